@@ -1,0 +1,16 @@
+#pragma once
+// Where the program keeps its files on Linux. QUORVEX_HOME, when set, puts everything under one
+// folder (tests set it to a fresh temporary folder each).
+
+#include <QString>
+
+namespace quorvex {
+
+// $XDG_CONFIG_HOME/Quorvex, or $QUORVEX_HOME/config. Created on demand.
+QString ConfigFolder();
+// $XDG_DATA_HOME/Quorvex, or $QUORVEX_HOME/data. Created on demand.
+QString DataFolder();
+// The system temporary folder, or $QUORVEX_HOME/tmp. Created on demand.
+QString TempFolder();
+
+} // namespace quorvex

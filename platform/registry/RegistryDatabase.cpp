@@ -1,0 +1,347 @@
+#include "platform/registry/RegistryDatabase.h"
+
+#include "platform/base/QuorvexPaths.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace registry {
+
+namespace {
+
+// One connection per database path, shared by all threads under one lock: SQLite serialises
+// writers anyway, and the lock keeps statement use simple.
+struct Connection
+{
+    std::mutex lock;
+    sqlite3* db = nullptr;
+    QString path;
+};
+
+Connection& connection()
+{
+    static Connection c;
+    return c;
+}
+
+const char* const kSchema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, root INTEGER NOT NULL, parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL, lname TEXT NOT NULL, UNIQUE(root, parent, lname));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL, name TEXT NOT NULL,"
+    " lname TEXT NOT NULL, type INTEGER NOT NULL, data BLOB, UNIQUE(key, lname));";
+
+// Called with the lock held: (re)opens the database for the current configuration folder.
+sqlite3* openLocked(Connection& c)
+{
+    const QString path = DatabasePath();
+    if (c.db && c.path == path)
+        return c.db;
+    if (c.db) {
+        sqlite3_close(c.db);
+        c.db = nullptr;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    c.db = db;
+    c.path = path;
+    return db;
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_stmt != nullptr; }
+    Statement& bind(int i, qint64 v)
+    {
+        if (m_stmt)
+            sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+    Statement& bind(int i, const QString& s)
+    {
+        if (m_stmt) {
+            const QByteArray u = s.toUtf8();
+            sqlite3_bind_text(m_stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    Statement& bindBlob(int i, const QByteArray& b)
+    {
+        if (m_stmt)
+            sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    qint64 int64(int col) { return sqlite3_column_int64(m_stmt, col); }
+    QString text(int col)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)),
+                                 sqlite3_column_bytes(m_stmt, col));
+    }
+    QByteArray blob(int col)
+    {
+        const void* p = sqlite3_column_blob(m_stmt, col);
+        return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, col));
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A write transaction that rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(sqlite3* db) : m_db(db)
+    {
+        m_open = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    bool open() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+// Key ids: a root is the virtual key id -(root + 1).
+qint64 rootId(Root root) { return -(qint64(root) + 1); }
+
+std::optional<qint64> childKey(sqlite3* db, Root root, qint64 parent, const QString& name)
+{
+    Statement st(db, "SELECT id FROM keys WHERE root=? AND parent=? AND lname=?");
+    st.bind(1, qint64(root)).bind(2, parent).bind(3, name.toLower());
+    if (st.step() == SQLITE_ROW)
+        return st.int64(0);
+    return std::nullopt;
+}
+
+std::optional<qint64> findKey(sqlite3* db, Root root, const QString& path)
+{
+    qint64 id = rootId(root);
+    for (const QString& part : SplitPath(path)) {
+        const auto child = childKey(db, root, id, part);
+        if (!child)
+            return std::nullopt;
+        id = *child;
+    }
+    return id;
+}
+
+std::optional<qint64> createKey(sqlite3* db, Root root, const QString& path)
+{
+    qint64 id = rootId(root);
+    for (const QString& part : SplitPath(path)) {
+        auto child = childKey(db, root, id, part);
+        if (!child) {
+            Statement ins(db, "INSERT INTO keys(root, parent, name, lname) VALUES(?,?,?,?)");
+            ins.bind(1, qint64(root)).bind(2, id).bind(3, part).bind(4, part.toLower());
+            if (ins.step() != SQLITE_DONE)
+                return std::nullopt;
+            child = sqlite3_last_insert_rowid(db);
+        }
+        id = *child;
+    }
+    return id;
+}
+
+bool deleteTree(sqlite3* db, qint64 id)
+{
+    QList<qint64> children;
+    {
+        Statement st(db, "SELECT id FROM keys WHERE parent=?");
+        st.bind(1, id);
+        while (st.step() == SQLITE_ROW)
+            children.append(st.int64(0));
+    }
+    for (qint64 child : children)
+        if (!deleteTree(db, child))
+            return false;
+    Statement dv(db, "DELETE FROM vals WHERE key=?");
+    dv.bind(1, id);
+    Statement dk(db, "DELETE FROM keys WHERE id=?");
+    dk.bind(1, id);
+    return dv.step() == SQLITE_DONE && dk.step() == SQLITE_DONE;
+}
+
+template <typename F> auto withDb(F&& f) -> decltype(f(static_cast<sqlite3*>(nullptr)))
+{
+    Connection& c = connection();
+    std::lock_guard lock(c.lock);
+    sqlite3* db = openLocked(c);
+    if (!db)
+        return {};
+    return f(db);
+}
+
+} // namespace
+
+QString DatabasePath()
+{
+    return quorvex::ConfigFolder() + "/registry.sqlite";
+}
+
+QStringList SplitPath(const QString& path)
+{
+    QString p = path;
+    p.replace('/', '\\');
+    return p.split('\\', Qt::SkipEmptyParts);
+}
+
+bool CreateKey(Root root, const QString& path)
+{
+    return withDb([&](sqlite3* db) -> bool {
+        Transaction tx(db);
+        return tx.open() && createKey(db, root, path) && tx.commit();
+    });
+}
+
+bool KeyExists(Root root, const QString& path)
+{
+    return withDb([&](sqlite3* db) -> bool { return findKey(db, root, path).has_value(); });
+}
+
+bool DeleteKey(Root root, const QString& path)
+{
+    if (SplitPath(path).isEmpty())
+        return false;
+    return withDb([&](sqlite3* db) -> bool {
+        Transaction tx(db);
+        if (!tx.open())
+            return false;
+        const auto id = findKey(db, root, path);
+        return id && deleteTree(db, *id) && tx.commit();
+    });
+}
+
+bool SetValue(Root root, const QString& path, const QString& name, const Value& value)
+{
+    return withDb([&](sqlite3* db) -> bool {
+        Transaction tx(db);
+        if (!tx.open())
+            return false;
+        const auto key = createKey(db, root, path);
+        if (!key)
+            return false;
+        // Keep the spelling the value was first written with, as the system's registry does.
+        Statement st(db, "INSERT INTO vals(key, name, lname, type, data) VALUES(?,?,?,?,?) "
+                         "ON CONFLICT(key, lname) DO UPDATE SET type=excluded.type, "
+                         "data=excluded.data");
+        st.bind(1, *key).bind(2, name).bind(3, name.toLower()).bind(4, qint64(value.type));
+        switch (value.type) {
+        case ValueType::String:
+            st.bindBlob(5, value.text.toUtf8());
+            break;
+        case ValueType::Dword:
+            st.bindBlob(5, QByteArray::number(value.number));
+            break;
+        case ValueType::Binary:
+            st.bindBlob(5, value.bytes);
+            break;
+        }
+        return st.step() == SQLITE_DONE && tx.commit();
+    });
+}
+
+std::optional<Value> QueryValue(Root root, const QString& path, const QString& name)
+{
+    return withDb([&](sqlite3* db) -> std::optional<Value> {
+        const auto key = findKey(db, root, path);
+        if (!key)
+            return std::nullopt;
+        Statement st(db, "SELECT type, data FROM vals WHERE key=? AND lname=?");
+        st.bind(1, *key).bind(2, name.toLower());
+        if (st.step() != SQLITE_ROW)
+            return std::nullopt;
+        const auto type = ValueType(st.int64(0));
+        const QByteArray data = st.blob(1);
+        switch (type) {
+        case ValueType::String:
+            return Value::String(QString::fromUtf8(data));
+        case ValueType::Dword:
+            return Value::Dword(DWORD(data.toULongLong()));
+        case ValueType::Binary:
+            return Value::Binary(data);
+        }
+        return std::nullopt;
+    });
+}
+
+bool DeleteValue(Root root, const QString& path, const QString& name)
+{
+    return withDb([&](sqlite3* db) -> bool {
+        const auto key = findKey(db, root, path);
+        if (!key)
+            return false;
+        Statement st(db, "DELETE FROM vals WHERE key=? AND lname=?");
+        st.bind(1, *key).bind(2, name.toLower());
+        return st.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
+    });
+}
+
+std::optional<QStringList> EnumKeys(Root root, const QString& path)
+{
+    return withDb([&](sqlite3* db) -> std::optional<QStringList> {
+        const auto key = findKey(db, root, path);
+        if (!key)
+            return std::nullopt;
+        QStringList names;
+        Statement st(db, "SELECT name FROM keys WHERE root=? AND parent=? ORDER BY id");
+        st.bind(1, qint64(root)).bind(2, *key);
+        while (st.step() == SQLITE_ROW)
+            names.append(st.text(0));
+        return names;
+    });
+}
+
+std::optional<QStringList> EnumValues(Root root, const QString& path)
+{
+    return withDb([&](sqlite3* db) -> std::optional<QStringList> {
+        const auto key = findKey(db, root, path);
+        if (!key)
+            return std::nullopt;
+        QStringList names;
+        Statement st(db, "SELECT name FROM vals WHERE key=? ORDER BY id");
+        st.bind(1, *key);
+        while (st.step() == SQLITE_ROW)
+            names.append(st.text(0));
+        return names;
+    });
+}
+
+} // namespace registry

@@ -1,0 +1,60 @@
+// The test main: fixed time zone and locale, Qt's offscreen platform unless a test asks for X11,
+// and a fresh QUORVEX_HOME for every test, removed after it.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+class FreshHome : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/quorvex-test-XXXXXX");
+        setenv("QUORVEX_HOME", m_dir->path().toUtf8().constData(), 1);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        m_dir.reset();
+        unsetenv("QUORVEX_HOME");
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+bool listingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("TZ", "UTC", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    tzset();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    testing::InitGoogleTest(&argc, argv);
+    if (listingOnly(argc, argv))
+        return RUN_ALL_TESTS();
+
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

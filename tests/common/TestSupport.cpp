@@ -1,0 +1,24 @@
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+QString Home()
+{
+    return qEnvironmentVariable("QUORVEX_HOME");
+}
+
+QString TempPath(const QString& name)
+{
+    const QString folder = Home() + "/work";
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+QString FixturePath(const QString& name)
+{
+    return QStringLiteral(QUORVEX_FIXTURES) + "/" + name;
+}
+
+} // namespace testsupport

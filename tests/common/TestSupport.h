@@ -1,0 +1,15 @@
+#pragma once
+// What every test gets: a fresh QUORVEX_HOME per test, and helpers to reach it.
+
+#include <QString>
+
+namespace testsupport {
+
+// The current test's QUORVEX_HOME.
+QString Home();
+// A path below the current test's home (the folder is created).
+QString TempPath(const QString& name);
+// The repository's tests/fixtures folder.
+QString FixturePath(const QString& name);
+
+} // namespace testsupport

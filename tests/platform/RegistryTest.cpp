@@ -1,0 +1,121 @@
+#include "platform/registry/AppProfile.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/RegistryDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using registry::Root;
+using registry::Value;
+
+TEST(Registry, ValueWrittenByOneProcessIsReadByTheNext)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ok = registry::SetValue(Root::CurrentUser, "Software\\Test", "Answer",
+                                           Value::Dword(42)) &&
+                        registry::SetValue(Root::CurrentUser, "Software\\Test", "Name",
+                                           Value::String("Zoë"));
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const auto answer = registry::QueryValue(Root::CurrentUser, "software\\test", "ANSWER");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->type, registry::ValueType::Dword);
+    EXPECT_EQ(answer->number, 42u);
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Test", "Name")->text, "Zoë");
+}
+
+TEST(Registry, KeysAndValuesCompareCaseInsensitivelyAndKeepTheirFirstSpelling)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "A\\Bee", "Value", Value::String("1")));
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "a\\BEE", "VALUE", Value::String("2")));
+    EXPECT_EQ(*registry::EnumKeys(Root::CurrentUser, "A"), QStringList{"Bee"});
+    EXPECT_EQ(*registry::EnumValues(Root::CurrentUser, "A\\bee"), QStringList{"Value"});
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "A\\Bee", "value")->text, "2");
+    // The roots are separate trees.
+    EXPECT_FALSE(registry::KeyExists(Root::LocalMachine, "A"));
+}
+
+TEST(Registry, DeletedKeyTreeIsGone)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "T\\X\\Y", "v", Value::Dword(1)));
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "T\\X", "w", Value::Dword(2)));
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "T\\Keep", "k", Value::Dword(3)));
+    EXPECT_TRUE(registry::DeleteKey(Root::CurrentUser, "t\\x"));
+    EXPECT_FALSE(registry::KeyExists(Root::CurrentUser, "T\\X"));
+    EXPECT_FALSE(registry::KeyExists(Root::CurrentUser, "T\\X\\Y"));
+    EXPECT_FALSE(registry::QueryValue(Root::CurrentUser, "T\\X\\Y", "v"));
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "T\\Keep", "k")->number, 3u);
+    // A new key of the same name starts empty.
+    ASSERT_TRUE(registry::CreateKey(Root::CurrentUser, "T\\X"));
+    EXPECT_TRUE(registry::EnumKeys(Root::CurrentUser, "T\\X")->isEmpty());
+    EXPECT_FALSE(registry::DeleteKey(Root::CurrentUser, "Missing\\Key"));
+    EXPECT_FALSE(registry::DeleteKey(Root::CurrentUser, ""));
+}
+
+TEST(Registry, WrapperObjectReadsAndWritesEveryValueForm)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        ASSERT_TRUE(reg.CreateKey("Software\\Forms"));
+        EXPECT_TRUE(reg.Write("Int", -5));
+        EXPECT_TRUE(reg.Write("Text", QString("a\"b<c>")));
+        EXPECT_TRUE(reg.Write("Rect", RECT{1, 2, 3, 4}));
+        EXPECT_TRUE(reg.Write("Point", POINT{-7, 9}));
+        EXPECT_TRUE(reg.Write("Words", CWordArray{1, 2, 65535}));
+        EXPECT_TRUE(reg.Write("Real", 0.25));
+    }
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    ASSERT_TRUE(reg.Open("Software\\Forms"));
+    int i = 0;
+    QString text;
+    RECT rc{};
+    POINT pt{};
+    CWordArray words;
+    double real = 0;
+    EXPECT_TRUE(reg.Read("Int", i));
+    EXPECT_EQ(i, -5);
+    EXPECT_TRUE(reg.Read("Text", text));
+    EXPECT_EQ(text, "a\"b<c>");
+    EXPECT_TRUE(reg.Read("Rect", rc));
+    EXPECT_EQ(rc.right, 3);
+    EXPECT_TRUE(reg.Read("Point", pt));
+    EXPECT_EQ(pt.x, -7);
+    EXPECT_EQ(pt.y, 9);
+    EXPECT_TRUE(reg.Read("Words", words));
+    EXPECT_EQ(words, (CWordArray{1, 2, 65535}));
+    EXPECT_TRUE(reg.Read("Real", real));
+    EXPECT_EQ(real, 0.25);
+    EXPECT_FALSE(reg.Read("Missing", i));
+    // A read-only object refuses every write.
+    EXPECT_FALSE(reg.Write("Int", 1));
+    EXPECT_FALSE(reg.CreateKey("Software\\Other"));
+}
+
+TEST(Registry, ProfileCallsLiveUnderTheApplicationKey)
+{
+    appprofile::SetRegistryKey("Quorvex 9");
+    appprofile::SetProfileName("Quorvex");
+    EXPECT_EQ(appprofile::GetProfileInt("Settings", "ApplicationLook", 33592), 33592u);
+    ASSERT_TRUE(appprofile::WriteProfileInt("Settings", "ApplicationLook", 7));
+    ASSERT_TRUE(appprofile::WriteProfileString("Folder", "Capture", "/tmp/x"));
+    ASSERT_TRUE(appprofile::WriteProfileBinary("Draw", "Pen", QByteArray("\x01\x00\x02", 3)));
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Quorvex 9\\Quorvex\\Settings",
+                                   "ApplicationLook")
+                  ->number,
+              7u);
+    EXPECT_EQ(appprofile::GetProfileString("Folder", "Capture"), "/tmp/x");
+    QByteArray bytes;
+    EXPECT_TRUE(appprofile::GetProfileBinary("Draw", "Pen", bytes));
+    EXPECT_EQ(bytes.size(), 3);
+}

@@ -35,3 +35,31 @@ function(quorvex_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# quorvex_folder_library(<name> DEPS ...)
+#   The library of a source folder from every .cpp file in it (no list to edit when a file is
+#   added). A dependency qv_<x> is linked only once its folder exists (platform/<x> or <x>), so
+#   folders can name the layers they will use before those land.
+function(quorvex_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^qv_(.+)$")
+      set(short ${CMAKE_MATCH_1})
+      if(EXISTS ${PROJECT_SOURCE_DIR}/platform/${short}/CMakeLists.txt
+         OR EXISTS ${PROJECT_SOURCE_DIR}/${short}/CMakeLists.txt)
+        list(APPEND deps ${dep})
+      endif()
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  if(sources)
+    quorvex_library(${name} SOURCES ${sources} DEPS ${deps})
+  else()
+    add_library(qv_${name} INTERFACE)
+    target_include_directories(qv_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(qv_${name} INTERFACE ${deps})
+  endif()
+endfunction()

@@ -1,0 +1,205 @@
+#pragma once
+// The device-independent image every part of the program hands to every other: 1, 4, 8, 16, 24
+// or 32 bits per pixel in the layout of a bottom-up DIB (rows padded to 4 bytes, the bottom line
+// first in memory), with a row table whose entry 0 is the top line.
+
+#include "platform/base/WinTypes.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class FCInterface_PixelProcess;
+class FCProgressSink;
+class ImageFileProperty;
+
+// Root of the library's persistent objects.
+class FCObject
+{
+public:
+    virtual ~FCObject() = default;
+
+    // Writes the object at the buffer (bSave) or reads it from there; returns the byte count.
+    // nBytes is the room (or the data) the buffer holds: a write that does not fit writes
+    // nothing and a read of short data reads nothing, both returning 0.
+    virtual int Serialize(bool bSave, BYTE* pBuffer, size_t nBytes) { return 0; }
+};
+
+// An object with a position on a canvas.
+class FCObjGraph : public FCObject
+{
+public:
+    POINT GetGraphObjPos() const { return POINT{m_nX, m_nY}; }
+    void SetGraphObjPos(int x, int y)
+    {
+        m_nX = x;
+        m_nY = y;
+    }
+    void SetGraphObjPos(const POINT& pt) { SetGraphObjPos(pt.x, pt.y); }
+
+    // x then y, two little-endian signed 32-bit values: 8 bytes.
+    int Serialize(bool bSave, BYTE* pBuffer, size_t nBytes) override;
+
+protected:
+    int m_nX = 0;
+    int m_nY = 0;
+};
+
+class FCObjImage : public FCObjGraph
+{
+public:
+    FCObjImage() { ResetMembers(); }
+    FCObjImage(const FCObjImage& img);
+    FCObjImage(int nWidth, int nHeight, int nColorBit);
+    ~FCObjImage() override { Destroy(); }
+
+    FCObjImage& operator=(const FCObjImage& img);
+
+    // --- creation ---------------------------------------------------------------------------
+    bool Create(int nWidth, int nHeight, int nColorBit);
+    // The header is followed by the three colour masks when its compression is BI_BITFIELDS.
+    bool CreateFromInfo(const BITMAPINFOHEADER* pBmih);
+    void Destroy();
+
+    // --- attributes -------------------------------------------------------------------------
+    bool IsValidImage() const { return m_pByte != nullptr; }
+    int Width() const { return m_DibInfo.biWidth; }
+    int Height() const { return m_DibInfo.biHeight; }
+    int ColorBits() const { return m_DibInfo.biBitCount; }
+    // Bytes per row, padded to a multiple of 4.
+    int GetPitch() const { return m_nPitch; }
+    // The pixel block (bottom line first) and its size, stride × height.
+    BYTE* GetMemStart() const { return m_pByte.get(); }
+    size_t GetMemBlockSize() const { return size_t(m_nPitch) * size_t(Height()); }
+    const BITMAPINFOHEADER& GetInfoHeader() const { return m_DibInfo; }
+    // Red, green and blue masks (meaningful at 16 bits only; 0 at other depths).
+    const DWORD* GetColorMasks() const { return m_dwBitFields; }
+    int GetPaletteCount() const { return ColorBits() <= 8 && IsValidImage() ? 1 << ColorBits() : 0; }
+    const RGBQUAD* GetPalette() const { return m_pPalette.get(); }
+
+    // Stride of a row of that width and depth; 0 when it does not fit an int.
+    static int CalcPitch(int nWidth, int nColorBit);
+
+    // --- pixel access -----------------------------------------------------------------------
+    // Address of pixel (x, y), y = 0 the top line; no range check.
+    BYTE* GetBits(int x, int y) const
+    {
+        BYTE* row = m_ppLine[y];
+        switch (ColorBits()) {
+        case 32:
+            return row + x * 4;
+        case 8:
+            return row + x;
+        default:
+            return row + x * ColorBits() / 8;
+        }
+    }
+    // The pixel's value (palette index, packed 16-bit value, 0x00RRGGBB at 24 bits, the whole
+    // pixel at 32); 0 outside the image.
+    DWORD GetPixelData(int x, int y) const;
+    bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+
+    // --- palette ----------------------------------------------------------------------------
+    bool GetColorTable(int iFirstIndex, int iNumber, RGBQUAD* pColors) const;
+    bool SetColorTable(int iFirstIndex, int iNumber, const RGBQUAD* pColors);
+    void SetGrayPalette();
+    void CopyPalette(const FCObjImage& imgSrc);
+
+    // Header followed by the three masks (above 8 bits) or by the 2^bpp palette entries;
+    // empty without pixels.
+    std::vector<BYTE> NewBitmapInfo() const;
+
+    // --- whole-image operations ------------------------------------------------------------
+    void SetAlphaChannel(int nAlpha);
+    // In place to 24 or 32 bits from any depth; other targets are ignored.
+    void ConvertToTrueColor(int nColor);
+
+    // 40-byte header, 12 bytes of masks, the pixel block, x and y: 60 + stride × height bytes.
+    int Serialize(bool bSave, BYTE* pBuffer, size_t nBytes) override;
+    // The byte count Serialize writes for this image.
+    size_t GetSerializeSize() const { return 60 + GetMemBlockSize(); }
+
+    // Copies the clipped rectangle of this image (8 bits or more) into imgSub, created for it;
+    // imgSub's position becomes the clipped top-left.
+    bool GetSubBlock(FCObjImage* imgSub, const RECT& rcBlock) const;
+    // The same copy under the name the effects use.
+    bool CopyRegion(FCObjImage* imgSub, const RECT& rcBlock) const { return GetSubBlock(imgSub, rcBlock); }
+
+    // Grows the image by a margin on each side (8 bits or more); with bCopyEdge the margins
+    // repeat the nearest edge pixels, else they are zero. The old pixels keep their canvas place.
+    void GrowByBorder(bool bCopyEdge, int iLeft, int iTop, int iRight, int iBottom);
+    // Copies imgSrc (same depth, 8 bits or more) in with its top-left at (x, y), clipped, no
+    // blending; true when anything was copied.
+    bool PasteRegion(const FCObjImage& imgSrc, int x, int y);
+
+    // Runs a pixel processor over the image (defined with the processor interface).
+    bool ApplyProcessor(FCInterface_PixelProcess& proc, FCProgressSink* progress = nullptr);
+
+    // --- files ------------------------------------------------------------------------------
+    // Reads the first frame of an image file through the handle its extension chooses; when
+    // pProperty is given it receives the file's property record.
+    bool Load(const std::filesystem::path& path, ImageFileProperty* pProperty = nullptr);
+    // Saves through the handle the extension chooses; nQuality is the JPEG quality (or the GIF
+    // transparent index), -1 for none.
+    bool Save(const std::filesystem::path& path, int nQuality = -1) const;
+    bool SaveWithProperty(const std::filesystem::path& path, const ImageFileProperty& prop) const;
+
+    // --- Qt boundary ------------------------------------------------------------------------
+    // 32-bit images become ARGB32, every other depth RGB32.
+    QImage ToQImage() const;
+    // Makes a 24- or 32-bit image of the picture; false for a null picture or another depth.
+    bool FromQImage(const QImage& img, int nColorBit = 32);
+    // A bitmap arrives here as a picture and always becomes 24 bits.
+    bool CreateFromHBITMAP(const QImage& bitmap) { return FromQImage(bitmap, 24); }
+
+protected:
+    // Zeroes the header, masks and position-independent state and drops the buffers.
+    void ResetMembers();
+
+private:
+    struct FreeDeleter
+    {
+        void operator()(BYTE* p) const { std::free(p); }
+    };
+
+    BITMAPINFOHEADER m_DibInfo{};
+    int m_nPitch = 0;
+    std::unique_ptr<BYTE, FreeDeleter> m_pByte;
+    std::unique_ptr<BYTE*[]> m_ppLine;
+    DWORD m_dwBitFields[3]{};
+    std::unique_ptr<RGBQUAD[]> m_pPalette;
+};
+
+// Fills the clipped rectangle (right and bottom exclusive) of an image of 8 bits or more with one
+// pixel value of ColorBits() / 8 bytes.
+void FillRectWithPixel(FCObjImage& img, const RECT& rc, const BYTE* pPixel);
+
+// Copies one pixel of nBytes bytes; returns the destination.
+inline void* CopyPixelBytes(void* pDest, const void* pSrc, int nBytes)
+{
+    auto* d = static_cast<BYTE*>(pDest);
+    auto* s = static_cast<const BYTE*>(pSrc);
+    switch (nBytes) {
+    case 4:
+        d[3] = s[3];
+        [[fallthrough]];
+    case 3:
+        d[2] = s[2];
+        [[fallthrough]];
+    case 2:
+        d[1] = s[1];
+        [[fallthrough]];
+    case 1:
+        d[0] = s[0];
+        break;
+    default:
+        if (nBytes > 0)
+            std::memcpy(d, s, size_t(nBytes));
+    }
+    return pDest;
+}

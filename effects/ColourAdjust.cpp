@@ -1,0 +1,147 @@
+#include "effects/ColourAdjust.h"
+
+#include "imaging/FCObjImage.h"
+
+namespace {
+constexpr char kLevel[] = "Level";
+constexpr char kRed[] = "Red";
+constexpr char kGreen[] = "Glue"; // the name the settings have always used
+constexpr char kBlue[] = "Blue";
+constexpr char kRandom[] = "Radom";
+} // namespace
+
+// --- grayscale ----------------------------------------------------------------------------
+
+void FCPixelGrayscale::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
+{
+    p[0] = p[1] = p[2] = BYTE(FGrayValue(p));
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelGrayscale::Clone() const
+{
+    return std::make_unique<FCPixelGrayscale>(*this);
+}
+
+// --- threshold ----------------------------------------------------------------------------
+
+FCPixelThreshold::FCPixelThreshold(int nLevel) : m_nLevel(FClampRange(nLevel, 0, 255)) {}
+
+void FCPixelThreshold::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
+{
+    p[0] = p[1] = p[2] = m_nLevel < FGrayValue(p) ? 255 : 0;
+}
+
+bool FCPixelThreshold::SaveToRegistry(const std::string& key)
+{
+    return FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+}
+
+bool FCPixelThreshold::LoadFromRegistry(const std::string& key)
+{
+    return FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelThreshold::Clone() const
+{
+    return std::make_unique<FCPixelThreshold>(*this);
+}
+
+// --- adjust RGB ---------------------------------------------------------------------------
+
+FCPixelAdjustRGB::FCPixelAdjustRGB(int nR, int nG, int nB) : m_R(nR), m_G(nG), m_B(nB) {}
+
+void FCPixelAdjustRGB::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
+{
+    // Offsets beyond ±255 saturate all the same; limiting them keeps the sum from overflowing.
+    p[0] = FClampByte(p[0] + FClampRange(m_B, -255, 255));
+    p[1] = FClampByte(p[1] + FClampRange(m_G, -255, 255));
+    p[2] = FClampByte(p[2] + FClampRange(m_R, -255, 255));
+}
+
+bool FCPixelAdjustRGB::SaveToRegistry(const std::string& key)
+{
+    return FCProcessorSettingsWriter(key).Int(kRed, m_R).Int(kGreen, m_G).Int(kBlue, m_B).Ok();
+}
+
+bool FCPixelAdjustRGB::LoadFromRegistry(const std::string& key)
+{
+    return FCProcessorSettingsReader(key).Int(kRed, m_R).Int(kGreen, m_G).Int(kBlue, m_B).Ok();
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelAdjustRGB::Clone() const
+{
+    return std::make_unique<FCPixelAdjustRGB>(*this);
+}
+
+// --- halftone -----------------------------------------------------------------------------
+
+namespace {
+// The 8x8 ordered-dither matrix of the values 0..63.
+constexpr BYTE kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+} // namespace
+
+void FCPixelHalftoneM3::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
+{
+    const int q = FGrayValue(p) / 4;
+    p[0] = p[1] = p[2] = q > kBayer8[y % 8][x % 8] ? 255 : 0;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelHalftoneM3::Clone() const
+{
+    return std::make_unique<FCPixelHalftoneM3>(*this);
+}
+
+// --- noisify ------------------------------------------------------------------------------
+
+FCPixelNoisify::FCPixelNoisify(int nLevel, bool bRandom)
+    : m_nLevel(FClampRange(nLevel, 0, 100)), m_bRandom(bRandom)
+{
+    FCRandom::SeedFromTime();
+}
+
+FCPixelNoisify::FCPixelNoisify(const FCPixelNoisify& other)
+    : FCSinglePixelProcessBase(other), m_nLevel(other.m_nLevel), m_bRandom(other.m_bRandom)
+{
+    FCRandom::SeedFromTime();
+}
+
+int FCPixelNoisify::GenerateNoise() const
+{
+    const int sum = FCRandom::Draw() + FCRandom::Draw() + FCRandom::Draw() + FCRandom::Draw();
+    // The sum of four uniform draws, centred and scaled to about ±3.46.
+    return int(m_nLevel * (sum * 0.0000528596089837 - 3.46410161514) * 127 / 100);
+}
+
+void FCPixelNoisify::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
+{
+    if (m_bRandom) {
+        for (int i = 0; i < 3; ++i)
+            p[i] = FClampByte(p[i] + GenerateNoise());
+    } else {
+        const int n = GenerateNoise();
+        for (int i = 0; i < 3; ++i)
+            p[i] = FClampByte(p[i] + n);
+    }
+}
+
+bool FCPixelNoisify::SaveToRegistry(const std::string& key)
+{
+    return FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Int(kRandom, m_bRandom).Ok();
+}
+
+bool FCPixelNoisify::LoadFromRegistry(const std::string& key)
+{
+    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Bool(kRandom, m_bRandom).Ok();
+    // A hand-edited level far outside 0..100 would overflow the noise value.
+    m_nLevel = FClampRange(m_nLevel, 0, 100);
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelNoisify::Clone() const
+{
+    return std::make_unique<FCPixelNoisify>(*this);
+}

@@ -1,0 +1,249 @@
+#include "effects/LookupTableAdjust.h"
+
+#include "imaging/FCObjImage.h"
+
+#include <cmath>
+
+namespace {
+constexpr char kChannelR[] = "ChannelR";
+constexpr char kChannelG[] = "ChannelG";
+constexpr char kChannelB[] = "ChannelB";
+constexpr char kLevel[] = "Level";
+constexpr char kInvGamma[] = "InvGamma";
+constexpr char kThreshold[] = "Threshold";
+} // namespace
+
+FCPixelLUTRoutine::FCPixelLUTRoutine(int nChannel)
+    : m_bChannelR(nChannel & 1), m_bChannelG(nChannel & 2), m_bChannelB(nChannel & 4)
+{
+}
+
+void FCPixelLUTRoutine::OnEnterProcess(FCObjImage& img)
+{
+    for (int v = 0; v < 256; ++v)
+        m_LUT[v] = ComputeTableEntry(v);
+}
+
+void FCPixelLUTRoutine::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)
+{
+    if (m_bChannelB)
+        pPixel[0] = BYTE(m_LUT[pPixel[0]]);
+    if (m_bChannelG)
+        pPixel[1] = BYTE(m_LUT[pPixel[1]]);
+    if (m_bChannelR)
+        pPixel[2] = BYTE(m_LUT[pPixel[2]]);
+}
+
+bool FCPixelLUTRoutine::SaveToRegistry(const std::string& key)
+{
+    return FCProcessorSettingsWriter(key)
+        .Int(kChannelR, m_bChannelR)
+        .Int(kChannelG, m_bChannelG)
+        .Int(kChannelB, m_bChannelB)
+        .Ok();
+}
+
+bool FCPixelLUTRoutine::LoadFromRegistry(const std::string& key)
+{
+    return FCProcessorSettingsReader(key)
+        .Int(kChannelR, m_bChannelR)
+        .Int(kChannelG, m_bChannelG)
+        .Int(kChannelB, m_bChannelB)
+        .Ok();
+}
+
+// --- brightness ---------------------------------------------------------------------------
+
+FCPixelBrightness::FCPixelBrightness(int nLevel, int nChannel)
+    : FCPixelLUTRoutine(nChannel), m_nLevel(FClampRange(nLevel, 0, 200) - 100)
+{
+}
+
+int FCPixelBrightness::ComputeTableEntry(int v)
+{
+    // Divided by 200: the strongest setting moves each level half-way to 255 or to 0.
+    const int r = m_nLevel > 0 ? v + (255 - v) * m_nLevel / 200 : v + v * m_nLevel / 200;
+    return FClamp0255(r);
+}
+
+bool FCPixelBrightness::SaveToRegistry(const std::string& key)
+{
+    return FCPixelLUTRoutine::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+}
+
+bool FCPixelBrightness::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
+        return false;
+    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
+    m_nLevel = FClampRange(m_nLevel, -100, 100);
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelBrightness::Clone() const
+{
+    return std::make_unique<FCPixelBrightness>(*this);
+}
+
+// --- contrast -----------------------------------------------------------------------------
+
+FCPixelContrast::FCPixelContrast(int nLevel, int nChannel)
+    : FCPixelLUTRoutine(nChannel), m_nLevel(FClampRange(nLevel, 0, 200) - 100)
+{
+}
+
+int FCPixelContrast::ComputeTableEntry(int v)
+{
+    const double c = m_nLevel / 100.0;
+    const double t = v / 255.0;
+    double m = t <= 0.5 ? t : 1.0 - t;
+    if (m < 0)
+        m = 0;
+    double p;
+    if (c < 0)
+        p = c + 1.0;
+    else if (m_nLevel == 100)
+        p = 127.0;
+    else
+        p = 1.0 / (1.0 - c);
+    double d = 0.5 * std::pow(2.0 * m, p);
+    if (t > 0.5)
+        d = 1.0 - d;
+    return FClampDouble0255(d * 255.0);
+}
+
+bool FCPixelContrast::SaveToRegistry(const std::string& key)
+{
+    return FCPixelLUTRoutine::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+}
+
+bool FCPixelContrast::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
+        return false;
+    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
+    // Beyond 100 the exponent turns negative and the table is meaningless.
+    m_nLevel = FClampRange(m_nLevel, -100, 100);
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelContrast::Clone() const
+{
+    return std::make_unique<FCPixelContrast>(*this);
+}
+
+// --- gamma --------------------------------------------------------------------------------
+
+FCPixelGamma::FCPixelGamma(double fGamma, int nChannel)
+    : FCPixelLUTRoutine(nChannel), m_fInvGamma(1.0 / (fGamma > 0 ? fGamma : 0.0))
+{
+}
+
+bool FCPixelGamma::ValidateImage(const FCObjImage& img)
+{
+    return std::isfinite(m_fInvGamma) && m_fInvGamma >= 0 &&
+           FCPixelLUTRoutine::ValidateImage(img);
+}
+
+int FCPixelGamma::ComputeTableEntry(int v)
+{
+    const double k = std::pow(255.0, m_fInvGamma) / 255.0;
+    const double x = std::pow(double(v), m_fInvGamma) / k;
+    return FClampDouble0255(x > 0 ? x + 0.5 : x - 0.5);
+}
+
+bool FCPixelGamma::SaveToRegistry(const std::string& key)
+{
+    // Kept as text so that a fractional inverse gamma reloads equal.
+    return FCPixelLUTRoutine::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Double(kInvGamma, m_fInvGamma).Ok();
+}
+
+bool FCPixelGamma::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
+        return false;
+    const bool ok = FCProcessorSettingsReader(key).Double(kInvGamma, m_fInvGamma).Ok();
+    if (!(m_fInvGamma >= 0)) // negative or NaN
+        m_fInvGamma = 0;
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelGamma::Clone() const
+{
+    return std::make_unique<FCPixelGamma>(*this);
+}
+
+// --- invert -------------------------------------------------------------------------------
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelInvert::Clone() const
+{
+    return std::make_unique<FCPixelInvert>(*this);
+}
+
+// --- solarize -----------------------------------------------------------------------------
+
+FCPixelSolarize::FCPixelSolarize(int nThreshold, int nChannel)
+    : FCPixelLUTRoutine(nChannel), m_nThreshold(FClampRange(nThreshold, 0, 255))
+{
+}
+
+int FCPixelSolarize::ComputeTableEntry(int v)
+{
+    return v < m_nThreshold ? v : 255 - v;
+}
+
+bool FCPixelSolarize::SaveToRegistry(const std::string& key)
+{
+    return FCPixelLUTRoutine::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Int(kThreshold, m_nThreshold).Ok();
+}
+
+bool FCPixelSolarize::LoadFromRegistry(const std::string& key)
+{
+    return FCPixelLUTRoutine::LoadFromRegistry(key) &&
+           FCProcessorSettingsReader(key).Int(kThreshold, m_nThreshold).Ok();
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelSolarize::Clone() const
+{
+    return std::make_unique<FCPixelSolarize>(*this);
+}
+
+// --- posterize ----------------------------------------------------------------------------
+
+FCPixelPosterize::FCPixelPosterize(int nLevel, int nChannel)
+    : FCPixelLUTRoutine(nChannel), m_nLevel(std::max(nLevel, 2))
+{
+}
+
+int FCPixelPosterize::ComputeTableEntry(int v)
+{
+    // Beyond 256 levels every step is below one level: the table is the identity either way.
+    const double s = 255.0 / (std::min(m_nLevel, 256) - 1);
+    const int q = FRoundHalfAway(v / s);
+    return FClamp0255(FRoundHalfAway(q * s));
+}
+
+bool FCPixelPosterize::SaveToRegistry(const std::string& key)
+{
+    return FCPixelLUTRoutine::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+}
+
+bool FCPixelPosterize::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
+        return false;
+    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
+    // One level would divide by zero.
+    m_nLevel = std::max(m_nLevel, 2);
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelPosterize::Clone() const
+{
+    return std::make_unique<FCPixelPosterize>(*this);
+}

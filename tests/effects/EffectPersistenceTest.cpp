@@ -1,0 +1,82 @@
+// Every effect: Save -> Load -> run gives the pixels of the original object, and a clone is
+// independent of later changes to its original.
+
+#include "tests/effects/EffectTestSupport.h"
+
+#include "effects/ColourAdjust.h"
+#include "effects/LookupTableAdjust.h"
+
+using namespace effecttest;
+
+namespace {
+
+template <class T, class... A>
+Factory Make(A... args)
+{
+    return [=] { return std::unique_ptr<FCSinglePixelProcessBase>(new T(args...)); };
+}
+
+const EffectCase kEffects[] = {
+    {"Brightness", Make<FCPixelBrightness>(160, 5), Make<FCPixelBrightness>(20, 7)},
+    {"Contrast", Make<FCPixelContrast>(170, 3), Make<FCPixelContrast>(30, 7), 24},
+    {"Gamma", Make<FCPixelGamma>(1.7, 7), Make<FCPixelGamma>(0.4, 2)},
+    {"Invert", Make<FCPixelInvert>(7), Make<FCPixelInvert>(7)},
+    {"Solarize", Make<FCPixelSolarize>(100, 6), Make<FCPixelSolarize>(200, 1)},
+    {"Posterize", Make<FCPixelPosterize>(3, 7), Make<FCPixelPosterize>(6, 4)},
+    {"Grayscale", Make<FCPixelGrayscale>(), Make<FCPixelGrayscale>()},
+    {"Threshold", Make<FCPixelThreshold>(90), Make<FCPixelThreshold>(200)},
+    {"AdjustRGB", Make<FCPixelAdjustRGB>(40, -20, 300), Make<FCPixelAdjustRGB>(0, 9, -9), 24},
+    {"Halftone", Make<FCPixelHalftoneM3>(), Make<FCPixelHalftoneM3>()},
+    {"Noisify", Make<FCPixelNoisify>(60, true), Make<FCPixelNoisify>(10, false)},
+};
+
+class EffectPersistence : public ::testing::TestWithParam<EffectCase>
+{
+};
+
+} // namespace
+
+TEST_P(EffectPersistence, SaveLoadRunGivesTheOriginalPixels)
+{
+    const EffectCase& c = GetParam();
+    const FCObjImage src = PatternImage(23, 17, c.bpp);
+    auto original = c.make();
+    const FCObjImage expected = Applied(*original, src);
+
+    const std::string key = std::string("Software\\Quorvex\\Test\\") + c.name;
+    ASSERT_TRUE(original->SaveToRegistry(key));
+    auto loaded = c.makeOther();
+    ASSERT_TRUE(loaded->LoadFromRegistry(key));
+    EXPECT_TRUE(SamePixels(Applied(*loaded, src), expected));
+    // Running again gives the same result: every run rebuilds its tables and backup.
+    EXPECT_TRUE(SamePixels(Applied(*loaded, src), expected));
+}
+
+TEST_P(EffectPersistence, CloneIsIndependentOfLaterChanges)
+{
+    const EffectCase& c = GetParam();
+    const FCObjImage src = PatternImage(19, 13, c.bpp);
+    auto original = c.make();
+    const FCObjImage expected = Applied(*original, src);
+    auto clone = original->Clone();
+
+    // Change the original by loading the other parameters into it, and run it on another image.
+    const std::string other = std::string("Software\\Quorvex\\Test\\Other") + c.name;
+    ASSERT_TRUE(c.makeOther()->SaveToRegistry(other));
+    ASSERT_TRUE(original->LoadFromRegistry(other));
+    Applied(*original, PatternImage(7, 29, c.bpp));
+    EXPECT_TRUE(SamePixels(Applied(*clone, src), expected));
+    EXPECT_TRUE(SamePixels(Applied(*original, src), Applied(*c.makeOther(), src)));
+}
+
+TEST_P(EffectPersistence, LoadingFromAMissingKeyFailsAndChangesNothing)
+{
+    const EffectCase& c = GetParam();
+    const FCObjImage src = PatternImage(11, 9, c.bpp);
+    auto proc = c.make();
+    const FCObjImage expected = Applied(*proc, src);
+    proc->LoadFromRegistry("Software\\Quorvex\\Test\\NoSuchKey");
+    EXPECT_TRUE(SamePixels(Applied(*proc, src), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectPersistence, ::testing::ValuesIn(kEffects), CaseName);

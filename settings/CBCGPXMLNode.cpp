@@ -1,0 +1,151 @@
+#include "settings/CBCGPXMLNode.h"
+
+#include <algorithm>
+
+namespace {
+
+// Key trees are a handful of levels deep; a file nested deeper than this is not one of ours, and
+// following it would exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+BOOL parseNode(CBCGPXMLNode& node, QString& text, int depth);
+
+} // namespace
+
+CBCGPXMLNode::CBCGPXMLNode(const QString& name) : m_strName(name) {}
+
+CBCGPXMLNode* CBCGPXMLNode::FindChild(const QString& name) const
+{
+    for (const auto& child : m_children)
+        if (child->m_strName == name)
+            return child.get();
+    return nullptr;
+}
+
+CBCGPXMLNode* CBCGPXMLNode::AddChild(const QString& name)
+{
+    AddChild(std::make_unique<CBCGPXMLNode>(name));
+    return m_children.back().get();
+}
+
+void CBCGPXMLNode::AddChild(std::unique_ptr<CBCGPXMLNode> child)
+{
+    child->m_pParent = this;
+    m_children.push_back(std::move(child));
+}
+
+bool CBCGPXMLNode::RemoveChild(const CBCGPXMLNode* child)
+{
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [child](const auto& c) { return c.get() == child; });
+    if (it == m_children.end())
+        return false;
+    m_children.erase(it);
+    return true;
+}
+
+bool CBCGPXMLNode::Contains(const CBCGPXMLNode* node) const
+{
+    for (; node; node = node->m_pParent)
+        if (node == this)
+            return true;
+    return false;
+}
+
+int CBCGPXMLNode::Serialize(QString& text, int position) const
+{
+    if (m_children.empty() && m_pParent) {
+        const QString line = QStringLiteral("<%1>\"%2\"</%1>\n").arg(m_strName, m_strValue);
+        text.insert(position, line);
+        return int(line.size());
+    }
+    const QString open = QStringLiteral("<%1>\n").arg(m_strName);
+    text.insert(position, open);
+    int inserted = int(open.size());
+    for (const auto& child : m_children)
+        inserted += child->Serialize(text, position + inserted);
+    const QString close = QStringLiteral("</%1>\n").arg(m_strName);
+    text.insert(position + inserted, close);
+    return inserted + int(close.size());
+}
+
+BOOL CBCGPXMLNode::Parse(QString& text)
+{
+    return parseNode(*this, text, 0);
+}
+
+namespace {
+
+BOOL parseNode(CBCGPXMLNode& node, QString& text, int depth)
+{
+    node.SetValue({});
+    node.RemoveAllChildren();
+    if (depth > kMaxDepth)
+        return FALSE;
+
+    text = text.trimmed();
+    if (!text.startsWith(u'<'))
+        return FALSE;
+    const qsizetype end = text.indexOf(u'>');
+    if (end < 0)
+        return FALSE;
+    node.SetName(text.mid(1, end - 1));
+
+    QString content;
+    if (!FindXmlElementContent(text, node.GetName(), content))
+        return FALSE;
+    if (content.isEmpty())
+        return TRUE;
+    if (content.startsWith(u'"')) {
+        node.SetValue(content.mid(1, std::max<qsizetype>(0, content.size() - 2)));
+        return TRUE;
+    }
+    if (!content.startsWith(u'<'))
+        return FALSE;
+    while (!content.isEmpty()) {
+        auto child = std::make_unique<CBCGPXMLNode>();
+        if (!parseNode(*child, content, depth + 1))
+            return FALSE;
+        node.AddChild(std::move(child));
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL FindXmlElementContent(QString& text, const QString& name, QString& content)
+{
+    const QString open = u'<' + name + u'>';
+    const QString close = QStringLiteral("</") + name + u'>';
+    const qsizetype openPos = text.indexOf(open);
+    if (openPos < 0)
+        return FALSE;
+    const qsizetype start = openPos + open.size();
+
+    qsizetype closePos = -1;
+    int depth = 1;
+    for (qsizetype i = start; i + close.size() <= text.size();) {
+        if (text[i] != u'<') {
+            ++i;
+            continue;
+        }
+        if (QStringView(text).sliced(i).startsWith(open)) {
+            ++depth;
+            i += open.size();
+        } else if (QStringView(text).sliced(i).startsWith(close)) {
+            if (--depth == 0) {
+                closePos = i;
+                break;
+            }
+            i += close.size();
+        } else {
+            ++i;
+        }
+    }
+    if (closePos < 0)
+        return FALSE;
+
+    content = text.mid(start, closePos - start).trimmed();
+    text.remove(openPos, closePos + close.size() - openPos);
+    return TRUE;
+}

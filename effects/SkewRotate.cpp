@@ -1,0 +1,373 @@
+#include "effects/SkewRotate.h"
+
+#include "imaging/FCObjImage.h"
+
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kSizeNoise = 1e-9;
+
+long long Abs64(long long v)
+{
+    return v < 0 ? -v : v;
+}
+
+POINT Pt(double x, double y)
+{
+    // Corner coordinates are truncated toward zero.
+    return POINT{LONG(x), LONG(y)};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Corner distortions
+
+void FCPixelCornerDistord::SetCorners(const POINT& topLeft, const POINT& topRight,
+                                      const POINT& bottomRight, const POINT& bottomLeft)
+{
+    m_ptNew[0] = topLeft;
+    m_ptNew[1] = topRight;
+    m_ptNew[2] = bottomRight;
+    m_ptNew[3] = bottomLeft;
+}
+
+void FCPixelCornerDistord::RecreateAt(FCObjImage& img, long long newWidth, long long newHeight)
+{
+    SetBackupImage(&img);
+    m_nNewWidth = int(std::clamp<long long>(newWidth, 0, INT_MAX));
+    m_nNewHeight = int(std::clamp<long long>(newHeight, 0, INT_MAX));
+    m_bResized = newWidth >= 1 && newHeight >= 1 && newWidth <= INT_MAX &&
+                 newHeight <= INT_MAX && img.Create(int(newWidth), int(newHeight), img.ColorBits());
+}
+
+bool FCPixelCornerDistord::SaveToRegistry(const std::string& key)
+{
+    return FCPixelBilinearDistord::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key)
+               .Int("NewWidth", m_nNewWidth)
+               .Int("NewHeight", m_nNewHeight)
+               .Int("NewPos0x", m_ptNew[0].x)
+               .Int("NewPos1x", m_ptNew[1].x)
+               .Int("NewPos2x", m_ptNew[2].x)
+               .Int("NewPos3x", m_ptNew[3].x)
+               .Int("NewPos0y", m_ptNew[0].y)
+               .Int("NewPos1y", m_ptNew[1].y)
+               .Int("NewPos2y", m_ptNew[2].y)
+               .Int("NewPos3y", m_ptNew[3].y)
+               .Ok();
+}
+
+bool FCPixelCornerDistord::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
+        return false;
+    int v[10] = {m_nNewWidth,   m_nNewHeight,  m_ptNew[0].x, m_ptNew[1].x, m_ptNew[2].x,
+                 m_ptNew[3].x,  m_ptNew[0].y,  m_ptNew[1].y, m_ptNew[2].y, m_ptNew[3].y};
+    const bool ok = FCProcessorSettingsReader(key)
+                        .Int("NewWidth", v[0])
+                        .Int("NewHeight", v[1])
+                        .Int("NewPos0x", v[2])
+                        .Int("NewPos1x", v[3])
+                        .Int("NewPos2x", v[4])
+                        .Int("NewPos3x", v[5])
+                        .Int("NewPos0y", v[6])
+                        .Int("NewPos1y", v[7])
+                        .Int("NewPos2y", v[8])
+                        .Int("NewPos3y", v[9])
+                        .Ok();
+    m_nNewWidth = v[0];
+    m_nNewHeight = v[1];
+    for (int i = 0; i < 4; ++i) {
+        m_ptNew[i].x = v[2 + i];
+        m_ptNew[i].y = v[6 + i];
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skew
+
+void FCPixelSkew::OnEnterProcess(FCObjImage& img)
+{
+    const POINT* p = m_ptNew;
+    RecreateAt(img, std::max(Abs64(1LL * p[1].x - p[3].x), Abs64(1LL * p[0].x - p[2].x)),
+               std::max(Abs64(1LL * p[1].y - p[3].y), Abs64(1LL * p[0].y - p[2].y)));
+}
+
+bool FCPixelSkew::GetSourcePoint(int x, int y, double& sx, double& sy)
+{
+    if (!Resized())
+        return false;
+    const FCObjImage* src = GetBackupImage();
+    const long long W = src->Width(), H = src->Height(), NW = m_nNewWidth, NH = m_nNewHeight;
+    const POINT* p = m_ptNew;
+    if (p[0].x == p[3].x && p[0].y == p[1].y) {
+        sx = x;
+        sy = y;
+    } else if (p[0].x == p[3].x) {
+        const long long dy = 1LL * p[0].y - p[1].y;
+        const long long t = dy > 0 ? NW - x : x;
+        sx = double(x * W) / NW;
+        sy = y - double(Abs64(dy) * t) / NW;
+    } else {
+        const long long dx = 1LL * p[0].x - p[3].x;
+        const long long t = dx > 0 ? NH - y : y;
+        sx = x - double(Abs64(dx) * t) / NH;
+        sy = double(y * H) / NH;
+    }
+    return true;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelSkew::Clone() const
+{
+    auto p = std::make_unique<FCPixelSkew>();
+    p->SetCorners(m_ptNew[0], m_ptNew[1], m_ptNew[2], m_ptNew[3]);
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Perspective
+
+void FCPixelPerspective::OnEnterProcess(FCObjImage& img)
+{
+    const POINT* p = m_ptNew;
+    RecreateAt(img, std::max(Abs64(1LL * p[2].x - p[3].x), Abs64(1LL * p[0].x - p[1].x)),
+               std::max(Abs64(1LL * p[1].y - p[2].y), Abs64(1LL * p[0].y - p[3].y)));
+}
+
+bool FCPixelPerspective::GetSourcePoint(int x, int y, double& sx, double& sy)
+{
+    if (!Resized())
+        return false;
+    const FCObjImage* src = GetBackupImage();
+    const double W = src->Width(), H = src->Height(), NW = m_nNewWidth, NH = m_nNewHeight;
+    const POINT* p = m_ptNew;
+    if (p[0].y != p[1].y) {
+        const long long d = Abs64(1LL * p[0].y - p[3].y) - Abs64(1LL * p[1].y - p[2].y);
+        const double t = d > 0 ? x : NW - x;
+        const double off = std::fabs(d * t / (NW * 2.0));
+        sy = (y - off) * H / (NH - 2 * off);
+        sx = W * x / NW;
+    } else if (p[0].x == p[3].x) {
+        sx = x;
+        sy = y;
+    } else {
+        const long long d = Abs64(1LL * p[0].x - p[1].x) - Abs64(1LL * p[2].x - p[3].x);
+        const double t = d > 0 ? y : NH - y;
+        const double off = std::fabs(d * t / (NH * 2.0));
+        sx = (x - off) * W / (NW - 2 * off);
+        sy = H * y / NH;
+    }
+    return true;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelPerspective::Clone() const
+{
+    auto p = std::make_unique<FCPixelPerspective>();
+    p->SetCorners(m_ptNew[0], m_ptNew[1], m_ptNew[2], m_ptNew[3]);
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation
+
+FCPixelRotate::FCPixelRotate(int nDegrees)
+{
+    SetDegrees(nDegrees);
+}
+
+void FCPixelRotate::SetDegrees(int nDegrees)
+{
+    // The remainder of a negative angle is taken after bringing it to 0..359.
+    long long deg = nDegrees % 360;
+    if (deg < 0)
+        deg += 360;
+    m_dAngle = double(deg) * kPi / 180;
+    m_dInvAngle = double(360 - deg) * kPi / 180;
+}
+
+int FCPixelRotate::Degrees() const
+{
+    return int(std::lround(m_dAngle * 180 / kPi));
+}
+
+void FCPixelRotate::RotatePoint(double& px, double& py, double a, double b, double q)
+{
+    const double c = std::cos(q), s = std::sin(q);
+    const double nx = a + ((px - a) * c + (b - py) * s);
+    const double ny = b - ((b - py) * c - (px - a) * s);
+    px = nx;
+    py = ny;
+}
+
+void FCPixelRotate::OnEnterProcess(FCObjImage& img)
+{
+    SetBackupImage(&img);
+    const double W = img.Width(), H = img.Height();
+    double xs[4] = {0, W, 0, W}, ys[4] = {0, 0, H, H};
+    for (int i = 0; i < 4; ++i)
+        RotatePoint(xs[i], ys[i], W / 2, H / 2, m_dAngle);
+    const auto [minX, maxX] = std::minmax_element(xs, xs + 4);
+    const auto [minY, maxY] = std::minmax_element(ys, ys + 4);
+    // Rounding noise of the sines (sin(pi) is not 0) must not add a row or column to a half or
+    // quarter turn.
+    m_nNewWidth = int(std::ceil(*maxX - *minX - kSizeNoise));
+    m_nNewHeight = int(std::ceil(*maxY - *minY - kSizeNoise));
+    m_bResized = img.Create(m_nNewWidth, m_nNewHeight, img.ColorBits());
+    m_dCos = std::cos(m_dInvAngle);
+    m_dSin = std::sin(m_dInvAngle);
+    m_dCentreX = (m_nNewWidth - 1) / 2.0;
+    m_dCentreY = (m_nNewHeight - 1) / 2.0;
+    m_dShiftX = (m_nNewWidth - W) / 2;
+    m_dShiftY = (m_nNewHeight - H) / 2;
+}
+
+bool FCPixelRotate::GetSourcePoint(int x, int y, double& sx, double& sy)
+{
+    if (!m_bResized)
+        return false;
+    // RotatePoint by the inverse angle, with its cosine and sine taken once per run.
+    const double a = m_dCentreX, b = m_dCentreY;
+    sx = a + ((x - a) * m_dCos + (b - y) * m_dSin) - m_dShiftX;
+    sy = b - ((b - y) * m_dCos - (x - a) * m_dSin) - m_dShiftY;
+    return true;
+}
+
+bool FCPixelRotate::SaveToRegistry(const std::string& key)
+{
+    // Both angles are kept as whole degrees; loading rebuilds them from "Angle".
+    const int deg = Degrees();
+    return FCPixelBilinearDistord::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key)
+               .Int("NewWidth", m_nNewWidth)
+               .Int("NewHeight", m_nNewHeight)
+               .Int("Angle", deg)
+               .Int("InvAngle", 360 - deg)
+               .Ok();
+}
+
+bool FCPixelRotate::LoadFromRegistry(const std::string& key)
+{
+    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
+        return false;
+    int deg = Degrees(), inv = 360 - deg;
+    const bool ok = FCProcessorSettingsReader(key)
+                        .Int("NewWidth", m_nNewWidth)
+                        .Int("NewHeight", m_nNewHeight)
+                        .Int("Angle", deg)
+                        .Int("InvAngle", inv)
+                        .Ok();
+    SetDegrees(deg);
+    return ok;
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelRotate::Clone() const
+{
+    auto p = std::make_unique<FCPixelRotate>(0);
+    p->m_dAngle = m_dAngle;
+    p->m_dInvAngle = m_dInvAngle;
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skew and perspective by percentages
+
+void FCPixelSkewEx::OnEnterProcess(FCObjImage& img)
+{
+    const double W = img.Width(), H = img.Height(), a = m_nHorizontal / 100.0;
+    switch (m_nMode) {
+    case 0:
+        SetCorners(Pt(0, 0), Pt(W, 0), Pt(W * (1 + a), H), Pt(-W * a, H));
+        break;
+    case 1:
+        SetCorners(Pt(0, 0), Pt(W, -H * a), Pt(W, H * (1 + a)), Pt(0, H));
+        break;
+    case 2:
+        SetCorners(Pt(0, -H * a), Pt(W, 0), Pt(W, H), Pt(0, H * (1 + a)));
+        break;
+    case 3:
+        SetCorners(Pt(-W * a, 0), Pt(W * (1 + a), 0), Pt(W, H), Pt(0, H));
+        break;
+    default:
+        break;
+    }
+    FCPixelSkew::OnEnterProcess(img);
+}
+
+bool FCPixelSkewEx::SaveToRegistry(const std::string& key)
+{
+    return FCPixelSkew::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
+                                                   .Int("Horizontal", m_nHorizontal)
+                                                   .Int("Vertical", m_nVertical)
+                                                   .Ok();
+}
+
+bool FCPixelSkewEx::LoadFromRegistry(const std::string& key)
+{
+    return FCPixelSkew::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
+                                                     .Int("Horizontal", m_nHorizontal)
+                                                     .Int("Vertical", m_nVertical)
+                                                     .Ok();
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelSkewEx::Clone() const
+{
+    auto p = std::make_unique<FCPixelSkewEx>();
+    p->m_nHorizontal = m_nHorizontal;
+    p->m_nVertical = m_nVertical;
+    p->m_nMode = m_nMode;
+    return p;
+}
+
+void FCPixelPerspectiveEx::OnEnterProcess(FCObjImage& img)
+{
+    const double W = img.Width(), H = img.Height();
+    const double a = m_nHorizontal / 50.0, b = m_nVertical / 50.0;
+    switch (m_nMode) {
+    case 0:
+        SetCorners(Pt(0, 0), Pt(W, 0), Pt(W + W * a, H + H * b), Pt(-W * a, H + H * b));
+        break;
+    case 1:
+        SetCorners(Pt(0, 0), Pt(W + W * a, H * b), Pt(W + W * a, H + H * b), Pt(0, H));
+        break;
+    case 2:
+        SetCorners(Pt(-W * a, -H * a), Pt(W, 0), Pt(W, H), Pt(-W * a, H + H * b));
+        break;
+    case 3:
+        SetCorners(Pt(-W * b, -H * a), Pt(-W * a, -H * b), Pt(W, H), Pt(0, H));
+        break;
+    default:
+        break;
+    }
+    FCPixelPerspective::OnEnterProcess(img);
+}
+
+bool FCPixelPerspectiveEx::SaveToRegistry(const std::string& key)
+{
+    return FCPixelPerspective::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
+                                                          .Int("Horizontal", m_nHorizontal)
+                                                          .Int("Vertical", m_nVertical)
+                                                          .Ok();
+}
+
+bool FCPixelPerspectiveEx::LoadFromRegistry(const std::string& key)
+{
+    return FCPixelPerspective::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
+                                                            .Int("Horizontal", m_nHorizontal)
+                                                            .Int("Vertical", m_nVertical)
+                                                            .Ok();
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> FCPixelPerspectiveEx::Clone() const
+{
+    auto p = std::make_unique<FCPixelPerspectiveEx>();
+    p->m_nHorizontal = m_nHorizontal;
+    p->m_nVertical = m_nVertical;
+    p->m_nMode = m_nMode;
+    return p;
+}

@@ -3,6 +3,7 @@
 
 #include "tests/effects/EffectTestSupport.h"
 
+#include "effects/AutoLevels.h"
 #include "effects/ColourAdjust.h"
 #include "effects/LookupTableAdjust.h"
 
@@ -28,6 +29,11 @@ const EffectCase kEffects[] = {
     {"AdjustRGB", Make<FCPixelAdjustRGB>(40, -20, 300), Make<FCPixelAdjustRGB>(0, 9, -9), 24},
     {"Halftone", Make<FCPixelHalftoneM3>(), Make<FCPixelHalftoneM3>()},
     {"Noisify", Make<FCPixelNoisify>(60, true), Make<FCPixelNoisify>(10, false)},
+    {"AutoContrast", Make<FCPixelAutoContrast>(), Make<FCPixelAutoContrast>()},
+    {"AutoColorEnhance", Make<FCPixelAutoColorEnhance>(), Make<FCPixelAutoColorEnhance>(), 24},
+    {"ColorLevel", Make<FCPixelColorLevel>(false, 30, 190, 5), Make<FCPixelColorLevel>(true, 0, 255, 7)},
+    {"AutoColorLevel", Make<FCPixelColorLevel>(true, 0, 255, 3), Make<FCPixelColorLevel>(false, 9, 99, 4)},
+    {"ColorTone", Make<FCPixelColorTone>(RGBQUAD{20, 140, 230, 0}), Make<FCPixelColorTone>(RGBQUAD{200, 10, 0, 255})},
 };
 
 class EffectPersistence : public ::testing::TestWithParam<EffectCase>

@@ -299,29 +299,9 @@ void FCPixelSkewEx::OnEnterProcess(FCObjImage& img)
     FCPixelSkew::OnEnterProcess(img);
 }
 
-bool FCPixelSkewEx::SaveToRegistry(const std::string& key)
-{
-    return FCPixelSkew::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                   .Int("Horizontal", m_nHorizontal)
-                                                   .Int("Vertical", m_nVertical)
-                                                   .Ok();
-}
-
-bool FCPixelSkewEx::LoadFromRegistry(const std::string& key)
-{
-    return FCPixelSkew::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
-                                                     .Int("Horizontal", m_nHorizontal)
-                                                     .Int("Vertical", m_nVertical)
-                                                     .Ok();
-}
-
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelSkewEx::Clone() const
 {
-    auto p = std::make_unique<FCPixelSkewEx>();
-    p->m_nHorizontal = m_nHorizontal;
-    p->m_nVertical = m_nVertical;
-    p->m_nMode = m_nMode;
-    return p;
+    return ClonePercent<FCPixelSkewEx>();
 }
 
 void FCPixelPerspectiveEx::OnEnterProcess(FCObjImage& img)
@@ -347,27 +327,7 @@ void FCPixelPerspectiveEx::OnEnterProcess(FCObjImage& img)
     FCPixelPerspective::OnEnterProcess(img);
 }
 
-bool FCPixelPerspectiveEx::SaveToRegistry(const std::string& key)
-{
-    return FCPixelPerspective::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                          .Int("Horizontal", m_nHorizontal)
-                                                          .Int("Vertical", m_nVertical)
-                                                          .Ok();
-}
-
-bool FCPixelPerspectiveEx::LoadFromRegistry(const std::string& key)
-{
-    return FCPixelPerspective::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
-                                                            .Int("Horizontal", m_nHorizontal)
-                                                            .Int("Vertical", m_nVertical)
-                                                            .Ok();
-}
-
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelPerspectiveEx::Clone() const
 {
-    auto p = std::make_unique<FCPixelPerspectiveEx>();
-    p->m_nHorizontal = m_nHorizontal;
-    p->m_nVertical = m_nVertical;
-    p->m_nMode = m_nMode;
-    return p;
+    return ClonePercent<FCPixelPerspectiveEx>();
 }

@@ -88,33 +88,57 @@ private:
     bool m_bResized = false;
 };
 
-// Skew by a percentage of the side; mode is the border that stays in place (0 top, 1 left,
-// 2 right, 3 bottom).
-class FCPixelSkewEx : public FCPixelSkew
+// The percentage variants: at every run they work out the corners from the image size, the
+// percentages and the mode (the border that stays in place: 0 top, 1 left, 2 right, 3 bottom),
+// then run the corner distortion.
+template <class Base>
+class FCPixelCornerPercent : public Base
 {
 public:
-    FCPixelSkewEx() = default;
-    void OnEnterProcess(FCObjImage& img) override;
-    bool SaveToRegistry(const std::string& key) override;
-    bool LoadFromRegistry(const std::string& key) override;
-    std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
+    bool SaveToRegistry(const std::string& key) override
+    {
+        return Base::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
+                                                .Int("Horizontal", m_nHorizontal)
+                                                .Int("Vertical", m_nVertical)
+                                                .Ok();
+    }
+    bool LoadFromRegistry(const std::string& key) override
+    {
+        return Base::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
+                                                  .Int("Horizontal", m_nHorizontal)
+                                                  .Int("Vertical", m_nVertical)
+                                                  .Ok();
+    }
 
     int m_nHorizontal = 0;
     int m_nVertical = 0;
     int m_nMode = 0;
+
+protected:
+    // A new object with the percentages and mode; its corners are zero until its own run.
+    template <class T>
+    std::unique_ptr<FCSinglePixelProcessBase> ClonePercent() const
+    {
+        auto p = std::make_unique<T>();
+        p->m_nHorizontal = m_nHorizontal;
+        p->m_nVertical = m_nVertical;
+        p->m_nMode = m_nMode;
+        return p;
+    }
+};
+
+// Skew by a percentage of the side.
+class FCPixelSkewEx : public FCPixelCornerPercent<FCPixelSkew>
+{
+public:
+    void OnEnterProcess(FCObjImage& img) override;
+    std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 };
 
 // Perspective whose moving corners shift by fractions of 50 of the sides.
-class FCPixelPerspectiveEx : public FCPixelPerspective
+class FCPixelPerspectiveEx : public FCPixelCornerPercent<FCPixelPerspective>
 {
 public:
-    FCPixelPerspectiveEx() = default;
     void OnEnterProcess(FCObjImage& img) override;
-    bool SaveToRegistry(const std::string& key) override;
-    bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
-
-    int m_nHorizontal = 0;
-    int m_nVertical = 0;
-    int m_nMode = 0;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// Short ordered lists with a current position, stored in a section of the application's profile:
+// "Count", "Index" and the list's own values per entry. The size history of the recorder frame
+// is one; the explorer's folder history is another.
+
+#include "platform/base/WinTypes.h"
+#include "platform/registry/AppProfile.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+template <typename Entry> class CStorageList
+{
+public:
+    explicit CStorageList(const QString& section) : m_strSection(section) {}
+    virtual ~CStorageList() = default;
+
+    // Writes "Count", "Index" and every entry from the first on.
+    virtual void Save()
+    {
+        WriteCount(int(m_entries.size()));
+        WriteIndex(m_nCurrent);
+        m_nPos = 0;
+        for (int n = 0; n < int(m_entries.size()); ++n)
+            SaveEntry(n);
+    }
+
+    // Appends the stored entries; the last becomes current. "Index" is not read.
+    virtual void Load()
+    {
+        const int count = ReadCount();
+        for (int n = 0; n < count; ++n)
+            m_entries.push_back(LoadEntry(n));
+        SetCurrent(int(m_entries.size()) - 1);
+    }
+
+    virtual Entry LoadEntry(int n) = 0;
+    // Writes the entry at the internal position as entry n and moves the position on.
+    virtual void SaveEntry(int n) = 0;
+
+    // The n-th entry from the head; an empty entry outside the list.
+    Entry GetAt(int n) const
+    {
+        return n >= 0 && n < int(m_entries.size()) ? m_entries[size_t(n)] : Entry{};
+    }
+    void SetCurrent(int n)
+    {
+        m_nPos = n;
+        m_nCurrent = n;
+    }
+    void Clear()
+    {
+        m_entries.clear();
+        SetCurrent(-1);
+    }
+    int GetCount() const { return int(m_entries.size()); }
+    int GetCurrent() const { return m_nCurrent; }
+
+    // A negative stored count reads as none.
+    int ReadCount() const
+    {
+        const int count = int(appprofile::GetProfileInt(m_strSection, kCount, 0));
+        return count < 0 ? 0 : count;
+    }
+    void WriteCount(int count) { appprofile::WriteProfileInt(m_strSection, kCount, count); }
+    void WriteIndex(int index) { appprofile::WriteProfileInt(m_strSection, kIndex, index); }
+
+protected:
+    static constexpr const char* kCount = "Count";
+    static constexpr const char* kIndex = "Index";
+
+    QString m_strSection;
+    std::vector<Entry> m_entries;
+    int m_nPos = -1; // the entry SaveEntry writes next
+    int m_nCurrent = -1;
+};
+
+// The recorder frame's remembered rectangles: the first value holds left (low 16 bits) and top
+// (high 16 bits), the second right and bottom.
+using SizeEntry = std::pair<DWORD, DWORD>;
+
+class CHistroyOfSize : public CStorageList<SizeEntry>
+{
+public:
+    CHistroyOfSize();
+    ~CHistroyOfSize() override; // saves
+
+    SizeEntry LoadEntry(int n) override;
+    void SaveEntry(int n) override;
+
+    // The one size history, loaded on first use; FreeInstance saves and destroys it at exit.
+    static CHistroyOfSize& Instance();
+    static void FreeInstance();
+
+    // The rectangle of an entry; false for an entry the recorder frame does not use (no bottom,
+    // or no right edge).
+    static bool UnpackRect(const SizeEntry& entry, RECT& rect);
+};

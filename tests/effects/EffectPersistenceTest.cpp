@@ -6,6 +6,7 @@
 #include "effects/AutoLevels.h"
 #include "effects/ColourAdjust.h"
 #include "effects/LookupTableAdjust.h"
+#include "effects/QuarterTurns.h"
 
 using namespace effecttest;
 
@@ -34,6 +35,11 @@ const EffectCase kEffects[] = {
     {"ColorLevel", Make<FCPixelColorLevel>(false, 30, 190, 5), Make<FCPixelColorLevel>(true, 0, 255, 7)},
     {"AutoColorLevel", Make<FCPixelColorLevel>(true, 0, 255, 3), Make<FCPixelColorLevel>(false, 9, 99, 4)},
     {"ColorTone", Make<FCPixelColorTone>(RGBQUAD{20, 140, 230, 0}), Make<FCPixelColorTone>(RGBQUAD{200, 10, 0, 255})},
+    {"Mirror", Make<FCPixelMirror>(), Make<FCPixelMirror>()},
+    {"Flip", Make<FCPixelFlip>(), Make<FCPixelFlip>(), 24},
+    {"Rotate90", Make<FCPixelRotate90>(), Make<FCPixelRotate90>()},
+    {"Rotate270", Make<FCPixelRotate270>(), Make<FCPixelRotate270>(), 24},
+    {"ConvertTo8BitGray", Make<FCPixelConvertTo8BitGray>(), Make<FCPixelConvertTo8BitGray>()},
 };
 
 class EffectPersistence : public ::testing::TestWithParam<EffectCase>

@@ -1,0 +1,68 @@
+#include "platform/x11/X11Composite.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xcomposite.h>
+
+namespace x11 {
+
+bool IsCompositeSupported()
+{
+    Display* d = GetDisplay();
+    if (!d)
+        return false;
+    static const bool supported = [d] {
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XCompositeQueryExtension(d, &event, &error))
+            return false;
+        XCompositeQueryVersion(d, &major, &minor);
+        return major > 0 || minor >= 2;
+    }();
+    return supported;
+}
+
+CompositeRedirect::CompositeRedirect(WindowId window) : m_window(window)
+{
+    Display* d = GetDisplay();
+    if (!d || !window || !IsCompositeSupported())
+        return;
+    ErrorTrap trap;
+    XCompositeRedirectWindow(d, window, CompositeRedirectAutomatic);
+    m_redirected = !trap.HadError();
+}
+
+CompositeRedirect::~CompositeRedirect()
+{
+    if (!m_redirected)
+        return;
+    ErrorTrap trap;
+    XCompositeUnredirectWindow(GetDisplay(), m_window, CompositeRedirectAutomatic);
+}
+
+bool CompositeRedirect::Grab(const PixelConsumer& consume)
+{
+    if (!m_redirected)
+        return false;
+    Display* d = GetDisplay();
+    Pixmap pm = 0;
+    {
+        ErrorTrap trap;
+        pm = XCompositeNameWindowPixmap(d, m_window);
+        if (trap.HadError())
+            return false;
+    }
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, bw = 0, depth = 0;
+    bool ok = false;
+    {
+        ErrorTrap trap;
+        ok = XGetGeometry(d, pm, &root, &x, &y, &w, &h, &bw, &depth) && !trap.HadError();
+    }
+    if (ok)
+        ok = GrabDrawable(pm, RECT{0, 0, LONG(w), LONG(h)}, consume);
+    ErrorTrap trap;
+    XFreePixmap(d, pm);
+    return ok;
+}
+
+} // namespace x11

@@ -1,0 +1,336 @@
+#include "platform/x11/X11Screen.h"
+
+#include "platform/x11/X11Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <cstring>
+#include <mutex>
+
+namespace x11 {
+
+namespace {
+
+// One shared-memory segment, kept for the next grab and grown when a bigger one is asked for:
+// attaching a segment costs more than a full-screen copy.
+class ShmSegment
+{
+public:
+    ~ShmSegment() { release(); }
+
+    // An image of that size over the segment; null when shared memory cannot be used.
+    XImage* image(Display* d, Visual* visual, int depth, int width, int height)
+    {
+        if (m_broken)
+            return nullptr;
+        XImage* img = XShmCreateImage(d, visual, unsigned(depth), ZPixmap, nullptr, &m_info,
+                                      unsigned(width), unsigned(height));
+        if (!img)
+            return nullptr;
+        const size_t need = size_t(img->bytes_per_line) * size_t(height);
+        if (need > m_size && !grow(d, need)) {
+            XDestroyImage(img);
+            return nullptr;
+        }
+        img->data = m_info.shmaddr;
+        return img;
+    }
+
+    void fail() { m_broken = true; }
+
+private:
+    bool grow(Display* d, size_t need)
+    {
+        release();
+        // Room for the largest screen we are likely to be asked for, to avoid regrowing.
+        const size_t size = need;
+        int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0) {
+            m_broken = true;
+            return false;
+        }
+        void* addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            m_broken = true;
+            return false;
+        }
+        m_info.shmid = id;
+        m_info.shmaddr = static_cast<char*>(addr);
+        m_info.readOnly = False;
+        ErrorTrap trap;
+        XShmAttach(d, &m_info);
+        const bool failed = trap.HadError();
+        // Marked for removal now: it goes away with the last attachment, even after a crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (failed) {
+            shmdt(addr);
+            m_info = XShmSegmentInfo{};
+            m_broken = true;
+            return false;
+        }
+        m_display = d;
+        m_size = size;
+        return true;
+    }
+
+    void release()
+    {
+        if (!m_size)
+            return;
+        {
+            ErrorTrap trap;
+            XShmDetach(m_display, &m_info);
+        }
+        shmdt(m_info.shmaddr);
+        m_info = XShmSegmentInfo{};
+        m_size = 0;
+    }
+
+    XShmSegmentInfo m_info{};
+    Display* m_display = nullptr;
+    size_t m_size = 0;
+    bool m_broken = false;
+};
+
+std::mutex& grabMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+bool g_lastShm = false;
+
+int maskShift(uint32_t mask)
+{
+    return mask ? std::countr_zero(mask) : 0;
+}
+
+uint8_t channel(uint32_t pixel, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    const uint32_t v = (pixel & mask) >> maskShift(mask);
+    const int bits = std::popcount(mask);
+    if (bits >= 8)
+        return uint8_t(v >> (bits - 8));
+    // Scale a short channel up to the full byte range.
+    return uint8_t((v * 255u) / ((1u << bits) - 1u));
+}
+
+PixelView viewOf(const XImage* img)
+{
+    PixelView v;
+    v.data = reinterpret_cast<const uint8_t*>(img->data);
+    v.width = img->width;
+    v.height = img->height;
+    v.bytesPerLine = img->bytes_per_line;
+    v.bitsPerPixel = img->bits_per_pixel;
+    v.redMask = uint32_t(img->red_mask);
+    v.greenMask = uint32_t(img->green_mask);
+    v.blueMask = uint32_t(img->blue_mask);
+    v.msbFirst = img->byte_order == MSBFirst;
+    return v;
+}
+
+bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
+{
+    ErrorTrap trap;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int uw = 0, uh = 0, bw = 0, ud = 0;
+    if (!XGetGeometry(d, drawable, &root, &x, &y, &uw, &uh, &bw, &ud) || trap.HadError())
+        return false;
+    w = int(uw);
+    h = int(uh);
+    depth = int(ud);
+    return true;
+}
+
+Visual* visualForDepth(Display* d, int depth)
+{
+    const int screen = DefaultScreen(d);
+    if (depth == DefaultDepth(d, screen))
+        return DefaultVisual(d, screen);
+    XVisualInfo info;
+    if (XMatchVisualInfo(d, screen, depth, TrueColor, &info))
+        return info.visual;
+    return DefaultVisual(d, screen);
+}
+
+} // namespace
+
+uint32_t PixelView::PixelRGB(int x, int y) const
+{
+    const uint8_t* p = data + size_t(y) * size_t(bytesPerLine);
+    uint32_t px = 0;
+    switch (bitsPerPixel) {
+    case 32:
+        p += size_t(x) * 4;
+        px = msbFirst ? (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3])
+                      : (uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        break;
+    case 24:
+        p += size_t(x) * 3;
+        px = msbFirst ? (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2])
+                      : (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        break;
+    case 16:
+        p += size_t(x) * 2;
+        px = msbFirst ? (uint32_t(p[0]) << 8 | p[1]) : (uint32_t(p[1]) << 8 | p[0]);
+        break;
+    default:
+        return 0;
+    }
+    return uint32_t(channel(px, redMask)) << 16 | uint32_t(channel(px, greenMask)) << 8
+           | channel(px, blueMask);
+}
+
+void PixelView::RowToBGR24(int y, uint8_t* dst) const
+{
+    const uint8_t* src = data + size_t(y) * size_t(bytesPerLine);
+    if (bitsPerPixel == 32 && !msbFirst && redMask == 0xFF0000 && greenMask == 0xFF00
+        && blueMask == 0xFF) {
+        // The common case: the server's bytes are blue, green, red, unused.
+        int x = 0;
+        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+            uint32_t a, b, c, e;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + 4, 4);
+            std::memcpy(&c, src + 8, 4);
+            std::memcpy(&e, src + 12, 4);
+            const uint32_t w0 = (a & 0xFFFFFF) | (b << 24);
+            const uint32_t w1 = ((b >> 8) & 0xFFFF) | (c << 16);
+            const uint32_t w2 = ((c >> 16) & 0xFF) | (e << 8);
+            std::memcpy(dst, &w0, 4);
+            std::memcpy(dst + 4, &w1, 4);
+            std::memcpy(dst + 8, &w2, 4);
+        }
+        for (; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x, dst += 3) {
+        const uint32_t rgb = PixelRGB(x, y);
+        dst[0] = uint8_t(rgb);
+        dst[1] = uint8_t(rgb >> 8);
+        dst[2] = uint8_t(rgb >> 16);
+    }
+}
+
+bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume)
+{
+    Display* d = GetDisplay();
+    if (!d || !drawable || IsRectEmpty(rc))
+        return false;
+    int dw = 0, dh = 0, depth = 0;
+    if (!drawableGeometry(d, drawable, dw, dh, depth))
+        return false;
+    if (rc.left < 0 || rc.top < 0 || rc.right > dw || rc.bottom > dh)
+        return false;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+
+    std::lock_guard lock(grabMutex());
+    static ShmSegment shm;
+    static const bool shmUsable = XShmQueryExtension(d);
+    if (shmUsable) {
+        if (XImage* img = shm.image(d, visualForDepth(d, depth), depth, w, h)) {
+            ErrorTrap trap;
+            const bool ok = XShmGetImage(d, drawable, img, rc.left, rc.top, AllPlanes);
+            if (ok && !trap.HadError()) {
+                g_lastShm = true;
+                consume(viewOf(img));
+                img->data = nullptr;
+                XDestroyImage(img);
+                return true;
+            }
+            img->data = nullptr;
+            XDestroyImage(img);
+            // A drawable that went away fails either way; say so without trying again.
+            if (!IsWindow(drawable) && trap.FirstErrorCode() == BadDrawable)
+                return false;
+        }
+    }
+    ErrorTrap trap;
+    XImage* img = XGetImage(d, drawable, rc.left, rc.top, unsigned(w), unsigned(h), AllPlanes,
+                            ZPixmap);
+    if (!img || trap.HadError()) {
+        if (img)
+            XDestroyImage(img);
+        return false;
+    }
+    g_lastShm = false;
+    consume(viewOf(img));
+    XDestroyImage(img);
+    return true;
+}
+
+bool GrabScreenRect(const RECT& rc, const PixelConsumer& consume)
+{
+    return GrabDrawable(GetRootWindow(), rc, consume);
+}
+
+bool IsSharedMemoryGrab()
+{
+    return g_lastShm;
+}
+
+std::vector<MonitorInfo> GetMonitors()
+{
+    std::vector<MonitorInfo> out;
+    Display* d = GetDisplay();
+    if (!d)
+        return out;
+    int event = 0, error = 0;
+    if (XRRQueryExtension(d, &event, &error)) {
+        ErrorTrap trap;
+        int n = 0;
+        XRRMonitorInfo* mons = XRRGetMonitors(d, GetRootWindow(), True, &n);
+        for (int i = 0; mons && i < n; ++i) {
+            char* name = mons[i].name ? XGetAtomName(d, mons[i].name) : nullptr;
+            out.push_back(MonitorInfo{RECT{mons[i].x, mons[i].y, mons[i].x + mons[i].width,
+                                           mons[i].y + mons[i].height},
+                                      mons[i].primary != 0, QString::fromLatin1(name)});
+            if (name)
+                XFree(name);
+        }
+        if (mons)
+            XRRFreeMonitors(mons);
+    }
+    if (out.empty()) {
+        const SIZE s = GetVirtualScreenSize();
+        out.push_back(MonitorInfo{RECT{0, 0, s.cx, s.cy}, true, QString()});
+    }
+    return out;
+}
+
+RECT GetPrimaryScreenRect()
+{
+    const std::vector<MonitorInfo> mons = GetMonitors();
+    if (mons.empty())
+        return RECT{0, 0, 0, 0};
+    for (const MonitorInfo& m : mons)
+        if (m.primary)
+            return m.rect;
+    return mons.front().rect;
+}
+
+SIZE GetVirtualScreenSize()
+{
+    Display* d = GetDisplay();
+    if (!d)
+        return SIZE{0, 0};
+    const int screen = DefaultScreen(d);
+    return SIZE{DisplayWidth(d, screen), DisplayHeight(d, screen)};
+}
+
+} // namespace x11

@@ -1,0 +1,57 @@
+#pragma once
+// Reading pixels from the X server: a screen rectangle or any drawable, through a shared-memory
+// image (MIT-SHM) when the server is local, else through XGetImage; and the monitors (RandR).
+
+#include "platform/base/WinTypes.h"
+#include "platform/x11/X11Display.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace x11 {
+
+// Pixels as the server delivered them, valid only inside the consumer that receives them.
+struct PixelView
+{
+    const uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int bytesPerLine = 0;
+    int bitsPerPixel = 0;
+    uint32_t redMask = 0;
+    uint32_t greenMask = 0;
+    uint32_t blueMask = 0;
+    bool msbFirst = false;
+
+    // Row y (0 = top) as blue, green, red bytes: width × 3 bytes at dst.
+    void RowToBGR24(int y, uint8_t* dst) const;
+    // The pixel as 0x00RRGGBB.
+    uint32_t PixelRGB(int x, int y) const;
+};
+
+using PixelConsumer = std::function<void(const PixelView&)>;
+
+// Reads the rectangle of a drawable (window or pixmap) and hands it to the consumer; false when
+// the rectangle is not wholly inside the drawable or the drawable is gone.
+bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume);
+// The same on the root window: screen coordinates.
+bool GrabScreenRect(const RECT& rc, const PixelConsumer& consume);
+// Whether the last grabs went through shared memory.
+bool IsSharedMemoryGrab();
+
+struct MonitorInfo
+{
+    RECT rect;
+    bool primary;
+    QString name;
+};
+
+// The monitors of the screen (RandR); one monitor covering the root when RandR has none.
+std::vector<MonitorInfo> GetMonitors();
+// The primary monitor's rectangle: what the program calls the screen.
+RECT GetPrimaryScreenRect();
+// The whole root window.
+SIZE GetVirtualScreenSize();
+
+} // namespace x11

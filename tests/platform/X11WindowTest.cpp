@@ -1,0 +1,167 @@
+// The X window layer against a real server: the window list with and without the window
+// manager's hints, titles and classes, the foreground window, the window under a point, the
+// monitors and the two grab paths.
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Window.h"
+#include "tests/common/XTestWindows.h"
+
+#include <algorithm>
+
+namespace {
+
+class X11WindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.d, nullptr) << "these tests need an X server";
+        ASSERT_NE(x11::GetDisplay(), nullptr);
+        m_untrapped = x11::UntrappedErrorCount();
+    }
+    void TearDown() override
+    {
+        for (const char* prop : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING"})
+            x.DeleteProperty(x.Root(), prop);
+        EXPECT_EQ(x11::UntrappedErrorCount(), m_untrapped);
+    }
+
+    xtest::WindowSpec At(int px, int py, int w = 40, int h = 30)
+    {
+        xtest::WindowSpec s;
+        s.x = px;
+        s.y = py;
+        s.width = w;
+        s.height = h;
+        return s;
+    }
+
+    xtest::Connection x;
+    int m_untrapped = 0;
+};
+
+TEST_F(X11WindowTest, StackingOrderFromTheWindowManagerOrFromTheTree)
+{
+    const Window a = x.Create(At(10, 10));
+    const Window b = x.Create(At(20, 20));
+    const Window hidden = x.Create([&] {
+        auto s = At(30, 30);
+        s.map = false;
+        return s;
+    }());
+    std::vector<x11::WindowId> tree = x11::GetStackingOrder();
+    auto pos = [&](x11::WindowId w) { return std::find(tree.begin(), tree.end(), w) - tree.begin(); };
+    ASSERT_LT(pos(a), pos(b)) << "bottom to top";
+    EXPECT_LT(pos(b), long(tree.size()));
+    EXPECT_EQ(pos(hidden), long(tree.size())) << "unmapped windows are not listed";
+
+    XRaiseWindow(x.d, a);
+    XSync(x.d, False);
+    tree = x11::GetStackingOrder();
+    EXPECT_GT(pos(a), pos(b));
+
+    x.SetCardinals(x.Root(), "_NET_CLIENT_LIST_STACKING", {b, hidden, a}, XA_WINDOW);
+    EXPECT_EQ(x11::GetStackingOrder(), (std::vector<x11::WindowId>{b, hidden, a}));
+}
+
+TEST_F(X11WindowTest, TitlesAndClasses)
+{
+    const Window w = x.Create(At(50, 50));
+    XStoreName(x.d, w, "Plain \xE9t\xE9");
+    XSync(x.d, False);
+    EXPECT_EQ(x11::GetWindowText(w), QString::fromUtf8("Plain été")) << "WM_NAME is Latin-1";
+    x.SetString(w, "_NET_WM_NAME", "UTF8_STRING", "Ünïcode title");
+    EXPECT_EQ(x11::GetWindowText(w), QString::fromUtf8("Ünïcode title"));
+
+    XClassHint hint{const_cast<char*>("instance"), const_cast<char*>("Internet Explorer_Server")};
+    XSetClassHint(x.d, w, &hint);
+    XSync(x.d, False);
+    EXPECT_EQ(x11::GetClassName(w), QStringLiteral("Internet Explorer_Server"));
+    EXPECT_EQ(x11::GetClassName(x.Root()), QString());
+}
+
+TEST_F(X11WindowTest, ForegroundWindowFromTheHintOrTheFocus)
+{
+    const Window a = x.Create(At(100, 100));
+    const Window b = x.Create(At(200, 100));
+    x.SetCardinals(x.Root(), "_NET_ACTIVE_WINDOW", {a}, XA_WINDOW);
+    EXPECT_EQ(x11::GetForegroundWindow(), a);
+
+    // A stale hint is ignored; the focus decides, reported as its top-level window.
+    XDestroyWindow(x.d, a);
+    XSetWindowAttributes attrs{};
+    const Window child = XCreateWindow(x.d, b, 5, 5, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, 0, &attrs);
+    XMapWindow(x.d, child);
+    XSetInputFocus(x.d, child, RevertToParent, CurrentTime);
+    XSync(x.d, False);
+    EXPECT_EQ(x11::GetForegroundWindow(), b);
+}
+
+TEST_F(X11WindowTest, WindowUnderAPointIsTheDeepestMappedOne)
+{
+    const Window top = x.Create(At(300, 300, 100, 100));
+    XSetWindowAttributes attrs{};
+    const Window child = XCreateWindow(x.d, top, 10, 20, 30, 30, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, 0, &attrs);
+    XMapWindow(x.d, child);
+    const Window unmapped = XCreateWindow(x.d, top, 60, 60, 30, 30, 0, CopyFromParent,
+                                          InputOutput, CopyFromParent, 0, &attrs);
+    XSync(x.d, False);
+    EXPECT_EQ(x11::WindowFromPoint(POINT{315, 325}), child);
+    EXPECT_EQ(x11::WindowFromPoint(POINT{365, 365}), top) << "an unmapped child is skipped";
+    EXPECT_EQ(x11::WindowFromPoint(POINT{301, 301}), top);
+    EXPECT_EQ(x11::GetRootChildOf(child), top);
+    EXPECT_TRUE(x11::IsSameClient(child, top));
+    EXPECT_FALSE(x11::IsSameClient(child, x.Root()));
+    (void)unmapped;
+}
+
+TEST_F(X11WindowTest, MonitorsAndThePrimaryScreen)
+{
+    const std::vector<x11::MonitorInfo> mons = x11::GetMonitors();
+    ASSERT_FALSE(mons.empty());
+    const RECT primary = x11::GetPrimaryScreenRect();
+    EXPECT_EQ(primary.right - primary.left, 1920);
+    EXPECT_EQ(primary.bottom - primary.top, 1080);
+    EXPECT_EQ(x11::GetVirtualScreenSize().cx, 1920);
+}
+
+TEST_F(X11WindowTest, DrawablesAreReadThroughSharedMemoryOrDirectly)
+{
+    xtest::WindowSpec s = At(0, 0, 37, 23); // an odd width exercises the row tails
+    s.tag = 0x5A;
+    const Window w = x.Create(s);
+    std::vector<uint8_t> row(37 * 3);
+    bool seen = false;
+    ASSERT_TRUE(x11::GrabScreenRect(RECT{0, 0, 37, 23}, [&](const x11::PixelView& v) {
+        seen = true;
+        for (int y = 0; y < v.height; ++y) {
+            v.RowToBGR24(y, row.data());
+            for (int px = 0; px < v.width; ++px) {
+                const uint32_t want = xtest::Pattern(px, y, s.tag);
+                ASSERT_EQ(v.PixelRGB(px, y), want);
+                ASSERT_EQ(row[size_t(px) * 3], want & 0xFF);
+                ASSERT_EQ(row[size_t(px) * 3 + 1], (want >> 8) & 0xFF);
+                ASSERT_EQ(row[size_t(px) * 3 + 2], want >> 16);
+            }
+        }
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(x11::IsSharedMemoryGrab()) << "Xvfb is local: the grab uses MIT-SHM";
+
+    // A rectangle past the drawable's edge is refused, a window can be read directly.
+    EXPECT_FALSE(x11::GrabScreenRect(RECT{1900, 0, 1921, 10}, [](const x11::PixelView&) {}));
+    EXPECT_TRUE(x11::GrabDrawable(w, RECT{1, 1, 5, 5}, [&](const x11::PixelView& v) {
+        EXPECT_EQ(v.PixelRGB(0, 0), xtest::Pattern(1, 1, s.tag));
+    }));
+    XDestroyWindow(x.d, w);
+    XSync(x.d, False);
+    EXPECT_FALSE(x11::GrabDrawable(w, RECT{0, 0, 5, 5}, [](const x11::PixelView&) {}));
+}
+
+} // namespace

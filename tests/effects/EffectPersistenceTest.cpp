@@ -5,6 +5,7 @@
 
 #include "effects/AutoLevels.h"
 #include "effects/ColourAdjust.h"
+#include "effects/DisplacementPattern.h"
 #include "effects/LookupTableAdjust.h"
 #include "effects/QuarterTurns.h"
 
@@ -40,6 +41,13 @@ const EffectCase kEffects[] = {
     {"Rotate90", Make<FCPixelRotate90>(), Make<FCPixelRotate90>()},
     {"Rotate270", Make<FCPixelRotate270>(), Make<FCPixelRotate270>(), 24},
     {"ConvertTo8BitGray", Make<FCPixelConvertTo8BitGray>(), Make<FCPixelConvertTo8BitGray>()},
+    {"Shift", Make<FCPixelShift>(7), Make<FCPixelShift>(2)},
+    {"Splash", Make<FCPixelSplash>(5), Make<FCPixelSplash>(9)},
+    {"Illusion", Make<FCPixelIllusion>(3), Make<FCPixelIllusion>(8), 24},
+    {"Blinds", Make<FCPixelBlinds>(1, 6, 70, RGBQUAD{1, 200, 90, 0}), Make<FCPixelBlinds>(0, 3, 20, RGBQUAD{}), 24},
+    {"Video", Make<FCPixelVideo>(3), Make<FCPixelVideo>(0)},
+    {"3DGrid", Make<FCPixel3DGrid>(6, 30), Make<FCPixel3DGrid>(4, -9)},
+    {"Mosaic", Make<FCPixelMosaic>(4), Make<FCPixelMosaic>(7)},
 };
 
 class EffectPersistence : public ::testing::TestWithParam<EffectCase>

@@ -1,0 +1,183 @@
+#include "outputs/CImageFile.h"
+
+#include "capture/CaptureResult.h"
+#include "capture/OptionValues.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/Ids.h"
+#include "outputs/OutputFiles.h"
+#include "outputs/OutputUi.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kCaption = "\\Caption";
+const char* const kImageFileType = "ImageFileType";
+const char* const kImageColorDepth = "ImageColorDepth";
+
+bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
+{
+    FCObjImage copy(image);
+    if (depth == 24 || depth == 32)
+        copy.ConvertToTrueColor(depth);
+    return copy.Save(path.toStdString());
+}
+
+// A picture that never was an image object goes out in PNG encoding, whatever the extension.
+bool SavePngEncoded(const QImage& picture, const QString& path)
+{
+    if (picture.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QString ImageFileTypeExtension(int type)
+{
+    static const char* const extensions[] = {"bmp", "pcx", "tif", "jpg", "gif", "png", "tga"};
+    if (type < 0 || type >= int(std::size(extensions)))
+        return QString();
+    return QString::fromLatin1(extensions[type]);
+}
+
+CImageFile::CImageFile() : COutput(OutputKind::File)
+{
+    UpdateExtension();
+}
+
+CImageFile::CImageFile(const CImageFile& other) : COutput(other)
+{
+    *this = other;
+}
+
+CImageFile& CImageFile::operator=(const CImageFile& other)
+{
+    if (&other == this)
+        return *this;
+    m_nOutputKind = other.m_nOutputKind;
+    m_NameTemplate = other.m_NameTemplate;
+    m_nImageFileType = other.m_nImageFileType;
+    m_nImageColorDepth = other.m_nImageColorDepth;
+    return *this;
+}
+
+COutput* CImageFile::Clone() const
+{
+    return new CImageFile(*this);
+}
+
+void CImageFile::UpdateExtension()
+{
+    const QString ext = ImageFileTypeExtension(m_nImageFileType);
+    if (!ext.isEmpty())
+        m_NameTemplate.SetExtension(ext);
+}
+
+void CImageFile::SetImageFileType(int type)
+{
+    m_nImageFileType = type;
+    UpdateExtension();
+}
+
+int CImageFile::Save(const QString& key)
+{
+    return COutput::Save(key) && m_NameTemplate.Save(key + kCaption) &&
+           SaveOptionValues(key, {{kImageFileType, &m_nImageFileType},
+                                  {kImageColorDepth, &m_nImageColorDepth}});
+}
+
+int CImageFile::Load(const QString& key)
+{
+    // The stored extension stays as stored, even when it does not match the type.
+    return COutput::Load(key) && m_NameTemplate.Load(key + kCaption) &&
+           LoadOptionValues(key, {{kImageFileType, &m_nImageFileType},
+                                  {kImageColorDepth, &m_nImageColorDepth}});
+}
+
+int CImageFile::PromptFileName(QString& path)
+{
+    int depth = m_nImageColorDepth;
+    QString chosen;
+    if (!OutputPromptImageFile(chosen, depth) || chosen.isEmpty())
+        return 0;
+    path = chosen;
+    m_nImageColorDepth = depth;
+    return 1;
+}
+
+bool CImageFile::TargetPath(QString& path)
+{
+    if (m_NameTemplate.FileNamingMethod == 0)
+        return PromptFileName(path) != 0; // the prompt asks about an existing file itself
+    return TemplateTargetPath(m_NameTemplate, path, false);
+}
+
+bool CImageFile::WriteResult(const CaptureResult& result, const QString& path)
+{
+    bool written = false;
+    bool any = false;
+    if (result.Image) {
+        written = SaveImageAtDepth(*result.Image, path, m_nImageColorDepth);
+        any = true;
+    }
+    if (result.Bitmap) {
+        written = SavePngEncoded(*result.Bitmap, path);
+        any = true;
+    }
+    if (result.Dib) {
+        written = SavePngEncoded(ImageFromPackedDib(*result.Dib), path);
+        any = true;
+    }
+    return any && written;
+}
+
+int CImageFile::Output(const CaptureResult& result)
+{
+    if (result.Files.isEmpty()) {
+        QString path;
+        if (!TargetPath(path))
+            return 0;
+        return WriteResult(result, path) ? 1 : 0;
+    }
+    bool converted = false;
+    for (const QString& file : result.Files) {
+        QString path;
+        if (!TargetPath(path)) {
+            // A cancelled prompt ends the conversion; a name the template could not make fails.
+            return m_NameTemplate.FileNamingMethod == 0 ? 1 : 0;
+        }
+        FCObjImage image;
+        converted = image.Load(file.toStdString()) &&
+                    SaveImageAtDepth(image, path, m_nImageColorDepth);
+    }
+    return converted ? 1 : 0;
+}
+
+int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
+{
+    const int method = m_NameTemplate.FileNamingMethod;
+    if (method == 0)
+        m_NameTemplate.FileNamingMethod = 2;
+    QString target;
+    const bool named = TargetPath(target);
+    const bool written = named && WriteResult(result, target);
+    m_NameTemplate.FileNamingMethod = method;
+    path = written ? target : QString();
+    return written ? 1 : 0;
+}
+
+const DispatchTable<CImageFile>& CImageFile::Dispatch()
+{
+    static const DispatchTable<CImageFile> table{
+        {"ImageFileType", [](const CImageFile& o) { return QVariant(o.m_nImageFileType); },
+         [](CImageFile& o, const QVariant& v) { o.SetImageFileType(v.toInt()); }},
+    };
+    return table;
+}

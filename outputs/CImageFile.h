@@ -1,0 +1,44 @@
+#pragma once
+// The image-file output: writes a capture to a file named by its template, in its file type and
+// colour depth. One of them is also the program-wide capture image file.
+
+#include "capture/CNameTemplate.h"
+#include "outputs/COutput.h"
+#include "platform/base/DispatchProperties.h"
+
+class FCObjImage;
+
+class CImageFile : public COutput
+{
+public:
+    CImageFile();
+    CImageFile(const CImageFile& other);
+    CImageFile& operator=(const CImageFile& other);
+
+    COutput* Clone() const override;
+    int Output(const CaptureResult& result) override;
+    int Load(const QString& key) override;
+    int Save(const QString& key) override;
+
+    // Sets the template's extension from the file type; other types keep it.
+    void UpdateExtension();
+    void SetImageFileType(int type);
+    // The image save prompt; the chosen depth is kept.
+    int PromptFileName(QString& path);
+    // Names and writes the captured image in the automatic method; path out. Nonzero when the
+    // file was written.
+    int SaveCaptureImage(const CaptureResult& result, QString& path);
+
+    static const DispatchTable<CImageFile>& Dispatch();
+
+    int m_nImageFileType = 5;   // 0 BMP, 1 PCX, 2 TIFF, 3 JPEG, 4 GIF, 5 PNG, 6 TGA
+    int m_nImageColorDepth = 24;
+    CNameTemplate m_NameTemplate;
+
+private:
+    bool TargetPath(QString& path);
+    bool WriteResult(const CaptureResult& result, const QString& path);
+};
+
+// The extension of an image file type code; empty for an unknown code.
+QString ImageFileTypeExtension(int type);

@@ -1,0 +1,40 @@
+#pragma once
+// The settings of the Word, Excel and PowerPoint outputs.
+
+#include "outputs/COutput.h"
+
+class CWordOptions : public COutput
+{
+public:
+    CWordOptions();
+    COutput* Clone() const override;
+    int Load(const QString& key) override;
+    int Save(const QString& key) override;
+
+    int m_bLinkToFile = 0;
+};
+
+class CExcelOptions : public COutput
+{
+public:
+    CExcelOptions();
+    COutput* Clone() const override;
+    int Load(const QString& key) override;
+    int Save(const QString& key) override;
+
+    int m_bLinkToFile = 0;
+    int m_bNew = 0;
+};
+
+class CPPTOptions : public COutput
+{
+public:
+    CPPTOptions();
+    COutput* Clone() const override;
+    int Load(const QString& key) override;
+    int Save(const QString& key) override;
+
+    int m_bLinkToFile = 0;
+    int m_bNew = 0;
+    int m_nSlideLayout = 0;
+};

@@ -1,0 +1,160 @@
+#include "outputs/COutput.h"
+
+#include "capture/CWindowOptions.h"
+#include "capture/CaptureResult.h"
+#include "outputs/CExternalToolOptions.h"
+#include "outputs/CFTPOptions.h"
+#include "outputs/CFlickrOptions.h"
+#include "outputs/CHTTPOptions.h"
+#include "outputs/CImageFile.h"
+#include "outputs/CMailOptions.h"
+#include "outputs/COfficeOptions.h"
+#include "outputs/CPrinterOptions.h"
+#include "outputs/CTextFile.h"
+#include "outputs/CWallpaperOptions.h"
+#include "outputs/ClipboardOutput.h"
+#include "outputs/OutputFiles.h"
+#include "outputs/Ids.h"
+#include "platform/registry/CBCGPRegistry.h"
+
+#include <mutex>
+
+namespace {
+
+const char* const kOutput = "Output";
+
+std::mutex g_lock;
+std::function<COutput*()> g_videoFile;
+std::function<bool(const QString&, bool)> g_noteMaker;
+
+// Which modes (bit 1 image, 2 text, 4 video) have each kind.
+bool ModeHasKind(int mode, int kind)
+{
+    using namespace OutputKind;
+    switch (kind) {
+    case Printer: case Clipboard: case Wallpaper: case Window: case Word: case Excel:
+    case PowerPoint: case ScreenNote:
+        return mode == OutputMode::Image || mode == OutputMode::Text;
+    case File: case Mail: case ExternalTool: case FTP: case HTTP: case Messenger:
+        return true;
+    case Window2: case Flickr:
+        return mode == OutputMode::Image;
+    default:
+        return false;
+    }
+}
+
+COutput* NewOutput(int mode, int kind)
+{
+    using namespace OutputKind;
+    switch (kind) {
+    case Printer: return new CPrinterOptions;
+    case File:
+        if (mode == OutputMode::Image)
+            return new CImageFile;
+        if (mode == OutputMode::Text)
+            return new CTextFile;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            return g_videoFile ? g_videoFile() : nullptr;
+        }
+    case Mail: return new CMailOptions;
+    case ExternalTool: return new CExternalToolOptions;
+    case FTP: return new CFTPOptions;
+    case Wallpaper: return new CWallpaperOptions;
+    case Window: case Window2: return static_cast<COutput*>(new CWindowOptions);
+    case HTTP: return new CHTTPOptions;
+    case Word: return new CWordOptions;
+    case Excel: return new CExcelOptions;
+    case PowerPoint: return new CPPTOptions;
+    case Flickr: return new CFlickrOptions;
+    default: return new COutput(kind); // clipboard, screen note, messenger
+    }
+}
+
+int ScreenNoteOutput(const CaptureResult& result)
+{
+    std::function<bool(const QString&, bool)> maker;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        maker = g_noteMaker;
+    }
+    if (!maker)
+        return 0;
+    bool any = false;
+    for (const QString& file : result.Files)
+        any = maker(file, IsImageFilePath(file)) || any; // a file that makes no note is skipped
+    return any || result.Files.isEmpty() ? 1 : 0;
+}
+
+} // namespace
+
+void SetVideoFileFactory(std::function<COutput*()> factory)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_videoFile = std::move(factory);
+}
+
+void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_noteMaker = std::move(maker);
+}
+
+COutput* COutput::Clone() const
+{
+    return new COutput(m_nOutputKind);
+}
+
+int COutput::Output(const CaptureResult& result)
+{
+    switch (m_nOutputKind) {
+    case OutputKind::Printer: {
+        CPrinterOptions printer;
+        return printer.Output(result);
+    }
+    case OutputKind::Clipboard: return ClipboardOutput(result) ? 1 : 0;
+    case OutputKind::ScreenNote: return ScreenNoteOutput(result);
+    case OutputKind::Messenger: return 1; // delivers nothing
+    default:
+        // A kind whose own class does not deliver has sent nothing.
+        return 0;
+    }
+}
+
+int COutput::Save(const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (!reg.CreateKey(key))
+        return 0;
+    return reg.Write(kOutput, m_nOutputKind);
+}
+
+int COutput::Load(const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    return reg.Open(key) && reg.Read(kOutput, m_nOutputKind);
+}
+
+COutput* CreateOutputFromKey(int mode, const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    if (!reg.Open(key))
+        return nullptr;
+    int kind = 0;
+    if (!reg.Read(kOutput, kind))
+        return nullptr;
+    if (!ModeHasKind(mode, kind))
+        return nullptr;
+    return NewOutput(mode, kind);
+}
+
+int LoadOutputObject(COutput* output, const QString& key)
+{
+    if (output)
+        output->Load(key);
+    return 1;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Base of every output: an output kind and four operations (copy itself, deliver a capture
+// result, load and save its settings). A plain COutput stands for the kinds without settings
+// (clipboard, screen note, messenger) and, in the Default lists, for the printer.
+
+#include "platform/base/WinTypes.h"
+
+#include <QString>
+
+#include <functional>
+
+class CaptureResult;
+
+class COutput
+{
+public:
+    explicit COutput(int kind) : m_nOutputKind(kind) {}
+    virtual ~COutput() = default;
+
+    // A new object of the same class with the same settings, owned by the caller.
+    virtual COutput* Clone() const;
+    // Delivers one capture result; nonzero on success.
+    virtual int Output(const CaptureResult& result);
+    // Reads "Output" into the kind.
+    virtual int Load(const QString& key);
+    // Writes "Output" = the kind.
+    virtual int Save(const QString& key);
+
+    int GetOutputKind() const { return m_nOutputKind; }
+
+    int m_nOutputKind;
+
+protected:
+    COutput(const COutput&) = default;
+    COutput& operator=(const COutput&) = default;
+};
+
+// A new object of the class that the list mode (1 image, 2 text, 3 video) gives for the kind
+// stored under the key, with its defaults; none for a missing key or kind, or one the mode does
+// not have. The caller loads the settings with LoadOutputObject.
+COutput* CreateOutputFromKey(int mode, const QString& key);
+// Loads an output when there is one, ignoring its result; always 1.
+int LoadOutputObject(COutput* output, const QString& key);
+
+// Makes the video profiles' file output; the recorder registers it, and video lists have no file
+// output without it.
+void SetVideoFileFactory(std::function<COutput*()> factory);
+
+// The screen-note output: the screen notes register the note maker (true when a note was made
+// from the file). Without it no note can be made.
+void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker);

@@ -1,0 +1,79 @@
+#include "outputs/CPrinterOptions.h"
+
+#include "capture/CaptureResult.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/Ids.h"
+#include "outputs/OutputUi.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <mutex>
+
+namespace {
+
+// The page is drawn as if the image had 90 pixels per inch, from this corner in device pixels.
+constexpr int kImageDpi = 90;
+constexpr int kPageOffset = 100;
+
+std::mutex g_lock;
+std::function<bool(QPrinter&)> g_setup;
+
+bool DefaultPrinter(QPrinter& printer)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+} // namespace
+
+void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_setup = std::move(setup);
+}
+
+CPrinterOptions::CPrinterOptions() : COutput(OutputKind::Printer) {}
+
+int CPrinterOptions::Output(const CaptureResult& result)
+{
+    for (const QString& file : result.Files)
+        PrintImageFile(file);
+    return 1;
+}
+
+bool PrintImageFile(const QString& path)
+{
+    std::function<bool(QPrinter&)> setup;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        setup = g_setup ? g_setup : DefaultPrinter;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!setup(printer)) {
+        OutputMessage(QStringLiteral("No printer found!"));
+        return false;
+    }
+    printer.setDocName(path);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    DrawImageFilePage(path, painter, printer);
+    return painter.end();
+}
+
+void DrawImageFilePage(const QString& path, QPainter& painter, const QPrinter& printer)
+{
+    FCObjImage image;
+    if (!image.Load(path.toStdString()) || !image.IsValidImage())
+        return; // the page stays empty
+    const int width = image.Width() * printer.logicalDpiX() / kImageDpi;
+    const int height = image.Height() * printer.logicalDpiY() / kImageDpi;
+    // Nearest-neighbour stretching, and no fitting to the page.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(kPageOffset, kPageOffset, width, height), image.ToQImage());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The printer output: prints every file of a result as one page on the default printer. It has no
+// settings; a copy of it is a plain printer output.
+
+#include "outputs/COutput.h"
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+class CPrinterOptions : public COutput
+{
+public:
+    CPrinterOptions();
+    int Output(const CaptureResult& result) override;
+};
+
+// Prints one file as one page on the default printer; false when nothing was printed.
+bool PrintImageFile(const QString& path);
+// Draws the file's image on the current page at (100, 100), taken as 90 pixels per inch.
+void DrawImageFilePage(const QString& path, QPainter& painter, const QPrinter& printer);
+
+// Sets up the printer for a job (true when there is one). The default takes the system's default
+// printer; tests print to a PDF file instead.
+void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup);

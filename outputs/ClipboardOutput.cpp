@@ -1,0 +1,133 @@
+#include "outputs/ClipboardOutput.h"
+
+#include "capture/CaptureResult.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/OutputFiles.h"
+#include "outputs/OutputUi.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kMaxTextBytes = 65536;
+
+bool Refused()
+{
+    OutputMessage(QStringLiteral("Unable to set Clipboard data"));
+    return false;
+}
+
+bool PutImage(const QImage& image)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || image.isNull())
+        return Refused();
+    clipboard->clear();
+    clipboard->setImage(image);
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasImage())
+        return Refused();
+    return true;
+}
+
+} // namespace
+
+namespace outputs {
+
+bool SetClipboardText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return Refused();
+    clipboard->clear();
+    clipboard->setText(text);
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasText())
+        return Refused();
+    return true;
+}
+
+bool CopyImageToClipboard(const FCObjImage& image)
+{
+    if (!image.IsValidImage() || image.ColorBits() < 24)
+        return false;
+    return PutImage(image.ToQImage());
+}
+
+bool SetClipboardBitmap(const QImage& bitmap)
+{
+    return PutImage(bitmap);
+}
+
+bool SetClipboardDib(const QByteArray& dib)
+{
+    return PutImage(ImageFromPackedDib(dib));
+}
+
+} // namespace outputs
+
+bool ClipboardOutput(const CaptureResult& result)
+{
+    bool refused = false; // the clipboard would not take an item
+    bool put = false;     // something reached the clipboard
+    bool unreadable = false;
+    auto record = [&](bool ok) {
+        put = put || ok;
+        refused = refused || !ok;
+    };
+
+    if (!result.Files.isEmpty()) {
+        const QString& first = result.Files.front();
+        if (IsImageFilePath(first)) {
+            FCObjImage image;
+            if (image.Load(first.toStdString()) && image.IsValidImage()) {
+                // A palette file is still a picture the user wants on the clipboard.
+                if (image.ColorBits() < 24)
+                    image.ConvertToTrueColor(24);
+                record(outputs::CopyImageToClipboard(image));
+            } else {
+                unreadable = true;
+            }
+        } else {
+            QFile file(first);
+            QByteArray bytes;
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.read(kMaxTextBytes);
+            const qsizetype zero = bytes.indexOf('\0');
+            if (zero >= 0)
+                bytes.truncate(zero);
+            if (!bytes.isEmpty())
+                record(outputs::SetClipboardText(QString::fromLocal8Bit(bytes)));
+            else
+                unreadable = true;
+        }
+    }
+    if (result.Image && result.Image->IsValidImage()) {
+        if (result.Image->ColorBits() >= 24) {
+            record(outputs::CopyImageToClipboard(*result.Image));
+        } else {
+            FCObjImage copy(*result.Image); // the result's image is not ours to change
+            copy.ConvertToTrueColor(24);
+            record(outputs::CopyImageToClipboard(copy));
+        }
+    }
+    if (result.Bitmap)
+        record(outputs::SetClipboardBitmap(*result.Bitmap));
+    if (result.Dib)
+        record(outputs::SetClipboardDib(*result.Dib));
+
+    const bool onlyText = !result.Image && !result.Bitmap && !result.Dib && result.Files.isEmpty();
+    if (onlyText && !result.Text.isEmpty())
+        record(outputs::SetClipboardText(result.Text));
+
+    if (refused)
+        return false;
+    // An unreadable first file fails the output only when nothing else reached the clipboard.
+    return put || !unreadable;
+}

@@ -1,0 +1,102 @@
+#include "outputs/OutputFiles.h"
+
+#include "capture/CNameTemplate.h"
+#include "outputs/OutputUi.h"
+
+#include "platform/base/WinTypes.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+// The image types of the program's file-type table.
+const char* const kImageExtensions[] = {"bmp", "dib", "gif", "ico", "cur", "jpg", "jpeg", "jpe",
+                                        "jfif", "pcx", "png", "tga", "tif", "tiff", "psd", "xpm",
+                                        "wmf", "emf", "qvi"};
+
+// An automatic name whose number is already taken is skipped; this many tries at most.
+constexpr int kMaxNameTries = 10000;
+
+} // namespace
+
+bool IsImageFilePath(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext.isEmpty())
+        return false;
+    for (const char* known : kImageExtensions)
+        if (ext == QLatin1String(known))
+            return true;
+    return false;
+}
+
+bool MayWriteTarget(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return OutputQuestion(
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path));
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// A packed bitmap as a bitmap file, which Qt's reader understands.
+QImage ImageFromPackedDib(const QByteArray& dib)
+{
+    if (dib.size() < qsizetype(sizeof(BITMAPINFOHEADER)))
+        return {};
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.constData(), sizeof header);
+    if (header.biSize < sizeof header || header.biSize > DWORD(dib.size()))
+        return {};
+    DWORD colours = header.biClrUsed;
+    if (colours == 0 && header.biBitCount <= 8)
+        colours = 1u << header.biBitCount;
+    DWORD masks = header.biCompression == 3 /* bit fields */ && header.biSize == 40 ? 12 : 0;
+    const qint64 offset = 14 + qint64(header.biSize) + masks + qint64(colours) * 4;
+
+    QByteArray file;
+    file.reserve(14 + dib.size());
+    file.append("BM", 2);
+    const DWORD fileSize = DWORD(14 + dib.size());
+    const DWORD bitsOffset = DWORD(offset);
+    const DWORD reserved = 0;
+    file.append(reinterpret_cast<const char*>(&fileSize), 4);
+    file.append(reinterpret_cast<const char*>(&reserved), 4);
+    file.append(reinterpret_cast<const char*>(&bitsOffset), 4);
+    file.append(dib);
+    return QImage::fromData(file, "BMP");
+}
+
+
+bool TemplateTargetPath(CNameTemplate& nameTemplate, QString& path, bool appending)
+{
+    for (int tries = 0; tries < kMaxNameTries; ++tries) {
+        QString candidate;
+        if (!nameTemplate.GetFilePath(candidate))
+            return false;
+        const bool numbered = nameTemplate.FileNamingMethod == 2 &&
+                              nameTemplate.ComponentEnabled[CNameTemplate::SlotNumber];
+        if (!appending && numbered && QFileInfo::exists(candidate))
+            continue;
+        if (!appending && !MayWriteTarget(candidate))
+            return false;
+        path = candidate;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,114 @@
+#include "outputs/SecretStore.h"
+
+#include "outputs/OutputUi.h"
+
+// GLib names a member "signals", which Qt keeps as a keyword macro.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+#include <atomic>
+
+namespace {
+
+const char kPrefix[] = "keyring:";
+
+const SecretSchema* Schema()
+{
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.quorvex.OutputSecret";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"id", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
+    return &schema;
+}
+
+std::atomic<bool> g_toldNoKeyring{false};
+
+void TellNoKeyring()
+{
+    if (!g_toldNoKeyring.exchange(true))
+        OutputMessage(QStringLiteral(
+            "No keyring is available, so passwords and sign-in tokens of the outputs are not "
+            "saved. Enter them again before the next upload."));
+}
+
+} // namespace
+
+namespace secretstore {
+
+bool IsReference(const QString& value)
+{
+    return value.startsWith(QLatin1String(kPrefix));
+}
+
+std::optional<QString> Store(const QString& id, const QString& label, const QString& secret)
+{
+    const QByteArray idUtf8 = id.toUtf8();
+    GError* error = nullptr;
+    if (secret.isEmpty()) {
+        secret_password_clear_sync(Schema(), nullptr, &error, "id", idUtf8.constData(), nullptr);
+        if (error) {
+            g_error_free(error);
+            return std::nullopt;
+        }
+        return QString();
+    }
+    const gboolean ok = secret_password_store_sync(
+        Schema(), SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
+        secret.toUtf8().constData(), nullptr, &error, "id", idUtf8.constData(), nullptr);
+    if (error)
+        g_error_free(error);
+    if (!ok)
+        return std::nullopt;
+    return QString::fromLatin1(kPrefix) + id;
+}
+
+std::optional<QString> Lookup(const QString& reference)
+{
+    if (!IsReference(reference))
+        return std::nullopt;
+    const QByteArray id = reference.mid(int(sizeof kPrefix) - 1).toUtf8();
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "id", id.constData(),
+                                                nullptr);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    if (!secret)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(secret);
+    secret_password_free(secret);
+    return text;
+}
+
+QString SettingsValueFor(const QString& id, const QString& label, const QString& secret)
+{
+    if (secret.isEmpty())
+        return QString();
+    const auto reference = Store(id, label, secret);
+    if (!reference) {
+        TellNoKeyring();
+        return QString();
+    }
+    return *reference;
+}
+
+QString SecretFromSettingsValue(const QString& value, const QString& id, const QString& label)
+{
+    if (value.isEmpty())
+        return QString();
+    if (IsReference(value))
+        return Lookup(value).value_or(QString());
+    // An older profile kept it in clear text: take it once and move it into the keyring, so the
+    // next save writes only the reference.
+    if (!Store(id, label, value))
+        TellNoKeyring();
+    return value;
+}
+
+} // namespace secretstore

@@ -1,0 +1,30 @@
+#pragma once
+// Passwords and tokens of the outputs live in the desktop's keyring (the Secret Service), never
+// in the settings: the settings hold only a reference ("keyring:" and an id). Where no keyring
+// is reachable the secret is not stored at all, and the user is told so once.
+
+#include <QString>
+
+#include <optional>
+
+namespace secretstore {
+
+// Whether a stored settings value is a reference rather than an old clear-text secret.
+bool IsReference(const QString& value);
+
+// Stores the secret under the id and gives the reference to put in the settings; none when no
+// keyring could take it. An empty secret removes the item and gives an empty reference.
+std::optional<QString> Store(const QString& id, const QString& label, const QString& secret);
+
+// The secret that a reference names; none when the keyring cannot be reached or has no item.
+std::optional<QString> Lookup(const QString& reference);
+
+// The settings value to write for a secret: its reference, or empty (with the one-time notice to
+// the user) when there is no keyring.
+QString SettingsValueFor(const QString& id, const QString& label, const QString& secret);
+
+// Turns a stored settings value back into the secret. A clear-text value from an older profile
+// is taken as the secret and moved into the keyring.
+QString SecretFromSettingsValue(const QString& value, const QString& id, const QString& label);
+
+} // namespace secretstore

@@ -9,7 +9,7 @@
 
 struct ImageFileTypeRow
 {
-    int nID;           // the image library's format code; -1 for the union row
+    int nID; // the image library's format code; -1 for the union row
     int bCanLoad;
     int bCanSave;
     const char* szDescription;

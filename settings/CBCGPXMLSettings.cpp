@@ -122,8 +122,7 @@ const CRuntimeClass* CBCGPXMLSettings::GetThisClass()
 {
     static const CRuntimeClass rc{"CBCGPXMLSettings", 1, &CreateXmlSettingsObject};
     // Registered here because every caller asks for the class before switching to it.
-    static const bool registered =
-        (CRuntimeClass::Register(&rc), RegisterRegistryClass(&rc), true);
+    static const bool registered = (CRuntimeClass::Register(&rc), RegisterRegistryClass(&rc), true);
     (void)registered;
     return &rc;
 }
@@ -187,7 +186,8 @@ void CBCGPXMLSettings::Close() {}
 BOOL CBCGPXMLSettings::DeleteValue(const QString& name)
 {
     // Blanks are removed as on writing, so a value is deleted by the name it was written with.
-    return m_pCurrentKey && m_pCurrentKey->RemoveChild(m_pCurrentKey->FindChild(removeBlanks(name)));
+    return m_pCurrentKey &&
+           m_pCurrentKey->RemoveChild(m_pCurrentKey->FindChild(removeBlanks(name)));
 }
 
 BOOL CBCGPXMLSettings::DeleteKey(const QString& path, BOOL bAdmin)
@@ -243,7 +243,8 @@ BOOL CBCGPXMLSettings::Write(const QString& name, const BYTE* bytes, UINT count)
 {
     if (m_bReadOnly)
         return FALSE;
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)).toHex();
+    const QByteArray hex =
+        QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)).toHex();
     return SetValue(name, QString::fromLatin1(hex));
 }
 
@@ -399,13 +400,12 @@ BOOL LoadSettingsTreeFromBuffer(BOOL bMachine, const BYTE* buffer, DWORD bufferS
 {
     if (!buffer || bufferSize < 4)
         return FALSE;
-    const DWORD n = DWORD(buffer[0]) | DWORD(buffer[1]) << 8 | DWORD(buffer[2]) << 16 |
-                    DWORD(buffer[3]) << 24;
+    const DWORD n =
+        DWORD(buffer[0]) | DWORD(buffer[1]) << 8 | DWORD(buffer[2]) << 16 | DWORD(buffer[3]) << 24;
     if (n > bufferSize - 4)
         return FALSE;
     size = n + 4;
-    return parseTree(bMachine,
-                     QByteArray(reinterpret_cast<const char*>(buffer) + 4, qsizetype(n)));
+    return parseTree(bMachine, QByteArray(reinterpret_cast<const char*>(buffer) + 4, qsizetype(n)));
 }
 
 void SetSettingsFileErrorReporter(SettingsFileErrorReporter reporter)

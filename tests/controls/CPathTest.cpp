@@ -52,7 +52,8 @@ TEST(CPath, SplitsWindowsStyleAndLinuxPaths)
         EXPECT_EQ(path.GetFileTitle(), c.title);
         EXPECT_EQ(path.GetExtension(), c.extension);
         EXPECT_EQ(path.GetFileName(), c.fileName);
-        EXPECT_EQ(path.GetExtensionWithDot(), *c.extension ? QString(".") + c.extension : QString());
+        EXPECT_EQ(path.GetExtensionWithDot(),
+                  *c.extension ? QString(".") + c.extension : QString());
     }
 }
 

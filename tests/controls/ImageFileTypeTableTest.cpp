@@ -69,10 +69,17 @@ TEST(ImageFileTypeTable, TypeOfAnExtensionOrPath)
         int fromExtension;
         int fromPath;
     } cases[] = {
-        {"JPG", 3, 0},         {"jpeg", 3, 0},  {"tiff", 6, 0},
-        {"j2k", 0, 0},         {"", 0, 0},      {"mng", 17, 0},
-        {"x.PNG", 0, 4},       {"/shots/a.b/readme", 0, 0}, {"C:\\pics\\scan.Tif", 0, 6},
-        {"/home/ann/.png", 0, 0}, {"/tmp/cap.ska", 0, 18},
+        {"JPG", 3, 0},
+        {"jpeg", 3, 0},
+        {"tiff", 6, 0},
+        {"j2k", 0, 0},
+        {"", 0, 0},
+        {"mng", 17, 0},
+        {"x.PNG", 0, 4},
+        {"/shots/a.b/readme", 0, 0},
+        {"C:\\pics\\scan.Tif", 0, 6},
+        {"/home/ann/.png", 0, 0},
+        {"/tmp/cap.ska", 0, 18},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -115,7 +115,8 @@ TEST_F(XmlSettings, ExampleProfileIsWrittenAsEightCrlfLinesAndAnLfBuffer)
     ASSERT_EQ(size, DWORD(text.size() + 4));
     QByteArray buffer(qsizetype(size), '\0');
     // A buffer one byte short is refused and left alone.
-    EXPECT_FALSE(SaveSettingsTreeToBuffer(0, reinterpret_cast<BYTE*>(buffer.data()), size - 1, size));
+    EXPECT_FALSE(
+        SaveSettingsTreeToBuffer(0, reinterpret_cast<BYTE*>(buffer.data()), size - 1, size));
     EXPECT_EQ(buffer, QByteArray(qsizetype(size), '\0'));
     ASSERT_TRUE(SaveSettingsTreeToBuffer(0, reinterpret_cast<BYTE*>(buffer.data()), size, size));
     const DWORD n = DWORD(text.size());
@@ -204,12 +205,10 @@ const ParseCase kParseCases[] = {
      "<R>\n<K>\n<V>\"ab\"</V>\n</K>\n</R>\n"},
     {"unclosed root fails", "<R>\n<V>\"1\"</V>\n", false, "<R>\n</R>\n"},
     {"bare text content fails and keeps what was parsed",
-     "<R>\n<A>\"1\"</A>\n<B>oops</B>\n<C>\"3\"</C>\n</R>\n", false,
-     "<R>\n<A>\"1\"</A>\n</R>\n"},
+     "<R>\n<A>\"1\"</A>\n<B>oops</B>\n<C>\"3\"</C>\n</R>\n", false, "<R>\n<A>\"1\"</A>\n</R>\n"},
     {"empty element", "<R></R>", true, "<R>\n</R>\n"},
     {"other angle brackets, quotes and backslashes in values",
-     "<R><V>\"<b> \"q\" C:\\x\\\"</V></R>", true,
-     "<R>\n<V>\"<b> \"q\" C:\\x\\\"</V>\n</R>\n"},
+     "<R><V>\"<b> \"q\" C:\\x\\\"</V></R>", true, "<R>\n<V>\"<b> \"q\" C:\\x\\\"</V>\n</R>\n"},
     {"value holding its own closing tag breaks the structure", "<R><V>\"a</V>b\"</V></R>", false,
      "<R>\n<V>\"\"</V>\n</R>\n"},
 };
@@ -405,8 +404,9 @@ TEST_F(XmlSettings, BlanksAreRemovedFromKeyAndValueNames)
     ASSERT_TRUE(reg.CreateKey("My Profile\\Sub Key "));
     ASSERT_TRUE(reg.Write("Output 1", 5));
     ASSERT_TRUE(reg.Write("Output 2", 6));
-    EXPECT_EQ(userTreeText(), "<CURRENT_USER>\n<MyProfile>\n<SubKey>\n<Output1>\"5\"</Output1>\n"
-                              "<Output2>\"6\"</Output2>\n</SubKey>\n</MyProfile>\n</CURRENT_USER>\n");
+    EXPECT_EQ(userTreeText(),
+              "<CURRENT_USER>\n<MyProfile>\n<SubKey>\n<Output1>\"5\"</Output1>\n"
+              "<Output2>\"6\"</Output2>\n</SubKey>\n</MyProfile>\n</CURRENT_USER>\n");
     EXPECT_EQ(reg.GetValue("Output1"), QString("5"));
     ASSERT_TRUE(reg.Open("MyProfile\\SubKey"));
     // Deleted by the name it was written with.

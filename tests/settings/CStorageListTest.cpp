@@ -62,8 +62,8 @@ TEST_F(SizeHistory, SaveWritesCountIndexAndEntriesThatLoadBack)
         history.Load();
         history.SetCurrent(1);
         // Rewrite the section from scratch: only what Save writes is there.
-        ASSERT_TRUE(registry::DeleteKey(registry::Root::CurrentUser,
-                                        appprofile::SectionKey(kSection)));
+        ASSERT_TRUE(
+            registry::DeleteKey(registry::Root::CurrentUser, appprofile::SectionKey(kSection)));
         history.Save();
     }
     EXPECT_EQ(stored("Count"), 3);

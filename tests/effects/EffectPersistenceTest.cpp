@@ -7,6 +7,7 @@
 #include "effects/ColourAdjust.h"
 #include "effects/DisplacementPattern.h"
 #include "effects/LookupTableAdjust.h"
+#include "effects/Neighbourhood.h"
 #include "effects/QuarterTurns.h"
 
 using namespace effecttest;
@@ -17,6 +18,17 @@ template <class T, class... A>
 Factory Make(A... args)
 {
     return [=] { return std::unique_ptr<FCSinglePixelProcessBase>(new T(args...)); };
+}
+
+// The custom filter's kernel is not among its stored values: both objects hold the same one.
+std::unique_ptr<FCSinglePixelProcessBase> Kernel5x5(int divisor, int offset)
+{
+    auto proc = std::make_unique<FCPixelConvolute>();
+    int kernel[25];
+    for (int i = 0; i < 25; ++i)
+        kernel[i] = (i * 7) % 5 - 1;
+    proc->AssignKernel(kernel, 5, divisor, offset);
+    return proc;
 }
 
 const EffectCase kEffects[] = {
@@ -48,6 +60,12 @@ const EffectCase kEffects[] = {
     {"Video", Make<FCPixelVideo>(3), Make<FCPixelVideo>(0)},
     {"3DGrid", Make<FCPixel3DGrid>(6, 30), Make<FCPixel3DGrid>(4, -9)},
     {"Mosaic", Make<FCPixelMosaic>(4), Make<FCPixelMosaic>(7)},
+    {"Emboss", Make<FCPixelEmboss>(135), Make<FCPixelEmboss>(10)},
+    {"OilPaint", Make<FCPixelOilPaint>(2), Make<FCPixelOilPaint>(1), 24},
+    {"Median", Make<FCPixelMedianFilter>(4), Make<FCPixelMedianFilter>(3)},
+    {"CustomFilter", [] { return Kernel5x5(9, 4); }, [] { return Kernel5x5(1, 0); }},
+    {"DetectEdges", Make<FCPixelDetectEdges>(2), Make<FCPixelDetectEdges>(1)},
+    {"Sharp", Make<FCPixelSharp>(6), Make<FCPixelSharp>(2), 24},
 };
 
 class EffectPersistence : public ::testing::TestWithParam<EffectCase>

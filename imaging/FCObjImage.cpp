@@ -1,5 +1,8 @@
 #include "imaging/FCObjImage.h"
 
+#include "imaging/FCImageHandleFactory.h"
+#include "imaging/NumberText.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -493,4 +496,43 @@ bool FCObjImage::FromQImage(const QImage& img, int nColorBit)
         }
     }
     return true;
+}
+
+bool FCObjImage::Load(const std::filesystem::path& path, ImageFileProperty* pProperty)
+{
+    FCImageHandleFactory& factory = GetImageHandleFactory();
+    std::unique_ptr<FCImageHandleBase> handle =
+        factory.CreateImageHandle(factory.QueryImageType(path));
+    if (!handle)
+        return false;
+    FCImageFrameList frames;
+    std::unique_ptr<ImageFileProperty> prop;
+    const bool ok = handle->LoadImageFile(path, frames, prop);
+    if (ok) {
+        if (FCObjImage* first = frames.GetObj(0))
+            *this = *first;
+        if (prop && pProperty)
+            *pProperty = *prop;
+    }
+    return ok;
+}
+
+bool FCObjImage::Save(const std::filesystem::path& path, int nQuality) const
+{
+    ImageFileProperty prop;
+    prop.SetValue(IMAGE_PROPERTY_SAVE_PARAM, NumberToText(nQuality));
+    return SaveWithProperty(path, prop);
+}
+
+bool FCObjImage::SaveWithProperty(const std::filesystem::path& path,
+                                  const ImageFileProperty& prop) const
+{
+    if (!IsValidImage() || path.empty())
+        return false;
+    FCImageHandleFactory& factory = GetImageHandleFactory();
+    std::unique_ptr<FCImageHandleBase> handle =
+        factory.CreateImageHandle(factory.QueryImageType(path));
+    if (!handle)
+        return false;
+    return handle->SaveImageFile(path, FCImageSaveList{this}, prop);
 }

@@ -121,3 +121,10 @@ inline bool PtInRect(const RECT& r, POINT p)
 
 // Window messages: the numbers the program's own notices use.
 constexpr UINT WM_USER = 0x0400;
+
+// A moment in 100-nanosecond intervals since 1601-01-01 (UTC), as file times are kept.
+struct FILETIME
+{
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};

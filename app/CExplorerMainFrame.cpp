@@ -1,0 +1,34 @@
+#include "app/CExplorerMainFrame.h"
+
+#include "app/Ids.h"
+
+IMPLEMENT_QV_DYNCREATE(CExplorerMainFrame, 0)
+
+CExplorerMainFrame::CExplorerMainFrame() : CMainFrameBase(app_ids::SECTION_EXPLORER)
+{
+    m_strTitle = "Quorvex Explorer";
+}
+
+void CExplorerMainFrame::OpenFolder(const QString& path)
+{
+    m_strFolder = path;
+    SetWindowText(m_strTitle + " - " + path);
+}
+
+void CExplorerMainFrame::ApplyLook(CQuorvexApp& app)
+{
+    app.OnApplicationLook(UINT(app.ApplicationLook));
+}
+
+void CExplorerMainFrame::OnActivate(BOOL bActive)
+{
+    if (bActive)
+        if (CQuorvexApp* app = QuorvexApp())
+            app->SetActiveFrame(this);
+}
+
+void CExplorerMainFrame::OnRemovedFromApp(CQuorvexApp& app)
+{
+    if (app.ExplorerFrame == this)
+        app.ExplorerFrame = nullptr;
+}

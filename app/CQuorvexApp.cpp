@@ -1,0 +1,361 @@
+#include "app/CQuorvexApp.h"
+
+#include "app/CCaptorMainFrame.h"
+#include "app/CExplorerMainFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CMutiTypeSingleDocTemplate.h"
+#include "app/CPainterMainFrame.h"
+#include "app/Ids.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/CWaitCursor.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "resources/Ids.h"
+#include "resources/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+using namespace app_ids;
+
+namespace {
+
+const char* const kSectionDraw = "Draw";
+const char* const kValueColor = "Color";
+const char* const kValueWire = "Wire";
+const char* const kSectionFolder = "Folder";
+const char* const kSectionTempPath = "TempPath";
+const char* const kValueTempPath = "TempPath";
+
+const char* const kAppId = "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
+const char* const kAppIdText = "Quorvex";
+const char* const kAppIdExe = "Quorvex.EXE";
+
+// The image types the program reads, by extension (the file-type table's rows 1 to 18).
+int imageTypeFromExtension(const QString& path)
+{
+    static const char* const kTypes[] = {
+        "bmp", "gif", "jpg;jpeg", "png", "ico", "tif;tiff", "tga", "pcx", "wbmp", "wmf;emf",
+        "jp2", "j2c;jpc", "pgx", "pnm;pgm;ppm", "ras", "jbg", "mng;jng", "ska"};
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext.isEmpty())
+        return 0;
+    for (int i = 0; i < int(std::size(kTypes)); ++i)
+        if (QString::fromLatin1(kTypes[i]).split(';').contains(ext))
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
+    ON_COMMAND_EX(ID_WORDPAD_NEW_DEFAULT, OnWordPadNewDefault)
+    ON_COMMAND(ID_NEW_PROFILE, OnNewProfile)
+    ON_COMMAND(ID_SHOW_EXPLORER, OnShowExplorer)
+    ON_COMMAND(ID_SHOW_EXPLORER_2, OnShowExplorer)
+    ON_COMMAND_EX(ID_NEW_IMAGE, OnNewImage)
+    ON_COMMAND_EX(ID_NEW_IMAGE_DIALOG, OnNewImage)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
+    ON_COMMAND_EX_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_2007_SILVER, OnLookCommand)
+END_MESSAGE_MAP()
+
+CQuorvexApp* QuorvexApp()
+{
+    return dynamic_cast<CQuorvexApp*>(AfxGetApp());
+}
+
+CQuorvexApp::CQuorvexApp()
+    : LookPresets{0xB3F0D2, 0xEAC097, 0xE0A0CB, 0xBF9FDF, 0xB9E0F3,
+                  0xF0B2BE, 0xD8E8E8, 0xD6DAF7, 0xE0E7BD, 0xDAEAD6}
+{
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* screen = gui->primaryScreen())
+            HighColorScreen = screen->depth() > 8;
+}
+
+CQuorvexApp::~CQuorvexApp() = default;
+
+BOOL CQuorvexApp::InitInstance()
+{
+    // Graphics, OLE and the common controls need no starting here; Qt is up already.
+    SetRegistryKey(ids::IDS_REGISTRY_KEY);
+    PreviewPenColor = GetProfileInt(kSectionDraw, kValueColor, int(0xFFFF3000));
+    WireMode = GetProfileInt(kSectionDraw, kValueWire, 1);
+    SelectSettingsSection(SECTION_APPLICATION);
+    readLookSettings();
+    if (!createTemplates())
+        return FALSE;
+
+    SetArguments(GetArguments().isEmpty() ? QCoreApplication::arguments() : GetArguments());
+    ParseCommandLine(CmdInfo);
+    if (CmdInfo.m_bRunEmbedded || CmdInfo.m_bRunAutomated) {
+        // An automation client: a hidden capture profile, and the process waits for it.
+        ProfileTemplate->OpenDocumentFile({}, FALSE);
+        return TRUE;
+    }
+    const QString appIdKey = QString("AppID\\") + kAppId;
+    const QString exeKey = QString("AppID\\") + kAppIdExe;
+    if (CmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister) {
+        registry::DeleteKey(registry::Root::ClassesRoot, appIdKey);
+        registry::DeleteKey(registry::Root::ClassesRoot, exeKey);
+        return FALSE;
+    }
+    if (CmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister) {
+        registry::SetValue(registry::Root::ClassesRoot, appIdKey, {},
+                           registry::Value::String(kAppIdText));
+        registry::SetValue(registry::Root::ClassesRoot, exeKey, "AppID",
+                           registry::Value::String(kAppId));
+        return FALSE;
+    }
+    if (!ParseStartSwitches(*this, CmdInfo))
+        return FALSE;
+
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* screen = gui->primaryScreen()) {
+            ScreenWidth = screen->geometry().width();
+            ScreenHeight = screen->geometry().height();
+        }
+    }
+    CursorWidth = CursorHeight = 32; // X servers draw cursors of 32 by 32
+    return TRUE;
+}
+
+bool CQuorvexApp::createTemplates()
+{
+    auto* painter = new CDocTemplateEx<CMultiDocTemplate>(
+        IDR_PAINTER_TEMPLATE, CPainterDoc::GetThisClass(), CPainterChildFrame::GetThisClass(),
+        CPainterView::GetThisClass());
+    painter->CreateRecentFileList(kRecentFileCount);
+    painter->RecentFileBaseId = ID_FILE_MRU_FILE1;
+    AddDocTemplate(painter);
+    PainterTemplate = painter;
+
+    auto* profile = new CDocTemplateEx<CSingleDocTemplate>(
+        IDR_PROFILE_TEMPLATE, CCaptorDoc::GetThisClass(), CCaptorMainFrame::GetThisClass(),
+        CCaptorView::GetThisClass());
+    profile->CreateRecentFileList(kRecentFileCount);
+    profile->RecentFileBaseId = ID_FILE_MRU_FILE1;
+    AddDocTemplate(profile);
+    ProfileTemplate = profile;
+
+    auto* wordpad = new CDocTemplateEx<CMutiTypeSingleDocTemplate>(
+        IDR_WORDPAD_TEMPLATE, CWordPadDoc::GetThisClass(), CMainFrame::GetThisClass(),
+        CWordPadView::GetThisClass());
+    wordpad->CreateRecentFileList(kRecentFileCount);
+    wordpad->RecentFileBaseId = ID_FILE_MRU_FILE1;
+    AddDocTemplate(wordpad);
+    WordPadTemplate = wordpad;
+    return true;
+}
+
+int CQuorvexApp::ExitInstance()
+{
+    SelectSettingsSection(SECTION_APPLICATION);
+    writeLookSettings();
+    WriteProfileInt(kSectionDraw, kValueColor, int(PreviewPenColor));
+    WriteProfileInt(kSectionDraw, kValueWire, WireMode);
+    return CWordPadApp::ExitInstance();
+}
+
+bool SkipRecentFileListWrite()
+{
+    CQuorvexApp* app = QuorvexApp();
+    return app && app->CmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister;
+}
+
+BOOL CQuorvexApp::RunStartCommand(UINT nID)
+{
+    return OnCmdMsg(nID, CN_COMMAND, nullptr);
+}
+
+BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
+{
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        const QFileInfo info(cmdInfo.m_strFileName);
+        if (info.isDir()) {
+            app.ExploreFolder(info.absoluteFilePath());
+            return TRUE;
+        }
+        if (imageTypeFromExtension(cmdInfo.m_strFileName) != 0)
+            return app.OpenImageInPainter(info.absoluteFilePath()) != nullptr;
+        return app.ProcessShellCommand(cmdInfo);
+    }
+    if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileNew)
+        return app.ProcessShellCommand(cmdInfo);
+
+    bool anySwitch = false;
+    const QStringList& args = app.GetArguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/'))
+            continue;
+        switch (arg[1].toUpper().unicode()) {
+        case 'E':
+            app.RunStartCommand(ID_SHOW_EXPLORER);
+            break;
+        case 'I':
+            if (app.RunStartCommand(ID_NEW_IMAGE) && app.PainterFrame)
+                app.PainterFrame->ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case 'O':
+            app.RunStartCommand(ID_NEW_PROFILE);
+            app.RunStartCommand(ID_BATCH_OUTPUT);
+            break;
+        case 'R':
+            app.RunStartCommand(ID_NEW_PROFILE);
+            app.RunStartCommand(ID_EXTRACT_RESOURCE);
+            break;
+        case 'S':
+            break;
+        case 'T':
+            app.RunStartCommand(ID_WORDPAD_NEW_DEFAULT);
+            break;
+        case 'X':
+            app.RunStartCommand(ID_NEW_PROFILE);
+            app.RunStartCommand(ID_BATCH_PROCESSING);
+            break;
+        default:
+            continue;
+        }
+        anySwitch = true;
+    }
+    if (!anySwitch)
+        app.RunStartCommand(ID_NEW_PROFILE);
+    return TRUE;
+}
+
+void CQuorvexApp::OnNewProfile()
+{
+    CWaitCursor wait;
+    if (ProfileTemplate)
+        ProfileTemplate->OpenDocumentFile({}, TRUE);
+}
+
+BOOL CQuorvexApp::OnNewImage(UINT)
+{
+    if (!GetPainterMainFrame() || !PainterTemplate)
+        return FALSE;
+    CWaitCursor wait;
+    return PainterTemplate->OpenDocumentFile({}, TRUE) != nullptr;
+}
+
+void CQuorvexApp::OnShowExplorer()
+{
+    ShowExplorerFrame();
+}
+
+BOOL CQuorvexApp::OnWordPadNewDefault(UINT)
+{
+    return WordPadTemplate && WordPadTemplate->OpenDocumentFile({}, TRUE) != nullptr;
+}
+
+CFrameWnd* CQuorvexApp::GetPainterMainFrame()
+{
+    if (!PainterFrame) {
+        CWaitCursor wait;
+        auto* frame = new CPainterMainFrame;
+        // A frame that fails to load has deleted itself.
+        if (frame->LoadFrame(IDR_PAINTER_FRAME, kMainFrameStyle))
+            PainterFrame = frame;
+    }
+    return PainterFrame;
+}
+
+CFrameWnd* CQuorvexApp::GetCaptureMainFrame()
+{
+    if (!ProfileTemplate || ProfileTemplate->GetDocuments().isEmpty())
+        return nullptr;
+    const auto& views = ProfileTemplate->GetDocuments().first()->GetViews();
+    return views.isEmpty() ? nullptr : views.first()->GetParentFrame();
+}
+
+void CQuorvexApp::ShowExplorerFrame()
+{
+    if (ExplorerFrame && ExplorerFrame->GetSafeHwnd()) {
+        if (ExplorerFrame->IsIconic())
+            ExplorerFrame->ShowWindow(SW_RESTORE);
+    } else {
+        CWaitCursor wait;
+        auto* frame = new CExplorerMainFrame;
+        if (frame->LoadFrame(IDR_EXPLORER_FRAME, kMainFrameStyle)) {
+            ExplorerFrame = frame;
+            frame->ShowWindow(SW_SHOW);
+        }
+    }
+    if (ExplorerFrame)
+        ExplorerFrame->BringWindowToTop();
+}
+
+void CQuorvexApp::ExploreFolder(const QString& path)
+{
+    ShowExplorerFrame();
+    if (auto* explorer = dynamic_cast<CExplorerMainFrame*>(ExplorerFrame))
+        explorer->OpenFolder(path);
+}
+
+CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
+{
+    CWaitCursor wait;
+    CFrameWnd* painter = GetPainterMainFrame();
+    // Without the editor's frame the main window stays what it is.
+    if (!painter)
+        return nullptr;
+    SetActiveFrame(painter);
+    return OpenDocumentFile(path);
+}
+
+QString GetDataFolder(UINT nSubFolderId)
+{
+    const QString name = nSubFolderId ? LoadStringText(nSubFolderId) : QString();
+    if (!name.isEmpty()) {
+        const QString chosen = appprofile::GetProfileString(kSectionFolder, name);
+        if (!chosen.isEmpty())
+            return chosen;
+    }
+    return quorvex::DataFolder() + "/" + name;
+}
+
+void SetDataFolder(const QString& path, UINT nSubFolderId)
+{
+    const QString name = LoadStringText(nSubFolderId);
+    if (!name.isEmpty())
+        appprofile::WriteProfileString(kSectionFolder, name, path);
+}
+
+QString ResetDataFolder(UINT nSubFolderId)
+{
+    SetDataFolder(QString(), nSubFolderId);
+    return GetDataFolder(nSubFolderId);
+}
+
+QString GetTempFolder(UINT nSubFolderId)
+{
+    return quorvex::TempFolder() + "/" + (nSubFolderId ? LoadStringText(nSubFolderId) : QString());
+}
+
+QString CQuorvexApp::GetTempPathSetting() const
+{
+    const QString path = appprofile::GetProfileString(kSectionTempPath, kValueTempPath);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        return path;
+    return GetTempFolder(0);
+}
+
+void CQuorvexApp::SetTempPathSetting(const QString& path)
+{
+    appprofile::WriteProfileString(kSectionTempPath, kValueTempPath, path);
+}
+
+QString CQuorvexApp::GetSystemErrorText(int code)
+{
+    constexpr int kMaxLength = 128;
+    // Only codes the system knows have a text; others get the number.
+    if (const char* text = strerrordesc_np(code))
+        return QString::fromLocal8Bit(text).left(kMaxLength);
+    return QString("Error %1").arg(code);
+}

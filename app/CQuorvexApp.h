@@ -1,0 +1,122 @@
+#pragma once
+// The application object: start-up and shut-down, the list of main frames with the settings
+// section of each, the application look, and the shared folders of the program's files.
+
+#include "app/CDocTemplateEx.h"
+#include "app/CMutiTypeSingleDocTemplate.h"
+#include "app/CWordPadApp.h"
+#include "platform/framework/CDocTemplate.h"
+
+#include <QList>
+#include <QPalette>
+#include <QString>
+
+#include <array>
+
+class CFrameWnd;
+
+class CQuorvexApp : public CWordPadApp
+{
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CQuorvexApp();
+    ~CQuorvexApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Main frames (every open one, in the order of creation).
+    void AddMainFrame(CFrameWnd* frame);
+    void ChooseNextMainWindow(CFrameWnd* frame);
+    void RemoveMainFrame(CFrameWnd* frame);
+    void ShowOtherFrames(CFrameWnd* frame, BOOL bShow);
+    void MinimizeRestoreOtherFrames(CFrameWnd* frame);
+    void SetActiveFrame(CFrameWnd* frame);
+    const QList<CFrameWnd*>& GetMainFrameList() const { return MainFrameList; }
+
+    // Settings sections: where the frames' layouts and the look values live.
+    void SelectSettingsSection(int nSection);
+    const QString& GetRegistryBase() const { return m_strRegistryBase; }
+    // The key of the current section below the application's key (with a sub-key when given).
+    QString GetRegSectionPath(const QString& subSection = {}) const;
+    int GetSectionInt(const QString& entry, int nDefault) const;
+    BOOL WriteSectionInt(const QString& entry, int nValue);
+    // A frame's window placement in the current section.
+    void LoadFramePlacement(CFrameWnd* frame);
+    void SaveFramePlacement(CFrameWnd* frame);
+
+    // Looks.
+    void OnApplicationLook(UINT id);
+    static bool IsLookCommand(UINT id);
+    void ApplyApplicationLook(UINT id, CFrameWnd* frame);
+    void OnUpdateApplicationLook(CCmdUI* pCmdUI);
+    // The palette of a look; the custom look is tinted with the colour.
+    static QPalette LookPalette(UINT lookId, int style2007, COLORREF customColor);
+    int GetLook2007Style() const { return m_nLook2007Style; }
+
+    // Frames made on demand.
+    CFrameWnd* GetPainterMainFrame();
+    CFrameWnd* GetCaptureMainFrame();
+    void ShowExplorerFrame();
+    void ExploreFolder(const QString& path);
+    CDocument* OpenImageInPainter(const QString& path);
+
+    // Start-up switches run their commands through here (a test may watch them).
+    virtual BOOL RunStartCommand(UINT nID);
+
+    QString GetTempPathSetting() const;
+    void SetTempPathSetting(const QString& path);
+    static QString GetSystemErrorText(int code);
+
+    // The preview pen's colour (ARGB) and the wire-frame flag of the "Draw" section.
+    DWORD PreviewPenColor = 0xFFFF3000;
+    BOOL WireMode = TRUE;
+
+    QList<CFrameWnd*> MainFrameList;
+    std::array<COLORREF, 10> LookPresets;
+    COLORREF DefaultLookColor = 0xC0DFC1;
+    int LookColor = -1;
+    int ApplicationLook = 0;
+    BOOL ShowToolTips = TRUE;
+    BOOL ShowKeyTips = TRUE;
+    BOOL ShowToolTipDescr = TRUE;
+    BOOL HighColorScreen = TRUE;
+    CDocTemplateEx<CMultiDocTemplate>* PainterTemplate = nullptr;
+    CDocTemplateEx<CSingleDocTemplate>* ProfileTemplate = nullptr;
+    CDocTemplateEx<CMutiTypeSingleDocTemplate>* WordPadTemplate = nullptr;
+    CFrameWnd* ExplorerFrame = nullptr;
+    CFrameWnd* PainterFrame = nullptr;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    int CursorWidth = 0;
+    int CursorHeight = 0;
+    // The command line as parsed at start-up.
+    CCommandLineInfo CmdInfo;
+
+protected:
+    void OnNewProfile();
+    BOOL OnNewImage(UINT nID);
+    void OnShowExplorer();
+    BOOL OnWordPadNewDefault(UINT nID);
+    BOOL OnLookCommand(UINT nID);
+
+private:
+    bool createTemplates();
+    void readLookSettings();
+    void writeLookSettings();
+
+    QString m_strRegistryBase;
+    int m_nLook2007Style = 1;
+};
+
+CQuorvexApp* QuorvexApp();
+
+// Starts from the command line: the document argument, or the one-letter switches.
+BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo);
+
+// Data folders of the program's files, by the string id of the sub-folder's name.
+QString GetDataFolder(UINT nSubFolderId);
+void SetDataFolder(const QString& path, UINT nSubFolderId);
+QString ResetDataFolder(UINT nSubFolderId);
+QString GetTempFolder(UINT nSubFolderId);

@@ -1,0 +1,324 @@
+// The application's main frames, their settings sections and the application look.
+
+#include "app/CCaptorMainFrame.h"
+#include "app/CExplorerMainFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CPainterMainFrame.h"
+#include "app/CQuorvexApp.h"
+#include "app/Ids.h"
+#include "platform/framework/CWaitCursor.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/registry/CBCGPRegistry.h"
+
+#include <QApplication>
+#include <QWidget>
+
+using namespace app_ids;
+
+namespace {
+
+const char* const kValueApplicationLook = "ApplicationLook";
+const char* const kValueLookColor = "LookColor";
+const char* const kValueShowToolTips = "ShowToolTips";
+const char* const kValueShowKeyTips = "ShowKeyTips";
+const char* const kValueShowToolTipDescr = "bShowToolTipDescr";
+const char* const kValueWindowRect = "WindowRect";
+const char* const kValueShowCmd = "ShowCmd";
+
+QColor fromColorRef(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+bool isCaptureFrame(CFrameWnd* frame)
+{
+    return dynamic_cast<CCaptorMainFrame*>(frame) != nullptr;
+}
+
+// The section a frame of this kind selects when it is closed for being hidden; -1 for none.
+int autoCloseSection(CFrameWnd* frame)
+{
+    if (dynamic_cast<CPainterMainFrame*>(frame))
+        return SECTION_PAINTER;
+    if (dynamic_cast<CMainFrame*>(frame))
+        return SECTION_WORDPAD;
+    return -1;
+}
+
+} // namespace
+
+void CQuorvexApp::AddMainFrame(CFrameWnd* frame)
+{
+    if (!frame || MainFrameList.contains(frame))
+        return;
+    if (!m_pMainWnd)
+        m_pMainWnd = frame;
+    MainFrameList.append(frame);
+}
+
+void CQuorvexApp::ChooseNextMainWindow(CFrameWnd* frame)
+{
+    if (m_pMainWnd != frame)
+        return;
+    for (CFrameWnd* other : MainFrameList) {
+        if (other != frame) {
+            m_pMainWnd = other;
+            return;
+        }
+    }
+}
+
+void CQuorvexApp::RemoveMainFrame(CFrameWnd* frame)
+{
+    MainFrameList.removeOne(frame);
+    // A hidden editor or explorer would otherwise keep the process alive unseen; a hidden capture
+    // frame stays for its hotkeys.
+    CFrameWnd* toClose = nullptr;
+    if (MainFrameList.size() == 1) {
+        CFrameWnd* last = MainFrameList.first();
+        if (!last->IsWindowVisible() && !isCaptureFrame(last))
+            toClose = last;
+    } else if (MainFrameList.size() == 2) {
+        CFrameWnd* first = MainFrameList[0];
+        CFrameWnd* second = MainFrameList[1];
+        if (!first->IsWindowVisible() && !second->IsWindowVisible() && !isCaptureFrame(first) &&
+            !isCaptureFrame(second))
+            toClose = first; // its own removal then closes the second
+    }
+    if (!toClose)
+        return;
+    if (const int section = autoCloseSection(toClose); section >= 0)
+        SelectSettingsSection(section);
+    toClose->PostMessage(WM_CLOSE);
+}
+
+void CQuorvexApp::ShowOtherFrames(CFrameWnd* frame, BOOL bShow)
+{
+    for (CFrameWnd* other : QList<CFrameWnd*>(MainFrameList))
+        if (other != frame)
+            other->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+void CQuorvexApp::MinimizeRestoreOtherFrames(CFrameWnd* frame)
+{
+    for (CFrameWnd* other : QList<CFrameWnd*>(MainFrameList)) {
+        // Restoring would show a frame hidden to the tray; it is repainted when shown anyway.
+        if (other == frame || !other->IsWindowVisible())
+            continue;
+        other->ShowWindow(SW_MINIMIZE);
+        other->ShowWindow(SW_RESTORE);
+    }
+}
+
+void CQuorvexApp::SetActiveFrame(CFrameWnd* frame)
+{
+    if (!frame)
+        return;
+    m_pMainWnd = frame;
+    if (dynamic_cast<CExplorerMainFrame*>(frame))
+        SelectSettingsSection(SECTION_EXPLORER);
+    else if (dynamic_cast<CCaptorMainFrame*>(frame))
+        SelectSettingsSection(SECTION_CAPTOR);
+    else if (dynamic_cast<CPainterMainFrame*>(frame))
+        SelectSettingsSection(SECTION_PAINTER);
+    else if (dynamic_cast<CMainFrame*>(frame))
+        SelectSettingsSection(SECTION_WORDPAD);
+}
+
+void CQuorvexApp::SelectSettingsSection(int nSection)
+{
+    switch (nSection) {
+    case SECTION_CAPTOR:
+        m_strRegistryBase = "Captor Settings";
+        m_pRecentFileList = ProfileTemplate ? ProfileTemplate->GetRecentFileList() : nullptr;
+        break;
+    case SECTION_EXPLORER:
+        m_strRegistryBase = "Explorer Settings";
+        m_pRecentFileList = nullptr;
+        break;
+    case SECTION_WORDPAD:
+        m_strRegistryBase = "WordPad Settings";
+        m_pRecentFileList = WordPadTemplate ? WordPadTemplate->GetRecentFileList() : nullptr;
+        break;
+    case SECTION_PAINTER:
+        m_strRegistryBase = "Painter Settings";
+        m_pRecentFileList = PainterTemplate ? PainterTemplate->GetRecentFileList() : nullptr;
+        break;
+    case SECTION_RECORDER:
+        m_strRegistryBase = "Recorder Settings";
+        m_pRecentFileList = nullptr;
+        break;
+    default:
+        m_strRegistryBase = "Settings";
+        m_pRecentFileList = nullptr;
+        break;
+    }
+}
+
+QString CQuorvexApp::GetRegSectionPath(const QString& subSection) const
+{
+    const QString key = appprofile::SectionKey(m_strRegistryBase);
+    return subSection.isEmpty() ? key : key + "\\" + subSection;
+}
+
+int CQuorvexApp::GetSectionInt(const QString& entry, int nDefault) const
+{
+    return int(appprofile::GetProfileInt(m_strRegistryBase, entry, nDefault));
+}
+
+BOOL CQuorvexApp::WriteSectionInt(const QString& entry, int nValue)
+{
+    return appprofile::WriteProfileInt(m_strRegistryBase, entry, nValue);
+}
+
+void CQuorvexApp::LoadFramePlacement(CFrameWnd* frame)
+{
+    QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr;
+    if (!widget)
+        return;
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    if (!reg.Open(GetRegSectionPath()))
+        return;
+    RECT rect{};
+    if (reg.Read(kValueWindowRect, rect) && !IsRectEmpty(rect))
+        widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    int showCmd = SW_SHOWNORMAL;
+    if (reg.Read(kValueShowCmd, showCmd) && showCmd == SW_SHOWMAXIMIZED)
+        widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void CQuorvexApp::SaveFramePlacement(CFrameWnd* frame)
+{
+    QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr;
+    if (!widget)
+        return;
+    const QRect normal = widget->normalGeometry().isValid() ? widget->normalGeometry()
+                                                             : widget->geometry();
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (!reg.CreateKey(GetRegSectionPath()))
+        return;
+    reg.Write(kValueWindowRect, RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                     normal.top() + normal.height()});
+    reg.Write(kValueShowCmd, widget->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+void CQuorvexApp::readLookSettings()
+{
+    ApplicationLook = GetSectionInt(kValueApplicationLook, int(ID_VIEW_APPLOOK_2007_BLACK));
+    LookColor = GetSectionInt(kValueLookColor, -1);
+    ShowToolTips = GetSectionInt(kValueShowToolTips, 1);
+    ShowKeyTips = GetSectionInt(kValueShowKeyTips, 1);
+    ShowToolTipDescr = GetSectionInt(kValueShowToolTipDescr, 1);
+}
+
+void CQuorvexApp::writeLookSettings()
+{
+    // "ShowKeyTips" is read only: a change made in the store holds at every start.
+    WriteSectionInt(kValueApplicationLook, ApplicationLook);
+    WriteSectionInt(kValueLookColor, LookColor);
+    WriteSectionInt(kValueShowToolTips, ShowToolTips);
+    WriteSectionInt(kValueShowToolTipDescr, ShowToolTipDescr);
+}
+
+bool CQuorvexApp::IsLookCommand(UINT id)
+{
+    switch (id) {
+    case ID_VIEW_APPLOOK_2000:
+    case ID_VIEW_APPLOOK_XP:
+    case ID_VIEW_APPLOOK_2003:
+    case ID_VIEW_APPLOOK_WIN_XP:
+    case ID_VIEW_APPLOOK_VS2005:
+    case ID_VIEW_APPLOOK_VS2008:
+    case ID_VIEW_APPLOOK_2007_BLUE:
+    case ID_VIEW_APPLOOK_2007_BLACK:
+    case ID_VIEW_APPLOOK_2007_AQUA:
+    case ID_VIEW_APPLOOK_2007_SILVER:
+    case ID_VIEW_APPLOOK_2007_CUSTOM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BOOL CQuorvexApp::OnLookCommand(UINT nID)
+{
+    // Other commands of the range are not looks; they go on unhandled.
+    if (!IsLookCommand(nID))
+        return FALSE;
+    OnApplicationLook(nID);
+    return TRUE;
+}
+
+void CQuorvexApp::OnApplicationLook(UINT id)
+{
+    ApplyApplicationLook(id, nullptr);
+}
+
+void CQuorvexApp::OnUpdateApplicationLook(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio(int(pCmdUI->m_nID) == ApplicationLook);
+}
+
+QPalette CQuorvexApp::LookPalette(UINT lookId, int style2007, COLORREF customColor)
+{
+    struct Look
+    {
+        UINT id;
+        QRgb window;
+        QRgb highlight;
+    };
+    static const Look kLooks[] = {
+        {ID_VIEW_APPLOOK_2000, 0xD4D0C8, 0x0A246A},  {ID_VIEW_APPLOOK_XP, 0xECE9D8, 0x316AC5},
+        {ID_VIEW_APPLOOK_2003, 0xC3DAF9, 0x3169C6},  {ID_VIEW_APPLOOK_VS2005, 0xEEEDE5, 0x316AC5},
+        {ID_VIEW_APPLOOK_VS2008, 0xE9ECEE, 0x3399FF},
+    };
+    // The 2007 styles: blue, black, aqua, silver.
+    static const Look k2007[] = {
+        {0, 0xC5D9F1, 0xFFBD69}, {1, 0x535353, 0xFFBD69}, {2, 0xC9D8E6, 0xFFBD69}, {3, 0xD0D4DD, 0xFFBD69}};
+
+    QColor window;
+    QColor highlight;
+    for (const Look& look : kLooks)
+        if (look.id == lookId) {
+            window = QColor(look.window);
+            highlight = QColor(look.highlight);
+        }
+    if (!window.isValid()) {
+        const int style = lookId == ID_VIEW_APPLOOK_2007_CUSTOM ? 0
+                          : (lookId >= ID_VIEW_APPLOOK_2007_BLUE && lookId <= ID_VIEW_APPLOOK_2007_SILVER)
+                              ? int(lookId - ID_VIEW_APPLOOK_2007_BLUE)
+                              : qBound(0, style2007, 3);
+        window = QColor(k2007[style].window);
+        highlight = QColor(k2007[style].highlight);
+        if (lookId == ID_VIEW_APPLOOK_2007_CUSTOM) {
+            // The custom colour tints the blue style: three parts colour, one part blue.
+            const QColor tint = fromColorRef(customColor);
+            window = QColor((tint.red() * 3 + window.red()) / 4, (tint.green() * 3 + window.green()) / 4,
+                            (tint.blue() * 3 + window.blue()) / 4);
+        }
+    }
+    QPalette palette(window.lighter(106), window);
+    palette.setColor(QPalette::Highlight, highlight);
+    return palette;
+}
+
+void CQuorvexApp::ApplyApplicationLook(UINT id, CFrameWnd* frame)
+{
+    CWaitCursor wait;
+    ApplicationLook = int(id);
+    if (id >= ID_VIEW_APPLOOK_2007_BLUE && id <= ID_VIEW_APPLOOK_2007_SILVER)
+        m_nLook2007Style = int(id - ID_VIEW_APPLOOK_2007_BLUE);
+    else if (id == ID_VIEW_APPLOOK_2007_CUSTOM)
+        m_nLook2007Style = 0;
+    const COLORREF custom = LookColor == -1 ? DefaultLookColor : COLORREF(LookColor);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setPalette(LookPalette(id, m_nLook2007Style, custom));
+
+    const QList<CFrameWnd*> frames = frame ? QList<CFrameWnd*>{frame} : MainFrameList;
+    for (CFrameWnd* f : frames) {
+        f->SendMessage(WM_LOOK_CHANGED, id, LookColor);
+        f->RedrawWindow();
+    }
+}

@@ -1,0 +1,8 @@
+#include "app/CWordPadApp.h"
+
+CWordPadApp::CWordPadApp() = default;
+
+int CWordPadApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Numbers of the application shell: commands, looks, settings sections, resources, string ids
+// and private messages.
+
+#include "platform/base/WinTypes.h"
+
+namespace app_ids {
+
+// Document templates and main frames (resource ids).
+constexpr UINT IDR_PAINTER_TEMPLATE = 166;
+constexpr UINT IDR_PROFILE_TEMPLATE = 181;
+constexpr UINT IDR_WORDPAD_TEMPLATE = 740;
+constexpr UINT IDR_EXPLORER_FRAME = 951;
+constexpr UINT IDR_PAINTER_FRAME = 960;
+// Overlapped window with the document title in the caption.
+constexpr DWORD kMainFrameStyle = 0x00CF8000;
+
+// Recent-file lists.
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr int kRecentFileCount = 10;
+constexpr int kRecentFileDisplayLength = 30;
+
+// Application commands the start-up runs.
+constexpr UINT ID_NEW_PROFILE = 20003;
+constexpr UINT ID_SHOW_EXPLORER = 32847;
+constexpr UINT ID_SHOW_EXPLORER_2 = 6901;
+constexpr UINT ID_NEW_IMAGE = 32848;
+constexpr UINT ID_NEW_IMAGE_DIALOG = 20006;
+constexpr UINT ID_WORDPAD_NEW_DEFAULT = 32936;
+constexpr UINT ID_BATCH_OUTPUT = 33481;
+constexpr UINT ID_EXTRACT_RESOURCE = 33288;
+constexpr UINT ID_BATCH_PROCESSING = 33287;
+
+// Looks (command ids).
+constexpr UINT ID_VIEW_APPLOOK_2000 = 32826;
+constexpr UINT ID_VIEW_APPLOOK_XP = 32827;
+constexpr UINT ID_VIEW_APPLOOK_2003 = 32828;
+constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 32829;
+constexpr UINT ID_VIEW_APPLOOK_VS2005 = 32830;
+constexpr UINT ID_VIEW_APPLOOK_VS2008 = 32841;
+constexpr UINT ID_VIEW_APPLOOK_2007_BLUE = 33591;
+constexpr UINT ID_VIEW_APPLOOK_2007_BLACK = 33592;
+constexpr UINT ID_VIEW_APPLOOK_2007_AQUA = 33593;
+constexpr UINT ID_VIEW_APPLOOK_2007_SILVER = 33594;
+constexpr UINT ID_VIEW_APPLOOK_2007_CUSTOM = 33595;
+
+// Settings sections (SelectSettingsSection).
+constexpr int SECTION_CAPTOR = 0;
+constexpr int SECTION_EXPLORER = 1;
+constexpr int SECTION_WORDPAD = 2;
+constexpr int SECTION_PAINTER = 3;
+constexpr int SECTION_RECORDER = 4;
+constexpr int SECTION_APPLICATION = 5;
+
+// Private messages.
+constexpr UINT WM_LOOK_CHANGED = WM_USER + 538; // 1562: wParam look id, lParam custom colour
+
+// String ids of data sub-folders.
+constexpr UINT IDS_FOLDER_PROFILES = 15262;
+constexpr UINT IDS_FOLDER_CAPTURE = 502;
+constexpr UINT IDS_FOLDER_EFFECT = 665;
+constexpr UINT IDS_FOLDER_BATCH = 266;
+constexpr UINT IDS_FOLDER_RESOURCE_EXTRACT = 1310;
+
+} // namespace app_ids

@@ -1,0 +1,96 @@
+#include "imaging/FCImageHandleFactory.h"
+
+#include "imaging/NumberText.h"
+#include "platform/codecs/CxImage.h"
+#include "settings/ImageFileTypeTable.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+
+int FCImageHandleFactory::QueryImageType(const std::filesystem::path& path) const
+{
+    const std::string text = path.string();
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos)
+        return IMG_UNKNOW;
+    std::string ext = text.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    struct Entry
+    {
+        const char* ext;
+        int type;
+    };
+    static const Entry kTypes[] = {{"bmp", IMG_BMP}, {"gif", IMG_GIF},  {"jpg", IMG_JPG},
+                                   {"jpeg", IMG_JPG}, {"png", IMG_PNG}, {"ico", IMG_ICO},
+                                   {"tif", IMG_TIF},  {"tiff", IMG_TIF}, {"tga", IMG_TGA},
+                                   {"pcx", IMG_PCX},  {"psd", IMG_PSD}, {"xpm", IMG_XPM},
+                                   {"vrk", IMG_VRK}};
+    for (const Entry& e : kTypes)
+        if (ext == e.ext)
+            return e.type;
+    return IMG_UNKNOW;
+}
+
+std::unique_ptr<FCImageHandleBase> FCImageHandleFactory_CxImage::CreateImageHandle(int nImageType) const
+{
+    switch (nImageType) {
+    case IMG_BMP:
+        return std::make_unique<FCImageHandle_Bmp>();
+    case IMG_TGA:
+        return std::make_unique<FCImageHandle_Tga>();
+    case IMG_PNG:
+    case IMG_TIF:
+        return std::make_unique<FCImageHandle_Gdiplus>();
+    default:
+        if (nImageType >= IMG_PSD)
+            return nullptr;
+        return std::make_unique<FCImageHandle_CxImage>();
+    }
+}
+
+FCImageHandleFactory& GetImageHandleFactory()
+{
+    static FCImageHandleFactory_CxImage factory;
+    return factory;
+}
+
+int GetJpegQuality(const ImageFileProperty& prop)
+{
+    std::string text = prop.GetValue(IMAGE_PROPERTY_SAVE_PARAM);
+    if (text.empty())
+        text = prop.GetValue(IMAGE_PROPERTY_JPEG_QUALITY_TAG);
+    const int quality = text.empty() || text == "-1" ? 80 : TextToInt(text);
+    return std::clamp(quality, 1, 100);
+}
+
+int GetTransparentIndex(const ImageFileProperty& prop)
+{
+    std::string text = prop.GetValue(IMAGE_PROPERTY_SAVE_PARAM);
+    if (text.empty())
+        text = prop.GetValue(IMAGE_PROPERTY_GIF_TRANSPARENT);
+    return text.empty() || text == "-1" ? -1 : TextToInt(text);
+}
+
+bool SaveImageFile(const FCObjImage& img, const std::filesystem::path& path, int bpp)
+{
+    if (!img.IsValidImage())
+        return false;
+    const int type = GetImageTypeFromPath(QString::fromStdString(path.string()));
+    if ((bpp == 32 && (type == IMG_BMP || type == IMG_PNG || type == IMG_TIF || type == IMG_TGA))
+        || type == IMG_TIF)
+        return img.Save(path, -1);
+
+    if (type == 0)
+        return false;
+    // A 32-bit image is narrowed to 24 bits in the library's copy; the caller's image stays as
+    // it is.
+    std::unique_ptr<CxImage> cx = FCObjImageToCxImage(img);
+    if (!cx || !cx->IsValid())
+        return false;
+    if (img.ColorBits() == 32 && !cx->ConvertBpp(24, 1, true, false))
+        return false;
+    return cx->ConvertBpp(WORD(bpp), 1, true, cx->IsGrayScale()) && cx->Save(path, DWORD(type));
+}

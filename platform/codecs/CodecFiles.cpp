@@ -1,0 +1,154 @@
+#include "platform/codecs/Codecs.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <fstream>
+
+namespace codecs {
+
+namespace {
+
+void Put16(Bytes& b, unsigned v)
+{
+    b.push_back(BYTE(v));
+    b.push_back(BYTE(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// Written into every TGA file as its identification text.
+constexpr char kTgaIdText[] = "Quorvex";
+
+} // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, Bytes& out)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || uint64_t(size) > kMaxDibBytes)
+        return false;
+    try {
+        out.resize(size_t(size));
+    } catch (...) {
+        return false;
+    }
+    in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data)
+{
+    if (path.empty())
+        return false;
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
+        != qint64(data.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool IsGreyPalette(const DibView& v)
+{
+    if (v.bpp > 8 || !v.palette)
+        return false;
+    for (int i = 0; i < v.PaletteCount(); ++i) {
+        const RGBQUAD& q = v.palette[i];
+        if (q.rgbRed != q.rgbGreen || q.rgbGreen != q.rgbBlue)
+            return false;
+    }
+    return true;
+}
+
+bool EncodeBmp(const DibView& v, Bytes& out)
+{
+    if (!v.bits || v.width <= 0 || v.height <= 0)
+        return false;
+    const size_t pixelBytes = size_t(v.pitch) * size_t(v.height);
+    const size_t extra = v.bpp <= 8 ? size_t(4) << v.bpp : (v.bitFields ? 12 : 0);
+    const size_t offset = 14 + 40 + extra;
+    const size_t fileSize = offset + pixelBytes;
+    if (fileSize > 0xFFFFFFFFu)
+        return false;
+    out.clear();
+    out.reserve(fileSize);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, uint32_t(fileSize));
+    Put32(out, 0);
+    Put32(out, uint32_t(offset));
+    Put32(out, 40);
+    Put32(out, uint32_t(v.width));
+    Put32(out, uint32_t(v.height));
+    Put16(out, 1);
+    Put16(out, unsigned(v.bpp));
+    Put32(out, v.bitFields ? BI_BITFIELDS : BI_RGB);
+    for (int i = 0; i < 5; ++i)
+        Put32(out, 0);
+    if (v.bpp <= 8) {
+        for (int i = 0; i < v.PaletteCount(); ++i) {
+            const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
+            out.push_back(q.rgbBlue);
+            out.push_back(q.rgbGreen);
+            out.push_back(q.rgbRed);
+            out.push_back(q.rgbReserved);
+        }
+    } else if (v.bitFields) {
+        Put32(out, v.masks[0]);
+        Put32(out, v.masks[1]);
+        Put32(out, v.masks[2]);
+    }
+    out.insert(out.end(), v.bits, v.bits + pixelBytes);
+    return true;
+}
+
+bool EncodeTga(const DibView& v, Bytes& out)
+{
+    if (!v.bits || v.width <= 0 || v.height <= 0 || v.width > 0xFFFF || v.height > 0xFFFF)
+        return false;
+    if (v.bpp != 8 && v.bpp != 16 && v.bpp != 24 && v.bpp != 32)
+        return false;
+    const size_t idLen = sizeof(kTgaIdText) - 1;
+    const size_t rowBytes = size_t(v.width) * size_t(v.bpp / 8);
+    out.clear();
+    out.reserve(18 + idLen + 768 + rowBytes * size_t(v.height));
+    out.push_back(BYTE(idLen));
+    out.push_back(v.bpp == 8 ? 1 : 0);
+    out.push_back(v.bpp == 8 ? 1 : 2);
+    Put16(out, 0);
+    // Map length and entry size are written whatever the depth.
+    Put16(out, 256);
+    out.push_back(24);
+    Put32(out, 0);
+    Put16(out, unsigned(v.width));
+    Put16(out, unsigned(v.height));
+    out.push_back(BYTE(v.bpp));
+    out.push_back(0x20);
+    out.insert(out.end(), kTgaIdText, kTgaIdText + idLen);
+    if (v.bpp == 8) {
+        for (int i = 0; i < 256; ++i) {
+            const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
+            out.push_back(q.rgbBlue);
+            out.push_back(q.rgbGreen);
+            out.push_back(q.rgbRed);
+        }
+    }
+    for (int y = 0; y < v.height; ++y) {
+        const BYTE* row = v.Row(y);
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    return true;
+}
+
+} // namespace codecs

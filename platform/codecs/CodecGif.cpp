@@ -1,0 +1,179 @@
+#include "platform/codecs/Codecs.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace codecs {
+
+namespace {
+
+struct MemReader
+{
+    const BYTE* data;
+    size_t size;
+    size_t pos;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int n)
+{
+    auto* r = static_cast<MemReader*>(gif->UserData);
+    const size_t take = std::min(size_t(n < 0 ? 0 : n), r->size - r->pos);
+    std::memcpy(out, r->data + r->pos, take);
+    r->pos += take;
+    return int(take);
+}
+
+int WriteToMemory(GifFileType* gif, const GifByteType* in, int n)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), in, in + n);
+    return n;
+}
+
+int DepthForColours(int count)
+{
+    return count <= 2 ? 1 : count <= 16 ? 4 : 8;
+}
+
+// Reads records up to the first image; fills out with it on its logical screen.
+bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line)
+{
+    int transparent = -1;
+    GifRecordType type;
+    do {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                return false;
+            while (ext) {
+                if (code == GRAPHICS_EXT_FUNC_CODE && ext[0] >= 4 && (ext[1] & 1))
+                    transparent = ext[4];
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+                    return false;
+            }
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR)
+                return false;
+            const GifImageDesc& d = gif->Image;
+            const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+            if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0)
+                return false;
+            const int width = std::max(gif->SWidth, d.Left + d.Width);
+            const int height = std::max(gif->SHeight, d.Top + d.Height);
+            if (width > 0x10000 || height > 0x10000)
+                return false;
+            const int count = std::min(map->ColorCount, 256);
+            if (!out.Create(width, height, DepthForColours(count)))
+                return false;
+            auto& pal = out.Palette();
+            for (int i = 0; i < count && size_t(i) < pal.size(); ++i)
+                pal[size_t(i)] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green,
+                                         map->Colors[i].Red, 0};
+            for (size_t i = size_t(count); i < pal.size(); ++i)
+                pal[i] = RGBQUAD{0, 0, 0, 0};
+            const int maxIndex = int(pal.size()) - 1;
+            // Around a smaller frame the screen shows the transparent colour, else index 0.
+            const int fill = transparent >= 0 && transparent <= maxIndex ? transparent : 0;
+            if (fill != 0)
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        out.SetIndex(x, y, fill);
+            line.resize(size_t(d.Width));
+            static const int kOffsets[] = {0, 4, 2, 1};
+            static const int kSteps[] = {8, 8, 4, 2};
+            const int passes = d.Interlace ? 4 : 1;
+            for (int pass = 0; pass < passes; ++pass) {
+                const int start = d.Interlace ? kOffsets[pass] : 0;
+                const int step = d.Interlace ? kSteps[pass] : 1;
+                for (int y = start; y < d.Height; y += step) {
+                    if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
+                        return false;
+                    for (int x = 0; x < d.Width; ++x)
+                        out.SetIndex(d.Left + x, d.Top + y, std::min<int>(line[size_t(x)], maxIndex));
+                }
+            }
+            out.transparentIndex = transparent <= maxIndex ? transparent : -1;
+            return true;
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return false;
+}
+
+} // namespace
+
+bool DecodeGif(const BYTE* data, size_t size, DibImage& out)
+{
+    if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0)
+        return false;
+    MemReader reader{data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
+    if (!gif)
+        return false;
+    std::vector<GifPixelType> line;
+    const bool ok = ReadFirstFrame(gif, out, line);
+    DGifCloseFile(gif, &error);
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+bool EncodeGif(const DibView& v, int transparentIndex, Bytes& out)
+{
+    if (!v.bits || v.bpp > 8 || v.width <= 0 || v.height <= 0 || v.width > 0xFFFF
+        || v.height > 0xFFFF)
+        return false;
+    const int count = v.PaletteCount();
+    ColorMapObject* map = GifMakeMapObject(count, nullptr);
+    if (!map)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
+        map->Colors[i] = GifColorType{q.rgbRed, q.rgbGreen, q.rgbBlue};
+    }
+    out.clear();
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
+    if (!gif) {
+        GifFreeMapObject(map);
+        return false;
+    }
+    const bool transparent = transparentIndex >= 0 && transparentIndex < count;
+    // The control block needs the 89a header, which is written with the screen.
+    EGifSetGifVersion(gif, transparent);
+    bool ok = EGifPutScreenDesc(gif, v.width, v.height, v.bpp, 0, map) != GIF_ERROR;
+    if (ok && transparent) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.DelayTime = 0;
+        gcb.TransparentColor = transparentIndex;
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, v.width, v.height, false, nullptr) != GIF_ERROR;
+    std::vector<GifPixelType> line(static_cast<size_t>(v.width));
+    for (int y = 0; ok && y < v.height; ++y) {
+        const BYTE* row = v.Row(y);
+        for (int x = 0; x < v.width; ++x) {
+            if (v.bpp == 8)
+                line[size_t(x)] = row[x];
+            else if (v.bpp == 4)
+                line[size_t(x)] = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+            else
+                line[size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+        ok = EGifPutLine(gif, line.data(), v.width) != GIF_ERROR;
+    }
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        ok = false;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+} // namespace codecs

@@ -1,0 +1,157 @@
+#include "platform/codecs/Codecs.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+
+namespace codecs {
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+void OnError(j_common_ptr cinfo)
+{
+    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Corrupt-data warnings would otherwise go to stderr; a damaged file simply fails or shows grey.
+void OnMessage(j_common_ptr, int) {}
+
+// Rows and the encoder's output live with the caller, so a longjmp skips no destructor.
+struct JpegScratch
+{
+    std::vector<BYTE> row;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    ~JpegScratch() { std::free(mem); }
+};
+
+bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* data, size_t size,
+                 DibImage& out, JpegScratch& scratch)
+{
+    if (setjmp(err.jump))
+        return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (cinfo.image_width > 0x10000 || cinfo.image_height > 0x10000)
+        return false;
+    jpeg_start_decompress(&cinfo);
+    if (!out.Create(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
+        return false;
+    if (cmyk) {
+        scratch.row.resize(size_t(cinfo.output_width) * 4);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = int(cinfo.output_scanline);
+            JSAMPROW row = scratch.row.data();
+            jpeg_read_scanlines(&cinfo, &row, 1);
+            BYTE* d = out.Row(y);
+            // Adobe files store CMYK inverted: the values are already 255 - ink.
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, d += 3) {
+                const BYTE* s = scratch.row.data() + x * 4;
+                d[0] = BYTE(s[2] * s[3] / 255);
+                d[1] = BYTE(s[1] * s[3] / 255);
+                d[2] = BYTE(s[0] * s[3] / 255);
+            }
+        }
+    } else {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = out.Row(int(cinfo.output_scanline));
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+bool EncodeInner(jpeg_compress_struct& cinfo, ErrorManager& err, const DibView& v, int quality,
+                 JpegScratch& scratch)
+{
+    if (setjmp(err.jump))
+        return false;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &scratch.mem, &scratch.memSize);
+    const bool grey = v.bpp <= 8 && IsGreyPalette(v);
+    cinfo.image_width = JDIMENSION(v.width);
+    cinfo.image_height = JDIMENSION(v.height);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const bool direct = v.bpp == 24 || (grey && v.bpp == 8);
+    scratch.row.resize(size_t(v.width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        JSAMPROW row;
+        if (direct) {
+            row = const_cast<JSAMPROW>(v.Row(y));
+        } else {
+            BYTE px[4];
+            for (int x = 0; x < v.width; ++x) {
+                ExpandPixelToBgra(v, x, y, px);
+                if (grey) {
+                    scratch.row[size_t(x)] = px[0];
+                } else {
+                    scratch.row[size_t(x) * 3] = px[0];
+                    scratch.row[size_t(x) * 3 + 1] = px[1];
+                    scratch.row[size_t(x) * 3 + 2] = px[2];
+                }
+            }
+            row = scratch.row.data();
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const BYTE* data, size_t size, DibImage& out)
+{
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnError;
+    err.base.emit_message = OnMessage;
+    JpegScratch scratch;
+    const bool ok = DecodeInner(cinfo, err, data, size, out, scratch);
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+bool EncodeJpeg(const DibView& v, int quality, Bytes& out)
+{
+    if (!v.bits || v.width <= 0 || v.height <= 0 || v.width > 65500 || v.height > 65500)
+        return false;
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnError;
+    err.base.emit_message = OnMessage;
+    JpegScratch scratch;
+    const bool ok = EncodeInner(cinfo, err, v, quality, scratch);
+    jpeg_destroy_compress(&cinfo);
+    if (ok)
+        out.assign(scratch.mem, scratch.mem + scratch.memSize);
+    return ok;
+}
+
+} // namespace codecs

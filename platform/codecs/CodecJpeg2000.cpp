@@ -1,0 +1,250 @@
+#include "platform/codecs/Codecs.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace codecs {
+
+namespace {
+
+struct MemStream
+{
+    const BYTE* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    Bytes* out = nullptr;
+};
+
+OPJ_SIZE_T StreamRead(void* buf, OPJ_SIZE_T n, void* user)
+{
+    auto* s = static_cast<MemStream*>(user);
+    if (s->pos >= s->size)
+        return OPJ_SIZE_T(-1);
+    const size_t take = std::min(size_t(n), s->size - s->pos);
+    std::memcpy(buf, s->data + s->pos, take);
+    s->pos += take;
+    return take;
+}
+
+OPJ_SIZE_T StreamWrite(void* buf, OPJ_SIZE_T n, void* user)
+{
+    auto* s = static_cast<MemStream*>(user);
+    const size_t end = s->pos + n;
+    if (end > s->out->size())
+        s->out->resize(end);
+    std::memcpy(s->out->data() + s->pos, buf, n);
+    s->pos = end;
+    return n;
+}
+
+OPJ_OFF_T StreamSkip(OPJ_OFF_T n, void* user)
+{
+    auto* s = static_cast<MemStream*>(user);
+    const size_t limit = s->out ? s->out->size() : s->size;
+    if (n < 0 && size_t(-n) > s->pos)
+        return -1;
+    size_t target = size_t(OPJ_OFF_T(s->pos) + n);
+    if (!s->out)
+        target = std::min(target, limit);
+    else if (target > limit)
+        s->out->resize(target);
+    const OPJ_OFF_T moved = OPJ_OFF_T(target) - OPJ_OFF_T(s->pos);
+    s->pos = target;
+    return moved;
+}
+
+OPJ_BOOL StreamSeek(OPJ_OFF_T n, void* user)
+{
+    auto* s = static_cast<MemStream*>(user);
+    if (n < 0)
+        return OPJ_FALSE;
+    if (s->out) {
+        if (size_t(n) > s->out->size())
+            s->out->resize(size_t(n));
+    } else if (size_t(n) > s->size) {
+        return OPJ_FALSE;
+    }
+    s->pos = size_t(n);
+    return OPJ_TRUE;
+}
+
+void Quiet(const char*, void*) {}
+
+opj_stream_t* MakeStream(MemStream& m, bool input)
+{
+    opj_stream_t* stream = opj_stream_create(1 << 16, input ? OPJ_TRUE : OPJ_FALSE);
+    if (!stream)
+        return nullptr;
+    opj_stream_set_user_data(stream, &m, nullptr);
+    if (input) {
+        opj_stream_set_user_data_length(stream, m.size);
+        opj_stream_set_read_function(stream, StreamRead);
+    } else {
+        opj_stream_set_write_function(stream, StreamWrite);
+    }
+    opj_stream_set_skip_function(stream, StreamSkip);
+    opj_stream_set_seek_function(stream, StreamSeek);
+    return stream;
+}
+
+void Silence(opj_codec_t* codec)
+{
+    opj_set_error_handler(codec, Quiet, nullptr);
+    opj_set_warning_handler(codec, Quiet, nullptr);
+    opj_set_info_handler(codec, Quiet, nullptr);
+}
+
+bool ImageToDib(const opj_image_t* img, DibImage& out)
+{
+    if (!img || img->numcomps == 0 || !img->comps)
+        return false;
+    const opj_image_comp_t& c0 = img->comps[0];
+    const int channels = img->numcomps >= 4 ? 4 : img->numcomps >= 3 ? 3 : 1;
+    for (int c = 0; c < channels; ++c) {
+        const opj_image_comp_t& ci = img->comps[c];
+        if (!ci.data || ci.w != c0.w || ci.h != c0.h || ci.prec == 0 || ci.prec > 31)
+            return false;
+    }
+    if (c0.w == 0 || c0.h == 0 || c0.w > 0x10000 || c0.h > 0x10000)
+        return false;
+    if (!out.Create(int(c0.w), int(c0.h), channels == 1 ? 8 : channels * 8))
+        return false;
+    auto sample = [&](int c, size_t i) {
+        const opj_image_comp_t& ci = img->comps[c];
+        int v = ci.data[i] + (ci.sgnd ? 1 << (ci.prec - 1) : 0);
+        v = ci.prec > 8 ? v >> (ci.prec - 8) : v << (8 - ci.prec);
+        return BYTE(std::clamp(v, 0, 255));
+    };
+    for (OPJ_UINT32 y = 0; y < c0.h; ++y) {
+        BYTE* d = out.Row(int(y));
+        for (OPJ_UINT32 x = 0; x < c0.w; ++x) {
+            const size_t i = size_t(y) * c0.w + x;
+            if (channels == 1) {
+                d[x] = sample(0, i);
+            } else {
+                d[x * channels] = sample(2, i);
+                d[x * channels + 1] = sample(1, i);
+                d[x * channels + 2] = sample(0, i);
+                if (channels == 4)
+                    d[x * channels + 3] = sample(3, i);
+            }
+        }
+    }
+    out.hasAlpha = channels == 4;
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
+{
+    if (!data || size < 12)
+        return false;
+    static const BYTE kJp2[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    static const BYTE kJ2k[4] = {0xFF, 0x4F, 0xFF, 0x51};
+    OPJ_CODEC_FORMAT format;
+    if (std::memcmp(data, kJp2, 12) == 0)
+        format = OPJ_CODEC_JP2;
+    else if (std::memcmp(data, kJ2k, 4) == 0)
+        format = OPJ_CODEC_J2K;
+    else
+        return false;
+    MemStream m;
+    m.data = data;
+    m.size = size;
+    opj_stream_t* stream = MakeStream(m, true);
+    opj_codec_t* codec = opj_create_decompress(format);
+    opj_image_t* image = nullptr;
+    bool ok = false;
+    if (stream && codec) {
+        Silence(codec);
+        opj_dparameters_t params;
+        opj_set_default_decoder_parameters(&params);
+        ok = opj_setup_decoder(codec, &params) && opj_read_header(stream, codec, &image)
+             && image && image->x1 > image->x0 && image->y1 > image->y0
+             && uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) <= (uint64_t(1) << 28)
+             && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)
+             && ImageToDib(image, out);
+    }
+    if (image)
+        opj_image_destroy(image);
+    if (codec)
+        opj_destroy_codec(codec);
+    if (stream)
+        opj_stream_destroy(stream);
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+bool EncodeJpeg2000(const DibView& v, bool jp2Boxes, Bytes& out)
+{
+    if (!v.bits || v.width <= 0 || v.height <= 0)
+        return false;
+    const bool grey = IsGreyPalette(v);
+    const int channels = grey ? 1 : v.bpp == 32 ? 4 : 3;
+    opj_image_cmptparm_t parms[4]{};
+    for (int c = 0; c < channels; ++c) {
+        parms[c].dx = parms[c].dy = 1;
+        parms[c].w = OPJ_UINT32(v.width);
+        parms[c].h = OPJ_UINT32(v.height);
+        parms[c].prec = 8;
+        parms[c].sgnd = 0;
+    }
+    opj_image_t* image =
+        opj_image_create(OPJ_UINT32(channels), parms, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    if (!image)
+        return false;
+    image->x1 = OPJ_UINT32(v.width);
+    image->y1 = OPJ_UINT32(v.height);
+    if (channels == 4)
+        image->comps[3].alpha = 1;
+    BYTE px[4];
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+            ExpandPixelToBgra(v, x, y, px);
+            const size_t i = size_t(y) * v.width + x;
+            if (grey) {
+                image->comps[0].data[i] = px[0];
+            } else {
+                image->comps[0].data[i] = px[2];
+                image->comps[1].data[i] = px[1];
+                image->comps[2].data[i] = px[0];
+                if (channels == 4)
+                    image->comps[3].data[i] = px[3];
+            }
+        }
+    out.clear();
+    MemStream m;
+    m.out = &out;
+    opj_stream_t* stream = MakeStream(m, false);
+    opj_codec_t* codec = opj_create_compress(jp2Boxes ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    bool ok = false;
+    if (stream && codec) {
+        Silence(codec);
+        opj_cparameters_t params;
+        opj_set_default_encoder_parameters(&params);
+        // One lossless layer: the reversible wavelet keeps every pixel.
+        params.tcp_numlayers = 1;
+        params.tcp_rates[0] = 0;
+        params.cp_disto_alloc = 1;
+        params.irreversible = 0;
+        params.tcp_mct = channels >= 3 ? 1 : 0;
+        while (params.numresolution > 1
+               && ((v.width >> (params.numresolution - 1)) == 0
+                   || (v.height >> (params.numresolution - 1)) == 0))
+            --params.numresolution;
+        ok = opj_setup_encoder(codec, &params, image) && opj_start_compress(codec, image, stream)
+             && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    }
+    if (codec)
+        opj_destroy_codec(codec);
+    if (stream)
+        opj_stream_destroy(stream);
+    opj_image_destroy(image);
+    return ok;
+}
+
+} // namespace codecs

@@ -1,0 +1,98 @@
+#pragma once
+// The pixel unit the codecs read into and write from: a device-independent bitmap of 1, 4, 8,
+// 16, 24 or 32 bits per pixel, rows bottom-up and padded to 4 bytes, as the image object holds
+// it, so pixels move between the two with block copies.
+
+#include "platform/base/WinTypes.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace codecs {
+
+// A read-only look at pixels held elsewhere (an image object or a DibImage).
+struct DibView
+{
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    int pitch = 0;
+    const BYTE* bits = nullptr;        // bottom line first
+    const RGBQUAD* palette = nullptr;  // 2^bpp entries at <= 8 bits
+    DWORD masks[3] = {0, 0, 0};        // red, green, blue at 16 bits
+    bool bitFields = false;            // 16-bit masks other than 5-5-5 are stored
+
+    const BYTE* Row(int y) const { return bits + size_t(height - 1 - y) * size_t(pitch); }
+    int PaletteCount() const { return bpp <= 8 ? 1 << bpp : 0; }
+};
+
+class DibImage
+{
+public:
+    DibImage() = default;
+    DibImage(const DibImage& other) { *this = other; }
+    DibImage(DibImage&&) noexcept = default;
+    DibImage& operator=(const DibImage& other);
+    DibImage& operator=(DibImage&&) noexcept = default;
+
+    // Zeroed pixels, grey palette at <= 8 bits, 5-5-5 masks at 16; false for a bad size, an
+    // unsupported depth or a buffer beyond what an image may hold.
+    bool Create(int width, int height, int bpp);
+    void Clear();
+    bool IsValid() const { return m_bits != nullptr; }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Bpp() const { return m_bpp; }
+    int Pitch() const { return m_pitch; }
+    BYTE* Bits() { return m_bits.get(); }
+    const BYTE* Bits() const { return m_bits.get(); }
+    size_t BitsSize() const { return size_t(m_pitch) * size_t(m_height); }
+    // Row y counted from the top.
+    BYTE* Row(int y) { return m_bits.get() + size_t(m_height - 1 - y) * size_t(m_pitch); }
+    const BYTE* Row(int y) const
+    {
+        return m_bits.get() + size_t(m_height - 1 - y) * size_t(m_pitch);
+    }
+    std::vector<RGBQUAD>& Palette() { return m_palette; }
+    const std::vector<RGBQUAD>& Palette() const { return m_palette; }
+    DWORD* Masks() { return m_masks; }
+    const DWORD* Masks() const { return m_masks; }
+
+    // The palette index or packed value of pixel (x, y) at <= 8 bits.
+    int Index(int x, int y) const;
+    void SetIndex(int x, int y, int index);
+
+    DibView View() const;
+
+    // Transparent palette index, -1 for none (GIF, ICO masks, PNG tRNS).
+    int transparentIndex = -1;
+    // Set when the source carried per-pixel alpha worth keeping (PNG, ICO, TIFF, TGA).
+    bool hasAlpha = false;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_bpp = 0;
+    int m_pitch = 0;
+    struct FreeDeleter
+    {
+        void operator()(BYTE* p) const { std::free(p); }
+    };
+    // Zeroed by calloc, so pages a reader never reaches are never touched.
+    std::unique_ptr<BYTE, FreeDeleter> m_bits;
+    std::vector<RGBQUAD> m_palette;
+    DWORD m_masks[3] = {0, 0, 0};
+};
+
+// Stride of a row; 0 when it is too wide.
+int DibPitch(int width, int bpp);
+// The largest pixel block an image may have; readers refuse anything larger.
+constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
+
+// Bit and colour helpers shared by the readers and writers.
+void ExpandPixelToBgra(const DibView& v, int x, int y, BYTE out[4]);
+
+} // namespace codecs

@@ -1,0 +1,65 @@
+#pragma once
+// A document: the data behind one or more views, with its path, title and modified flag. A
+// document with auto-delete closes itself when its last view goes.
+
+#include "platform/framework/CCmdTarget.h"
+
+#include <QList>
+#include <QString>
+
+class CArchive;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+class CDocument : public CCmdTarget
+{
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    const QString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const QString& title);
+    const QString& GetPathName() const { return m_strPathName; }
+    // Sets the path and the title (the file name); adds the path to the recent files.
+    virtual void SetPathName(const QString& path, BOOL bAddToMRU = TRUE);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    virtual BOOL IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const QList<CView*>& GetViews() const { return m_viewList; }
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+
+    virtual BOOL OnNewDocument();
+    // Reads the file through Serialize; FALSE when it cannot be read.
+    virtual BOOL OnOpenDocument(const QString& path);
+    // Writes through Serialize to a temporary name and renames it over the file.
+    virtual BOOL OnSaveDocument(const QString& path);
+    virtual void OnCloseDocument();
+    virtual void DeleteContents() {}
+    // Asks whether to save a modified document: FALSE when the user cancels or saving fails.
+    virtual BOOL SaveModified();
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    virtual void PreCloseFrame(CFrameWnd*) {}
+
+    // The document, then its template.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
+    BOOL m_bAutoDelete = TRUE;
+    BOOL m_bEmbedded = FALSE;
+
+protected:
+    virtual void OnChangedViewList();
+    BOOL DoFileSave();
+
+    QString m_strTitle;
+    QString m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    QList<CView*> m_viewList;
+    BOOL m_bModified = FALSE;
+
+    friend class CDocTemplate;
+};

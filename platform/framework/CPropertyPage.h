@@ -1,0 +1,38 @@
+#pragma once
+// One page of a property sheet: a dialog without a window of its own, made when the sheet first
+// shows it.
+
+#include "platform/framework/CDialog.h"
+
+#include <QString>
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog
+{
+public:
+    explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
+
+    // The page is shown (fills the controls again after the first time); FALSE keeps it hidden.
+    virtual BOOL OnSetActive();
+    // The page is left: stores and validates; FALSE keeps the page.
+    virtual BOOL OnKillActive();
+    // OK or Apply: the page's values are taken; FALSE refuses.
+    virtual BOOL OnApply();
+    void OnOK() override {}
+    void OnCancel() override {}
+    void SetModified(BOOL bChanged = TRUE);
+
+    QString GetCaption() const { return m_strCaption; }
+    void SetCaption(const QString& caption) { m_strCaption = caption; }
+    CPropertySheet* GetSheet() const { return m_pSheet; }
+
+protected:
+    QWidget* CreateDialogWidget(QWidget* parent) override;
+
+private:
+    friend class CPropertySheet;
+    QString m_strCaption;
+    CPropertySheet* m_pSheet = nullptr;
+    BOOL m_bFirstSetActive = TRUE;
+};

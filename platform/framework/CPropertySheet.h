@@ -1,0 +1,56 @@
+#pragma once
+// A property sheet: pages on tabs with OK, Cancel and Apply. Leaving a page validates it; OK and
+// Apply hand every page that was shown to OnApply.
+
+#include "platform/framework/CPropertyPage.h"
+
+#include <QList>
+#include <QString>
+
+class QDialog;
+class QDialogButtonBox;
+class QTabWidget;
+
+constexpr int PSBTN_OK = 3;
+constexpr int PSBTN_APPLYNOW = 4;
+constexpr int PSBTN_CANCEL = 5;
+
+class CPropertySheet : public CWnd
+{
+public:
+    explicit CPropertySheet(const QString& caption = {}, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+    explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+    ~CPropertySheet() override;
+
+    // The page is not owned.
+    void AddPage(CPropertyPage* pPage);
+    int GetPageCount() const { return int(m_pages.size()); }
+    CPropertyPage* GetPage(int nPage) const;
+    int GetActiveIndex() const { return m_nActivePage; }
+    CPropertyPage* GetActivePage() const { return GetPage(m_nActivePage); }
+    BOOL SetActivePage(int nPage);
+
+    virtual INT_PTR DoModal();
+    // Makes the sheet without showing it (modeless).
+    virtual BOOL Create(CWnd* pParentWnd = nullptr);
+    // Acts as if the button were pressed.
+    BOOL PressButton(int nButton);
+    int GetModalResult() const { return m_nModalResult; }
+
+protected:
+    void OnClose() override;
+
+private:
+    void buildWidget();
+    void activate(int nPage);
+    bool applyAll();
+    void finish(int result);
+
+    QString m_strCaption;
+    QList<CPropertyPage*> m_pages;
+    int m_nActivePage = 0;
+    int m_nModalResult = -1;
+    QTabWidget* m_pTabs = nullptr;
+    QDialogButtonBox* m_pButtons = nullptr;
+    bool m_bSwitching = false;
+};

@@ -1,0 +1,214 @@
+#include "platform/framework/Prompts.h"
+
+#include "resources/Ids.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& answererLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+PromptAnswerer& answerer()
+{
+    static PromptAnswerer a;
+    return a;
+}
+
+// The hook's answer, or nothing when a person is to be asked.
+bool askHook(const PromptRequest& request, PromptAnswer& answer)
+{
+    PromptAnswerer hook;
+    {
+        std::lock_guard lock(answererLock());
+        hook = answerer();
+    }
+    if (!hook)
+        return false;
+    answer = hook(request);
+    return true;
+}
+
+QString appTitle()
+{
+    const QString title = LoadStringText(ids::AFX_IDS_APP_TITLE);
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::Icon boxIcon(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet
+{
+    int ids[3];
+    QMessageBox::StandardButton buttons[3];
+    int count;
+};
+
+ButtonSet buttonsOf(UINT type)
+{
+    using B = QMessageBox;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, {B::Ok, B::Cancel}, 2};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, IDRETRY, IDIGNORE}, {B::Abort, B::Retry, B::Ignore}, 3};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, {B::Yes, B::No, B::Cancel}, 3};
+    case MB_YESNO: return {{IDYES, IDNO}, {B::Yes, B::No}, 2};
+    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, {B::Retry, B::Cancel}, 2};
+    default: return {{IDOK}, {B::Ok}, 1};
+    }
+}
+
+int runMessageBox(const QString& text, UINT type)
+{
+    const ButtonSet set = buttonsOf(type);
+    QMessageBox box(boxIcon(type), appTitle(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (int i = 0; i < set.count; ++i)
+        box.addButton(set.buttons[i]);
+    const int def = int((type & MB_DEFMASK) >> 8);
+    box.setDefaultButton(set.buttons[def < set.count ? def : 0]);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (int i = 0; i < set.count; ++i)
+        if (set.buttons[i] == pressed)
+            return set.ids[i];
+    // Closing the box counts as Cancel where there is one, as the system does.
+    for (int i = 0; i < set.count; ++i)
+        if (set.ids[i] == IDCANCEL)
+            return IDCANCEL;
+    return set.ids[0];
+}
+
+} // namespace
+
+PromptAnswerer SetPromptAnswerer(PromptAnswerer newAnswerer)
+{
+    std::lock_guard lock(answererLock());
+    PromptAnswerer previous = std::move(answerer());
+    answerer() = std::move(newAnswerer);
+    return previous;
+}
+
+int AfxMessageBox(const QString& text, UINT nType, UINT)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::MessageBox;
+    request.text = text;
+    request.caption = appTitle();
+    request.type = nType;
+    PromptAnswer answer;
+    if (askHook(request, answer))
+        return answer.result;
+    return runMessageBox(text, nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    return AfxMessageBox(LoadStringText(nIDPrompt), nType, nIDHelp);
+}
+
+QString ConvertFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        entries << parts[i] + " (" + patterns + ")";
+    }
+    return entries.join(";;");
+}
+
+BOOL AfxPromptFileName(BOOL bOpen, QString& path, const QString& title, DWORD flags,
+                       const QString& filter, const QString& defaultExt, QStringList* pPaths)
+{
+    PromptRequest request;
+    request.kind = bOpen ? PromptRequest::OpenFile : PromptRequest::SaveFile;
+    request.text = title;
+    request.flags = flags;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.path = path;
+    PromptAnswer answer;
+    if (!askHook(request, answer)) {
+        QFileDialog dialog(QApplication::activeWindow(), title, path, ConvertFileFilter(filter));
+        dialog.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (bOpen)
+            dialog.setFileMode((flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                               : (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
+        if (!(flags & OFN_OVERWRITEPROMPT))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(defaultExt);
+        answer.result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+        answer.paths = dialog.selectedFiles();
+    }
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return FALSE;
+    path = answer.paths.first();
+    if (pPaths)
+        *pPaths = answer.paths;
+    return TRUE;
+}
+
+BOOL AfxPromptFolder(QString& folder, const QString& title)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::Folder;
+    request.text = title;
+    request.path = folder;
+    PromptAnswer answer;
+    if (!askHook(request, answer)) {
+        const QString chosen =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+        answer.result = chosen.isEmpty() ? IDCANCEL : IDOK;
+        answer.paths = QStringList{chosen};
+    }
+    if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return FALSE;
+    folder = answer.paths.first();
+    return TRUE;
+}
+
+int AfxPromptYesNo(const QString& text, const QString& caption, bool* pDontAskAgain)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::YesNo;
+    request.text = text;
+    request.caption = caption;
+    request.type = MB_YESNO | MB_ICONQUESTION;
+    PromptAnswer answer;
+    if (!askHook(request, answer)) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        QCheckBox* remember = nullptr;
+        if (pDontAskAgain) {
+            remember = new QCheckBox(QObject::tr("Do not ask again"));
+            box.setCheckBox(remember);
+        }
+        answer.result = box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        answer.dontAskAgain = remember && remember->isChecked();
+    }
+    if (pDontAskAgain)
+        *pDontAskAgain = answer.dontAskAgain;
+    return answer.result == IDYES ? IDYES : IDNO;
+}

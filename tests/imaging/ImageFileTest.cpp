@@ -1,0 +1,566 @@
+#include "ImageTestSupport.h"
+
+#include "imaging/FCImageHandleFactory.h"
+#include "imaging/NumberText.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <fstream>
+#include <iterator>
+
+using namespace imagetest;
+
+namespace {
+
+std::vector<BYTE> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& data)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+uint32_t LE32(const std::vector<BYTE>& d, size_t at)
+{
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16
+           | uint32_t(d[at + 3]) << 24;
+}
+
+TEST(ImageHandleFactory, ExtensionsGiveTypesAndHandles)
+{
+    struct
+    {
+        const char* path;
+        int type;
+        bool handle;
+    } cases[] = {
+        {"a/b/shot.JPG", IMG_JPG, true}, {"shot.jpeg", IMG_JPG, true},
+        {"x.tar.PNG", IMG_PNG, true},    {"noextension", IMG_UNKNOW, true},
+        {"p.bmp", IMG_BMP, true},        {"p.gif", IMG_GIF, true},
+        {"p.ico", IMG_ICO, true},        {"p.tif", IMG_TIF, true},
+        {"p.TIFF", IMG_TIF, true},       {"p.tga", IMG_TGA, true},
+        {"p.pcx", IMG_PCX, true},        {"p.psd", IMG_PSD, false},
+        {"p.xpm", IMG_XPM, false},       {"p.vrk", IMG_VRK, false},
+        {"p.ppm", IMG_UNKNOW, true},     {"dir.v2/file", IMG_UNKNOW, true},
+    };
+    FCImageHandleFactory& f = GetImageHandleFactory();
+    EXPECT_EQ(&f, &GetImageHandleFactory());
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.QueryImageType(c.path), c.type) << c.path;
+        EXPECT_EQ(f.CreateImageHandle(c.type) != nullptr, c.handle) << c.path;
+    }
+}
+
+TEST(ImageHandleFactory, LoadingAPsdFailsAtOnce)
+{
+    const std::string path = Path("picture.psd");
+    WriteBytes(path, {'8', 'B', 'P', 'S', 0, 1});
+    FCObjImage img;
+    EXPECT_FALSE(img.Load(path));
+    EXPECT_FALSE(img.IsValidImage());
+    EXPECT_FALSE(MakePicture(2, 2, 24).Save(path));
+}
+
+TEST(ImageFileProperty, KeysAreReplacedOrAppended)
+{
+    ImageFileProperty p;
+    p.SetValue(500, "80");
+    p.SetValue(1000, "1");
+    p.SetValue(500, "90");
+    EXPECT_EQ(p.Keys().size(), 2u);
+    EXPECT_EQ(p.GetValue(500), "90");
+    EXPECT_EQ(p.GetValue(7, "none"), "none");
+    EXPECT_EQ(NumberToText(42, 16), "0000000000000042");
+    EXPECT_EQ(TextToInt("12abc"), 12);
+    EXPECT_EQ(TextToInt("abc"), 0);
+    EXPECT_EQ(TextToUShort("65535"), 65535);
+}
+
+TEST(ImageFileProperty, JpegQualityIsClamped)
+{
+    struct
+    {
+        const char* key500;
+        const char* key20496;
+        int quality;
+    } cases[] = {{"150", "", 100}, {"100", "", 100}, {"0", "", 1},   {"1", "", 1},
+                 {"-5", "", 1},    {"", "", 80},     {"-1", "", 80}, {"55", "", 55},
+                 {"", "70", 70},   {"", "-1", 80},   {"90", "20", 90}};
+    for (const auto& c : cases) {
+        ImageFileProperty p;
+        if (*c.key500)
+            p.SetValue(500, c.key500);
+        if (*c.key20496)
+            p.SetValue(20496, c.key20496);
+        EXPECT_EQ(GetJpegQuality(p), c.quality) << c.key500 << "/" << c.key20496;
+    }
+    struct
+    {
+        const char* key500;
+        const char* key2002;
+        int index;
+    } trans[] = {{"", "", -1}, {"-1", "", -1}, {"3", "", 3}, {"", "7", 7}, {"2", "7", 2}};
+    for (const auto& c : trans) {
+        ImageFileProperty p;
+        if (*c.key500)
+            p.SetValue(500, c.key500);
+        if (*c.key2002)
+            p.SetValue(2002, c.key2002);
+        EXPECT_EQ(GetTransparentIndex(p), c.index);
+    }
+}
+
+// ---- BMP ------------------------------------------------------------------------------------
+
+TEST(BmpHandle, WriterLayoutAndPixelOffsets)
+{
+    struct
+    {
+        int bpp;
+        bool bitFields;
+        size_t size;
+        uint32_t offset;
+        uint32_t compression;
+    } cases[] = {{24, false, 70, 54, BI_RGB},      {32, false, 70, 54, BI_RGB},
+                 {16, true, 66 + 8, 66, BI_BITFIELDS}, {16, false, 54 + 8, 54, BI_RGB},
+                 {8, false, 54 + 1024 + 8, 1078, BI_RGB}, {4, false, 54 + 64 + 8, 118, BI_RGB},
+                 {1, false, 54 + 8 + 8, 62, BI_RGB}};
+    for (const auto& c : cases) {
+        FCObjImage img;
+        BYTE info[52] = {};
+        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info);
+        *h = BITMAPINFOHEADER{40, 2, 2, 1, WORD(c.bpp), c.bitFields ? BI_BITFIELDS : BI_RGB,
+                              0,  0, 0, 0, 0};
+        const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        std::memcpy(info + 40, masks, 12);
+        ASSERT_TRUE(img.CreateFromInfo(h));
+        const std::string path = Path("layout.bmp");
+        ASSERT_TRUE(img.Save(path));
+        const std::vector<BYTE> d = ReadBytes(path);
+        ASSERT_EQ(d.size(), c.size) << c.bpp;
+        EXPECT_EQ(d[0], 'B');
+        EXPECT_EQ(d[1], 'M');
+        EXPECT_EQ(LE32(d, 2), c.size);
+        EXPECT_EQ(LE32(d, 10), c.offset) << c.bpp;
+        EXPECT_EQ(LE32(d, 30), c.compression);
+        if (c.bitFields) {
+            EXPECT_EQ(LE32(d, 54), 0xF800u);
+            EXPECT_EQ(LE32(d, 58), 0x07E0u);
+            EXPECT_EQ(LE32(d, 62), 0x001Fu);
+        }
+    }
+}
+
+TEST(BmpHandle, EveryDepthRoundTripsExactly)
+{
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        const FCObjImage img = MakePicture(13, 7, bpp, true);
+        const std::string path = Path("round.bmp");
+        ASSERT_TRUE(img.Save(path)) << bpp;
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(path)) << bpp;
+        EXPECT_EQ(back.ColorBits(), bpp);
+        ASSERT_EQ(back.GetMemBlockSize(), img.GetMemBlockSize());
+        EXPECT_EQ(0, std::memcmp(back.GetMemStart(), img.GetMemStart(), img.GetMemBlockSize()));
+        EXPECT_EQ(CountDifferent(img, back), 0) << bpp;
+    }
+}
+
+TEST(BmpHandle, ReaderRefusesWhatItCannotHoldAndNeverReadsPastTheData)
+{
+    const std::string path = Path("in.bmp");
+    ASSERT_TRUE(MakePicture(4, 4, 8).Save(path));
+    const std::vector<BYTE> good = ReadBytes(path);
+
+    struct
+    {
+        const char* what;
+        size_t cut;          // keep this many bytes (0: all)
+        size_t patchAt;      // where to write patch (0: none)
+        uint32_t patch;
+        bool loads;
+    } cases[] = {{"whole", 0, 0, 0, true},
+                 {"top-down", 0, 22, uint32_t(-4), false},
+                 {"run-length", 0, 30, BI_RLE8, false},
+                 {"palette cut", 500, 0, 0, false},
+                 {"pixels cut short", good.size() - 5, 0, 0, true},
+                 {"offset past end", 0, 10, 0xFFFF, false},
+                 {"header only", 30, 0, 0, false},
+                 {"huge header size", 0, 14, 0xFFFFFFF0u, false}};
+    for (const auto& c : cases) {
+        std::vector<BYTE> d = good;
+        if (c.cut)
+            d.resize(c.cut);
+        if (c.patchAt)
+            for (int i = 0; i < 4; ++i)
+                d[c.patchAt + size_t(i)] = BYTE(c.patch >> (8 * i));
+        WriteBytes(path, d);
+        FCObjImage img;
+        EXPECT_EQ(img.Load(path), c.loads) << c.what;
+    }
+    WriteBytes(path, {});
+    FCObjImage img;
+    EXPECT_FALSE(img.Load(path));
+    EXPECT_FALSE(img.Load(Path("missing.bmp")));
+}
+
+// ---- TGA ------------------------------------------------------------------------------------
+
+TEST(TgaHandle, WriterHeaderAndRowOrder)
+{
+    FCObjImage img = MakePicture(3, 2, 24);
+    const std::string path = Path("out.tga");
+    ASSERT_TRUE(img.Save(path));
+    const std::vector<BYTE> d = ReadBytes(path);
+    ASSERT_GT(d.size(), 18u);
+    EXPECT_EQ(d[1], 0);
+    EXPECT_EQ(d[2], 2);
+    EXPECT_EQ(d[5], 0x00);
+    EXPECT_EQ(d[6], 0x01);
+    EXPECT_EQ(d[7], 0x18);
+    EXPECT_EQ(d[16], 24);
+    EXPECT_EQ(d[17], 0x20);
+    // First stored row is the top line.
+    const size_t data = 18 + d[0];
+    EXPECT_EQ(d.size(), data + 3 * 2 * 3);
+    EXPECT_EQ(0, std::memcmp(d.data() + data, img.GetBits(0, 0), 9));
+
+    FCObjImage one(2, 2, 1);
+    EXPECT_FALSE(one.Save(path));
+}
+
+TEST(TgaHandle, EveryDepthRoundTripsExactly)
+{
+    for (int bpp : {8, 16, 24, 32}) {
+        const FCObjImage img = MakePicture(9, 5, bpp, true);
+        const std::string path = Path("round.tga");
+        ASSERT_TRUE(img.Save(path));
+        FCObjImage back;
+        ImageFileProperty prop;
+        ASSERT_TRUE(back.Load(path, &prop)) << bpp;
+        EXPECT_EQ(back.ColorBits(), bpp);
+        EXPECT_EQ(CountDifferent(img, back), 0) << bpp;
+        EXPECT_EQ(prop.GetValue(IMAGE_PROPERTY_TGA_RLE), "-1");
+    }
+}
+
+// A 2 × 2 TGA of blue, green / red, white pixels as the caller builds it.
+std::vector<BYTE> TgaHeader(BYTE type, BYTE descriptor, BYTE bpp = 24)
+{
+    std::vector<BYTE> d(18, 0);
+    d[2] = type;
+    d[12] = 2;
+    d[14] = 2;
+    d[16] = bpp;
+    d[17] = descriptor;
+    return d;
+}
+
+TEST(TgaHandle, RowOrderAndRunLengthProperty)
+{
+    const BYTE blue[3] = {255, 0, 0}, green[3] = {0, 255, 0}, red[3] = {0, 0, 255},
+               white[3] = {255, 255, 255};
+    struct
+    {
+        const char* what;
+        std::vector<BYTE> file;
+        bool topFirst;
+        const char* rle;
+    } cases[] = {
+        {"raw, bottom first", TgaHeader(2, 0), false, "-1"},
+        {"raw, top first", TgaHeader(2, 0x20), true, "-1"},
+        {"rle, bottom first", TgaHeader(10, 0), false, "1"},
+        {"rle, top first", TgaHeader(10, 0x20), true, "1"},
+    };
+    for (auto& c : cases) {
+        std::vector<BYTE>& d = c.file;
+        if (c.rle[0] == '1') {
+            // Row 1: a run of two blues; row 2: a raw packet of red and white.
+            d.push_back(0x81);
+            d.insert(d.end(), blue, blue + 3);
+            d.push_back(0x01);
+            d.insert(d.end(), red, red + 3);
+            d.insert(d.end(), white, white + 3);
+        } else {
+            d.insert(d.end(), blue, blue + 3);
+            d.insert(d.end(), blue, blue + 3);
+            d.insert(d.end(), red, red + 3);
+            d.insert(d.end(), white, white + 3);
+        }
+        const std::string path = Path("rows.tga");
+        WriteBytes(path, d);
+        FCObjImage img;
+        ImageFileProperty prop;
+        ASSERT_TRUE(img.Load(path, &prop)) << c.what;
+        EXPECT_EQ(prop.GetValue(IMAGE_PROPERTY_TGA_RLE), c.rle) << c.what;
+        const int firstRow = c.topFirst ? 0 : 1;
+        EXPECT_EQ(img.GetPixelData(0, firstRow), 0x0000FFu) << c.what;
+        EXPECT_EQ(img.GetPixelData(1, firstRow), 0x0000FFu) << c.what;
+        EXPECT_EQ(img.GetPixelData(0, 1 - firstRow), 0xFF0000u) << c.what;
+        EXPECT_EQ(img.GetPixelData(1, 1 - firstRow), 0xFFFFFFu) << c.what;
+        (void)green;
+    }
+}
+
+TEST(TgaHandle, BadMapsAndOverlongPacketsAreHandled)
+{
+    const std::string path = Path("bad.tga");
+    FCObjImage img;
+    // A 16-bit colour map and a map past 256 entries are refused.
+    std::vector<BYTE> d = TgaHeader(1, 0, 8);
+    d[1] = 1;
+    d[7] = 16;
+    d.resize(200, 0);
+    WriteBytes(path, d);
+    EXPECT_FALSE(img.Load(path));
+    d[7] = 24;
+    d[3] = 200;
+    d[5] = 100;
+    WriteBytes(path, d);
+    EXPECT_FALSE(img.Load(path));
+
+    // A run longer than its row stays inside the row.
+    d = TgaHeader(10, 0x20);
+    d.push_back(0xFF); // 128 pixels
+    d.insert(d.end(), {1, 2, 3});
+    d.push_back(0x81);
+    d.insert(d.end(), {4, 5, 6});
+    WriteBytes(path, d);
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(img.GetPixelData(1, 0), 0x030201u);
+    EXPECT_EQ(img.GetPixelData(0, 1), 0x060504u);
+
+    // Data that ends inside a packet fails.
+    d.resize(d.size() - 2);
+    WriteBytes(path, d);
+    EXPECT_FALSE(img.Load(path));
+}
+
+TEST(TgaHandle, ColourMappedFilesGiveThePalette)
+{
+    std::vector<BYTE> d = TgaHeader(1, 0x20, 8);
+    d[1] = 1;
+    d[3] = 2;   // first index 2
+    d[5] = 2;   // two entries
+    d[7] = 24;
+    d.insert(d.end(), {10, 20, 30, 40, 50, 60});
+    d.insert(d.end(), {2, 3, 3, 0});
+    const std::string path = Path("mapped.tga");
+    WriteBytes(path, d);
+    FCObjImage img;
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(PixelBgra(img, 0, 0), 0xFF1E140Au);
+    EXPECT_EQ(PixelBgra(img, 1, 0), 0xFF3C3228u);
+    EXPECT_EQ(PixelBgra(img, 1, 1), 0xFF000000u); // entries outside the map are 0
+}
+
+// ---- formats through the libraries ---------------------------------------------------------
+
+struct RoundTrip
+{
+    const char* ext;
+    int bpp;
+    int loadedBpp; // 0: same as bpp
+    bool bw;
+};
+
+class FormatRoundTrip : public ::testing::TestWithParam<RoundTrip>
+{
+};
+
+TEST_P(FormatRoundTrip, PixelsComeBackExactly)
+{
+    const RoundTrip c = GetParam();
+    const FCObjImage img = MakePicture(21, 11, c.bpp, true, c.bw);
+    const std::string path = Path(QString("round.") + c.ext);
+    ASSERT_TRUE(img.Save(path));
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.ColorBits(), c.loadedBpp ? c.loadedBpp : c.bpp);
+    EXPECT_EQ(CountDifferent(img, back), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatRoundTrip,
+    ::testing::Values(RoundTrip{"png", 1, 0, false}, RoundTrip{"png", 4, 0, false},
+                      RoundTrip{"png", 8, 0, false}, RoundTrip{"png", 16, 24, false},
+                      RoundTrip{"png", 24, 0, false}, RoundTrip{"png", 32, 0, false},
+                      RoundTrip{"tif", 1, 0, false}, RoundTrip{"tif", 4, 0, false},
+                      RoundTrip{"tif", 8, 0, false}, RoundTrip{"tif", 16, 24, false},
+                      RoundTrip{"tif", 24, 0, false}, RoundTrip{"tif", 32, 0, false},
+                      RoundTrip{"gif", 1, 0, false}, RoundTrip{"gif", 4, 0, false},
+                      RoundTrip{"gif", 8, 0, false}, RoundTrip{"ico", 1, 0, false},
+                      RoundTrip{"ico", 4, 0, false}, RoundTrip{"ico", 8, 0, false},
+                      RoundTrip{"ico", 24, 0, false}, RoundTrip{"pcx", 1, 0, false},
+                      RoundTrip{"pcx", 4, 0, false}, RoundTrip{"pcx", 8, 0, false},
+                      RoundTrip{"pcx", 24, 0, false}, RoundTrip{"ppm", 24, 0, false},
+                      RoundTrip{"ppm", 8, 24, false}, RoundTrip{"wbmp", 1, 0, true},
+                      RoundTrip{"ras", 1, 0, true}, RoundTrip{"ras", 8, 0, false},
+                      RoundTrip{"ras", 24, 0, false}, RoundTrip{"jp2", 24, 0, false},
+                      RoundTrip{"jpc", 24, 0, false}),
+    [](const auto& info) {
+        return std::string(info.param.ext) + std::to_string(info.param.bpp);
+    });
+
+TEST(JpegFiles, QualityDecidesTheCloseness)
+{
+    // A smooth picture, as photographs and screen gradients are.
+    FCObjImage img(64, 48, 24);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            BYTE* p = img.GetBits(x, y);
+            p[0] = BYTE(x * 4), p[1] = BYTE(y * 5), p[2] = BYTE(128 + (x - y));
+        }
+    const std::string low = Path("low.jpg"), high = Path("high.jpg");
+    ASSERT_TRUE(img.Save(low, 10));
+    ASSERT_TRUE(img.Save(high, 100));
+    FCObjImage a, b;
+    ASSERT_TRUE(a.Load(low));
+    ASSERT_TRUE(b.Load(high));
+    EXPECT_EQ(b.ColorBits(), 24);
+    EXPECT_EQ(CountDifferent(img, b, 12), 0);
+    EXPECT_GT(CountDifferent(img, a, 12), 0);
+    EXPECT_LT(QFile(QString::fromStdString(low)).size(), QFile(QString::fromStdString(high)).size());
+    // Quality beyond the range is clamped, not refused.
+    ASSERT_TRUE(img.Save(high, 150));
+    ASSERT_TRUE(b.Load(high));
+    EXPECT_EQ(CountDifferent(img, b, 12), 0);
+}
+
+TEST(GifFiles, TransparentIndexBecomesAlphaZeroExactlyThere)
+{
+    const FCObjImage img = MakePicture(10, 6, 4);
+    const std::string path = Path("clear.gif");
+    ASSERT_TRUE(img.Save(path, 3)); // key 500 carries the transparent index
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(path));
+    ASSERT_EQ(back.ColorBits(), 32);
+    int clear = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool transparent = img.GetPixelData(x, y) == 3;
+            clear += transparent;
+            EXPECT_EQ(back.GetBits(x, y)[3], transparent ? 0 : 255) << x << "," << y;
+            const DWORD want = PixelBgra(img, x, y) & 0xFFFFFF;
+            EXPECT_EQ(back.GetPixelData(x, y) & 0xFFFFFF, want);
+        }
+    EXPECT_GT(clear, 0);
+    // GIF holds palettes only.
+    EXPECT_FALSE(MakePicture(4, 4, 24).Save(Path("deep.gif")));
+}
+
+TEST(TiffFiles, CameraFactsRoundTripThroughProperties)
+{
+    const FCObjImage img = MakePicture(8, 8, 24);
+    ImageFileProperty prop;
+    prop.SetValue(0x010F, "Maker");
+    prop.SetValue(0x0110, "Model 7");
+    prop.SetValue(0x829A, "1/250");
+    prop.SetValue(0x829D, "28/10");
+    prop.SetValue(0x9204, "-1/3");
+    prop.SetValue(0x8827, "400");
+    prop.SetValue(0x9209, "16");
+    prop.SetValue(0x920A, "no slash"); // nothing without a "/"
+    prop.SetValue(0x0131, "not written");
+    const std::string path = Path("facts.tif");
+    ASSERT_TRUE(img.SaveWithProperty(path, prop));
+    FCObjImage back;
+    ImageFileProperty read;
+    ASSERT_TRUE(back.Load(path, &read));
+    EXPECT_EQ(CountDifferent(img, back), 0);
+    EXPECT_EQ(read.GetValue(0x010F), "Maker");
+    EXPECT_EQ(read.GetValue(0x0110), "Model 7");
+    EXPECT_EQ(read.GetValue(0x829A), "40/10000");
+    EXPECT_EQ(read.GetValue(0x829D), "28000/10000");
+    EXPECT_EQ(read.GetValue(0x9204), "-3333/10000");
+    EXPECT_EQ(read.GetValue(0x8827), "400");
+    EXPECT_EQ(read.GetValue(0x9209), "16");
+    EXPECT_EQ(read.GetValue(0x920A, "absent"), "absent");
+    EXPECT_EQ(read.GetValue(0x0131, "absent"), "absent");
+}
+
+TEST(TiffFiles, EveryPageIsAFrame)
+{
+    // Two pages written by ImageMagick; the image takes the first.
+    const QString first = testsupport::TempPath("p1.png"), second = testsupport::TempPath("p2.png");
+    MakePicture(5, 4, 24).ToQImage().save(first);
+    MakePicture(3, 3, 24).ToQImage().save(second);
+    const QString tif = testsupport::TempPath("pages.tif");
+    ASSERT_EQ(RunProgram("convert", {first, second, tif}), 0);
+    FCImageHandle_Gdiplus handle;
+    FCImageFrameList frames;
+    std::unique_ptr<ImageFileProperty> prop;
+    ASSERT_TRUE(handle.LoadImageFile(tif.toStdString(), frames, prop));
+    ASSERT_EQ(frames.PCL_GetObjCount(), 2);
+    EXPECT_EQ(frames.GetObj(1)->Width(), 3);
+    FCObjImage img;
+    ASSERT_TRUE(img.Load(tif.toStdString()));
+    EXPECT_EQ(img.Width(), 5);
+}
+
+// ---- SaveImageFile -------------------------------------------------------------------------
+
+TEST(SaveImageFile, LeavesTheCallersImageAlone)
+{
+    const FCObjImage img = MakePicture(12, 8, 32);
+    const FCObjImage before(img);
+    ASSERT_TRUE(SaveImageFile(img, Path("keep.jpg"), 24));
+    EXPECT_EQ(img.ColorBits(), 32);
+    EXPECT_EQ(0, std::memcmp(img.GetMemStart(), before.GetMemStart(), img.GetMemBlockSize()));
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(Path("keep.jpg")));
+    EXPECT_EQ(back.ColorBits(), 24);
+}
+
+TEST(SaveImageFile, DepthsFollowTheRequest)
+{
+    struct
+    {
+        const char* name;
+        int srcBpp;
+        int bpp;
+        int loadedBpp;
+    } cases[] = {{"a.bmp", 32, 32, 32}, {"b.bmp", 32, 8, 8},   {"c.bmp", 24, 1, 1},
+                 {"d.png", 32, 32, 32}, {"e.png", 24, 4, 4},   {"f.gif", 24, 8, 8},
+                 {"g.tif", 8, 24, 8},   {"h.tga", 32, 32, 32}, {"i.tga", 32, 24, 24},
+                 {"j.pcx", 24, 8, 8},   {"k.ico", 32, 4, 4},   {"l.jpg", 8, 24, 24}};
+    for (const auto& c : cases) {
+        const FCObjImage img = MakePicture(10, 10, c.srcBpp);
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(SaveImageFile(img, path, c.bpp)) << c.name;
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(path)) << c.name;
+        EXPECT_EQ(back.ColorBits(), c.loadedBpp) << c.name;
+    }
+    EXPECT_FALSE(SaveImageFile(FCObjImage(), Path("empty.png"), 24));
+    EXPECT_FALSE(SaveImageFile(MakePicture(2, 2, 24), Path("what.xyz"), 24));
+    EXPECT_FALSE(SaveImageFile(MakePicture(2, 2, 24), Path("vector.wmf"), 24));
+}
+
+TEST(SaveImageFile, FewColoursStayExactWhenReduced)
+{
+    // Sixteen colours saved at 4 bits keep every colour.
+    const FCObjImage src = MakePicture(16, 16, 4);
+    FCObjImage wide(src);
+    wide.ConvertToTrueColor(24);
+    const std::string path = Path("exact.png");
+    ASSERT_TRUE(SaveImageFile(wide, path, 4));
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.ColorBits(), 4);
+    EXPECT_EQ(CountDifferent(wide, back), 0);
+    // Many colours at 8 bits come close.
+    const FCObjImage many = MakePicture(64, 64, 24);
+    ASSERT_TRUE(SaveImageFile(many, Path("many.bmp"), 8));
+    ASSERT_TRUE(back.Load(Path("many.bmp")));
+    EXPECT_EQ(CountDifferent(many, back, 40), 0);
+}
+
+} // namespace

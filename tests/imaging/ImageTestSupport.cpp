@@ -1,0 +1,127 @@
+#include "ImageTestSupport.h"
+
+#include "tests/common/TestSupport.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace imagetest {
+
+FCObjImage MakePicture(int width, int height, int bpp, bool alpha, bool bw)
+{
+    FCObjImage img(width, height, bpp);
+    if (bpp <= 8) {
+        const int n = img.GetPaletteCount();
+        std::vector<RGBQUAD> pal(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            pal[size_t(i)] = RGBQUAD{BYTE(i * 37 + 11), BYTE(i * 91 + 5), BYTE(255 - i * 13), 0};
+        if (bw && bpp == 1) {
+            pal[0] = RGBQUAD{0, 0, 0, 0};
+            pal[1] = RGBQUAD{255, 255, 255, 0};
+        }
+        img.SetColorTable(0, n, pal.data());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int index = (x * 7 + y * 3 + x * y) % n;
+                BYTE* row = img.GetBits(0, y);
+                if (bpp == 8)
+                    row[x] = BYTE(index);
+                else if (bpp == 4)
+                    row[x / 2] = BYTE(x % 2 ? (row[x / 2] & 0xF0) | index : (row[x / 2] & 0x0F) | index << 4);
+                else if (index)
+                    row[x / 8] = BYTE(row[x / 8] | 0x80 >> (x % 8));
+            }
+        return img;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = img.GetBits(x, y);
+            const BYTE b = BYTE(x * 255 / std::max(1, width - 1));
+            const BYTE g = BYTE(y * 255 / std::max(1, height - 1));
+            const BYTE r = BYTE((x * 31 + y * 17) & 0xFF);
+            if (bpp == 16) {
+                const unsigned v = unsigned(r >> 3) << 10 | unsigned(g >> 3) << 5 | unsigned(b >> 3);
+                p[0] = BYTE(v);
+                p[1] = BYTE(v >> 8);
+                continue;
+            }
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+            if (bpp == 32)
+                p[3] = alpha ? BYTE(((x + y) * 29) & 0xFF) : 255;
+        }
+    return img;
+}
+
+DWORD PixelBgra(const FCObjImage& img, int x, int y)
+{
+    if (img.ColorBits() <= 8) {
+        const RGBQUAD q = img.GetPalette()[img.GetPixelData(x, y)];
+        return DWORD(q.rgbBlue) | DWORD(q.rgbGreen) << 8 | DWORD(q.rgbRed) << 16 | 0xFF000000u;
+    }
+    if (img.ColorBits() == 16 || img.ColorBits() == 24) {
+        FCObjImage one;
+        if (img.ColorBits() == 24)
+            return img.GetPixelData(x, y) | 0xFF000000u;
+        img.GetSubBlock(&one, RECT{x, y, x + 1, y + 1});
+        one.ConvertToTrueColor(24);
+        return one.GetPixelData(0, 0) | 0xFF000000u;
+    }
+    return img.GetPixelData(x, y);
+}
+
+long CountDifferent(const FCObjImage& a, const FCObjImage& b, int tolerance, bool compareAlpha)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return -1;
+    const bool alpha = compareAlpha && a.ColorBits() == 32 && b.ColorBits() == 32;
+    long count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const DWORD p = PixelBgra(a, x, y), q = PixelBgra(b, x, y);
+            for (int c = 0; c < (alpha ? 4 : 3); ++c)
+                if (std::abs(int((p >> (8 * c)) & 0xFF) - int((q >> (8 * c)) & 0xFF)) > tolerance) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
+int RunProgram(const QString& program, const QStringList& args, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+long MagickDifference(const QString& a, const QString& b, const QString& fuzz)
+{
+    QStringList args{"-metric", "AE"};
+    if (!fuzz.isEmpty())
+        args << "-fuzz" << fuzz;
+    args << a << b << "null:";
+    QString out;
+    const int code = RunProgram("compare", args, &out);
+    // compare exits 0 for equal pictures, 1 for different ones, 2 on error.
+    if (code != 0 && code != 1)
+        return -1;
+    bool ok = false;
+    const double n = out.trimmed().split(' ').first().toDouble(&ok);
+    return ok ? long(n) : -1;
+}
+
+std::string Path(const QString& name)
+{
+    return testsupport::TempPath(name).toStdString();
+}
+
+} // namespace imagetest

@@ -1,0 +1,34 @@
+#pragma once
+// Test pictures with every pixel distinct where the depth allows, and pixel comparisons by
+// colour, for the file tests.
+
+#include "imaging/FCObjImage.h"
+
+#include <QString>
+
+#include <string>
+
+namespace imagetest {
+
+// A width × height picture at bpp: palette images get a colourful palette (black and white at
+// 1 bit when bw is set) and a pattern using every index; true-colour images a gradient, with
+// varied alpha at 32 bits when alpha is set (else 255).
+FCObjImage MakePicture(int width, int height, int bpp, bool alpha = false, bool bw = false);
+
+// The pixel as blue, green, red, alpha (alpha 255 below 32 bits).
+DWORD PixelBgra(const FCObjImage& img, int x, int y);
+
+// Number of pixels whose colour differs by more than tolerance in any channel (alpha compared
+// only when both are 32 bits); -1 when the sizes differ.
+long CountDifferent(const FCObjImage& a, const FCObjImage& b, int tolerance = 0,
+                    bool compareAlpha = true);
+
+// Runs a program; its standard output and the exit code.
+int RunProgram(const QString& program, const QStringList& args, QString* output = nullptr);
+
+// ImageMagick's count of differing pixels between two files; -1 when it could not compare.
+long MagickDifference(const QString& a, const QString& b, const QString& fuzz = QString());
+
+std::string Path(const QString& name);
+
+} // namespace imagetest

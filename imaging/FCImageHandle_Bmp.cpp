@@ -62,9 +62,5 @@ bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
 bool FCImageHandle_Bmp::SaveImageFile(const std::filesystem::path& path,
                                       const FCImageSaveList& frames, const ImageFileProperty&)
 {
-    if (frames.empty() || !frames.front() || !frames.front()->IsValidImage())
-        return false;
-    codecs::Bytes data;
-    return codecs::EncodeBmp(ViewOfImage(*frames.front()), data)
-           && codecs::WriteFileAtomically(path, data);
+    return SaveFirstFrame(path, frames, codecs::EncodeBmp);
 }

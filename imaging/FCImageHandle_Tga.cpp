@@ -107,9 +107,5 @@ bool FCImageHandle_Tga::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
 bool FCImageHandle_Tga::SaveImageFile(const std::filesystem::path& path,
                                       const FCImageSaveList& frames, const ImageFileProperty&)
 {
-    if (frames.empty() || !frames.front() || !frames.front()->IsValidImage())
-        return false;
-    codecs::Bytes data;
-    return codecs::EncodeTga(ViewOfImage(*frames.front()), data)
-           && codecs::WriteFileAtomically(path, data);
+    return SaveFirstFrame(path, frames, codecs::EncodeTga);
 }

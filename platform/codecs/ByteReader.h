@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace codecs {
 
@@ -79,6 +80,26 @@ private:
     size_t m_size;
     size_t m_pos = 0;
     bool m_failed = false;
+};
+
+// Little-endian numbers appended to a byte block.
+inline void PutLE16(std::vector<BYTE>& b, unsigned v)
+{
+    b.push_back(BYTE(v));
+    b.push_back(BYTE(v >> 8));
+}
+inline void PutLE32(std::vector<BYTE>& b, uint32_t v)
+{
+    PutLE16(b, v & 0xFFFF);
+    PutLE16(b, v >> 16);
+}
+
+// A memory block a library reads through its own callback.
+struct MemorySource
+{
+    const BYTE* data;
+    size_t size;
+    size_t pos;
 };
 
 } // namespace codecs

@@ -1,5 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/ByteReader.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -9,18 +11,6 @@
 namespace codecs {
 
 namespace {
-
-void Put16(Bytes& b, unsigned v)
-{
-    b.push_back(BYTE(v));
-    b.push_back(BYTE(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // Written into every TGA file as its identification text.
 constexpr char kTgaIdText[] = "Quorvex";
@@ -85,17 +75,17 @@ bool EncodeBmp(const DibView& v, Bytes& out)
     out.reserve(fileSize);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, uint32_t(fileSize));
-    Put32(out, 0);
-    Put32(out, uint32_t(offset));
-    Put32(out, 40);
-    Put32(out, uint32_t(v.width));
-    Put32(out, uint32_t(v.height));
-    Put16(out, 1);
-    Put16(out, unsigned(v.bpp));
-    Put32(out, v.bitFields ? BI_BITFIELDS : BI_RGB);
+    PutLE32(out, uint32_t(fileSize));
+    PutLE32(out, 0);
+    PutLE32(out, uint32_t(offset));
+    PutLE32(out, 40);
+    PutLE32(out, uint32_t(v.width));
+    PutLE32(out, uint32_t(v.height));
+    PutLE16(out, 1);
+    PutLE16(out, unsigned(v.bpp));
+    PutLE32(out, v.bitFields ? BI_BITFIELDS : BI_RGB);
     for (int i = 0; i < 5; ++i)
-        Put32(out, 0);
+        PutLE32(out, 0);
     if (v.bpp <= 8) {
         for (int i = 0; i < v.PaletteCount(); ++i) {
             const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
@@ -105,9 +95,9 @@ bool EncodeBmp(const DibView& v, Bytes& out)
             out.push_back(q.rgbReserved);
         }
     } else if (v.bitFields) {
-        Put32(out, v.masks[0]);
-        Put32(out, v.masks[1]);
-        Put32(out, v.masks[2]);
+        PutLE32(out, v.masks[0]);
+        PutLE32(out, v.masks[1]);
+        PutLE32(out, v.masks[2]);
     }
     out.insert(out.end(), v.bits, v.bits + pixelBytes);
     return true;
@@ -126,13 +116,13 @@ bool EncodeTga(const DibView& v, Bytes& out)
     out.push_back(BYTE(idLen));
     out.push_back(v.bpp == 8 ? 1 : 0);
     out.push_back(v.bpp == 8 ? 1 : 2);
-    Put16(out, 0);
+    PutLE16(out, 0);
     // Map length and entry size are written whatever the depth.
-    Put16(out, 256);
+    PutLE16(out, 256);
     out.push_back(24);
-    Put32(out, 0);
-    Put16(out, unsigned(v.width));
-    Put16(out, unsigned(v.height));
+    PutLE32(out, 0);
+    PutLE16(out, unsigned(v.width));
+    PutLE16(out, unsigned(v.height));
     out.push_back(BYTE(v.bpp));
     out.push_back(0x20);
     out.insert(out.end(), kTgaIdText, kTgaIdText + idLen);

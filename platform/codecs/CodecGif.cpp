@@ -1,5 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/ByteReader.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -9,16 +11,9 @@ namespace codecs {
 
 namespace {
 
-struct MemReader
-{
-    const BYTE* data;
-    size_t size;
-    size_t pos;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int n)
 {
-    auto* r = static_cast<MemReader*>(gif->UserData);
+    auto* r = static_cast<MemorySource*>(gif->UserData);
     const size_t take = std::min(size_t(n < 0 ? 0 : n), r->size - r->pos);
     std::memcpy(out, r->data + r->pos, take);
     r->pos += take;
@@ -110,7 +105,7 @@ bool DecodeGif(const BYTE* data, size_t size, DibImage& out)
 {
     if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0)
         return false;
-    MemReader reader{data, size, 0};
+    MemorySource reader{data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
     if (!gif)

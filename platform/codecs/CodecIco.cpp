@@ -7,17 +7,6 @@ namespace codecs {
 
 namespace {
 
-void Put16(Bytes& b, unsigned v)
-{
-    b.push_back(BYTE(v));
-    b.push_back(BYTE(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 // An indexed or 24-bit icon with a transparent mask becomes 32 bits with alpha 0 there.
 bool ApplyMaskAsAlpha(DibImage& img, const BYTE* mask, int maskPitch)
 {
@@ -135,26 +124,26 @@ bool EncodeIco(const DibView& v, Bytes& out)
     const size_t resBytes = 40 + paletteBytes + imageBytes;
     out.clear();
     out.reserve(22 + resBytes);
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 1);
+    PutLE16(out, 0);
+    PutLE16(out, 1);
+    PutLE16(out, 1);
     out.push_back(BYTE(v.width >= 256 ? 0 : v.width));
     out.push_back(BYTE(v.height >= 256 ? 0 : v.height));
     out.push_back(BYTE(bpp <= 4 ? 1 << bpp : 0));
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, unsigned(bpp));
-    Put32(out, uint32_t(resBytes));
-    Put32(out, 22);
-    Put32(out, 40);
-    Put32(out, uint32_t(v.width));
-    Put32(out, uint32_t(v.height * 2));
-    Put16(out, 1);
-    Put16(out, unsigned(bpp));
-    Put32(out, BI_RGB);
-    Put32(out, uint32_t(imageBytes));
+    PutLE16(out, 1);
+    PutLE16(out, unsigned(bpp));
+    PutLE32(out, uint32_t(resBytes));
+    PutLE32(out, 22);
+    PutLE32(out, 40);
+    PutLE32(out, uint32_t(v.width));
+    PutLE32(out, uint32_t(v.height * 2));
+    PutLE16(out, 1);
+    PutLE16(out, unsigned(bpp));
+    PutLE32(out, BI_RGB);
+    PutLE32(out, uint32_t(imageBytes));
     for (int i = 0; i < 4; ++i)
-        Put32(out, 0);
+        PutLE32(out, 0);
     for (int i = 0; bpp <= 8 && i < (1 << bpp); ++i) {
         const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
         out.push_back(q.rgbBlue);

@@ -8,12 +8,6 @@ namespace codecs {
 
 namespace {
 
-void Put16(Bytes& b, unsigned v)
-{
-    b.push_back(BYTE(v));
-    b.push_back(BYTE(v >> 8));
-}
-
 // Run-length coding of one plane line: runs of up to 63, and single bytes of 0xC0 or more
 // escaped as a run of one.
 void EncodeRun(Bytes& out, const BYTE* line, size_t n)
@@ -165,12 +159,12 @@ bool EncodePcx(const DibView& v, Bytes& out)
     out[2] = 1;
     out[3] = BYTE(bitsPerPixel);
     Bytes head;
-    Put16(head, 0);
-    Put16(head, 0);
-    Put16(head, unsigned(v.width - 1));
-    Put16(head, unsigned(v.height - 1));
-    Put16(head, 96);
-    Put16(head, 96);
+    PutLE16(head, 0);
+    PutLE16(head, 0);
+    PutLE16(head, unsigned(v.width - 1));
+    PutLE16(head, unsigned(v.height - 1));
+    PutLE16(head, 96);
+    PutLE16(head, 96);
     std::copy(head.begin(), head.end(), out.begin() + 4);
     if (v.bpp <= 4) {
         for (int i = 0; i < v.PaletteCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/ByteReader.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -10,16 +12,9 @@ namespace codecs {
 
 namespace {
 
-struct MemReader
-{
-    const BYTE* data;
-    size_t size;
-    size_t pos;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
 {
-    auto* r = static_cast<MemReader*>(png_get_io_ptr(png));
+    auto* r = static_cast<MemorySource*>(png_get_io_ptr(png));
     if (n > r->size - r->pos)
         png_error(png, "truncated");
     std::memcpy(out, r->data + r->pos, n);
@@ -92,7 +87,7 @@ struct DecodeScratch
     std::vector<png_bytep> rows;
 };
 
-bool DecodePngInner(png_structp png, png_infop info, MemReader& reader, DibImage& out,
+bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibImage& out,
                     PropertyItems* props, DecodeScratch& scratch)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -256,7 +251,7 @@ bool DecodePng(const BYTE* data, size_t size, DibImage& out, PropertyItems* prop
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    MemReader reader{data, size, 0};
+    MemorySource reader{data, size, 0};
     DecodeScratch scratch;
     const bool ok = DecodePngInner(png, info, reader, out, props, scratch);
     png_destroy_read_struct(&png, &info, nullptr);

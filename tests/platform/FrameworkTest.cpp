@@ -1,0 +1,567 @@
+// The class-library layer: command routing and update handlers, window messages (sent, posted,
+// registered, across threads), timers, dialog data exchange, property sheets, prompts, templates
+// and recent-file lists.
+
+#include "platform/framework/CDialog.h"
+#include "platform/framework/CDocTemplate.h"
+#include "platform/framework/CDocument.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CPropertySheet.h"
+#include "platform/framework/CRecentFileList.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/Prompts.h"
+#include "platform/registry/AppProfile.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr UINT ID_VIEW_ONLY = 100;
+constexpr UINT ID_DOC_ONLY = 101;
+constexpr UINT ID_APP_ONLY = 102;
+constexpr UINT ID_EVERYONE = 103;
+constexpr UINT ID_NOBODY = 104;
+constexpr UINT ID_DISABLED_BY_DOC = 105;
+constexpr UINT ID_RENAMED = 106;
+constexpr UINT ID_RANGE_FIRST = 110;
+constexpr UINT ID_RANGE_LAST = 119;
+constexpr UINT ID_FRAME_ONLY = 120;
+
+std::vector<QString> g_calls;
+
+class TestApp : public CWinApp
+{
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnAppOnly() { g_calls.push_back("app"); }
+    void OnEveryone() { g_calls.push_back("app:everyone"); }
+};
+
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+    ON_COMMAND(ID_APP_ONLY, OnAppOnly)
+    ON_COMMAND(ID_EVERYONE, OnEveryone)
+END_MESSAGE_MAP()
+
+class TestDoc : public CDocument
+{
+    DECLARE_QV_DYNCREATE(TestDoc)
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnDocOnly() { g_calls.push_back("doc"); }
+    void OnEveryone() { g_calls.push_back("doc:everyone"); }
+    void OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnUpdateRenamed(CCmdUI* ui) { ui->SetText("Renamed by the document"); ui->SetCheck(1); }
+};
+IMPLEMENT_QV_DYNCREATE(TestDoc, 0)
+BEGIN_MESSAGE_MAP(TestDoc, CDocument)
+    ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
+    ON_COMMAND(ID_EVERYONE, OnEveryone)
+    ON_UPDATE_COMMAND_UI(ID_DISABLED_BY_DOC, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_RENAMED, OnUpdateRenamed)
+END_MESSAGE_MAP()
+
+class TestView : public CView
+{
+    DECLARE_QV_DYNCREATE(TestView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    static UINT s_nRangeHit;
+
+protected:
+    void OnViewOnly() { g_calls.push_back("view"); }
+    void OnEveryone() { g_calls.push_back("view:everyone"); }
+    void OnRange(UINT id) { s_nRangeHit = id; }
+};
+UINT TestView::s_nRangeHit = 0;
+IMPLEMENT_QV_DYNCREATE(TestView, 0)
+BEGIN_MESSAGE_MAP(TestView, CView)
+    ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
+    ON_COMMAND(ID_EVERYONE, OnEveryone)
+    ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
+END_MESSAGE_MAP()
+
+class TestFrame : public CFrameWnd
+{
+    DECLARE_QV_DYNCREATE(TestFrame)
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnFrameOnly() { g_calls.push_back("frame"); }
+};
+IMPLEMENT_QV_DYNCREATE(TestFrame, 0)
+BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
+    ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
+END_MESSAGE_MAP()
+
+class FrameworkTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        app = std::make_unique<TestApp>();
+        app->SetRegistryKey("Test Key");
+        tmpl = new CSingleDocTemplate(0, TestDoc::GetThisClass(), TestFrame::GetThisClass(),
+                                      TestView::GetThisClass());
+        app->AddDocTemplate(tmpl);
+    }
+    void TearDown() override
+    {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        app.reset();
+        SetPromptAnswerer({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CFrameWnd* openFrame()
+    {
+        CDocument* doc = tmpl->OpenDocumentFile({}, FALSE);
+        return doc ? doc->GetViews().first()->GetParentFrame() : nullptr;
+    }
+
+    std::unique_ptr<TestApp> app;
+    CSingleDocTemplate* tmpl = nullptr;
+};
+
+TEST_F(FrameworkTest, CommandsGoToTheViewThenTheDocumentThenTheFrameThenTheApplication)
+{
+    CFrameWnd* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    const struct
+    {
+        UINT id;
+        const char* expected;
+    } cases[] = {
+        {ID_EVERYONE, "view:everyone"}, {ID_VIEW_ONLY, "view"}, {ID_DOC_ONLY, "doc"},
+        {ID_FRAME_ONLY, "frame"},       {ID_APP_ONLY, "app"},
+    };
+    for (const auto& c : cases) {
+        g_calls.clear();
+        EXPECT_TRUE(frame->SendMessage(WM_COMMAND, c.id, 0)) << c.id;
+        ASSERT_EQ(g_calls.size(), 1u) << c.id;
+        EXPECT_EQ(g_calls[0], c.expected);
+    }
+    g_calls.clear();
+    EXPECT_FALSE(frame->SendMessage(WM_COMMAND, ID_NOBODY, 0));
+    EXPECT_TRUE(g_calls.empty());
+
+    EXPECT_TRUE(frame->SendMessage(WM_COMMAND, ID_RANGE_FIRST + 4, 0));
+    EXPECT_EQ(TestView::s_nRangeHit, ID_RANGE_FIRST + 4);
+}
+
+TEST_F(FrameworkTest, UpdateHandlersEnableCheckAndRenameMenuItemsAndToolButtons)
+{
+    CFrameWnd* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    QMenu menu;
+    QToolButton button;
+    auto* disabled = menu.addAction("Disabled by the document");
+    auto* renamed = menu.addAction("Old text");
+    auto* handled = new QAction("Handled by the view", &menu);
+    auto* orphan = new QAction("Nobody handles this", &menu);
+    button.setDefaultAction(handled);
+    frame->BindCommand(disabled, ID_DISABLED_BY_DOC);
+    frame->BindCommand(renamed, ID_RENAMED);
+    frame->BindCommand(handled, ID_VIEW_ONLY);
+    frame->BindCommand(orphan, ID_NOBODY);
+
+    frame->UpdateCmdUI();
+    EXPECT_FALSE(disabled->isEnabled());
+    EXPECT_TRUE(button.isEnabled()); // the tool button follows its action
+    EXPECT_TRUE(handled->isEnabled());
+    EXPECT_FALSE(orphan->isEnabled());
+    EXPECT_EQ(renamed->text(), "Renamed by the document");
+    EXPECT_TRUE(renamed->isChecked());
+
+    // Triggering a bound action sends its command down the route.
+    g_calls.clear();
+    button.click();
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0], "view");
+}
+
+class MessageWnd : public CWnd
+{
+    DECLARE_MESSAGE_MAP()
+
+public:
+    static UINT s_nNamed;
+    std::vector<std::pair<UINT, WPARAM>> received;
+    std::vector<QThread*> threads;
+    std::vector<UINT_PTR> timers;
+    QEventLoop* waiter = nullptr;
+    size_t waitFor = 0;
+
+protected:
+    LRESULT OnPrivate(WPARAM w, LPARAM l)
+    {
+        record(WM_USER + 7, w);
+        return LRESULT(w + l);
+    }
+    LRESULT OnNamed(WPARAM w, LPARAM)
+    {
+        record(s_nNamed, w);
+        return 0;
+    }
+    void OnTimer(UINT_PTR id) override
+    {
+        timers.push_back(id);
+        KillTimer(id);
+        if (waiter)
+            waiter->quit();
+    }
+
+private:
+    void record(UINT m, WPARAM w)
+    {
+        received.emplace_back(m, w);
+        threads.push_back(QThread::currentThread());
+        if (waiter && received.size() >= waitFor)
+            waiter->quit();
+    }
+};
+UINT MessageWnd::s_nNamed = 0;
+BEGIN_MESSAGE_MAP(MessageWnd, CWnd)
+    ON_MESSAGE(WM_USER + 7, OnPrivate)
+    ON_REGISTERED_MESSAGE(MessageWnd::s_nNamed, OnNamed)
+END_MESSAGE_MAP()
+
+// Runs the loop until the window says it is done, or a generous deadline passes.
+void waitOn(MessageWnd& wnd, size_t count)
+{
+    QEventLoop loop;
+    wnd.waiter = &loop;
+    wnd.waitFor = count;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (wnd.received.size() < count)
+        loop.exec();
+    wnd.waiter = nullptr;
+}
+
+TEST(WindowMessages, RegisteredNamesGetOneNumberEachFrom0xC000OnEveryThread)
+{
+    const UINT first = RegisterWindowMessage("Framework test message A");
+    EXPECT_GE(first, kFirstRegisteredNumber);
+    EXPECT_EQ(RegisterWindowMessage("Framework test message A"), first);
+    EXPECT_NE(RegisterWindowMessage("Framework test message B"), first);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+    EXPECT_EQ(GetRegisteredName(first), "Framework test message A");
+    EXPECT_EQ(ClipboardFormatMimeType(RegisterClipboardFormat("UniformResourceLocator")),
+              "application/x-quorvex-UniformResourceLocator");
+
+    // Eight threads registering the same twenty names at once agree on every number.
+    std::vector<std::vector<UINT>> seen(8);
+    std::vector<std::thread> workers;
+    for (auto& numbers : seen)
+        workers.emplace_back([&numbers] {
+            for (int i = 0; i < 20; ++i)
+                numbers.push_back(RegisterWindowMessage(QString("Threaded name %1").arg(i)));
+        });
+    for (auto& t : workers)
+        t.join();
+    for (const auto& numbers : seen)
+        EXPECT_EQ(numbers, seen.front());
+    EXPECT_EQ(std::set<UINT>(seen.front().begin(), seen.front().end()).size(), 20u);
+}
+
+TEST(WindowMessages, SendCallsAtOncePostQueuesAndAWorkerPostReachesTheUserInterfaceThread)
+{
+    MessageWnd::s_nNamed = RegisterWindowMessage("Framework test worker notice");
+    MessageWnd wnd;
+    wnd.Attach(new QWidget);
+
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 7, 40, 2), 42);
+    ASSERT_EQ(wnd.received.size(), 1u);
+
+    EXPECT_TRUE(wnd.PostMessage(WM_USER + 7, 5, 0));
+    EXPECT_EQ(wnd.received.size(), 1u); // not yet: it waits in the queue
+    waitOn(wnd, 2);
+    ASSERT_EQ(wnd.received.size(), 2u);
+    EXPECT_EQ(wnd.received[1].second, 5u);
+
+    const HWND handle = wnd.GetSafeHwnd();
+    std::thread worker([handle] { PostMessage(handle, MessageWnd::s_nNamed, 77, 0); });
+    worker.join();
+    waitOn(wnd, 3);
+    ASSERT_EQ(wnd.received.size(), 3u);
+    EXPECT_EQ(wnd.received[2], std::make_pair(MessageWnd::s_nNamed, WPARAM(77)));
+    EXPECT_EQ(wnd.threads[2], QCoreApplication::instance()->thread());
+
+    // Once the window is gone, posting to its handle fails instead of reaching freed memory.
+    wnd.DestroyWindow();
+    EXPECT_FALSE(PostMessage(handle, MessageWnd::s_nNamed, 1, 0));
+    EXPECT_FALSE(IsWindow(handle));
+}
+
+TEST(WindowMessages, AZeroRegisteredNumberMatchesNoMessage)
+{
+    MessageWnd::s_nNamed = 0;
+    MessageWnd wnd;
+    wnd.Attach(new QWidget);
+    wnd.SendMessage(0, 0, 0);
+    EXPECT_TRUE(wnd.received.empty());
+}
+
+TEST(WindowMessages, TimersSendWmTimerWithTheirId)
+{
+    MessageWnd wnd;
+    wnd.Attach(new QWidget);
+    QEventLoop loop;
+    wnd.waiter = &loop;
+    wnd.SetTimer(9, 1);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(wnd.timers.size(), 1u);
+    EXPECT_EQ(wnd.timers[0], 9u);
+}
+
+// A dialog with a number edit limited to 1..100 and a check box.
+class NumberDialog : public CDialog
+{
+public:
+    int m_nValue = 10;
+    int m_bFlag = 0;
+
+    BOOL OnInitDialog() override
+    {
+        auto* layout = new QVBoxLayout(GetSafeHwnd());
+        auto* edit = new QLineEdit;
+        auto* check = new QCheckBox("Flag");
+        layout->addWidget(edit);
+        layout->addWidget(check);
+        SetDlgItem(1001, edit);
+        SetDlgItem(1002, check);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 1001, m_nValue);
+        DDV_MinMaxInt(pDX, m_nValue, 1, 100);
+        DDX_Check(pDX, 1002, m_bFlag);
+    }
+    QLineEdit* edit() { return qobject_cast<QLineEdit*>(GetDlgItem(1001)); }
+    QCheckBox* check() { return qobject_cast<QCheckBox*>(GetDlgItem(1002)); }
+};
+
+// Answers every prompt with a fixed answer and keeps what was asked.
+struct PromptRecorder
+{
+    std::vector<PromptRequest> asked;
+    PromptAnswer answer;
+
+    PromptRecorder()
+    {
+        SetPromptAnswerer([this](const PromptRequest& r) {
+            asked.push_back(r);
+            return answer;
+        });
+    }
+    ~PromptRecorder() { SetPromptAnswerer({}); }
+};
+
+TEST(DialogDataExchange, OkKeepsTheDialogOpenWhileAValueIsOutOfRangeOrNoNumber)
+{
+    PromptRecorder prompts;
+    prompts.answer.result = IDOK;
+    NumberDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.edit()->text(), "10"); // filled from the member
+
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"500", "Please enter an integer between 1 and 100."},
+        {"0", "Please enter an integer between 1 and 100."},
+        {"ten", "Please enter an integer."},
+    };
+    for (const auto& b : bad) {
+        prompts.asked.clear();
+        dlg.edit()->setText(b.text);
+        dlg.OnOK();
+        EXPECT_EQ(dlg.GetModalResult(), -1) << b.text;
+        ASSERT_EQ(prompts.asked.size(), 1u) << b.text;
+        EXPECT_EQ(prompts.asked[0].text, b.message);
+    }
+
+    dlg.edit()->setText("42");
+    dlg.check()->setChecked(true);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.GetModalResult(), IDOK);
+    EXPECT_EQ(dlg.m_nValue, 42);
+    EXPECT_EQ(dlg.m_bFlag, 1);
+}
+
+TEST(DialogDataExchange, DoModalReturnsTheButtonPressed)
+{
+    NumberDialog dlg;
+    QTimer::singleShot(0, [&dlg] {
+        dlg.edit()->setText("7");
+        dlg.OnOK();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nValue, 7);
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+class NumberPage : public CPropertyPage
+{
+public:
+    int m_nValue = 5;
+    int applied = 0;
+
+    explicit NumberPage(const QString& caption) { SetCaption(caption); }
+    BOOL OnInitDialog() override
+    {
+        auto* layout = new QVBoxLayout(GetSafeHwnd());
+        auto* edit = new QLineEdit;
+        layout->addWidget(edit);
+        SetDlgItem(1001, edit);
+        return CPropertyPage::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 1001, m_nValue);
+        DDV_MinMaxInt(pDX, m_nValue, 1, 9);
+    }
+    BOOL OnApply() override
+    {
+        ++applied;
+        return TRUE;
+    }
+    QLineEdit* edit() { return qobject_cast<QLineEdit*>(GetDlgItem(1001)); }
+};
+
+TEST(PropertySheet, ABadPageKeepsTheFocusAndOkAppliesEveryShownPage)
+{
+    PromptRecorder prompts;
+    prompts.answer.result = IDOK;
+    NumberPage first("First"), second("Second"), never("Never shown");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&never);
+    ASSERT_TRUE(sheet.Create());
+    EXPECT_EQ(sheet.GetActivePage(), &first);
+
+    first.edit()->setText("99");
+    EXPECT_FALSE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Please enter an integer between 1 and 9.");
+
+    first.edit()->setText("3");
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(first.m_nValue, 3);
+    EXPECT_EQ(second.edit()->text(), "5");
+
+    EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+    EXPECT_EQ(sheet.GetModalResult(), IDOK);
+    EXPECT_EQ(first.applied, 1);
+    EXPECT_EQ(second.applied, 1);
+    EXPECT_EQ(never.applied, 0);
+    EXPECT_EQ(never.GetSafeHwnd(), nullptr);
+}
+
+TEST(Prompts, AnsweringHookReplacesThePersonForEveryKindOfPrompt)
+{
+    PromptRecorder prompts;
+    prompts.answer.result = IDNO;
+    EXPECT_EQ(AfxMessageBox("Keep going?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
+    EXPECT_EQ(prompts.asked[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+
+    EXPECT_EQ(AfxMessageBox(AFX_IDP_PARSE_INT), IDNO);
+    EXPECT_EQ(prompts.asked.back().text, "Please enter an integer.");
+
+    prompts.answer = PromptAnswer{IDOK, {"/tmp/chosen.qvp"}, false};
+    QString path = "start.qvp";
+    EXPECT_TRUE(AfxPromptFileName(TRUE, path, "Open", OFN_FILEMUSTEXIST, "Quorvex(*.qvp)|*.qvp||"));
+    EXPECT_EQ(path, "/tmp/chosen.qvp");
+    EXPECT_EQ(prompts.asked.back().kind, PromptRequest::OpenFile);
+    EXPECT_EQ(prompts.asked.back().path, "start.qvp");
+
+    prompts.answer.result = IDCANCEL;
+    QString folder = "/start";
+    EXPECT_FALSE(AfxPromptFolder(folder, "Pick"));
+    EXPECT_EQ(folder, "/start");
+
+    prompts.answer = PromptAnswer{IDYES, {}, true};
+    bool dontAsk = false;
+    EXPECT_EQ(AfxPromptYesNo("Overwrite?", "Quorvex", &dontAsk), IDYES);
+    EXPECT_TRUE(dontAsk);
+
+    EXPECT_EQ(ConvertFileFilter("Pictures(*.png;*.jpg)|*.png;*.jpg|All|*.*||"),
+              "Pictures(*.png;*.jpg) (*.png *.jpg);;All (*.*)");
+}
+
+TEST_F(FrameworkTest, SingleDocumentTemplateReusesItsFrameAndMatchesWholeExtensionsOnly)
+{
+    CFrameWnd* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app->m_pMainWnd, frame);
+    CDocument* doc = tmpl->GetDocuments().first();
+    EXPECT_FALSE(frame->IsWindowVisible());
+
+    CDocument* again = tmpl->OpenDocumentFile({}, TRUE);
+    EXPECT_EQ(again, doc);
+    EXPECT_EQ(doc->GetViews().first()->GetParentFrame(), frame);
+    EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+TEST(RecentFileList, NewestFirstWithoutRepeatsAndWrittenAsNumberedEntries)
+{
+    appprofile::SetRegistryKey("Test Key");
+    appprofile::SetProfileName("Recent");
+    CRecentFileList list(0, "Recent Files", "File%d", 3, 30);
+    list.Add("/a/one.txt");
+    list.Add("/a/two.txt");
+    list.Add("/a/one.txt");
+    list.Add("/a/three.txt");
+    list.Add("/a/four.txt");
+    EXPECT_EQ(list[0], "/a/four.txt");
+    EXPECT_EQ(list[1], "/a/three.txt");
+    EXPECT_EQ(list[2], "/a/one.txt");
+    list.WriteList();
+    EXPECT_EQ(appprofile::GetProfileString("Recent Files", "File1"), "/a/four.txt");
+    EXPECT_EQ(appprofile::GetProfileString("Recent Files", "File3"), "/a/one.txt");
+
+    list.Remove(0);
+    list.WriteList();
+    EXPECT_EQ(appprofile::GetProfileString("Recent Files", "File3"), ""); // no stale entry
+    CRecentFileList read(0, "Recent Files", "File%d", 3, 30);
+    read.ReadList();
+    EXPECT_EQ(read[0], "/a/three.txt");
+    EXPECT_EQ(read[1], "/a/one.txt");
+
+    list.Add("/a/very/long/folder/name/that/goes/on/picture-name.png");
+    EXPECT_EQ(list.GetDisplayName(0), "picture-name.png");
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "controls/CPath.h"
+#include "settings/CPath.h"
 
 CPath::CPath(const QString& path) : m_strPath(path)
 {

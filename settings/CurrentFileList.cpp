@@ -1,4 +1,4 @@
-#include "controls/CurrentFileList.h"
+#include "settings/CurrentFileList.h"
 
 CurrentFileList& CurrentFileList::Instance()
 {

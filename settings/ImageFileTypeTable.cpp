@@ -1,6 +1,6 @@
-#include "controls/ImageFileTypeTable.h"
+#include "settings/ImageFileTypeTable.h"
 
-#include "controls/CPath.h"
+#include "settings/CPath.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "controls/CPath.h"
+#include "settings/CPath.h"
 
 #include <gtest/gtest.h>
 

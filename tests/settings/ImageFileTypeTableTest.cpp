@@ -1,5 +1,5 @@
-#include "controls/CurrentFileList.h"
-#include "controls/ImageFileTypeTable.h"
+#include "settings/CurrentFileList.h"
+#include "settings/ImageFileTypeTable.h"
 
 #include <gtest/gtest.h>
 

@@ -192,7 +192,7 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
     const QStringList& args = app.GetArguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/'))
+        if (arg.size() < 2 || !IsCommandLineSwitch(arg))
             continue;
         switch (arg[1].toUpper().unicode()) {
         case 'E':

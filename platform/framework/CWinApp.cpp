@@ -72,6 +72,13 @@ CWinApp::~CWinApp()
         theApp() = nullptr;
 }
 
+bool IsCommandLineSwitch(const QString& argument)
+{
+    if (argument.startsWith('-'))
+        return true;
+    return argument.startsWith('/') && argument.indexOf('/', 1) < 0 && !QFileInfo::exists(argument);
+}
+
 CWinApp* AfxGetApp()
 {
     return theApp();
@@ -122,7 +129,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     for (int i = 1; i < m_arguments.size(); ++i) {
         const QString& arg = m_arguments[i];
-        const bool flag = arg.startsWith('-') || arg.startsWith('/');
+        const bool flag = IsCommandLineSwitch(arg);
         rCmdInfo.ParseParam(flag ? arg.mid(1) : arg, flag, i + 1 == m_arguments.size());
     }
     if (rCmdInfo.m_bRunEmbedded || rCmdInfo.m_bRunAutomated)

@@ -100,6 +100,11 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
+// Whether a command-line argument is a switch: it begins with "-", or with "/" when it is not a
+// path (absolute paths begin with "/" here, so "/" and a word without another "/" that names no
+// existing file is a switch).
+bool IsCommandLineSwitch(const QString& argument);
+
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // Runs the application object: InitInstance, then the loop, then ExitInstance; the exit code.

@@ -1,0 +1,66 @@
+#pragma once
+// An application object started with a given command line, and taken down after the test with
+// every frame it opened.
+
+#include "app/CQuorvexApp.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/Prompts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+// Runs the event loop until the condition holds or five seconds pass; the condition's last value.
+inline bool WaitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+template <class App = CQuorvexApp>
+class AppFixture : public testing::Test
+{
+protected:
+    void TearDown() override { Shutdown(); }
+
+    // A new application object whose command line is the program and the arguments.
+    App& Start(const QStringList& arguments, BOOL* initResult = nullptr)
+    {
+        app = std::make_unique<App>();
+        app->SetArguments(QStringList{"quorvex"} + arguments);
+        const BOOL ok = app->InitInstance();
+        if (initResult)
+            *initResult = ok;
+        return *app;
+    }
+
+    // Destroys every frame, runs the exit and deletes the object (as the process end would).
+    void Shutdown()
+    {
+        if (!app)
+            return;
+        while (!app->MainFrameList.isEmpty())
+            app->MainFrameList.last()->DestroyWindow();
+        app->ExitInstance();
+        app.reset();
+        SetPromptAnswerer({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<App> app;
+};
+
+} // namespace apptest

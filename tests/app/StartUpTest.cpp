@@ -1,0 +1,239 @@
+// Start-up: the command line's switches and document argument, the start modes, the folders of
+// the program's files and the system error texts.
+
+#include "app/CCaptorMainFrame.h"
+#include "app/CExplorerMainFrame.h"
+#include "app/CPainterMainFrame.h"
+#include "app/Ids.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/framework/CView.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cerrno>
+
+using namespace app_ids;
+
+namespace {
+
+// Records the commands the switches run instead of running them.
+class RecordingApp : public CQuorvexApp
+{
+public:
+    std::vector<UINT> commands;
+    BOOL RunStartCommand(UINT nID) override
+    {
+        commands.push_back(nID);
+        return TRUE;
+    }
+};
+
+struct SwitchCase
+{
+    const char* name;
+    QStringList arguments;
+    std::vector<UINT> commands;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartSwitches : public apptest::AppFixture<RecordingApp>,
+                      public testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(StartSwitches, RunTheirCommandsInOrder)
+{
+    BOOL ok = FALSE;
+    Start(GetParam().arguments, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(app->commands, GetParam().commands);
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"NoArgumentsOpenANewProfile", {}, {ID_NEW_PROFILE}},
+    {"BatchProcessingThenExplorer", {"/x", "/e"}, {ID_NEW_PROFILE, ID_BATCH_PROCESSING, ID_SHOW_EXPLORER}},
+    {"OnlyTheFirstLetterCounts", {"-Explorer"}, {ID_SHOW_EXPLORER}},
+    {"AnyCase", {"/O", "-r"}, {ID_NEW_PROFILE, ID_BATCH_OUTPUT, ID_NEW_PROFILE, ID_EXTRACT_RESOURCE}},
+    {"NewImageAndRichText", {"-I", "-t"}, {ID_NEW_IMAGE, ID_WORDPAD_NEW_DEFAULT}},
+    {"UnknownLettersAreSkipped", {"-q", "/z"}, {ID_NEW_PROFILE}},
+    {"UnknownLettersBesideAKnownOne", {"-q", "-e"}, {ID_SHOW_EXPLORER}},
+    {"SOpensNothing", {"-s"}, {}},
+    {"SWithAnotherSwitch", {"-S", "-x"}, {ID_NEW_PROFILE, ID_BATCH_PROCESSING}},
+    {"ABareDashIsNoSwitch", {"-"}, {ID_NEW_PROFILE}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, StartSwitches, testing::ValuesIn(kSwitchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StartUp = apptest::AppFixture<CQuorvexApp>;
+
+TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
+{
+    BOOL ok = FALSE;
+    Start({}, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(app->MainFrameList.size(), 1);
+    auto* frame = dynamic_cast<CCaptorMainFrame*>(app->MainFrameList[0]);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app->m_pMainWnd, frame);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(frame->GetWindowText(), "Quorvex - Quorvex");
+    EXPECT_EQ(app->GetRegistryBase(), "Captor Settings");
+    EXPECT_EQ(app->m_pRecentFileList, app->ProfileTemplate->GetRecentFileList());
+    EXPECT_EQ(app->GetCaptureMainFrame(), frame);
+    EXPECT_GT(app->ScreenWidth, 0);
+}
+
+TEST_F(StartUp, SwitchesOpenRealFrames)
+{
+    Start({"/x", "/e"});
+    ASSERT_EQ(app->MainFrameList.size(), 2);
+    EXPECT_NE(dynamic_cast<CCaptorMainFrame*>(app->MainFrameList[0]), nullptr);
+    EXPECT_NE(dynamic_cast<CExplorerMainFrame*>(app->MainFrameList[1]), nullptr);
+    EXPECT_EQ(app->ExplorerFrame, app->MainFrameList[1]);
+    EXPECT_TRUE(app->ExplorerFrame->IsWindowVisible());
+
+    Shutdown();
+    Start({"-i"});
+    ASSERT_NE(app->PainterFrame, nullptr);
+    EXPECT_TRUE(app->PainterFrame->IsZoomed());
+    EXPECT_EQ(app->PainterTemplate->GetDocuments().size(), 1);
+}
+
+TEST_F(StartUp, ADocumentArgumentWinsOverSwitches)
+{
+    const QString png = testsupport::TempPath("shot.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+
+    Start({"-e", png});
+    EXPECT_EQ(app->ExplorerFrame, nullptr);
+    ASSERT_NE(app->PainterFrame, nullptr);
+    ASSERT_EQ(app->PainterTemplate->GetDocuments().size(), 1);
+    EXPECT_EQ(app->PainterTemplate->GetDocuments()[0]->GetPathName(), png);
+    EXPECT_EQ(app->m_pMainWnd, app->PainterFrame);
+    EXPECT_TRUE(app->ProfileTemplate->GetDocuments().isEmpty());
+    // Opening a document puts it first in its template's recent files.
+    EXPECT_EQ((*app->PainterTemplate->GetRecentFileList())[0], png);
+}
+
+TEST_F(StartUp, AFolderOpensTheExplorerAndAProfileOpensThroughItsTemplate)
+{
+    const QString folder = testsupport::TempPath("pictures");
+    QDir().mkpath(folder);
+    Start({folder});
+    auto* explorer = dynamic_cast<CExplorerMainFrame*>(app->ExplorerFrame);
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(explorer->GetCurrentFolder(), folder);
+    Shutdown();
+
+    const QString profile = testsupport::TempPath("night.qvp");
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Start({profile});
+    ASSERT_EQ(app->ProfileTemplate->GetDocuments().size(), 1);
+    EXPECT_EQ(app->ProfileTemplate->GetDocuments()[0]->GetPathName(), profile);
+    EXPECT_EQ(app->GetCaptureMainFrame()->GetWindowText(), "night.qvp - Quorvex");
+}
+
+TEST_F(StartUp, ADocumentThatCannotBeOpenedEndsTheStart)
+{
+    const QString broken = testsupport::TempPath("broken.png");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    BOOL ok = TRUE;
+    Start({broken}, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(app->PainterTemplate->GetDocuments().isEmpty());
+}
+
+TEST_F(StartUp, SAloneOpensNoFrameAndTheLoopEndsAtOnce)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(app->MainFrameList.isEmpty());
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->Run(), 0); // returns without entering the loop
+}
+
+TEST_F(StartUp, AnAutomationClientGetsAHiddenProfileAndTheProcessStays)
+{
+    BOOL ok = FALSE;
+    Start({"-Embedding", "-e"}, &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(app->ProfileTemplate->GetDocuments().size(), 1);
+    CFrameWnd* frame = app->GetCaptureMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_EQ(app->ExplorerFrame, nullptr);
+    EXPECT_FALSE(app->m_bUserCtrl);
+}
+
+TEST_F(StartUp, RegisteringTheServerWritesTheApplicationIdAndEnds)
+{
+    const QString appIdKey = "AppID\\{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
+    BOOL ok = TRUE;
+    Start({"/RegServer"}, &ok);
+    EXPECT_FALSE(ok);
+    const auto text = registry::QueryValue(registry::Root::ClassesRoot, appIdKey, {});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->text, "Quorvex");
+    const auto exe = registry::QueryValue(registry::Root::ClassesRoot, "AppID\\Quorvex.EXE", "AppID");
+    ASSERT_TRUE(exe.has_value());
+    EXPECT_EQ(exe->text, "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}");
+    Shutdown();
+
+    Start({"-unregserver"}, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(registry::KeyExists(registry::Root::ClassesRoot, appIdKey));
+}
+
+TEST_F(StartUp, DataFoldersDefaultBelowTheDataFolderAndCanBeMoved)
+{
+    Start({"-s"});
+    const QString data = quorvex::DataFolder();
+    EXPECT_EQ(GetDataFolder(0), data + "/");
+    EXPECT_EQ(GetDataFolder(IDS_FOLDER_PROFILES), data + "/Profiles");
+    EXPECT_EQ(GetDataFolder(IDS_FOLDER_RESOURCE_EXTRACT), data + "/Quorvex Resource Extract");
+    EXPECT_FALSE(QDir(data + "/Profiles").exists()); // asking creates nothing
+
+    SetDataFolder("/srv/shared profiles", IDS_FOLDER_PROFILES);
+    EXPECT_EQ(GetDataFolder(IDS_FOLDER_PROFILES), "/srv/shared profiles");
+    EXPECT_EQ(app->GetProfileString("Folder", "Profiles"), "/srv/shared profiles");
+    EXPECT_EQ(ResetDataFolder(IDS_FOLDER_PROFILES), data + "/Profiles");
+    EXPECT_EQ(GetDataFolder(IDS_FOLDER_PROFILES), data + "/Profiles");
+
+    const QString temp = quorvex::TempFolder();
+    EXPECT_EQ(GetTempFolder(0), temp + "/");
+    EXPECT_EQ(GetTempFolder(IDS_FOLDER_CAPTURE), temp + "/Capture");
+
+    EXPECT_EQ(app->GetTempPathSetting(), temp + "/");
+    app->SetTempPathSetting(testsupport::TempPath("scratch"));
+    EXPECT_EQ(app->GetTempPathSetting(), temp + "/"); // the folder does not exist
+    QDir().mkpath(testsupport::TempPath("scratch"));
+    EXPECT_EQ(app->GetTempPathSetting(), testsupport::TempPath("scratch"));
+}
+
+TEST(SystemErrorText, TheSystemsMessageOrTheNumber)
+{
+    EXPECT_EQ(CQuorvexApp::GetSystemErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(CQuorvexApp::GetSystemErrorText(EACCES), "Permission denied");
+    EXPECT_EQ(CQuorvexApp::GetSystemErrorText(987654), "Error 987654");
+    EXPECT_EQ(CQuorvexApp::GetSystemErrorText(-3), "Error -3");
+}
+
+} // namespace

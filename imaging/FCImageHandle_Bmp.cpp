@@ -45,13 +45,16 @@ bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
     if (!img->CreateFromInfo(reinterpret_cast<const BITMAPINFOHEADER*>(info)))
         return false;
     if (img->ColorBits() <= 8) {
+        // A palette that would run past the data is cut short there: files that list fewer
+        // colours than the depth allows end early.
         const uint64_t palStart = 14 + uint64_t(bmih.biSize);
-        const uint64_t palBytes = uint64_t(img->GetPaletteCount()) * 4;
-        if (palStart + palBytes > nSize)
-            return false; // the palette would run past the data
-        std::vector<RGBQUAD> pal(size_t(img->GetPaletteCount()));
-        std::memcpy(pal.data(), pStart + palStart, size_t(palBytes));
-        img->SetColorTable(0, int(pal.size()), pal.data());
+        if (palStart >= nSize)
+            return false;
+        const size_t count =
+            std::min<size_t>(size_t(img->GetPaletteCount()), size_t((nSize - palStart) / 4));
+        std::vector<RGBQUAD> pal(count);
+        std::memcpy(pal.data(), pStart + palStart, count * 4);
+        img->SetColorTable(0, int(count), pal.data());
     }
     std::memcpy(img->GetMemStart(), pStart + offset,
                 std::min<size_t>(nSize - offset, img->GetMemBlockSize()));

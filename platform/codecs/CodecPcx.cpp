@@ -25,6 +25,11 @@ void EncodeRun(Bytes& out, const BYTE* line, size_t n)
     }
 }
 
+bool IsDark(const RGBQUAD& q)
+{
+    return q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11 < 128 * 100;
+}
+
 } // namespace
 
 bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
@@ -119,9 +124,12 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
 
     auto& pal = out.Palette();
     if (bpp == 1) {
-        const bool empty = std::all_of(headerPalette, headerPalette + 6, [](BYTE b) { return b == 0; });
-        pal[0] = empty ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{headerPalette[2], headerPalette[1], headerPalette[0], 0};
-        pal[1] = empty ? RGBQUAD{255, 255, 255, 0}
+        // Without a header palette a set bit is black, as other programs read these files.
+        const bool empty =
+            std::all_of(headerPalette, headerPalette + 6, [](BYTE b) { return b == 0; });
+        pal[0] = empty ? RGBQUAD{255, 255, 255, 0}
+                       : RGBQUAD{headerPalette[2], headerPalette[1], headerPalette[0], 0};
+        pal[1] = empty ? RGBQUAD{0, 0, 0, 0}
                        : RGBQUAD{headerPalette[5], headerPalette[4], headerPalette[3], 0};
     } else if (bpp == 4) {
         for (int i = 0; i < 16; ++i)
@@ -166,9 +174,14 @@ bool EncodePcx(const DibView& v, Bytes& out)
     PutLE16(head, 96);
     PutLE16(head, 96);
     std::copy(head.begin(), head.end(), out.begin() + 4);
+    // Other programs read a set bit of a 1-bit file as the dark colour, whatever the header
+    // says: the darker entry goes to index 1 and the pixels' bits follow.
+    bool swapMono = false;
+    if (v.bpp == 1 && v.palette)
+        swapMono = IsDark(v.palette[0]) && !IsDark(v.palette[1]);
     if (v.bpp <= 4) {
         for (int i = 0; i < v.PaletteCount(); ++i) {
-            const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};
+            const RGBQUAD q = v.palette ? v.palette[swapMono ? 1 - i : i] : RGBQUAD{};
             out[size_t(16 + i * 3)] = q.rgbRed;
             out[size_t(17 + i * 3)] = q.rgbGreen;
             out[size_t(18 + i * 3)] = q.rgbBlue;
@@ -187,6 +200,9 @@ bool EncodePcx(const DibView& v, Bytes& out)
             std::fill(line.begin(), line.end(), 0);
             if (v.bpp == 1 || v.bpp == 8) {
                 std::memcpy(line.data(), row, size_t((v.width * v.bpp + 7) / 8));
+                if (swapMono)
+                    for (BYTE& b : line)
+                        b = BYTE(~b);
             } else if (v.bpp == 4) {
                 for (int x = 0; x < v.width; ++x) {
                     const int idx = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;

@@ -56,6 +56,19 @@ FCObjImage MakePicture(int width, int height, int bpp, bool alpha, bool bw)
     return img;
 }
 
+FCObjImage MakeSmoothPicture(int width, int height)
+{
+    FCObjImage img(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = img.GetBits(x, y);
+            p[0] = BYTE(x * 255 / std::max(1, width - 1));
+            p[1] = BYTE(y * 255 / std::max(1, height - 1));
+            p[2] = BYTE(128 + (x - y) / 4);
+        }
+    return img;
+}
+
 DWORD PixelBgra(const FCObjImage& img, int x, int y)
 {
     if (img.ColorBits() <= 8) {

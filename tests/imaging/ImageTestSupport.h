@@ -15,6 +15,9 @@ namespace imagetest {
 // varied alpha at 32 bits when alpha is set (else 255).
 FCObjImage MakePicture(int width, int height, int bpp, bool alpha = false, bool bw = false);
 
+// A smooth 24-bit gradient, as photographs and screen backgrounds are (for lossy formats).
+FCObjImage MakeSmoothPicture(int width, int height);
+
 // The pixel as blue, green, red, alpha (alpha 255 below 32 bits).
 DWORD PixelBgra(const FCObjImage& img, int x, int y);
 

@@ -6,6 +6,7 @@
 #include "effects/AutoLevels.h"
 #include "effects/ColourAdjust.h"
 #include "effects/DisplacementPattern.h"
+#include "effects/LensFlareTile.h"
 #include "effects/LookupTableAdjust.h"
 #include "effects/Neighbourhood.h"
 #include "effects/QuarterTurns.h"
@@ -66,6 +67,9 @@ const EffectCase kEffects[] = {
     {"CustomFilter", [] { return Kernel5x5(9, 4); }, [] { return Kernel5x5(1, 0); }},
     {"DetectEdges", Make<FCPixelDetectEdges>(2), Make<FCPixelDetectEdges>(1)},
     {"Sharp", Make<FCPixelSharp>(6), Make<FCPixelSharp>(2), 24},
+    {"LensFlare", Make<FCPixelLensFlare>(5, 9), Make<FCPixelLensFlare>(20, 2)},
+    {"TileReflection", Make<FCPixelTileReflection>(20, 6, -9), Make<FCPixelTileReflection>(-5, 3, 4)},
+    {"TileReflection24", Make<FCPixelTileReflection>(-40, 9, 15), Make<FCPixelTileReflection>(0, 2, 1), 24},
 };
 
 class EffectPersistence : public ::testing::TestWithParam<EffectCase>

@@ -148,31 +148,31 @@ bool GdiplusBitmapToFCObjImage(GpBitmap& bmp, FCObjImage& img)
     h->biCompression = BI_RGB;
     DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
     switch (format) {
-    case GpPixelFormat1bppIndexed:
+    case PixelFormat1bppIndexed:
         h->biBitCount = 1;
         break;
-    case GpPixelFormat4bppIndexed:
+    case PixelFormat4bppIndexed:
         h->biBitCount = 4;
         break;
-    case GpPixelFormat8bppIndexed:
+    case PixelFormat8bppIndexed:
         h->biBitCount = 8;
         break;
-    case GpPixelFormat16bppRGB555:
-    case GpPixelFormat16bppARGB1555:
+    case PixelFormat16bppRGB555:
+    case PixelFormat16bppARGB1555:
         h->biBitCount = 16;
         break;
-    case GpPixelFormat16bppRGB565:
+    case PixelFormat16bppRGB565:
         h->biBitCount = 16;
         h->biCompression = BI_BITFIELDS;
         masks[0] = 0xF800;
         masks[1] = 0x07E0;
         break;
-    case GpPixelFormat24bppRGB:
+    case PixelFormat24bppRGB:
         h->biBitCount = 24;
         break;
-    case GpPixelFormat32bppRGB:
-    case GpPixelFormat32bppARGB:
-    case GpPixelFormat32bppPARGB:
+    case PixelFormat32bppRGB:
+    case PixelFormat32bppARGB:
+    case PixelFormat32bppPARGB:
         h->biBitCount = 32;
         break;
     default:
@@ -198,7 +198,7 @@ bool GdiplusBitmapToFCObjImage(GpBitmap& bmp, FCObjImage& img)
             return false;
         bmp.UnlockBits(&data);
     }
-    if (format == GpPixelFormat32bppRGB)
+    if (format == PixelFormat32bppRGB)
         out.SetAlphaChannel(0xFF);
     img = out;
     return true;
@@ -211,23 +211,23 @@ std::unique_ptr<GpBitmap> FCObjImageToGdiplusBitmap(const FCObjImage& img)
     GpPixelFormat format;
     switch (img.ColorBits()) {
     case 1:
-        format = GpPixelFormat1bppIndexed;
+        format = PixelFormat1bppIndexed;
         break;
     case 4:
-        format = GpPixelFormat4bppIndexed;
+        format = PixelFormat4bppIndexed;
         break;
     case 8:
-        format = GpPixelFormat8bppIndexed;
+        format = PixelFormat8bppIndexed;
         break;
     case 16:
-        format = img.GetColorMasks()[1] == 0x03E0 ? GpPixelFormat16bppRGB555
-                                                   : GpPixelFormat16bppRGB565;
+        format = img.GetColorMasks()[1] == 0x03E0 ? PixelFormat16bppRGB555
+                                                   : PixelFormat16bppRGB565;
         break;
     case 24:
-        format = GpPixelFormat24bppRGB;
+        format = PixelFormat24bppRGB;
         break;
     case 32:
-        format = GpPixelFormat32bppARGB;
+        format = PixelFormat32bppARGB;
         break;
     default:
         return nullptr;

@@ -13,17 +13,17 @@ GpPixelFormat FormatOf(const DibImage& d)
 {
     switch (d.Bpp()) {
     case 1:
-        return GpPixelFormat1bppIndexed;
+        return PixelFormat1bppIndexed;
     case 4:
-        return GpPixelFormat4bppIndexed;
+        return PixelFormat4bppIndexed;
     case 8:
-        return GpPixelFormat8bppIndexed;
+        return PixelFormat8bppIndexed;
     case 16:
-        return d.Masks()[1] == 0x07E0 ? GpPixelFormat16bppRGB565 : GpPixelFormat16bppRGB555;
+        return d.Masks()[1] == 0x07E0 ? PixelFormat16bppRGB565 : PixelFormat16bppRGB555;
     case 24:
-        return GpPixelFormat24bppRGB;
+        return PixelFormat24bppRGB;
     case 32:
-        return d.hasAlpha ? GpPixelFormat32bppARGB : GpPixelFormat32bppRGB;
+        return d.hasAlpha ? PixelFormat32bppARGB : PixelFormat32bppRGB;
     }
     return 0;
 }
@@ -43,17 +43,17 @@ std::vector<GpImageCodecInfo> GdipGetImageEncoders()
 GpBitmap::GpBitmap(int width, int height, GpPixelFormat format)
 {
     DibImage d;
-    const int bpp = format == GpPixelFormat16bppARGB1555 ? 16 : BppOf(format);
+    const int bpp = format == PixelFormat16bppARGB1555 ? 16 : BppOf(format);
     if (!d.Create(width, height, bpp)) {
         m_status = GpInvalidParameter;
         return;
     }
-    if (format == GpPixelFormat16bppRGB565) {
+    if (format == PixelFormat16bppRGB565) {
         d.Masks()[0] = 0xF800;
         d.Masks()[1] = 0x07E0;
         d.Masks()[2] = 0x001F;
     }
-    d.hasAlpha = format == GpPixelFormat32bppARGB || format == GpPixelFormat32bppPARGB;
+    d.hasAlpha = format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB;
     m_frames.push_back(std::move(d));
     m_frameFormats.push_back(format);
     m_format = format;

@@ -4,6 +4,7 @@
 // property items and one-line pixel locks, and the installed encoders found by MIME type.
 
 #include "platform/codecs/Codecs.h"
+#include "platform/gdiplus/GdiplusTypes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,19 +24,18 @@ enum GpStatus
     GpUnknownImageFormat = 13,
 };
 
-// Pixel formats with the drawing library's numbers.
-using GpPixelFormat = int;
-constexpr GpPixelFormat GpPixelFormat1bppIndexed = 0x00030101;
-constexpr GpPixelFormat GpPixelFormat4bppIndexed = 0x00030402;
-constexpr GpPixelFormat GpPixelFormat8bppIndexed = 0x00030803;
-constexpr GpPixelFormat GpPixelFormat16bppRGB555 = 0x00021005;
-constexpr GpPixelFormat GpPixelFormat16bppRGB565 = 0x00021006;
-constexpr GpPixelFormat GpPixelFormat16bppARGB1555 = 0x00061007;
-constexpr GpPixelFormat GpPixelFormat24bppRGB = 0x00021808;
-constexpr GpPixelFormat GpPixelFormat32bppRGB = 0x00022009;
-constexpr GpPixelFormat GpPixelFormat32bppARGB = 0x0026200A;
-constexpr GpPixelFormat GpPixelFormat32bppPARGB = 0x000E200B;
-constexpr GpPixelFormat GpPixelFormat48bppRGB = 0x0010300C;
+// Pixel formats: the drawing library's numbers, plus the one with a one-bit alpha.
+using GpPixelFormat = Gdiplus::PixelFormat;
+using Gdiplus::PixelFormat16bppRGB555;
+using Gdiplus::PixelFormat16bppRGB565;
+using Gdiplus::PixelFormat1bppIndexed;
+using Gdiplus::PixelFormat24bppRGB;
+using Gdiplus::PixelFormat32bppARGB;
+using Gdiplus::PixelFormat32bppPARGB;
+using Gdiplus::PixelFormat32bppRGB;
+using Gdiplus::PixelFormat4bppIndexed;
+using Gdiplus::PixelFormat8bppIndexed;
+constexpr GpPixelFormat PixelFormat16bppARGB1555 = 0x00061007;
 
 constexpr UINT GpImageLockModeRead = 1;
 constexpr UINT GpImageLockModeWrite = 2;

@@ -43,23 +43,19 @@ bool CompositeRedirect::Grab(const PixelConsumer& consume)
     if (!m_redirected)
         return false;
     Display* d = GetDisplay();
+    XWindowAttributes a;
     Pixmap pm = 0;
     {
         ErrorTrap trap;
+        if (!XGetWindowAttributes(d, m_window, &a) || trap.HadError())
+            return false;
         pm = XCompositeNameWindowPixmap(d, m_window);
         if (trap.HadError())
             return false;
     }
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int w = 0, h = 0, bw = 0, depth = 0;
-    bool ok = false;
-    {
-        ErrorTrap trap;
-        ok = XGetGeometry(d, pm, &root, &x, &y, &w, &h, &bw, &depth) && !trap.HadError();
-    }
-    if (ok)
-        ok = GrabDrawable(pm, RECT{0, 0, LONG(w), LONG(h)}, consume);
+    // The pixmap holds the border too; the server paints that, not the window.
+    const int bw = a.border_width;
+    const bool ok = GrabDrawable(pm, RECT{bw, bw, bw + a.width, bw + a.height}, consume);
     ErrorTrap trap;
     XFreePixmap(d, pm);
     return ok;

@@ -19,7 +19,7 @@ public:
     CompositeRedirect& operator=(const CompositeRedirect&) = delete;
 
     bool IsRedirected() const { return m_redirected; }
-    // Reads the whole window, border included; false when the window is gone or unmapped.
+    // Reads the window's inside as it drew it; false when the window is gone or unmapped.
     bool Grab(const PixelConsumer& consume);
 
 private:

@@ -124,7 +124,8 @@ uint8_t channel(uint32_t pixel, uint32_t mask)
     return uint8_t((v * 255u) / ((1u << bits) - 1u));
 }
 
-PixelView viewOf(const XImage* img)
+// Images of pixmaps come without colour masks (a pixmap has no visual): take the visual's.
+PixelView viewOf(const XImage* img, const Visual* visual)
 {
     PixelView v;
     v.data = reinterpret_cast<const uint8_t*>(img->data);
@@ -132,9 +133,10 @@ PixelView viewOf(const XImage* img)
     v.height = img->height;
     v.bytesPerLine = img->bytes_per_line;
     v.bitsPerPixel = img->bits_per_pixel;
-    v.redMask = uint32_t(img->red_mask);
-    v.greenMask = uint32_t(img->green_mask);
-    v.blueMask = uint32_t(img->blue_mask);
+    const bool masked = img->red_mask || img->green_mask || img->blue_mask;
+    v.redMask = uint32_t(masked ? img->red_mask : visual->red_mask);
+    v.greenMask = uint32_t(masked ? img->green_mask : visual->green_mask);
+    v.blueMask = uint32_t(masked ? img->blue_mask : visual->blue_mask);
     v.msbFirst = img->byte_order == MSBFirst;
     return v;
 }
@@ -239,16 +241,17 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
         return false;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
 
+    Visual* visual = visualForDepth(d, depth);
     std::lock_guard lock(grabMutex());
     static ShmSegment shm;
     static const bool shmUsable = XShmQueryExtension(d);
     if (shmUsable) {
-        if (XImage* img = shm.image(d, visualForDepth(d, depth), depth, w, h)) {
+        if (XImage* img = shm.image(d, visual, depth, w, h)) {
             ErrorTrap trap;
             const bool ok = XShmGetImage(d, drawable, img, rc.left, rc.top, AllPlanes);
             if (ok && !trap.HadError()) {
                 g_lastShm = true;
-                consume(viewOf(img));
+                consume(viewOf(img, visual));
                 img->data = nullptr;
                 XDestroyImage(img);
                 return true;
@@ -269,7 +272,7 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
         return false;
     }
     g_lastShm = false;
-    consume(viewOf(img));
+    consume(viewOf(img, visual));
     XDestroyImage(img);
     return true;
 }

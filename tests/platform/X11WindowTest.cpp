@@ -5,6 +5,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
@@ -162,6 +163,51 @@ TEST_F(X11WindowTest, DrawablesAreReadThroughSharedMemoryOrDirectly)
     XDestroyWindow(x.d, w);
     XSync(x.d, False);
     EXPECT_FALSE(x11::GrabDrawable(w, RECT{0, 0, 5, 5}, [](const x11::PixelView&) {}));
+
+    // A pixmap has no visual, so its image carries no colour masks of its own.
+    const Pixmap pm = XCreatePixmap(x.d, x.Root(), 8, 8, unsigned(DefaultDepth(x.d, DefaultScreen(x.d))));
+    GC gc = XCreateGC(x.d, pm, 0, nullptr);
+    XSetForeground(x.d, gc, 0x112233);
+    XFillRectangle(x.d, pm, gc, 0, 0, 8, 8);
+    XFreeGC(x.d, gc);
+    XSync(x.d, False);
+    EXPECT_TRUE(x11::GrabDrawable(pm, RECT{2, 2, 6, 6}, [](const x11::PixelView& v) {
+        EXPECT_EQ(v.PixelRGB(3, 3), 0x112233u);
+    }));
+    XFreePixmap(x.d, pm);
+    XSync(x.d, False);
+}
+
+} // namespace
+
+namespace {
+
+TEST(X11Cursor, StandardCursorsAreDrawnFromTheCursorFont)
+{
+    ASSERT_NE(x11::GetDisplay(), nullptr);
+    const int ids[] = {x11::IDC_ARROW,    x11::IDC_IBEAM,    x11::IDC_WAIT,   x11::IDC_CROSS,
+                       x11::IDC_UPARROW,  x11::IDC_SIZENWSE, x11::IDC_SIZENESW, x11::IDC_SIZEWE,
+                       x11::IDC_SIZENS,   x11::IDC_SIZEALL};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        x11::CursorHandle c = x11::LoadStandardCursor(id);
+        ASSERT_TRUE(c);
+        ASSERT_GT(c->width, 4);
+        ASSERT_EQ(c->argb.size(), size_t(c->width) * size_t(c->height));
+        EXPECT_TRUE(c->xhot >= 0 && c->xhot < c->width && c->yhot >= 0 && c->yhot < c->height);
+        // Black glyph on a white outline, transparent around it.
+        int black = 0, white = 0, clear = 0, other = 0;
+        for (uint32_t px : c->argb)
+            ++(px == 0xFF000000u ? black : px == 0xFFFFFFFFu ? white : px == 0 ? clear : other);
+        EXPECT_GT(black, 0);
+        EXPECT_GT(white, 0);
+        EXPECT_GT(clear, 0);
+        EXPECT_EQ(other, 0);
+    }
+    EXPECT_EQ(x11::LoadStandardCursor(0), nullptr);
+    // The arrow's hot spot is its tip: a drawn pixel.
+    x11::CursorHandle arrow = x11::LoadStandardCursor(x11::IDC_ARROW);
+    EXPECT_NE(arrow->argb[size_t(arrow->yhot * arrow->width + arrow->xhot)], 0u);
 }
 
 } // namespace

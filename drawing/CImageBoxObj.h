@@ -1,0 +1,51 @@
+#pragma once
+// The image box: stamps, picture frames, clips and the image-box selection.
+
+#include "drawing/CBoxObj.h"
+#include "imaging/FCObjImage.h"
+
+#include <memory>
+
+// Kinds of image box (the stored "StampType").
+enum StampTypeCode
+{
+    STAMP_CLIP = 2,
+    STAMP_TYPE3 = 3,
+    STAMP_FILE_FRAME = 4,
+    STAMP_FILE = 5
+};
+
+class CImageBoxObj : public CBoxObj
+{
+public:
+    CImageBoxObj(const StampProperties& props, int stampType);
+    CImageBoxObj(const ObjSelectStyle& style, int stampType);
+    CImageBoxObj(const ClipProperties& props, int stampType);
+    explicit CImageBoxObj(int stampType);
+
+    bool HasStyle() const override { return m_pShapeStyle || m_pStamp; }
+    void ApplyOptions(const DrawToolSettings& settings) override;
+    void DrawTracker(CDC* pDC) override;
+    void Scale(float fx, float fy) override;
+    ObjBlend* GetBlend() const override;
+    ObjShadow* GetShadow() const override;
+    ObjBevel* GetBevel() const override { return nullptr; }
+    ObjSmoothEdge* GetSmoothEdge() const override;
+    CObj* Clone() const override;
+    bool Save(const QString& key) const override;
+    bool Load(const QString& key) override;
+
+    void CopyTo(CImageBoxObj& target) const;
+    FCObjImage* GetImage() const { return m_pImage.get(); }
+    void SetImage(std::unique_ptr<FCObjImage> image) { m_pImage = std::move(image); }
+    StampProperties* GetStampProperties() const { return m_pStamp.get(); }
+    ClipProperties* GetClipProperties() const { return m_pClip.get(); }
+
+    int StampType;
+    int FrameWidth = 0;
+
+private:
+    std::unique_ptr<FCObjImage> m_pImage;
+    std::unique_ptr<StampProperties> m_pStamp;
+    std::unique_ptr<ClipProperties> m_pClip;
+};

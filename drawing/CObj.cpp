@@ -1,0 +1,197 @@
+#include "drawing/CObj.h"
+
+#include "drawing/SettingsKey.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+
+using namespace Gdiplus;
+
+namespace {
+
+const char* const kElementNames[6] = {"e1", "e2", "e3", "e4", "e5", "e6"};
+
+struct PreviewState
+{
+    std::unique_ptr<Pen> pen;
+    std::unique_ptr<Brush> brush;
+    int wire = kDefaultWireMode;
+};
+
+PreviewState& Preview()
+{
+    // User interface thread only, like every drawing object.
+    static PreviewState state;
+    return state;
+}
+
+} // namespace
+
+int AntsPhase = 0;
+
+bool CObj::StartDrag(int x, int y)
+{
+    CurrentHandle = HitTest(x, y);
+    if (CurrentHandle != -1)
+        DragPoint = POINT{x, y};
+    return CurrentHandle != -1;
+}
+
+void CObj::CopyBase(CObj& target) const
+{
+    target.CurrentHandle = CurrentHandle;
+    CopyMatrix(target.Transform, Transform);
+    target.DragPoint = DragPoint;
+    target.ObjectType = ObjectType;
+    target.HandleType = HandleType;
+}
+
+POINT CObj::GetTransformCenter() const
+{
+    RECT r{0, 0, 0, 0};
+    GetBoundingRect(&r);
+    return POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+Matrix CObj::GetWorkingMatrix() const
+{
+    const POINT c = GetTransformCenter();
+    Matrix m;
+    m.Translate(-REAL(c.x), -REAL(c.y), MatrixOrderPrepend);
+    m.Multiply(&Transform, MatrixOrderAppend);
+    m.Translate(REAL(c.x), REAL(c.y), MatrixOrderAppend);
+    return m;
+}
+
+POINT CObj::MapToObject(int x, int y) const
+{
+    const POINT c = GetTransformCenter();
+    Matrix inverse(Transform);
+    // A singular transform cannot be undone; its copy is used as it is.
+    inverse.Invert();
+    Matrix m;
+    m.Translate(-REAL(c.x), -REAL(c.y), MatrixOrderPrepend);
+    m.Multiply(&inverse, MatrixOrderAppend);
+    m.Translate(REAL(c.x), REAL(c.y), MatrixOrderAppend);
+    PointF p{REAL(x), REAL(y)};
+    m.TransformPoints(&p, 1);
+    return POINT{LONG(p.X), LONG(p.Y)};
+}
+
+// The six elements are stored truncated, as every reader of the key expects; the "Matrix" value
+// beside them keeps the exact transform, which is what a load restores.
+bool CObj::Save(const QString& keyPath) const
+{
+    SettingsKey key(keyPath, SettingsKey::ForWriting);
+    if (!key.WriteInt(objkeys::ObjectType, ObjectType))
+        return false;
+    REAL e[6];
+    Transform.GetElements(e);
+    QStringList exact;
+    for (int i = 0; i < 6; ++i) {
+        if (!key.WriteInt(kElementNames[i], int(e[i])))
+            return false;
+        exact << QString::number(double(e[i]), 'g', 9);
+    }
+    return key.WriteInt(objkeys::HandleType, HandleType) &&
+           key.WriteString(objkeys::Matrix, exact.join(' '));
+}
+
+bool CObj::Load(const QString& keyPath)
+{
+    SettingsKey key(keyPath, SettingsKey::ForReading);
+    if (!key.IsOpen())
+        return false;
+    int type = 0, mode = 0, element = 0;
+    if (!key.ReadInt(objkeys::ObjectType, type))
+        return false;
+    for (const char* name : kElementNames)
+        if (!key.ReadInt(name, element))
+            return false;
+    if (!key.ReadInt(objkeys::HandleType, mode))
+        return false;
+    ObjectType = type;
+    HandleType = mode;
+    // Keys written without the exact transform keep the object's own (the truncated elements
+    // would turn most rotations into a collapse).
+    QString exact;
+    if (key.ReadString(objkeys::Matrix, exact)) {
+        const QStringList parts = exact.split(' ', Qt::SkipEmptyParts);
+        REAL v[6];
+        bool ok = parts.size() == 6;
+        for (int i = 0; ok && i < 6; ++i) {
+            v[i] = parts[i].toFloat(&ok);
+            ok = ok && std::isfinite(v[i]);
+        }
+        if (ok)
+            Transform.SetElements(v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
+    return true;
+}
+
+int AdvanceTrackerCounter(int& counter)
+{
+    if (counter >= 16)
+        counter = 0;
+    else
+        ++counter;
+    return counter;
+}
+
+void DrawAntsPixel(int x, int y, LPARAM data)
+{
+    auto* pDC = reinterpret_cast<CDC*>(data);
+    if (pDC)
+        pDC->SetPixelV(x, y, AntsPhase <= 7 ? pDC->GetTextColor() : pDC->GetBkColor());
+    if (++AntsPhase > 16)
+        AntsPhase = 0;
+}
+
+void DrawAntsLine(CDC* pDC, POINT a, POINT b)
+{
+    LineDDA(a.x, a.y, b.x, b.y, DrawAntsPixel, reinterpret_cast<LPARAM>(pDC));
+}
+
+POINT RotatePoint(int dx, int dy, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    return POINT{LONG(dx * c - dy * s), LONG(dx * s + dy * c)};
+}
+
+void CreatePreviewPen(ARGB color, int wire)
+{
+    PreviewState& st = Preview();
+    st.pen = std::make_unique<Pen>(Color(color), 3.0f);
+    st.pen->SetDashStyle(DashStyleDot);
+    st.brush = std::make_unique<SolidBrush>(Color(0xFFFFFFFF));
+    st.wire = wire;
+}
+
+void DeletePreviewPen()
+{
+    Preview().pen.reset();
+    Preview().brush.reset();
+}
+
+void SetPreviewPen(ARGB color, int wire)
+{
+    DeletePreviewPen();
+    CreatePreviewPen(color, wire);
+}
+
+Pen* GetPreviewPen()
+{
+    return Preview().pen.get();
+}
+
+Brush* GetPreviewBrush()
+{
+    return Preview().brush.get();
+}
+
+int GetWireMode()
+{
+    return Preview().wire;
+}

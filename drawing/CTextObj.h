@@ -1,0 +1,33 @@
+#pragma once
+// The text box; its text style holds the text, its picture the rendered rich text.
+
+#include "drawing/CBoxObj.h"
+#include "imaging/FCObjImage.h"
+
+#include <memory>
+
+class CTextObj : public CBoxObj
+{
+public:
+    explicit CTextObj(const ObjTextStyle& style);
+
+    bool HasStyle() const override { return m_pShapeStyle || m_pTextStyle; }
+    void ApplyOptions(const DrawToolSettings& settings) override;
+    ObjBlend* GetBlend() const override;
+    ObjShadow* GetShadow() const override;
+    ObjBevel* GetBevel() const override { return nullptr; }
+    ObjSmoothEdge* GetSmoothEdge() const override;
+    CObj* Clone() const override;
+    bool Save(const QString& key) const override;
+    bool Load(const QString& key) override;
+    virtual void SetTextStyle(const ObjTextStyle& style);
+
+    void CopyTo(CTextObj& target) const;
+    ObjTextStyle* GetTextStyle() const { return m_pTextStyle.get(); }
+    FCObjImage* GetPicture() const { return m_pPicture.get(); }
+    void SetPicture(std::unique_ptr<FCObjImage> picture) { m_pPicture = std::move(picture); }
+
+private:
+    std::unique_ptr<FCObjImage> m_pPicture;
+    std::unique_ptr<ObjTextStyle> m_pTextStyle;
+};

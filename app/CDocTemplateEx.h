@@ -10,7 +10,11 @@
 
 // Whether the template's list must not be written back: the automation server is being
 // unregistered (the class library's record of the running command says so).
-bool SkipRecentFileListWrite();
+inline bool SkipRecentFileListWrite()
+{
+    const CWinApp* app = AfxGetApp();
+    return app && app->m_nStartCommand == CCommandLineInfo::AppUnregister;
+}
 
 template <class Base>
 class CDocTemplateEx : public Base

@@ -162,12 +162,6 @@ int CQuorvexApp::ExitInstance()
     return CWordPadApp::ExitInstance();
 }
 
-bool SkipRecentFileListWrite()
-{
-    CQuorvexApp* app = QuorvexApp();
-    return app && app->CmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister;
-}
-
 BOOL CQuorvexApp::RunStartCommand(UINT nID)
 {
     return OnCmdMsg(nID, CN_COMMAND, nullptr);

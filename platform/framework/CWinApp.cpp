@@ -134,6 +134,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
     }
     if (rCmdInfo.m_bRunEmbedded || rCmdInfo.m_bRunAutomated)
         m_bUserCtrl = FALSE;
+    m_nStartCommand = rCmdInfo.m_nShellCommand;
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)

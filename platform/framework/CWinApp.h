@@ -93,6 +93,8 @@ public:
     // FALSE when started for an automation client: the process then lives without a window.
     BOOL m_bUserCtrl = TRUE;
     BOOL m_bQuitPosted = FALSE;
+    // What the parsed command line asked for; it outlives the record for the shut-down.
+    CCommandLineInfo::NewShellCommand m_nStartCommand = CCommandLineInfo::FileNew;
     int m_nExitCode = 0;
 
 private:

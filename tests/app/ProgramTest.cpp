@@ -1,0 +1,129 @@
+// The program itself on a real X server: it opens its capture frame and stays up, "-s" ends at
+// once, and closing the last visible frame ends the process.
+
+#include "tests/common/TestSupport.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib's macro names clash with the test library's; keep the values only.
+constexpr Window kNoWindow = None;
+#undef None
+#undef Bool
+#undef Status
+
+#include <sys/select.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// Watches the screen for top-level windows being mapped, on a connection of its own.
+class MapWatcher
+{
+public:
+    MapWatcher() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display)
+            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    }
+    ~MapWatcher()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* display() const { return m_display; }
+
+    // The first window mapped whose title contains the text, waiting at most the time given.
+    Window waitForWindow(const std::string& title, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && titleOf(event.xmap.window).find(title) != std::string::npos)
+                    return event.xmap.window;
+            }
+            // Wait for the server's next event instead of polling.
+            const int fd = ConnectionNumber(m_display);
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(fd, &fds);
+            timeval tv{0, 100000};
+            select(fd + 1, &fds, nullptr, nullptr, &tv);
+        }
+        return kNoWindow;
+    }
+
+    std::string titleOf(Window window)
+    {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(m_display, window, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+        return title;
+    }
+
+    // What the window manager sends when the user clicks the close button.
+    void requestClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display;
+};
+
+TEST(Program, OpensItsCaptureFrameStaysUpAndEndsWhenTheFrameCloses)
+{
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const Window frame = watcher.waitForWindow("Quorvex", std::chrono::seconds(20));
+    ASSERT_NE(frame, kNoWindow) << "the capture frame never appeared";
+    EXPECT_EQ(watcher.titleOf(frame), "Quorvex - Quorvex");
+    EXPECT_FALSE(program.waitForFinished(500)) << "the program ended on its own";
+
+    watcher.requestClose(frame);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(Program, TheSSwitchAloneEndsAtOnceWithStatusZero)
+{
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {"-s"});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(Program, ADocumentThatCannotBeOpenedEndsTheProgram)
+{
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {testsupport::TempPath("missing.png")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+} // namespace

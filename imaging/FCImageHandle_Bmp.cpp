@@ -41,6 +41,10 @@ bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
     if (bmih.biCompression == BI_BITFIELDS && nSize < 14 + 52)
         return false;
 
+    // A header may promise more than any picture the program takes from a file.
+    if (bmih.biWidth > 0 && bmih.biHeight > 0
+        && uint64_t(bmih.biWidth) * uint64_t(bmih.biHeight) > codecs::kMaxReaderPixels)
+        return false;
     auto img = std::make_unique<FCObjImage>();
     if (!img->CreateFromInfo(reinterpret_cast<const BITMAPINFOHEADER*>(info)))
         return false;

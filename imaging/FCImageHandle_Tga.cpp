@@ -49,6 +49,8 @@ bool FCImageHandle_Tga::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
     if (!pStart || nSize <= 18 || pStart[7] == 15 || pStart[7] == 16)
         return false;
     const int depth = pStart[16] == 15 ? 16 : pStart[16];
+    if (uint64_t(LE16(pStart + 12)) * LE16(pStart + 14) > codecs::kMaxReaderPixels)
+        return false;
     auto img = std::make_unique<FCObjImage>();
     if (!img->Create(int(LE16(pStart + 12)), int(LE16(pStart + 14)), depth))
         return false;

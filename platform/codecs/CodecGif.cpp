@@ -63,7 +63,7 @@ bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& 
             if (width > 0x10000 || height > 0x10000)
                 return false;
             const int count = std::min(map->ColorCount, 256);
-            if (!out.Create(width, height, DepthForColours(count)))
+            if (!out.CreateForReader(width, height, DepthForColours(count)))
                 return false;
             auto& pal = out.Palette();
             for (int i = 0; i < count && size_t(i) < pal.size(); ++i)
@@ -74,10 +74,11 @@ bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& 
             const int maxIndex = int(pal.size()) - 1;
             // Around a smaller frame the screen shows the transparent colour, else index 0.
             const int fill = transparent >= 0 && transparent <= maxIndex ? transparent : 0;
-            if (fill != 0)
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x)
-                        out.SetIndex(x, y, fill);
+            if (fill != 0) {
+                const int bpp = out.Bpp();
+                const BYTE pattern = BYTE(bpp == 8 ? fill : bpp == 4 ? fill << 4 | fill : 0xFF);
+                std::memset(out.Bits(), pattern, out.BitsSize());
+            }
             line.resize(size_t(d.Width));
             static const int kOffsets[] = {0, 4, 2, 1};
             static const int kSteps[] = {8, 8, 4, 2};

@@ -43,7 +43,7 @@ bool DecodeIconBitmap(const BYTE* data, size_t size, DibImage& out)
     if (width <= 0 || width > 0x10000 || doubleHeight <= 1 || doubleHeight > 0x20000)
         return false;
     const int height = doubleHeight / 2;
-    if (!out.Create(width, height, bpp == 16 ? 16 : bpp))
+    if (!out.CreateForReader(width, height, bpp))
         return false;
     r.Seek(headerSize);
     if (bpp <= 8) {

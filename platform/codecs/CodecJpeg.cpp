@@ -46,10 +46,10 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    if (cinfo.image_width > 0x10000 || cinfo.image_height > 0x10000)
+    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
         return false;
     jpeg_start_decompress(&cinfo);
-    if (!out.Create(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
+    if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
         return false;
     if (cmyk) {
         scratch.row.resize(size_t(cinfo.output_width) * 4);

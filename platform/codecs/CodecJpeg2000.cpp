@@ -109,7 +109,7 @@ bool ImageToDib(const opj_image_t* img, DibImage& out)
     }
     if (c0.w == 0 || c0.h == 0 || c0.w > 0x10000 || c0.h > 0x10000)
         return false;
-    if (!out.Create(int(c0.w), int(c0.h), channels == 1 ? 8 : channels * 8))
+    if (!out.CreateForReader(int(c0.w), int(c0.h), channels == 1 ? 8 : channels * 8))
         return false;
     auto sample = [&](int c, size_t i) {
         const opj_image_comp_t& ci = img->comps[c];

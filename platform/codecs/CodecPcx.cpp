@@ -63,7 +63,7 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
         return false;
     if (size_t(bytesPerLine) * 8 < size_t(width) * size_t(bitsPerPixel))
         return false;
-    if (!out.Create(width, height, bpp))
+    if (!out.CreateForReader(width, height, bpp))
         return false;
 
     // Lines are decoded into one plane-interleaved scan line; a run may cross into the next.

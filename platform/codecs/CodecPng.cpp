@@ -128,7 +128,7 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (!out.Create(int(width), int(height), bpp))
+    if (!out.CreateForReader(int(width), int(height), bpp))
         return false;
     out.hasAlpha = bpp == 32 || (colorType == PNG_COLOR_TYPE_PALETTE && hasTrns);
 

@@ -87,7 +87,7 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
             return false;
         ++pos;
     }
-    if (!out.Create(int(width), int(height), bits ? 1 : colour ? 24 : 8))
+    if (!out.CreateForReader(int(width), int(height), bits ? 1 : colour ? 24 : 8))
         return false;
     if (bits) {
         out.Palette()[0] = RGBQUAD{255, 255, 255, 0}; // PBM: 1 is black
@@ -213,7 +213,7 @@ bool DecodeWbmp(const BYTE* data, size_t size, DibImage& out)
     const size_t rowBytes = size_t((width + 7) / 8);
     if (r.Left() / rowBytes < size_t(height))
         return false;
-    if (!out.Create(int(width), int(height), 1))
+    if (!out.CreateForReader(int(width), int(height), 1))
         return false;
     out.Palette()[0] = RGBQUAD{0, 0, 0, 0};
     out.Palette()[1] = RGBQUAD{255, 255, 255, 0};
@@ -274,7 +274,7 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
         return false;
     if (mapType > 1 || mapLength > r.Left())
         return false;
-    if (!out.Create(int(width), int(height), depth == 32 ? 24 : int(depth)))
+    if (!out.CreateForReader(int(width), int(height), depth == 32 ? 24 : int(depth)))
         return false;
     if (depth == 1) {
         out.Palette()[0] = RGBQUAD{255, 255, 255, 0}; // 1 is black

@@ -204,7 +204,7 @@ bool ReadNative(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
     else
         return false;
     const tmsize_t scan = TIFFScanlineSize(tif);
-    if (scan <= 0 || !img.Create(int(w), int(h), bpp))
+    if (scan <= 0 || !img.CreateForReader(int(w), int(h), bpp))
         return false;
     const size_t rowBytes = (size_t(w) * size_t(bpp) + 7) / 8;
     if (size_t(scan) < rowBytes)
@@ -242,7 +242,7 @@ bool ReadNative(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
 
 bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, DibImage& img)
 {
-    if (!img.Create(int(w), int(h), 32))
+    if (!img.CreateForReader(int(w), int(h), 32))
         return false;
     // libtiff's RGBA words are red in the low byte; turn them into blue, green, red, alpha.
     auto* raster = reinterpret_cast<uint32_t*>(img.Bits());

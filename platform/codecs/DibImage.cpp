@@ -77,6 +77,13 @@ DibImage& DibImage::operator=(const DibImage& other)
     return *this;
 }
 
+bool DibImage::CreateForReader(int width, int height, int bpp)
+{
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxReaderPixels)
+        return false;
+    return Create(width, height, bpp);
+}
+
 void DibImage::Clear()
 {
     m_width = m_height = m_bpp = m_pitch = 0;

@@ -6,6 +6,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     // Zeroed pixels, grey palette at <= 8 bits, 5-5-5 masks at 16; false for a bad size, an
     // unsupported depth or a buffer beyond what an image may hold.
     bool Create(int width, int height, int bpp);
+    // The same for a picture described by a file: refuses more than kMaxReaderPixels, so a
+    // crafted header cannot make a reader fill gigabytes.
+    bool CreateForReader(int width, int height, int bpp);
     void Clear();
     bool IsValid() const { return m_bits != nullptr; }
 
@@ -91,6 +95,8 @@ private:
 int DibPitch(int width, int bpp);
 // The largest pixel block an image may have; readers refuse anything larger.
 constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
+// 8192 × 8192: far above any screen or camera picture the program handles.
+constexpr uint64_t kMaxReaderPixels = uint64_t(1) << 26;
 
 // Bit and colour helpers shared by the readers and writers.
 void ExpandPixelToBgra(const DibView& v, int x, int y, BYTE out[4]);

@@ -6,6 +6,7 @@
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
+#include "drawing/CObj.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
@@ -13,6 +14,8 @@
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
+#include "settings/CPath.h"
+#include "settings/ImageFileTypeTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,21 +38,6 @@ const char* const kValueTempPath = "TempPath";
 const char* const kAppId = "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
 const char* const kAppIdText = "Quorvex";
 const char* const kAppIdExe = "Quorvex.EXE";
-
-// The image types the program reads, by extension (the file-type table's rows 1 to 18).
-int imageTypeFromExtension(const QString& path)
-{
-    static const char* const kTypes[] = {
-        "bmp", "gif", "jpg;jpeg", "png", "ico", "tif;tiff", "tga", "pcx", "wbmp", "wmf;emf",
-        "jp2", "j2c;jpc", "pgx", "pnm;pgm;ppm", "ras", "jbg", "mng;jng", "ska"};
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext.isEmpty())
-        return 0;
-    for (int i = 0; i < int(std::size(kTypes)); ++i)
-        if (QString::fromLatin1(kTypes[i]).split(';').contains(ext))
-            return i + 1;
-    return 0;
-}
 
 } // namespace
 
@@ -84,8 +72,8 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    PreviewPenColor = GetProfileInt(kSectionDraw, kValueColor, int(0xFFFF3000));
-    WireMode = GetProfileInt(kSectionDraw, kValueWire, 1);
+    CreatePreviewPen(GetProfileInt(kSectionDraw, kValueColor, int(kDefaultPreviewColor)),
+                     int(GetProfileInt(kSectionDraw, kValueWire, kDefaultWireMode)));
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();
     if (!createTemplates())
@@ -157,8 +145,14 @@ int CQuorvexApp::ExitInstance()
 {
     SelectSettingsSection(SECTION_APPLICATION);
     writeLookSettings();
-    WriteProfileInt(kSectionDraw, kValueColor, int(PreviewPenColor));
-    WriteProfileInt(kSectionDraw, kValueWire, WireMode);
+    // The pen as the program left it, in the same ARGB form that the start-up reads.
+    if (Gdiplus::Pen* pen = GetPreviewPen()) {
+        Gdiplus::Color color;
+        pen->GetColor(&color);
+        WriteProfileInt(kSectionDraw, kValueColor, int(color.GetValue()));
+        WriteProfileInt(kSectionDraw, kValueWire, GetWireMode());
+    }
+    DeletePreviewPen();
     return CWordPadApp::ExitInstance();
 }
 
@@ -175,7 +169,7 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
             app.ExploreFolder(info.absoluteFilePath());
             return TRUE;
         }
-        if (imageTypeFromExtension(cmdInfo.m_strFileName) != 0)
+        if (GetImageTypeFromExtension(CPath(cmdInfo.m_strFileName).GetExtension()) != 0)
             return app.OpenImageInPainter(info.absoluteFilePath()) != nullptr;
         return app.ProcessShellCommand(cmdInfo);
     }

@@ -69,10 +69,6 @@ public:
     void SetTempPathSetting(const QString& path);
     static QString GetSystemErrorText(int code);
 
-    // The preview pen's colour (ARGB) and the wire-frame flag of the "Draw" section.
-    DWORD PreviewPenColor = 0xFFFF3000;
-    BOOL WireMode = TRUE;
-
     QList<CFrameWnd*> MainFrameList;
     std::array<COLORREF, 10> LookPresets;
     COLORREF DefaultLookColor = 0xC0DFC1;

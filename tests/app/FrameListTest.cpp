@@ -146,6 +146,17 @@ TEST_F(FrameList, ActivatingAFrameMakesItTheMainWindowAndSelectsItsSection)
     EXPECT_TRUE(painter->IsWindowVisible());
 }
 
+TEST_F(FrameList, RepaintingTheOtherFramesLeavesAHiddenFrameHidden)
+{
+    CFrameWnd* capture = openCapture();
+    CFrameWnd* painter = openPainter();
+    capture->ShowWindow(SW_HIDE);
+    app->MinimizeRestoreOtherFrames(nullptr);
+    EXPECT_FALSE(capture->IsWindowVisible());
+    EXPECT_TRUE(painter->IsWindowVisible());
+    EXPECT_FALSE(painter->IsIconic());
+}
+
 TEST_F(FrameList, MinimisingTheCaptureFrameWithoutATrayKeepsItReachable)
 {
     auto* capture = dynamic_cast<CCaptorMainFrame*>(openCapture());

@@ -3,6 +3,7 @@
 
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "app/Ids.h"
+#include "drawing/CObj.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
 #include "platform/registry/AppProfile.h"
@@ -113,6 +114,25 @@ TEST_F(Restart, AFramesPlacementComesBackFromItsOwnSection)
     // The explorer has a section of its own and starts without a placement.
     app->ShowExplorerFrame();
     EXPECT_NE(app->ExplorerFrame->GetSafeHwnd()->geometry(), placed);
+}
+
+TEST_F(Restart, ThePreviewPenOfTheDrawSectionIsMadeAtStartAndWrittenBackAtExit)
+{
+    registry::SetValue(registry::Root::CurrentUser, kAppKey + "\\Draw", "Color",
+                       registry::Value::Dword(0x8000FF00));
+    registry::SetValue(registry::Root::CurrentUser, kAppKey + "\\Draw", "Wire",
+                       registry::Value::Dword(0));
+    Start({"-s"});
+    ASSERT_NE(GetPreviewPen(), nullptr);
+    Gdiplus::Color color;
+    GetPreviewPen()->GetColor(&color);
+    EXPECT_EQ(color.GetValue(), 0x8000FF00u);
+    EXPECT_EQ(GetWireMode(), 0);
+    SetPreviewPen(0xFF0000FF, 1);
+    Shutdown();
+    EXPECT_EQ(GetPreviewPen(), nullptr);
+    EXPECT_EQ(stored("Draw", "Color")->number, 0xFF0000FFu);
+    EXPECT_EQ(stored("Draw", "Wire")->number, 1u);
 }
 
 struct MatchCase

@@ -2,11 +2,13 @@
 
 #include "capture/CaptureResult.h"
 #include "capture/OptionValues.h"
+#include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "outputs/OutputUi.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -18,10 +20,7 @@ const char* const kImageColorDepth = "ImageColorDepth";
 
 bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
 {
-    FCObjImage copy(image);
-    if (depth == 24 || depth == 32)
-        copy.ConvertToTrueColor(depth);
-    return copy.Save(path.toStdString());
+    return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
 }
 
 // A picture that never was an image object goes out in PNG encoding, whatever the extension.
@@ -154,7 +153,7 @@ int CImageFile::Output(const CaptureResult& result)
             return m_NameTemplate.FileNamingMethod == 0 ? 1 : 0;
         }
         FCObjImage image;
-        converted = image.Load(file.toStdString()) &&
+        converted = image.Load(QFile::encodeName(file).constData()) &&
                     SaveImageAtDepth(image, path, m_nImageColorDepth);
     }
     return converted ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "outputs/Ids.h"
 #include "outputs/OutputUi.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -69,7 +70,7 @@ bool PrintImageFile(const QString& path)
 void DrawImageFilePage(const QString& path, QPainter& painter, const QPrinter& printer)
 {
     FCObjImage image;
-    if (!image.Load(path.toStdString()) || !image.IsValidImage())
+    if (!image.Load(QFile::encodeName(path).constData()) || !image.IsValidImage())
         return; // the page stays empty
     const int width = image.Width() * printer.logicalDpiX() / kImageDpi;
     const int height = image.Height() * printer.logicalDpiY() / kImageDpi;

@@ -86,7 +86,7 @@ bool ClipboardOutput(const CaptureResult& result)
         const QString& first = result.Files.front();
         if (IsImageFilePath(first)) {
             FCObjImage image;
-            if (image.Load(first.toStdString()) && image.IsValidImage()) {
+            if (image.Load(QFile::encodeName(first).constData()) && image.IsValidImage()) {
                 // A palette file is still a picture the user wants on the clipboard.
                 if (image.ColorBits() < 24)
                     image.ConvertToTrueColor(24);

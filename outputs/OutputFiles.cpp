@@ -2,6 +2,7 @@
 
 #include "capture/CNameTemplate.h"
 #include "outputs/OutputUi.h"
+#include "settings/ImageFileTypeTable.h"
 
 #include "platform/base/WinTypes.h"
 
@@ -13,11 +14,6 @@
 
 namespace {
 
-// The image types of the program's file-type table.
-const char* const kImageExtensions[] = {"bmp", "dib", "gif", "ico", "cur", "jpg", "jpeg", "jpe",
-                                        "jfif", "pcx", "png", "tga", "tif", "tiff", "psd", "xpm",
-                                        "wmf", "emf", "qvi"};
-
 // An automatic name whose number is already taken is skipped; this many tries at most.
 constexpr int kMaxNameTries = 10000;
 
@@ -25,13 +21,7 @@ constexpr int kMaxNameTries = 10000;
 
 bool IsImageFilePath(const QString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext.isEmpty())
-        return false;
-    for (const char* known : kImageExtensions)
-        if (ext == QLatin1String(known))
-            return true;
-    return false;
+    return GetImageTypeFromPath(path) != 0;
 }
 
 bool MayWriteTarget(const QString& path)

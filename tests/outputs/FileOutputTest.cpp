@@ -1,0 +1,285 @@
+#include "capture/CaptureResult.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/CImageFile.h"
+#include "outputs/CTextFile.h"
+#include "outputs/OutputUi.h"
+#include "tests/common/TestSupport.h"
+#include "tests/outputs/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 40 x 30 picture in 1200 colours.
+FCObjImage TestImage(int bits = 24)
+{
+    FCObjImage image(40, 30, bits);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            BYTE* p = image.GetBits(x, y);
+            p[0] = BYTE(x * 6);  // blue
+            p[1] = BYTE(y * 8);  // green
+            p[2] = BYTE(255 - x * 3 - y); // red
+            if (bits == 32)
+                p[3] = y < 10 ? 128 : 255;
+        }
+    return image;
+}
+
+QString Identify(const QString& path)
+{
+    QProcess identify;
+    identify.start("identify", {"-format", "%m %w %h %[type]", path});
+    if (!identify.waitForFinished(20000))
+        return "(identify did not finish)";
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+}
+
+QByteArray Head(const QString& path, int n)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(n) : QByteArray();
+}
+
+class FileOutput : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = testsupport::TempPath("captures");
+        QDir().mkpath(m_folder);
+    }
+    void TearDown() override { SetOutputUi({}); }
+
+    // An image-file output in the automatic method writing into the test's folder.
+    CImageFile AutomaticOutput(int type, int depth)
+    {
+        CImageFile output;
+        output.SetImageFileType(type);
+        output.m_nImageColorDepth = depth;
+        output.m_NameTemplate.FileNamingMethod = 2;
+        output.m_NameTemplate.ComponentEnabled = {1, 0, 1};
+        output.m_NameTemplate.Directory = m_folder;
+        return output;
+    }
+
+    QStringList Written() const { return QDir(m_folder).entryList(QDir::Files, QDir::Name); }
+
+    QString m_folder;
+};
+
+} // namespace
+
+TEST_F(FileOutput, ImageIsWrittenInTheChosenTypeAndDepth)
+{
+    struct Case
+    {
+        int type;
+        int depth;
+        const char* file;
+        const char* identified;
+    };
+    const Case cases[] = {
+        {0, 24, "Quorvex 100000.bmp", "BMP3 40 30 TrueColor"},
+        {0, 8, "Quorvex 100000.bmp", "BMP3 40 30 Palette"},
+        {5, 24, "Quorvex 100000.png", "PNG 40 30 TrueColor"},
+        {5, 32, "Quorvex 100000.png", "PNG 40 30 TrueColorAlpha"},
+        {3, 24, "Quorvex 100000.jpg", "JPEG 40 30 TrueColor"},
+        {2, 24, "Quorvex 100000.tif", "TIFF 40 30 TrueColor"},
+        {4, 8, "Quorvex 100000.gif", "GIF 40 30 Palette"},
+        {6, 24, "Quorvex 100000.tga", "TGA 40 30 TrueColor"},
+        {1, 24, "Quorvex 100000.pcx", "PCX 40 30 TrueColor"},
+    };
+    for (const Case& c : cases) {
+        FCObjImage image = TestImage(c.depth == 32 ? 32 : 24);
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.depth);
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder);
+        CImageFile output = AutomaticOutput(c.type, c.depth);
+        CaptureResult result;
+        result.Image = &image;
+        ASSERT_EQ(output.Output(result), 1);
+        ASSERT_EQ(Written(), QStringList{c.file});
+        const QString path = m_folder + "/" + c.file;
+        EXPECT_EQ(Identify(path), c.identified);
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(QFile::encodeName(path).constData()));
+        EXPECT_EQ(back.Width(), 40);
+        EXPECT_EQ(back.Height(), 30);
+        if (c.type != 3 && c.type != 4) // JPEG and GIF have depths of their own
+            EXPECT_EQ(back.ColorBits(), c.depth);
+        // The caller's image is left as it was.
+        EXPECT_EQ(image.ColorBits(), c.depth == 32 ? 32 : 24);
+    }
+}
+
+TEST_F(FileOutput, BitmapOnlyResultIsWrittenAsPngWhateverTheExtension)
+{
+    const QImage bitmap = TestImage().ToQImage();
+    CImageFile output = AutomaticOutput(3, 24);
+    CaptureResult result;
+    result.Bitmap = &bitmap;
+    ASSERT_EQ(output.Output(result), 1);
+    ASSERT_EQ(Written(), QStringList{"Quorvex 100000.jpg"});
+    EXPECT_EQ(Head(m_folder + "/Quorvex 100000.jpg", 4), QByteArray("\x89PNG"));
+}
+
+TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)
+{
+    const FCObjImage image = TestImage();
+    QStringList sources;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+        sources << testsupport::TempPath(name);
+        ASSERT_TRUE(image.Save(QFile::encodeName(sources.back()).constData()));
+    }
+    int prompts = 0;
+    OutputUi ui;
+    ui.promptImageFile = [&](QString& path, int& depth) {
+        ++prompts;
+        depth = 8;
+        path = m_folder + QStringLiteral("/out%1.png").arg(prompts);
+        return prompts != 2;
+    };
+    SetOutputUi(ui);
+    CImageFile output;
+    output.m_NameTemplate.FileNamingMethod = 0;
+    CaptureResult result;
+    result.Files = sources;
+    EXPECT_EQ(output.Output(result), 1);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(Written(), QStringList{"out1.png"});
+    EXPECT_EQ(output.m_nImageColorDepth, 8); // the depth chosen in the prompt is kept
+    EXPECT_EQ(Identify(m_folder + "/out1.png"), "PNG 40 30 Palette");
+
+    // A source that does not load makes no file and fails the run.
+    CImageFile automatic = AutomaticOutput(5, 24);
+    result.Files = QStringList{testsupport::TempPath("missing.bmp")};
+    EXPECT_EQ(automatic.Output(result), 0);
+}
+
+TEST_F(FileOutput, ExistingCapturesAreNotOverwrittenUnlessTheUserSaysSo)
+{
+    FCObjImage image = TestImage();
+    CaptureResult result;
+    result.Image = &image;
+
+    // The automatic method skips numbers that are taken, without asking.
+    QFile taken(m_folder + "/Quorvex 100000.png");
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("earlier capture");
+    taken.close();
+    int questions = 0;
+    bool answer = false;
+    OutputUi ui;
+    ui.question = [&](const QString&) {
+        ++questions;
+        return answer;
+    };
+    SetOutputUi(ui);
+    CImageFile automatic = AutomaticOutput(5, 24);
+    ASSERT_EQ(automatic.Output(result), 1);
+    EXPECT_EQ(Written(), (QStringList{"Quorvex 100000.png", "Quorvex 100001.png"}));
+    EXPECT_EQ(Head(m_folder + "/Quorvex 100000.png", 100), "earlier capture");
+    EXPECT_EQ(questions, 0);
+
+    // A fixed name asks; "no" keeps the file and reports the output as failed.
+    CImageFile fixed = AutomaticOutput(5, 24);
+    fixed.m_NameTemplate.FileNamingMethod = 1;
+    fixed.m_NameTemplate.Filename = "Quorvex 100000";
+    EXPECT_EQ(fixed.Output(result), 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(Head(m_folder + "/Quorvex 100000.png", 100), "earlier capture");
+    answer = true;
+    EXPECT_EQ(fixed.Output(result), 1);
+    EXPECT_EQ(Head(m_folder + "/Quorvex 100000.png", 4), QByteArray("\x89PNG"));
+}
+
+TEST_F(FileOutput, CaptureImageIsNamedAutomaticallyAndFailuresAreReported)
+{
+    FCObjImage image = TestImage();
+    CaptureResult result;
+    result.Image = &image;
+    CImageFile capture = AutomaticOutput(5, 24);
+    capture.m_NameTemplate.FileNamingMethod = 0;
+    int prompts = 0;
+    OutputUi ui;
+    ui.promptImageFile = [&](QString&, int&) { return ++prompts, false; };
+    SetOutputUi(ui);
+
+    QString path;
+    EXPECT_EQ(capture.SaveCaptureImage(result, path), 1);
+    EXPECT_EQ(path, m_folder + "/Quorvex 100000.png");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(capture.m_NameTemplate.FileNamingMethod, 0);
+
+    // A folder that cannot be made, or nothing to write, gives no path and a failure.
+    capture.m_NameTemplate.Directory = m_folder + "/no/such/folder";
+    EXPECT_EQ(capture.SaveCaptureImage(result, path), 0);
+    EXPECT_TRUE(path.isEmpty());
+    capture.m_NameTemplate.Directory = m_folder;
+    EXPECT_EQ(capture.SaveCaptureImage(CaptureResult(), path), 0);
+    EXPECT_TRUE(path.isEmpty());
+}
+
+TEST_F(FileOutput, FileTypeSetThroughAutomationFollowsWithTheExtension)
+{
+    CImageFile output;
+    const auto& table = CImageFile::Dispatch();
+    ASSERT_TRUE(table.Put(output, "ImageFileType", 1));
+    EXPECT_EQ(output.m_NameTemplate.Extension, "pcx");
+    ASSERT_TRUE(table.Put(output, "ImageFileType", 9));
+    EXPECT_EQ(output.m_nImageFileType, 9);
+    EXPECT_EQ(output.m_NameTemplate.Extension, "pcx");
+    QVariant value;
+    ASSERT_TRUE(table.Get(output, "imagefiletype", value));
+    EXPECT_EQ(value.toInt(), 9);
+}
+
+TEST_F(FileOutput, TextFileIsWrittenThenAppendedTo)
+{
+    CTextFile output;
+    output.m_NameTemplate.FileNamingMethod = 1;
+    output.m_NameTemplate.Filename = "notes";
+    output.m_NameTemplate.Extension = "txt";
+    output.m_NameTemplate.Directory = m_folder;
+    output.m_bAppendToFile = 1;
+    CaptureResult result;
+    result.Text = "first line\n";
+    ASSERT_EQ(output.Output(result), 1);
+    result.Text = "zweite Zeile\n";
+    ASSERT_EQ(output.Output(result), 1);
+    EXPECT_EQ(Head(m_folder + "/notes.txt", 1000), QByteArray("first line\nzweite Zeile\n"));
+
+    // Without appending, the text files of a result replace the file once the user agrees.
+    const QString source = testsupport::TempPath("captured.txt");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("from a file");
+    file.close();
+    output.m_bAppendToFile = 0;
+    OutputUi ui;
+    ui.question = [](const QString&) { return true; };
+    SetOutputUi(ui);
+    CaptureResult files;
+    files.Files = QStringList{source};
+    ASSERT_EQ(output.Output(files), 1);
+    EXPECT_EQ(Head(m_folder + "/notes.txt", 1000), QByteArray("from a file"));
+
+    // The prompt method writes where the user said.
+    ui.promptSaveFile = [&](const QString& filter, const QString& ext, QString& path) {
+        EXPECT_EQ(filter, "Text File (*.txt)|*.txt||");
+        EXPECT_EQ(ext, "txt");
+        path = m_folder + "/chosen.txt";
+        return true;
+    };
+    SetOutputUi(ui);
+    output.m_NameTemplate.FileNamingMethod = 0;
+    ASSERT_EQ(output.Output(result), 1);
+    EXPECT_EQ(Head(m_folder + "/chosen.txt", 1000), QByteArray("zweite Zeile\n"));
+}

@@ -41,16 +41,18 @@ FCPixelEmboss::FCPixelEmboss(int nAngle) : m_nAngle(nAngle)
 
 void FCPixelEmboss::OnEnterProcess(FCObjImage& img)
 {
-    BackupGrown(*this, img, 1);
-    const FCObjImage& old = *m_pImgOld;
-    const int span = old.ColorBits() / 8;
-    m_nGrayPitch = old.Width();
-    m_Gray.resize(size_t(old.Width()) * old.Height());
-    for (int y = 0; y < old.Height(); ++y) {
-        const BYTE* p = old.GetBits(0, y);
-        BYTE* g = &m_Gray[size_t(y) * m_nGrayPitch];
-        for (int x = 0; x < old.Width(); ++x, p += span)
-            g[x] = BYTE(FGrayValue(p));
+    // Only the gray levels of the unchanged image are read, so they are all the backup keeps:
+    // one byte a pixel with a margin of 1 repeating the edge, as the grown colour copy would.
+    const int w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
+    m_nGrayPitch = w + 2;
+    m_Gray.resize(size_t(m_nGrayPitch) * (h + 2));
+    for (int gy = 0; gy < h + 2; ++gy) {
+        const BYTE* p = img.GetBits(0, std::clamp(gy - 1, 0, h - 1));
+        BYTE* g = &m_Gray[size_t(gy) * m_nGrayPitch];
+        for (int x = 0; x < w; ++x, p += span)
+            g[x + 1] = BYTE(FGrayValue(p));
+        g[0] = g[1];
+        g[w + 1] = g[w];
     }
 }
 
@@ -151,9 +153,16 @@ void FCPixelMedianFilter::OnEnterProcess(FCObjImage& img)
 {
     m_Work.resize(size_t(m_nSize) * m_nSize);
     BackupGrown(*this, img, m_nSize / 2);
-    m_ImgColor = *m_pImgOld;
-    FCPixelConvertTo8BitGray gray;
-    m_pImgOld->ApplyProcessor(gray);
+    const FCObjImage& old = *m_pImgOld;
+    const int span = old.ColorBits() / 8;
+    m_nGrayPitch = old.Width();
+    m_Gray.resize(size_t(old.Width()) * old.Height());
+    for (int y = 0; y < old.Height(); ++y) {
+        const BYTE* p = old.GetBits(0, y);
+        BYTE* g = &m_Gray[size_t(y) * m_nGrayPitch];
+        for (int x = 0; x < old.Width(); ++x, p += span)
+            g[x] = BYTE(FGrayValue(p));
+    }
 }
 
 void FCPixelMedianFilter::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
@@ -161,7 +170,7 @@ void FCPixelMedianFilter::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     const int n = m_nSize;
     uint32_t* e = m_Work.data();
     for (int i = 0; i < n; ++i) {
-        const BYTE* g = m_pImgOld->GetBits(x, y + i);
+        const BYTE* g = &m_Gray[size_t(y + i) * m_nGrayPitch + x];
         for (int j = 0; j < n; ++j)
             *e++ = uint32_t(g[j]) << 16 | uint32_t(i << 8 | j);
     }
@@ -169,7 +178,7 @@ void FCPixelMedianFilter::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     const size_t mid = m_Work.size() / 2;
     std::nth_element(m_Work.begin(), m_Work.begin() + mid, m_Work.end());
     const uint32_t pos = m_Work[mid] & 0xFFFF;
-    std::memcpy(p, m_ImgColor.GetBits(x + int(pos & 0xFF), y + int(pos >> 8)), 3);
+    std::memcpy(p, m_pImgOld->GetBits(x + int(pos & 0xFF), y + int(pos >> 8)), 3);
 }
 
 bool FCPixelMedianFilter::SaveToRegistry(const std::string& key)

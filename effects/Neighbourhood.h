@@ -24,7 +24,7 @@ public:
 private:
     int m_nAngle;
     double m_Weights[3][3];
-    // Gray levels of the grown backup, worked out once per run.
+    // Gray levels of the unchanged image with a margin of 1, worked out once per run.
     std::vector<BYTE> m_Gray;
     int m_nGrayPitch = 0;
 };
@@ -61,7 +61,9 @@ private:
     int m_nSize;
     // One entry per window position: gray level in the high bits, the position in the low ones.
     std::vector<uint32_t> m_Work;
-    FCObjImage m_ImgColor;
+    // Gray levels of the grown backup (whose colours the entries take), one byte a pixel.
+    std::vector<BYTE> m_Gray;
+    int m_nGrayPitch = 0;
 };
 
 class FCPixelConvolute : public FCSinglePixelProcessBase

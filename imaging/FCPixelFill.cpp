@@ -95,20 +95,3 @@ std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillPattern::Clone() const
 {
     return std::make_unique<FCPixelFillPattern>(*this);
 }
-
-// --- colour blend -------------------------------------------------------------------------
-
-bool FCPixelCombineColor::ValidateImage(const FCObjImage& img)
-{
-    return img.IsValidImage() && img.ColorBits() == 32;
-}
-
-void FCPixelCombineColor::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
-{
-    CombineAlphaPixel(p, p, &m_cr.rgbBlue, m_cr.rgbReserved);
-}
-
-std::unique_ptr<FCSinglePixelProcessBase> FCPixelCombineColor::Clone() const
-{
-    return std::make_unique<FCPixelCombineColor>(*this);
-}

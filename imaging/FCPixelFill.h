@@ -1,6 +1,5 @@
 #pragma once
-// The library's own fills: a solid colour, a tiled pattern (laid over or embossed) and a colour
-// blended over every pixel.
+// The library's own fills: a solid colour and a tiled pattern (laid over or embossed).
 
 #include "imaging/FCInterface_PixelProcess.h"
 #include "imaging/FCObjImage.h"
@@ -42,19 +41,4 @@ private:
     std::unique_ptr<FCObjImage> m_pPattern;
     int m_nAlpha;
     bool m_bEmboss;
-};
-
-// The colour blend of the mask-colour command (which names it FCCmdMaskColor::FCPixelCombineColor):
-// the colour laid over every pixel with the colour's fourth byte as alpha.
-class FCPixelCombineColor : public FCSinglePixelProcessBase
-{
-public:
-    explicit FCPixelCombineColor(RGBQUAD cr) : m_cr(cr) {}
-    // Pixels at exactly 32 bits.
-    bool ValidateImage(const FCObjImage& img) override;
-    void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
-    std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
-
-private:
-    RGBQUAD m_cr;
 };

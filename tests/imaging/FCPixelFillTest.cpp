@@ -124,17 +124,6 @@ TEST(FCPixelFillPattern, TilesOverOrEmbossesThirtyTwoBitImages)
     }
 }
 
-TEST(FCPixelCombineColor, LaysTheColourOverByItsFourthByte)
-{
-    FCPixelCombineColor half(RGBQUAD{255, 0, 0, 128});
-    FCObjImage img = Filled(2, 1, 32, 0, 0, 255, 255);
-    ASSERT_TRUE(img.ApplyProcessor(half));
-    // Over an opaque pixel: (255 × 128 × 255 + (65025 − 32640) × 0) / 65025 = 128.
-    EXPECT_EQ(Bytes(img, 1, 0), (std::array<int, 4>{128, 0, 127, 255}));
-    FCObjImage rgb = Filled(2, 1, 24, 0, 0, 255, 0);
-    EXPECT_FALSE(rgb.ApplyProcessor(half));
-}
-
 TEST(FCPixelTrim, OptimizedRectAndTrim)
 {
     FCObjImage clear(8, 8, 32);

@@ -36,6 +36,16 @@ struct WindowSpec
     uint32_t colour = 0;
 };
 
+inline WindowSpec Spec(int x, int y, int width, int height)
+{
+    WindowSpec s;
+    s.x = x;
+    s.y = y;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
 class Connection
 {
 public:

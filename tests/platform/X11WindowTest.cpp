@@ -31,14 +31,9 @@ protected:
         EXPECT_EQ(x11::UntrappedErrorCount(), m_untrapped);
     }
 
-    xtest::WindowSpec At(int px, int py, int w = 40, int h = 30)
+    static xtest::WindowSpec At(int px, int py, int w = 40, int h = 30)
     {
-        xtest::WindowSpec s;
-        s.x = px;
-        s.y = py;
-        s.width = w;
-        s.height = h;
-        return s;
+        return xtest::Spec(px, py, w, h);
     }
 
     xtest::Connection x;

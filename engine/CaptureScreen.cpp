@@ -1,0 +1,259 @@
+#include "engine/CaptureScreen.h"
+
+#include "capture/CCursorOptions.h"
+#include "capture/CExtendedWindowOptions.h"
+#include "engine/Ids.h"
+#include "engine/ResizeHook.h"
+#include "platform/framework/Prompts.h"
+#include "platform/x11/X11Composite.h"
+#include "platform/x11/X11Input.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Window.h"
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kRestoreWaitMs = 200;
+constexpr int kPrintWindowWaitMs = 200;
+constexpr int kResizeWaitMs = 400;
+// How long a window that is being shown or raised may take before it is grabbed as it is.
+constexpr int kShowTimeoutMs = 500;
+const char* const kBrowserServerClass = "Internet Explorer_Server";
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+CapturedImage imageFromPixels(const x11::PixelView& view)
+{
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->Create(view.width, view.height, 24))
+        return nullptr;
+    for (int y = 0; y < view.height; ++y)
+        view.RowToBGR24(y, img->GetBits(0, y));
+    return img;
+}
+
+CapturedImage grabScreen(const RECT& rc)
+{
+    CapturedImage img;
+    x11::GrabScreenRect(rc, [&img](const x11::PixelView& view) { img = imageFromPixels(view); });
+    return img;
+}
+
+// The cursor drawn at its screen position, relative to the captured area's top-left corner.
+void drawCursorAt(FCObjImage& img, const RECT& area, const CCursorOptions& cursor)
+{
+    if (cursor.CursorMethod == CCursorOptions::NoCursor)
+        return;
+    POINT pt{0, 0};
+    if (!x11::GetCursorPos(pt))
+        return;
+    const x11::WindowId under = x11::WindowFromPoint(pt);
+    DrawCursorOnDC(img, POINT{pt.x - area.left, pt.y - area.top}, under, cursor);
+}
+
+// Whether the window is the topmost of the root's mapped children (popups aside).
+bool isOnTop(x11::WindowId top)
+{
+    const std::vector<x11::WindowId> stack = x11::GetRootChildren();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it == top)
+            return true;
+        if (x11::IsWindowVisible(*it) && !x11::IsOverrideRedirect(*it))
+            return false;
+    }
+    return false;
+}
+
+// A window manager raises a window when it gets to it; wait for that, within limits.
+void waitForRaise(x11::WindowId hWnd)
+{
+    const x11::WindowId top = x11::GetRootChildOf(hWnd);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowTimeoutMs);
+    while (top && !isOnTop(top) && std::chrono::steady_clock::now() < end)
+        pause(2);
+}
+
+CCursorOptions noCursor()
+{
+    CCursorOptions none;
+    none.CursorMethod = CCursorOptions::NoCursor;
+    return none;
+}
+
+} // namespace
+
+CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor)
+{
+    RECT area;
+    if (!IntersectRect(&area, rc, x11::GetPrimaryScreenRect()))
+        return nullptr;
+    CapturedImage img = grabScreen(area);
+    if (img)
+        drawCursorAt(*img, area, cursor);
+    return img;
+}
+
+CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor)
+{
+    if (!hWnd || !x11::IsWindow(hWnd)) {
+        AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
+        return nullptr;
+    }
+    const bool desktop = hWnd == x11::GetDesktopWindow();
+    bool hideAfter = false;
+    if (!desktop && x11::IsIconic(hWnd)) {
+        x11::ShowWindow(hWnd, x11::ShowCommand::Restore);
+        x11::WaitForVisible(hWnd, kShowTimeoutMs);
+        x11::RedrawWindow(hWnd);
+        pause(kRestoreWaitMs);
+    } else if (!desktop && !x11::IsWindowVisible(hWnd)) {
+        x11::ShowWindow(hWnd, x11::ShowCommand::Show);
+        x11::WaitForVisible(hWnd, kShowTimeoutMs);
+        hideAfter = true;
+    }
+
+    const x11::ModifierState keys = x11::GetModifierState();
+    const bool client = keys.shift || (!keys.alt && bClient);
+
+    RECT rc{0, 0, 0, 0};
+    const bool haveRect = client ? x11::GetClientRect(hWnd, rc) : x11::GetWindowRect(hWnd, rc);
+    RECT area{0, 0, 0, 0};
+    CapturedImage img;
+    if (haveRect && IntersectRect(&area, rc, x11::GetPrimaryScreenRect())) {
+        if (!desktop) {
+            x11::SetTopmost(hWnd, true);
+            x11::SetForegroundWindow(hWnd);
+            x11::RedrawWindow(hWnd);
+            waitForRaise(hWnd);
+        }
+        img = grabScreen(area);
+        if (img)
+            drawCursorAt(*img, area, cursor);
+        if (!desktop)
+            x11::SetTopmost(hWnd, false);
+    }
+    if (hideAfter)
+        x11::ShowWindow(hWnd, x11::ShowCommand::Hide);
+    return img;
+}
+
+CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor)
+{
+    return CaptureWindowBitmap(x11::GetDesktopWindow(), false, cursor);
+}
+
+CapturedImage CaptureCursorImage(COLORREF background)
+{
+    POINT pt{0, 0};
+    x11::GetCursorPos(pt);
+    const x11::CursorHandle cursor = GetCursorAtPoint(pt);
+    const int cell = x11::GetCursorCellSize();
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->Create(cell, cell, 24))
+        return nullptr;
+    for (int y = 0; y < cell; ++y) {
+        BYTE* px = img->GetBits(0, y);
+        for (int x = 0; x < cell; ++x, px += 3) {
+            px[0] = GetBValue(background);
+            px[1] = GetGValue(background);
+            px[2] = GetRValue(background);
+        }
+    }
+    if (cursor)
+        DrawCursorImage(*img, *cursor, 0, 0, cursor->width, cursor->height);
+    return img;
+}
+
+void DrawCursorOnDC(FCObjImage& dc, POINT pt, x11::WindowId, const CCursorOptions& cursor)
+{
+    const x11::CursorHandle icon = cursor.GetCursorIcon();
+    if (!icon)
+        return;
+    DrawCursorImage(dc, *icon, pt.x - icon->xhot, pt.y - icon->yhot, icon->width, icon->height);
+}
+
+void GetOpenMenuRects(std::vector<RECT>& rects, bool bCascaded)
+{
+    const x11::WindowId fg = x11::GetForegroundWindow();
+    if (!fg)
+        return;
+    const x11::WindowId top = x11::GetRootChildOf(fg);
+    const std::vector<x11::WindowId> stack = x11::GetRootChildren();
+    auto it = std::find(stack.begin(), stack.end(), top);
+    if (it == stack.end())
+        return;
+    // The menus are the popups the foreground client put above its window.
+    for (++it; it != stack.end(); ++it) {
+        const x11::WindowId w = *it;
+        RECT rc;
+        if (!x11::IsOverrideRedirect(w) || !x11::IsWindowVisible(w) || !x11::IsSameClient(w, fg)
+            || !x11::GetWindowRect(w, rc))
+            continue;
+        if (bCascaded || rects.empty())
+            rects.push_back(rc);
+        else
+            rects.front() = rc;
+    }
+}
+
+bool IsPrintWindowSupported()
+{
+    return x11::IsCompositeSupported();
+}
+
+CapturedImage CapturePrintWindow(x11::WindowId hWnd)
+{
+    if (!hWnd || !IsPrintWindowSupported())
+        return nullptr;
+    x11::CompositeRedirect redirect(hWnd);
+    if (!redirect.IsRedirected())
+        return nullptr;
+    // The window is asked to paint itself into its off-screen pixmap, and given the time.
+    x11::RedrawWindow(hWnd);
+    pause(kPrintWindowWaitMs);
+    CapturedImage img;
+    redirect.Grab([&img](const x11::PixelView& view) { img = imageFromPixels(view); });
+    return img;
+}
+
+CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
+{
+    // Without SelectExtendedWindow the user chooses the window in the "Select Window" dialog,
+    // and every capture is then shown in the "Capture Extended Window" dialog; until those
+    // dialogs exist there is no chosen window and the capture below stands.
+    const x11::WindowId hWnd = options.SelectExtendedWindow ? x11::GetForegroundWindow() : 0;
+    if (!hWnd || options.PreviewExtendedWindow)
+        return nullptr;
+    if (!IsPrintWindowSupported())
+        return CaptureWindowBitmap(hWnd, false, noCursor());
+
+    ResizeHook hook;
+    hook.Load(hWnd, 0);
+    pause(kResizeWaitMs);
+    if (x11::IsZoomed(hWnd))
+        x11::Unmaximize(hWnd);
+    else if (x11::IsIconic(hWnd))
+        x11::ShowWindow(hWnd, x11::ShowCommand::Restore);
+    x11::SizeWindow(hWnd, options.Width, options.Height);
+    pause(kResizeWaitMs);
+    CapturedImage img = CapturePrintWindow(hWnd);
+    if (!img) {
+        QString text = LoadStringText(engine_ids::IDS_CAPTURE_EXTENDED_FAILED);
+        text.replace(QLatin1String("%s"), x11::GetWindowText(hWnd));
+        AfxMessageBox(text, MB_OK);
+    }
+    hook.Release();
+    return img;
+}
+
+bool IsBrowserServerWindow(x11::WindowId hWnd)
+{
+    return x11::GetClassName(hWnd) == QLatin1String(kBrowserServerClass);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The capture primitives: a screen rectangle, a window (client area or whole), the desktop, the
+// cursor alone, the open menus, a window's own drawing, and a window captured at a fixed size.
+// Each returns a 24-bit image whose pixel (0, 0) is the top-left corner of the captured area;
+// the caller owns it; null means nothing was captured. User-interface thread only.
+
+#include "imaging/FCObjImage.h"
+#include "platform/base/WinTypes.h"
+#include "platform/x11/X11Display.h"
+
+#include <memory>
+#include <vector>
+
+class CCursorOptions;
+class CExtendedWindowOptions;
+
+using CapturedImage = std::unique_ptr<FCObjImage>;
+
+// The rectangle clipped to the primary screen, with the cursor when the options want one.
+CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor);
+// A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
+// window shows message 194.
+CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor);
+// The desktop window, whole.
+CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor);
+// One cursor cell filled with the background colour, holding the current cursor at (0, 0).
+CapturedImage CaptureCursorImage(COLORREF background);
+// Draws the options' cursor with its hot spot at pt (the image's coordinates).
+void DrawCursorOnDC(FCObjImage& dc, POINT pt, x11::WindowId hWndUnder, const CCursorOptions& cursor);
+// The screen rectangles of the foreground client's open popup menus: all of them bottom to
+// top with bCascaded, else only the topmost one.
+void GetOpenMenuRects(std::vector<RECT>& rects, bool bCascaded);
+// The window as it draws itself (its inside: the X border and the frame are drawn by others),
+// even where it is covered or off the screen.
+CapturedImage CapturePrintWindow(x11::WindowId hWnd);
+bool IsPrintWindowSupported();
+// The active window, or the chosen one, captured at the options' size.
+CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options);
+bool IsBrowserServerWindow(x11::WindowId hWnd);

@@ -1,0 +1,11 @@
+#pragma once
+// String ids of the capture engine.
+
+#include "platform/base/WinTypes.h"
+
+namespace engine_ids {
+
+constexpr UINT IDS_CAPTURE_WINDOW_FAILED = 194;      // "Failed to capture specified window."
+constexpr UINT IDS_CAPTURE_EXTENDED_FAILED = 33495;  // "%s\nFailed to capture window...."
+
+} // namespace engine_ids

@@ -3,6 +3,9 @@
 
 #include "tests/effects/EffectTestSupport.h"
 
+#include "settings/CBCGPXMLSettings.h"
+#include "tests/common/TestSupport.h"
+
 #include "effects/AutoLevels.h"
 #include "effects/ColourAdjust.h"
 #include "effects/DisplacementPattern.h"
@@ -91,6 +94,31 @@ TEST_P(EffectPersistence, SaveLoadRunGivesTheOriginalPixels)
     ASSERT_TRUE(loaded->LoadFromRegistry(key));
     EXPECT_TRUE(SamePixels(Applied(*loaded, src), expected));
     // Running again gives the same result: every run rebuilds its tables and backup.
+    EXPECT_TRUE(SamePixels(Applied(*loaded, src), expected));
+}
+
+TEST_P(EffectPersistence, SaveLoadRunThroughASettingsFile)
+{
+    const EffectCase& c = GetParam();
+    const FCObjImage src = PatternImage(17, 15, c.bpp);
+    auto original = c.make();
+    const FCObjImage expected = Applied(*original, src);
+
+    // The same save and load code writes a settings file once the store is switched to it.
+    const std::string key = std::string("Filters\\Filter0\\") + c.name;
+    const QString path = testsupport::TempPath("effect.qvp");
+    ASSERT_TRUE(CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass()));
+    ClearSettingsTrees();
+    const bool saved = original->SaveToRegistry(key) && SaveSettingsTreeToFile(FALSE, path);
+    ClearSettingsTrees();
+    const bool read = LoadSettingsTreeFromFile(FALSE, path);
+    auto loaded = c.makeOther();
+    const bool loadedOk = loaded->LoadFromRegistry(key);
+    ClearSettingsTrees();
+    CBCGPRegistrySP::SetRuntimeClass(nullptr);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(loadedOk);
     EXPECT_TRUE(SamePixels(Applied(*loaded, src), expected));
 }
 

@@ -1,0 +1,14 @@
+// One libFuzzer target; FUZZ_READER names the reader it drives.
+
+#include "FuzzReaders.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const fuzzreaders::Entry* entry = fuzzreaders::Find(FUZZ_READER);
+    if (!entry)
+        std::abort();
+    entry->read(data, size);
+    return 0;
+}

@@ -377,8 +377,8 @@ QPainterPath Pen::StrokeOutline(const GraphicsPath& path) const
     // A zero width draws the thinnest line the surface can show.
     const double w = m_width > 0 ? m_width : 1.0;
     const std::vector<REAL> dashes = DashPattern();
+    // The stroker's outlines fill by winding; what the path operations give keeps its own rule.
     QPainterPath result;
-    result.setFillRule(Qt::WindingFill);
     bool first = true;
     for (Figure fig : SplitFigures(path)) {
         if (fig.points.size() < 2)
@@ -433,7 +433,6 @@ QPainterPath Pen::StrokeOutline(const GraphicsPath& path) const
             result = result.united(outline);
         }
     }
-    result.setFillRule(Qt::WindingFill);
     return result;
 }
 

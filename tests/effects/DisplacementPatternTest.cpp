@@ -1,6 +1,7 @@
 #include "tests/effects/EffectTestSupport.h"
 
 #include "effects/DisplacementPattern.h"
+#include "platform/registry/CBCGPRegistry.h"
 
 #include <cstring>
 
@@ -186,4 +187,41 @@ TEST(DisplacementPattern, MosaicAveragesBlocksByAlpha)
     // The bottom row is fully transparent: transparent black.
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(out.GetPixelData(x, 2), 0u);
+}
+
+TEST(DisplacementPattern, HandEditedValuesRunWithTheConstructorsLimits)
+{
+    const std::string key = "Software\\Quorvex\\Test\\Edited";
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& w = sp.Create(FALSE, FALSE);
+        ASSERT_TRUE(w.CreateKey(QString::fromStdString(key)));
+        for (auto [name, v] : {std::pair{"Amount", -5}, {"Block", 0}, {"Size", 0}, {"Depth", 3},
+                               {"VideoType", 9}, {"Scale", 0}, {"Offset", 0}, {"Direct", 7},
+                               {"Opacity", 900}, {"Saturation", 0}, {"Blue", 1}, {"Green", 2},
+                               {"Red", 3}})
+            ASSERT_TRUE(w.Write(name, v));
+    }
+    FCPixelShift shift(3);
+    FCPixelSplash splash(5);
+    FCPixelIllusion illusion(2);
+    FCPixelVideo video(0);
+    FCPixel3DGrid grid(4, 1);
+    FCPixelMosaic mosaic(4);
+    FCPixelBlinds blinds(0, 4, 50, RGBQUAD{});
+    std::initializer_list<FCSinglePixelProcessBase*> all = {&shift, &splash, &illusion, &video,
+                                                             &grid, &mosaic, &blinds};
+    for (FCSinglePixelProcessBase* proc : all)
+        ASSERT_TRUE(proc->LoadFromRegistry(key));
+    EXPECT_EQ(shift.GetAmount(), 0);
+    EXPECT_EQ(splash.GetSize(), 3);
+    EXPECT_EQ(illusion.GetAmount(), 1);
+    EXPECT_EQ(video.GetVideoType(), 3);
+    EXPECT_EQ(grid.GetSize(), 1);
+    EXPECT_EQ(mosaic.GetBlock(), 2);
+    const FCObjImage src = Coordinates(9, 7);
+    for (FCSinglePixelProcessBase* proc : all)
+        EXPECT_TRUE(Applied(*proc, src).IsValidImage());
+    EXPECT_EQ(blinds.GetWidth(), 2);
+    EXPECT_TRUE(SamePixels(Applied(shift, src), src));
 }

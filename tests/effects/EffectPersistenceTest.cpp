@@ -149,4 +149,28 @@ TEST_P(EffectPersistence, LoadingFromAMissingKeyFailsAndChangesNothing)
     EXPECT_TRUE(SamePixels(Applied(*proc, src), expected));
 }
 
+TEST_P(EffectPersistence, RefusedImagesAreNeverEntered)
+{
+    const EffectCase& c = GetParam();
+    auto proc = c.make();
+    FCObjImage empty;
+    EXPECT_FALSE(empty.ApplyProcessor(*proc));
+    EXPECT_FALSE(empty.IsValidImage());
+
+    // Below 24 bits only the processors that move pixels or convert to gray run.
+    const std::string name = c.name;
+    const bool takesPalette = name == "Mirror" || name == "Flip" || name == "Rotate90" ||
+                              name == "Rotate270" || name == "ConvertTo8BitGray";
+    for (int bpp : {1, 8, 16}) {
+        FCObjImage img(6, 5, bpp);
+        for (int y = 0; y < 5; ++y)
+            img.GetBits(0, y)[0] = BYTE(y * 37 + 1);
+        const FCObjImage before(img);
+        const bool ran = img.ApplyProcessor(*proc);
+        EXPECT_EQ(ran, takesPalette && (bpp >= 8 || name == "ConvertTo8BitGray")) << bpp;
+        if (!ran)
+            EXPECT_TRUE(SamePixels(img, before)) << bpp;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, EffectPersistence, ::testing::ValuesIn(kEffects), CaseName);

@@ -36,10 +36,10 @@ int CFTPOptions::Save(const QString& key)
         return 0;
     QString password =
         secretstore::SettingsValueFor(PasswordId(), QStringLiteral("Quorvex FTP password"),
-                                      m_strPassword);
+                                      m_strPassword, m_strPasswordReference);
     QString firewallPassword = secretstore::SettingsValueFor(
         FirewallPasswordId(), QStringLiteral("Quorvex FTP firewall password"),
-        m_strFirewallPassword);
+        m_strFirewallPassword, m_strFirewallPasswordReference);
     return SaveOptionValues(key, {{"Hostname", &m_strHostname},
                                   {"HostPort", &m_nHostPort},
                                   {"Username", &m_strUsername},
@@ -70,6 +70,7 @@ int CFTPOptions::Load(const QString& key)
         return 0;
     m_strPassword = secretstore::SecretFromSettingsValue(
         stored, PasswordId(), QStringLiteral("Quorvex FTP password"));
+    m_strPasswordReference = stored;
     if (!ReadOptionValues(reg, {{"Account", &m_strAccount},
                                 {"Passive", &m_bPassive},
                                 {"Firewall", &m_bFirewall},
@@ -80,6 +81,7 @@ int CFTPOptions::Load(const QString& key)
         return 0;
     m_strFirewallPassword = secretstore::SecretFromSettingsValue(
         stored, FirewallPasswordId(), QStringLiteral("Quorvex FTP firewall password"));
+    m_strFirewallPasswordReference = stored;
     // The firewall scheme has no stored value: a loaded object starts without one.
     m_nFirewallType = 0;
     return ReadOptionValues(reg, {{"RemoteFullPath", &m_strRemoteFullPath}});

@@ -46,4 +46,8 @@ public:
 private:
     QString PasswordId() const;
     QString FirewallPasswordId() const;
+
+    // The stored values as last loaded.
+    QString m_strPasswordReference;
+    QString m_strFirewallPasswordReference;
 };

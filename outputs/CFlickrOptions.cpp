@@ -25,7 +25,8 @@ int CFlickrOptions::Save(const QString& key)
 {
     if (!COutput::Save(key))
         return 0;
-    QString token = secretstore::SettingsValueFor(TokenId(), kTokenLabel, m_strToken);
+    QString token =
+        secretstore::SettingsValueFor(TokenId(), kTokenLabel, m_strToken, m_strTokenReference);
     int isPublic = m_bPublic;
     int isFriend = m_bFriend;
     int isFamily = m_bFamily;
@@ -63,5 +64,6 @@ int CFlickrOptions::Load(const QString& key)
     m_bFriend = BYTE(isFriend);
     m_bFamily = BYTE(isFamily);
     m_strToken = secretstore::SecretFromSettingsValue(token, TokenId(), kTokenLabel);
+    m_strTokenReference = token;
     return 1;
 }

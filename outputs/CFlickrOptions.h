@@ -23,4 +23,6 @@ public:
 
 private:
     QString TokenId() const;
+
+    QString m_strTokenReference; // as last loaded
 };

@@ -86,10 +86,16 @@ std::optional<QString> Lookup(const QString& reference)
     return text;
 }
 
-QString SettingsValueFor(const QString& id, const QString& label, const QString& secret)
+QString SettingsValueFor(const QString& id, const QString& label, const QString& secret,
+                         const QString& loadedReference)
 {
-    if (secret.isEmpty())
+    if (secret.isEmpty()) {
+        // A secret the user cleared leaves the keyring too; nothing else reaches for the keyring
+        // when there is no secret.
+        if (IsReference(loadedReference))
+            Store(loadedReference.mid(int(sizeof kPrefix) - 1), label, secret);
         return QString();
+    }
     const auto reference = Store(id, label, secret);
     if (!reference) {
         TellNoKeyring();

@@ -20,8 +20,10 @@ std::optional<QString> Store(const QString& id, const QString& label, const QStr
 std::optional<QString> Lookup(const QString& reference);
 
 // The settings value to write for a secret: its reference, or empty (with the one-time notice to
-// the user) when there is no keyring.
-QString SettingsValueFor(const QString& id, const QString& label, const QString& secret);
+// the user) when there is no keyring. An empty secret removes the item that the settings value
+// read last (loadedReference) named.
+QString SettingsValueFor(const QString& id, const QString& label, const QString& secret,
+                         const QString& loadedReference = QString());
 
 // Turns a stored settings value back into the secret. A clear-text value from an older profile
 // is taken as the secret and moved into the keyring.

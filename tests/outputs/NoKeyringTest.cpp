@@ -1,0 +1,34 @@
+#include "outputs/CFTPOptions.h"
+#include "outputs/OutputUi.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "tests/outputs/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+// This program runs with a session bus address that leads nowhere: there is no keyring.
+TEST(NoKeyring, PasswordIsNotStoredAndTheUserIsToldOnce)
+{
+    QStringList messages;
+    OutputUi ui;
+    ui.message = [&](const QString& text) { messages << text; };
+    SetOutputUi(ui);
+
+    const QString key = "Software\\Quorvex 9\\Quorvex\\Test\\FTP";
+    CFTPOptions ftp;
+    ftp.m_strHostname = "ftp.example.test";
+    ftp.m_strPassword = "never-in-clear";
+    ASSERT_TRUE(ftp.Save(key));
+    ASSERT_TRUE(ftp.Save(key));
+    const auto stored = registry::QueryValue(registry::Root::CurrentUser, key, "Password");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text, "");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("not saved"));
+
+    // Everything else is stored as usual.
+    CFTPOptions loaded;
+    ASSERT_TRUE(loaded.Load(key));
+    EXPECT_EQ(loaded.m_strHostname, "ftp.example.test");
+    EXPECT_EQ(loaded.m_strPassword, "");
+    SetOutputUi({});
+}

@@ -1,0 +1,143 @@
+#include "outputs/CFTPOptions.h"
+#include "outputs/CFlickrOptions.h"
+#include "outputs/COutputs.h"
+#include "outputs/OutputUi.h"
+#include "outputs/SecretStore.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "settings/CBCGPXMLSettings.h"
+#include "tests/common/TestSupport.h"
+#include "tests/outputs/KeyringSession.h"
+#include "tests/outputs/QtPrinters.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = "Software\\Quorvex 9\\Quorvex\\Test\\Outputs";
+const QString kPassword = "S3cret-pass-8472";
+const QString kToken = "72157-token-value-991";
+
+// Every byte the registry store keeps on disk (the database and its journals).
+QByteArray RegistryStoreBytes()
+{
+    QByteArray all;
+    QDirIterator it(quorvex::ConfigFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Secrets : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString reason;
+        if (!testsupport::StartKeyringSession(reason))
+            GTEST_SKIP() << "no Secret Service could be started: " << reason.toStdString();
+        OutputUi ui;
+        ui.message = [this](const QString& text) { m_messages << text; };
+        SetOutputUi(ui);
+    }
+    void TearDown() override { SetOutputUi({}); }
+
+    QStringList m_messages;
+};
+
+void SetAccount(CFTPOptions& ftp)
+{
+    ftp.m_strHostname = "ftp.example.test";
+    ftp.m_strUsername = "anna";
+    ftp.m_strPassword = kPassword;
+    ftp.m_bFirewall = 1;
+    ftp.m_strFirewallHostname = "proxy.example.test";
+    ftp.m_strFirewallUsername = "fw";
+    ftp.m_strFirewallPassword = kPassword + "-fw";
+}
+
+} // namespace
+
+TEST_F(Secrets, FtpPasswordLivesOnlyInTheKeyring)
+{
+    CImageOutputs list;
+    SetAccount(*list.GetFTPOptions());
+    ASSERT_TRUE(list.Save(kKey));
+
+    // The settings hold a reference that the keyring resolves.
+    const auto stored = registry::QueryValue(registry::Root::CurrentUser,
+                                             kKey + "\\Default\\Output0", "Password");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(secretstore::IsReference(stored->text)) << stored->text.toStdString();
+    EXPECT_EQ(secretstore::Lookup(stored->text).value_or("(none)"), kPassword);
+    EXPECT_FALSE(RegistryStoreBytes().contains(kPassword.toUtf8()));
+
+    // An exported profile carries the same reference, and the password comes back from it.
+    const QString file = testsupport::TempPath("profile.qvp");
+    CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
+    ClearSettingsTrees();
+    ASSERT_TRUE(list.Save(kKey));
+    ASSERT_TRUE(SaveSettingsTreeToFile(FALSE, file));
+    ClearSettingsTrees();
+    ASSERT_TRUE(LoadSettingsTreeFromFile(FALSE, file));
+    CImageOutputs loaded;
+    EXPECT_TRUE(loaded.Load(kKey));
+    CBCGPRegistrySP::SetRuntimeClass(nullptr);
+    EXPECT_FALSE(FileBytes(file).contains(kPassword.toUtf8()));
+    EXPECT_TRUE(FileBytes(file).contains("keyring:"));
+    EXPECT_EQ(loaded.GetFTPOptions()->m_strPassword, kPassword);
+    EXPECT_EQ(loaded.GetFTPOptions()->m_strFirewallPassword, kPassword + "-fw");
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Secrets, ClearTextPasswordOfAnOlderProfileMovesIntoTheKeyring)
+{
+    CFTPOptions old;
+    old.m_strHostname = "ftp.example.test";
+    old.m_strUsername = "anna";
+    ASSERT_TRUE(old.Save(kKey));
+    ASSERT_TRUE(registry::SetValue(registry::Root::CurrentUser, kKey, "Password",
+                                   registry::Value::String("older-clear-text")));
+
+    CFTPOptions loaded;
+    ASSERT_TRUE(loaded.Load(kKey));
+    EXPECT_EQ(loaded.m_strPassword, "older-clear-text");
+    EXPECT_EQ(secretstore::Lookup("keyring:ftp://anna@ftp.example.test:21").value_or("(none)"),
+              "older-clear-text");
+
+    ASSERT_TRUE(loaded.Save(kKey));
+    const auto stored = registry::QueryValue(registry::Root::CurrentUser, kKey, "Password");
+    EXPECT_EQ(stored->text, "keyring:ftp://anna@ftp.example.test:21");
+}
+
+TEST_F(Secrets, PhotoServiceTokenLivesOnlyInTheKeyring)
+{
+    CFlickrOptions flickr;
+    flickr.m_strUser = "anna";
+    flickr.m_strToken = kToken;
+    ASSERT_TRUE(flickr.Save(kKey));
+    EXPECT_FALSE(RegistryStoreBytes().contains(kToken.toUtf8()));
+
+    CFlickrOptions loaded;
+    ASSERT_TRUE(loaded.Load(kKey));
+    EXPECT_EQ(loaded.m_strToken, kToken);
+    EXPECT_EQ(loaded.m_strUser, "anna");
+
+    // An emptied token takes its item out of the keyring.
+    loaded.m_strToken.clear();
+    ASSERT_TRUE(loaded.Save(kKey));
+    EXPECT_FALSE(secretstore::Lookup("keyring:flickr-token:anna").has_value());
+}

@@ -1,0 +1,127 @@
+#include "capture/CInput.h"
+#include "capture/CWindowOptions.h"
+#include "capture/CaptureResult.h"
+#include "outputs/COutput.h"
+#include "outputs/Ids.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "tests/common/TestSupport.h"
+#include "tests/outputs/QtPrinters.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = "Software\\Quorvex 9\\Quorvex\\Test\\Input1";
+
+QString TextFile(const QString& name, const QByteArray& text)
+{
+    const QString path = testsupport::TempPath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+class WindowOutput : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetWindowPasteHandler(nullptr);
+        SetScreenNoteMaker(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowOutput, EveryFileGoesToTheClipboardAndIsPastedInTurn)
+{
+    QStringList pasted;
+    SetWindowPasteHandler([&](const CWindowOptions& options) {
+        EXPECT_EQ(options.SelectionMethod, 6);
+        pasted << QGuiApplication::clipboard()->text();
+        return true;
+    });
+    CWindowOptions window;
+    window.SelectionMethod = 6;
+    CaptureResult result;
+    result.Files = QStringList{TextFile("1.txt", "one"), TextFile("2.txt", "two"),
+                               TextFile("3.txt", "three")};
+    EXPECT_EQ(window.Output(result), 1);
+    EXPECT_EQ(pasted, (QStringList{"one", "two", "three"}));
+
+    // A result without files is pasted once, and a failed search is the output's result.
+    SetWindowPasteHandler([&](const CWindowOptions&) {
+        pasted << QGuiApplication::clipboard()->text();
+        return false;
+    });
+    CaptureResult text;
+    text.Text = "words";
+    EXPECT_EQ(window.Output(text), 0);
+    EXPECT_EQ(pasted.back(), "words");
+
+    // Without the capture engine there is no window to paste into.
+    SetWindowPasteHandler(nullptr);
+    EXPECT_EQ(window.Output(text), 0);
+}
+
+TEST_F(WindowOutput, InputBaseStoresItsKeyAndTheWindowSettingsBothSides)
+{
+    CInput input(5);
+    ASSERT_TRUE(input.Save(kKey));
+    EXPECT_EQ(registry::QueryValue(registry::Root::CurrentUser, kKey, "Desc")->text, kKey);
+    CInput loaded;
+    ASSERT_TRUE(loaded.Load(kKey));
+    EXPECT_EQ(loaded.m_nInputKind, 5);
+    EXPECT_FALSE(loaded.Load(kKey + "\\Missing"));
+    EXPECT_EQ(LoadInputObject(nullptr, kKey), 1);
+
+    // The window options read both kinds and stop before their own values when the auto-scroll
+    // values are missing.
+    CWindowOptions window;
+    window.SelectionMethod = 4;
+    window.m_nOutputKind = OutputKind::Window2;
+    ASSERT_TRUE(static_cast<CInput&>(window).Save(kKey));
+    registry::DeleteValue(registry::Root::CurrentUser, kKey, "ScrollIEDocument");
+    CWindowOptions partial;
+    EXPECT_FALSE(partial.Load(kKey));
+    EXPECT_EQ(partial.m_nOutputKind, OutputKind::Window2);
+    EXPECT_EQ(partial.SelectionMethod, 0);
+
+    // Automation: booleans travel as 0 and -1.
+    const auto& table = CWindowOptions::Dispatch();
+    ASSERT_TRUE(table.Put(window, "ClientArea", -1));
+    EXPECT_EQ(window.ClientArea, -1);
+    QVariant value;
+    ASSERT_TRUE(table.Get(window, "ClientArea", value));
+    EXPECT_EQ(value.toInt(), -1);
+    ASSERT_TRUE(table.Put(window, "XPos", 321));
+    EXPECT_EQ(window.XPos, 321);
+    EXPECT_FALSE(table.Put(window, "NoSuchProperty", 1));
+}
+
+TEST_F(WindowOutput, ScreenNotesAreMadeInFileOrderAndTheMessengerSendsNothing)
+{
+    QStringList notes;
+    SetScreenNoteMaker([&](const QString& path, bool isImage) {
+        notes << (isImage ? "image:" : "text:") + QFileInfo(path).fileName();
+        return true;
+    });
+    CaptureResult result;
+    result.Files = QStringList{testsupport::TempPath("shot.png"), TextFile("words.txt", "w")};
+    EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 1);
+    EXPECT_EQ(notes, (QStringList{"image:shot.png", "text:words.txt"}));
+
+    // Without the screen notes no note can be made.
+    SetScreenNoteMaker(nullptr);
+    EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 0);
+
+    EXPECT_EQ(COutput(OutputKind::Messenger).Output(result), 1);
+    std::unique_ptr<COutput> copy(COutput(OutputKind::Clipboard).Clone());
+    EXPECT_EQ(copy->GetOutputKind(), OutputKind::Clipboard);
+}

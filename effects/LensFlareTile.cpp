@@ -12,6 +12,7 @@ constexpr char kCenterY[] = "CenterY";
 constexpr char kAngle[] = "Angle";
 constexpr char kSize[] = "Size";
 constexpr char kCurvature[] = "Curvature";
+constexpr int kMaxCenter = 1 << 24;
 
 struct ReflectionModel
 {
@@ -44,7 +45,8 @@ int ClampCoord(double v, int limit)
 // --- lens flare ---------------------------------------------------------------------------
 
 FCPixelLensFlare::FCPixelLensFlare(int nCenterX, int nCenterY)
-    : m_nCenterX(nCenterX), m_nCenterY(nCenterY)
+    : m_nCenterX(FClampRange(nCenterX, -kMaxCenter, kMaxCenter)),
+      m_nCenterY(FClampRange(nCenterY, -kMaxCenter, kMaxCenter))
 {
 }
 
@@ -68,8 +70,8 @@ void FCPixelLensFlare::InitReflections(int width, int height)
         Reflection& r = m_Reflections[k];
         r.kind = m.kind;
         r.size = width * m.sizeFactor;
-        r.x = int(cx + double(cx - m_nCenterX) * m.positionFactor);
-        r.y = int(cy + double(cy - m_nCenterY) * m.positionFactor);
+        r.x = int(cx + (double(cx) - m_nCenterX) * m.positionFactor);
+        r.y = int(cy + (double(cy) - m_nCenterY) * m.positionFactor);
         r.r = m.r / 255.0;
         r.g = m.g / 255.0;
         r.b = m.b / 255.0;
@@ -93,7 +95,7 @@ void FCPixelLensFlare::AddHalo(BYTE* p, double d) const
 
 void FCPixelLensFlare::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 {
-    const double d = std::hypot(double(x - m_nCenterX), double(y - m_nCenterY));
+    const double d = std::hypot(double(x) - m_nCenterX, double(y) - m_nCenterY);
     // Core, glow and inner ring fall off with the square, the outer ring linearly.
     for (int i = 0; i < 4; ++i) {
         const double v = (m_Sizes[i] - d) / m_Sizes[i];
@@ -103,7 +105,7 @@ void FCPixelLensFlare::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     AddHalo(p, d);
     for (int k = 0; k < m_nReflectionCount; ++k) {
         const Reflection& r = m_Reflections[k];
-        const double dist = std::hypot(double(x - r.x), double(y - r.y));
+        const double dist = std::hypot(double(x) - r.x, double(y) - r.y);
         const Colour c{r.r, r.g, r.b};
         double v;
         switch (r.kind) {
@@ -143,6 +145,9 @@ bool FCPixelLensFlare::LoadFromRegistry(const std::string& key)
 {
     // Profiles written before the centre was kept hold nothing: the centre stays as built.
     FCProcessorSettingsReader(key).Int(kCenterX, m_nCenterX).Int(kCenterY, m_nCenterY);
+    // Far enough outside any image to change nothing, near enough for the reflections' sums.
+    m_nCenterX = FClampRange(m_nCenterX, -kMaxCenter, kMaxCenter);
+    m_nCenterY = FClampRange(m_nCenterY, -kMaxCenter, kMaxCenter);
     return true;
 }
 

@@ -151,6 +151,19 @@ TEST(LookupTableAdjust, HandEditedValuesAreLimitedToWhatTheTablesCanUse)
     EXPECT_EQ(MapLevel(contrast, 129), 226);
 }
 
+TEST(LookupTableAdjust, LoadingFromAMissingKeyFailsExceptForInvert)
+{
+    const std::string missing = "Software\\Quorvex\\Test\\Missing";
+    FCPixelBrightness brightness(150, 1);
+    FCPixelGamma gamma(2.0);
+    FCPixelInvert invert;
+    EXPECT_FALSE(brightness.LoadFromRegistry(missing));
+    EXPECT_FALSE(gamma.LoadFromRegistry(missing));
+    EXPECT_TRUE(invert.LoadFromRegistry(missing));
+    EXPECT_EQ(brightness.GetLevel(), 50);
+    EXPECT_EQ(gamma.GetInverseGamma(), 0.5);
+}
+
 TEST(LookupTableAdjust, GammaOfZeroOrLessRefusesTheImage)
 {
     const FCObjImage src = PatternImage(5, 5, 24);

@@ -6,6 +6,7 @@
 #include "capture/CExtendedWindowOptions.h"
 #include "imaging/FCObjImage.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "settings/CBCGPXMLSettings.h"
 #include "tests/common/TestSupport.h"
 
 #include <QBuffer>
@@ -163,6 +164,29 @@ TEST(CursorOptions, DefaultsAndPersistence)
     CCursorOptions partial;
     EXPECT_FALSE(partial.Load("Software\\Test\\Partial"));
     EXPECT_EQ(partial.CursorMethod, 1);
+}
+
+TEST(CursorOptions, SameCodeWritesASettingsFile)
+{
+    CCursorOptions o;
+    o.CursorMethod = 2;
+    o.CursorID = 4;
+    o.CursorFile = "C:\\Cursors\\up.cur";
+    const QString path = testsupport::TempPath("profile.qvp");
+    ASSERT_TRUE(CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass()));
+    ClearSettingsTrees();
+    EXPECT_TRUE(o.Save("Profile\\Cursor"));
+    EXPECT_TRUE(SaveSettingsTreeToFile(FALSE, path));
+    ClearSettingsTrees();
+    CCursorOptions back;
+    EXPECT_TRUE(LoadSettingsTreeFromFile(FALSE, path));
+    EXPECT_TRUE(back.Load("Profile\\Cursor"));
+    CBCGPRegistrySP::SetRuntimeClass(nullptr);
+    EXPECT_EQ(back.CursorMethod, 2);
+    EXPECT_EQ(back.CursorID, 4);
+    EXPECT_EQ(back.CursorFile, o.CursorFile);
+    // Nothing went to the registry.
+    EXPECT_FALSE(CCursorOptions().Load("Profile\\Cursor"));
 }
 
 TEST(CursorOptions, StandardCursorTableAndAutomation)

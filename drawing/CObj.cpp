@@ -1,6 +1,7 @@
 #include "drawing/CObj.h"
 
 #include "drawing/SettingsKey.h"
+#include "platform/registry/AppProfile.h"
 
 #include <QStringList>
 
@@ -10,6 +11,10 @@
 using namespace Gdiplus;
 
 namespace {
+
+constexpr const char* kDrawSection = "Draw";
+constexpr const char* kDrawColor = "Color";
+constexpr const char* kDrawWire = "Wire";
 
 const char* const kElementNames[6] = {"e1", "e2", "e3", "e4", "e5", "e6"};
 
@@ -194,4 +199,21 @@ Brush* GetPreviewBrush()
 int GetWireMode()
 {
     return Preview().wire;
+}
+
+void CreatePreviewPenFromProfile()
+{
+    const ARGB color = appprofile::GetProfileInt(kDrawSection, kDrawColor, int(kDefaultPreviewColor));
+    const int wire = int(appprofile::GetProfileInt(kDrawSection, kDrawWire, kDefaultWireMode));
+    CreatePreviewPen(color, wire);
+}
+
+void SavePreviewPenToProfile()
+{
+    Color c(kDefaultPreviewColor);
+    if (Pen* pen = GetPreviewPen())
+        pen->GetColor(&c);
+    appprofile::WriteProfileInt(kDrawSection, kDrawColor, int(c.GetValue()));
+    appprofile::WriteProfileInt(kDrawSection, kDrawWire, GetWireMode());
+    DeletePreviewPen();
 }

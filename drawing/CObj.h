@@ -150,3 +150,8 @@ int GetWireMode();
 // The default colour and wire flag of the profile section "Draw".
 inline constexpr Gdiplus::ARGB kDefaultPreviewColor = 0xFFFF3000;
 inline constexpr int kDefaultWireMode = 1;
+
+// Start-up: the preview pen from the profile's "Draw" section ("Color", "Wire").
+void CreatePreviewPenFromProfile();
+// Exit: the pen's colour and the wire flag written back to "Draw", then the pen freed.
+void SavePreviewPenToProfile();

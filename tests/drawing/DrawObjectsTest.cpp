@@ -490,3 +490,110 @@ TEST(BoxKinds, ClonesKeepOrDropWhatTheirClassCarries)
     std::unique_ptr<CObj> t(text.Clone());
     EXPECT_EQ(static_cast<CTextObj*>(t.get())->GetTextStyle()->Text, QStringLiteral("from the bar"));
 }
+
+TEST(PreviewPen, ComesFromTheDrawSectionAndGoesBackAtExit)
+{
+    CreatePreviewPenFromProfile();
+    ASSERT_TRUE(GetPreviewPen());
+    Color c;
+    GetPreviewPen()->GetColor(&c);
+    EXPECT_EQ(c.GetValue(), 0xFFFF3000u);
+    EXPECT_EQ(GetPreviewPen()->GetWidth(), 3.0f);
+    EXPECT_EQ(GetPreviewPen()->GetDashStyle(), DashStyleDot);
+    EXPECT_EQ(GetWireMode(), 1);
+    SetPreviewPen(0xFF00FF00, 0);
+    SavePreviewPenToProfile();
+    EXPECT_FALSE(GetPreviewPen());
+    CreatePreviewPenFromProfile();
+    GetPreviewPen()->GetColor(&c);
+    EXPECT_EQ(c.GetValue(), 0xFF00FF00u);
+    EXPECT_EQ(GetWireMode(), 0);
+    DeletePreviewPen();
+}
+
+TEST(Handles, BoxHandlesShowTheModeAndTurnWithTheObject)
+{
+    struct Case
+    {
+        int mode;
+        ARGB fill;
+    };
+    for (const Case c : {Case{0, 0xFFFF0000}, Case{1, 0xFF008000}, Case{4, 0xFF0000FF},
+                         Case{3, 0xFF000000}}) {
+        Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+        CDC dc(&bitmap);
+        auto box = Box(50, 50, 150, 110);
+        box->SetHandleType(c.mode);
+        box->DrawHandles(&dc);
+        Color px;
+        bitmap.GetPixel(150, 110, &px); // corner handle 9, a filled square
+        EXPECT_EQ(px.GetValue(), c.fill) << c.mode;
+        bitmap.GetPixel(100, 50, &px); // top edge handle
+        EXPECT_EQ(px.GetValue(), c.fill);
+    }
+    Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    CDC dc(&bitmap);
+    auto box = Box(50, 50, 150, 110);
+    box->Transform.Rotate(90);
+    box->DrawHandles(&dc);
+    Color px;
+    bitmap.GetPixel(130, 30, &px); // the top-left corner handle, turned about (100, 80)
+    EXPECT_EQ(px.GetValue(), 0xFFFF0000u);
+    bitmap.GetPixel(50, 50, &px);
+    EXPECT_EQ(px.GetA(), 0);
+
+    // Callout tips are green circles, drawn untransformed; a circle's bottom handle is drawn.
+    Bitmap tips(200, 200, PixelFormat32bppARGB);
+    CDC tipDC(&tips);
+    CBoxCalloutObj callout{ObjStyle()};
+    callout.SetTopLeft(20, 20);
+    callout.SetBottomRight(180, 120);
+    callout.Callouts[4].CalloutY = 40;
+    callout.DrawHandles(&tipDC);
+    const POINT tip = callout.GetHandlePos(14);
+    EXPECT_EQ(tipDC.GetPixel(tip.x, tip.y), 0x00FF00u);
+    CCircleObj circle{ObjStyle()};
+    circle.SetTopLeft(100, 100);
+    circle.SetBottomRight(100, 140);
+    Bitmap round(200, 200, PixelFormat32bppARGB);
+    CDC roundDC(&round);
+    circle.DrawHandles(&roundDC);
+    EXPECT_EQ(roundDC.GetPixel(100, 140), 0x0000FFu); // red in a GDI colour value
+}
+
+TEST(Trackers, ShowTheOutlineOfUnstyledShapesOnly)
+{
+    auto ink = [](CObj& obj) {
+        Bitmap bitmap(120, 120, PixelFormat32bppARGB);
+        CDC dc(&bitmap);
+        dc.SetTextColor(0x000000);
+        dc.SetBkColor(0x000000);
+        obj.DrawTracker(&dc);
+        int n = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                Color c;
+                bitmap.GetPixel(x, y, &c);
+                n += c.GetA() != 0;
+            }
+        return n;
+    };
+    CEllipseObj styled{ObjStyle()}, selection{ObjSelectStyle()};
+    CRoundRectObj roundStyled{ObjStyle()}, roundSelection{ObjSelectStyle()};
+    for (CBoxObj* o : std::initializer_list<CBoxObj*>{&styled, &selection, &roundStyled,
+                                                      &roundSelection}) {
+        o->SetTopLeft(10, 10);
+        o->SetBottomRight(100, 80);
+    }
+    EXPECT_EQ(ink(styled), 0);
+    EXPECT_GT(ink(selection), 100);
+    EXPECT_EQ(ink(roundStyled), 0);
+    EXPECT_GT(ink(roundSelection), 200);
+    CPolygonObj lasso(ObjSelectStyle(), POLYGON_CLOSED);
+    for (const POINT p : {POINT{10, 10}, POINT{100, 10}, POINT{50, 90}})
+        lasso.AddPoint(p.x, p.y);
+    EXPECT_GT(ink(lasso), 200);
+    CLineObj line{PenObjStyle()};
+    line.SetEndPoint(100, 100);
+    EXPECT_GT(ink(line), 90);
+}

@@ -535,6 +535,50 @@ TEST_F(FrameworkTest, SingleDocumentTemplateReusesItsFrameAndMatchesWholeExtensi
     EXPECT_TRUE(frame->IsWindowVisible());
 }
 
+class TestChildFrame : public CMDIChildWnd
+{
+    DECLARE_QV_DYNCREATE(TestChildFrame)
+};
+IMPLEMENT_QV_DYNCREATE(TestChildFrame, 0)
+
+TEST(MultiDocTemplate, EachDocumentGetsAChildFrameAndCommandsReachTheActiveChildsView)
+{
+    g_calls.clear();
+    TestApp app;
+    auto* tmpl = new CMultiDocTemplate(0, TestDoc::GetThisClass(), TestChildFrame::GetThisClass(),
+                                       TestView::GetThisClass());
+    app.AddDocTemplate(tmpl);
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(0));
+    app.m_pMainWnd = main;
+
+    CDocument* first = tmpl->OpenDocumentFile({}, TRUE);
+    CDocument* second = tmpl->OpenDocumentFile({}, TRUE);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(main->GetChildFrames().size(), 2);
+    EXPECT_EQ(first->GetTitle(), "Untitled1");
+    EXPECT_EQ(second->GetTitle(), "Untitled2");
+
+    auto* firstChild = dynamic_cast<CMDIChildWnd*>(first->GetViews().first()->GetParentFrame());
+    ASSERT_NE(firstChild, nullptr);
+    firstChild->MDIActivate();
+    EXPECT_EQ(main->MDIGetActive(), firstChild);
+    EXPECT_EQ(main->GetActiveDocument(), first);
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_VIEW_ONLY, 0));
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_APP_ONLY, 0));
+    EXPECT_EQ(g_calls, (std::vector<QString>{"view", "app"}));
+
+    // Closing a child closes its document; destroying the main frame takes the rest.
+    firstChild->SendMessage(WM_CLOSE);
+    EXPECT_EQ(tmpl->GetDocuments(), QList<CDocument*>{second});
+    main->DestroyWindow();
+    EXPECT_TRUE(tmpl->GetDocuments().isEmpty());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_bQuitPosted);
+}
+
 TEST(RecentFileList, NewestFirstWithoutRepeatsAndWrittenAsNumberedEntries)
 {
     appprofile::SetRegistryKey("Test Key");

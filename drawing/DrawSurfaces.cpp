@@ -37,3 +37,14 @@ KitImageGraphics::KitImageGraphics(FCObjImage& image, SmoothingMode smoothing)
     graphics->SetSmoothingMode(smoothing);
     m_graphics = std::move(graphics);
 }
+
+HdcGraphics::HdcGraphics(CDC* dc, SmoothingMode smoothing)
+{
+    if (!dc || !dc->GetTarget())
+        return;
+    auto graphics = std::make_unique<Graphics>(dc->GetTarget());
+    if (graphics->GetLastStatus() != Ok)
+        return;
+    graphics->SetSmoothingMode(smoothing);
+    m_graphics = std::move(graphics);
+}

@@ -3,6 +3,7 @@
 // place, its bottom-up rows included.
 
 #include "imaging/FCObjImage.h"
+#include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 #include <memory>
@@ -22,4 +23,18 @@ public:
 private:
     std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
     std::unique_ptr<Gdiplus::Graphics> m_graphics;
+};
+
+// A drawing surface on a device context's output.
+class HdcGraphics
+{
+public:
+    HdcGraphics(CDC* dc, Gdiplus::SmoothingMode smoothing);
+
+    // Null without a context or when its output cannot be drawn on.
+    Gdiplus::Graphics* GetGraphics() const { return m_graphics.get(); }
+
+private:
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+    WORD m_reserved[2] = {0, 0};
 };

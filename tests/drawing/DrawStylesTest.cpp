@@ -446,3 +446,16 @@ TEST(KitImageGraphics, WrapsTheImageInItsOwnPixelFormatAndDrawsInPlace)
     EXPECT_EQ(top[3], 0x80);
     EXPECT_EQ(img.GetBits(3, 1)[3], 0);
 }
+
+TEST(HdcGraphics, DrawsOnTheContextsOutput)
+{
+    Bitmap target(20, 20, PixelFormat32bppARGB);
+    CDC dc(&target);
+    HdcGraphics surface(&dc, SmoothingModeNone);
+    ASSERT_TRUE(surface.GetGraphics());
+    EXPECT_EQ(surface.GetGraphics()->GetSmoothingMode(), SmoothingModeNone);
+    SolidBrush blue(Color(0xFF0000FF));
+    surface.GetGraphics()->FillRectangle(&blue, 5, 5, 10, 10);
+    EXPECT_EQ(dc.GetPixel(8, 8), 0xFF0000u);
+    EXPECT_FALSE(HdcGraphics(nullptr, SmoothingModeAntiAlias).GetGraphics());
+}

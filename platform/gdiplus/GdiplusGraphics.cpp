@@ -18,34 +18,25 @@ Graphics::Graphics(Image* image) : m_image(image)
         m_flip.translate(0, image->Surface().height());
         m_flip.scale(1, -1);
     }
-    if (!m_painter.begin(&image->Surface()))
-        Record(GenericError);
+    m_usable = true;
 }
 
-Graphics::~Graphics()
-{
-    if (m_painter.isActive())
-        m_painter.end();
-}
+Graphics::~Graphics() = default;
 
-bool Graphics::Ready() const
+bool Graphics::Begin(QPainter& painter, bool withWorld) const
 {
-    return m_painter.isActive();
-}
-
-void Graphics::Begin(bool withWorld)
-{
-    m_painter.setRenderHint(QPainter::Antialiasing, m_smoothing == SmoothingModeAntiAlias ||
-                                                        m_smoothing == SmoothingModeHighQuality);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                            m_interpolation != InterpolationModeNearestNeighbor);
-    m_painter.setTransform(m_flip);
+    if (!m_usable || !painter.begin(&m_image->Surface()))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, m_smoothing == SmoothingModeAntiAlias ||
+                                                      m_smoothing == SmoothingModeHighQuality);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          m_interpolation != InterpolationModeNearestNeighbor);
+    painter.setTransform(m_flip);
     if (m_hasClip)
-        m_painter.setClipPath(m_clip);
-    else
-        m_painter.setClipping(false);
+        painter.setClipPath(m_clip);
     if (withWorld)
-        m_painter.setTransform(m_world.ToQTransform() * m_flip);
+        painter.setTransform(m_world.ToQTransform() * m_flip);
+    return true;
 }
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode)
@@ -140,14 +131,13 @@ Status Graphics::ResetClip()
 
 Status Graphics::Clear(const Color& color)
 {
-    if (!Ready())
-        return Record(m_lastStatus == Ok ? InvalidParameter : m_lastStatus);
-    Begin(false);
-    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QPainter painter;
+    if (!Begin(painter, false))
+        return Record(m_usable ? ObjectBusy : OutOfMemory);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& s = m_image->Surface();
-    m_painter.fillRect(QRectF(0, 0, s.width(), s.height()),
-                       QColor(color.GetR(), color.GetG(), color.GetB(), color.GetA()));
-    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(QRectF(0, 0, s.width(), s.height()),
+                     QColor(color.GetR(), color.GetG(), color.GetB(), color.GetA()));
     return Ok;
 }
 
@@ -155,17 +145,19 @@ Status Graphics::FillWorld(const QPainterPath& area, const Brush* brush)
 {
     if (!brush)
         return Record(InvalidParameter);
-    if (!Ready())
+    if (!m_usable)
         return Record(OutOfMemory);
     if (area.isEmpty())
         return Ok;
-    Begin(true);
+    QPainter painter;
+    if (!Begin(painter, true))
+        return Record(ObjectBusy);
     QBrush qb = brush->ToQBrush(area.boundingRect());
     if (brush->GetType() == BrushTypeHatchFill) {
         // Hatches stay aligned with the surface whatever the world transform.
         qb.setTransform(m_world.ToQTransform().inverted());
     }
-    m_painter.fillPath(area, qb);
+    painter.fillPath(area, qb);
     return Ok;
 }
 
@@ -262,10 +254,10 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height
 {
     if (!image || image->Surface().isNull())
         return Record(InvalidParameter);
-    if (!Ready())
-        return Record(OutOfMemory);
-    Begin(true);
-    m_painter.drawImage(QRectF(x, y, width, height), image->ToQImage());
+    QPainter painter;
+    if (!Begin(painter, true))
+        return Record(m_usable ? ObjectBusy : OutOfMemory);
+    painter.drawImage(QRectF(x, y, width, height), image->ToQImage());
     return Ok;
 }
 

@@ -2,7 +2,9 @@
 // The drawing surface: draws paths, shapes, regions, images and text with pens and brushes into
 // a bitmap through QPainter. A bitmap over bottom-up memory (a device-independent image) is
 // painted through a flipped transform, so the caller's row layout is kept and nothing is
-// copied.
+// copied (measured faster than copying at the boundary for the few shapes an object draws).
+// Each operation paints on its own, so several surfaces and a device context may share a
+// bitmap.
 
 #include "platform/gdiplus/GdiplusBrush.h"
 #include "platform/gdiplus/GdiplusFont.h"
@@ -89,8 +91,8 @@ public:
     void Flush() {}
 
 private:
-    bool Ready() const;
-    void Begin(bool withWorld);
+    // Starts painting on the bitmap with the surface's settings; false when it cannot.
+    bool Begin(QPainter& painter, bool withWorld) const;
     Status Record(Status s) const
     {
         if (s != Ok)
@@ -101,7 +103,7 @@ private:
     Status FillWorld(const QPainterPath& area, const Brush* brush);
 
     Image* m_image = nullptr;
-    QPainter m_painter;
+    bool m_usable = false;
     QTransform m_flip;
     Matrix m_world;
     SmoothingMode m_smoothing = SmoothingModeNone;

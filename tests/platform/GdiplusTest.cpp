@@ -405,3 +405,18 @@ TEST(Region, CombinesMovesAndTestsPoints)
     EXPECT_FALSE(r.IsVisible(2, 5));
     EXPECT_TRUE(Region().IsInfinite());
 }
+
+TEST(Graphics, SeveralSurfacesShareOneBitmap)
+{
+    Bitmap bitmap(10, 10);
+    Graphics first(&bitmap), second(&bitmap);
+    SolidBrush red(Color(0xFFFF0000)), blue(Color(0xFF0000FF));
+    EXPECT_EQ(first.FillRectangle(&red, 0, 0, 5, 10), Ok);
+    EXPECT_EQ(second.FillRectangle(&blue, 5, 0, 5, 10), Ok);
+    EXPECT_EQ(first.FillRectangle(&red, 0, 0, 2, 2), Ok);
+    Color a, b;
+    bitmap.GetPixel(1, 1, &a);
+    bitmap.GetPixel(8, 8, &b);
+    EXPECT_EQ(a.GetValue(), 0xFFFF0000u);
+    EXPECT_EQ(b.GetValue(), 0xFF0000FFu);
+}

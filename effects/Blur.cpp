@@ -70,17 +70,34 @@ void FCPixelBlur_Box::UpdateBoxSums(BoxSums& sums, const BoxSums& add, const Box
     sums.w += add.w - remove.w;
 }
 
+namespace {
+// a / b for 0 <= a, 0 < b, through a multiplication by the reciprocal (integer division is the
+// slow part of the box blur), corrected to the exact integer quotient.
+inline long long DivideExact(long long a, long long b, double inverse)
+{
+    long long q = (long long)(double(a) * inverse);
+    while (q * b > a)
+        --q;
+    while ((q + 1) * b <= a)
+        ++q;
+    return q;
+}
+} // namespace
+
 void FCPixelBlur_Box::WriteBoxAverage(const BoxSums& sums, BYTE* pPixel, int nSpan) const
 {
     if (sums.w != 0) {
-        pPixel[0] = BYTE(sums.b / sums.w);
-        pPixel[1] = BYTE(sums.g / sums.w);
-        pPixel[2] = BYTE(sums.r / sums.w);
+        const double inverse = 1.0 / double(sums.w);
+        pPixel[0] = BYTE(DivideExact(sums.b, sums.w, inverse));
+        pPixel[1] = BYTE(DivideExact(sums.g, sums.w, inverse));
+        pPixel[2] = BYTE(DivideExact(sums.r, sums.w, inverse));
     } else {
         pPixel[0] = pPixel[1] = pPixel[2] = 0;
     }
-    if (nSpan == 4)
-        pPixel[3] = BYTE(sums.w / (1LL * m_nSize * m_nSize));
+    if (nSpan == 4) {
+        const long long area = 1LL * m_nSize * m_nSize;
+        pPixel[3] = BYTE(DivideExact(sums.w, area, 1.0 / double(area)));
+    }
 }
 
 void FCPixelBlur_Box::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
@@ -379,40 +396,75 @@ void FCPixelBlur_Gauss_IIR::RunRecursiveGauss(const Coefficients& c, const BYTE*
                                               int nLength, int nLanes, std::vector<double>& vp,
                                               std::vector<double>& vm)
 {
+    // Lanes are independent, so running them side by side keeps each lane's sums in exactly
+    // the order of a single line while the inner loops stay on contiguous memory. The causal
+    // sums are kept for the whole line; of the anti-causal ones only the last four rows are
+    // needed, and each output is written as soon as its anti-causal sum is known.
     const size_t L = size_t(nLength), K = size_t(nLanes);
-    vp.assign(L * K, 0.0);
-    vm.assign(L * K, 0.0);
+    vp.resize(L * K);
+    vm.assign(5 * K, 0.0);
     const BYTE* first = pIn;
     const BYTE* last = pIn + (L - 1) * K;
-    // Lanes are independent, so running them side by side keeps each lane's sums in exactly
-    // the order of a single line while the inner loops stay on contiguous memory.
+
     for (size_t j = 0; j < L; ++j) {
-        const size_t terms = std::min<size_t>(j, 4);
-        const size_t jm = L - 1 - j;
         double* vpj = vp.data() + j * K;
-        double* vmj = vm.data() + jm * K;
-        for (size_t i = 0; i <= terms; ++i) {
-            const BYTE* inp = pIn + (j - i) * K;
-            const BYTE* inm = pIn + (jm + i) * K;
-            const double* vpi = vp.data() + (j - i) * K;
-            const double* vmi = vm.data() + (jm + i) * K;
-            const double np = c.np[i], dp = c.dp[i], nm = c.nm[i], dm = c.dm[i];
+        const BYTE* in0 = pIn + j * K;
+        if (j >= 4) {
+            const BYTE *in1 = in0 - K, *in2 = in1 - K, *in3 = in2 - K, *in4 = in3 - K;
+            const double *p1 = vpj - K, *p2 = p1 - K, *p3 = p2 - K, *p4 = p3 - K;
             for (size_t k = 0; k < K; ++k) {
-                vpj[k] += np * inp[k] - dp * vpi[k];
-                vmj[k] += nm * inm[k] - dm * vmi[k];
+                double v = c.np[0] * in0[k];
+                v += c.np[1] * in1[k] - c.dp[1] * p1[k];
+                v += c.np[2] * in2[k] - c.dp[2] * p2[k];
+                v += c.np[3] * in3[k] - c.dp[3] * p3[k];
+                v += c.np[4] * in4[k] - c.dp[4] * p4[k];
+                vpj[k] = v;
             }
+            continue;
         }
-        for (size_t i = terms + 1; i <= 4; ++i) {
-            const double fp = c.np[i] - c.bp[i], fm = c.nm[i] - c.bm[i];
-            for (size_t k = 0; k < K; ++k) {
-                vpj[k] += fp * first[k];
-                vmj[k] += fm * last[k];
-            }
+        // The first samples: the terms before the line take the first sample's value.
+        for (size_t k = 0; k < K; ++k) {
+            double v = c.np[0] * in0[k];
+            for (size_t i = 1; i <= j; ++i)
+                v += c.np[i] * pIn[(j - i) * K + k] - c.dp[i] * vp[(j - i) * K + k];
+            for (size_t i = j + 1; i <= 4; ++i)
+                v += (c.np[i] - c.bp[i]) * first[k];
+            vpj[k] = v;
         }
     }
-    for (size_t n = 0; n < L * K; ++n) {
-        const double v = vp[n] + vm[n];
-        pOut[n] = v <= 0 ? 0 : (v >= 255 ? 255 : BYTE(int(v)));
+
+    const auto ring = [&](size_t m) { return vm.data() + (m % 5) * K; };
+    for (size_t j = 0; j < L; ++j) {
+        const size_t m = L - 1 - j;
+        double* vmm = ring(m);
+        const double* vpm = vp.data() + m * K;
+        const BYTE* in0 = pIn + m * K;
+        BYTE* out = pOut + m * K;
+        if (j >= 4) {
+            const BYTE *in1 = in0 + K, *in2 = in1 + K, *in3 = in2 + K, *in4 = in3 + K;
+            const double *m1 = ring(m + 1), *m2 = ring(m + 2), *m3 = ring(m + 3), *m4 = ring(m + 4);
+            for (size_t k = 0; k < K; ++k) {
+                double v = c.nm[0] * in0[k];
+                v += c.nm[1] * in1[k] - c.dm[1] * m1[k];
+                v += c.nm[2] * in2[k] - c.dm[2] * m2[k];
+                v += c.nm[3] * in3[k] - c.dm[3] * m3[k];
+                v += c.nm[4] * in4[k] - c.dm[4] * m4[k];
+                vmm[k] = v;
+                const double sum = vpm[k] + v;
+                out[k] = sum <= 0 ? 0 : (sum >= 255 ? 255 : BYTE(int(sum)));
+            }
+            continue;
+        }
+        for (size_t k = 0; k < K; ++k) {
+            double v = c.nm[0] * in0[k];
+            for (size_t i = 1; i <= j; ++i)
+                v += c.nm[i] * pIn[(m + i) * K + k] - c.dm[i] * ring(m + i)[k];
+            for (size_t i = j + 1; i <= 4; ++i)
+                v += (c.nm[i] - c.bm[i]) * last[k];
+            vmm[k] = v;
+            const double sum = vpm[k] + v;
+            out[k] = sum <= 0 ? 0 : (sum >= 255 ? 255 : BYTE(int(sum)));
+        }
     }
 }
 
@@ -437,7 +489,7 @@ void FCPixelBlur_Gauss_IIR::UnpremultiplyAlphaRow(BYTE* pPixels, int nCount)
 namespace {
 // Lines filtered side by side: columns per strip in the column pass, rows per block in the row
 // pass. Small enough for the scratch sums to stay in the caches.
-constexpr int kColumnStrip = 64;
+constexpr int kColumnStrip = 16;
 constexpr int kRowBlock = 8;
 } // namespace
 

@@ -9,7 +9,9 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <QWidget>
 
 using namespace app_ids;
@@ -169,6 +171,21 @@ TEST_F(Restart, TheRichTextTemplateTakesWholeExtensionsInAnyCase)
     EXPECT_EQ(match, doc);
     EXPECT_EQ(wordpad->MatchDocType("/docs/open.txt", match), CDocTemplate::yesAttemptNative);
     EXPECT_EQ(match, nullptr);
+    // Opening an open file again activates its document; the name in other letters is another file.
+    const QString notes = testsupport::TempPath("Notes.txt");
+    for (const QString& path : {notes, testsupport::TempPath("notes.TXT")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("words");
+    }
+    CDocument* opened = app->OpenDocumentFile(notes);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetDocTemplate(), wordpad);
+    EXPECT_EQ(app->OpenDocumentFile(notes), opened);
+    CDocument* other = app->OpenDocumentFile(testsupport::TempPath("notes.TXT"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetPathName(), testsupport::TempPath("notes.TXT"));
+
     // The caller's path is untouched by the lower-casing.
     const QString path = "/docs/MIXED.Txt";
     wordpad->MatchDocType(path, match);

@@ -28,9 +28,6 @@ using namespace app_ids;
 
 namespace {
 
-const char* const kSectionDraw = "Draw";
-const char* const kValueColor = "Color";
-const char* const kValueWire = "Wire";
 const char* const kSectionFolder = "Folder";
 const char* const kSectionTempPath = "TempPath";
 const char* const kValueTempPath = "TempPath";
@@ -72,8 +69,7 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    CreatePreviewPen(GetProfileInt(kSectionDraw, kValueColor, int(kDefaultPreviewColor)),
-                     int(GetProfileInt(kSectionDraw, kValueWire, kDefaultWireMode)));
+    CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();
     if (!createTemplates())
@@ -145,14 +141,7 @@ int CQuorvexApp::ExitInstance()
 {
     SelectSettingsSection(SECTION_APPLICATION);
     writeLookSettings();
-    // The pen as the program left it, in the same ARGB form that the start-up reads.
-    if (Gdiplus::Pen* pen = GetPreviewPen()) {
-        Gdiplus::Color color;
-        pen->GetColor(&color);
-        WriteProfileInt(kSectionDraw, kValueColor, int(color.GetValue()));
-        WriteProfileInt(kSectionDraw, kValueWire, GetWireMode());
-    }
-    DeletePreviewPen();
+    SavePreviewPenToProfile();
     return CWordPadApp::ExitInstance();
 }
 

@@ -146,16 +146,13 @@ struct HatchTable
     }
 };
 
-// A picture over the area (and the given extra rectangle), for brushes Qt cannot tile or clamp
-// itself: the part outside what the brush paints stays transparent.
+// The picture a brush that Qt cannot draw itself paints through, over the part of its own
+// extent that is to be filled (fills are cut to the extent, so nothing beyond it repeats).
 QRect PictureRect(const QRectF& area, const QRectF& own)
 {
-    QRectF r = area.isValid() ? area.united(own) : own;
-    QRect out = r.toAlignedRect();
-    // A bound on the picture's size: a brush is never drawn larger than this.
-    constexpr int kMax = 8192;
-    out.setWidth(std::min(out.width(), kMax));
-    out.setHeight(std::min(out.height(), kMax));
+    QRect out = (area.isValid() ? area.intersected(own) : own).toAlignedRect();
+    if (out.isEmpty())
+        out = QRect(own.toAlignedRect().topLeft(), QSize(1, 1));
     return out;
 }
 
@@ -303,6 +300,16 @@ TextureBrush::TextureBrush(const Image* image, WrapMode wrapMode)
         Record(InvalidParameter);
 }
 
+QPainterPath TextureBrush::PaintExtent() const
+{
+    QPainterPath extent;
+    if (m_wrap == WrapModeClamp && !m_texture.isNull()) {
+        extent.addRect(QRectF(0, 0, m_texture.width(), m_texture.height()));
+        extent = m_transform.ToQTransform().map(extent);
+    }
+    return extent;
+}
+
 Image* TextureBrush::GetImage() const
 {
     if (m_texture.isNull())
@@ -334,21 +341,9 @@ QBrush TextureBrush::ToQBrush(const QRectF& area) const
             p.drawImage(w, h, m_texture.mirrored(true, true));
         break;
     }
-    case WrapModeClamp: {
-        // One copy of the texture; the rest of the area stays transparent.
-        const QTransform inv = m_transform.ToQTransform().inverted();
-        const QRect r = PictureRect(inv.mapRect(area), QRectF(0, 0, w, h));
-        tile = QImage(r.size(), QImage::Format_ARGB32);
-        tile.fill(0);
-        QPainter p(&tile);
-        p.drawImage(-r.x(), -r.y(), m_texture);
-        p.end();
-        QBrush b(tile);
-        QTransform t;
-        t.translate(r.x(), r.y());
-        b.setTransform(t * m_transform.ToQTransform());
-        return b;
-    }
+    case WrapModeClamp:
+        tile = m_texture; // one copy: fills are cut to it
+        break;
     default:
         tile = m_texture;
         break;
@@ -575,6 +570,17 @@ QRgb PathGradientBrush::ColorAt(REAL x, REAL y) const
     else
         c = Lerp(edge, m_center, m_blend.Factor(pos));
     return c.GetValue();
+}
+
+QPainterPath PathGradientBrush::PaintExtent() const
+{
+    QPainterPath extent;
+    QPolygonF poly;
+    for (const auto& p : m_boundary)
+        poly << QPointF(p.X, p.Y);
+    if (!poly.isEmpty())
+        extent.addRect(poly.boundingRect());
+    return m_transform.ToQTransform().map(extent);
 }
 
 QBrush PathGradientBrush::ToQBrush(const QRectF& area) const

@@ -9,6 +9,7 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 
 #include <QBrush>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <memory>
@@ -30,6 +31,9 @@ public:
     }
     // How Qt paints the brush; area is the part to be filled, in the brush's coordinates.
     virtual QBrush ToQBrush(const QRectF& area) const = 0;
+    // The part of the plane the brush paints at all, in world coordinates; a fill is cut to
+    // it. Empty for a brush that paints everywhere.
+    virtual QPainterPath PaintExtent() const { return QPainterPath(); }
 
 protected:
     explicit Brush(BrushType type) : m_type(type) {}
@@ -113,6 +117,7 @@ public:
     // A new copy of the texture, owned by the caller.
     Image* GetImage() const;
     QBrush ToQBrush(const QRectF& area) const override;
+    QPainterPath PaintExtent() const override;
 
 private:
     QImage m_texture;
@@ -180,6 +185,7 @@ public:
     // The colour at a point of the brush's plane; transparent outside the boundary.
     QRgb ColorAt(REAL x, REAL y) const;
     QBrush ToQBrush(const QRectF& area) const override;
+    QPainterPath PaintExtent() const override;
 
 private:
     void Init(const std::vector<PointF>& polygon);

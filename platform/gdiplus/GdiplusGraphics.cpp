@@ -147,17 +147,19 @@ Status Graphics::FillWorld(const QPainterPath& area, const Brush* brush)
         return Record(InvalidParameter);
     if (!m_usable)
         return Record(OutOfMemory);
-    if (area.isEmpty())
+    const QPainterPath extent = brush->PaintExtent();
+    const QPainterPath cut = extent.isEmpty() ? area : area.intersected(extent);
+    if (cut.isEmpty())
         return Ok;
     QPainter painter;
     if (!Begin(painter, true))
         return Record(ObjectBusy);
-    QBrush qb = brush->ToQBrush(area.boundingRect());
+    QBrush qb = brush->ToQBrush(cut.boundingRect());
     if (brush->GetType() == BrushTypeHatchFill) {
         // Hatches stay aligned with the surface whatever the world transform.
         qb.setTransform(m_world.ToQTransform().inverted());
     }
-    painter.fillPath(area, qb);
+    painter.fillPath(cut, qb);
     return Ok;
 }
 

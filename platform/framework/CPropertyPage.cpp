@@ -36,6 +36,8 @@ BOOL CPropertyPage::OnApply()
     return TRUE;
 }
 
-void CPropertyPage::SetModified(BOOL)
+void CPropertyPage::SetModified(BOOL bChanged)
 {
+    if (m_pSheet)
+        m_pSheet->EnableApply(bChanged);
 }

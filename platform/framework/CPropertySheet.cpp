@@ -68,6 +68,7 @@ void CPropertySheet::buildWidget()
         m_pTabs->addTab(new QWidget, page->GetCaption());
     m_pButtons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, dialog);
+    m_pButtons->button(QDialogButtonBox::Apply)->setEnabled(false);
     layout->addWidget(m_pTabs);
     layout->addWidget(m_pButtons);
     QObject::connect(m_pButtons, &QDialogButtonBox::accepted, dialog, [this] { PressButton(PSBTN_OK); });
@@ -180,7 +181,10 @@ BOOL CPropertySheet::PressButton(int nButton)
         finish(IDOK);
         return TRUE;
     case PSBTN_APPLYNOW:
-        return applyAll() ? TRUE : FALSE;
+        if (!applyAll())
+            return FALSE;
+        EnableApply(FALSE);
+        return TRUE;
     case PSBTN_CANCEL:
         for (CPropertyPage* page : m_pages)
             if (page->GetSafeHwnd())
@@ -190,6 +194,17 @@ BOOL CPropertySheet::PressButton(int nButton)
     default:
         return FALSE;
     }
+}
+
+void CPropertySheet::EnableApply(BOOL bEnable)
+{
+    if (m_pButtons)
+        m_pButtons->button(QDialogButtonBox::Apply)->setEnabled(bEnable != FALSE);
+}
+
+BOOL CPropertySheet::IsApplyEnabled() const
+{
+    return m_pButtons && m_pButtons->button(QDialogButtonBox::Apply)->isEnabled();
 }
 
 void CPropertySheet::OnClose()

@@ -36,6 +36,9 @@ public:
     // Acts as if the button were pressed.
     BOOL PressButton(int nButton);
     int GetModalResult() const { return m_nModalResult; }
+    // Apply is offered only while a page has changes not yet applied.
+    void EnableApply(BOOL bEnable);
+    BOOL IsApplyEnabled() const;
 
 protected:
     void OnClose() override;

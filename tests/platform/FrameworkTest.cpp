@@ -9,6 +9,7 @@
 #include "platform/framework/CPropertySheet.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CView.h"
+#include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/Prompts.h"
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -480,10 +483,18 @@ TEST(PropertySheet, ABadPageKeepsTheFocusAndOkAppliesEveryShownPage)
     EXPECT_EQ(first.m_nValue, 3);
     EXPECT_EQ(second.edit()->text(), "5");
 
+    EXPECT_FALSE(sheet.IsApplyEnabled());
+    second.SetModified();
+    EXPECT_TRUE(sheet.IsApplyEnabled());
+    EXPECT_TRUE(sheet.PressButton(PSBTN_APPLYNOW));
+    EXPECT_FALSE(sheet.IsApplyEnabled());
+    EXPECT_EQ(second.applied, 1);
+    EXPECT_EQ(sheet.GetModalResult(), -1); // Apply keeps the sheet open
+
     EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
     EXPECT_EQ(sheet.GetModalResult(), IDOK);
-    EXPECT_EQ(first.applied, 1);
-    EXPECT_EQ(second.applied, 1);
+    EXPECT_EQ(first.applied, 2);
+    EXPECT_EQ(second.applied, 2);
     EXPECT_EQ(never.applied, 0);
     EXPECT_EQ(never.GetSafeHwnd(), nullptr);
 }
@@ -577,6 +588,64 @@ TEST(MultiDocTemplate, EachDocumentGetsAChildFrameAndCommandsReachTheActiveChild
     EXPECT_TRUE(tmpl->GetDocuments().isEmpty());
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.m_bQuitPosted);
+}
+
+class NameForm : public CFormView
+{
+    DECLARE_QV_DYNCREATE(NameForm)
+
+public:
+    NameForm() : CFormView(42) {}
+    QString m_strName = "from the member";
+    void OnInitialUpdate() override
+    {
+        auto* edit = new QLineEdit(GetSafeHwnd());
+        SetDlgItem(7, edit);
+        CFormView::OnInitialUpdate();
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 7, m_strName); }
+};
+IMPLEMENT_QV_DYNCREATE(NameForm, 0)
+
+TEST(Views, AFormFillsItsControlsAtTheFirstUpdateAndAScrollViewSizesItsDrawing)
+{
+    TestApp app;
+    auto* tmpl = new CSingleDocTemplate(0, TestDoc::GetThisClass(), TestFrame::GetThisClass(),
+                                        NameForm::GetThisClass());
+    app.AddDocTemplate(tmpl);
+    CDocument* doc = tmpl->OpenDocumentFile({}, FALSE);
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<NameForm*>(doc->GetViews().first());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetTemplateId(), 42u);
+    auto* edit = qobject_cast<QLineEdit*>(form->GetDlgItem(7));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "from the member");
+    edit->setText("typed");
+    EXPECT_TRUE(form->UpdateData());
+    EXPECT_EQ(form->m_strName, "typed");
+    app.m_pMainWnd->DestroyWindow();
+
+    auto* scroll = new CScrollView; // a view deletes itself once its window is gone
+    ASSERT_TRUE(scroll->Create(nullptr, nullptr));
+    scroll->SetScrollSizes(MM_TEXT, QSize(900, 1200));
+    EXPECT_EQ(scroll->GetCanvasWidget()->size(), QSize(900, 1200));
+    scroll->DestroyWindow();
+}
+
+TEST(WaitCursor, ShowsTheWaitCursorWhileAnyHolderLives)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(RecentFileList, NewestFirstWithoutRepeatsAndWrittenAsNumberedEntries)

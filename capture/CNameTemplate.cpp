@@ -76,14 +76,15 @@ QString DataFolderFor(UINT id)
 } // namespace
 
 const char* const DateFormatTable[DateFormatCount] = {
-    "Default(Date)", "%A, %B %d, %Y", "%a, %b %d, %Y", "%#x",       "%Y-%#m-%#d",  "%y-%#m-%#d",
+    "Default(Date)", "%A, %B %d, %Y", "%a, %b %d, %Y", "%#x",         "%Y-%#m-%#d",  "%y-%#m-%#d",
     "%y-%m-%d",      "%Y-%m-%d",      "%Y-%m-%d",      "%A %Y-%m-%d", "%a %Y-%m-%d",
 };
 
 const char* const DateFormatNames[DateFormatCount] = {
-    "Default(Date)->", "weekday month name->", "weekday month short->", "current locale->",
-    "yyyy-M-d->",      "yy-M-d->",             "yy-MM-dd->",            "yyyy-MM-dd->",
-    "yyyy MM dd->",    "dddd yyyy MM dd->",    "dd yyyy MM d->",
+    "Default(Date)->",   "weekday month name->", "weekday month short->",
+    "current locale->",  "yyyy-M-d->",           "yy-M-d->",
+    "yy-MM-dd->",        "yyyy-MM-dd->",         "yyyy MM dd->",
+    "dddd yyyy MM dd->", "dd yyyy MM d->",
 };
 
 const char* const TimeFormatTable[TimeFormatCount] = {
@@ -167,11 +168,21 @@ void CNameTemplateComponentDateAndTime::GetText(QString& text) const
         time = FormatTemplateTime(TimeFormatTable[TimeFormat], local);
 
     switch (Mode) {
-    case 0: text = date; break;
-    case 1: text = time; break;
-    case 2: text = date + " " + time; break;
-    case 3: text = time + " " + date; break;
-    default: text.clear(); break;
+    case 0:
+        text = date;
+        break;
+    case 1:
+        text = time;
+        break;
+    case 2:
+        text = date + " " + time;
+        break;
+    case 3:
+        text = time + " " + date;
+        break;
+    default:
+        text.clear();
+        break;
     }
 }
 
@@ -204,12 +215,14 @@ void CNameTemplateComponentAutomaticNumber::GetNextText(QString& text)
 
 BOOL CNameTemplateComponentAutomaticNumber::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
+    return SaveOptionValues(key,
+                            {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
 }
 
 BOOL CNameTemplateComponentAutomaticNumber::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
+    return LoadOptionValues(key,
+                            {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
 }
 
 // The template.
@@ -330,9 +343,14 @@ BOOL CNameTemplate::GetFileName(QString& name)
         break;
     }
     case 1:
-    case 3: name = Filename; break;
-    case 2: GenerateName(name); break;
-    default: break;
+    case 3:
+        name = Filename;
+        break;
+    case 2:
+        GenerateName(name);
+        break;
+    default:
+        break;
     }
     // A name is one path element: a separator in a date text or a typed name must not send the
     // file into another folder.

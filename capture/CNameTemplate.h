@@ -20,8 +20,16 @@ public:
     // The text without side effect.
     virtual void GetText(QString& text) const { (void)text; }
     virtual ~CNameTemplateComponent() = default;
-    virtual BOOL Save(const QString& key) { (void)key; return TRUE; }
-    virtual BOOL Load(const QString& key) { (void)key; return TRUE; }
+    virtual BOOL Save(const QString& key)
+    {
+        (void)key;
+        return TRUE;
+    }
+    virtual BOOL Load(const QString& key)
+    {
+        (void)key;
+        return TRUE;
+    }
 };
 
 class CNameTemplateComponentPrefix : public CNameTemplateComponent
@@ -62,7 +70,12 @@ public:
 class CNameTemplate
 {
 public:
-    enum { SlotPrefix = 0, SlotDateAndTime = 1, SlotNumber = 2 };
+    enum
+    {
+        SlotPrefix = 0,
+        SlotDateAndTime = 1,
+        SlotNumber = 2
+    };
 
     CNameTemplate();
     CNameTemplate(const CNameTemplate& other);
@@ -72,7 +85,11 @@ public:
     virtual BOOL Save(const QString& key);
     virtual BOOL Load(const QString& key);
     // The base has no prompt of its own.
-    virtual BOOL PromptFilePath(QString& path) { (void)path; return FALSE; }
+    virtual BOOL PromptFilePath(QString& path)
+    {
+        (void)path;
+        return FALSE;
+    }
 
     BOOL GetFilePath(QString& path);
     BOOL GetFileName(QString& name);
@@ -80,10 +97,26 @@ public:
     void GenerateName(QString& text);
     void PreviewName(QString& text) const;
 
-    BOOL SetDirectory(const QString& folder) { Directory = folder; return TRUE; }
-    BOOL SetFileNamingMethod(int method) { FileNamingMethod = method; return TRUE; }
-    BOOL GetExtension(QString& ext) const { ext = Extension; return TRUE; }
-    BOOL SetExtension(const QString& ext) { Extension = ext; return TRUE; }
+    BOOL SetDirectory(const QString& folder)
+    {
+        Directory = folder;
+        return TRUE;
+    }
+    BOOL SetFileNamingMethod(int method)
+    {
+        FileNamingMethod = method;
+        return TRUE;
+    }
+    BOOL GetExtension(QString& ext) const
+    {
+        ext = Extension;
+        return TRUE;
+    }
+    BOOL SetExtension(const QString& ext)
+    {
+        Extension = ext;
+        return TRUE;
+    }
 
     CNameTemplateComponentPrefix& Prefix() const;
     CNameTemplateComponentDateAndTime& DateAndTime() const;

@@ -68,8 +68,8 @@ int CFTPOptions::Load(const QString& key)
                                 {"Username", &m_strUsername},
                                 {kPassword, &stored}}))
         return 0;
-    m_strPassword = secretstore::SecretFromSettingsValue(
-        stored, PasswordId(), QStringLiteral("Quorvex FTP password"));
+    m_strPassword = secretstore::SecretFromSettingsValue(stored, PasswordId(),
+                                                         QStringLiteral("Quorvex FTP password"));
     m_strPasswordReference = stored;
     if (!ReadOptionValues(reg, {{"Account", &m_strAccount},
                                 {"Passive", &m_bPassive},

@@ -88,16 +88,16 @@ void CImageFile::SetImageFileType(int type)
 int CImageFile::Save(const QString& key)
 {
     return COutput::Save(key) && m_NameTemplate.Save(key + kCaption) &&
-           SaveOptionValues(key, {{kImageFileType, &m_nImageFileType},
-                                  {kImageColorDepth, &m_nImageColorDepth}});
+           SaveOptionValues(
+               key, {{kImageFileType, &m_nImageFileType}, {kImageColorDepth, &m_nImageColorDepth}});
 }
 
 int CImageFile::Load(const QString& key)
 {
     // The stored extension stays as stored, even when it does not match the type.
     return COutput::Load(key) && m_NameTemplate.Load(key + kCaption) &&
-           LoadOptionValues(key, {{kImageFileType, &m_nImageFileType},
-                                  {kImageColorDepth, &m_nImageColorDepth}});
+           LoadOptionValues(
+               key, {{kImageFileType, &m_nImageFileType}, {kImageColorDepth, &m_nImageColorDepth}});
 }
 
 int CImageFile::PromptFileName(QString& path)

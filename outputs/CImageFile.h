@@ -31,7 +31,7 @@ public:
 
     static const DispatchTable<CImageFile>& Dispatch();
 
-    int m_nImageFileType = 5;   // 0 BMP, 1 PCX, 2 TIFF, 3 JPEG, 4 GIF, 5 PNG, 6 TGA
+    int m_nImageFileType = 5; // 0 BMP, 1 PCX, 2 TIFF, 3 JPEG, 4 GIF, 5 PNG, 6 TGA
     int m_nImageColorDepth = 24;
     CNameTemplate m_NameTemplate;
 

@@ -54,16 +54,14 @@ COutput* CPPTOptions::Clone() const
 
 int CPPTOptions::Save(const QString& key)
 {
-    return COutput::Save(key) &&
-           SaveOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
-                                  {kNew, &m_bNew},
-                                  {kSlideLayout, &m_nSlideLayout}});
+    return COutput::Save(key) && SaveOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
+                                                        {kNew, &m_bNew},
+                                                        {kSlideLayout, &m_nSlideLayout}});
 }
 
 int CPPTOptions::Load(const QString& key)
 {
-    return COutput::Load(key) &&
-           LoadOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
-                                  {kNew, &m_bNew},
-                                  {kSlideLayout, &m_nSlideLayout}});
+    return COutput::Load(key) && LoadOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
+                                                        {kNew, &m_bNew},
+                                                        {kSlideLayout, &m_nSlideLayout}});
 }

@@ -32,12 +32,24 @@ bool ModeHasKind(int mode, int kind)
 {
     using namespace OutputKind;
     switch (kind) {
-    case Printer: case Clipboard: case Wallpaper: case Window: case Word: case Excel:
-    case PowerPoint: case ScreenNote:
+    case Printer:
+    case Clipboard:
+    case Wallpaper:
+    case Window:
+    case Word:
+    case Excel:
+    case PowerPoint:
+    case ScreenNote:
         return mode == OutputMode::Image || mode == OutputMode::Text;
-    case File: case Mail: case ExternalTool: case FTP: case HTTP: case Messenger:
+    case File:
+    case Mail:
+    case ExternalTool:
+    case FTP:
+    case HTTP:
+    case Messenger:
         return true;
-    case Window2: case Flickr:
+    case Window2:
+    case Flickr:
         return mode == OutputMode::Image;
     default:
         return false;
@@ -48,7 +60,8 @@ COutput* NewOutput(int mode, int kind)
 {
     using namespace OutputKind;
     switch (kind) {
-    case Printer: return new CPrinterOptions;
+    case Printer:
+        return new CPrinterOptions;
     case File:
         if (mode == OutputMode::Image)
             return new CImageFile;
@@ -58,17 +71,29 @@ COutput* NewOutput(int mode, int kind)
             std::lock_guard<std::mutex> guard(g_lock);
             return g_videoFile ? g_videoFile() : nullptr;
         }
-    case Mail: return new CMailOptions;
-    case ExternalTool: return new CExternalToolOptions;
-    case FTP: return new CFTPOptions;
-    case Wallpaper: return new CWallpaperOptions;
-    case Window: case Window2: return static_cast<COutput*>(new CWindowOptions);
-    case HTTP: return new CHTTPOptions;
-    case Word: return new CWordOptions;
-    case Excel: return new CExcelOptions;
-    case PowerPoint: return new CPPTOptions;
-    case Flickr: return new CFlickrOptions;
-    default: return new COutput(kind); // clipboard, screen note, messenger
+    case Mail:
+        return new CMailOptions;
+    case ExternalTool:
+        return new CExternalToolOptions;
+    case FTP:
+        return new CFTPOptions;
+    case Wallpaper:
+        return new CWallpaperOptions;
+    case Window:
+    case Window2:
+        return static_cast<COutput*>(new CWindowOptions);
+    case HTTP:
+        return new CHTTPOptions;
+    case Word:
+        return new CWordOptions;
+    case Excel:
+        return new CExcelOptions;
+    case PowerPoint:
+        return new CPPTOptions;
+    case Flickr:
+        return new CFlickrOptions;
+    default:
+        return new COutput(kind); // clipboard, screen note, messenger
     }
 }
 
@@ -113,9 +138,12 @@ int COutput::Output(const CaptureResult& result)
         CPrinterOptions printer;
         return printer.Output(result);
     }
-    case OutputKind::Clipboard: return ClipboardOutput(result) ? 1 : 0;
-    case OutputKind::ScreenNote: return ScreenNoteOutput(result);
-    case OutputKind::Messenger: return 1; // delivers nothing
+    case OutputKind::Clipboard:
+        return ClipboardOutput(result) ? 1 : 0;
+    case OutputKind::ScreenNote:
+        return ScreenNoteOutput(result);
+    case OutputKind::Messenger:
+        return 1; // delivers nothing
     default:
         // A kind whose own class does not deliver has sent nothing.
         return 0;

@@ -30,7 +30,8 @@ QString EntryKey(const QString& key, int index)
 }
 
 // Default-list positions that the option pages and the one-click commands address.
-enum DefaultIndex {
+enum DefaultIndex
+{
     IndexFTP = 0,
     IndexHTTP = 1,
     IndexMail = 2,
@@ -53,8 +54,8 @@ UINT SelectionMethodEntry(int method)
 // The command (and string) id of an Office or other application window, by MSOfficeWindow.
 UINT ApplicationWindowEntry(int application)
 {
-    static const UINT entries[] = {ID_OUTPUT_WORD,      ID_OUTPUT_EXCEL,   ID_OUTPUT_OUTLOOK,
-                                   ID_OUTPUT_POWERPOINT, ID_OUTPUT_ACCESS, ID_OUTPUT_FRONTPAGE,
+    static const UINT entries[] = {ID_OUTPUT_WORD,       ID_OUTPUT_EXCEL,   ID_OUTPUT_OUTLOOK,
+                                   ID_OUTPUT_POWERPOINT, ID_OUTPUT_ACCESS,  ID_OUTPUT_FRONTPAGE,
                                    ID_OUTPUT_VISIO,      ID_OUTPUT_ONENOTE, ID_OUTPUT_PHOTOSHOP};
     return application >= 0 && application < int(std::size(entries)) ? entries[application] : 0;
 }
@@ -260,18 +261,42 @@ bool COutputs::DescribeCommon(int kind, QString& shortName, QString& arranged) c
 {
     UINT entry = 0;
     switch (kind) {
-    case OutputKind::Printer: entry = ID_OUTPUT_PRINTER; break;
-    case OutputKind::File: entry = ID_OUTPUT_FILE; break;
-    case OutputKind::Clipboard: entry = ID_OUTPUT_CLIPBOARD; break;
-    case OutputKind::Mail: entry = ID_OUTPUT_MAIL; break;
-    case OutputKind::ExternalTool: entry = ID_OUTPUT_TOOL; break;
-    case OutputKind::FTP: entry = ID_OUTPUT_FTP; break;
-    case OutputKind::Wallpaper: entry = ID_OUTPUT_WALLPAPER; break;
-    case OutputKind::HTTP: entry = ID_OUTPUT_HTTP; break;
-    case OutputKind::Word: entry = IDS_WORD; break;
-    case OutputKind::Excel: entry = IDS_EXCEL; break;
-    case OutputKind::PowerPoint: entry = IDS_POWERPOINT; break;
-    case OutputKind::ScreenNote: entry = ID_OUTPUT_NOTE; break;
+    case OutputKind::Printer:
+        entry = ID_OUTPUT_PRINTER;
+        break;
+    case OutputKind::File:
+        entry = ID_OUTPUT_FILE;
+        break;
+    case OutputKind::Clipboard:
+        entry = ID_OUTPUT_CLIPBOARD;
+        break;
+    case OutputKind::Mail:
+        entry = ID_OUTPUT_MAIL;
+        break;
+    case OutputKind::ExternalTool:
+        entry = ID_OUTPUT_TOOL;
+        break;
+    case OutputKind::FTP:
+        entry = ID_OUTPUT_FTP;
+        break;
+    case OutputKind::Wallpaper:
+        entry = ID_OUTPUT_WALLPAPER;
+        break;
+    case OutputKind::HTTP:
+        entry = ID_OUTPUT_HTTP;
+        break;
+    case OutputKind::Word:
+        entry = IDS_WORD;
+        break;
+    case OutputKind::Excel:
+        entry = IDS_EXCEL;
+        break;
+    case OutputKind::PowerPoint:
+        entry = IDS_POWERPOINT;
+        break;
+    case OutputKind::ScreenNote:
+        entry = ID_OUTPUT_NOTE;
+        break;
     case OutputKind::Window: {
         // Described by the Default window output's settings, not by the entry itself.
         const CWindowOptions* window = GetWindowOptions();
@@ -289,7 +314,8 @@ bool COutputs::DescribeCommon(int kind, QString& shortName, QString& arranged) c
             return false;
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     shortName = outputs::LoadStringSecondLine(entry);
     arranged = outputs::LoadStringLinesSwapped(entry, "\n");
@@ -362,8 +388,9 @@ COutput* COutputs::GetFileOutput() const
 
 CWindowOptions* COutputs::GetWindowOptions() const
 {
-    return m_Default.size() > IndexWindow ? dynamic_cast<CWindowOptions*>(m_Default[IndexWindow].get())
-                                          : nullptr;
+    return m_Default.size() > IndexWindow
+               ? dynamic_cast<CWindowOptions*>(m_Default[IndexWindow].get())
+               : nullptr;
 }
 
 COutput* COutputs::GetWordOutput() const

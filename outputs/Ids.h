@@ -68,8 +68,8 @@ constexpr UINT IDS_EXCEL = 26256;
 constexpr UINT IDS_WORD = 26257;
 constexpr UINT IDS_POWERPOINT = 26258;
 
-constexpr UINT IDS_TEXT_FILE_FILTER = 519;  // "Text File (*.txt)|*.txt||"
+constexpr UINT IDS_TEXT_FILE_FILTER = 519; // "Text File (*.txt)|*.txt||"
 constexpr UINT IDS_OUT_OF_MEMORY = 849;
-constexpr UINT IDS_NO_VALID_TOOL = 33402;  // "no valid Tool. "
+constexpr UINT IDS_NO_VALID_TOOL = 33402; // "no valid Tool. "
 
 } // namespace outputids

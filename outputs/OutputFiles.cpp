@@ -72,7 +72,6 @@ QImage ImageFromPackedDib(const QByteArray& dib)
     return QImage::fromData(file, "BMP");
 }
 
-
 bool TemplateTargetPath(CNameTemplate& nameTemplate, QString& path, bool appending)
 {
     for (int tries = 0; tries < kMaxNameTries; ++tries) {

@@ -73,8 +73,8 @@ std::optional<QString> Lookup(const QString& reference)
         return std::nullopt;
     const QByteArray id = reference.mid(int(sizeof kPrefix) - 1).toUtf8();
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "id", id.constData(),
-                                                nullptr);
+    gchar* secret =
+        secret_password_lookup_sync(Schema(), nullptr, &error, "id", id.constData(), nullptr);
     if (error) {
         g_error_free(error);
         return std::nullopt;

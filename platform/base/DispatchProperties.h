@@ -9,16 +9,14 @@
 #include <functional>
 #include <vector>
 
-template <class T>
-struct DispatchProperty
+template <class T> struct DispatchProperty
 {
     const char* name;
     std::function<QVariant(const T&)> get;
     std::function<void(T&, const QVariant&)> put; // may be empty
 };
 
-template <class T>
-class DispatchTable
+template <class T> class DispatchTable
 {
 public:
     DispatchTable(std::initializer_list<DispatchProperty<T>> properties) : m_props(properties) {}
@@ -55,16 +53,14 @@ private:
 };
 
 // A property that reads and writes one member as it is.
-template <class T, class M>
-DispatchProperty<T> MemberProperty(const char* name, M T::*member)
+template <class T, class M> DispatchProperty<T> MemberProperty(const char* name, M T::*member)
 {
     return {name, [member](const T& o) { return QVariant::fromValue(o.*member); },
             [member](T& o, const QVariant& v) { o.*member = v.value<M>(); }};
 }
 
 // A boolean property: travels as an automation boolean (0 or -1), stored as the value given.
-template <class T, class M>
-DispatchProperty<T> BoolProperty(const char* name, M T::*member)
+template <class T, class M> DispatchProperty<T> BoolProperty(const char* name, M T::*member)
 {
     return {name, [member](const T& o) { return QVariant(o.*member ? -1 : 0); },
             [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }};

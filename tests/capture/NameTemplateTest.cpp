@@ -18,7 +18,10 @@ constexpr std::time_t kThursdayEvening = 1772744707;
 class NameTemplate : public testing::Test
 {
 protected:
-    void SetUp() override { SetNameTemplateClock([] { return kSunday; }); }
+    void SetUp() override
+    {
+        SetNameTemplateClock([] { return kSunday; });
+    }
     void TearDown() override
     {
         SetNameTemplateClock(nullptr);
@@ -113,8 +116,8 @@ TEST_F(NameTemplate, AutomaticNumberDigits)
         const char* expected;
     };
     const Case cases[] = {
-        {4, 0, "100000"}, {4, 123, "100123"}, {0, 5, "15"}, {8, 0, "1000000000"},
-        {12, 0, "1000000000"}, // an edited file's digits are held to 8
+        {4, 0, "100000"},     {4, 123, "100123"},    {0, 5, "15"},
+        {8, 0, "1000000000"}, {12, 0, "1000000000"}, // an edited file's digits are held to 8
     };
     for (const Case& c : cases) {
         CNameTemplateComponentAutomaticNumber number;

@@ -21,8 +21,8 @@ FCObjImage TestImage(int bits = 24)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             BYTE* p = image.GetBits(x, y);
-            p[0] = BYTE(x * 6);  // blue
-            p[1] = BYTE(y * 8);  // green
+            p[0] = BYTE(x * 6);           // blue
+            p[1] = BYTE(y * 8);           // green
             p[2] = BYTE(255 - x * 3 - y); // red
             if (bits == 32)
                 p[3] = y < 10 ? 128 : 255;
@@ -111,8 +111,9 @@ TEST_F(FileOutput, ImageIsWrittenInTheChosenTypeAndDepth)
         ASSERT_TRUE(back.Load(QFile::encodeName(path).constData()));
         EXPECT_EQ(back.Width(), 40);
         EXPECT_EQ(back.Height(), 30);
-        if (c.type != 3 && c.type != 4) // JPEG and GIF have depths of their own
+        if (c.type != 3 && c.type != 4) { // JPEG and GIF have depths of their own
             EXPECT_EQ(back.ColorBits(), c.depth);
+        }
         // The caller's image is left as it was.
         EXPECT_EQ(image.ColorBits(), c.depth == 32 ? 32 : 24);
     }

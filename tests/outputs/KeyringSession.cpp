@@ -44,7 +44,8 @@ struct Session
         const QString root = home->path();
         for (const char* sub : {"data", "config", "run", "cache"})
             QDir(root).mkpath(sub);
-        QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root + "/run",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root);

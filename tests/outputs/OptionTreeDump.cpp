@@ -10,8 +10,8 @@ void DumpRegistryKey(const QString& key, const QString& shown, QString& out)
     using namespace registry;
     for (const QString& name : EnumValues(Root::CurrentUser, key).value_or(QStringList())) {
         const auto value = QueryValue(Root::CurrentUser, key, name);
-        const QString text = value->type == ValueType::Dword ? QString::number(int(value->number))
-                                                             : value->text;
+        const QString text =
+            value->type == ValueType::Dword ? QString::number(int(value->number)) : value->text;
         out += shown + "\\" + name + "=" + text + "\n";
     }
     for (const QString& sub : EnumKeys(Root::CurrentUser, key).value_or(QStringList()))

@@ -204,8 +204,7 @@ QString SavedValues(COutput& output, const QString& key)
     return DumpRegistryTree(key);
 }
 
-template <class List>
-void ForEveryDefaultOutput(const std::function<void(COutput&)>& check)
+template <class List> void ForEveryDefaultOutput(const std::function<void(COutput&)>& check)
 {
     List list;
     for (auto& output : list.m_Default) {
@@ -312,9 +311,9 @@ TEST(OutputList, FactoryCreatesByModeAndKind)
         bool made;
     };
     const Case cases[] = {
-        {1, 9, true},   {2, 9, false},  {1, 14, true},  {2, 14, false}, {3, 7, false},
-        {1, 16, true},  {2, 16, true},  {3, 16, true},  {1, 0, false},  {1, 17, false},
-        {1, -1, false}, {4, 1, false},  {3, 6, true},   {3, 8, false},  {2, 2, true},
+        {1, 9, true},   {2, 9, false}, {1, 14, true}, {2, 14, false}, {3, 7, false},
+        {1, 16, true},  {2, 16, true}, {3, 16, true}, {1, 0, false},  {1, 17, false},
+        {1, -1, false}, {4, 1, false}, {3, 6, true},  {3, 8, false},  {2, 2, true},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(COutput(c.kind).Save(kKey));
@@ -466,8 +465,8 @@ TEST(OutputList, CommandsMapToKindsAndToggleTheSelection)
         UINT id;
         int image, text;
     };
-    const Case cases[] = {{1890, 1, 1}, {1892, 0, 0}, {1897, 7, 0},  {1899, 15, 15},
-                          {1900, 0, 0}, {1903, 8, 8}, {1909, 8, 0},  {1911, 8, 8},
+    const Case cases[] = {{1890, 1, 1}, {1892, 0, 0}, {1897, 7, 0}, {1899, 15, 15},
+                          {1900, 0, 0}, {1903, 8, 8}, {1909, 8, 0}, {1911, 8, 8},
                           {1912, 8, 0}, {1913, 9, 0}, {1889, 0, 0}, {1914, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(image.MapCommandToOutputKind(c.id), c.image) << c.id;

@@ -37,7 +37,8 @@ protected:
         // Every job goes to a PDF file of its own, 300 dots per inch, origin at the page corner.
         SetPrinterSetup([this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(testsupport::TempPath(QStringLiteral("job%1.pdf").arg(++m_jobs)));
+            printer.setOutputFileName(
+                testsupport::TempPath(QStringLiteral("job%1.pdf").arg(++m_jobs)));
             printer.setResolution(kDpi);
             printer.setPageSize(QPageSize(QPageSize::A4));
             printer.setFullPage(true);

@@ -78,8 +78,8 @@ TEST_F(Secrets, FtpPasswordLivesOnlyInTheKeyring)
     ASSERT_TRUE(list.Save(kKey));
 
     // The settings hold a reference that the keyring resolves.
-    const auto stored = registry::QueryValue(registry::Root::CurrentUser,
-                                             kKey + "\\Default\\Output0", "Password");
+    const auto stored =
+        registry::QueryValue(registry::Root::CurrentUser, kKey + "\\Default\\Output0", "Password");
     ASSERT_TRUE(stored);
     EXPECT_TRUE(secretstore::IsReference(stored->text)) << stored->text.toStdString();
     EXPECT_EQ(secretstore::Lookup(stored->text).value_or("(none)"), kPassword);

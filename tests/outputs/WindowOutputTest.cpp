@@ -50,8 +50,8 @@ TEST_F(WindowOutput, EveryFileGoesToTheClipboardAndIsPastedInTurn)
     CWindowOptions window;
     window.SelectionMethod = 6;
     CaptureResult result;
-    result.Files = QStringList{TextFile("1.txt", "one"), TextFile("2.txt", "two"),
-                               TextFile("3.txt", "three")};
+    result.Files =
+        QStringList{TextFile("1.txt", "one"), TextFile("2.txt", "two"), TextFile("3.txt", "three")};
     EXPECT_EQ(window.Output(result), 1);
     EXPECT_EQ(pasted, (QStringList{"one", "two", "three"}));
 

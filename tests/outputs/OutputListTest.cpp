@@ -494,3 +494,44 @@ TEST(OutputList, CommandsMapToKindsAndToggleTheSelection)
     image.GetOutputCommand(command);
     EXPECT_EQ(command, 1908u);
 }
+
+TEST(OutputList, UnstoredSettingsSurviveACopyButNotALoad)
+{
+    CFTPOptions ftp;
+    ftp.m_bFirewall = 1;
+    ftp.m_nFirewallType = 3;
+    ftp.m_strFirewallHostname = "proxy.example.test";
+    ftp.m_nFirewallPort = 8021;
+    CFTPLogonInfo info;
+    ftp.GetLogonInfo(info);
+    EXPECT_EQ(info.FirewallType, 3);
+    EXPECT_EQ(info.FirewallHostname, "proxy.example.test");
+    EXPECT_EQ(info.FirewallPort, 8021);
+    ftp.m_bFirewall = 0;
+    ftp.GetLogonInfo(info);
+    EXPECT_EQ(info.FirewallType, 0);
+
+    std::unique_ptr<COutput> copy(ftp.Clone());
+    EXPECT_EQ(static_cast<CFTPOptions&>(*copy).m_nFirewallType, 3);
+    ASSERT_TRUE(ftp.Save(kKey));
+    CFTPOptions loaded;
+    loaded.m_nFirewallType = 5;
+    ASSERT_TRUE(loaded.Load(kKey));
+    EXPECT_EQ(loaded.m_nFirewallType, 0);
+    EXPECT_EQ(loaded.m_strRemoteFullPath, "//incoming");
+
+    CHTTPOptions http;
+    http.m_strHostname = "www.example.test";
+    http.m_strUsername = "anna";
+    http.m_strPassword = "pw";
+    http.m_strRemotePath = "/up";
+    std::unique_ptr<COutput> httpCopy(http.Clone());
+    EXPECT_EQ(static_cast<CHTTPOptions&>(*httpCopy).m_strPassword, "pw");
+    ASSERT_TRUE(http.Save(kKey + "\\HTTP"));
+    CHTTPOptions httpLoaded;
+    ASSERT_TRUE(httpLoaded.Load(kKey + "\\HTTP"));
+    EXPECT_EQ(httpLoaded.m_strHostname, "www.example.test");
+    EXPECT_EQ(httpLoaded.m_strUsername, "");
+    EXPECT_EQ(httpLoaded.m_strPassword, "");
+    EXPECT_EQ(httpLoaded.m_strRemotePath, "");
+}

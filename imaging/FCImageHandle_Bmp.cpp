@@ -17,10 +17,10 @@ uint32_t LE32(const BYTE* p)
 bool FCImageHandleBase::LoadImageFile(const std::filesystem::path& path, FCImageFrameList& frames,
                                       std::unique_ptr<ImageFileProperty>& property)
 {
-    codecs::Bytes data;
-    if (!codecs::ReadWholeFile(path, data))
+    const codecs::MappedFile file(path);
+    if (!file.IsValid())
         return false;
-    return LoadImageMemory(data.data(), data.size(), frames, property);
+    return LoadImageMemory(file.Data(), file.Size(), frames, property);
 }
 
 bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,

@@ -1,6 +1,7 @@
 #include "imaging/FCImageHandleBase.h"
 
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImageView.h"
 #include "platform/codecs/CxImage.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ bool CxImageToFCObjImage(const CxImage* pCxImg, FCObjImage& img)
                 if (clear[size_t(y) * out.Width() + x])
                     out.GetBits(x, y)[3] = 0;
     }
-    img = out;
+    img = std::move(out);
     return true;
 }
 
@@ -79,7 +80,11 @@ bool FCImageHandle_CxImage::LoadImageFile(const std::filesystem::path& path,
     CxImage cx(path, type);
     if (cx.IsValid()) {
         auto img = std::make_unique<FCObjImage>();
-        if (CxImageToFCObjImage(&cx, *img) && img->IsValidImage())
+        // Without transparency the decoded pixels are taken over as they are.
+        const bool ok = cx.IsTransparent() || cx.GetDIB()->biCompression == BI_BITFIELDS
+                            ? CxImageToFCObjImage(&cx, *img)
+                            : AdoptDibImage(cx.TakeDib(), *img);
+        if (ok && img->IsValidImage())
             frames.PCL_PushObject(std::move(img));
     }
     cx.DestroyFrames();

@@ -1,6 +1,7 @@
 #include "imaging/FCImageHandleBase.h"
 
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImageView.h"
 #include "imaging/NumberText.h"
 #include "platform/codecs/GdiplusCodecs.h"
 
@@ -116,6 +117,23 @@ void WriteGdiplusProperties(GpBitmap& bmp, const ImageFileProperty& prop)
     }
 }
 
+// What GdiplusBitmapToFCObjImage makes of the active frame, taking its pixels over instead of
+// copying them: a file's frames are read once.
+bool TakeGdiplusFrame(GpBitmap& bmp, FCObjImage& img)
+{
+    const GpPixelFormat format = bmp.GetPixelFormat();
+    std::vector<RGBQUAD> palette;
+    for (uint32_t e : bmp.GetPalette())
+        palette.push_back(RGBQUAD{BYTE(e), BYTE(e >> 8), BYTE(e >> 16), BYTE(e >> 24)});
+    if (!AdoptDibImage(bmp.TakeActiveFrame(), img))
+        return false;
+    if (!palette.empty())
+        img.SetColorTable(0, int(palette.size()), palette.data());
+    if (format == PixelFormat32bppRGB)
+        img.SetAlphaChannel(0xFF);
+    return true;
+}
+
 bool LoadGdiplusFrames(GpBitmap& bmp, FCImageFrameList& frames,
                        std::unique_ptr<ImageFileProperty>& property)
 {
@@ -127,7 +145,7 @@ bool LoadGdiplusFrames(GpBitmap& bmp, FCImageFrameList& frames,
             if (bmp.SelectActiveFrame(dim, i) != GpOk)
                 continue;
             auto img = std::make_unique<FCObjImage>();
-            if (GdiplusBitmapToFCObjImage(bmp, *img) && img->IsValidImage())
+            if (TakeGdiplusFrame(bmp, *img) && img->IsValidImage())
                 frames.PCL_PushObject(std::move(img));
         }
     property = ReadGdiplusProperties(bmp);
@@ -200,7 +218,7 @@ bool GdiplusBitmapToFCObjImage(GpBitmap& bmp, FCObjImage& img)
     }
     if (format == PixelFormat32bppRGB)
         out.SetAlphaChannel(0xFF);
-    img = out;
+    img = std::move(out);
     return true;
 }
 

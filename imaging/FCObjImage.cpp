@@ -69,6 +69,28 @@ FCObjImage::FCObjImage(const FCObjImage& img) : FCObjGraph()
     *this = img;
 }
 
+FCObjImage::FCObjImage(FCObjImage&& img) noexcept : FCObjGraph()
+{
+    ResetMembers();
+    *this = std::move(img);
+}
+
+FCObjImage& FCObjImage::operator=(FCObjImage&& img) noexcept
+{
+    // As with a copy, an empty source leaves this image as it was.
+    if (&img == this || !img.IsValidImage())
+        return *this;
+    m_DibInfo = img.m_DibInfo;
+    m_nPitch = img.m_nPitch;
+    m_pByte = std::move(img.m_pByte);
+    m_ppLine = std::move(img.m_ppLine);
+    m_pPalette = std::move(img.m_pPalette);
+    std::copy(img.m_dwBitFields, img.m_dwBitFields + 3, m_dwBitFields);
+    SetGraphObjPos(img.GetGraphObjPos());
+    img.ResetMembers();
+    return *this;
+}
+
 FCObjImage::FCObjImage(int nWidth, int nHeight, int nColorBit)
 {
     ResetMembers();
@@ -114,6 +136,18 @@ bool FCObjImage::Create(int nWidth, int nHeight, int nColorBit)
 
 bool FCObjImage::CreateFromInfo(const BITMAPINFOHEADER* pBmih)
 {
+    return CreateWithPixels(pBmih, nullptr);
+}
+
+bool FCObjImage::AttachPixels(const BITMAPINFOHEADER* pBmih, BYTE* pPixels)
+{
+    std::unique_ptr<BYTE, FreeDeleter> owned(pPixels);
+    return pPixels && CreateWithPixels(pBmih, &owned);
+}
+
+bool FCObjImage::CreateWithPixels(const BITMAPINFOHEADER* pBmih,
+                                  std::unique_ptr<BYTE, FreeDeleter>* pPixels)
+{
     if (!pBmih || pBmih->biWidth <= 0 || pBmih->biHeight <= 0)
         return false;
     if (pBmih->biCompression != BI_RGB && pBmih->biCompression != BI_BITFIELDS)
@@ -132,7 +166,8 @@ bool FCObjImage::CreateFromInfo(const BITMAPINFOHEADER* pBmih)
         std::memcpy(masks, reinterpret_cast<const BYTE*>(pBmih) + sizeof(BITMAPINFOHEADER), 12);
 
     const size_t nBytes = size_t(pitch) * size_t(pBmih->biHeight);
-    std::unique_ptr<BYTE, FreeDeleter> pixels(static_cast<BYTE*>(std::calloc(nBytes, 1)));
+    std::unique_ptr<BYTE, FreeDeleter> pixels(
+        pPixels ? pPixels->release() : static_cast<BYTE*>(std::calloc(nBytes, 1)));
     std::unique_ptr<BYTE*[]> lines(new (std::nothrow) BYTE*[size_t(pBmih->biHeight)]);
     std::unique_ptr<RGBQUAD[]> palette;
     if (bpp <= 8)
@@ -509,8 +544,9 @@ bool FCObjImage::Load(const std::filesystem::path& path, ImageFileProperty* pPro
     std::unique_ptr<ImageFileProperty> prop;
     const bool ok = handle->LoadImageFile(path, frames, prop);
     if (ok) {
+        // The frame list is dropped right after, so frame 0 hands over its buffers.
         if (FCObjImage* first = frames.GetObj(0))
-            *this = *first;
+            *this = std::move(*first);
         if (prop && pProperty)
             *pProperty = *prop;
     }

@@ -55,15 +55,22 @@ class FCObjImage : public FCObjGraph
 public:
     FCObjImage() { ResetMembers(); }
     FCObjImage(const FCObjImage& img);
+    // Takes over the other image's buffers and position; the other becomes empty.
+    FCObjImage(FCObjImage&& img) noexcept;
     FCObjImage(int nWidth, int nHeight, int nColorBit);
     ~FCObjImage() override { Destroy(); }
 
     FCObjImage& operator=(const FCObjImage& img);
+    FCObjImage& operator=(FCObjImage&& img) noexcept;
 
     // --- creation ---------------------------------------------------------------------------
     bool Create(int nWidth, int nHeight, int nColorBit);
     // The header is followed by the three colour masks when its compression is BI_BITFIELDS.
     bool CreateFromInfo(const BITMAPINFOHEADER* pBmih);
+    // The same with a pixel block already filled (stride × height bytes from malloc or calloc),
+    // which the image takes over; it is freed when the creation fails. Readers hand their
+    // decoded pixels over this way without a copy.
+    bool AttachPixels(const BITMAPINFOHEADER* pBmih, BYTE* pPixels);
     void Destroy();
 
     // --- attributes -------------------------------------------------------------------------
@@ -166,6 +173,7 @@ private:
     {
         void operator()(BYTE* p) const { std::free(p); }
     };
+    bool CreateWithPixels(const BITMAPINFOHEADER* pBmih, std::unique_ptr<BYTE, FreeDeleter>* pPixels);
 
     BITMAPINFOHEADER m_DibInfo{};
     int m_nPitch = 0;

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace codecs {
 
 namespace {
@@ -32,6 +37,29 @@ bool ReadWholeFile(const std::filesystem::path& path, Bytes& out)
     }
     in.seekg(0);
     return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+MappedFile::MappedFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+        && uint64_t(st.st_size) <= kMaxDibBytes) {
+        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            m_data = static_cast<const BYTE*>(p);
+            m_size = size_t(st.st_size);
+        }
+    }
+    ::close(fd);
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_data)
+        ::munmap(const_cast<BYTE*>(m_data), m_size);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data)

@@ -34,6 +34,22 @@ constexpr WORD kPropertyTypeSRational = 10;
 // Whole-file helpers. A file is written to a temporary name beside it and renamed, so a failure
 // never leaves half a file.
 bool ReadWholeFile(const std::filesystem::path& path, Bytes& out);
+// A file mapped into memory for reading (no copy); empty and invalid when it cannot be mapped.
+class MappedFile
+{
+public:
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool IsValid() const { return m_data != nullptr; }
+    const BYTE* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+private:
+    const BYTE* m_data = nullptr;
+    size_t m_size = 0;
+};
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data);
 
 // BMP: the writer stores every depth at its own depth (bit fields at 16 bits other than 5-5-5).

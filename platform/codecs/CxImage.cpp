@@ -9,9 +9,9 @@
 
 CxImage::CxImage(const std::filesystem::path& path, DWORD imageType)
 {
-    codecs::Bytes data;
-    if (codecs::ReadWholeFile(path, data))
-        Decode(data.data(), data.size(), imageType);
+    const codecs::MappedFile file(path);
+    if (file.IsValid())
+        Decode(file.Data(), file.Size(), imageType);
 }
 
 CxImage::CxImage(DWORD width, DWORD height, DWORD bpp, DWORD imageType)

@@ -72,6 +72,12 @@ public:
     bool Save(const std::filesystem::path& path, DWORD imageType) const;
     // Encodes into memory.
     bool Encode(std::vector<BYTE>& out, DWORD imageType) const;
+    // Moves the picture out; the library picture is empty afterwards.
+    codecs::DibImage TakeDib()
+    {
+        m_header = BITMAPINFOHEADER{};
+        return std::move(m_dib);
+    }
     void DestroyFrames() {}
     void Destroy();
 

@@ -84,6 +84,13 @@ bool DibImage::CreateForReader(int width, int height, int bpp)
     return Create(width, height, bpp);
 }
 
+BYTE* DibImage::ReleaseBits()
+{
+    BYTE* bits = m_bits.release();
+    Clear();
+    return bits;
+}
+
 void DibImage::Clear()
 {
     m_width = m_height = m_bpp = m_pitch = 0;

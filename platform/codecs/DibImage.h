@@ -45,6 +45,9 @@ public:
     // crafted header cannot make a reader fill gigabytes.
     bool CreateForReader(int width, int height, int bpp);
     void Clear();
+    // Hands the pixel block (from calloc; free it with free) to the caller and empties the
+    // picture.
+    BYTE* ReleaseBits();
     bool IsValid() const { return m_bits != nullptr; }
 
     int Width() const { return m_width; }

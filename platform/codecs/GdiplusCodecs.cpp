@@ -78,13 +78,13 @@ std::unique_ptr<GpBitmap> GpBitmap::FromMemory(const BYTE* data, size_t size)
 
 std::unique_ptr<GpBitmap> GpBitmap::FromFile(const std::filesystem::path& path)
 {
-    Bytes data;
-    if (!ReadWholeFile(path, data)) {
+    const MappedFile file(path);
+    if (!file.IsValid()) {
         std::unique_ptr<GpBitmap> bmp(new GpBitmap);
         bmp->m_status = GpWin32Error;
         return bmp;
     }
-    return FromMemory(data.data(), data.size());
+    return FromMemory(file.Data(), file.Size());
 }
 
 const DibImage* GpBitmap::Active() const
@@ -184,6 +184,13 @@ GpStatus GpBitmap::UnlockBits(GpBitmapData* data)
                     rowBytes);
     m_lockY = -1;
     return GpOk;
+}
+
+DibImage GpBitmap::TakeActiveFrame()
+{
+    if (m_active >= m_frames.size())
+        return {};
+    return std::move(m_frames[m_active]);
 }
 
 GpStatus GpBitmap::SetPropertyItem(const PropertyItem& item)

@@ -89,6 +89,10 @@ public:
     GpStatus LockBits(int y, int rows, UINT mode, GpPixelFormat format, GpBitmapData* data);
     GpStatus UnlockBits(GpBitmapData* data);
 
+    // Moves the active frame's picture out (the frame is empty afterwards); for readers that
+    // take the pixels over instead of copying them row by row.
+    DibImage TakeActiveFrame();
+
     const PropertyItems& GetAllPropertyItems() const { return m_props; }
     GpStatus SetPropertyItem(const PropertyItem& item);
 

@@ -399,3 +399,34 @@ TEST(FCObjImage, QImageBoundaryKeepsColoursAndAlpha)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FCObjImage, MovesAndAttachedPixelsTakeBuffersOver)
+{
+    FCObjImage a(4, 3, 24);
+    a.GetBits(1, 2)[0] = 9;
+    a.SetGraphObjPos(3, 4);
+    const BYTE* block = a.GetMemStart();
+    FCObjImage b(std::move(a));
+    EXPECT_FALSE(a.IsValidImage());
+    EXPECT_EQ(b.GetMemStart(), block);
+    EXPECT_EQ(b.GetPixelData(1, 2), 9u);
+    EXPECT_EQ(b.GetGraphObjPos().y, 4);
+    b = FCObjImage(); // an empty source changes nothing, as with a copy
+    EXPECT_EQ(b.Width(), 4);
+
+    BITMAPINFOHEADER h{40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    auto* pixels = static_cast<BYTE*>(std::calloc(8, 1));
+    pixels[0] = 200; // bottom-left
+    FCObjImage c;
+    ASSERT_TRUE(c.AttachPixels(&h, pixels));
+    EXPECT_EQ(c.GetMemStart(), pixels);
+    EXPECT_EQ(c.GetPixelData(0, 1), 200u);
+    EXPECT_EQ(c.GetPalette()[200].rgbRed, 200); // grey palette
+    h.biHeight = -2;
+    EXPECT_FALSE(c.AttachPixels(&h, static_cast<BYTE*>(std::calloc(8, 1)))); // freed, no leak
+    EXPECT_EQ(c.GetMemStart(), pixels);
+}
+
+} // namespace

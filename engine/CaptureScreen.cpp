@@ -58,7 +58,15 @@ void drawCursorAt(FCObjImage& img, const RECT& area, const CCursorOptions& curso
     DrawCursorOnDC(img, POINT{pt.x - area.left, pt.y - area.top}, under, cursor);
 }
 
-// Whether the window is the topmost of the root's mapped children (popups aside).
+// The window's place among the root's children, bottom 0; -1 when it is not there.
+long stackIndex(x11::WindowId top)
+{
+    const std::vector<x11::WindowId> stack = x11::GetRootChildren();
+    const auto it = std::find(stack.begin(), stack.end(), top);
+    return it == stack.end() ? -1 : long(it - stack.begin());
+}
+
+// Whether no other mapped window stands above it (popups aside).
 bool isOnTop(x11::WindowId top)
 {
     const std::vector<x11::WindowId> stack = x11::GetRootChildren();
@@ -71,12 +79,19 @@ bool isOnTop(x11::WindowId top)
     return false;
 }
 
-// A window manager raises a window when it gets to it; wait for that, within limits.
-void waitForRaise(x11::WindowId hWnd)
+// Keeps the window above the others, activates it and has it repainted. A window manager
+// restacks it when it gets to the request: wait for that, within limits (a panel that stays
+// above everything is left above).
+void bringToFront(x11::WindowId hWnd)
 {
     const x11::WindowId top = x11::GetRootChildOf(hWnd);
+    const long before = stackIndex(top);
+    x11::SetTopmost(hWnd, true);
+    x11::SetForegroundWindow(hWnd);
+    x11::RedrawWindow(hWnd);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowTimeoutMs);
-    while (top && !isOnTop(top) && std::chrono::steady_clock::now() < end)
+    while (top && !isOnTop(top) && stackIndex(top) <= before
+           && std::chrono::steady_clock::now() < end)
         pause(2);
 }
 
@@ -127,12 +142,8 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     RECT area{0, 0, 0, 0};
     CapturedImage img;
     if (haveRect && IntersectRect(&area, rc, x11::GetPrimaryScreenRect())) {
-        if (!desktop) {
-            x11::SetTopmost(hWnd, true);
-            x11::SetForegroundWindow(hWnd);
-            x11::RedrawWindow(hWnd);
-            waitForRaise(hWnd);
-        }
+        if (!desktop)
+            bringToFront(hWnd);
         img = grabScreen(area);
         if (img)
             drawCursorAt(*img, area, cursor);

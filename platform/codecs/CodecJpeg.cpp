@@ -86,12 +86,13 @@ bool EncodeInner(jpeg_compress_struct& cinfo, ErrorManager& err, const DibView& 
     const bool grey = v.bpp <= 8 && IsGreyPalette(v);
     cinfo.image_width = JDIMENSION(v.width);
     cinfo.image_height = JDIMENSION(v.height);
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    // 24- and 32-bit rows go to the library as they are.
+    cinfo.input_components = grey ? 1 : v.bpp == 32 ? 4 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : v.bpp == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    const bool direct = v.bpp == 24 || (grey && v.bpp == 8);
+    const bool direct = v.bpp == 24 || v.bpp == 32 || (grey && v.bpp == 8);
     scratch.row.resize(size_t(v.width) * 3);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);

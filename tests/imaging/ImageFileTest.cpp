@@ -2,6 +2,8 @@
 
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
+#include "platform/codecs/CxImage.h"
+#include "settings/ImageFileTypeTable.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,19 @@ TEST(ImageHandleFactory, ExtensionsGiveTypesAndHandles)
         EXPECT_EQ(f.QueryImageType(c.path), c.type) << c.path;
         EXPECT_EQ(f.CreateImageHandle(c.type) != nullptr, c.handle) << c.path;
     }
+}
+
+TEST(ImageHandleFactory, LibraryExtensionsMatchTheFileTypeTable)
+{
+    for (int row = 1; row < GetImageTypeCount(); ++row) {
+        QStringList extensions;
+        GetImageTypeExtensions(row, extensions);
+        for (const QString& ext : extensions)
+            EXPECT_EQ(int(CxImage::GetTypeIdFromName(ext.toUpper().toUtf8().constData())), row)
+                << ext.toStdString();
+    }
+    for (const char* ext : {"j2k", "pbm", "", "exe"})
+        EXPECT_EQ(CxImage::GetTypeIdFromName(ext), 0u) << ext;
 }
 
 TEST(ImageHandleFactory, LoadingAPsdFailsAtOnce)
@@ -431,6 +446,12 @@ TEST(JpegFiles, QualityDecidesTheCloseness)
     EXPECT_LT(QFile(QString::fromStdString(low)).size(), QFile(QString::fromStdString(high)).size());
     // Quality beyond the range is clamped, not refused.
     ASSERT_TRUE(img.Save(high, 150));
+    ASSERT_TRUE(b.Load(high));
+    EXPECT_EQ(CountDifferent(img, b, 12), 0);
+    // 32-bit pictures are written from their colour bytes.
+    FCObjImage wide(img);
+    wide.ConvertToTrueColor(32);
+    ASSERT_TRUE(wide.Save(high, 100));
     ASSERT_TRUE(b.Load(high));
     EXPECT_EQ(CountDifferent(img, b, 12), 0);
 }

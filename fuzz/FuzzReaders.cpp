@@ -114,6 +114,7 @@ const std::vector<Entry>& Readers()
         {"wbmp", ReadWithLibrary<CXIMAGE_FORMAT_WBMP>, LibrarySeeds<CXIMAGE_FORMAT_WBMP>},
         {"ras", ReadWithLibrary<CXIMAGE_FORMAT_RAS>, LibrarySeeds<CXIMAGE_FORMAT_RAS>},
         {"jp2", ReadWithLibrary<CXIMAGE_FORMAT_JP2>, LibrarySeeds<CXIMAGE_FORMAT_JP2>},
+        {"pgx", ReadWithLibrary<CXIMAGE_FORMAT_PGX>, LibrarySeeds<CXIMAGE_FORMAT_PGX>},
         {"serialize", ReadSerialized, SerializedSeeds},
     };
     return readers;

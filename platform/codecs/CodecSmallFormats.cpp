@@ -249,6 +249,73 @@ bool EncodeWbmp(const DibView& v, Bytes& out)
     return true;
 }
 
+// ---- PGX ------------------------------------------------------------------------------------
+
+bool DecodePgx(const BYTE* data, size_t size, DibImage& out)
+{
+    // "PG", the byte order ("ML" big-endian, "LM" little), an optional sign, the depth in bits,
+    // width and height, one line feed, then the samples.
+    if (!data || size < 8 || data[0] != 'P' || data[1] != 'G')
+        return false;
+    size_t pos = 2;
+    while (pos < size && data[pos] == ' ')
+        ++pos;
+    if (size - pos < 2)
+        return false;
+    const bool bigEndian = data[pos] == 'M' && data[pos + 1] == 'L';
+    if (!bigEndian && !(data[pos] == 'L' && data[pos + 1] == 'M'))
+        return false;
+    pos += 2;
+    while (pos < size && data[pos] == ' ')
+        ++pos;
+    bool isSigned = false;
+    if (pos < size && (data[pos] == '+' || data[pos] == '-')) {
+        isSigned = data[pos] == '-';
+        ++pos;
+    }
+    const long depth = PnmNumber(data, size, pos);
+    const long width = PnmNumber(data, size, pos);
+    const long height = PnmNumber(data, size, pos);
+    if (depth < 1 || depth > 16 || width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000)
+        return false;
+    if (pos >= size || data[pos] != '\n')
+        return false;
+    ++pos;
+    const size_t sampleBytes = depth > 8 ? 2 : 1;
+    if ((size - pos) / sampleBytes / size_t(width) < size_t(height))
+        return false;
+    if (!out.CreateForReader(int(width), int(height), 8))
+        return false;
+    for (int y = 0; y < height; ++y) {
+        BYTE* d = out.Row(y);
+        for (int x = 0; x < width; ++x, pos += sampleBytes) {
+            int v = sampleBytes == 1 ? data[pos]
+                    : bigEndian      ? data[pos] << 8 | data[pos + 1]
+                                     : data[pos + 1] << 8 | data[pos];
+            if (isSigned)
+                v = (v ^ (1 << (depth - 1))) & ((1 << depth) - 1); // offset to unsigned
+            d[x] = BYTE(depth > 8 ? v >> (depth - 8) : v << (8 - depth));
+        }
+    }
+    return true;
+}
+
+bool EncodePgx(const DibView& v, Bytes& out)
+{
+    if (!v.bits || v.width <= 0 || v.height <= 0)
+        return false;
+    const std::string head =
+        "PG ML + 8 " + std::to_string(v.width) + " " + std::to_string(v.height) + "\n";
+    out.assign(head.begin(), head.end());
+    BYTE px[4];
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+            ExpandPixelToBgra(v, x, y, px);
+            out.push_back(IsGreyPalette(v) ? px[0] : BYTE(Luma(px)));
+        }
+    return true;
+}
+
 // ---- Sun raster ----------------------------------------------------------------------------
 
 namespace {

@@ -93,6 +93,11 @@ bool EncodeWbmp(const DibView& v, Bytes& out);
 bool DecodeRas(const BYTE* data, size_t size, DibImage& out);
 bool EncodeRas(const DibView& v, Bytes& out);
 
+// PGX, the single-component test format of JPEG 2000: read into an 8-bit grey picture (deeper
+// samples keep their top 8 bits), written as 8-bit unsigned grey.
+bool DecodePgx(const BYTE* data, size_t size, DibImage& out);
+bool EncodePgx(const DibView& v, Bytes& out);
+
 // JPEG 2000 through OpenJPEG: the JP2 box format or a bare code stream (J2K/JPC).
 bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out);
 bool EncodeJpeg2000(const DibView& v, bool jp2Boxes, Bytes& out);

@@ -63,9 +63,12 @@ bool CxImage::Decode(const BYTE* data, size_t size, DWORD imageType)
     case CXIMAGE_FORMAT_RAS:
         ok = DecodeRas(data, size, m_dib);
         break;
+    case CXIMAGE_FORMAT_PGX:
+        ok = DecodePgx(data, size, m_dib);
+        break;
     default:
-        // BMP and TGA are read by the program's own handlers; WMF, PGX, JBG, MNG and SKA are
-        // not read at all.
+        // BMP and TGA are read by the program's own handlers; WMF, JBG, MNG and SKA are not
+        // read at all.
         break;
     }
     if (!ok) {
@@ -167,6 +170,8 @@ bool CxImage::Encode(std::vector<BYTE>& out, DWORD imageType) const
         return EncodePnm(v, out);
     case CXIMAGE_FORMAT_RAS:
         return EncodeRas(v, out);
+    case CXIMAGE_FORMAT_PGX:
+        return EncodePgx(v, out);
     default:
         return false;
     }

@@ -394,7 +394,9 @@ class FormatRoundTrip : public ::testing::TestWithParam<RoundTrip>
 TEST_P(FormatRoundTrip, PixelsComeBackExactly)
 {
     const RoundTrip c = GetParam();
-    const FCObjImage img = MakePicture(21, 11, c.bpp, true, c.bw);
+    FCObjImage img = MakePicture(21, 11, c.bpp, true, c.bw);
+    if (std::string(c.ext) == "pgx")
+        img.SetGrayPalette(); // a grey-only format
     const std::string path = Path(QString("round.") + c.ext);
     ASSERT_TRUE(img.Save(path));
     FCObjImage back;
@@ -420,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"ppm", 8, 24, false}, RoundTrip{"wbmp", 1, 0, true},
                       RoundTrip{"ras", 1, 0, true}, RoundTrip{"ras", 8, 0, false},
                       RoundTrip{"ras", 24, 0, false}, RoundTrip{"jp2", 24, 0, false},
-                      RoundTrip{"jpc", 24, 0, false}),
+                      RoundTrip{"jpc", 24, 0, false}, RoundTrip{"pgx", 8, 0, false}),
     [](const auto& info) {
         return std::string(info.param.ext) + std::to_string(info.param.bpp);
     });

@@ -119,6 +119,7 @@ std::vector<Format> Formats()
         {"wbmp", CXIMAGE_FORMAT_WBMP, {1}, LibraryReader(CXIMAGE_FORMAT_WBMP)},
         {"ras", CXIMAGE_FORMAT_RAS, {1, 8, 24}, LibraryReader(CXIMAGE_FORMAT_RAS)},
         {"jp2", CXIMAGE_FORMAT_JP2, {24}, LibraryReader(CXIMAGE_FORMAT_JP2)},
+        {"pgx", CXIMAGE_FORMAT_PGX, {8}, LibraryReader(CXIMAGE_FORMAT_PGX)},
         {"serialize", 0, {1, 8, 16, 32},
          [](const BYTE* d, size_t n, FCObjImage& o) {
              return o.Serialize(false, const_cast<BYTE*>(d), n) > 0;

@@ -102,7 +102,7 @@ public:
     };
     static void ComputeRecursiveGaussCoefficients(int nRadius, Coefficients& c);
     // Filters nLanes independent lines of nLength samples at once: sample j of lane k is
-    // pIn[j * nLanes + k]. vp and vm are scratch of nLength * nLanes doubles.
+    // pIn[j * nLanes + k]. vp and vm are scratch space.
     static void RunRecursiveGauss(const Coefficients& c, const BYTE* pIn, BYTE* pOut,
                                   int nLength, int nLanes, std::vector<double>& vp,
                                   std::vector<double>& vm);

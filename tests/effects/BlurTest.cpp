@@ -1,6 +1,6 @@
 #include "effects/Blur.h"
 
-#include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/SaveLoadRun.h"
 
 #include <random>
 
@@ -348,19 +348,7 @@ class BlurPersistence : public ::testing::TestWithParam<EffectCase>
 
 TEST_P(BlurPersistence, SaveLoadRunGivesTheSamePixels)
 {
-    const EffectCase& c = GetParam();
-    for (int bpp : {24, 32}) {
-        const std::string key = std::string("Software\\Test\\") + c.name + std::to_string(bpp);
-        auto original = c.make();
-        ASSERT_TRUE(original->SaveToRegistry(key));
-        auto loaded = c.makeOther();
-        ASSERT_TRUE(loaded->LoadFromRegistry(key));
-        const FCObjImage src = PatternImage(41, 29, bpp);
-        const FCObjImage want = Applied(*original, src);
-        EXPECT_TRUE(SamePixels(Applied(*loaded, src), want)) << bpp;
-        EXPECT_FALSE(SamePixels(want, src)) << bpp;
-        EXPECT_TRUE(SamePixels(Applied(*original->Clone(), src), want)) << bpp;
-    }
+    ExpectSaveLoadRunSame(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

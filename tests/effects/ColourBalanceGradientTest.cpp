@@ -2,7 +2,7 @@
 #include "effects/ColourModel.h"
 #include "effects/Gradient.h"
 
-#include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/SaveLoadRun.h"
 
 #include <cmath>
 
@@ -240,19 +240,7 @@ class GradientPersistence : public ::testing::TestWithParam<EffectCase>
 
 TEST_P(GradientPersistence, SaveLoadRunGivesTheSamePixels)
 {
-    const EffectCase& c = GetParam();
-    for (int bpp : {24, 32}) {
-        const std::string key = std::string("Software\\Test\\") + c.name + std::to_string(bpp);
-        auto original = c.make();
-        ASSERT_TRUE(original->SaveToRegistry(key));
-        auto loaded = c.makeOther();
-        ASSERT_TRUE(loaded->LoadFromRegistry(key));
-        const FCObjImage src = PatternImage(41, 29, bpp);
-        const FCObjImage want = Applied(*original, src);
-        EXPECT_TRUE(SamePixels(Applied(*loaded, src), want)) << bpp;
-        EXPECT_TRUE(SamePixels(Applied(*original->Clone(), src), want)) << bpp;
-        EXPECT_FALSE(SamePixels(want, src));
-    }
+    ExpectSaveLoadRunSame(GetParam());
 }
 
 namespace {

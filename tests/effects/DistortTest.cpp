@@ -1,7 +1,7 @@
 #include "effects/Distort.h"
 #include "effects/SkewRotate.h"
 
-#include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/SaveLoadRun.h"
 
 #include <cmath>
 #include <numbers>
@@ -490,18 +490,7 @@ class DistortPersistence : public ::testing::TestWithParam<EffectCase>
 
 TEST_P(DistortPersistence, SaveLoadRunGivesTheSamePixels)
 {
-    const EffectCase& c = GetParam();
-    for (int bpp : {24, 32}) {
-        const std::string key = std::string("Software\\Test\\") + c.name + std::to_string(bpp);
-        auto original = c.make();
-        ASSERT_TRUE(original->SaveToRegistry(key));
-        auto loaded = c.makeOther();
-        ASSERT_TRUE(loaded->LoadFromRegistry(key));
-        const FCObjImage src = PatternImage(41, 29, bpp);
-        EXPECT_TRUE(SamePixels(Applied(*loaded, src), Applied(*original, src))) << bpp;
-        auto clone = original->Clone();
-        EXPECT_TRUE(SamePixels(Applied(*clone, src), Applied(*original, src))) << bpp;
-    }
+    ExpectSaveLoadRunSame(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 #include "effects/GlowShadow.h"
 #include "imaging/AlphaComposite.h"
 
-#include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/SaveLoadRun.h"
 
 using namespace effecttest;
 
@@ -250,24 +250,18 @@ class GlowShadowPersistence : public ::testing::TestWithParam<EffectCase>
 
 TEST_P(GlowShadowPersistence, SaveLoadRunGivesTheSamePixels)
 {
-    const EffectCase& c = GetParam();
-    for (int bpp : {24, 32}) {
-        const std::string key = std::string("Software\\Test\\") + c.name + std::to_string(bpp);
-        auto original = c.make();
-        ASSERT_TRUE(original->SaveToRegistry(key));
-        auto loaded = c.makeOther();
-        ASSERT_TRUE(loaded->LoadFromRegistry(key));
-        const FCObjImage src = MakeImage(41, 29, bpp, [bpp](int x, int y, BYTE* p) {
+    // An opaque middle in a transparent frame, so the smooth edge and the shadow have edges.
+    const auto image = [](int bpp) {
+        return MakeImage(41, 29, bpp, [bpp](int x, int y, BYTE* p) {
             p[0] = BYTE(x * 6);
             p[1] = BYTE(y * 8);
             p[2] = 99;
             if (bpp == 32)
                 p[3] = x > 5 && x < 35 && y > 4 && y < 25 ? 255 : 0;
         });
-        const FCObjImage want = Applied(*original, src);
-        EXPECT_TRUE(SamePixels(Applied(*loaded, src), want)) << bpp;
-        EXPECT_TRUE(SamePixels(Applied(*original->Clone(), src), want)) << bpp;
-    }
+    };
+    // The smooth edge refuses 24-bit images, which then stay as they are.
+    ExpectSaveLoadRunSame(GetParam(), image, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -115,9 +115,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
         SetActiveView(m_views.first());
     for (CView* view : QList<CView*>(m_views))
         view->OnInitialUpdate();
+    // The title first, so that the window never shows without its document's name.
+    OnUpdateFrameTitle(TRUE);
     if (bMakeVisible)
         ActivateFrame();
-    OnUpdateFrameTitle(TRUE);
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow)

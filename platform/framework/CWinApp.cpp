@@ -102,7 +102,9 @@ int CWinApp::Run()
         return ExitInstance();
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         gui->setQuitOnLastWindowClosed(false);
+    m_bInRun = TRUE;
     m_nExitCode = QCoreApplication::exec();
+    m_bInRun = FALSE;
     return ExitInstance();
 }
 
@@ -110,7 +112,10 @@ void CWinApp::PostQuitMessage(int nExitCode)
 {
     m_bQuitPosted = TRUE;
     m_nExitCode = nExitCode;
-    QCoreApplication::exit(nExitCode);
+    // Before the loop runs, Run sees the flag; ending the loop now would also end every nested
+    // loop (message boxes, modal dialogs) until the application loop starts.
+    if (m_bInRun)
+        QCoreApplication::exit(nExitCode);
 }
 
 int AfxWinMain(CWinApp* pApp)

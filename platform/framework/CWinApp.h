@@ -98,6 +98,7 @@ public:
     int m_nExitCode = 0;
 
 private:
+    BOOL m_bInRun = FALSE;
     QStringList m_arguments;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };

@@ -56,9 +56,11 @@ bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
             return false;
         const size_t count =
             std::min<size_t>(size_t(img->GetPaletteCount()), size_t((nSize - palStart) / 4));
-        std::vector<RGBQUAD> pal(count);
-        std::memcpy(pal.data(), pStart + palStart, count * 4);
-        img->SetColorTable(0, int(count), pal.data());
+        if (count > 0) {
+            std::vector<RGBQUAD> pal(count);
+            std::memcpy(pal.data(), pStart + palStart, count * 4);
+            img->SetColorTable(0, int(count), pal.data());
+        }
     }
     std::memcpy(img->GetMemStart(), pStart + offset,
                 std::min<size_t>(nSize - offset, img->GetMemBlockSize()));

@@ -206,6 +206,7 @@ TEST(BmpHandle, ReaderRefusesWhatItCannotHoldAndNeverReadsPastTheData)
                  {"run-length", 0, 30, BI_RLE8, false},
                  {"palette cut short", 500, 10, 100, true},
                  {"no palette", 14 + 40, 0, 0, false},
+                 {"part of one palette entry", 14 + 40 + 2, 10, 20, true},
                  {"pixels cut short", good.size() - 5, 0, 0, true},
                  {"offset past end", 0, 10, 0xFFFF, false},
                  {"header only", 30, 0, 0, false},

@@ -142,6 +142,13 @@ std::vector<Bytes> Seeds(const Format& f)
     }
     if (f.type == CXIMAGE_FORMAT_TGA)
         seeds.push_back(RleTga());
+    if (f.type == CXIMAGE_FORMAT_BMP) {
+        // Pixels said to start inside the header: cutting it short leaves parts of a palette.
+        Bytes early = Encode(MakePicture(5, 3, 8), CXIMAGE_FORMAT_BMP);
+        early[10] = 20;
+        early[11] = early[12] = early[13] = 0;
+        seeds.push_back(early);
+    }
     if (f.type == CXIMAGE_FORMAT_PNM) {
         // The plain and bit forms, which our writer does not produce.
         for (const char* text : {"P1\n# bits\n5 2\n1 0 1 0 1\n01010\n", "P2\n2 2\n65535\n0 1 65535 300\n",

@@ -55,8 +55,7 @@ FCEffectsForCanvas::CreateGradient(FCGradientKind kind, POINT s, POINT e, RGBQUA
     case GRADIENT_LINE:
         return std::make_unique<FCPixelGradientLine>(s.x, s.y, e.x, e.y, crStart, crEnd, nRepeat);
     case GRADIENT_BILINE:
-        return std::make_unique<FCPixelGradientBiLine>(s.x, s.y, e.x, e.y, crStart, crEnd,
-                                                       nRepeat);
+        return std::make_unique<FCPixelGradientBiLine>(s.x, s.y, e.x, e.y, crStart, crEnd, nRepeat);
     case GRADIENT_CONICAL_SYM:
         return std::make_unique<FCPixelGradientConicalSym>(s.x, s.y, e.x, e.y, crStart, crEnd,
                                                            nRepeat);
@@ -64,8 +63,7 @@ FCEffectsForCanvas::CreateGradient(FCGradientKind kind, POINT s, POINT e, RGBQUA
         return std::make_unique<FCPixelGradientConicalASym>(s.x, s.y, e.x, e.y, crStart, crEnd,
                                                             nRepeat);
     case GRADIENT_RADIAL:
-        return std::make_unique<FCPixelGradientRadial>(s.x, s.y, e.x, e.y, crStart, crEnd,
-                                                       nRepeat);
+        return std::make_unique<FCPixelGradientRadial>(s.x, s.y, e.x, e.y, crStart, crEnd, nRepeat);
     case GRADIENT_RECT:
         return std::make_unique<FCPixelGradientRect>(s.x, s.y, e.x, e.y, crStart, crEnd, nRepeat);
     }

@@ -18,9 +18,8 @@ public:
                                                              RGBQUAD crEnd, int nRepeat) override;
     std::unique_ptr<FCInterface_PixelProcess> CreateInnerBevel(int nSize, int nSmooth) override;
     std::unique_ptr<FCInterface_PixelProcess> CreateSmoothEdge(int nWidth) override;
-    std::unique_ptr<FCInterface_PixelProcess> CreateAddShadow(int nSmooth, DWORD crColor,
-                                                              int nOpacity, int nOffsetX,
-                                                              int nOffsetY) override;
+    std::unique_ptr<FCInterface_PixelProcess>
+    CreateAddShadow(int nSmooth, DWORD crColor, int nOpacity, int nOffsetX, int nOffsetY) override;
 
     // Registers the one process-wide instance with the imaging library (user interface thread,
     // at start-up).

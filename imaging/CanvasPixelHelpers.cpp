@@ -35,6 +35,6 @@ RGBQUAD PixelFromColorRef(DWORD cr)
 
 DWORD PixelValue(RGBQUAD px)
 {
-    return DWORD(px.rgbBlue) | DWORD(px.rgbGreen) << 8 | DWORD(px.rgbRed) << 16
-           | DWORD(px.rgbReserved) << 24;
+    return DWORD(px.rgbBlue) | DWORD(px.rgbGreen) << 8 | DWORD(px.rgbRed) << 16 |
+           DWORD(px.rgbReserved) << 24;
 }

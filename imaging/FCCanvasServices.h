@@ -38,9 +38,10 @@ public:
     virtual std::unique_ptr<FCInterface_PixelProcess> CreateConvertTo8BitGray() = 0;
     // Inverts blue, green and red.
     virtual std::unique_ptr<FCInterface_PixelProcess> CreateInvert() = 0;
-    virtual std::unique_ptr<FCInterface_PixelProcess>
-    CreateGradient(FCGradientKind kind, POINT start, POINT end, RGBQUAD crStart, RGBQUAD crEnd,
-                   int nRepeat) = 0;
+    virtual std::unique_ptr<FCInterface_PixelProcess> CreateGradient(FCGradientKind kind,
+                                                                     POINT start, POINT end,
+                                                                     RGBQUAD crStart, RGBQUAD crEnd,
+                                                                     int nRepeat) = 0;
     virtual std::unique_ptr<FCInterface_PixelProcess> CreateInnerBevel(int nSize, int nSmooth) = 0;
     virtual std::unique_ptr<FCInterface_PixelProcess> CreateSmoothEdge(int nWidth) = 0;
     // crColor: blue, green, red bytes and alpha in the top byte.

@@ -141,8 +141,7 @@ bool FCCmdMaskColor::FCPixelCombineColor::ValidateImage(const FCObjImage& img)
     return img.IsValidImage() && img.ColorBits() == 32;
 }
 
-void FCCmdMaskColor::FCPixelCombineColor::ProcessPixel(FCObjImage& img, int x, int y,
-                                                       BYTE* pPixel)
+void FCCmdMaskColor::FCPixelCombineColor::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)
 {
     CombineAlphaPixel(pPixel, pPixel, reinterpret_cast<const BYTE*>(&m_cr), m_cr.rgbReserved);
 }

@@ -48,8 +48,7 @@ private:
 class FCCmdImgPixelProcessor : public FCCmdImgEffect
 {
 public:
-    explicit FCCmdImgPixelProcessor(FCInterface_PixelProcess* pProcessor)
-        : m_pProcessor(pProcessor)
+    explicit FCCmdImgPixelProcessor(FCInterface_PixelProcess* pProcessor) : m_pProcessor(pProcessor)
     {
     }
 
@@ -65,8 +64,7 @@ class FCCmdImageMask : public FCCmdImgEffect
 {
 protected:
     void ProcessImage(FCObjImage& img, FCProgressSink* progress) override;
-    virtual void BuildMaskImage(FCObjImage& img, FCObjImage& overlay,
-                                FCProgressSink* progress) = 0;
+    virtual void BuildMaskImage(FCObjImage& img, FCObjImage& overlay, FCProgressSink* progress) = 0;
 };
 
 // One colour; its fourth byte is the overlay's alpha.
@@ -121,18 +119,18 @@ protected:
     POINT m_ptStart, m_ptEnd;
 };
 
-#define QV_GRADIENT_COMMAND(Name, Kind)                                                        \
-    class Name : public FCCmdMaskGradientBase                                                  \
-    {                                                                                          \
-    public:                                                                                    \
-        using FCCmdMaskGradientBase::FCCmdMaskGradientBase;                                    \
-                                                                                               \
-    protected:                                                                                 \
-        std::unique_ptr<FCInterface_PixelProcess>                                              \
-        CreateGradient(const FCObjImage& img, RGBQUAD s, RGBQUAD e, int r) override            \
-        {                                                                                      \
-            return MakeGradient(Kind, img, s, e, r);                                           \
-        }                                                                                      \
+#define QV_GRADIENT_COMMAND(Name, Kind)                                                            \
+    class Name : public FCCmdMaskGradientBase                                                      \
+    {                                                                                              \
+    public:                                                                                        \
+        using FCCmdMaskGradientBase::FCCmdMaskGradientBase;                                        \
+                                                                                                   \
+    protected:                                                                                     \
+        std::unique_ptr<FCInterface_PixelProcess> CreateGradient(const FCObjImage& img, RGBQUAD s, \
+                                                                 RGBQUAD e, int r) override        \
+        {                                                                                          \
+            return MakeGradient(Kind, img, s, e, r);                                               \
+        }                                                                                          \
     };
 
 QV_GRADIENT_COMMAND(FCCmdMaskGradientLine, GRADIENT_LINE)

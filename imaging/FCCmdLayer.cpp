@@ -147,8 +147,7 @@ size_t FCCmdLayerOperation::GetHeldBytes() const
 }
 
 FCCmdLayerSetObject::FCCmdLayerSetObject(FCObjLayer* pLayer, CObj* pObj, int bRender)
-    : FCCmdLayerOperation(dynamic_cast<FCObjVectorLayer*>(pLayer)), m_pObj(pObj),
-      m_bRender(bRender)
+    : FCCmdLayerOperation(dynamic_cast<FCObjVectorLayer*>(pLayer)), m_pObj(pObj), m_bRender(bRender)
 {
 }
 
@@ -187,8 +186,7 @@ FCCmdLayerSkew::FCCmdLayerSkew(FCObjLayer* pLayer, const POINT corners[4])
     std::copy(corners, corners + 4, m_Corners);
 }
 
-void FCCmdLayerSkew::ProcessLayer(FCObjCanvas& canvas, FCObjLayer& layer,
-                                  FCProgressSink* progress)
+void FCCmdLayerSkew::ProcessLayer(FCObjCanvas& canvas, FCObjLayer& layer, FCProgressSink* progress)
 {
     FCCanvasEffects* fx = GetCanvasEffects();
     if (!fx)
@@ -208,8 +206,7 @@ void CropLayerToRect(const FCObjCanvas& canvas, FCObjLayer& layer, const RECT& r
     RECT rc;
     const RECT onLayer = CanvasToLayerRect(layer, rcCrop);
     if (!IntersectRect(&rc, onLayer, RECT{0, 0, layer.Width(), layer.Height()})) {
-        if (CreateClearImage(layer, rcCrop.right - rcCrop.left, rcCrop.bottom - rcCrop.top,
-                             blank))
+        if (CreateClearImage(layer, rcCrop.right - rcCrop.left, rcCrop.bottom - rcCrop.top, blank))
             layer.SetGraphObjPos(0, 0);
         return;
     }
@@ -218,8 +215,8 @@ void CropLayerToRect(const FCObjCanvas& canvas, FCObjLayer& layer, const RECT& r
     if (!cut.IsValidImage())
         return;
     // The cut's place on the canvas decides where it lands in the cropped canvas.
-    const RECT kept = LayerToCanvasRect(layer, RECT{cut.GetGraphObjPos().x, cut.GetGraphObjPos().y,
-                                                    0, 0});
+    const RECT kept =
+        LayerToCanvasRect(layer, RECT{cut.GetGraphObjPos().x, cut.GetGraphObjPos().y, 0, 0});
     CopyImageState(layer, cut);
     layer.SetGraphObjPos(kept.left - rcCrop.left, kept.top - rcCrop.top);
 }
@@ -309,8 +306,8 @@ void FCCmdCanvasOperation::Redo(FCObjCanvas& canvas)
     canvas.SetCanvasSize(m_nNewWidth, m_nNewHeight);
 }
 
-FCCmdCanvasCropEx::FCCmdCanvasCropEx(FCObjCanvas& canvas, int left, int top, int right,
-                                     int bottom, DWORD crFill)
+FCCmdCanvasCropEx::FCCmdCanvasCropEx(FCObjCanvas& canvas, int left, int top, int right, int bottom,
+                                     DWORD crFill)
 {
     m_nNewWidth = canvas.Width();
     m_nNewHeight = canvas.Height();
@@ -325,8 +322,7 @@ FCCmdCanvasCropEx::FCCmdCanvasCropEx(FCObjCanvas& canvas, int left, int top, int
     m_nNewHeight = rc.bottom - rc.top;
 }
 
-FCCmdCanvasResize::FCCmdCanvasResize(FCObjCanvas& canvas, int left, int top, int right,
-                                     int bottom)
+FCCmdCanvasResize::FCCmdCanvasResize(FCObjCanvas& canvas, int left, int top, int right, int bottom)
 {
     m_nNewWidth = canvas.Width();
     m_nNewHeight = canvas.Height();
@@ -375,8 +371,7 @@ FCCmdCanvasAutoCrop::FCCmdCanvasAutoCrop(FCObjCanvas& canvas)
                        std::max(all.right, r.right), std::max(all.bottom, r.bottom)};
     }
     RECT rc;
-    if (IsRectEmpty(all)
-        || !IntersectRect(&rc, all, RECT{0, 0, canvas.Width(), canvas.Height()}))
+    if (IsRectEmpty(all) || !IntersectRect(&rc, all, RECT{0, 0, canvas.Width(), canvas.Height()}))
         return;
     PCL_PushObject(new FCCmdCanvasResize(canvas, -rc.left, -rc.top, rc.right - canvas.Width(),
                                          rc.bottom - canvas.Height()));

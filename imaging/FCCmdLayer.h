@@ -187,8 +187,8 @@ private:
 class FCCmdLayerCrop : public FCCmdLayerOperation
 {
 public:
-    FCCmdLayerCrop(FCObjLayer* pLayer, FCObjImage* pMask, const RECT& rc, int nAlpha,
-                   int bMaskOnly, int bInvertPicture);
+    FCCmdLayerCrop(FCObjLayer* pLayer, FCObjImage* pMask, const RECT& rc, int nAlpha, int bMaskOnly,
+                   int bInvertPicture);
 
 protected:
     void ProcessLayer(FCObjCanvas& canvas, FCObjLayer& layer, FCProgressSink* progress) override;
@@ -235,8 +235,7 @@ protected:
 class FCCmdCanvasCropEx : public FCCmdCanvasOperation
 {
 public:
-    FCCmdCanvasCropEx(FCObjCanvas& canvas, int left, int top, int right, int bottom,
-                      DWORD crFill);
+    FCCmdCanvasCropEx(FCObjCanvas& canvas, int left, int top, int right, int bottom, DWORD crFill);
 
     class FCCmdCanvasCropEx_Layer : public FCCmdLayerOperation
     {

@@ -24,8 +24,8 @@ bool CreateMaskAt(FCObjSelect& target, const RECT& rc, BYTE value)
 
 bool RectInside(const RECT& inner, const RECT& outer)
 {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
-           && inner.bottom <= outer.bottom;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 void Run(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
@@ -153,8 +153,8 @@ void FCCmdSelectionCreateMagicWand::CreateMask(FCObjCanvas& canvas, FCObjSelect&
     std::copy(layer->GetBits(px, py), layer->GetBits(px, py) + 4, seed);
     const int t = m_nTolerance;
     auto similar = [&seed, t](const BYTE* p) {
-        return std::abs(p[0] - seed[0]) <= t && std::abs(p[1] - seed[1]) <= t
-               && std::abs(p[2] - seed[2]) <= t && p[3] == seed[3];
+        return std::abs(p[0] - seed[0]) <= t && std::abs(p[1] - seed[1]) <= t &&
+               std::abs(p[2] - seed[2]) <= t && p[3] == seed[3];
     };
 
     if (!m_bContinuous) {
@@ -177,8 +177,8 @@ void FCCmdSelectionCreateMagicWand::CreateMask(FCObjCanvas& canvas, FCObjSelect&
         *target.GetBits(p.x, p.y) = 255;
         for (const POINT& d : steps) {
             const int nx = p.x + d.x, ny = p.y + d.y;
-            if (layer->IsInside(nx, ny) && *target.GetBits(nx, ny) == 0
-                && similar(layer->GetBits(nx, ny)))
+            if (layer->IsInside(nx, ny) && *target.GetBits(nx, ny) == 0 &&
+                similar(layer->GetBits(nx, ny)))
                 work.push_back(POINT{nx, ny});
         }
     }
@@ -226,8 +226,8 @@ void FCCmdSelectionCreateImage::CreateMask(FCObjCanvas& canvas, FCObjSelect& tar
         const BYTE* p = picture.GetBits(0, y);
         BYTE* m = target.GetBits(0, y);
         for (int x = 0; x < picture.Width(); ++x, p += span)
-            if (std::abs(p[0] - key[0]) <= t && std::abs(p[1] - key[1]) <= t
-                && std::abs(p[2] - key[2]) <= t)
+            if (std::abs(p[0] - key[0]) <= t && std::abs(p[1] - key[1]) <= t &&
+                std::abs(p[2] - key[2]) <= t)
                 m[x] = 255;
     }
     if (!SmoothMask(target, 2))

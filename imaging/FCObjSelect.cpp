@@ -155,9 +155,9 @@ void FCObjSelect::RecalculateEdge(int nZoom, bool bForce)
             if (!isEdge[size_t(Y / n) * size_t(w) + size_t(X / n)])
                 continue;
             const BYTE v = at(X, Y, n);
-            const bool inside = Y > 0 && at(X, Y - 1, n) == v && Y + 1 < H
-                                && at(X, Y + 1, n) == v && X > 0 && at(X - 1, Y, n) == v
-                                && X + 1 < W && at(X + 1, Y, n) == v;
+            const bool inside = Y > 0 && at(X, Y - 1, n) == v && Y + 1 < H &&
+                                at(X, Y + 1, n) == v && X > 0 && at(X - 1, Y, n) == v &&
+                                X + 1 < W && at(X + 1, Y, n) == v;
             if (!inside)
                 m_EdgeList.push_back(POINT{LONG(X), LONG(Y)});
         }

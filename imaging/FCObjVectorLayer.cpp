@@ -147,8 +147,8 @@ std::vector<BYTE> FCObjVectorLayer::ObjectText() const
 {
     std::vector<BYTE> text;
     FCVectorObjectHandler* h = GetVectorObjectHandler();
-    if (!m_Object.Get() || !h || !h->SaveObjectToBuffer(m_Object.Get(), text) || text.size() < 4
-        || LoadLE32(text.data()) != text.size() - 4)
+    if (!m_Object.Get() || !h || !h->SaveObjectToBuffer(m_Object.Get(), text) || text.size() < 4 ||
+        LoadLE32(text.data()) != text.size() - 4)
         text.assign(4, 0); // a layer without object stores an empty tree
     return text;
 }

@@ -71,9 +71,9 @@ bool FCObjCanvas::SaveMultiLayerFile(const std::filesystem::path& path) const
     std::vector<BYTE> out;
     out.insert(out.end(), qvi::kMagic, qvi::kMagic + 4);
     Append32(out, qvi::kVersion);
-    for (DWORD v : {DWORD(qvi::CHUNK_CANVAS_SIZE), 8u, DWORD(Width()), DWORD(Height()),
-                    DWORD(qvi::CHUNK_RESOLUTION), 8u, DWORD(GetResolutionX()),
-                    DWORD(GetResolutionY())})
+    for (DWORD v :
+         {DWORD(qvi::CHUNK_CANVAS_SIZE), 8u, DWORD(Width()), DWORD(Height()),
+          DWORD(qvi::CHUNK_RESOLUTION), 8u, DWORD(GetResolutionX()), DWORD(GetResolutionY())})
         Append32(out, v);
 
     for (int i = 0; i < GetLayerCount(); ++i) {
@@ -152,8 +152,8 @@ bool FCObjCanvas::LoadMultiLayerData(const BYTE* data, size_t length)
                 file.layers.push_back(std::move(layer));
             break;
         case qvi::CHUNK_LAYER_NAME: {
-            FCObjLayer* last = !file.layers.empty() ? file.layers.back().get()
-                                                    : GetLayer(GetLayerCount() - 1);
+            FCObjLayer* last =
+                !file.layers.empty() ? file.layers.back().get() : GetLayer(GetLayerCount() - 1);
             if (last)
                 // The name ends at its first zero byte, as a text does.
                 last->Name.assign(reinterpret_cast<const char*>(payload),

@@ -18,8 +18,7 @@ private:
 
 // Executed commands (oldest first) and undone ones (most recently undone first), at most the
 // undo level of them together; the lists own their commands.
-template <class T>
-class PCL_Interface_Undo
+template <class T> class PCL_Interface_Undo
 {
 public:
     explicit PCL_Interface_Undo(int nLevel) : m_nUndoLevel(nLevel) {}

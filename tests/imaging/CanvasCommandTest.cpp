@@ -69,8 +69,8 @@ protected:
     void Build(FCObjCanvas& canvas)
     {
         FCObjLayer* bottom = MakeLayer(40, 30, Bgra(200, 100, 50, 255));
-        auto* vector = new FCObjVectorLayer(AsObj(new TestShape(RECT{5, 5, 15, 12},
-                                                                Bgra(0, 0, 255, 255))));
+        auto* vector =
+            new FCObjVectorLayer(AsObj(new TestShape(RECT{5, 5, 15, 12}, Bgra(0, 0, 255, 255))));
         FCObjLayer* top = MakeLayer(10, 10, Bgra(10, 20, 30, 128), 20, 15);
         top->Name = "top";
         Fill(canvas, 40, 30, {bottom, vector, top});
@@ -120,106 +120,127 @@ const POINT kSkew[4] = {{0, 0}, {40, 0}, {48, 30}, {8, 30}};
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandRoundTrip,
     ::testing::Values(
-        CommandCase{"LayerAdd", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"LayerAdd",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdLayerAdd(MakeLayer(3, 3, Bgra(1, 2, 3, 4)), 1);
                     }},
-        CommandCase{"LayerRemove", [](FCObjCanvas& c) -> FCCmdArtPrider* {
-                        return new FCCmdLayerRemove(c.GetLayer(1));
-                    }},
-        CommandCase{"LayerMove", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{
+            "LayerRemove",
+            [](FCObjCanvas& c) -> FCCmdArtPrider* { return new FCCmdLayerRemove(c.GetLayer(1)); }},
+        CommandCase{"LayerMove",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerMove(-4, 9, c.GetLayer(2));
                     }},
-        CommandCase{"LayerExchange", [](FCObjCanvas& c) -> FCCmdArtPrider* {
-                        return new FCCmdLayerExchange({c.GetLayer(2), c.GetLayer(0), c.GetLayer(1)});
-                    }},
-        CommandCase{"LayerStretchSmooth", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{
+            "LayerExchange",
+            [](FCObjCanvas& c) -> FCCmdArtPrider* {
+                return new FCCmdLayerExchange({c.GetLayer(2), c.GetLayer(0), c.GetLayer(1)});
+            }},
+        CommandCase{"LayerStretchSmooth",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerStretch(c.GetLayer(2), 17, 5, 1);
                     }},
-        CommandCase{"LayerStretchNearest", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerStretchNearest",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerStretch(c.GetLayer(0), 5, 60, 0);
                     }},
-        CommandCase{"LayerSkew", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerSkew",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerSkew(c.GetLayer(0), kSkew);
                     }},
-        CommandCase{"LayerSetObject", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerSetObject",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerSetObject(
-                            c.GetLayer(1), AsObj(new TestShape(RECT{0, 0, 4, 4}, Bgra(9, 9, 9, 255))),
-                            1);
+                            c.GetLayer(1),
+                            AsObj(new TestShape(RECT{0, 0, 4, 4}, Bgra(9, 9, 9, 255))), 1);
                     }},
-        CommandCase{"LayerSetObjectOnRasterLayer", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerSetObjectOnRasterLayer",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerSetObject(
-                            c.GetLayer(0), AsObj(new TestShape(RECT{0, 0, 4, 4}, Bgra(9, 9, 9, 255))),
-                            1);
+                            c.GetLayer(0),
+                            AsObj(new TestShape(RECT{0, 0, 4, 4}, Bgra(9, 9, 9, 255))), 1);
                     }},
-        CommandCase{"LayerSetNoObject", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerSetNoObject",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdLayerSetObject(c.GetLayer(1), nullptr, 1);
                     }},
-        CommandCase{"LayerTrim", [](FCObjCanvas& c) -> FCCmdArtPrider* {
-                        return new FCCmdLayerTrim(c.GetLayer(1), 0);
-                    }},
-        CommandCase{"LayerCrop", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{
+            "LayerTrim",
+            [](FCObjCanvas& c) -> FCCmdArtPrider* { return new FCCmdLayerTrim(c.GetLayer(1), 0); }},
+        CommandCase{"LayerCrop",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         auto* mask = new FCObjImage(4, 4, 24);
                         return new FCCmdLayerCrop(c.GetLayer(0), mask, RECT{2, 2, 12, 9}, 0, 0, 1);
                     }},
-        CommandCase{"CanvasCropLayer", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"CanvasCropLayer",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdCanvasCrop_Layer(c.GetLayer(2), RECT{18, 12, 26, 20});
                     }},
-        CommandCase{"LayerSaveProperty", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"LayerSaveProperty",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         auto* cmd = new FCCmdLayerSaveProperty(c.GetLayer(2));
                         c.GetLayer(2)->Alpha = 5;
                         return cmd;
                     }},
-        CommandCase{"LayerMerge", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"LayerMerge",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdLayerMerge({2, 0});
                     }},
-        CommandCase{"CanvasCropEx", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"CanvasCropEx",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdCanvasCropEx(c, 0, 0, 8, 8, 0x80FF0000);
                     }},
-        CommandCase{"CanvasResize", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"CanvasResize",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         return new FCCmdCanvasResize(c, 10, -3, 4, 7);
                     }},
-        CommandCase{"CanvasAutoCrop", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        CommandCase{"CanvasAutoCrop",
+                    [](FCObjCanvas& c) -> FCCmdArtPrider* {
                         c.GetLayer(0)->Visible = 1;
                         return new FCCmdCanvasAutoCrop(c);
                     }},
-        CommandCase{"SelectionEllipse", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"SelectionEllipse",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdSelectionCreateEllipse(SELECTION_ADD, RECT{0, 0, 9, 7});
                     }},
-        CommandCase{"SelectionRegion", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"SelectionRegion",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdSelectionCreateHRGN(SELECTION_SUBTRACT,
                                                             QRegion(20, 12, 3, 3));
                     }},
-        CommandCase{"SelectionMagicWand", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"SelectionMagicWand",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdSelectionCreateMagicWand(SELECTION_REPLACE, 22, 16, 0, 1);
                     }},
-        CommandCase{"SelectionInvert", [](FCObjCanvas&) -> FCCmdArtPrider* {
-                        return new FCCmdSelectionInvert;
-                    }},
-        CommandCase{"SelectionAll", [](FCObjCanvas&) -> FCCmdArtPrider* {
-                        return new FCCmdSelectionCanvasAll;
-                    }},
-        CommandCase{"SelectionBorder", [](FCObjCanvas&) -> FCCmdArtPrider* {
-                        return new FCCmdSelectionBorder(2);
-                    }},
-        CommandCase{"SelectionSmooth", [](FCObjCanvas&) -> FCCmdArtPrider* {
-                        return new FCCmdSelectionSmooth(3);
-                    }},
-        CommandCase{"SelectionImage", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"SelectionInvert",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* { return new FCCmdSelectionInvert; }},
+        CommandCase{"SelectionAll",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* { return new FCCmdSelectionCanvasAll; }},
+        CommandCase{"SelectionBorder",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* { return new FCCmdSelectionBorder(2); }},
+        CommandCase{"SelectionSmooth",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* { return new FCCmdSelectionSmooth(3); }},
+        CommandCase{"SelectionImage",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         auto* pic = new FCObjImage(6, 6, 24);
                         return new FCCmdSelectionCreateImage(SELECTION_REPLACE, {}, 0, 0, RECT{},
                                                              pic);
                     }},
-        CommandCase{"EffectInSelection", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"EffectInSelection",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdImgPixelProcessor(new PaintProcessor(Bgra(1, 2, 3, 4)));
                     }},
-        CommandCase{"EffectGrowingInSelection", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"EffectGrowingInSelection",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdImgPixelProcessor(
                             new PaintProcessor(Bgra(1, 2, 3, 4), true));
                     }},
-        CommandCase{"MaskColor", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"MaskColor",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdMaskColor(Bgra(0, 255, 0, 128));
                     }},
-        CommandCase{"MaskGradientRadial", [](FCObjCanvas&) -> FCCmdArtPrider* {
+        CommandCase{"MaskGradientRadial",
+                    [](FCObjCanvas&) -> FCCmdArtPrider* {
                         return new FCCmdMaskGradientRadial(Bgra(0, 0, 0, 0), Bgra(255, 255, 255, 0),
                                                            0, 200, POINT{10, 10}, POINT{30, 25});
                     }}),
@@ -344,21 +365,31 @@ TEST(CanvasCommandTest, CropAndResizeSizes)
         std::function<FCCmdArtPrider*(FCObjCanvas&)> make;
         int w, h;
     } cases[] = {
-        {"crop beyond the corner", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+        {"crop beyond the corner",
+         [](FCObjCanvas& c) -> FCCmdArtPrider* {
              return new FCCmdCanvasCropEx(c, 100, 100, 900, 700, 0);
-         }, 700, 500},
-        {"crop wholly outside", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+         },
+         700, 500},
+        {"crop wholly outside",
+         [](FCObjCanvas& c) -> FCCmdArtPrider* {
              return new FCCmdCanvasCropEx(c, 900, 0, 950, 50, 0);
-         }, 800, 600},
-        {"resize by margins", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+         },
+         800, 600},
+        {"resize by margins",
+         [](FCObjCanvas& c) -> FCCmdArtPrider* {
              return new FCCmdCanvasResize(c, 10, 20, 30, -40);
-         }, 840, 580},
-        {"resize to nothing", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+         },
+         840, 580},
+        {"resize to nothing",
+         [](FCObjCanvas& c) -> FCCmdArtPrider* {
              return new FCCmdCanvasResize(c, -400, 0, -400, 0);
-         }, 800, 600},
-        {"resize past int", [](FCObjCanvas& c) -> FCCmdArtPrider* {
+         },
+         800, 600},
+        {"resize past int",
+         [](FCObjCanvas& c) -> FCCmdArtPrider* {
              return new FCCmdCanvasResize(c, INT_MAX, 0, INT_MAX, 0);
-         }, 800, 600},
+         },
+         800, 600},
     };
     for (const Case& c : cases) {
         FCObjCanvas canvas;
@@ -425,7 +456,8 @@ TEST(CanvasCommandTest, ResizeUndoPutsVectorObjectsBack)
 {
     ServicesScope services;
     FCObjCanvas canvas;
-    auto* vector = new FCObjVectorLayer(AsObj(new TestShape(RECT{5, 6, 15, 16}, Bgra(0, 0, 255, 255))));
+    auto* vector =
+        new FCObjVectorLayer(AsObj(new TestShape(RECT{5, 6, 15, 16}, Bgra(0, 0, 255, 255))));
     Fill(canvas, 50, 50, {MakeLayer(50, 50, Bgra(1, 1, 1, 255)), vector});
     const int renders = services.handler.renders;
     canvas.ExecuteCommand(new FCCmdCanvasResize(canvas, 10, 20, 0, 0));
@@ -485,7 +517,7 @@ struct SelectionCase
     const char* name;
     RECT start; // empty: no selection before
     std::function<FCCmdArtPrider*()> make;
-    RECT rect; // expected mask rectangle on the canvas; empty: no selection
+    RECT rect;                     // expected mask rectangle on the canvas; empty: no selection
     std::vector<POINT> unselected; // canvas points inside the rectangle that must be 0
 };
 
@@ -646,8 +678,7 @@ TEST(SelectionCommandTest, ImageSelectionFromAFileResizedToTheRectangle)
     ASSERT_TRUE(pic.Save(path));
     FCObjCanvas canvas;
     Fill(canvas, 50, 50, {MakeLayer(50, 50, Bgra(0, 0, 0, 255))});
-    canvas.ExecuteCommand(
-        new FCCmdSelectionCreateImage(0, path, 10, 0x000000, RECT{5, 6, 25, 26}));
+    canvas.ExecuteCommand(new FCCmdSelectionCreateImage(0, path, 10, 0x000000, RECT{5, 6, 25, 26}));
     ASSERT_TRUE(canvas.HasSelection());
     const RECT r = canvas.GetSelection().GetCanvasRect();
     EXPECT_EQ(r.left, 6) << "the smoothing box reaches up and left";
@@ -669,8 +700,8 @@ TEST(EffectCommandTest, ColourOverlayValues)
         BYTE alpha;
         DWORD expected;
     } cases[] = {
-        {128, 0xFF000000 | DWORD((0 * 128 + 255 * 127) / 255) << 16
-                  | DWORD((200 * 128 + 255 * 127) / 255) << 8 | DWORD((100 * 128 + 255 * 127) / 255)},
+        {128, 0xFF000000 | DWORD((0 * 128 + 255 * 127) / 255) << 16 |
+                  DWORD((200 * 128 + 255 * 127) / 255) << 8 | DWORD((100 * 128 + 255 * 127) / 255)},
         {0, 0xFFFFFFFF},
         {255, 0xFF00C864},
     };

@@ -148,9 +148,15 @@ TEST(FCObjSelectTest, LogicalBlendOperations)
         int op;
         BYTE d, s, expected;
     } cases[] = {
-        {LOGI_AND, 0xF0, 0x3C, 0x30}, {LOGI_OR, 0xF0, 0x3C, 0xFC}, {LOGI_XOR, 0xF0, 0x3C, 0xCC},
-        {LOGI_SEL_ADD, 0, 128, 0},    {LOGI_SEL_ADD, 7, 255, 255}, {LOGI_SEL_SUB, 200, 255, 0},
-        {LOGI_SEL_SUB, 200, 254, 200}, {5, 9, 255, 9},             {14, 9, 255, 9},
+        {LOGI_AND, 0xF0, 0x3C, 0x30},
+        {LOGI_OR, 0xF0, 0x3C, 0xFC},
+        {LOGI_XOR, 0xF0, 0x3C, 0xCC},
+        {LOGI_SEL_ADD, 0, 128, 0},
+        {LOGI_SEL_ADD, 7, 255, 255},
+        {LOGI_SEL_SUB, 200, 255, 0},
+        {LOGI_SEL_SUB, 200, 254, 200},
+        {5, 9, 255, 9},
+        {14, 9, 255, 9},
     };
     for (const Case& c : cases) {
         FCObjImage d(3, 1, 8), s(1, 1, 8);
@@ -351,8 +357,8 @@ TEST(FCObjCanvasTest, RemoveLayerEventsAndCurrentLayer)
     ASSERT_EQ(events.events.size(), 5u);
     EXPECT_EQ(events.events[4].object, mid);
     for (int i : {0, 1, 2})
-        EXPECT_TRUE(events.events[size_t(i)].event == CANVAS_LAYER_ADDED
-                    && events.events[size_t(i)].inList && events.events[size_t(i)].extra == -1);
+        EXPECT_TRUE(events.events[size_t(i)].event == CANVAS_LAYER_ADDED &&
+                    events.events[size_t(i)].inList && events.events[size_t(i)].extra == -1);
     EXPECT_EQ(events.events[3].event, CANVAS_LAYER_REMOVED);
     EXPECT_EQ(events.events[3].object, top);
     EXPECT_TRUE(events.events[3].inList) << "sent before the removal";

@@ -43,8 +43,14 @@ CanvasState Snapshot(const FCObjCanvas& canvas)
     s.current = canvas.GetCurrentLayerIndex();
     for (int i = 0; i < canvas.GetLayerCount(); ++i) {
         const FCObjLayer* l = canvas.GetLayer(i);
-        CanvasState::Layer d{l, {}, l->Width(), l->Height(), l->ColorBits(),
-                             l->GetGraphObjPos(), l->Properties(), l->Name};
+        CanvasState::Layer d{l,
+                             {},
+                             l->Width(),
+                             l->Height(),
+                             l->ColorBits(),
+                             l->GetGraphObjPos(),
+                             l->Properties(),
+                             l->Name};
         d.pixels.assign(l->GetMemStart(), l->GetMemStart() + l->GetMemBlockSize());
         s.layers.push_back(std::move(d));
     }
@@ -61,7 +67,8 @@ std::string Compare(const CanvasState& a, const CanvasState& b)
 {
     std::ostringstream out;
     if (a.width != b.width || a.height != b.height)
-        out << "size " << a.width << "x" << a.height << " vs " << b.width << "x" << b.height << "; ";
+        out << "size " << a.width << "x" << a.height << " vs " << b.width << "x" << b.height
+            << "; ";
     if (a.layers.size() != b.layers.size())
         out << "layer count " << a.layers.size() << " vs " << b.layers.size() << "; ";
     for (size_t i = 0; i < std::min(a.layers.size(), b.layers.size()); ++i) {
@@ -77,9 +84,9 @@ std::string Compare(const CanvasState& a, const CanvasState& b)
     }
     if (a.mask != b.mask || std::memcmp(&a.maskRect, &b.maskRect, sizeof a.maskRect) != 0)
         out << "selection; ";
-    if (a.edge.size() != b.edge.size()
-        || (!a.edge.empty()
-            && std::memcmp(a.edge.data(), b.edge.data(), a.edge.size() * sizeof(POINT)) != 0))
+    if (a.edge.size() != b.edge.size() ||
+        (!a.edge.empty() &&
+         std::memcmp(a.edge.data(), b.edge.data(), a.edge.size() * sizeof(POINT)) != 0))
         out << "edge list; ";
     return out.str();
 }
@@ -138,9 +145,12 @@ bool TestShapeHandler::SaveObjectToBuffer(const CObj* pObj, std::vector<BYTE>& o
 {
     const auto* s = reinterpret_cast<const TestShape*>(pObj);
     char text[128];
-    const int n = std::snprintf(text, sizeof text, "box %ld %ld %ld %ld %u %d", long(s->box.left),
-                                long(s->box.top), long(s->box.right), long(s->box.bottom),
-                                unsigned(s->color.rgbBlue | s->color.rgbGreen << 8 | s->color.rgbRed << 16 | unsigned(s->color.rgbReserved) << 24), s->blendAlpha);
+    const int n =
+        std::snprintf(text, sizeof text, "box %ld %ld %ld %ld %u %d", long(s->box.left),
+                      long(s->box.top), long(s->box.right), long(s->box.bottom),
+                      unsigned(s->color.rgbBlue | s->color.rgbGreen << 8 | s->color.rgbRed << 16 |
+                               unsigned(s->color.rgbReserved) << 24),
+                      s->blendAlpha);
     out.assign(4 + size_t(n), 0);
     StoreLE32(out.data(), DWORD(n));
     std::memcpy(out.data() + 4, text, size_t(n));

@@ -13,7 +13,10 @@ namespace canvastest {
 FCObjLayer* MakeLayer(int w, int h, RGBQUAD px, int x = 0, int y = 0);
 // The pixel as 0xAARRGGBB.
 DWORD Px(const FCObjImage& img, int x, int y);
-constexpr RGBQUAD Bgra(BYTE b, BYTE g, BYTE r, BYTE a) { return RGBQUAD{b, g, r, a}; }
+constexpr RGBQUAD Bgra(BYTE b, BYTE g, BYTE r, BYTE a)
+{
+    return RGBQUAD{b, g, r, a};
+}
 
 // A canvas of that size holding the given layers (bottom first), each added through a command;
 // the history is then emptied.
@@ -76,8 +79,14 @@ struct TestShape
     TestShape(const TestShape& o) : box(o.box), color(o.color), blendAlpha(o.blendAlpha) { ++live; }
     ~TestShape() { --live; }
 };
-inline CObj* AsObj(TestShape* s) { return reinterpret_cast<CObj*>(s); }
-inline TestShape* AsShape(CObj* o) { return reinterpret_cast<TestShape*>(o); }
+inline CObj* AsObj(TestShape* s)
+{
+    return reinterpret_cast<CObj*>(s);
+}
+inline TestShape* AsShape(CObj* o)
+{
+    return reinterpret_cast<TestShape*>(o);
+}
 
 class TestShapeHandler : public FCVectorObjectHandler
 {

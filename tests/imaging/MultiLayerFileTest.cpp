@@ -233,9 +233,9 @@ struct FileCase
     const char* name;
     std::function<Bytes()> make;
     bool ok;
-    int layers;             // layers on the canvas afterwards (it starts with one named "old")
-    const char* lastName;   // name of the top layer afterwards
-    int width;              // canvas width afterwards (starts at 3)
+    int layers;           // layers on the canvas afterwards (it starts with one named "old")
+    const char* lastName; // name of the top layer afterwards
+    int width;            // canvas width afterwards (starts at 3)
 };
 
 class MultiLayerReadTest : public ::testing::TestWithParam<FileCase>
@@ -270,103 +270,116 @@ Bytes GoodFile(const Bytes& extra = {})
 
 INSTANTIATE_TEST_SUITE_P(
     File, MultiLayerReadTest,
-    ::testing::Values(
-        FileCase{"Good", [] { return GoodFile(); }, true, 2, "new", 9},
-        FileCase{"VersionTwo", [] { Bytes b = GoodFile(); b[4] = 2; return b; }, false, 1, "old",
-                 3},
-        FileCase{"WrongMagic", [] { Bytes b = GoodFile(); b[3] = 'x'; return b; }, false, 1, "old",
-                 3},
-        FileCase{"Empty", [] { return Bytes{}; }, false, 1, "old", 3},
-        FileCase{"Missing", [] { return Bytes{'q', 'v', 'i'}; }, false, 1, "old", 3},
-        FileCase{"UnknownChunkSkipped",
-                 [] {
-                     Bytes unknown;
-                     Chunk(unknown, 9, Bytes(12, 0xEE));
-                     return GoodFile(unknown);
-                 },
-                 true, 2, "new", 9},
-        FileCase{"NameBeforeAnyLayerNamesTheCanvasTop",
-                 [] {
-                     Bytes b = Header();
-                     Chunk(b, 5, {'z'});
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 1, "z", 3},
-        FileCase{"NameWithZeroEndsThere",
-                 [] {
-                     Bytes b = Header();
-                     Chunk(b, 2, LayerPayload(1, 1, Bgra(1, 1, 1, 1)));
-                     Chunk(b, 5, {'a', 'b', 0, 'c'});
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 2, "ab", 3},
-        FileCase{"OldRasterLayer",
-                 [] {
-                     Bytes payload{'h', 'e', 'l', 'l', 'o', 0};
-                     payload.resize(payload.size() + 84, 0x5A);
-                     const Bytes layer = LayerPayload(3, 1, Bgra(1, 1, 1, 1));
-                     payload.insert(payload.end(), layer.begin(), layer.end());
-                     Bytes b = Header();
-                     Chunk(b, 3, payload);
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 2, "", 3},
-        FileCase{"OldRasterLayerWithoutItsText",
-                 [] {
-                     Bytes b = Header();
-                     Chunk(b, 3, Bytes(50, 'x'));
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 1, "old", 3},
-        FileCase{"EightBitLayerDroppedItsNameGoesBelow",
-                 [] {
-                     Bytes b = Header();
-                     Chunk(b, 2, LayerPayload(2, 2, Bgra(0, 0, 0, 0), 8));
-                     Chunk(b, 5, {'g'});
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 1, "g", 3},
-        FileCase{"DamagedLayerSkippedGoodOnesLoad",
-                 [] {
-                     Bytes bad = LayerPayload(2, 2, Bgra(1, 1, 1, 1));
-                     bad.resize(bad.size() - 9);
-                     Bytes b = Header();
-                     Chunk(b, 2, bad);
-                     Chunk(b, 2, LayerPayload(1, 1, Bgra(2, 2, 2, 2)));
-                     Chunk(b, 5, {'k'});
-                     Chunk(b, 255, {});
-                     return b;
-                 },
-                 true, 2, "k", 3},
-        FileCase{"ChunkPastTheEndFailsAndChangesNothing",
-                 [] {
-                     Bytes b = GoodFile();
-                     b.resize(b.size() - 20);
-                     return b;
-                 },
-                 false, 1, "old", 3},
-        FileCase{"HugeLengthFails",
-                 [] {
-                     Bytes b = Header();
-                     Put32(b, 2);
-                     Put32(b, 0xFFFFFFF0u);
-                     Bytes rest(64, 0);
-                     b.insert(b.end(), rest.begin(), rest.end());
-                     return b;
-                 },
-                 false, 1, "old", 3},
-        FileCase{"NoEndChunkFails",
-                 [] {
-                     Bytes b = GoodFile();
-                     b.resize(b.size() - 8);
-                     return b;
-                 },
-                 false, 1, "old", 3}),
+    ::testing::Values(FileCase{"Good", [] { return GoodFile(); }, true, 2, "new", 9},
+                      FileCase{"VersionTwo",
+                               [] {
+                                   Bytes b = GoodFile();
+                                   b[4] = 2;
+                                   return b;
+                               },
+                               false, 1, "old", 3},
+                      FileCase{"WrongMagic",
+                               [] {
+                                   Bytes b = GoodFile();
+                                   b[3] = 'x';
+                                   return b;
+                               },
+                               false, 1, "old", 3},
+                      FileCase{"Empty", [] { return Bytes{}; }, false, 1, "old", 3},
+                      FileCase{"Missing",
+                               [] {
+                                   return Bytes{'q', 'v', 'i'};
+                               },
+                               false, 1, "old", 3},
+                      FileCase{"UnknownChunkSkipped",
+                               [] {
+                                   Bytes unknown;
+                                   Chunk(unknown, 9, Bytes(12, 0xEE));
+                                   return GoodFile(unknown);
+                               },
+                               true, 2, "new", 9},
+                      FileCase{"NameBeforeAnyLayerNamesTheCanvasTop",
+                               [] {
+                                   Bytes b = Header();
+                                   Chunk(b, 5, {'z'});
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 1, "z", 3},
+                      FileCase{"NameWithZeroEndsThere",
+                               [] {
+                                   Bytes b = Header();
+                                   Chunk(b, 2, LayerPayload(1, 1, Bgra(1, 1, 1, 1)));
+                                   Chunk(b, 5, {'a', 'b', 0, 'c'});
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 2, "ab", 3},
+                      FileCase{"OldRasterLayer",
+                               [] {
+                                   Bytes payload{'h', 'e', 'l', 'l', 'o', 0};
+                                   payload.resize(payload.size() + 84, 0x5A);
+                                   const Bytes layer = LayerPayload(3, 1, Bgra(1, 1, 1, 1));
+                                   payload.insert(payload.end(), layer.begin(), layer.end());
+                                   Bytes b = Header();
+                                   Chunk(b, 3, payload);
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 2, "", 3},
+                      FileCase{"OldRasterLayerWithoutItsText",
+                               [] {
+                                   Bytes b = Header();
+                                   Chunk(b, 3, Bytes(50, 'x'));
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 1, "old", 3},
+                      FileCase{"EightBitLayerDroppedItsNameGoesBelow",
+                               [] {
+                                   Bytes b = Header();
+                                   Chunk(b, 2, LayerPayload(2, 2, Bgra(0, 0, 0, 0), 8));
+                                   Chunk(b, 5, {'g'});
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 1, "g", 3},
+                      FileCase{"DamagedLayerSkippedGoodOnesLoad",
+                               [] {
+                                   Bytes bad = LayerPayload(2, 2, Bgra(1, 1, 1, 1));
+                                   bad.resize(bad.size() - 9);
+                                   Bytes b = Header();
+                                   Chunk(b, 2, bad);
+                                   Chunk(b, 2, LayerPayload(1, 1, Bgra(2, 2, 2, 2)));
+                                   Chunk(b, 5, {'k'});
+                                   Chunk(b, 255, {});
+                                   return b;
+                               },
+                               true, 2, "k", 3},
+                      FileCase{"ChunkPastTheEndFailsAndChangesNothing",
+                               [] {
+                                   Bytes b = GoodFile();
+                                   b.resize(b.size() - 20);
+                                   return b;
+                               },
+                               false, 1, "old", 3},
+                      FileCase{"HugeLengthFails",
+                               [] {
+                                   Bytes b = Header();
+                                   Put32(b, 2);
+                                   Put32(b, 0xFFFFFFF0u);
+                                   Bytes rest(64, 0);
+                                   b.insert(b.end(), rest.begin(), rest.end());
+                                   return b;
+                               },
+                               false, 1, "old", 3},
+                      FileCase{"NoEndChunkFails",
+                               [] {
+                                   Bytes b = GoodFile();
+                                   b.resize(b.size() - 8);
+                                   return b;
+                               },
+                               false, 1, "old", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MultiLayerFileTest, OldRasterLayerDataStartsAfterTextAndExtra)
@@ -394,7 +407,8 @@ TEST(MultiLayerFileTest, RasterAndVectorLayersRoundTrip)
         FCObjLayer* bottom = MakeLayer(8, 8, Bgra(10, 20, 30, 255), 1, 2);
         bottom->Name = "bottom";
         bottom->Locked = 1;
-        auto* shape = new FCObjVectorLayer(AsObj(new TestShape(RECT{2, 3, 7, 9}, Bgra(0, 0, 200, 255), 128)));
+        auto* shape =
+            new FCObjVectorLayer(AsObj(new TestShape(RECT{2, 3, 7, 9}, Bgra(0, 0, 200, 255), 128)));
         shape->Name = "my shape";
         FCObjLayer* top = MakeLayer(3, 3, Bgra(1, 2, 3, 4));
         top->Visible = 0;

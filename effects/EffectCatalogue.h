@@ -1,0 +1,10 @@
+#pragma once
+// The catalogue of the 64 effects: the processor each effect id stands for, built with the
+// values the effect starts from.
+
+#include "imaging/FCInterface_PixelProcess.h"
+
+#include <memory>
+
+// A new processor for an effect id of 19006..19069; none for any other id.
+std::unique_ptr<FCSinglePixelProcessBase> CreateEffectProcessor(int id);

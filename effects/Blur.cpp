@@ -57,9 +57,9 @@ FCPixelBlur_Box::FCPixelBlur_Box(int nSize, bool bCopyEdge)
 
 void FCPixelBlur_Box::OnEnterProcess(FCObjImage& img)
 {
+    // The backup is read as if grown by s / 2 pixels on every side (see ProcessWholeImage), which
+    // spares copying the whole image into a larger one.
     SetBackupImage(&img);
-    const int m = m_nSize / 2;
-    GetBackupImage()->GrowByBorder(m_bCopyEdge, m, m, m, m);
 }
 
 void FCPixelBlur_Box::UpdateBoxSums(BoxSums& sums, const BoxSums& add, const BoxSums& remove)
@@ -104,17 +104,25 @@ void FCPixelBlur_Box::ProcessWholeImage(FCObjImage& img, FCProgressSink* progres
 {
     const FCObjImage* src = GetBackupImage();
     const int s = m_nSize, w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
-    const int gw = w + 2 * (s / 2), gh = h + 2 * (s / 2);
-    // The grown backup must be there in full, or the windows would read outside it.
-    if (!src || src->Width() != gw || src->Height() != gh || src->ColorBits() != img.ColorBits())
+    if (!src || src->Width() != w || src->Height() != h || src->ColorBits() != img.ColorBits())
         return;
+    const int m = s / 2, gw = w + 2 * m;
 
     // The window is summed in two steps: every column of the grown backup keeps the sums of
     // its s rows of the current window (moved down a row at a time), and each output row slides
     // an s-column window along those column sums. Integer sums make this exact.
     std::vector<BoxSums> columns(static_cast<size_t>(gw));
+    // A pixel of the backup grown by m on every side: the margin repeats the nearest edge pixel
+    // with the copy-edge flag, else it is zero bytes (black, and alpha 0 at 32 bits).
     const auto rowSums = [&](int row, int col) {
-        const BYTE* p = src->GetBits(col, row);
+        int x = col - m, y = row - m;
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            if (!m_bCopyEdge)
+                return BoxSums{0, 0, 0, span == 4 ? 0 : 255};
+            x = std::clamp(x, 0, w - 1);
+            y = std::clamp(y, 0, h - 1);
+        }
+        const BYTE* p = src->GetBits(x, y);
         const int a = span == 4 ? p[3] : 255;
         return BoxSums{1LL * p[0] * a, 1LL * p[1] * a, 1LL * p[2] * a, a};
     };

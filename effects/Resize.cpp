@@ -66,28 +66,32 @@ struct AxisTaps
     }
 };
 
-// Resamples src (grown by the margin) into dst; both 24 or 32 bits of the same depth. At 32 bits
+// Resamples src into dst (both 24 or 32 bits of the same depth) as if src were grown by the
+// margin with its edge pixels repeated: margin samples read the nearest edge pixel. At 32 bits
 // the colours are weighted by alpha, so transparent pixels add no colour.
-void ResampleBicubic(const FCObjImage& src, int w0, int h0, FCObjImage& dst)
+void ResampleBicubic(const FCObjImage& src, FCObjImage& dst)
 {
     const int span = src.ColorBits() / 8;
+    const int w0 = src.Width(), h0 = src.Height();
+    const int gw = w0 + 2 * kResizeMargin, gh = h0 + 2 * kResizeMargin;
     const int dw = dst.Width(), dh = dst.Height();
-    const AxisTaps hx(src.Width(), kResizeMargin, w0, dw);
-    const AxisTaps vy(src.Height(), kResizeMargin, h0, dh);
+    const AxisTaps hx(gw, kResizeMargin, w0, dw);
+    const AxisTaps vy(gh, kResizeMargin, h0, dh);
 
     // Source rows filtered horizontally, kept in a ring as the vertical window moves down.
     const int ringSize = vy.maxCount;
     std::vector<std::vector<float>> ring(size_t(ringSize), std::vector<float>(size_t(dw) * 4));
     std::vector<int> ringRow(size_t(ringSize), -1);
-    std::vector<float> line(size_t(src.Width()) * 4);
+    std::vector<float> line(size_t(gw) * 4);
     const auto filteredRow = [&](int row) -> const float* {
         const size_t slot = size_t(row % ringSize);
         if (ringRow[slot] == row)
             return ring[slot].data();
-        const BYTE* p = src.GetBits(0, row);
-        for (int x = 0; x < src.Width(); ++x, p += span) {
+        const BYTE* srcRow = src.GetBits(0, std::clamp(row - kResizeMargin, 0, h0 - 1));
+        for (int x = 0; x < gw; ++x) {
+            const BYTE* p = srcRow + std::clamp(x - kResizeMargin, 0, w0 - 1) * span;
             const float a = span == 4 ? p[3] : 255.0f;
-            const float k = a / 255.0f;
+            const float k = a * (1.0f / 255.0f);
             line[size_t(x) * 4 + 0] = p[0] * k;
             line[size_t(x) * 4 + 1] = p[1] * k;
             line[size_t(x) * 4 + 2] = p[2] * k;
@@ -119,8 +123,15 @@ void ResampleBicubic(const FCObjImage& src, int w0, int h0, FCObjImage& dst)
         for (int k = 0; k < n; ++k) {
             const float wk = wt[k];
             const float* r = rows[size_t(k)];
-            for (size_t i = 0; i < acc.size(); ++i)
-                acc[i] += wk * r[i];
+            float* a = acc.data();
+            // Blocks of a fixed size let the compiler use vector registers; acc holds dw * 4
+            // values, a multiple of 4.
+            size_t i = 0;
+            for (; i + 16 <= acc.size(); i += 16)
+                for (size_t u = 0; u < 16; ++u)
+                    a[i + u] += wk * r[i + u];
+            for (; i < acc.size(); ++i)
+                a[i] += wk * r[i];
         }
         BYTE* out = dst.GetBits(0, y);
         for (int x = 0; x < dw; ++x, out += span) {
@@ -148,17 +159,12 @@ void ResizeImageGdiplus(FCObjImage& img, int nWidth, int nHeight, int nInterpola
         return;
     if (img.ColorBits() == 16)
         img.ConvertToTrueColor(24);
-    const int w0 = img.Width(), h0 = img.Height();
-    FCObjImage grown(img);
-    grown.GrowByBorder(true, kResizeMargin, kResizeMargin, kResizeMargin, kResizeMargin);
-    if (grown.Width() != w0 + 2 * kResizeMargin || grown.Height() != h0 + 2 * kResizeMargin)
-        return;
     FCObjImage out;
     if (!out.Create(nWidth, nHeight, img.ColorBits()))
         return;
     // Every interpolation mode the program asks for is the high-quality bicubic one.
     (void)nInterpolationMode;
-    ResampleBicubic(grown, w0, h0, out);
+    ResampleBicubic(img, out);
     const POINT pos = img.GetGraphObjPos();
     img = out;
     img.SetGraphObjPos(pos);

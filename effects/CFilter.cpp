@@ -121,8 +121,8 @@ BOOL CWatermarkOptions::Save(const QString& key)
         return FALSE;
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kAlpha, Alpha) && reg.Write(kWatermark, m_strWatermark) &&
-           reg.Write(kDirection, Direction);
+    return reg.CreateKey(key) && reg.Write(kAlpha, Alpha) &&
+           reg.Write(kWatermark, m_strWatermark) && reg.Write(kDirection, Direction);
 }
 
 BOOL CWatermarkOptions::Load(const QString& key)

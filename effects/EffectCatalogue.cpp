@@ -46,8 +46,7 @@ Proc MakeCustomFilter()
     return proc;
 }
 
-template <class T>
-Proc MakePercent()
+template <class T> Proc MakePercent()
 {
     auto proc = std::make_unique<T>();
     proc->m_nHorizontal = 50;

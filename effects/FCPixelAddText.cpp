@@ -73,8 +73,8 @@ bool FCPixelAddText::RenderStamp(FCObjImage& stamp) const
         const COLORREF cr = shadow->ShadowColor;
         const DWORD color = DWORD(GetBValue(cr)) | DWORD(GetGValue(cr)) << 8 |
                             DWORD(GetRValue(cr)) << 16 | 0xFF000000u;
-        FCPixelAddShadow add(shadow->SmoothDepth, color, shadow->ShadowBlend.Alpha,
-                             shadow->xShadow, shadow->yShadow);
+        FCPixelAddShadow add(shadow->SmoothDepth, color, shadow->ShadowBlend.Alpha, shadow->xShadow,
+                             shadow->yShadow);
         stamp.ApplyProcessor(add);
     }
     return stamp.IsValidImage();
@@ -90,8 +90,7 @@ void FCPixelAddText::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress
     const int opacity = int(alpha * 100 / 255.0);
     const int tw = stamp.Width(), th = stamp.Height();
     const POINT pt = AnchorPosition(m_nAnchor, img.Width(), img.Height(), tw, th);
-    AlphaBlendRect(img, stamp, RECT{pt.x, pt.y, pt.x + tw, pt.y + th}, RECT{0, 0, tw, th},
-                   opacity);
+    AlphaBlendRect(img, stamp, RECT{pt.x, pt.y, pt.x + tw, pt.y + th}, RECT{0, 0, tw, th}, opacity);
 }
 
 bool FCPixelAddText::SaveToRegistry(const std::string& key)

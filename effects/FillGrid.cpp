@@ -42,8 +42,11 @@ bool FCPixelFillGrid::SaveToRegistry(const std::string& key)
 bool FCPixelFillGrid::LoadFromRegistry(const std::string& key)
 {
     int c1 = int(m_crColor1), c2 = int(m_crColor2);
-    const bool ok =
-        FCProcessorSettingsReader(key).Int(kGradientStart, c1).Int(kGradientEnd, c2).Int(kPitch, m_nCell).Ok();
+    const bool ok = FCProcessorSettingsReader(key)
+                        .Int(kGradientStart, c1)
+                        .Int(kGradientEnd, c2)
+                        .Int(kPitch, m_nCell)
+                        .Ok();
     m_crColor1 = DWORD(c1);
     m_crColor2 = DWORD(c2);
     m_nCell = std::max(m_nCell, 1);
@@ -71,13 +74,14 @@ void FCPixelFillGridEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel
 
 bool FCPixelFillGridEx::SaveToRegistry(const std::string& key)
 {
-    return FCPixelFillGrid::SaveToRegistry(key) && FCProcessorSettingsWriter(key).Int(kAlpha, m_nAlpha).Ok();
+    return FCPixelFillGrid::SaveToRegistry(key) &&
+           FCProcessorSettingsWriter(key).Int(kAlpha, m_nAlpha).Ok();
 }
 
 bool FCPixelFillGridEx::LoadFromRegistry(const std::string& key)
 {
-    const bool ok =
-        FCPixelFillGrid::LoadFromRegistry(key) && FCProcessorSettingsReader(key).Int(kAlpha, m_nAlpha).Ok();
+    const bool ok = FCPixelFillGrid::LoadFromRegistry(key) &&
+                    FCProcessorSettingsReader(key).Int(kAlpha, m_nAlpha).Ok();
     m_nAlpha = FClamp0255(m_nAlpha);
     return ok;
 }

@@ -126,9 +126,8 @@ bool FCPixelPatternFrameEx::LoadFromRegistry(const std::string& key)
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelPatternFrameEx::Clone() const
 {
-    return std::make_unique<FCPixelPatternFrameEx>(m_strPath, m_nLeft, m_nTop, m_nRight,
-                                                   m_nBottom, m_nAlpha, m_nOutside,
-                                                   m_nDirectAngle);
+    return std::make_unique<FCPixelPatternFrameEx>(m_strPath, m_nLeft, m_nTop, m_nRight, m_nBottom,
+                                                   m_nAlpha, m_nOutside, m_nDirectAngle);
 }
 
 bool FCPixelFillGradientFrameEx::BuildColourStrip(FCObjImage& strip, int T) const

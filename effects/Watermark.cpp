@@ -57,8 +57,8 @@ void AlphaBlendRect(FCObjImage& img, const FCObjImage& imgSrc, const RECT& rcDes
     const int sW = rcSrc.right - rcSrc.left, sH = rcSrc.bottom - rcSrc.top;
     const bool same = dW == sW && dH == sH;
     for (int y = clip.top; y < clip.bottom; ++y) {
-        int sy = same ? y - rcDest.top + rcSrc.top
-                      : StretchSource(y - rcDest.top, dH, sH) + rcSrc.top;
+        int sy =
+            same ? y - rcDest.top + rcSrc.top : StretchSource(y - rcDest.top, dH, sH) + rcSrc.top;
         sy = std::clamp(sy, 0, imgSrc.Height() - 1);
         BYTE* d = img.GetBits(clip.left, y);
         for (int x = clip.left; x < clip.right; ++x, d += span) {

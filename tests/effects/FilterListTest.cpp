@@ -50,7 +50,10 @@ struct CatalogueEntry
     std::type_index type;
 };
 
-#define ENTRY(id, name, cls) {id, name, std::type_index(typeid(cls))}
+#define ENTRY(id, name, cls)                                                                       \
+    {                                                                                              \
+        id, name, std::type_index(typeid(cls))                                                     \
+    }
 const CatalogueEntry kCatalogue[] = {
     ENTRY(19006, "Add Text", FCPixelAddText),
     ENTRY(19007, "Watermark", FCPixelFillPatternEx),
@@ -261,7 +264,9 @@ TEST(FilterImage, SaveWritesIdAndNameAndLoadTakesTheStoredId)
     EXPECT_EQ(CreateFilterFromKey(7, "Software\\Test\\F"), nullptr);
     EXPECT_EQ(CreateFilterFromKey(FILTERS_IMAGE, "Software\\Test\\Missing"), nullptr);
     WriteInt("Software\\Test\\T", "Filter", 1);
-    EXPECT_NE(dynamic_cast<CFilterTextCaption*>(CreateFilterFromKey(FILTERS_TEXT, "Software\\Test\\T").get()), nullptr);
+    EXPECT_NE(dynamic_cast<CFilterTextCaption*>(
+                  CreateFilterFromKey(FILTERS_TEXT, "Software\\Test\\T").get()),
+              nullptr);
     EXPECT_EQ(CreateFilterFromKey(FILTERS_TEXT, "Software\\Test\\F"), nullptr);
 }
 
@@ -348,11 +353,16 @@ TEST(ImageFilters, ApplyRunsTheResultListInOrder)
     CImageFilters list;
     EXPECT_EQ(list.GetDefaultCount(), 64);
     EXPECT_EQ(list.GetCount(), 0);
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Rotate90, std::make_unique<FCPixelRotate90>()));
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Invert, std::make_unique<FCPixelInvert>(7)));
-    list.InsertFilter(0, std::make_unique<CFilterImage>(effectid::Brightness, std::make_unique<FCPixelBrightness>(160, 7)));
-    list.InsertFilter(9, std::make_unique<CFilterImage>(effectid::Flip, std::make_unique<FCPixelFlip>()));
-    EXPECT_EQ(Ids(list), (std::vector<int>{effectid::Brightness, effectid::Rotate90, effectid::Invert}));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Rotate90, std::make_unique<FCPixelRotate90>()));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Invert, std::make_unique<FCPixelInvert>(7)));
+    list.InsertFilter(0, std::make_unique<CFilterImage>(
+                             effectid::Brightness, std::make_unique<FCPixelBrightness>(160, 7)));
+    list.InsertFilter(
+        9, std::make_unique<CFilterImage>(effectid::Flip, std::make_unique<FCPixelFlip>()));
+    EXPECT_EQ(Ids(list),
+              (std::vector<int>{effectid::Brightness, effectid::Rotate90, effectid::Invert}));
 
     const FCObjImage src = PatternImage(20, 12, 32);
     FCObjImage want(src);
@@ -408,7 +418,8 @@ TEST(ImageFilters, EveryEffectRoundTripsThroughASettingsFile)
     ASSERT_EQ(Ids(loaded), Ids(list));
     const FCObjImage src = PatternImage(48, 32, 32);
     for (int i = 0; i < list.GetCount(); ++i)
-        EXPECT_TRUE(SamePixels(Applied(*ProcessorOf(loaded, i), src), Applied(*ProcessorOf(list, i), src)))
+        EXPECT_TRUE(
+            SamePixels(Applied(*ProcessorOf(loaded, i), src), Applied(*ProcessorOf(list, i), src)))
             << LoadStringText(UINT(list.GetFilter(i)->GetFilterId())).toStdString();
 
     // The whole chain gives the same picture too.
@@ -430,8 +441,10 @@ TEST(ImageFilters, EveryEffectRoundTripsThroughASettingsFile)
 TEST(ImageFilters, LoadRefusesAnotherModeAndStopsAtUnknownIds)
 {
     CImageFilters list;
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Invert, CreateEffectProcessor(effectid::Invert)));
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Sharp, CreateEffectProcessor(effectid::Sharp)));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Invert, CreateEffectProcessor(effectid::Invert)));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Sharp, CreateEffectProcessor(effectid::Sharp)));
     ASSERT_TRUE(list.Save("Software\\Test\\L"));
     EXPECT_EQ(ReadInt("Software\\Test\\L\\Result", "Size"), 2);
 
@@ -448,7 +461,8 @@ TEST(ImageFilters, LoadRefusesAnotherModeAndStopsAtUnknownIds)
 
     // A Default list of another size keeps the factory settings and the load still succeeds.
     auto* grid = dynamic_cast<FCPixelFillGridEx*>(
-        static_cast<CFilterImage*>(list.GetDefaultFilter(effectid::FillGrid - effectid::First))->GetProcessor());
+        static_cast<CFilterImage*>(list.GetDefaultFilter(effectid::FillGrid - effectid::First))
+            ->GetProcessor());
     ASSERT_NE(grid, nullptr);
     WriteInt("Software\\Test\\L\\Result\\Filter1", "Filter", effectid::Sharp);
     WriteInt("Software\\Test\\L\\Default", "Size", 63);
@@ -463,10 +477,12 @@ TEST(ImageFilters, LoadRefusesAnotherModeAndStopsAtUnknownIds)
 TEST(FilterPresets, ExportImportReproducesTheChain)
 {
     CImageFilters list;
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::MotionBlur, std::make_unique<FCPixelBlur_Motion>(5, 9)));
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Posterize, std::make_unique<FCPixelPosterize>(5, 3)));
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::FillGrid,
-                                                  std::make_unique<FCPixelFillGridEx>(0xFF0000FFu, 0xFF00FF00u, 3, 77)));
+    list.AddFilter(std::make_unique<CFilterImage>(effectid::MotionBlur,
+                                                  std::make_unique<FCPixelBlur_Motion>(5, 9)));
+    list.AddFilter(std::make_unique<CFilterImage>(effectid::Posterize,
+                                                  std::make_unique<FCPixelPosterize>(5, 3)));
+    list.AddFilter(std::make_unique<CFilterImage>(
+        effectid::FillGrid, std::make_unique<FCPixelFillGridEx>(0xFF0000FFu, 0xFF00FF00u, 3, 77)));
     const QString preset = testsupport::TempPath("chain.qif");
     ASSERT_TRUE(list.ExportToFile(preset));
     // The switch to the settings file ends with the export.
@@ -486,8 +502,10 @@ TEST(FilterPresets, ExportImportReproducesTheChain)
 TEST(FilterPresets, ABrokenPresetChangesNothingAndSaysSo)
 {
     CImageFilters list;
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Invert, CreateEffectProcessor(effectid::Invert)));
-    list.AddFilter(std::make_unique<CFilterImage>(effectid::Sharp, CreateEffectProcessor(effectid::Sharp)));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Invert, CreateEffectProcessor(effectid::Invert)));
+    list.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Sharp, CreateEffectProcessor(effectid::Sharp)));
     const std::vector<int> before = Ids(list);
 
     const QString garbage = testsupport::TempPath("broken.qif");
@@ -497,7 +515,8 @@ TEST(FilterPresets, ABrokenPresetChangesNothingAndSaysSo)
     }
     // A readable file whose chain names an effect nobody knows.
     CImageFilters other;
-    other.AddFilter(std::make_unique<CFilterImage>(effectid::Mirror, CreateEffectProcessor(effectid::Mirror)));
+    other.AddFilter(
+        std::make_unique<CFilterImage>(effectid::Mirror, CreateEffectProcessor(effectid::Mirror)));
     const QString unknown = testsupport::TempPath("unknown.qif");
     ASSERT_TRUE(other.ExportToFile(unknown));
     {
@@ -538,7 +557,8 @@ TEST(CustomFilterFile, WrittenAndReadBackEqual)
     EXPECT_EQ(back, values);
 
     EXPECT_FALSE(WriteCustomFilterFile(path, std::vector<int>(26, 1)));
-    EXPECT_FALSE(WriteCustomFilterFile(testsupport::TempPath("no/such/dir/k.acf").toStdString(), values));
+    EXPECT_FALSE(
+        WriteCustomFilterFile(testsupport::TempPath("no/such/dir/k.acf").toStdString(), values));
 }
 
 TEST(CustomFilterFile, OtherLengthsAreRefused)

@@ -56,9 +56,8 @@ TEST(FillGridEx, CellsAlternateByParityOfTheCellIndices)
     struct Case
     {
         int x, y, value;
-    } const cases[] = {{0, 0, 0},    {9, 9, 0},     {10, 0, 255}, {19, 9, 255},
-                       {10, 10, 0},  {19, 19, 0},   {0, 10, 255}, {20, 0, 0},
-                       {29, 29, 0},  {25, 15, 255}};
+    } const cases[] = {{0, 0, 0},   {9, 9, 0},    {10, 0, 255}, {19, 9, 255}, {10, 10, 0},
+                       {19, 19, 0}, {0, 10, 255}, {20, 0, 0},   {29, 29, 0},  {25, 15, 255}};
     for (const Case& c : cases)
         EXPECT_EQ(At(out, c.x, c.y), (Bgra{c.value, c.value, c.value, 255})) << c.x << "," << c.y;
 }
@@ -117,8 +116,8 @@ TEST(BorderFrame, CatalogueBandsOnEverySide)
     {
         int depth;
         Bgra colour;
-    } const rows[] = {{0, white},  {1, white},  {2, silver}, {3, silver}, {4, silver},
-                      {5, silver}, {6, grey},   {7, grey},   {8, inside}};
+    } const rows[] = {{0, white},  {1, white}, {2, silver}, {3, silver}, {4, silver},
+                      {5, silver}, {6, grey},  {7, grey},   {8, inside}};
     for (const Row& r : rows) {
         EXPECT_EQ(At(out, 50, r.depth), r.colour) << "top " << r.depth;
         EXPECT_EQ(At(out, 50, 79 - r.depth), r.colour) << "bottom " << r.depth;
@@ -234,7 +233,8 @@ TEST(PatternFrame, TranslucentBandOverTransparentBorderAndMissingFile)
     const FCObjImage out = Applied(frame, Uniform(20, 20, 32, 0, 0, 0, 255));
     EXPECT_EQ(At(out, 10, 1), (Bgra{10, 20, 30, 128}));
 
-    FCPixelPatternFrameEx missing(testsupport::TempPath("none.png").toStdString(), 1, 1, 1, 1, 255, 1, 0);
+    FCPixelPatternFrameEx missing(testsupport::TempPath("none.png").toStdString(), 1, 1, 1, 1, 255,
+                                  1, 0);
     const FCObjImage src = PatternImage(20, 20, 24);
     EXPECT_TRUE(SamePixels(Applied(missing, src), src));
 
@@ -248,7 +248,8 @@ TEST(Frames, SavedSettingsGiveTheSamePixels)
 {
     const std::string path = WritePicture("persist.png", 12, 5);
     const EffectCase cases[] = {
-        {"PatternFrame", [path] { return std::make_unique<FCPixelPatternFrameEx>(path, 1, 1, 1, 1, 200, 0, 0); },
+        {"PatternFrame",
+         [path] { return std::make_unique<FCPixelPatternFrameEx>(path, 1, 1, 1, 1, 200, 0, 0); },
          [] { return std::make_unique<FCPixelPatternFrameEx>("", 1, 1, 1, 1, 9, 0, 0); }},
         {"BorderFrame",
          [] {
@@ -260,9 +261,11 @@ TEST(Frames, SavedSettingsGiveTheSamePixels)
              return std::unique_ptr<FCSinglePixelProcessBase>(std::move(p));
          },
          [] { return std::make_unique<FCPixelFillGradientFrameEx>(); }},
-        {"FillGrid", [] { return std::make_unique<FCPixelFillGridEx>(0xFF0000FFu, 0xFF00FF00u, 3, 200); },
+        {"FillGrid",
+         [] { return std::make_unique<FCPixelFillGridEx>(0xFF0000FFu, 0xFF00FF00u, 3, 200); },
          [] { return std::make_unique<FCPixelFillGridEx>(0, 0, 9, 1); }},
-        {"Watermark", [path] { return std::make_unique<FCPixelFillPatternEx>(4, path, 180, false, 1); },
+        {"Watermark",
+         [path] { return std::make_unique<FCPixelFillPatternEx>(4, path, 180, false, 1); },
          [] { return std::make_unique<FCPixelFillPatternEx>(0, "", 1, true, 0); }},
     };
     for (const EffectCase& c : cases) {
@@ -289,8 +292,8 @@ TEST(Watermark, AnchorsPlaceThePictureUnshifted)
     struct Case
     {
         int anchor, left, top;
-    } const cases[] = {{0, 0, 0},     {1, 100, 0},   {2, 200, 0},   {3, 0, 75},   {4, 100, 75},
-                       {5, 200, 75},  {6, 0, 150},   {7, 100, 150}, {8, 200, 150}};
+    } const cases[] = {{0, 0, 0},    {1, 100, 0}, {2, 200, 0},   {3, 0, 75},   {4, 100, 75},
+                       {5, 200, 75}, {6, 0, 150}, {7, 100, 150}, {8, 200, 150}};
     for (const Case& c : cases) {
         FCPixelFillPatternEx mark(c.anchor, path, 255, false, FCPixelFillPatternEx::kAnchored);
         const FCObjImage out = Applied(mark, Uniform(300, 200, 32, 1, 1, 1));
@@ -307,10 +310,13 @@ TEST(Watermark, TextureAlphaAndPlacements)
 {
     const FCObjImage src = Uniform(20, 10, 32, 200, 150, 100);
     // Mid grey embosses nothing; white at full strength darkens by (765 - 384) * 255 / 765.
-    FCPixelFillPatternEx grey(0, WriteUniformPicture("grey.png", 20, 10, 128, 128, 128), 255, true, 0);
+    FCPixelFillPatternEx grey(0, WriteUniformPicture("grey.png", 20, 10, 128, 128, 128), 255, true,
+                              0);
     EXPECT_TRUE(SamePixels(Applied(grey, src), src));
-    FCPixelFillPatternEx white(0, WriteUniformPicture("white.png", 20, 10, 255, 255, 255), 255, true, 0);
-    EXPECT_EQ(At(Applied(white, src), 5, 5), (Bgra{200 - 127, 150 - 127, 100 - 127 < 0 ? 0 : 100 - 127, 255}));
+    FCPixelFillPatternEx white(0, WriteUniformPicture("white.png", 20, 10, 255, 255, 255), 255,
+                               true, 0);
+    EXPECT_EQ(At(Applied(white, src), 5, 5),
+              (Bgra{200 - 127, 150 - 127, 100 - 127 < 0 ? 0 : 100 - 127, 255}));
     // Alpha 0 without texture leaves the image.
     const std::string pic = WritePicture("tile.png", 7, 3);
     FCPixelFillPatternEx none(0, pic, 0, false, 0);
@@ -438,8 +444,10 @@ TEST(AddText, AnchorsOpacityAndNoObject)
     {
         int anchor;
         bool left, top, right, bottom; // which image edges the stamp touches
-    } const cases[] = {{0, true, true, false, false}, {2, false, true, true, false},
-                       {6, true, false, false, true}, {12, true, true, false, false}};
+    } const cases[] = {{0, true, true, false, false},
+                       {2, false, true, true, false},
+                       {6, true, false, false, true},
+                       {12, true, true, false, false}};
     for (const Case& c : cases) {
         FCPixelAddText stamp(StampText(false), 0, c.anchor);
         FCObjImage picture;

@@ -68,8 +68,7 @@ bool FCObjCanvas::SaveMultiLayerFile(const std::filesystem::path& path) const
 {
     if (GetLayerCount() == 0)
         return false;
-    std::vector<BYTE> out;
-    out.insert(out.end(), qvi::kMagic, qvi::kMagic + 4);
+    std::vector<BYTE> out(qvi::kMagic, qvi::kMagic + 4);
     Append32(out, qvi::kVersion);
     for (DWORD v :
          {DWORD(qvi::CHUNK_CANVAS_SIZE), 8u, DWORD(Width()), DWORD(Height()),

@@ -491,9 +491,15 @@ TEST(LayerCommandTest, MergeSortsIndexesAndIncludesHiddenLayers)
     FCObjLayer* c = MakeLayer(2, 2, Bgra(255, 0, 0, 255), 3, 1);
     c->Visible = 0;
     Fill(canvas, 10, 10, {a, b, c});
+    EventLog events(canvas);
     canvas.ExecuteCommand(new FCCmdLayerMerge({2, 0}));
     ASSERT_EQ(canvas.GetLayerCount(), 2);
     FCObjLayer* merged = canvas.GetLayer(0);
+    // The merged layer goes in first, then the merged ones leave from the top down.
+    ASSERT_EQ(events.events.size(), 3u);
+    EXPECT_TRUE(events.events[0].event == CANVAS_LAYER_ADDED && events.events[0].object == merged);
+    EXPECT_TRUE(events.events[1].event == CANVAS_LAYER_REMOVED && events.events[1].object == c);
+    EXPECT_TRUE(events.events[2].event == CANVAS_LAYER_REMOVED && events.events[2].object == a);
     EXPECT_EQ(canvas.GetLayer(1), b);
     EXPECT_EQ(canvas.GetCurrentLayer(), merged);
     EXPECT_EQ(merged->Width(), 5);

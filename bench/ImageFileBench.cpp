@@ -2,7 +2,9 @@
 // ImageMagick's convert on the same files, in one run. ImageMagick's load time is its command's
 // wall time reading the file less the same command on a 1-pixel file (start-up); its save time is
 // the command writing the format from its own memory-mapped cache less the command writing
-// nothing. Prints the ratios at the end (above 1: ours is faster).
+// nothing. Both of ImageMagick's times are the fastest of their runs, so that a busy machine's
+// noise does not swallow them; ours are the mean. Prints the ratios at the end (above 1: ours is
+// faster).
 
 #include "imaging/FCObjImage.h"
 
@@ -67,13 +69,12 @@ double TimeCommand(const std::string& cmd)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(const std::string& cmd)
+double Fastest(const std::string& cmd)
 {
-    std::vector<double> t;
-    for (int i = 0; i < 5; ++i)
-        t.push_back(TimeCommand(cmd));
-    std::sort(t.begin(), t.end());
-    return t[2];
+    double best = 1e9;
+    for (int i = 0; i < 9; ++i)
+        best = std::min(best, TimeCommand(cmd));
+    return best;
 }
 
 bool Prepare()
@@ -134,7 +135,7 @@ void OursSave(benchmark::State& state, const std::string& ext, int quality)
 void Magick(benchmark::State& state, const std::string& key, const std::string& cmd,
             double baseline)
 {
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const double t = TimeCommand(cmd);
         if (t < 0) {
@@ -143,9 +144,9 @@ void Magick(benchmark::State& state, const std::string& key, const std::string& 
         }
         const double work = std::max(t - baseline, 1e-6);
         state.SetIterationTime(work);
-        total += work;
+        best = std::min(best, work);
     }
-    g_magick[key] = total / double(state.iterations());
+    g_magick[key] = best;
 }
 
 } // namespace
@@ -158,8 +159,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ImageMagick's convert is needed for this benchmark\n");
         return 1;
     }
-    const double startUp = Median("convert " + File("tiny.ppm") + " null:");
-    const double fromCache = Median("convert " + File("source.mpc") + " null:");
+    const double startUp = Fastest("convert " + File("tiny.ppm") + " null:");
+    const double fromCache = Fastest("convert " + File("source.mpc") + " null:");
     for (const Format& f : kFormats) {
         const std::string ext = f.ext;
         const int quality = f.quality;
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
                                          Magick(s, "load " + ext,
                                                 "convert " + File("in." + ext) + " null:", startUp);
                                      })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
         benchmark::RegisterBenchmark(("ours/save/" + ext).c_str(),
                                      [ext, quality](benchmark::State& s) { OursSave(s, ext, quality); })
             ->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
                        "convert " + File("source.mpc") + " -quality 80 " + File("magick." + ext),
                        fromCache);
             })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
 #include "drawing/CObj.h"
+#include "effects/FCEffectsForCanvas.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
@@ -69,6 +70,8 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
+    // The canvas commands reach the effects through the imaging library's interface.
+    FCEffectsForCanvas::Register();
     CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();

@@ -1,5 +1,7 @@
 #include "capture/CColorOptions.h"
 
+#include "capture/InputOptions.h"
+
 #include <algorithm>
 
 const char* const kColorFormatLabels[kColorFormatCount] = {
@@ -84,4 +86,18 @@ void ColorToHsl(COLORREF color, double& hue, double& saturation, double& lightne
     hue /= 6;
     if (hue < 0)
         hue += 1;
+}
+
+BOOL CColorOptions::Save(const QString& key)
+{
+    return CInput::Save(key) && SaveOptionValues(key, {{"ColorFormat", &ColorFormat}});
+}
+
+BOOL CColorOptions::Load(const QString& key)
+{
+    if (!CInput::Load(key))
+        return FALSE;
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    return reg.Open(key) && ReadOptionalValues(reg, {{"ColorFormat", &ColorFormat}});
 }

@@ -9,8 +9,11 @@
 class CColorOptions : public CInput
 {
 public:
-    // Kind 6; ColorFormat is not stored, so it starts at 1 after every load.
     CColorOptions() : CInput(6) {}
+
+    // The base values, then "ColorFormat"; an older key without it loads with the default.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
 
     // Formats the colour by ColorFormat, then turns every blank into "0". An unknown format
     // leaves the text as it was (blanks replaced all the same).

@@ -362,7 +362,7 @@ TEST(ColorOptions, NotationsOfTheFormatTable)
     EXPECT_STREQ(kColorFormatLabels[7], "NET(Color.FromARGB(0,0,0)");
 }
 
-TEST(ColorOptions, FormatIsNotStoredWithTheProfile)
+TEST(ColorOptions, FormatIsStoredAndOlderKeysWithoutItLoad)
 {
     CColorOptions o;
     o.ColorFormat = 5;
@@ -370,9 +370,15 @@ TEST(ColorOptions, FormatIsNotStoredWithTheProfile)
     CColorOptions fresh;
     ASSERT_TRUE(fresh.Load("Software\\Test\\Text\\Input6"));
     EXPECT_EQ(fresh.m_nInputKind, 6);
-    EXPECT_EQ(fresh.ColorFormat, 1);
+    EXPECT_EQ(fresh.ColorFormat, 5);
+
+    // A key written before the format was stored holds only the base values.
+    CInput base(6);
+    ASSERT_TRUE(base.Save("Software\\Test\\Text\\Old6"));
+    CColorOptions old;
+    ASSERT_TRUE(old.Load("Software\\Test\\Text\\Old6"));
     QString text;
-    fresh.FormatColor(1, 2, 3, text);
+    old.FormatColor(1, 2, 3, text);
     EXPECT_EQ(text, "RGB(1,2,3)");
 }
 

@@ -1,0 +1,335 @@
+#include "capture/CCapture.h"
+
+#include "capture/CImageCapture.h"
+#include "capture/CTextCapture.h"
+#include "capture/CVideoCapture.h"
+#include "effects/CFilters.h"
+#include "outputs/COutputs.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "platform/x11/X11KeyNames.h"
+#include "settings/CBCGPXMLSettings.h"
+#include "settings/VirtualKeyTable.h"
+
+namespace {
+
+const char* const kMode = "Mode";
+const char* const kDescription = "Description";
+const char* const kModifier = "Modifier";
+const char* const kVirtualKey = "Virtual Key";
+const char* const kInput = "Input";
+const char* const kCaptureMultipleAreas = "CaptureMultipleAreas";
+const char* const kEnablePreviewWindow = "bEnablePreviewWindow";
+const char* const kSize = "Size";
+const char* const kCursorKey = "\\Cursor";
+const char* const kStartKey = "\\Start";
+const char* const kStopKey = "\\Stop";
+const char* const kDefaultKey = "\\Default";
+const char* const kFiltersKey = "\\Filters";
+const char* const kOutputsKey = "\\Outputs";
+
+QString InputKey(const QString& key, int index)
+{
+    return key + QString::asprintf("\\Input%d", index);
+}
+
+// The registry keeps a line break as carriage return plus line feed, a settings file reads it
+// back as a bare carriage return or line feed; every form becomes one CR LF, so a description
+// stays the same over any number of saves and loads.
+QString NormalizeLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+const char* const kProfileFileKey = "Profile";
+
+CCapture::CCapture(int mode) : Mode(mode) {}
+
+CCapture::~CCapture()
+{
+    Inputs.clear();
+}
+
+CCapture& CCapture::operator=(const CCapture& other)
+{
+    if (this == &other)
+        return *this;
+    Description = other.Description;
+    Modifier = other.Modifier;
+    VirtualKey = other.VirtualKey;
+    Mode = other.Mode;
+    Input = other.Input;
+    CaptureMultipleAreas = other.CaptureMultipleAreas;
+    bEnablePreviewWindow = other.bEnablePreviewWindow;
+    CursorOptions = other.CursorOptions;
+    StartOptions = other.StartOptions;
+    StopOptions = other.StopOptions;
+    return *this;
+}
+
+BOOL CCapture::Save(const QString& key)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        int multiple = CaptureMultipleAreas;
+        if (!reg.CreateKey(key) || !reg.Write(kMode, Mode) ||
+            !reg.Write(kDescription, Description) || !reg.Write(kModifier, Modifier) ||
+            !reg.Write(kVirtualKey, VirtualKey) || !reg.Write(kInput, Input) ||
+            !reg.Write(kCaptureMultipleAreas, multiple) ||
+            !reg.Write(kEnablePreviewWindow, bEnablePreviewWindow))
+            return FALSE;
+    }
+    CFilters* filters = GetFilters();
+    COutputs* outputs = GetOutputs();
+    return CursorOptions.Save(key + kCursorKey) && StartOptions.Save(key + kStartKey) &&
+           StopOptions.Save(key + kStopKey) && SaveInputs(Inputs, key + kDefaultKey) &&
+           filters && filters->Save(key + kFiltersKey) && outputs &&
+           outputs->Save(key + kOutputsKey);
+}
+
+BOOL CCapture::Load(const QString& key)
+{
+    std::unique_ptr<CCapture> copy = NewProfile();
+    copy->CopyFrom(*this);
+    if (!copy->LoadKeys(key))
+        return FALSE;
+    CopyFrom(*copy);
+    return TRUE;
+}
+
+BOOL CCapture::LoadKeys(const QString& key)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        int mode = 0;
+        if (!reg.Open(key) || !reg.Read(kMode, mode) || mode != Mode)
+            return FALSE;
+        int multiple = CaptureMultipleAreas;
+        const bool ok = reg.Read(kDescription, Description) && reg.Read(kModifier, Modifier) &&
+                        reg.Read(kVirtualKey, VirtualKey) && reg.Read(kInput, Input) &&
+                        reg.Read(kCaptureMultipleAreas, multiple) &&
+                        reg.Read(kEnablePreviewWindow, bEnablePreviewWindow);
+        CaptureMultipleAreas = short(multiple);
+        if (!ok)
+            return FALSE;
+    }
+    CFilters* filters = GetFilters();
+    COutputs* outputs = GetOutputs();
+    if (!CursorOptions.Load(key + kCursorKey) || !StartOptions.Load(key + kStartKey) ||
+        !StopOptions.Load(key + kStopKey) || !filters || !filters->Load(key + kFiltersKey) ||
+        !outputs || !outputs->Load(key + kOutputsKey) || !LoadInputs(Inputs, key + kDefaultKey))
+        return FALSE;
+    Description = NormalizeLineBreaks(Description);
+    return TRUE;
+}
+
+BOOL CCapture::SaveInputs(CInputList& list, const QString& key)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        if (!reg.CreateKey(key))
+            return TRUE;
+        reg.Write(kSize, int(list.size()));
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i]->Save(InputKey(key, int(i))))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CCapture::LoadInputs(CInputList& list, const QString& key)
+{
+    int size = 0;
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        if (!reg.Open(key))
+            return FALSE;
+        if (!reg.Read(kSize, size))
+            size = 0;
+    }
+    if (size < 0 || list.size() != size_t(size))
+        return TRUE;
+    for (int i = 0; i < size; ++i)
+        if (!list[size_t(i)]->Load(InputKey(key, i)))
+            return FALSE;
+    return TRUE;
+}
+
+void CCapture::CopyInputBase(const CCapture& other, size_t index)
+{
+    if (index < Inputs.size() && index < other.Inputs.size())
+        Inputs[index]->m_nInputKind = other.Inputs[index]->m_nInputKind;
+}
+
+// Mode change.
+
+int ConvertInputKind(int input, int newMode, int oldMode)
+{
+    using namespace CaptureMode;
+    struct Pair
+    {
+        int from;
+        int to;
+    };
+    auto lookup = [input](std::initializer_list<Pair> table, int otherwise) {
+        for (const Pair& p : table)
+            if (p.from == input)
+                return p.to;
+        return otherwise;
+    };
+    if (newMode == oldMode)
+        return input;
+    if (oldMode == Text && newMode == Image)
+        return lookup({{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 8}, {5, 12}, {7, 14}, {8, 9}}, 1);
+    if (oldMode == Video && newMode == Image)
+        return lookup(
+            {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 8}, {5, 12}, {6, 14}, {7, 7}, {8, 9}}, 1);
+    if (oldMode == Image && newMode == Text)
+        return lookup({{8, 4}, {9, 8}, {12, 5}}, 3);
+    if (oldMode == Video && newMode == Text)
+        return lookup({{4, 4}, {5, 5}}, 3);
+    if ((oldMode == Image || oldMode == Text) && newMode == Video)
+        return lookup({{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 1);
+    return -1;
+}
+
+void CCapture::ChangeMode(int newMode, int oldMode)
+{
+    Input = ConvertInputKind(Input, newMode, oldMode);
+    Mode = newMode;
+}
+
+// Profiles from keys and files.
+
+std::unique_ptr<CCapture> CreateCaptureFromKey(const QString& key)
+{
+    int mode = 0;
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        if (!reg.Open(key) || !reg.Read(kMode, mode))
+            return nullptr;
+    }
+    std::unique_ptr<CCapture> profile;
+    switch (mode) {
+    case CaptureMode::Image:
+        profile = std::make_unique<CImageCapture>();
+        break;
+    case CaptureMode::Text:
+        profile = std::make_unique<CTextCapture>();
+        break;
+    case CaptureMode::Video:
+        profile = std::make_unique<CVideoCapture>();
+        break;
+    default:
+        return nullptr;
+    }
+    if (!profile->Load(key))
+        return nullptr;
+    return profile;
+}
+
+namespace {
+
+// Switches this thread's settings store to a fresh settings-file tree and back to the registry
+// when it goes.
+class SettingsFileScope
+{
+public:
+    SettingsFileScope() : m_ok(CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass()))
+    {
+        if (m_ok)
+            ClearSettingsTrees();
+    }
+    ~SettingsFileScope()
+    {
+        if (m_ok)
+            ClearSettingsTrees();
+        CBCGPRegistrySP::SetRuntimeClass(nullptr);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+} // namespace
+
+std::unique_ptr<CCapture> LoadCaptureProfileFile(const QString& path)
+{
+    SettingsFileScope scope;
+    if (!scope.ok() || !LoadSettingsTreeFromFile(FALSE, path))
+        return nullptr;
+    return CreateCaptureFromKey(kProfileFileKey);
+}
+
+BOOL SaveCaptureProfileFile(const QString& path, CCapture* profile)
+{
+    if (!profile)
+        return FALSE;
+    SettingsFileScope scope;
+    if (!scope.ok() || !profile->Save(kProfileFileKey))
+        return FALSE;
+    return SaveSettingsTreeToFile(FALSE, path);
+}
+
+// Hotkeys.
+
+UINT HotKeyFlagsToModifiers(UINT flags)
+{
+    UINT modifiers = 0;
+    if (flags & 1)
+        modifiers |= MOD_SHIFT;
+    if (flags & 2)
+        modifiers |= MOD_CONTROL;
+    if (flags & 4)
+        modifiers |= MOD_ALT;
+    return modifiers;
+}
+
+UINT ModifiersToHotKeyFlags(UINT modifiers)
+{
+    UINT flags = 0;
+    if (modifiers & MOD_ALT)
+        flags |= 4;
+    if (modifiers & MOD_SHIFT)
+        flags |= 1;
+    if (modifiers & MOD_CONTROL)
+        flags |= 2;
+    return flags;
+}
+
+namespace {
+
+// A modifier key's name without the side that X adds ("Control_L" gives "Control").
+QString ModifierName(UINT virtualKey)
+{
+    QString name = x11::KeysymName(VirtualKeyToKeysym(virtualKey));
+    if (name.endsWith(QStringLiteral("_L")))
+        name.chop(2);
+    return name;
+}
+
+} // namespace
+
+QString GetHotKeyText(UINT virtualKey, UINT modifiers)
+{
+    if (virtualKey == 0 && modifiers == 0)
+        return {};
+    QString text;
+    if (modifiers & MOD_CONTROL)
+        text += ModifierName(vk::VK_CONTROL) + "+";
+    if (modifiers & MOD_SHIFT)
+        text += ModifierName(vk::VK_SHIFT) + "+";
+    if (modifiers & MOD_ALT)
+        text += ModifierName(vk::VK_MENU) + "+";
+    return text + x11::KeysymName(VirtualKeyToKeysym(virtualKey));
+}

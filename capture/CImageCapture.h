@@ -1,0 +1,80 @@
+#pragma once
+// The profile that turns one of fourteen input kinds into an image. The input list's index is
+// the input kind.
+
+#include "capture/CCapture.h"
+
+#include <memory>
+
+class CImageFilters;
+class CImageOutputs;
+class CShapeOptions;
+class CExtendedWindowOptions;
+class CMenuOptions;
+class CTWAINOptions;
+class CClipboardOptions;
+
+namespace ImageInput {
+constexpr int Screen = 0;
+constexpr int Window = 1;
+constexpr int Object = 2;
+constexpr int Region = 3;
+constexpr int Shape = 4;
+constexpr int Cursor = 5;
+constexpr int ExtendedWindow = 6;
+constexpr int Menu = 7;
+constexpr int File = 8;
+constexpr int Url = 9;
+constexpr int Program = 10;
+constexpr int Twain = 11;
+constexpr int Clipboard = 12;
+constexpr int Wallpaper = 13;
+constexpr int Count = 14;
+} // namespace ImageInput
+
+class CImageCapture : public CCapture
+{
+public:
+    CImageCapture();
+    ~CImageCapture() override;
+
+    // The base, then "Background Color" and "Transparent".
+    BOOL Save(const QString& key) override;
+    void CopyFrom(const CCapture& other) override;
+    std::unique_ptr<CCapture> NewProfile() const override;
+
+    int MapCommandToInput(UINT commandId) const override;
+    int SetInputFromCommand(UINT commandId) override;
+    COutputs* GetOutputs() override;
+    CFilters* GetFilters() override;
+    BOOL IsForegroundScrollWindow() override;
+    BOOL IsForegroundScrollRegion() override;
+    CRegionOptions* GetRegionOptions() override;
+    CWindowOptions* GetWindowOptions() override;
+    CObjectOptions* GetObjectOptions() override;
+    void GetDescription(QString& name, QString& text) const override;
+    void GetInputCommand(UINT& commandId, UINT& scrollCommandId) const override;
+
+    CShapeOptions* GetShapeOptions();
+    CExtendedWindowOptions* GetExtendedWindowOptions();
+    CMenuOptions* GetMenuOptions();
+    CTWAINOptions* GetTWAINOptions();
+    CClipboardOptions* GetClipboardOptions();
+
+    COLORREF BackgroundColor = 0xFFFFFF;
+    int Transparent = 1;
+    std::unique_ptr<CImageFilters> Filters;
+    std::unique_ptr<CImageOutputs> Outputs;
+
+protected:
+    BOOL LoadKeys(const QString& key) override;
+
+private:
+    template <class T> T* InputAt(int index) const;
+    // The input kind the choice of commands describes: a value outside the kinds stands for
+    // the window input.
+    int DescribedInput() const;
+};
+
+// The short name of a two-line string-table entry and the entry as "name\nexplanation".
+void DescribeInputCommand(UINT id, QString& name, QString& text);

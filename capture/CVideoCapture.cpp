@@ -1,0 +1,293 @@
+#include "capture/CVideoCapture.h"
+
+#include "capture/CImageCapture.h"
+#include "capture/CWindowOptions.h"
+#include "capture/Ids.h"
+#include "capture/InputOptions.h"
+#include "capture/VideoLists.h"
+
+namespace {
+
+const char* const kStreamCapture = "StreamCapture";
+const char* const kIncludeKeyboard = "IncludeKeyboard";
+const char* const kIncludeAudio = "IncludeAudio";
+const char* const kNormal = "Normal";
+const char* const kLeft = "Left";
+const char* const kRight = "Right";
+
+} // namespace
+
+CVideoCapture::CVideoCapture()
+    : CCapture(CaptureMode::Video), Filters(std::make_unique<CVideoFilters>()),
+      Outputs(std::make_unique<CVideoOutputs>())
+{
+    Input = VideoInput::Window;
+    Inputs.emplace_back(new CInput(VideoInput::Screen));
+    Inputs.emplace_back(new CWindowOptions);
+    Inputs.emplace_back(new CObjectOptions);
+    Inputs.emplace_back(new CRegionOptions);
+}
+
+CVideoCapture::~CVideoCapture()
+{
+    Inputs.clear();
+}
+
+template <class T> T* CVideoCapture::InputAt(int index) const
+{
+    return index < int(Inputs.size()) ? dynamic_cast<T*>(Inputs[size_t(index)].get()) : nullptr;
+}
+
+std::unique_ptr<CCapture> CVideoCapture::NewProfile() const
+{
+    return std::make_unique<CVideoCapture>();
+}
+
+BOOL CVideoCapture::Save(const QString& key)
+{
+    if (!CCapture::Save(key))
+        return FALSE;
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        if (!reg.CreateKey(key) || !WriteOptionValues(reg, {{kStreamCapture, &StreamCapture},
+                                                            {kIncludeKeyboard, &IncludeKeyboard},
+                                                            {kIncludeAudio, &IncludeAudio}}))
+            return FALSE;
+    }
+    if (!CursorHighlight.Save(key + kNormal) || !LeftClickHighlight.Save(key + kLeft) ||
+        !RightClickHighlight.Save(key + kRight))
+        return FALSE;
+    return SaveOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
+                                  {"4Pixels", &FourPixels},
+                                  {"DisableScreenSaver", &DisableScreenSaver},
+                                  {"RestorePointOnPause", &RestorePointOnPause},
+                                  {"Start", &Start}});
+}
+
+BOOL CVideoCapture::LoadKeys(const QString& key)
+{
+    if (!CCapture::LoadKeys(key))
+        return FALSE;
+    if (!LoadOptionValues(key, {{kStreamCapture, &StreamCapture},
+                                {kIncludeKeyboard, &IncludeKeyboard},
+                                {kIncludeAudio, &IncludeAudio}}))
+        return FALSE;
+    if (!CursorHighlight.Load(key + kNormal) || !LeftClickHighlight.Load(key + kLeft) ||
+        !RightClickHighlight.Load(key + kRight))
+        return FALSE;
+    return LoadOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
+                                  {"4Pixels", &FourPixels},
+                                  {"DisableScreenSaver", &DisableScreenSaver},
+                                  {"RestorePointOnPause", &RestorePointOnPause},
+                                  {"Start", &Start}});
+}
+
+void CVideoCapture::CopyFrom(const CCapture& base)
+{
+    if (const auto* other = dynamic_cast<const CVideoCapture*>(&base))
+        CopyVideoCaptureSettings(*this, *other);
+}
+
+void CopyVideoCaptureSettings(CVideoCapture& target, const CVideoCapture& source)
+{
+    if (&target == &source)
+        return;
+    target.CCapture::operator=(source);
+    target.Inputs[VideoInput::Screen]->m_nInputKind = source.Inputs[VideoInput::Screen]->m_nInputKind;
+    *target.GetWindowOptions() = *const_cast<CVideoCapture&>(source).GetWindowOptions();
+    CObjectOptions* object = target.GetObjectOptions();
+    const CObjectOptions* otherObject = const_cast<CVideoCapture&>(source).GetObjectOptions();
+    object->m_nInputKind = otherObject->m_nInputKind;
+    object->SelectionMethod = otherObject->SelectionMethod;
+    object->XPos = otherObject->XPos;
+    object->YPos = otherObject->YPos;
+    target.GetRegionOptions()->CopySettings(*const_cast<CVideoCapture&>(source).GetRegionOptions());
+    *target.Filters = *source.Filters;
+    *target.Outputs = *source.Outputs;
+    target.IncludeAudio = source.IncludeAudio;
+    target.IncludeKeyboard = source.IncludeKeyboard;
+    target.CursorHighlight.CopyFrom(source.CursorHighlight);
+    target.LeftClickHighlight.CopyFrom(source.LeftClickHighlight);
+    target.RightClickHighlight.CopyFrom(source.RightClickHighlight);
+    target.AudioDevice = source.AudioDevice;
+    target.VideoDevice.CopyFrom(source.VideoDevice);
+    target.StreamCapture = source.StreamCapture;
+    target.PauseBeforeStart = source.PauseBeforeStart;
+    target.FourPixels = source.FourPixels;
+    target.DisableScreenSaver = source.DisableScreenSaver;
+    target.RestorePointOnPause = source.RestorePointOnPause;
+    target.Start = source.Start;
+}
+
+int CVideoCapture::MapCommandToInput(UINT id) const
+{
+    using namespace captureids;
+    switch (id) {
+    case ID_INPUT_SCREEN:
+        return VideoInput::Screen;
+    case ID_INPUT_OBJECT:
+    case ID_INPUT_DYNAMIC_OBJECT:
+    case ID_INPUT_STATIC_OBJECT:
+    case ID_INPUT_OBJECT_LIST:
+        return VideoInput::Object;
+    case ID_INPUT_STATIC_REGION:
+    case ID_INPUT_FIXED_REGION:
+    case ID_INPUT_REGION:
+    case ID_INPUT_REGION_VSCROLL:
+    case ID_INPUT_REGION_HSCROLL:
+    case ID_INPUT_REGION_SCROLL:
+        return VideoInput::Region;
+    case ID_INPUT_FILE:
+        return 4;
+    case ID_INPUT_URL:
+        return 8;
+    case ID_INPUT_CLIPBOARD:
+        return 5;
+    case ID_INPUT_MENU:
+        return 7;
+    case ID_INPUT_TWAIN:
+        return VideoInput::Camera;
+    default:
+        return VideoInput::Window;
+    }
+}
+
+int CVideoCapture::SetInputFromCommand(UINT id)
+{
+    using namespace captureids;
+    Input = MapCommandToInput(id);
+    CWindowOptions* window = GetWindowOptions();
+    CRegionOptions* region = GetRegionOptions();
+    CObjectOptions* object = GetObjectOptions();
+    struct SubMode
+    {
+        int input;
+        UINT id;
+        int* field;
+        int value;
+    };
+    const SubMode table[] = {
+        {VideoInput::Window, ID_INPUT_ACTIVE_WINDOW, &window->SelectionMethod, 3},
+        {VideoInput::Window, ID_INPUT_DYNAMIC_WINDOW, &window->SelectionMethod, 1},
+        {VideoInput::Window, ID_INPUT_STATIC_WINDOW, &window->SelectionMethod, 0},
+        {VideoInput::Window, ID_INPUT_WINDOW_LIST, &window->SelectionMethod, 2},
+        {VideoInput::Window, ID_INPUT_WINDOW_NOSCROLL, &window->AutoScroll.AutoScrollMethod, 0},
+        {VideoInput::Window, ID_INPUT_WINDOW_VSCROLL, &window->AutoScroll.AutoScrollMethod, 1},
+        {VideoInput::Window, ID_INPUT_WINDOW_HSCROLL, &window->AutoScroll.AutoScrollMethod, 2},
+        {VideoInput::Window, ID_INPUT_WINDOW_SCROLL, &window->AutoScroll.AutoScrollMethod, 3},
+        {VideoInput::Region, ID_INPUT_REGION_VSCROLL, &region->AutoScroll.AutoScrollMethod, 1},
+        {VideoInput::Region, ID_INPUT_REGION_HSCROLL, &region->AutoScroll.AutoScrollMethod, 2},
+        {VideoInput::Region, ID_INPUT_REGION_SCROLL, &region->AutoScroll.AutoScrollMethod, 3},
+        {VideoInput::Object, ID_INPUT_DYNAMIC_OBJECT, &object->SelectionMethod, 1},
+        {VideoInput::Object, ID_INPUT_STATIC_OBJECT, &object->SelectionMethod, 0},
+        {VideoInput::Object, ID_INPUT_OBJECT_LIST, &object->SelectionMethod, 2},
+    };
+    for (const SubMode& s : table)
+        if (s.input == Input && s.id == id)
+            *s.field = s.value;
+    return Input;
+}
+
+COutputs* CVideoCapture::GetOutputs()
+{
+    return Outputs.get();
+}
+
+CFilters* CVideoCapture::GetFilters()
+{
+    return Filters.get();
+}
+
+CRegionOptions* CVideoCapture::GetRegionOptions()
+{
+    return InputAt<CRegionOptions>(VideoInput::Region);
+}
+
+CWindowOptions* CVideoCapture::GetWindowOptions()
+{
+    return InputAt<CWindowOptions>(VideoInput::Window);
+}
+
+CObjectOptions* CVideoCapture::GetObjectOptions()
+{
+    return InputAt<CObjectOptions>(VideoInput::Object);
+}
+
+void CVideoCapture::GetInputCommand(UINT& command, UINT& scroll) const
+{
+    using namespace captureids;
+    const auto* object = InputAt<CObjectOptions>(VideoInput::Object);
+    const auto* region = InputAt<CRegionOptions>(VideoInput::Region);
+    switch (Input) {
+    case VideoInput::Screen:
+        command = ID_INPUT_SCREEN;
+        break;
+    case VideoInput::Window:
+        command = ID_INPUT_WINDOW;
+        break;
+    case VideoInput::Object: {
+        static const UINT kObject[] = {ID_INPUT_STATIC_OBJECT, ID_INPUT_DYNAMIC_OBJECT,
+                                       ID_INPUT_OBJECT_LIST};
+        const int method = object->SelectionMethod;
+        command = method >= 0 && method <= 2 ? kObject[method] : ID_INPUT_OBJECT;
+        break;
+    }
+    case VideoInput::Region: {
+        const int method = region->SelectionMethod;
+        if (method == 0)
+            command = ID_INPUT_STATIC_REGION;
+        else if (method == 2)
+            command = ID_INPUT_FIXED_REGION;
+        static const UINT kScroll[] = {ID_INPUT_REGION_VSCROLL, ID_INPUT_REGION_HSCROLL,
+                                       ID_INPUT_REGION_SCROLL};
+        const int scrollMethod = region->AutoScroll.AutoScrollMethod;
+        if (scrollMethod >= 1 && scrollMethod <= 3)
+            scroll = kScroll[scrollMethod - 1];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CVideoCapture::GetDescription(QString& name, QString& text) const
+{
+    using namespace captureids;
+    UINT id = 0;
+    switch (Input) {
+    case VideoInput::Screen:
+        id = ID_INPUT_SCREEN;
+        break;
+    case VideoInput::Object: {
+        static const UINT kObject[] = {ID_INPUT_STATIC_OBJECT, ID_INPUT_DYNAMIC_OBJECT,
+                                       ID_INPUT_OBJECT_LIST};
+        const int method = InputAt<CObjectOptions>(VideoInput::Object)->SelectionMethod;
+        if (method >= 0 && method <= 2)
+            id = kObject[method];
+        break;
+    }
+    case VideoInput::Region: {
+        const int method = InputAt<CRegionOptions>(VideoInput::Region)->SelectionMethod;
+        if (method == 0)
+            id = ID_INPUT_STATIC_REGION;
+        else if (method == 2)
+            id = ID_INPUT_FIXED_REGION;
+        break;
+    }
+    case VideoInput::Camera:
+        id = ID_INPUT_CAMERA;
+        break;
+    default: {
+        // Every other kind is described as the window input it stands for; the kind stays.
+        static const UINT kWindow[] = {ID_INPUT_STATIC_WINDOW, ID_INPUT_DYNAMIC_WINDOW,
+                                       ID_INPUT_WINDOW_LIST, ID_INPUT_ACTIVE_WINDOW};
+        const int method = InputAt<CWindowOptions>(VideoInput::Window)->SelectionMethod;
+        if (method >= 0 && method <= 3)
+            id = kWindow[method];
+        break;
+    }
+    }
+    if (id != 0)
+        DescribeInputCommand(id, name, text);
+}

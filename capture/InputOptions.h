@@ -1,0 +1,126 @@
+#pragma once
+// The input option objects that have no file of their own: object, region, shape, menu, TWAIN,
+// clipboard and object-text options.
+
+#include "capture/CAutoScrollOptions.h"
+#include "capture/CInput.h"
+#include "drawing/DrawStyles.h"
+
+#include <QString>
+
+#include <memory>
+
+class CTextObj;
+
+// Input kind 2 of the image profile: a control or user-interface element.
+class CObjectOptions : public CInput
+{
+public:
+    CObjectOptions() : CInput(2) {}
+    // The base values, then "SelectionMethod", "XPos", "YPos"; older keys without these three
+    // still load and keep the defaults.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+
+    int SelectionMethod = 0; // 0 on the overlay, 1 pick a rectangle, 3 the object at the point
+    int XPos = 0;
+    int YPos = 0;
+};
+
+// Input kind 3 of the image profile: a rectangle.
+class CRegionOptions : public CInput
+{
+public:
+    CRegionOptions() : CInput(3) {}
+    // The auto-scroll values, "SelectionMethod", "Extended Window Height", "Extended Window
+    // Width", "StartX", "StartY", "UseStartPosition"; no base values.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+    // Everything but the kind, which the profile copy leaves alone.
+    void CopySettings(const CRegionOptions& other);
+
+    int SelectionMethod = 0;
+    CAutoScrollOptions AutoScroll;
+    int Height = 240;
+    int StartX = 0;
+    int StartY = 0;
+    BYTE UseStartPosition = 0;
+    int Width = 320;
+};
+
+// Input kind 4 of the image profile: a shape drawn on the overlay.
+class CShapeOptions : public CInput
+{
+public:
+    CShapeOptions();
+    // The selection style's own values, then "ShapeType"; no base values.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+
+    ObjSelectStyle SelectStyle;
+    int ShapeType = 1; // 1 freehand, 2 ellipse, 3 circle, 4 polygon, other a special shape
+};
+
+// Input kind 7 of the image profile: the open menus.
+class CMenuOptions : public CInput
+{
+public:
+    CMenuOptions() : CInput(7) {}
+    // The base values, then "Cascaded Menu".
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+
+    int CascadedMenu = 1;
+    int SecondFlag = 0; // has no reader and is not stored
+};
+
+// Input kind 11 of the image profile: a scanner or camera. Only the base values are stored.
+class CTWAINOptions : public CInput
+{
+public:
+    CTWAINOptions() : CInput(11) {}
+
+    QString SourceName;
+    int UseNamedSource = 0;
+};
+
+// Input kind 12 of the image profile: the clipboard, with the text object that draws clipboard
+// text into an image.
+class CClipboardOptions : public CInput
+{
+public:
+    CClipboardOptions();
+    CClipboardOptions(const CClipboardOptions& other);
+    CClipboardOptions& operator=(const CClipboardOptions& other);
+    ~CClipboardOptions() override;
+
+    // The base values, then the text object under key + "\TextObj"; false without a text object.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+
+    std::unique_ptr<CTextObj> TextObj;
+};
+
+// Input kind 3 of the text profile: which parts of an accessible element's text are taken.
+class CObjectTextOptions : public CInput
+{
+public:
+    CObjectTextOptions() : CInput(3) {}
+    // The base values, then the eight settings under their field names; older keys without them
+    // still load and keep the defaults.
+    BOOL Save(const QString& key) override;
+    BOOL Load(const QString& key) override;
+
+    int SelectionMethod = 0;
+    int ShowName = 1;
+    int ShowDescription = 1;
+    int ShowValue = 1;
+    int ShowLabels = 1;
+    int WholeTree = 0;
+    int XPos = 0;
+    int YPos = 0;
+};
+
+// Reads the values that are present under an open key and leaves the others alone: settings
+// that later versions added to a key, so that older keys keep loading.
+bool ReadOptionalValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);

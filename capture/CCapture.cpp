@@ -87,9 +87,8 @@ BOOL CCapture::Save(const QString& key)
     CFilters* filters = GetFilters();
     COutputs* outputs = GetOutputs();
     return CursorOptions.Save(key + kCursorKey) && StartOptions.Save(key + kStartKey) &&
-           StopOptions.Save(key + kStopKey) && SaveInputs(Inputs, key + kDefaultKey) &&
-           filters && filters->Save(key + kFiltersKey) && outputs &&
-           outputs->Save(key + kOutputsKey);
+           StopOptions.Save(key + kStopKey) && SaveInputs(Inputs, key + kDefaultKey) && filters &&
+           filters->Save(key + kFiltersKey) && outputs && outputs->Save(key + kOutputsKey);
 }
 
 BOOL CCapture::Load(const QString& key)
@@ -190,8 +189,8 @@ int ConvertInputKind(int input, int newMode, int oldMode)
     if (oldMode == Text && newMode == Image)
         return lookup({{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 8}, {5, 12}, {7, 14}, {8, 9}}, 1);
     if (oldMode == Video && newMode == Image)
-        return lookup(
-            {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 8}, {5, 12}, {6, 14}, {7, 7}, {8, 9}}, 1);
+        return lookup({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 8}, {5, 12}, {6, 14}, {7, 7}, {8, 9}},
+                      1);
     if (oldMode == Image && newMode == Text)
         return lookup({{8, 4}, {9, 8}, {12, 5}}, 3);
     if (oldMode == Video && newMode == Text)

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-constexpr UINT WM_THREAD_UNIT_DONE = WM_USER + 550;  // 0x626: a unit finished normally
-constexpr UINT WM_RECORD_PROGRESS = WM_USER + 549;   // 0x625: the record thread's notices
+constexpr UINT WM_THREAD_UNIT_DONE = WM_USER + 550; // 0x626: a unit finished normally
+constexpr UINT WM_RECORD_PROGRESS = WM_USER + 549;  // 0x625: the record thread's notices
 
 // Posts a message to a window; the user-interface layer binds it to the window's queue. An empty
 // one stands for no window.

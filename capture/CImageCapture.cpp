@@ -325,7 +325,8 @@ void CImageCapture::GetDescription(QString& name, QString& text) const
     UINT scroll = 0;
     GetInputCommand(command, scroll);
     const int input = DescribedInput();
-    if (input == ImageInput::Region && InputAt<CRegionOptions>(ImageInput::Region)->SelectionMethod == 1)
+    if (input == ImageInput::Region &&
+        InputAt<CRegionOptions>(ImageInput::Region)->SelectionMethod == 1)
         command = captureids::ID_INPUT_DYNAMIC_REGION;
     if (command == 0)
         return;

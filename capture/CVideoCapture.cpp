@@ -94,7 +94,8 @@ void CopyVideoCaptureSettings(CVideoCapture& target, const CVideoCapture& source
     if (&target == &source)
         return;
     target.CCapture::operator=(source);
-    target.Inputs[VideoInput::Screen]->m_nInputKind = source.Inputs[VideoInput::Screen]->m_nInputKind;
+    target.Inputs[VideoInput::Screen]->m_nInputKind =
+        source.Inputs[VideoInput::Screen]->m_nInputKind;
     *target.GetWindowOptions() = *const_cast<CVideoCapture&>(source).GetWindowOptions();
     CObjectOptions* object = target.GetObjectOptions();
     const CObjectOptions* otherObject = const_cast<CVideoCapture&>(source).GetObjectOptions();

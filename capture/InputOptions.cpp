@@ -41,16 +41,15 @@ bool ReadOptionalValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> v
 BOOL CObjectOptions::Save(const QString& key)
 {
     return CInput::Save(key) &&
-           SaveOptionValues(key, {{kSelectionMethod, &SelectionMethod}, {kXPos, &XPos},
-                                  {kYPos, &YPos}});
+           SaveOptionValues(key,
+                            {{kSelectionMethod, &SelectionMethod}, {kXPos, &XPos}, {kYPos, &YPos}});
 }
 
 BOOL CObjectOptions::Load(const QString& key)
 {
     return CInput::Load(key) && WithKey(key, false, [&](CBCGPRegistry& reg) {
-               return ReadOptionalValues(reg, {{kSelectionMethod, &SelectionMethod},
-                                               {kXPos, &XPos},
-                                               {kYPos, &YPos}});
+               return ReadOptionalValues(
+                   reg, {{kSelectionMethod, &SelectionMethod}, {kXPos, &XPos}, {kYPos, &YPos}});
            });
 }
 
@@ -74,13 +73,12 @@ BOOL CRegionOptions::Load(const QString& key)
 {
     int useStart = UseStartPosition;
     const bool ok = WithKey(key, false, [&](CBCGPRegistry& reg) {
-        return AutoScroll.Read(reg) &&
-               ReadOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
-                                      {"Extended Window Height", &Height},
-                                      {"Extended Window Width", &Width},
-                                      {"StartX", &StartX},
-                                      {"StartY", &StartY},
-                                      {"UseStartPosition", &useStart}});
+        return AutoScroll.Read(reg) && ReadOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
+                                                              {"Extended Window Height", &Height},
+                                                              {"Extended Window Width", &Width},
+                                                              {"StartX", &StartX},
+                                                              {"StartY", &StartY},
+                                                              {"UseStartPosition", &useStart}});
     });
     // One byte: any non-zero value counts as set.
     UseStartPosition = BYTE(useStart) ? BYTE(useStart) : BYTE(useStart != 0);
@@ -158,15 +156,14 @@ BOOL CClipboardOptions::Load(const QString& key)
 
 BOOL CObjectTextOptions::Save(const QString& key)
 {
-    return CInput::Save(key) &&
-           SaveOptionValues(key, {{kSelectionMethod, &SelectionMethod},
-                                  {"ShowName", &ShowName},
-                                  {"ShowDescription", &ShowDescription},
-                                  {"ShowValue", &ShowValue},
-                                  {"ShowLabels", &ShowLabels},
-                                  {"WholeTree", &WholeTree},
-                                  {kXPos, &XPos},
-                                  {kYPos, &YPos}});
+    return CInput::Save(key) && SaveOptionValues(key, {{kSelectionMethod, &SelectionMethod},
+                                                       {"ShowName", &ShowName},
+                                                       {"ShowDescription", &ShowDescription},
+                                                       {"ShowValue", &ShowValue},
+                                                       {"ShowLabels", &ShowLabels},
+                                                       {"WholeTree", &WholeTree},
+                                                       {kXPos, &XPos},
+                                                       {kYPos, &YPos}});
 }
 
 BOOL CObjectTextOptions::Load(const QString& key)

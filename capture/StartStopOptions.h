@@ -41,8 +41,8 @@ public:
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
 
-    int Option = 1;  // 0 at a moment, 1 after the delay's span
-    int UseDate = 0; // with Option 0: the full date and time, else the time of day
+    int Option = 1;       // 0 at a moment, 1 after the delay's span
+    int UseDate = 0;      // with Option 0: the full date and time, else the time of day
     double ScheduledTime; // not stored
     int Enable = 0;
     CDelayOptions Delay;

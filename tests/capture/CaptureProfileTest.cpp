@@ -26,7 +26,9 @@ namespace {
 std::string Fields(CCapture& p)
 {
     QStringList f;
-    auto add = [&f](const char* name, const QVariant& v) { f << QString("%1=%2").arg(name, v.toString()); };
+    auto add = [&f](const char* name, const QVariant& v) {
+        f << QString("%1=%2").arg(name, v.toString());
+    };
     add("Mode", p.Mode);
     add("Description", p.Description);
     add("Modifier", p.Modifier);
@@ -42,8 +44,8 @@ std::string Fields(CCapture& p)
         add("UseDate", s->UseDate);
         add("Enable", s->Enable);
     }
-    for (CDelayOptions* d : {&p.StartOptions.Delay, &p.StopOptions.Schedule.Delay,
-                             &p.StopOptions.Repeat}) {
+    for (CDelayOptions* d :
+         {&p.StartOptions.Delay, &p.StopOptions.Schedule.Delay, &p.StopOptions.Repeat}) {
         add("EnableDelayedCapture", d->EnableDelayedCapture);
         add("DelaySeconds", d->DelaySeconds);
         add("SpanSeconds", SpanToSeconds(d->Span));
@@ -75,11 +77,11 @@ std::string Fields(CCapture& p)
         add("Transparent", img->Transparent);
         add("ShapeType", img->GetShapeOptions()->ShapeType);
         add("SelectLink", img->GetShapeOptions()->SelectStyle.m_bLink);
-        for (int v : {img->GetExtendedWindowOptions()->SpecifiedSize,
-                      img->GetExtendedWindowOptions()->Width,
-                      img->GetExtendedWindowOptions()->Height,
-                      img->GetExtendedWindowOptions()->PreviewExtendedWindow,
-                      img->GetExtendedWindowOptions()->SelectExtendedWindow})
+        for (int v :
+             {img->GetExtendedWindowOptions()->SpecifiedSize,
+              img->GetExtendedWindowOptions()->Width, img->GetExtendedWindowOptions()->Height,
+              img->GetExtendedWindowOptions()->PreviewExtendedWindow,
+              img->GetExtendedWindowOptions()->SelectExtendedWindow})
             add("Extended", v);
         add("CascadedMenu", img->GetMenuOptions()->CascadedMenu);
         add("ClipboardText", img->GetClipboardOptions()->TextObj->GetTextStyle()->Text);
@@ -92,12 +94,12 @@ std::string Fields(CCapture& p)
         add("ColorFormat", txt->GetColorOptions()->ColorFormat);
     }
     if (auto* vid = dynamic_cast<CVideoCapture*>(&p)) {
-        for (int v : {vid->IncludeAudio, vid->IncludeKeyboard, vid->StreamCapture,
-                      vid->PauseBeforeStart, vid->FourPixels, vid->DisableScreenSaver,
-                      vid->RestorePointOnPause, vid->Start})
+        for (int v :
+             {vid->IncludeAudio, vid->IncludeKeyboard, vid->StreamCapture, vid->PauseBeforeStart,
+              vid->FourPixels, vid->DisableScreenSaver, vid->RestorePointOnPause, vid->Start})
             add("Video", v);
-        for (CHighlightOptions* h : {&vid->CursorHighlight, &vid->LeftClickHighlight,
-                                     &vid->RightClickHighlight}) {
+        for (CHighlightOptions* h :
+             {&vid->CursorHighlight, &vid->LeftClickHighlight, &vid->RightClickHighlight}) {
             add("Alpha", h->Alpha);
             add("HighlightFile", h->HighlightFile);
             add("IdShape", h->IdShape);
@@ -268,7 +270,9 @@ TEST(ProfileFile, MissingFileOrUnknownModeGivesNoProfile)
 const char kHandMadeTextProfile[] = R"(<CURRENT_USER>
 <Profile>
 <Mode>"2"</Mode>
-<Description>"Grab a label)" "\r" R"(under the cursor"</Description>
+<Description>"Grab a label)"
+                                    "\r"
+                                    R"(under the cursor"</Description>
 <Modifier>"6"</Modifier>
 <VirtualKey>"84"</VirtualKey>
 <Input>"6"</Input>
@@ -410,18 +414,38 @@ TEST_P(ChangeModeTable, ConvertsTheInputKind)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ChangeModeTable,
-    ::testing::Values(
-        ModeChangeCase{1, 1, {{7, 7}, {14, 14}, {-3, -3}}},
-        ModeChangeCase{2, 1, {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 8}, {5, 12}, {6, 1}, {7, 14},
-                              {8, 9}, {9, 1}, {-1, 1}}},
-        ModeChangeCase{3, 1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 8}, {5, 12}, {6, 14}, {7, 7},
-                              {8, 9}, {9, 1}, {42, 1}}},
-        ModeChangeCase{1, 2, {{8, 4}, {9, 8}, {12, 5}, {0, 3}, {1, 3}, {13, 3}}},
-        ModeChangeCase{3, 2, {{4, 4}, {5, 5}, {0, 3}, {9, 3}}},
-        ModeChangeCase{1, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {13, 1}}},
-        ModeChangeCase{2, 3, {{0, 0}, {3, 3}, {6, 1}, {8, 1}}},
-        ModeChangeCase{1, 4, {{0, -1}, {5, -1}}},
-        ModeChangeCase{0, 2, {{3, -1}}}));
+    ::testing::Values(ModeChangeCase{1, 1, {{7, 7}, {14, 14}, {-3, -3}}},
+                      ModeChangeCase{2,
+                                     1,
+                                     {{0, 0},
+                                      {1, 1},
+                                      {2, 3},
+                                      {3, 2},
+                                      {4, 8},
+                                      {5, 12},
+                                      {6, 1},
+                                      {7, 14},
+                                      {8, 9},
+                                      {9, 1},
+                                      {-1, 1}}},
+                      ModeChangeCase{3,
+                                     1,
+                                     {{0, 0},
+                                      {1, 1},
+                                      {2, 2},
+                                      {3, 3},
+                                      {4, 8},
+                                      {5, 12},
+                                      {6, 14},
+                                      {7, 7},
+                                      {8, 9},
+                                      {9, 1},
+                                      {42, 1}}},
+                      ModeChangeCase{1, 2, {{8, 4}, {9, 8}, {12, 5}, {0, 3}, {1, 3}, {13, 3}}},
+                      ModeChangeCase{3, 2, {{4, 4}, {5, 5}, {0, 3}, {9, 3}}},
+                      ModeChangeCase{1, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {13, 1}}},
+                      ModeChangeCase{2, 3, {{0, 0}, {3, 3}, {6, 1}, {8, 1}}},
+                      ModeChangeCase{1, 4, {{0, -1}, {5, -1}}}, ModeChangeCase{0, 2, {{3, -1}}}));
 
 // Failed loads.
 
@@ -565,11 +589,10 @@ TEST(ProfileCommands, MapAndSetInputFromCommands)
         int text;
         int video;
     };
-    const Case cases[] = {{1798, 0, 0, 0},   {1811, 2, 3, 2},  {1809, 6, 3, 1},
-                          {1813, 5, 3, 1},   {1814, 3, 2, 3},  {1820, 4, 3, 1},
-                          {1821, 8, 4, 4},   {1822, 9, 8, 8},  {1825, 12, 5, 5},
-                          {1827, 7, 3, 7},   {1839, 11, 3, 9}, {1856, 1, 6, 1},
-                          {1860, 1, 7, 1},   {1802, 1, 1, 1},  {1831, 1, 3, 3}};
+    const Case cases[] = {{1798, 0, 0, 0},  {1811, 2, 3, 2}, {1809, 6, 3, 1},  {1813, 5, 3, 1},
+                          {1814, 3, 2, 3},  {1820, 4, 3, 1}, {1821, 8, 4, 4},  {1822, 9, 8, 8},
+                          {1825, 12, 5, 5}, {1827, 7, 3, 7}, {1839, 11, 3, 9}, {1856, 1, 6, 1},
+                          {1860, 1, 7, 1},  {1802, 1, 1, 1}, {1831, 1, 3, 3}};
     CImageCapture image;
     CTextCapture text;
     CVideoCapture video;
@@ -629,8 +652,8 @@ TEST(ProfileLoad, VideoProfileThroughTheRegistryKeepsEveryValueAndItsHighlightKe
 
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    for (const char* key : {"Software\\Test\\RecNormal", "Software\\Test\\RecLeft",
-                            "Software\\Test\\RecRight"})
+    for (const char* key :
+         {"Software\\Test\\RecNormal", "Software\\Test\\RecLeft", "Software\\Test\\RecRight"})
         EXPECT_TRUE(reg.Open(key)) << key;
 }
 

@@ -18,8 +18,8 @@ TEST(VideoCompressor, DefaultHandlerByScreenDepth)
     {
         int bits;
         const char* handler; // empty for none
-    } cases[] = {{4, "DIB "}, {8, "MRLE"}, {16, "MSVC"}, {24, "MSVC"},
-                 {32, "MSVC"}, {1, ""},    {15, ""},     {0, ""}};
+    } cases[] = {{4, "DIB "},  {8, "MRLE"}, {16, "MSVC"}, {24, "MSVC"},
+                 {32, "MSVC"}, {1, ""},     {15, ""},     {0, ""}};
     for (const auto& c : cases) {
         COMPVARS cv;
         std::memset(&cv, 0x5A, sizeof(cv));

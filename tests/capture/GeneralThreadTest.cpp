@@ -118,8 +118,8 @@ TEST(GeneralThread, FailingUnitEndsTheThreadAndDestructionDoesNotWait)
         std::this_thread::yield();
     EXPECT_EQ(t->runs.load(), 1);
     EXPECT_TRUE(owner.Messages().empty()); // no unit-done notice for a unit that failed
-    t->Resume();                          // wakes nothing
-    t.reset();                            // the ended thread is not waited for again
+    t->Resume();                           // wakes nothing
+    t.reset();                             // the ended thread is not waited for again
 }
 
 TEST(RecordThread, StopInsideAUnitPostsTheStoppedNotice)

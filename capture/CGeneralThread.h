@@ -5,6 +5,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>

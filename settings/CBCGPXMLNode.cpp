@@ -22,6 +22,22 @@ CBCGPXMLNode* CBCGPXMLNode::FindChild(const QString& name) const
     return nullptr;
 }
 
+CBCGPXMLNode* CBCGPXMLNode::FindKeyChild(const QString& name) const
+{
+    for (const auto& child : m_children)
+        if (child->m_strName == name && (!child->m_children.empty() || child->m_strValue.isEmpty()))
+            return child.get();
+    return nullptr;
+}
+
+CBCGPXMLNode* CBCGPXMLNode::FindValueChild(const QString& name) const
+{
+    for (const auto& child : m_children)
+        if (child->m_strName == name && child->m_children.empty())
+            return child.get();
+    return nullptr;
+}
+
 CBCGPXMLNode* CBCGPXMLNode::AddChild(const QString& name)
 {
     AddChild(std::make_unique<CBCGPXMLNode>(name));

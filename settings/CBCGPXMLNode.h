@@ -27,6 +27,11 @@ public:
     const std::vector<std::unique_ptr<CBCGPXMLNode>>& Children() const { return m_children; }
     // The first child of that name (exact comparison), or null.
     CBCGPXMLNode* FindChild(const QString& name) const;
+    // A key and a value of the same name can sit side by side under one key (a profile's
+    // "Start" value beside its "\Start" options): keys are looked up past value lines, and
+    // values past keys, so neither swallows the other.
+    CBCGPXMLNode* FindKeyChild(const QString& name) const;
+    CBCGPXMLNode* FindValueChild(const QString& name) const;
     // Appends a new child and returns it.
     CBCGPXMLNode* AddChild(const QString& name);
     void AddChild(std::unique_ptr<CBCGPXMLNode> child);

@@ -72,7 +72,7 @@ QStringList splitKeyPath(const QString& path)
 CBCGPXMLNode* walkPath(CBCGPXMLNode* node, const QString& path)
 {
     for (const QString& part : splitKeyPath(path)) {
-        node = node->FindChild(part);
+        node = node->FindKeyChild(part);
         if (!node)
             return nullptr;
     }
@@ -167,7 +167,7 @@ BOOL CBCGPXMLSettings::CreateKey(const QString& path)
         return FALSE;
     CBCGPXMLNode* node = GetRootNode();
     for (const QString& part : splitKeyPath(path)) {
-        CBCGPXMLNode* child = node->FindChild(part);
+        CBCGPXMLNode* child = node->FindKeyChild(part);
         node = child ? child : node->AddChild(part);
     }
     m_pCurrentKey = node;
@@ -187,7 +187,7 @@ BOOL CBCGPXMLSettings::DeleteValue(const QString& name)
 {
     // Blanks are removed as on writing, so a value is deleted by the name it was written with.
     return m_pCurrentKey &&
-           m_pCurrentKey->RemoveChild(m_pCurrentKey->FindChild(removeBlanks(name)));
+           m_pCurrentKey->RemoveChild(m_pCurrentKey->FindValueChild(removeBlanks(name)));
 }
 
 BOOL CBCGPXMLSettings::DeleteKey(const QString& path, BOOL bAdmin)
@@ -207,7 +207,7 @@ BOOL CBCGPXMLSettings::SetValue(const QString& name, const QString& value)
     if (m_bReadOnly || !m_pCurrentKey)
         return FALSE;
     const QString key = removeBlanks(name);
-    CBCGPXMLNode* node = m_pCurrentKey->FindChild(key);
+    CBCGPXMLNode* node = m_pCurrentKey->FindValueChild(key);
     if (!node)
         node = m_pCurrentKey->AddChild(key);
     node->SetValue(value);
@@ -218,7 +218,7 @@ std::optional<QString> CBCGPXMLSettings::GetValue(const QString& name) const
 {
     if (!m_pCurrentKey)
         return std::nullopt;
-    const CBCGPXMLNode* node = m_pCurrentKey->FindChild(removeBlanks(name));
+    const CBCGPXMLNode* node = m_pCurrentKey->FindValueChild(removeBlanks(name));
     if (!node)
         return std::nullopt;
     return node->GetValue();

@@ -196,8 +196,7 @@ std::unique_ptr<CCapture> MakeProfile(int mode)
         vid->FourPixels = 0;
         vid->DisableScreenSaver = 0;
         vid->RestorePointOnPause = 0;
-        // "Start" stays at its default here: in a settings file the value and the start
-        // options' sub-key are elements of the same name (see the registry round trip below).
+        vid->Start = 1;
         vid->LeftClickHighlight.Highlight = 2;
         vid->LeftClickHighlight.HighlightFile = "/tmp/ring.png";
         vid->RightClickHighlight.IdShape = 12;

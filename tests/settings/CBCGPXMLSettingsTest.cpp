@@ -173,6 +173,47 @@ TEST_F(XmlSettings, EmptyTreeIsTwoLinesAndSiblingKeysShareTheirParent)
                               "<Empty>\"\"</Empty>\n</A>\n</CURRENT_USER>\n");
 }
 
+TEST_F(XmlSettings, ValueAndKeyOfTheSameNameBothSurviveAFileInEitherOrder)
+{
+    struct Case
+    {
+        bool valueFirst;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        ClearSettingsTrees();
+        {
+            CBCGPRegistrySP sp;
+            CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+            if (c.valueFirst) {
+                ASSERT_TRUE(reg.CreateKey("Profile"));
+                ASSERT_TRUE(reg.Write("Start", 1));
+            }
+            CBCGPRegistrySP sub;
+            CBCGPRegistry& start = sub.Create(FALSE, FALSE);
+            ASSERT_TRUE(start.CreateKey("Profile\\Start"));
+            ASSERT_TRUE(start.Write("Enable", 7));
+            if (!c.valueFirst) {
+                ASSERT_TRUE(reg.CreateKey("Profile"));
+                ASSERT_TRUE(reg.Write("Start", 1));
+            }
+        }
+        const QString path = testsupport::TempPath("same-name.qvp");
+        ASSERT_TRUE(SaveSettingsTreeToFile(0, path));
+        ClearSettingsTrees();
+        ASSERT_TRUE(LoadSettingsTreeFromFile(0, path));
+
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        int value = 0, enable = 0;
+        ASSERT_TRUE(reg.Open("Profile")) << c.valueFirst;
+        EXPECT_TRUE(reg.Read("Start", value)) << c.valueFirst;
+        EXPECT_EQ(value, 1) << c.valueFirst;
+        ASSERT_TRUE(reg.Open("Profile\\Start")) << c.valueFirst;
+        EXPECT_TRUE(reg.Read("Enable", enable)) << c.valueFirst;
+        EXPECT_EQ(enable, 7) << c.valueFirst;
+    }
+}
+
 TEST_F(XmlSettings, FileWrittenWithLineFeedsOnlyLoads)
 {
     const QString path = testsupport::TempPath("lf.qvp");

@@ -3,15 +3,13 @@
 // break, then its short name).
 
 #include "platform/base/WinTypes.h"
+#include "resources/StringTable.h"
 
 #include <QChar>
 #include <QString>
 
 QString LoadResourceString(UINT id);
-// The part after the first line break; the whole text when there is none.
-QString GetTextAfterNewline(const QString& text);
-// The part before the first line break; empty when there is none.
-QString GetTextBeforeNewline(const QString& text);
-QString LoadStringSecondLine(UINT id);
-// The second line, the separator and the first line; a text of one line and the separator.
-QString LoadStringLinesSwapped(UINT id, QChar separator);
+inline QString LoadStringLinesSwapped(UINT id, QChar separator)
+{
+    return LoadStringLinesSwapped(id, QString(separator));
+}

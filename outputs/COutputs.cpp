@@ -101,26 +101,6 @@ const CommandKinds* FindCommand(UINT id)
 
 } // namespace
 
-namespace outputs {
-
-QString LoadStringSecondLine(UINT id)
-{
-    const QString text = LoadStringText(id);
-    const qsizetype lf = text.indexOf('\n');
-    return lf < 0 ? text : text.mid(lf + 1);
-}
-
-QString LoadStringLinesSwapped(UINT id, const QString& separator)
-{
-    const QString text = LoadStringText(id);
-    const qsizetype lf = text.indexOf('\n');
-    if (lf < 0)
-        return text + separator;
-    return text.mid(lf + 1) + separator + text.left(lf);
-}
-
-} // namespace outputs
-
 // The list.
 
 COutputs::COutputs(int mode) : m_nMode(mode)
@@ -303,8 +283,8 @@ bool COutputs::DescribeCommon(int kind, QString& shortName, QString& arranged) c
         if (!window)
             return false;
         if (const UINT method = SelectionMethodEntry(window->SelectionMethod)) {
-            shortName = outputs::LoadStringSecondLine(method);
-            arranged = outputs::LoadStringLinesSwapped(ID_OUTPUT_WINDOW, "\n");
+            shortName = LoadStringSecondLine(method);
+            arranged = LoadStringLinesSwapped(ID_OUTPUT_WINDOW, "\n");
             return true;
         }
         if (window->SelectionMethod != 4)
@@ -317,8 +297,8 @@ bool COutputs::DescribeCommon(int kind, QString& shortName, QString& arranged) c
     default:
         return false;
     }
-    shortName = outputs::LoadStringSecondLine(entry);
-    arranged = outputs::LoadStringLinesSwapped(entry, "\n");
+    shortName = LoadStringSecondLine(entry);
+    arranged = LoadStringLinesSwapped(entry, "\n");
     return true;
 }
 
@@ -441,12 +421,12 @@ void CImageOutputs::Describe(int kind, QString& shortNames, QString& description
     QString arranged;
     switch (kind) {
     case OutputKind::Flickr:
-        shortName = outputs::LoadStringSecondLine(IDS_FLICKR);
-        arranged = outputs::LoadStringLinesSwapped(IDS_FLICKR, "\n");
+        shortName = LoadStringSecondLine(IDS_FLICKR);
+        arranged = LoadStringLinesSwapped(IDS_FLICKR, "\n");
         break;
     case OutputKind::Messenger:
-        shortName = outputs::LoadStringSecondLine(ID_OUTPUT_MESSENGER);
-        arranged = outputs::LoadStringLinesSwapped(ID_OUTPUT_MESSENGER, "\n");
+        shortName = LoadStringSecondLine(ID_OUTPUT_MESSENGER);
+        arranged = LoadStringLinesSwapped(ID_OUTPUT_MESSENGER, "\n");
         break;
     default:
         if (!DescribeCommon(kind, shortName, arranged))

@@ -97,10 +97,3 @@ public:
     void Describe(int kind, QString& shortNames, QString& descriptions) const override;
     int MapCommandToOutputKind(UINT commandId) const override;
 };
-
-namespace outputs {
-// The short name of a two-line string-table entry (the part after the first line break).
-QString LoadStringSecondLine(UINT id);
-// The second line, the separator, then the first line.
-QString LoadStringLinesSwapped(UINT id, const QString& separator);
-} // namespace outputs

@@ -75,7 +75,7 @@ public:
     virtual FCVectorObjectStyles GetStyles(const CObj* pObj) = 0;
     // Re-creates the image at 32 bits at the object's drawn bounds, placed at their top-left,
     // with the object drawn into it.
-    virtual void RenderToImage(const CObj* pObj, FCObjImage& img) = 0;
+    virtual void RenderToImage(CObj* pObj, FCObjImage& img) = 0;
     // The object saved under "Object" as a settings tree: u32 length N and N bytes of text.
     virtual bool SaveObjectToBuffer(const CObj* pObj, std::vector<BYTE>& out) = 0;
     // Reads that form back from at most nBytes; nUsed receives N + 4. Null when nothing could

@@ -67,7 +67,7 @@ void FCObjVectorLayer::NameNewLayer()
     Name = text;
 }
 
-void FCObjVectorLayer::RenderObject(const CObj* pObj)
+void FCObjVectorLayer::RenderObject(CObj* pObj)
 {
     FCVectorObjectHandler* h = GetVectorObjectHandler();
     if (!h)

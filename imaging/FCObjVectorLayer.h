@@ -63,7 +63,7 @@ public:
 
 private:
     void NameNewLayer();
-    void RenderObject(const CObj* pObj);
+    void RenderObject(CObj* pObj);
     // The object's settings-tree form (u32 length and text); four zero bytes for none.
     std::vector<BYTE> ObjectText() const;
 

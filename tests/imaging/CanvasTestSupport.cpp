@@ -128,7 +128,7 @@ FCVectorObjectStyles TestShapeHandler::GetStyles(const CObj* pObj)
     return st;
 }
 
-void TestShapeHandler::RenderToImage(const CObj* pObj, FCObjImage& img)
+void TestShapeHandler::RenderToImage(CObj* pObj, FCObjImage& img)
 {
     ++renders;
     const auto* s = reinterpret_cast<const TestShape*>(pObj);

@@ -96,7 +96,7 @@ public:
     RECT GetBoundingRect(const CObj* pObj) override;
     void OffsetObject(CObj* pObj, int dx, int dy) override;
     FCVectorObjectStyles GetStyles(const CObj* pObj) override;
-    void RenderToImage(const CObj* pObj, FCObjImage& img) override;
+    void RenderToImage(CObj* pObj, FCObjImage& img) override;
     bool SaveObjectToBuffer(const CObj* pObj, std::vector<BYTE>& out) override;
     CObj* LoadObjectFromBuffer(const BYTE* p, size_t n, size_t& used) override;
     int renders = 0;

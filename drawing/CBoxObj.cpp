@@ -1,5 +1,6 @@
 #include "drawing/CBoxObj.h"
 
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
 #include <cmath>
@@ -391,4 +392,10 @@ void CBoxObj::ResetGeometry()
     HandleType = HANDLE_RESIZE;
     UpLeft = POINT{0, 0};
     DownRight = POINT{0, 0};
+}
+
+void CBoxObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pShapeStyle ? &m_pShapeStyle->SmoothingMode : nullptr));
 }

@@ -26,6 +26,8 @@ public:
     bool HasStyle() const override { return m_pShapeStyle || m_pStamp; }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
+    void Draw(CDC* pDC) override;
+    void RenderToImage(FCObjImage& img) override;
     void Scale(float fx, float fy) override;
     ObjBlend* GetBlend() const override;
     ObjShadow* GetShadow() const override;
@@ -45,6 +47,9 @@ public:
     int FrameWidth = 0;
 
 private:
+    // Replaces the texture by a w x h frame of it, FrameWidth wide.
+    bool BuildFrame(FCObjImage& texture, int w, int h);
+
     std::unique_ptr<FCObjImage> m_pImage;
     std::unique_ptr<StampProperties> m_pStamp;
     std::unique_ptr<ClipProperties> m_pClip;

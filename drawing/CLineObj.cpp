@@ -1,5 +1,6 @@
 #include "drawing/CLineObj.h"
 
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
 #include <QPolygon>
@@ -195,4 +196,10 @@ bool CLineObj::Load(const QString& keyPath)
     Start = POINT{x1, y1};
     End = POINT{x2, y2};
     return true;
+}
+
+void CLineObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pLineStyle ? &m_pLineStyle->SmoothingMode : nullptr));
 }

@@ -14,6 +14,7 @@ public:
     bool HasStyle() const override { return m_pLineStyle != nullptr; }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
+    void RenderToImage(FCObjImage& img) override;
     void Offset(int dx, int dy) override;
     void Scale(float fx, float fy) override;
     void DrawHandles(CDC* pDC) override;

@@ -1,5 +1,6 @@
 #include "drawing/CObj.h"
 
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 #include "platform/registry/AppProfile.h"
 
@@ -42,6 +43,16 @@ bool CObj::StartDrag(int x, int y)
     if (CurrentHandle != -1)
         DragPoint = POINT{x, y};
     return CurrentHandle != -1;
+}
+
+void CObj::Draw(CDC* pDC)
+{
+    RenderObject(this, nullptr, pDC, 0);
+}
+
+void CObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr, RenderAntialias(*this, nullptr));
 }
 
 void CObj::CopyBase(CObj& target) const

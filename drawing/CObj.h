@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class FCObjImage;
+
 // Object kind codes (the stored "ObjectType").
 enum ObjectTypeCode
 {
@@ -84,6 +86,10 @@ public:
     virtual bool HasStyle() const { return false; }
     virtual void ApplyOptions(const DrawToolSettings& settings) {}
     virtual void DrawTracker(CDC* pDC) = 0;
+    // Draws the object with its style onto the context, never smoothed; nothing without one.
+    virtual void Draw(CDC* pDC);
+    // Re-creates the image at the object's drawn bounds (32 bits) and draws the object into it.
+    virtual void RenderToImage(FCObjImage& img);
     virtual void Offset(int dx, int dy) = 0;
     virtual void Scale(float fx, float fy) = 0;
     virtual void DrawHandles(CDC* pDC) = 0;

@@ -1,5 +1,6 @@
 #include "drawing/CPenObj.h"
 
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
 #include <algorithm>
@@ -66,7 +67,20 @@ void CPenObj::ApplyOptions(const DrawToolSettings& settings)
 
 void CPenObj::DrawTracker(CDC* pDC)
 {
-    // A freehand line shows itself while it is drawn; that drawing belongs to the renderer.
+    // A freehand line shows itself while it is drawn rather than an outline of its own.
+    RenderObject(this, nullptr, pDC, 0);
+}
+
+void CPenObj::Draw(CDC* pDC)
+{
+    if (pDC)
+        RenderObject(this, nullptr, pDC, 0);
+}
+
+void CPenObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pLineStyle ? &m_pLineStyle->SmoothingMode : nullptr));
 }
 
 void CPenObj::Offset(int dx, int dy)
@@ -355,6 +369,13 @@ void CPolygonObj::DrawTracker(CDC* pDC)
         DrawAntsLine(pDC, Points[size_t(a)], Points[size_t(b)]);
     if (styled)
         pDC->SetTextColor(oldText);
+}
+
+// Open kinds hold no shape style and so render smoothed.
+void CPolygonObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pShapeStyle ? &m_pShapeStyle->SmoothingMode : nullptr));
 }
 
 CObj* CPolygonObj::Clone() const

@@ -27,6 +27,8 @@ public:
     bool HasStyle() const override { return m_pLineStyle != nullptr; }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
+    void Draw(CDC* pDC) override;
+    void RenderToImage(FCObjImage& img) override;
     void Offset(int dx, int dy) override;
     void Scale(float fx, float fy) override;
     void DrawHandles(CDC* pDC) override;
@@ -74,6 +76,7 @@ public:
     bool HasStyle() const override { return m_pLineStyle || m_pShapeStyle; }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
+    void RenderToImage(FCObjImage& img) override;
     CObj* Clone() const override;
     ObjBlend* GetBlend() const override;
     ObjShadow* GetShadow() const override;

@@ -1,5 +1,7 @@
 #include "drawing/CRegionObj.h"
 
+#include "drawing/ObjectRenderer.h"
+
 CRegionObj::CRegionObj(const ObjSelectStyle& style)
     : m_pSelectStyle(std::make_unique<ObjSelectStyle>(style))
 {
@@ -65,4 +67,10 @@ void CRegionObj::SetRegion(const std::vector<RECT>& rects)
     Gdiplus::Rect b;
     m_pRegion->GetBounds(&b);
     Bounds = RECT{b.X, b.Y, b.X + b.Width, b.Y + b.Height};
+}
+
+void CRegionObj::RenderToImage(FCObjImage& img)
+{
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pShapeStyle ? &m_pShapeStyle->SmoothingMode : nullptr));
 }

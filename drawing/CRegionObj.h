@@ -16,6 +16,7 @@ public:
     bool HasStyle() const override { return m_pShapeStyle != nullptr; }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC*) override {}
+    void RenderToImage(FCObjImage& img) override;
     void Offset(int dx, int dy) override;
     void Scale(float, float) override {}
     void DrawHandles(CDC*) override {}
@@ -33,6 +34,7 @@ public:
     // The region of a window-system region, given as its rectangles; the bounds follow.
     void SetRegion(const std::vector<RECT>& rects);
     Gdiplus::Region* GetRegion() const { return m_pRegion.get(); }
+    ObjStyle* GetShapeStyle() const { return m_pShapeStyle.get(); }
     void CopyTo(CRegionObj& target) const;
 
     RECT Bounds{0, 0, 0, 0};

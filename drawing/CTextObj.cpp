@@ -1,5 +1,6 @@
 #include "drawing/CTextObj.h"
 
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
 namespace {
@@ -67,4 +68,19 @@ bool CTextObj::Load(const QString& keyPath)
 {
     return CBoxObj::Load(keyPath) &&
            (!m_pTextStyle || m_pTextStyle->Load(SettingsKey::Sub(keyPath, kTextProperties)));
+}
+
+// A rich text arrives as a picture; it is shown as it stands, fitted to the box.
+void CTextObj::RenderToImage(FCObjImage& img)
+{
+    if (m_pPicture && m_pPicture->IsValidImage()) {
+        RECT r{0, 0, 0, 0};
+        GetBoundingRect(&r);
+        img = *m_pPicture;
+        ResizeImageSmooth(img, r.right - r.left, r.bottom - r.top);
+        img.SetGraphObjPos(r.left, r.top);
+        return;
+    }
+    RenderObject(this, &img, nullptr,
+                 RenderAntialias(*this, m_pTextStyle ? &m_pTextStyle->SmoothingMode : nullptr));
 }

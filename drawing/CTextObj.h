@@ -13,6 +13,7 @@ public:
 
     bool HasStyle() const override { return m_pShapeStyle || m_pTextStyle; }
     void ApplyOptions(const DrawToolSettings& settings) override;
+    void RenderToImage(FCObjImage& img) override;
     ObjBlend* GetBlend() const override;
     ObjShadow* GetShadow() const override;
     ObjBevel* GetBevel() const override { return nullptr; }

@@ -2,6 +2,9 @@
 
 #include "platform/gdiplus/GdiplusGraphics.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -118,6 +121,62 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
             if (c != 0xFFFFFFFF)
                 SetPixelV(i, j, c ^ 0xFFFFFF);
         }
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    if (right - left < 1 || bottom - top < 1)
+        return FALSE;
+    QPainterPath outline;
+    outline.addRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+    return PaintShape(outline);
+}
+
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    QPolygonF poly;
+    for (int i = 0; i < count; ++i)
+        poly << QPointF(points[i].x + 0.5, points[i].y + 0.5);
+    QPainterPath outline;
+    outline.addPolygon(poly);
+    outline.closeSubpath();
+    return PaintShape(outline);
+}
+
+// GDI mixes pen and brush pixels with the destination one by one, so the shape is first
+// rasterised into a mask (1 brush, 2 pen) and then mixed.
+BOOL CDC::PaintShape(const QPainterPath& outline)
+{
+    if (!m_target)
+        return FALSE;
+    const QImage& s = m_target->Surface();
+    QImage mask(s.width(), s.height(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return FALSE;
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (!m_brush.null)
+            p.fillPath(outline, QColor(1, 1, 1));
+        if (m_pen.style != PS_NULL) {
+            QPen pen(QColor(2, 2, 2), std::max(1, m_pen.width));
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.strokePath(outline, pen);
+        }
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* m = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            if (!m[x])
+                continue;
+            const COLORREF c = m[x] == 2 ? m_pen.color : m_brush.color;
+            SetPixelV(x, y, m_rop2 == R2_NOT ? GetPixel(x, y) ^ 0xFFFFFF : c);
+        }
+    }
     return TRUE;
 }
 

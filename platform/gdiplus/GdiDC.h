@@ -6,6 +6,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdiplus/GdiplusImage.h"
 
+#include <QPainterPath>
+
 namespace Gdiplus {
 class Graphics;
 }
@@ -68,6 +70,10 @@ public:
     // with the brush and outlined with the pen.
     BOOL Ellipse(int left, int top, int right, int bottom);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // The rectangle (right and bottom exclusive) and the closed polygon, outlined with the pen
+    // and filled with the brush under the drawing mode: R2_NOT inverts what lies beneath.
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL Polygon(const POINT* points, int count);
 
     // Mapping: device = (logical − window origin) × scale + viewport origin.
     void SetWindowOrg(int x, int y) { m_windowOrg = POINT{x, y}; }
@@ -76,6 +82,8 @@ public:
     void LPtoDP(POINT* points, int count = 1) const;
 
 private:
+    BOOL PaintShape(const QPainterPath& outline);
+
     Gdiplus::Image* m_target;
     COLORREF m_text = 0;
     COLORREF m_bk = 0xFFFFFF;

@@ -1,0 +1,274 @@
+#include "drawing/ObjectFiles.h"
+
+#include "drawing/CBoxObj.h"
+#include "drawing/CEllipseObj.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/CLineObj.h"
+#include "drawing/CPenObj.h"
+#include "drawing/CTextObj.h"
+#include "drawing/CalloutObjects.h"
+#include "drawing/SettingsKey.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "settings/CBCGPXMLSettings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The root key of an object file or buffer.
+constexpr const char* kObjectRoot = "Object";
+// Only a star writes its control point; a plain circle's key has none.
+constexpr const char* kControlPointX = "ControlPointX";
+
+// Tool kinds that have a sample object.
+enum SampleToolKind
+{
+    TOOL_LINE = 17,
+    TOOL_FREEHAND = 18,
+    TOOL_POLYLINE = 19,
+    TOOL_BEZIER = 20,
+    TOOL_CURVE = 21,
+    TOOL_CLOSED_CURVE = 22,
+    TOOL_STAMP = 23,
+    TOOL_FRAME = 24,
+    TOOL_RECTANGLE = 25,
+    TOOL_ROUNDRECT = 26,
+    TOOL_POLYGON = 30,
+    TOOL_ELLIPSE = 31,
+    TOOL_CIRCLE = 32,
+    TOOL_EXTENDED_CIRCLE = 35,
+    TOOL_OBJECT_BOX = 36,
+    TOOL_FILL = 37,
+    TOOL_GRADIENT = 38,
+    TOOL_TEXT = 43,
+    TOOL_TRANSPARENCY = 44
+};
+
+// Switches this thread's registry wrapper to the settings-file class and empties both trees for
+// as long as it lives. The class in use before comes back however the caller leaves, so a failed
+// load or save never leaves later settings code writing into the file tree.
+class SettingsFileSession
+{
+public:
+    SettingsFileSession() : m_previous(CBCGPRegistrySP::GetRuntimeClass())
+    {
+        m_open = CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
+        if (m_open)
+            ClearSettingsTrees();
+    }
+    ~SettingsFileSession() { CBCGPRegistrySP::SetRuntimeClass(m_previous); }
+    SettingsFileSession(const SettingsFileSession&) = delete;
+    SettingsFileSession& operator=(const SettingsFileSession&) = delete;
+
+    bool IsOpen() const { return m_open; }
+
+private:
+    const CRuntimeClass* m_previous;
+    bool m_open = false;
+};
+
+// The object a stored kind code is read back into; null for the codes that are never re-created
+// (selection shapes, regions and the kinds without a class of their own).
+std::unique_ptr<CObj> NewObjectForType(int type, bool hasControlPoint)
+{
+    switch (type) {
+    case OBJ_PEN:
+        return std::make_unique<CPenObj>();
+    case OBJ_LINE:
+        return std::make_unique<CLineObj>();
+    case OBJ_POLYGON:
+        return std::make_unique<CPolygonObj>(POLYGON_CLOSED);
+    case OBJ_POLYLINE:
+        return std::make_unique<CPolygonObj>(POLYGON_POLYLINE);
+    case OBJ_BEZIER:
+        return std::make_unique<CPolygonObj>(POLYGON_BEZIER);
+    case OBJ_CURVE:
+        return std::make_unique<CPolygonObj>(POLYGON_CURVE);
+    case OBJ_CLOSED_CURVE:
+        return std::make_unique<CPolygonObj>(POLYGON_CLOSED_CURVE);
+    case OBJ_POLYGON_TYPE5:
+        return std::make_unique<CPolygonObj>(POLYGON_NO_PATH);
+    case OBJ_BOX:
+        return std::make_unique<CBoxObj>();
+    case OBJ_BOX_CALLOUT:
+        return std::make_unique<CBoxCalloutObj>();
+    case OBJ_NOTEPAD:
+        return std::make_unique<CNotepadObj>();
+    case OBJ_ROUNDRECT:
+        return std::make_unique<CRoundRectObj>();
+    case OBJ_ROUNDRECT_CALLOUT:
+        return std::make_unique<CRoundRectCalloutObj>();
+    case OBJ_ELLIPSE:
+        return std::make_unique<CEllipseObj>();
+    case OBJ_CIRCLE:
+        // Stars share the circle's code; their control point tells them apart. The style given
+        // here is replaced by the stored one when the object loads.
+        if (hasControlPoint)
+            return std::make_unique<CExtendedCircleObj>(ObjStyle());
+        return std::make_unique<CCircleObj>();
+    case OBJ_STAMP:
+        return std::make_unique<CImageBoxObj>(STAMP_FILE);
+    case OBJ_TEXT:
+        return std::make_unique<CTextObj>(ObjTextStyle());
+    case OBJ_STAMP_TYPE3:
+        return std::make_unique<CImageBoxObj>(STAMP_TYPE3);
+    case OBJ_CLIP:
+        return std::make_unique<CImageBoxObj>(STAMP_CLIP);
+    default:
+        return nullptr;
+    }
+}
+
+void AddPoints(CPenObj& obj, const std::vector<POINT>& points)
+{
+    for (const POINT& p : points)
+        obj.AddPoint(p.x, p.y);
+}
+
+template <class Box>
+std::unique_ptr<CObj> PlacedBox(std::unique_ptr<Box> box, LONG l, LONG t, LONG r, LONG b)
+{
+    box->SetTopLeft(l, t);
+    box->SetBottomRight(r, b);
+    return box;
+}
+
+} // namespace
+
+std::unique_ptr<CObj> CreateObjectFromKey(const QString& key)
+{
+    int type = 0;
+    bool hasControlPoint = false;
+    {
+        SettingsKey k(key, SettingsKey::ForReading);
+        if (!k.IsOpen() || !k.ReadInt(objkeys::ObjectType, type))
+            return nullptr;
+        int control = 0;
+        hasControlPoint = type == OBJ_CIRCLE && k.ReadInt(kControlPointX, control);
+    }
+    std::unique_ptr<CObj> obj = NewObjectForType(type, hasControlPoint);
+    if (!obj || !obj->Load(key))
+        return nullptr;
+    return obj;
+}
+
+std::unique_ptr<CObj> LoadObjectFromFile(const QString& path)
+{
+    SettingsFileSession session;
+    if (!session.IsOpen() || !LoadSettingsTreeFromFile(FALSE, path))
+        return nullptr;
+    return CreateObjectFromKey(kObjectRoot);
+}
+
+bool SaveObjectToFile(const CObj& obj, const QString& path)
+{
+    SettingsFileSession session;
+    return session.IsOpen() && obj.Save(kObjectRoot) && SaveSettingsTreeToFile(FALSE, path);
+}
+
+bool SaveObjectToBuffer(const CObj& obj, std::vector<BYTE>& out)
+{
+    SettingsFileSession session;
+    if (!session.IsOpen() || !obj.Save(kObjectRoot))
+        return false;
+    DWORD size = 0;
+    SaveSettingsTreeToBuffer(FALSE, nullptr, 0, size); // asks the size
+    if (size <= 4)
+        return false;
+    std::vector<BYTE> data(size);
+    if (!SaveSettingsTreeToBuffer(FALSE, data.data(), size, size))
+        return false;
+    out = std::move(data);
+    return true;
+}
+
+std::unique_ptr<CObj> LoadObjectFromBuffer(const BYTE* pData, size_t nBytes, size_t& nUsed)
+{
+    nUsed = 0;
+    SettingsFileSession session;
+    if (!session.IsOpen())
+        return nullptr;
+    // The record's length field is 32 bits: a larger buffer cannot hold a longer record.
+    const DWORD available = DWORD(std::min<size_t>(nBytes, 0xFFFFFFFFu));
+    DWORD used = 0;
+    const bool parsed = LoadSettingsTreeFromBuffer(FALSE, pData, available, used);
+    nUsed = used;
+    if (!parsed)
+        return nullptr;
+    return CreateObjectFromKey(kObjectRoot);
+}
+
+std::unique_ptr<CObj> CreateObjectForTool(const DrawToolSettings& settings, int nToolId,
+                                          const RECT& rc)
+{
+    const LONG L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
+    const LONG midX = (L + R) / 2, midY = (T + B) / 2;
+    // The freehand sample: down the middle, right, down, back left.
+    const std::vector<POINT> hook{{midX, T}, {midX, midY}, {R, midY}, {R, B}, {L, B}};
+    const std::vector<POINT> diamond{{L, midY}, {midX, T}, {midX, B}, {R, midY}};
+
+    switch (nToolId) {
+    case TOOL_LINE: {
+        auto line = std::make_unique<CLineObj>(settings.LineStyle);
+        line->SetStartPoint(L, T);
+        line->SetEndPoint(R, B);
+        return line;
+    }
+    case TOOL_FREEHAND: {
+        auto pen = std::make_unique<CPenObj>(settings.LineStyle);
+        AddPoints(*pen, hook);
+        return pen;
+    }
+    case TOOL_POLYLINE: {
+        auto zigzag = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_POLYLINE);
+        AddPoints(*zigzag,
+                  {{L, T}, {(L + R) / 4 + L, B}, {midX, T}, {(L + R) * 3 / 4 + L, B}, {R, T}});
+        return zigzag;
+    }
+    case TOOL_BEZIER: {
+        auto bezier = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_BEZIER);
+        AddPoints(*bezier, {{L, T}, {L, B}, {R, B}, {R, T}});
+        return bezier;
+    }
+    case TOOL_CURVE: {
+        auto curve = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_CURVE);
+        AddPoints(*curve, diamond);
+        return curve;
+    }
+    case TOOL_CLOSED_CURVE: {
+        auto curve = std::make_unique<CPolygonObj>(settings.ShapeStyle, POLYGON_CLOSED_CURVE);
+        AddPoints(*curve, diamond);
+        return curve;
+    }
+    case TOOL_STAMP:
+    case TOOL_OBJECT_BOX:
+        return std::make_unique<CImageBoxObj>(settings.Stamp, STAMP_FILE);
+    case TOOL_FRAME:
+        return std::make_unique<CImageBoxObj>(settings.Stamp, STAMP_FILE_FRAME);
+    case TOOL_RECTANGLE:
+    case TOOL_FILL:
+    case TOOL_GRADIENT:
+    case TOOL_TRANSPARENCY:
+        return PlacedBox(std::make_unique<CBoxObj>(settings.ShapeStyle), L, T, R, B);
+    case TOOL_ROUNDRECT:
+        return PlacedBox(std::make_unique<CRoundRectObj>(settings.ShapeStyle), L, T, R, B);
+    case TOOL_POLYGON: {
+        auto polygon = std::make_unique<CPolygonObj>(settings.ShapeStyle, POLYGON_CLOSED);
+        AddPoints(*polygon, hook);
+        return polygon;
+    }
+    case TOOL_ELLIPSE:
+        return PlacedBox(std::make_unique<CEllipseObj>(settings.ShapeStyle), L, T, R, B);
+    case TOOL_CIRCLE:
+        // A circle's corners are its centre and a point on its rim.
+        return PlacedBox(std::make_unique<CCircleObj>(settings.ShapeStyle), L, T, R, B);
+    case TOOL_EXTENDED_CIRCLE:
+        return PlacedBox(std::make_unique<CExtendedCircleObj>(settings.ShapeStyle), (L + R) / 4,
+                         (T + B) / 4, (L + R) * 3 / 4, (T + B) * 3 / 4);
+    case TOOL_TEXT:
+        return PlacedBox(std::make_unique<CTextObj>(settings.TextStyle), L, T, R, B);
+    default:
+        return nullptr;
+    }
+}

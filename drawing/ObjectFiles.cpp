@@ -7,6 +7,7 @@
 #include "drawing/CPenObj.h"
 #include "drawing/CTextObj.h"
 #include "drawing/CalloutObjects.h"
+#include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
@@ -197,6 +198,18 @@ std::unique_ptr<CObj> LoadObjectFromBuffer(const BYTE* pData, size_t nBytes, siz
     if (!parsed)
         return nullptr;
     return CreateObjectFromKey(kObjectRoot);
+}
+
+// Drawn without antialiasing by the shape renderer, not by the object's own rendering, so an
+// image box (which holds no shape style) draws nothing into its picture.
+std::unique_ptr<FCObjImage> CreateObjectFileThumbnail(const QString& path, int nWidth, int nHeight)
+{
+    const std::unique_ptr<CObj> obj = LoadObjectFromFile(path);
+    if (!obj)
+        return nullptr;
+    FCObjImage picture;
+    RenderObject(obj.get(), &picture, nullptr, 0);
+    return CreateThumbnailBitmap(picture, false, nWidth, nHeight);
 }
 
 std::unique_ptr<CObj> CreateObjectForTool(const DrawToolSettings& settings, int nToolId,

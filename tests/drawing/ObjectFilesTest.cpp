@@ -10,6 +10,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/CalloutObjects.h"
 #include "drawing/ObjectFiles.h"
+#include "imaging/FCObjImage.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "tests/common/TestSupport.h"
@@ -44,16 +45,14 @@ void WriteAll(const QString& path, const QByteArray& data)
     ASSERT_EQ(f.write(data), data.size());
 }
 
-template <class T>
-std::unique_ptr<T> Placed(std::unique_ptr<T> box, int l, int t, int r, int b)
+template <class T> std::unique_ptr<T> Placed(std::unique_ptr<T> box, int l, int t, int r, int b)
 {
     box->SetTopLeft(l, t);
     box->SetBottomRight(r, b);
     return box;
 }
 
-template <class T>
-std::unique_ptr<T> WithPoints(std::unique_ptr<T> obj, int count = 4)
+template <class T> std::unique_ptr<T> WithPoints(std::unique_ptr<T> obj, int count = 4)
 {
     for (int i = 0; i < count; ++i)
         obj->AddPoint(10 + 7 * i, 40 - 9 * i);
@@ -140,8 +139,7 @@ const KindCase kKinds[] = {
      &typeid(CExtendedCircleObj), 31},
     {"stamp",
      [] {
-         return Placed(std::make_unique<CImageBoxObj>(StampProperties(), STAMP_FILE), 0, 0, 64,
-                       48);
+         return Placed(std::make_unique<CImageBoxObj>(StampProperties(), STAMP_FILE), 0, 0, 64, 48);
      },
      &typeid(CImageBoxObj), 32},
     {"text", [] { return Placed(std::make_unique<CTextObj>(ObjTextStyle()), 2, 3, 200, 40); },
@@ -474,7 +472,8 @@ TEST(ObjectBuffers, DamagedBuffersGiveNothing)
     box.SetBottomRight(20, 20);
     std::vector<BYTE> good;
     ASSERT_TRUE(SaveObjectToBuffer(box, good));
-    const QByteArray text(reinterpret_cast<const char*>(good.data()) + 4, qsizetype(good.size() - 4));
+    const QByteArray text(reinterpret_cast<const char*>(good.data()) + 4,
+                          qsizetype(good.size() - 4));
 
     struct Case
     {
@@ -506,6 +505,42 @@ TEST(ObjectBuffers, DamagedBuffersGiveNothing)
     EXPECT_FALSE(SaveObjectToBuffer(unstyled, out));
     EXPECT_TRUE(IsRegistryClass());
     EXPECT_EQ(out, (std::vector<BYTE>{1, 2, 3}));
+}
+
+// --- thumbnails of object files ----------------------------------------------------------------
+
+TEST(ObjectFileThumbnails, TheObjectIsFittedIntoThePictureOnWhite)
+{
+    ObjStyle red;
+    red.m_brush = std::make_unique<SolidBrush>(Color(0xFFFF0000));
+    red.UsePen = 0;
+    struct Case
+    {
+        int width, height;     // of the box
+        POINT inside, outside; // thumbnail pixels of 80 x 60
+    };
+    const Case cases[] = {
+        {40, 20, {40, 30}, {40, 15}},  // never enlarged: centred at (20, 20)-(60, 40)
+        {200, 100, {40, 30}, {40, 5}}, // fitted: 80 x 40 at (0, 10)
+    };
+    const QString path = testsupport::TempPath(QStringLiteral("thumb.qvb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        CBoxObj box(red);
+        box.SetTopLeft(500, 700); // the place on the canvas does not matter
+        box.SetBottomRight(500 + c.width, 700 + c.height);
+        ASSERT_TRUE(SaveObjectToFile(box, path));
+        const std::unique_ptr<FCObjImage> thumb = CreateObjectFileThumbnail(path, 80, 60);
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->Width(), 80);
+        EXPECT_EQ(thumb->Height(), 60);
+        EXPECT_EQ(thumb->GetPixelData(c.inside.x, c.inside.y) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(thumb->GetPixelData(c.outside.x, c.outside.y) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(thumb->GetPixelData(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    EXPECT_EQ(CreateObjectFileThumbnail(testsupport::TempPath(QStringLiteral("none.qvb")), 80, 60),
+              nullptr);
+    EXPECT_TRUE(IsRegistryClass());
 }
 
 // --- the sample objects of the drawing tools -------------------------------------------------

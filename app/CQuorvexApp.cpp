@@ -7,6 +7,7 @@
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
 #include "drawing/CObj.h"
+#include "drawing/FCObjectsForCanvas.h"
 #include "effects/FCEffectsForCanvas.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
@@ -70,8 +71,10 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    // The canvas commands reach the effects through the imaging library's interface.
+    // The canvas commands and vector layers reach the effects and the drawing objects through
+    // the imaging library's interfaces.
     FCEffectsForCanvas::Register();
+    FCObjectsForCanvas::Register();
     CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();

@@ -5,6 +5,9 @@
 #include "app/CExplorerMainFrame.h"
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
+#include "drawing/CBoxObj.h"
+#include "imaging/FCCanvasServices.h"
+#include "imaging/FCObjVectorLayer.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/registry/RegistryDatabase.h"
@@ -91,6 +94,26 @@ TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
     EXPECT_EQ(app->m_pRecentFileList, app->ProfileTemplate->GetRecentFileList());
     EXPECT_EQ(app->GetCaptureMainFrame(), frame);
     EXPECT_GT(app->ScreenWidth, 0);
+}
+
+TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)
+{
+    SetVectorObjectHandler(nullptr);
+    SetCanvasEffects(nullptr);
+    Start({"-s"});
+    ObjStyle style;
+    style.UsePen = 0;
+    style.m_shadow->UseShadow = 0;
+    auto* box = new CBoxObj(style);
+    box->SetTopLeft(2, 3);
+    box->SetBottomRight(9, 7);
+    FCObjVectorLayer layer(box);
+    ASSERT_EQ(layer.Width(), 7);
+    ASSERT_EQ(layer.Height(), 4);
+    EXPECT_EQ(layer.GetGraphObjPos().y, 3);
+    const BYTE* px = layer.GetBits(3, 2);
+    EXPECT_EQ(px[3], 255) << "the object's fill";
+    EXPECT_NE(GetCanvasEffects(), nullptr);
 }
 
 TEST_F(StartUp, SwitchesOpenRealFrames)

@@ -1,6 +1,10 @@
 #include "drawing/ClipboardLayer.h"
 
-#include "imaging/FCObjImage.h"
+#include "drawing/CTextObj.h"
+#include "drawing/ObjectRenderer.h"
+#include "imaging/FCCanvasServices.h"
+#include "imaging/FCInterface_PixelProcess.h"
+#include "imaging/FCObjTextLayer.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -69,6 +73,25 @@ bool ReadPackedDib(FCObjImage& img, const BYTE* pData, size_t nSize)
     return true;
 }
 
+void Run(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
+{
+    if (proc)
+        img.ApplyProcessor(*proc);
+}
+
+// The clipboard text drawn by a copy of the text object into a new text layer.
+std::unique_ptr<FCObjImage> TextLayerOf(const QString& text, const CTextObj& textObj)
+{
+    std::unique_ptr<CObj> copy(textObj.Clone());
+    auto* obj = dynamic_cast<CTextObj*>(copy.get());
+    if (!obj || !obj->GetTextStyle())
+        return nullptr;
+    obj->GetTextStyle()->Text = text;
+    auto layer = std::make_unique<FCObjTextLayer>();
+    RenderTextObjectToLayer(*layer, *obj);
+    return layer;
+}
+
 } // namespace
 
 bool ReadClipboardDib(FCObjImage& img)
@@ -95,8 +118,30 @@ std::unique_ptr<FCObjImage> PasteClipboardAsLayer(const CTextObj* pTextObj)
     } else if (mime->hasImage()) {
         img = std::make_unique<FCObjImage>();
         img->CreateFromHBITMAP(qvariant_cast<QImage>(mime->imageData()));
+    } else if (mime->hasText() && pTextObj) {
+        img = TextLayerOf(mime->text(), *pTextObj);
     }
     if (img && !img->IsValidImage())
         return nullptr;
     return img;
+}
+
+void RenderTextObjectToLayer(FCObjImage& layer, const CTextObj& obj)
+{
+    const ObjTextStyle* style = obj.GetTextStyle();
+    RenderObject(&obj, &layer, nullptr, style ? style->SmoothingMode : 0);
+    FCCanvasEffects* fx = GetCanvasEffects();
+    if (!fx || !layer.IsValidImage())
+        return;
+    const ObjSmoothEdge* edge = obj.GetSmoothEdge();
+    if (edge && edge->UseSmoothEdge)
+        Run(layer, fx->CreateSmoothEdge(std::max(edge->Width, 1)));
+    const ObjShadow* shadow = obj.GetShadow();
+    if (shadow && shadow->UseShadow) {
+        // The shadow processor wants blue in the low byte.
+        const COLORREF cr = shadow->ShadowColor;
+        const DWORD bgr = RGB(GetBValue(cr), GetGValue(cr), GetRValue(cr));
+        Run(layer, fx->CreateAddShadow(shadow->SmoothDepth, bgr, shadow->ShadowBlend.Alpha,
+                                       shadow->xShadow, shadow->yShadow));
+    }
 }

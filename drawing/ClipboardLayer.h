@@ -19,3 +19,8 @@ std::unique_ptr<FCObjImage> PasteClipboardAsLayer(const CTextObj* pTextObj);
 // Fills the image from the clipboard's device-independent bitmap, converted to 32 bits. False,
 // with the image untouched, when there is none or its data are damaged or cut short.
 bool ReadClipboardDib(FCObjImage& img);
+
+// Draws the text object into the layer image (re-created at the drawn bounds and placed where
+// the object is), then softens its edge and adds its shadow when the object's style asks for
+// them. Blend and bevel are left to the layer's owner.
+void RenderTextObjectToLayer(FCObjImage& layer, const CTextObj& obj);

@@ -4,6 +4,9 @@
 #include "drawing/ClipboardLayer.h"
 
 #include "drawing/CTextObj.h"
+#include "drawing/ObjectRenderer.h"
+#include "effects/FCEffectsForCanvas.h"
+#include "imaging/FCCanvasServices.h"
 #include "imaging/FCObjTextLayer.h"
 
 #include <QClipboard>
@@ -314,4 +317,147 @@ TEST(ClipboardLayerTest, TextWithoutATextObjectOrAnEmptyClipboardGiveNone)
     SetClipboard(nullptr);
     const CTextObj textObj{ObjTextStyle()};
     EXPECT_EQ(PasteClipboardAsLayer(&textObj), nullptr);
+}
+
+// --- text ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr COLORREF kShadowBlue = RGB(0, 0, 255);
+
+// Red bold text in a wide box, with a blue shadow and a soft edge when asked, and a blend that
+// must never reach the pixels.
+std::unique_ptr<CTextObj> MakeTextObj(bool shadow, bool edge)
+{
+    ObjTextStyle style;
+    style.Text = QStringLiteral("Quorvex Sample Text");
+    style.m_font = std::make_unique<Gdiplus::Font>(QStringLiteral("Arial"), 48.0f,
+                                                    Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    style.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFF0000));
+    style.m_blend->Alpha = 60;
+    style.m_shadow->UseShadow = shadow;
+    style.m_shadow->ShadowColor = kShadowBlue;
+    style.m_shadow->ShadowBlend.Alpha = 255;
+    style.m_shadow->xShadow = 6;
+    style.m_shadow->yShadow = 6;
+    style.m_shadow->SmoothDepth = 2;
+    style.m_smoothEdge->UseSmoothEdge = edge;
+    style.m_smoothEdge->Width = 3;
+    auto obj = std::make_unique<CTextObj>(style);
+    obj->SetTopLeft(10, 10);
+    obj->SetBottomRight(610, 90);
+    return obj;
+}
+
+struct Census
+{
+    int red = 0, blue = 0;     // pixels mostly of the text's or of the shadow's colour
+    int opaqueRed = 0;         // text pixels at full opacity
+    long long alphaSum = 0;
+    double redX = 0, redY = 0, blueX = 0, blueY = 0; // centroids
+};
+
+Census Count(const FCObjImage& img)
+{
+    Census c;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+            const BYTE* p = img.GetBits(x, y);
+            c.alphaSum += p[3];
+            if (p[3] == 0)
+                continue;
+            if (p[2] > 150 && p[0] < 60) {
+                ++c.red;
+                c.opaqueRed += p[3] == 255;
+                c.redX += x;
+                c.redY += y;
+            } else if (p[0] > 150 && p[2] < 60) {
+                ++c.blue;
+                c.blueX += x;
+                c.blueY += y;
+            }
+        }
+    if (c.red) {
+        c.redX /= c.red;
+        c.redY /= c.red;
+    }
+    if (c.blue) {
+        c.blueX /= c.blue;
+        c.blueY /= c.blue;
+    }
+    return c;
+}
+
+class ClipboardTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FCEffectsForCanvas::Register(); }
+    void TearDown() override { SetCanvasEffects(nullptr); }
+
+    // The clipboard's text pasted with the object.
+    static std::unique_ptr<FCObjImage> Paste(const std::unique_ptr<CTextObj>& obj)
+    {
+        const QString text = QStringLiteral("Hi");
+        SetClipboard(nullptr, &text);
+        return PasteClipboardAsLayer(obj.get());
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardTextTest, ClipboardTextBecomesATextLayerDrawnByACopyOfTheObject)
+{
+    const std::unique_ptr<CTextObj> obj = MakeTextObj(false, false);
+    const std::unique_ptr<FCObjImage> img = Paste(obj);
+    ASSERT_NE(img, nullptr);
+    const auto* layer = dynamic_cast<const FCObjTextLayer*>(img.get());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Limited, 1);
+    EXPECT_EQ(layer->ColorBits(), 32);
+    EXPECT_EQ(obj->GetTextStyle()->Text, QStringLiteral("Quorvex Sample Text"))
+        << "the caller's object keeps its own text";
+
+    // The layer shows "Hi", not the object's own longer text, where the object stands.
+    std::unique_ptr<CObj> hi(obj->Clone());
+    static_cast<CTextObj*>(hi.get())->GetTextStyle()->Text = QStringLiteral("Hi");
+    FCObjImage expected;
+    RenderObject(hi.get(), &expected, nullptr, 1);
+    ASSERT_TRUE(expected.IsValidImage());
+    EXPECT_EQ(layer->Width(), expected.Width());
+    EXPECT_EQ(layer->Height(), expected.Height());
+    EXPECT_EQ(layer->GetGraphObjPos().x, expected.GetGraphObjPos().x);
+    EXPECT_EQ(layer->GetGraphObjPos().y, expected.GetGraphObjPos().y);
+    EXPECT_LT(layer->Width(), 200);
+    const Census c = Count(*layer);
+    EXPECT_GT(c.opaqueRed, 100);
+    EXPECT_EQ(c.blue, 0) << "no shadow was asked for";
+}
+
+TEST_F(ClipboardTextTest, TextLayerCarriesShadowAndSmoothEdgeButNotBlend)
+{
+    const std::unique_ptr<FCObjImage> plain = Paste(MakeTextObj(false, false));
+    const std::unique_ptr<FCObjImage> shadowed = Paste(MakeTextObj(true, false));
+    const std::unique_ptr<FCObjImage> softened = Paste(MakeTextObj(false, true));
+    const std::unique_ptr<FCObjImage> both = Paste(MakeTextObj(true, true));
+    ASSERT_TRUE(plain && shadowed && softened && both);
+    const Census p = Count(*plain), s = Count(*shadowed), e = Count(*softened), b = Count(*both);
+
+    // The shadow: blue, below and to the right of the text, in a grown image; the text over it
+    // keeps its full opacity, as the blend is not applied.
+    EXPECT_GT(s.blue, 100);
+    EXPECT_GT(s.blueX, s.redX + 2);
+    EXPECT_GT(s.blueY, s.redY + 2);
+    EXPECT_GT(shadowed->Width(), plain->Width());
+    EXPECT_GT(shadowed->Height(), plain->Height());
+    EXPECT_GE(s.opaqueRed, p.opaqueRed * 9 / 10);
+
+    // The soft edge: the same place and size, with the text's edges made more transparent.
+    EXPECT_EQ(softened->Width(), plain->Width());
+    EXPECT_EQ(softened->GetGraphObjPos().x, plain->GetGraphObjPos().x);
+    EXPECT_EQ(e.blue, 0);
+    EXPECT_LT(e.alphaSum, p.alphaSum * 9 / 10);
+    EXPECT_LT(e.opaqueRed, p.opaqueRed);
+
+    EXPECT_GT(b.blue, 100);
+    EXPECT_LT(b.opaqueRed, s.opaqueRed);
 }

@@ -44,5 +44,8 @@ public:
     void RestoreFromMemo(const FCMemoLayer* pMemo) override;
 
     const PACK_TextLayer& TextProperties() const { return *this; }
-    void SetTextProperties(const PACK_TextLayer& pack) { static_cast<PACK_TextLayer&>(*this) = pack; }
+    void SetTextProperties(const PACK_TextLayer& pack)
+    {
+        static_cast<PACK_TextLayer&>(*this) = pack;
+    }
 };

@@ -79,8 +79,8 @@ void SetClipboard(const Bytes* bmp, const QString* text = nullptr, const QImage*
 {
     auto* mime = new QMimeData;
     if (bmp)
-        mime->setData("image/bmp",
-                      QByteArray(reinterpret_cast<const char*>(bmp->data()), qsizetype(bmp->size())));
+        mime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bmp->data()),
+                                              qsizetype(bmp->size())));
     if (text)
         mime->setText(*text);
     if (image)
@@ -147,8 +147,8 @@ TEST_P(ClipboardDibTest, GivesA32BitImageOfTheBitmap)
     EXPECT_EQ(Px(img, 1, 1), c.expected[3]);
 }
 
-Dib Make(int bits, std::vector<Bytes> rows, std::vector<RGBQUAD> pal = {}, DWORD compression = BI_RGB,
-         std::vector<DWORD> masks = {}, DWORD headerSize = 40)
+Dib Make(int bits, std::vector<Bytes> rows, std::vector<RGBQUAD> pal = {},
+         DWORD compression = BI_RGB, std::vector<DWORD> masks = {}, DWORD headerSize = 40)
 {
     Dib d;
     d.bits = bits;
@@ -165,19 +165,24 @@ const std::vector<DWORD> kMasks32{0x00FF0000, 0x0000FF00, 0x000000FF};
 INSTANTIATE_TEST_SUITE_P(
     Depths, ClipboardDibTest,
     ::testing::Values(
-        DibCase{"OneBit", Make(1, {{0x80}, {0x40}}, Palette(2)),
+        DibCase{"OneBit",
+                Make(1, {{0x80}, {0x40}}, Palette(2)),
                 {Entry(1), Entry(0), Entry(0), Entry(1)}},
-        DibCase{"FourBitIgnoresTheUsedColourCount", FourBit(),
+        DibCase{"FourBitIgnoresTheUsedColourCount",
+                FourBit(),
                 {Entry(15), Entry(0), Entry(5), Entry(10)}},
-        DibCase{"EightBit", Make(8, {{200, 7}, {255, 0}}, Palette(256)),
+        DibCase{"EightBit",
+                Make(8, {{200, 7}, {255, 0}}, Palette(256)),
                 {Entry(200), Entry(7), Entry(255), Entry(0)}},
         DibCase{"SixteenBitFields",
                 Make(16, {{0x00, 0xF8, 0xE0, 0x07}, {0x1F, 0x00, 0xFF, 0xFF}}, {}, BI_BITFIELDS,
                      {0xF800, 0x07E0, 0x001F}),
                 {0xFFF80000, 0xFF00FC00, 0xFF0000F8, 0xFFF8FCF8}},
-        DibCase{"SixteenBitDefault555", Make(16, {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0, 0}}),
+        DibCase{"SixteenBitDefault555",
+                Make(16, {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0, 0}}),
                 {0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFF000000}},
-        DibCase{"TwentyFourBit", Make(24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+        DibCase{"TwentyFourBit",
+                Make(24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
                 {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
         DibCase{"ThirtyTwoBitFieldsBecomeOpaque",
                 Make(32, {{1, 2, 3, 0x10, 4, 5, 6, 0}, {7, 8, 9, 0x80, 10, 11, 12, 0xFF}}, {},
@@ -256,16 +261,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biSize = 12; }); }},
         DamagedCase{"HugeWidth",
                     [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x7FFFFFFF; }); }},
-        DamagedCase{"HugeHeight",
-                    [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biHeight = 0x7FFFFFFF; }); }},
+        DamagedCase{
+            "HugeHeight",
+            [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biHeight = 0x7FFFFFFF; }); }},
         DamagedCase{"TopDown",
                     [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biHeight = -2; }); }},
         DamagedCase{"ZeroWidth",
                     [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0; }); }},
         DamagedCase{"UnknownDepth",
                     [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biBitCount = 200; }); }},
-        DamagedCase{"RunLengthCompressed",
-                    [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE4; }); }}),
+        DamagedCase{
+            "RunLengthCompressed",
+            [] { return WithHeader([](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE4; }); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipboardLayerTest, NoBitmapOnTheClipboardLeavesTheImage)
@@ -332,7 +339,7 @@ std::unique_ptr<CTextObj> MakeTextObj(bool shadow, bool edge)
     ObjTextStyle style;
     style.Text = QStringLiteral("Quorvex Sample Text");
     style.m_font = std::make_unique<Gdiplus::Font>(QStringLiteral("Arial"), 48.0f,
-                                                    Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+                                                   Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     style.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFF0000));
     style.m_blend->Alpha = 60;
     style.m_shadow->UseShadow = shadow;
@@ -351,8 +358,8 @@ std::unique_ptr<CTextObj> MakeTextObj(bool shadow, bool edge)
 
 struct Census
 {
-    int red = 0, blue = 0;     // pixels mostly of the text's or of the shadow's colour
-    int opaqueRed = 0;         // text pixels at full opacity
+    int red = 0, blue = 0; // pixels mostly of the text's or of the shadow's colour
+    int opaqueRed = 0;     // text pixels at full opacity
     long long alphaSum = 0;
     double redX = 0, redY = 0, blueX = 0, blueY = 0; // centroids
 };

@@ -2,6 +2,7 @@
 
 #include "drawing/CTextObj.h"
 #include "drawing/DrawSurfaces.h"
+#include "drawing/ObjectFiles.h"
 #include "drawing/ObjectPaths.h"
 #include "effects/GlowShadow.h"
 #include "effects/Watermark.h"
@@ -106,9 +107,12 @@ bool FCPixelAddText::SaveToRegistry(const std::string& key)
 
 bool FCPixelAddText::LoadFromRegistry(const std::string& key)
 {
-    auto text = std::make_unique<CTextObj>(ObjTextStyle());
-    if (text->Load(QString::fromStdString(key + kTextSubKey)))
-        m_pText = std::move(text);
+    // Only a text object can stand in the stamp; any other kind from the key leaves it as it was.
+    std::unique_ptr<CObj> made = CreateObjectFromKey(QString::fromStdString(key + kTextSubKey));
+    if (auto* text = dynamic_cast<CTextObj*>(made.get())) {
+        made.release();
+        m_pText.reset(text);
+    }
     return FCProcessorSettingsReader(key)
         .Int(kSmoothMode, m_nSmoothMode)
         .Int(kDirection, m_nAnchor)

@@ -3,6 +3,7 @@
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/SaveLoadRun.h"
 
+#include "drawing/CBoxObj.h"
 #include "drawing/CTextObj.h"
 #include "effects/FCPixelAddText.h"
 #include "effects/FillGrid.h"
@@ -492,4 +493,21 @@ TEST(AddText, TextObjectAndValuesSurviveSaveAndLoad)
     const FCObjImage src = Uniform(200, 100, 32, 255, 255, 255);
     EXPECT_TRUE(SamePixels(Applied(loaded, src), Applied(stamp, src)));
     EXPECT_TRUE(SamePixels(Applied(*stamp.Clone(), src), Applied(stamp, src)));
+}
+
+TEST(AddText, AStoredObjectOfAnotherKindLeavesTheTextInPlace)
+{
+    FCPixelAddText saved(StampText(false), 0, 2);
+    ASSERT_TRUE(saved.SaveToRegistry("Software\\Test\\OtherStamp"));
+    CBoxObj box{ObjStyle()};
+    box.SetBottomRight(5, 5);
+    ASSERT_TRUE(box.Save(QStringLiteral("Software\\Test\\OtherStamp\\Text")));
+
+    ObjTextStyle style;
+    style.Text = QStringLiteral("Kept");
+    FCPixelAddText loaded(std::make_unique<CTextObj>(style), 1, 0);
+    EXPECT_TRUE(loaded.LoadFromRegistry("Software\\Test\\OtherStamp"));
+    ASSERT_NE(loaded.GetTextObj(), nullptr);
+    EXPECT_EQ(loaded.GetTextObj()->GetTextStyle()->Text, QStringLiteral("Kept"));
+    EXPECT_EQ(loaded.m_nAnchor, 2) << "the stamp's own values are still read";
 }

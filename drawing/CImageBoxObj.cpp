@@ -83,7 +83,8 @@ void CImageBoxObj::Draw(CDC* pDC)
             RECT r{0, 0, 0, 0};
             GetBoundingRect(&r);
             const POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            POINT corners[4] = {UpLeft, {DownRight.x, UpLeft.y}, DownRight, {UpLeft.x, DownRight.y}};
+            POINT corners[4] = {
+                UpLeft, {DownRight.x, UpLeft.y}, DownRight, {UpLeft.x, DownRight.y}};
             for (POINT& p : corners) {
                 const POINT t = RotatePoint(p.x - c.x, p.y - c.y, Rotate);
                 p = POINT{t.x + c.x, t.y + c.y};

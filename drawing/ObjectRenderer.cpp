@@ -7,6 +7,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectPaths.h"
+#include "imaging/FCCanvasServices.h"
 
 #include <QImage>
 #include <QPainter>
@@ -179,8 +180,16 @@ void ResizeImageSmooth(FCObjImage& img, int nWidth, int nHeight)
     if (!img.IsValidImage() || nWidth <= 0 || nHeight <= 0)
         return;
     const POINT pos = img.GetGraphObjPos();
-    const QImage scaled = img.ToQImage().scaled(nWidth, nHeight, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
+    // The program's own high-quality bicubic resampling when it has registered its effects.
+    if (FCCanvasEffects* fx = GetCanvasEffects()) {
+        fx->StretchSmooth(img, nWidth, nHeight);
+        if (img.IsValidImage() && img.ColorBits() != 32)
+            img.ConvertToTrueColor(32);
+        img.SetGraphObjPos(pos);
+        return;
+    }
+    const QImage scaled =
+        img.ToQImage().scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (img.FromQImage(scaled, 32))
         img.SetGraphObjPos(pos);
 }
@@ -197,8 +206,8 @@ std::unique_ptr<FCObjImage> CreateThumbnailBitmap(const FCObjImage& img, bool bS
 
     QRect target(0, 0, width, height);
     if (!bStretch) {
-        const double scale = std::min({double(width) / img.Width(),
-                                       double(height) / img.Height(), 1.0});
+        const double scale =
+            std::min({double(width) / img.Width(), double(height) / img.Height(), 1.0});
         const int sw = std::max(1, int(img.Width() * scale));
         const int sh = std::max(1, int(img.Height() * scale));
         target = QRect((width - sw) / 2, (height - sh) / 2, sw, sh);
@@ -208,8 +217,8 @@ std::unique_ptr<FCObjImage> CreateThumbnailBitmap(const FCObjImage& img, bool bS
     if (canvas.isNull())
         return nullptr;
     canvas.fill(kThumbnailBackground);
-    const QImage picture = OpaqueCopy(img).scaled(target.size(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+    const QImage picture =
+        OpaqueCopy(img).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     {
         QPainter painter(&canvas);
         painter.drawImage(target.topLeft(), picture);

@@ -21,7 +21,8 @@ void RenderObject(const CObj* pObj, FCObjImage* pImg, CDC* pDC, int nAntialias);
 int RenderAntialias(const CObj& obj, const int* pStyleSmoothing);
 
 // Replaces the image by a smoothly resampled 32-bit copy of nWidth x nHeight, keeping its
-// position. Nothing happens without pixels or for a size of 0 or less.
+// position: high-quality bicubic through the registered canvas effects, else Qt's smooth scaling.
+// Nothing happens without pixels or for a size of 0 or less.
 void ResizeImageSmooth(FCObjImage& img, int nWidth, int nHeight);
 
 // True when each of the pixel's first three bytes (blue, green, red) lies within the tolerance of

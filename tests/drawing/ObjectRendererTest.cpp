@@ -100,14 +100,20 @@ TEST_F(Renderer, SelectionShapesBecomeWhiteOpaqueMasksWithoutOutline)
     {
         const char* name;
         std::function<std::unique_ptr<CObj>()> make;
-        RECT image; // position and far corner
+        RECT image;            // position and far corner
         POINT inside, outside; // image coordinates; outside (-1, -1) when all is inside
     };
     const Case cases[] = {
-        {"box", [] { return Placed(std::make_unique<CBoxObj>(ObjSelectStyle()), 10, 20, 50, 60); },
-         {10, 20, 50, 60}, {0, 0}, {-1, -1}},
-        {"ellipse", [] { return Placed(std::make_unique<CEllipseObj>(), 0, 0, 40, 40); },
-         {0, 0, 40, 40}, {20, 20}, {1, 1}},
+        {"box",
+         [] { return Placed(std::make_unique<CBoxObj>(ObjSelectStyle()), 10, 20, 50, 60); },
+         {10, 20, 50, 60},
+         {0, 0},
+         {-1, -1}},
+        {"ellipse",
+         [] { return Placed(std::make_unique<CEllipseObj>(), 0, 0, 40, 40); },
+         {0, 0, 40, 40},
+         {20, 20},
+         {1, 1}},
         {"lasso",
          [] {
              auto pen = std::make_unique<CPenObj>();
@@ -115,7 +121,9 @@ TEST_F(Renderer, SelectionShapesBecomeWhiteOpaqueMasksWithoutOutline)
                  pen->AddPoint(p.x, p.y);
              return pen;
          },
-         {5, 5, 45, 45}, {5, 5}, {35, 35}},
+         {5, 5, 45, 45},
+         {5, 5},
+         {35, 35}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,8 +306,8 @@ TEST_F(Renderer, TextRendersLettersIntoImagesAndItsBoxOnScreen)
     ObjTextStyle style;
     style.Text = QStringLiteral("I");
     style.m_brush = std::make_unique<SolidBrush>(Color(0xFF0000FF));
-    style.m_font = std::make_unique<Font>(QStringLiteral("DejaVu Sans"), 30.0f, FontStyleRegular,
-                                          UnitPixel);
+    style.m_font =
+        std::make_unique<Font>(QStringLiteral("DejaVu Sans"), 30.0f, FontStyleRegular, UnitPixel);
     auto text = Placed(std::make_unique<CTextObj>(style), 10, 10, 70, 50);
 
     FCObjImage img;
@@ -479,8 +487,8 @@ TEST_F(Renderer, ImageBoxFeedbackInvertsItsOutline)
         double rotate;
         bool outline;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{2, 0, true}, Case{3, 0, false},
-                          Case{4, 0, false}, Case{1, 0, false}, Case{1, 0.3, true}}) {
+    for (const Case& c : {Case{0, 0, true}, Case{2, 0, true}, Case{3, 0, false}, Case{4, 0, false},
+                          Case{1, 0, false}, Case{1, 0.3, true}}) {
         SCOPED_TRACE(c.handleType);
         auto box = Placed(std::make_unique<CImageBoxObj>(STAMP_FILE), 20, 20, 60, 50);
         box->HandleType = c.handleType;
@@ -517,13 +525,13 @@ TEST(ColorTolerance, EachOfTheFirstThreeBytesWithinTheTolerance)
         bool within;
     };
     const Case cases[] = {
-        {{10, 20, 30, 0}, 0x1E140A, 0, true},   // byte i against bits 8i..8i+7
-        {{10, 20, 30, 99}, 0x1E140A, 0, true},  // the fourth byte is not looked at
-        {{10, 20, 30, 0}, 0x0A141E, 0, false},  // blue and red are not swapped
-        {{15, 20, 30, 0}, 0x1E140A, 5, true},   // at the tolerance
-        {{16, 20, 30, 0}, 0x1E140A, 5, false},  // one beyond
-        {{10, 14, 30, 0}, 0x1E140A, 5, false},  // below, on the second byte
-        {{10, 20, 36, 0}, 0x1E140A, 5, false},  // above, on the third
+        {{10, 20, 30, 0}, 0x1E140A, 0, true},  // byte i against bits 8i..8i+7
+        {{10, 20, 30, 99}, 0x1E140A, 0, true}, // the fourth byte is not looked at
+        {{10, 20, 30, 0}, 0x0A141E, 0, false}, // blue and red are not swapped
+        {{15, 20, 30, 0}, 0x1E140A, 5, true},  // at the tolerance
+        {{16, 20, 30, 0}, 0x1E140A, 5, false}, // one beyond
+        {{10, 14, 30, 0}, 0x1E140A, 5, false}, // below, on the second byte
+        {{10, 20, 36, 0}, 0x1E140A, 5, false}, // above, on the third
         {{0, 0, 0, 0}, 0xFFFFFF, 255, true},
     };
     for (const Case& c : cases)
@@ -548,11 +556,12 @@ TEST(Thumbnail, FitsStretchesOrCentresOnTheWindowBackground)
         POINT red, background; // background (-1, -1): none
     };
     const Case cases[] = {
-        {&wide, false, 50, 50, 50, 50, {25, 25}, {25, 5}},    // 50 x 25 centred
-        {&wide, true, 50, 50, 50, 50, {25, 2}, {-1, -1}},     // stretched over all
-        {&small, false, 100, 100, 100, 100, {50, 50}, {35, 50}}, // never enlarged: 20 x 10 at 40, 45
-        {&small, false, 0, 0, 20, 10, {0, 0}, {-1, -1}},      // zero: the image's own size
-        {&wide, false, 1, 40, 1, 40, {0, 19}, {0, 5}},        // at least one pixel high
+        {&wide, false, 50, 50, 50, 50, {25, 25}, {25, 5}},       // 50 x 25 centred
+        {&wide, true, 50, 50, 50, 50, {25, 2}, {-1, -1}},        // stretched over all
+        {&small, false, 100, 100, 100, 100, {50, 50}, {35, 50}}, // never enlarged: 20 x 10 at 40,
+                                                                 // 45
+        {&small, false, 0, 0, 20, 10, {0, 0}, {-1, -1}},         // zero: the image's own size
+        {&wide, false, 1, 40, 1, 40, {0, 19}, {0, 5}},           // at least one pixel high
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.stretch ? " stretch" : ""));

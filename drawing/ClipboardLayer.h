@@ -4,7 +4,8 @@
 //
 // On this desktop the device-independent bitmap is the clipboard's "image/bmp" data (a BMP file:
 // the 14-byte file header, then the packed bitmap), any other picture is the clipboard's image,
-// and text is the clipboard's plain text.
+// and text is the clipboard's plain text. The clipboard lives on the user interface thread: call
+// these there.
 
 #include <memory>
 

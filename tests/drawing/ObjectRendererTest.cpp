@@ -114,6 +114,16 @@ TEST_F(Renderer, SelectionShapesBecomeWhiteOpaqueMasksWithoutOutline)
          {0, 0, 40, 40},
          {20, 20},
          {1, 1}},
+        {"circle",
+         [] {
+             auto circle = std::make_unique<CCircleObj>(ObjSelectStyle());
+             circle->SetTopLeft(50, 50);     // centre
+             circle->SetBottomRight(53, 54); // rim: radius 5
+             return circle;
+         },
+         {45, 45, 55, 55},
+         {5, 5},
+         {0, 0}},
         {"lasso",
          [] {
              auto pen = std::make_unique<CPenObj>();
@@ -158,6 +168,21 @@ TEST_F(Renderer, BoxOutlineStaysInsideAndOnlyWhenThePenIsUsed)
         EXPECT_EQ(Pixel(img, 0, 15), usePen ? 0xFFFF0000 : 0xFF0000FF);
         EXPECT_EQ(Pixel(img, 39, 29), usePen ? 0xFFFF0000 : 0xFF0000FF);
         EXPECT_EQ(Pixel(img, 20, 15), 0xFF0000FFu);
+    }
+}
+
+TEST_F(Renderer, StyleSmoothingDecidesTheEdges)
+{
+    for (int smoothing : {1, 0}) {
+        SCOPED_TRACE(smoothing);
+        ObjStyle style = SolidStyle(0xFFFFFFFF, 1, 0xFFFFFFFF, 0);
+        style.SmoothingMode = smoothing;
+        auto ellipse = Placed(std::make_unique<CEllipseObj>(style), 0, 0, 41, 31);
+        FCObjImage img;
+        ellipse->RenderToImage(img);
+        const bool partial =
+            !AllPixels(img, [](DWORD p) { return p >> 24 == 0 || p >> 24 == 0xFF; });
+        EXPECT_EQ(partial, smoothing != 0);
     }
 }
 

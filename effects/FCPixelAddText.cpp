@@ -1,9 +1,8 @@
 #include "effects/FCPixelAddText.h"
 
 #include "drawing/CTextObj.h"
-#include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectFiles.h"
-#include "drawing/ObjectPaths.h"
+#include "drawing/ObjectRenderer.h"
 #include "effects/GlowShadow.h"
 #include "effects/Watermark.h"
 #include "imaging/FCObjImage.h"
@@ -17,41 +16,6 @@ namespace {
 constexpr char kTextSubKey[] = "\\Text";
 constexpr char kSmoothMode[] = "Smooth mode";
 constexpr char kDirection[] = "Direction";
-
-// Renders the text object into a new 32-bit picture of its box; an object without a box of its
-// own takes the size its letters need from the box origin.
-bool RenderTextObject(const CTextObj& obj, FCObjImage& img, int nSmoothMode)
-{
-    const ObjTextStyle* style = obj.GetTextStyle();
-    if (!style || style->Text.isEmpty())
-        return false;
-    Gdiplus::GraphicsPath path;
-    BuildObjectPath(obj, path, true);
-    RECT box{};
-    obj.GetBoundingRect(&box);
-    int w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= 0 || h <= 0) {
-        Gdiplus::RectF bounds;
-        path.GetBounds(&bounds);
-        w = int(std::ceil(bounds.X + bounds.Width));
-        h = int(std::ceil(bounds.Y + bounds.Height));
-    }
-    if (w <= 0 || h <= 0 || !img.Create(w, h, 32))
-        return false;
-    KitImageGraphics surface(img, nSmoothMode ? Gdiplus::SmoothingModeAntiAlias
-                                              : Gdiplus::SmoothingModeNone);
-    Gdiplus::Graphics* g = surface.GetGraphics();
-    if (!g)
-        return false;
-    if (!style->TransparentBackground) {
-        const COLORREF bk = style->BackgroundColor;
-        const Gdiplus::SolidBrush back(Gdiplus::Color(GetRValue(bk), GetGValue(bk), GetBValue(bk)));
-        g->FillRectangle(&back, 0, 0, w, h);
-    }
-    if (style->UseBrush && style->m_brush)
-        g->FillPath(style->m_brush.get(), &path);
-    return true;
-}
 } // namespace
 
 FCPixelAddText::FCPixelAddText(std::unique_ptr<CTextObj> pText, int nSmoothMode, int nAnchor)
@@ -63,7 +27,10 @@ FCPixelAddText::~FCPixelAddText() = default;
 
 bool FCPixelAddText::RenderStamp(FCObjImage& stamp) const
 {
-    if (!m_pText || !RenderTextObject(*m_pText, stamp, m_nSmoothMode))
+    if (!m_pText)
+        return false;
+    RenderObject(m_pText.get(), &stamp, nullptr, m_nSmoothMode);
+    if (!stamp.IsValidImage())
         return false;
     if (const ObjSmoothEdge* edge = m_pText->GetSmoothEdge(); edge && edge->UseSmoothEdge) {
         FCPixelSmoothEdge smooth(std::max(edge->Width, 1));

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -228,6 +231,60 @@ TEST_F(VectorLayerObjects, SettingAnotherObjectIsUndone)
 
     canvas.Redo();
     EXPECT_NE(dynamic_cast<CEllipseObj*>(layer->GetObject()), nullptr);
+}
+
+
+// Files cut short or with bits flipped inside the objects' settings text: reading never goes past
+// the data, and whatever it keeps is whole (run under the sanitizers as well).
+TEST_F(VectorLayerObjects, DamagedObjectTextFailsCleanly)
+{
+    const QString path = testsupport::TempPath("damaged.qvi");
+    {
+        FCObjCanvas canvas;
+        canvas.SetCanvasSize(8, 8);
+        // Small shapes, so that most of the file is the objects' text.
+        canvas.ExecuteCommand(new FCCmdLayerAdd(
+            new FCObjVectorLayer(Box(RECT{1, 1, 4, 3}, FlatStyle(0xFF112233))), -1));
+        auto* ellipse = new CEllipseObj(ObjStyle());
+        ellipse->SetTopLeft(2, 2);
+        ellipse->SetBottomRight(5, 4);
+        canvas.ExecuteCommand(new FCCmdLayerAdd(new FCObjVectorLayer(ellipse), -1));
+        ASSERT_TRUE(canvas.SaveMultiLayerFile(path.toStdString()));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    ASSERT_GT(good.size(), 500);
+
+    auto check = [](const QByteArray& bytes) {
+        FCObjCanvas canvas;
+        const bool ok = canvas.LoadMultiLayerData(reinterpret_cast<const BYTE*>(bytes.constData()),
+                                                  size_t(bytes.size()));
+        if (!ok)
+            return canvas.GetLayerCount() == 0;
+        for (int i = 0; i < canvas.GetLayerCount(); ++i) {
+            FCObjLayer* layer = canvas.GetLayer(i);
+            if (layer->ColorBits() != 32 || !layer->IsValidImage())
+                return false;
+            if (auto* v = dynamic_cast<FCObjVectorLayer*>(layer); v && v->GetObject()) {
+                FCObjImage drawn;
+                v->GetObject()->RenderToImage(drawn);
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(check(good));
+    for (int n = 0; n < good.size(); n += 7)
+        ASSERT_TRUE(check(good.left(n))) << "cut at " << n;
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int k = 0; k < 4; ++k) {
+            const int at = int(random() % unsigned(bytes.size()));
+            bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
+        }
+        ASSERT_TRUE(check(bytes)) << "round " << round;
+    }
 }
 
 } // namespace

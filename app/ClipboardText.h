@@ -12,6 +12,3 @@ void SetClipboardDib(const QByteArray& packedDib);
 void SetClipboardText(const QString& text);
 // Leaves text unchanged when the clipboard holds no text.
 void GetClipboardText(QString& text);
-
-// The picture of a packed device-independent bitmap; null when it cannot be read.
-QImage ImageFromPackedDib(const QByteArray& packedDib);

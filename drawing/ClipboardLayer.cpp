@@ -1,9 +1,9 @@
 #include "drawing/ClipboardLayer.h"
 
 #include "drawing/CTextObj.h"
+#include "drawing/FCObjectsForCanvas.h"
 #include "drawing/ObjectRenderer.h"
 #include "imaging/FCCanvasServices.h"
-#include "imaging/FCInterface_PixelProcess.h"
 #include "imaging/FCObjTextLayer.h"
 
 #include <QByteArray>
@@ -73,12 +73,6 @@ bool ReadPackedDib(FCObjImage& img, const BYTE* pData, size_t nSize)
     return true;
 }
 
-void Run(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
-{
-    if (proc)
-        img.ApplyProcessor(*proc);
-}
-
 // The clipboard text drawn by a copy of the text object into a new text layer.
 std::unique_ptr<FCObjImage> TextLayerOf(const QString& text, const CTextObj& textObj)
 {
@@ -130,18 +124,6 @@ void RenderTextObjectToLayer(FCObjImage& layer, const CTextObj& obj)
 {
     const ObjTextStyle* style = obj.GetTextStyle();
     RenderObject(&obj, &layer, nullptr, style ? style->SmoothingMode : 0);
-    FCCanvasEffects* fx = GetCanvasEffects();
-    if (!fx || !layer.IsValidImage())
-        return;
-    const ObjSmoothEdge* edge = obj.GetSmoothEdge();
-    if (edge && edge->UseSmoothEdge)
-        Run(layer, fx->CreateSmoothEdge(std::max(edge->Width, 1)));
-    const ObjShadow* shadow = obj.GetShadow();
-    if (shadow && shadow->UseShadow) {
-        // The shadow processor wants blue in the low byte.
-        const COLORREF cr = shadow->ShadowColor;
-        const DWORD bgr = RGB(GetBValue(cr), GetGValue(cr), GetRValue(cr));
-        Run(layer, fx->CreateAddShadow(shadow->SmoothDepth, bgr, shadow->ShadowBlend.Alpha,
-                                       shadow->xShadow, shadow->yShadow));
-    }
+    // A text object has no bevel; its blend is the caller's to use.
+    ApplyObjectStyleEffects(layer, GetObjectStyles(obj));
 }

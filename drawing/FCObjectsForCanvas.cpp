@@ -33,23 +33,21 @@ void FCObjectsForCanvas::OffsetObject(CObj* pObj, int dx, int dy)
         pObj->Offset(dx, dy);
 }
 
-FCVectorObjectStyles FCObjectsForCanvas::GetStyles(const CObj* pObj)
+FCVectorObjectStyles GetObjectStyles(const CObj& obj)
 {
     FCVectorObjectStyles st;
-    if (!pObj)
-        return st;
-    if (const ObjBevel* bevel = pObj->GetBevel()) {
+    if (const ObjBevel* bevel = obj.GetBevel()) {
         st.HasBevel = true;
         st.UseBevel = bevel->UseBevel != 0;
         st.BevelSize = bevel->Size;
         st.BevelSmoothDepth = bevel->SmoothDepth;
     }
-    if (const ObjSmoothEdge* edge = pObj->GetSmoothEdge()) {
+    if (const ObjSmoothEdge* edge = obj.GetSmoothEdge()) {
         st.HasSmoothEdge = true;
         st.UseSmoothEdge = edge->UseSmoothEdge != 0;
         st.SmoothEdgeWidth = edge->Width;
     }
-    if (const ObjShadow* shadow = pObj->GetShadow()) {
+    if (const ObjShadow* shadow = obj.GetShadow()) {
         st.HasShadow = true;
         st.UseShadow = shadow->UseShadow != 0;
         st.ShadowColor = shadow->ShadowColor;
@@ -58,11 +56,16 @@ FCVectorObjectStyles FCObjectsForCanvas::GetStyles(const CObj* pObj)
         st.ShadowY = shadow->yShadow;
         st.ShadowSmoothDepth = shadow->SmoothDepth;
     }
-    if (const ObjBlend* blend = pObj->GetBlend()) {
+    if (const ObjBlend* blend = obj.GetBlend()) {
         st.HasBlend = true;
         st.BlendAlpha = blend->Alpha;
     }
     return st;
+}
+
+FCVectorObjectStyles FCObjectsForCanvas::GetStyles(const CObj* pObj)
+{
+    return pObj ? GetObjectStyles(*pObj) : FCVectorObjectStyles{};
 }
 
 void FCObjectsForCanvas::RenderToImage(CObj* pObj, FCObjImage& img)

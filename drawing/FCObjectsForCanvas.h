@@ -4,6 +4,9 @@
 
 #include "imaging/FCCanvasServices.h"
 
+// The style records of an object that its rendering's effects and opacity read.
+FCVectorObjectStyles GetObjectStyles(const CObj& obj);
+
 class FCObjectsForCanvas : public FCVectorObjectHandler
 {
 public:

@@ -83,6 +83,11 @@ public:
     virtual CObj* LoadObjectFromBuffer(const BYTE* pBuffer, size_t nBytes, size_t& nUsed) = 0;
 };
 
+// Runs a drawing's bevel, smooth edge and drop shadow over its rendering, in that order, with the
+// registered effects; a record that is absent or switched off is skipped, and without registered
+// effects nothing changes.
+void ApplyObjectStyleEffects(FCObjImage& img, const FCVectorObjectStyles& styles);
+
 void SetCanvasEffects(FCCanvasEffects* pEffects);
 FCCanvasEffects* GetCanvasEffects();
 void SetVectorObjectHandler(FCVectorObjectHandler* pHandler);

@@ -2,7 +2,6 @@
 
 #include "imaging/CanvasPixelHelpers.h"
 #include "imaging/FCCanvasServices.h"
-#include "imaging/FCInterface_PixelProcess.h"
 
 #include <atomic>
 #include <cstdio>
@@ -11,12 +10,6 @@ namespace {
 // Process-wide, never reset and never saved: numbers the names of new vector layers.
 std::atomic<int> g_nextObjectNumber{1};
 constexpr const char* kObjectNameFormat = "Object - %d";
-
-void Run(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
-{
-    if (proc)
-        img.ApplyProcessor(*proc);
-}
 } // namespace
 
 ObjectHolder& ObjectHolder::operator=(const ObjectHolder& other)
@@ -74,21 +67,7 @@ void FCObjVectorLayer::RenderObject(CObj* pObj)
         return;
     Destroy();
     h->RenderToImage(pObj, *this);
-    const FCVectorObjectStyles st = h->GetStyles(pObj);
-    FCCanvasEffects* fx = GetCanvasEffects();
-    if (!fx || !IsValidImage())
-        return;
-    if (st.HasBevel && st.UseBevel)
-        Run(*this, fx->CreateInnerBevel(std::max(st.BevelSize, 1), st.BevelSmoothDepth));
-    if (st.HasSmoothEdge && st.UseSmoothEdge)
-        Run(*this, fx->CreateSmoothEdge(std::max(st.SmoothEdgeWidth, 1)));
-    if (st.HasShadow && st.UseShadow) {
-        // The shadow processor takes blue, green, red with the colour's top byte as alpha.
-        const DWORD cr = st.ShadowColor;
-        const DWORD bgra = (cr & 0xFF00FF00u) | (cr & 0xFFu) << 16 | (cr >> 16 & 0xFFu);
-        Run(*this, fx->CreateAddShadow(st.ShadowSmoothDepth, bgra, st.ShadowAlpha, st.ShadowX,
-                                       st.ShadowY));
-    }
+    ApplyObjectStyleEffects(*this, h->GetStyles(pObj));
 }
 
 void FCObjVectorLayer::SetObject(CObj* pObj, int bRender)

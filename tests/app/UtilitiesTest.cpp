@@ -3,6 +3,7 @@
 
 #include "app/CLocaleInfo.h"
 #include "app/ClipboardText.h"
+#include "outputs/OutputFiles.h"
 #include "app/FileVersion.h"
 #include "app/RegisteredMessages.h"
 #include "app/ResourceStrings.h"

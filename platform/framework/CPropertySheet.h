@@ -39,6 +39,9 @@ public:
     // Apply is offered only while a page has changes not yet applied.
     void EnableApply(BOOL bEnable);
     BOOL IsApplyEnabled() const;
+    // The tab control of the pages; null before the sheet's window exists.
+    QTabWidget* GetTabControl() const { return m_pTabs; }
+    QDialogButtonBox* GetButtonBox() const { return m_pButtons; }
 
 protected:
     void OnClose() override;

@@ -145,10 +145,8 @@ CBCGPDockingControlBar::CBCGPDockingControlBar() = default;
 
 CBCGPDockingControlBar::~CBCGPDockingControlBar()
 {
-    if (m_pEdgeBar && m_pEdgeTab)
-        delete m_pEdgeTab;
-    if (m_pSlider && m_pSlider->parent())
-        delete m_pSlider;
+    delete m_pEdgeTab;
+    delete m_pSlider;
 }
 
 BOOL CBCGPDockingControlBar::Create(const QString& caption, CWnd* pParentWnd, const QRect& rect,
@@ -339,9 +337,10 @@ void CBCGPDockingControlBar::foldToEdge()
     QObject::connect(m_pEdgeTab, &QToolButton::clicked, m_pEdgeTab, [this] { Slide(!m_bSlidIn); });
 
     // The sliding pane: the caption with its pin above the pane's own controls.
-    m_pSlider = new QFrame(main);
-    m_pSlider->setObjectName(QStringLiteral("slider-%1").arg(m_nID));
-    static_cast<QFrame*>(m_pSlider)->setFrameShape(QFrame::StyledPanel);
+    auto* frame = new QFrame(main);
+    frame->setObjectName(QStringLiteral("slider-%1").arg(m_nID));
+    frame->setFrameShape(QFrame::StyledPanel);
+    m_pSlider = frame;
     m_pSlider->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(m_pSlider);
     column->setContentsMargins(1, 1, 1, 1);
@@ -378,13 +377,9 @@ void CBCGPDockingControlBar::unfoldFromEdge()
         dock->setWidget(client);
         client->resize(m_pSlider->size());
         delete m_pSlider;
-        m_pSlider = nullptr;
         m_pSlide = nullptr;
     }
-    if (m_pEdgeTab) {
-        delete m_pEdgeTab;
-        m_pEdgeTab = nullptr;
-    }
+    delete m_pEdgeTab;
     if (m_pEdgeBar && m_pEdgeBar->actions().isEmpty())
         m_pEdgeBar->hide();
     m_bAutoHide = FALSE;

@@ -10,11 +10,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QToolButton>
 
 class QDockWidget;
 class QMainWindow;
 class QToolBar;
-class QToolButton;
 class QVariantAnimation;
 
 // Sides a pane may dock on.
@@ -117,8 +117,9 @@ private:
     BOOL m_bSlidIn = FALSE;
     Qt::DockWidgetArea m_lastArea = Qt::LeftDockWidgetArea;
     QPointer<QToolBar> m_pEdgeBar;
-    QToolButton* m_pEdgeTab = nullptr;
-    QWidget* m_pSlider = nullptr;
+    // Children of the main window, which may go first.
+    QPointer<QToolButton> m_pEdgeTab;
+    QPointer<QWidget> m_pSlider;
     QVariantAnimation* m_pSlide = nullptr;
     QToolButton* m_pPin = nullptr;
 };

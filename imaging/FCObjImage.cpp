@@ -2,6 +2,7 @@
 
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
+#include "platform/codecs/DibImage.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,23 +24,6 @@ void PutLE32(BYTE* p, uint32_t v)
 uint32_t GetLE32(const BYTE* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// Scales a channel taken out by a mask to 8 bits by moving its top bit to bit 7; the low bits
-// stay 0 (5-5-5 and 5-6-5 are not replicated).
-BYTE ChannelFromMask(DWORD v, DWORD mask)
-{
-    if (mask == 0)
-        return 0;
-    int low = 0;
-    while (!(mask & (1u << low)))
-        ++low;
-    int high = 31;
-    while (!(mask & (1u << high)))
-        --high;
-    const DWORD c = (v & mask) >> low;
-    const int width = high - low + 1;
-    return width >= 8 ? BYTE(c >> (width - 8)) : BYTE(c << (8 - width));
 }
 
 bool IsSupportedDepth(int bpp)
@@ -333,9 +317,9 @@ void FCObjImage::ConvertToTrueColor(int nColor)
                 r = q.rgbRed;
             } else if (srcBpp == 16) {
                 const DWORD v = DWORD(s[x * 2]) | DWORD(s[x * 2 + 1]) << 8;
-                r = ChannelFromMask(v, masks[0]);
-                g = ChannelFromMask(v, masks[1]);
-                b = ChannelFromMask(v, masks[2]);
+                r = codecs::ChannelFromMask(v, masks[0]);
+                g = codecs::ChannelFromMask(v, masks[1]);
+                b = codecs::ChannelFromMask(v, masks[2]);
             } else {
                 const BYTE* p = s + x * (srcBpp / 8);
                 b = p[0];
@@ -396,7 +380,18 @@ bool FCObjImage::GetSubBlock(FCObjImage* imgSub, const RECT& rcBlock) const
     RECT rc;
     if (!IntersectRect(&rc, rcBlock, RECT{0, 0, Width(), Height()}))
         return false;
-    if (!imgSub->Create(rc.right - rc.left, rc.bottom - rc.top, ColorBits()))
+    // A 16-bit block keeps this image's masks, or its pixels would read as other colours.
+    BYTE info[52] = {};
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = rc.right - rc.left;
+    h.biHeight = rc.bottom - rc.top;
+    h.biPlanes = 1;
+    h.biBitCount = WORD(ColorBits());
+    h.biCompression = ColorBits() == 16 ? BI_BITFIELDS : BI_RGB;
+    std::memcpy(info, &h, sizeof h);
+    std::memcpy(info + 40, m_dwBitFields, 12);
+    if (!imgSub->CreateFromInfo(reinterpret_cast<const BITMAPINFOHEADER*>(info)))
         return false;
     const size_t rowBytes = size_t(imgSub->Width()) * size_t(ColorBits() / 8);
     for (int y = 0; y < imgSub->Height(); ++y)

@@ -5,9 +5,7 @@
 
 namespace codecs {
 
-namespace {
-
-BYTE FromMask(DWORD v, DWORD mask)
+BYTE ChannelFromMask(DWORD value, DWORD mask)
 {
     if (!mask)
         return 0;
@@ -16,12 +14,15 @@ BYTE FromMask(DWORD v, DWORD mask)
         ++low;
     while (!(mask & (1u << high)))
         --high;
-    const DWORD c = (v & mask) >> low;
+    const DWORD c = (value & mask) >> low;
     const int width = high - low + 1;
-    return width >= 8 ? BYTE(c >> (width - 8)) : BYTE(c << (8 - width));
+    if (width >= 8)
+        return BYTE(c >> (width - 8));
+    DWORD v = c << (8 - width);
+    for (int filled = width; filled < 8; filled += width)
+        v |= v >> width;
+    return BYTE(v);
 }
-
-} // namespace
 
 int DibPitch(int width, int bpp)
 {
@@ -173,9 +174,9 @@ void ExpandPixelToBgra(const DibView& v, int x, int y, BYTE out[4])
     }
     case 16: {
         const DWORD val = DWORD(row[x * 2]) | DWORD(row[x * 2 + 1]) << 8;
-        out[0] = FromMask(val, v.masks[2]);
-        out[1] = FromMask(val, v.masks[1]);
-        out[2] = FromMask(val, v.masks[0]);
+        out[0] = ChannelFromMask(val, v.masks[2]);
+        out[1] = ChannelFromMask(val, v.masks[1]);
+        out[2] = ChannelFromMask(val, v.masks[0]);
         return;
     }
     case 24:

@@ -102,6 +102,9 @@ constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
 constexpr uint64_t kMaxReaderPixels = uint64_t(1) << 26;
 
 // Bit and colour helpers shared by the readers and writers.
+// The channel that mask takes out of value, widened to 8 bits by repeating its bits (a 5-bit
+// 31 becomes 255, 16 becomes 132); a channel wider than 8 bits keeps its top 8. 0 for no mask.
+BYTE ChannelFromMask(DWORD value, DWORD mask);
 void ExpandPixelToBgra(const DibView& v, int x, int y, BYTE out[4]);
 
 } // namespace codecs

@@ -234,10 +234,14 @@ struct ConvertCase
 TEST(FCObjImage, ConvertToTrueColorExpandsEveryDepth)
 {
     const ConvertCase cases[] = {
-        {16, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF}, 0xF8, 0xFC, 0xF8},
-        {16, {0x7C00, 0x03E0, 0x001F}, {0xFF, 0x7F}, 0xF8, 0xF8, 0xF8},
-        {16, {0xF800, 0x07E0, 0x001F}, {0x1F, 0x00}, 0xF8, 0x00, 0x00},
-        {16, {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C}, 0x00, 0x00, 0xF8},
+        // 16-bit channels repeat their bits into the low ones: 5 bits of 31 give 255, 16 give
+        // 132 (10000 100), 6 bits of 32 give 130 (100000 10).
+        {16, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF}, 0xFF, 0xFF, 0xFF},
+        {16, {0x7C00, 0x03E0, 0x001F}, {0xFF, 0x7F}, 0xFF, 0xFF, 0xFF},
+        {16, {0xF800, 0x07E0, 0x001F}, {0x1F, 0x00}, 0xFF, 0x00, 0x00},
+        {16, {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C}, 0x00, 0x00, 0xFF},
+        {16, {0xF800, 0x07E0, 0x001F}, {0x10, 0x84}, 132, 130, 132},
+        {16, {0x0F00, 0x00F0, 0x000F}, {0x5A, 0x03}, 0xAA, 0x55, 0x33},
         {24, {}, {10, 20, 30}, 10, 20, 30},
         {32, {}, {10, 20, 30, 40}, 10, 20, 30},
         {8, {}, {200}, 200, 200, 200},
@@ -361,6 +365,21 @@ TEST(FCObjImage, SubBlockIsClippedAndPlacedAtItsTopLeft)
     pal.SetColorTable(3, 1, &red);
     ASSERT_TRUE(pal.GetSubBlock(&sub, RECT{0, 0, 2, 2}));
     EXPECT_EQ(sub.GetPalette()[3].rgbRed, 255);
+
+    // A 5-6-5 block keeps its masks: pure green stays green.
+    BYTE info[52] = {};
+    const BITMAPINFOHEADER h{40, 2, 2, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+    const DWORD masks565[3] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(info, &h, sizeof h);
+    std::memcpy(info + 40, masks565, 12);
+    FCObjImage wide;
+    ASSERT_TRUE(wide.CreateFromInfo(reinterpret_cast<const BITMAPINFOHEADER*>(info)));
+    wide.GetBits(1, 1)[0] = 0xE0;
+    wide.GetBits(1, 1)[1] = 0x07;
+    ASSERT_TRUE(wide.GetSubBlock(&sub, RECT{1, 1, 2, 2}));
+    EXPECT_EQ(sub.GetColorMasks()[1], 0x07E0u);
+    sub.ConvertToTrueColor(24);
+    EXPECT_EQ(sub.GetPixelData(0, 0), 0x00FF00u);
 }
 
 TEST(FCObjImage, AlphaChannelIsSetOnlyAtThirtyTwoBits)

@@ -27,8 +27,7 @@ std::string CaseName(const Case& c)
     return std::string(c.ext) + std::to_string(c.bpp) + (c.alpha ? "alpha" : "");
 }
 
-// 16-bit BMP colours are widened by ImageMagick with the low bits repeated, by us with zeros:
-// a 3% tolerance covers that. JPEG is compared within 6%.
+// JPEG is compared within 6%.
 
 // The picture as a PNG written by Qt, which ImageMagick takes as the truth.
 QString WriteReference(const FCObjImage& img, const QString& name)
@@ -61,7 +60,7 @@ TEST_P(WrittenHere, ImageMagickReadsTheSamePixels)
 INSTANTIATE_TEST_SUITE_P(
     Formats, WrittenHere,
     ::testing::Values(Case{"bmp", 1, false, ""}, Case{"bmp", 4, false, ""},
-                      Case{"bmp", 8, false, ""}, Case{"bmp", 16, false, "3%"},
+                      Case{"bmp", 8, false, ""}, Case{"bmp", 16, false, ""},
                       Case{"bmp", 24, false, ""}, Case{"bmp", 32, false, ""},
                       Case{"png", 1, false, ""}, Case{"png", 4, false, ""},
                       Case{"png", 8, false, ""}, Case{"png", 24, false, ""},

@@ -1,5 +1,7 @@
 #include "FuzzReaders.h"
 
+#include "BmpVariants.h"
+
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImageView.h"
 #include "platform/codecs/Codecs.h"
@@ -85,6 +87,15 @@ std::vector<Bytes> OwnSeeds()
     return seeds;
 }
 
+// The writer's files and the variants other programs write (run-length, top-down, bit fields).
+std::vector<Bytes> BmpSeeds()
+{
+    std::vector<Bytes> seeds = OwnSeeds<codecs::EncodeBmp>();
+    for (const Bytes& variant : bmpvariants::ReaderSeeds())
+        seeds.push_back(variant);
+    return seeds;
+}
+
 std::vector<Bytes> SerializedSeeds()
 {
     std::vector<Bytes> seeds;
@@ -102,7 +113,7 @@ std::vector<Bytes> SerializedSeeds()
 const std::vector<Entry>& Readers()
 {
     static const std::vector<Entry> readers = {
-        {"bmp", ReadWithHandle<FCImageHandle_Bmp>, OwnSeeds<codecs::EncodeBmp>},
+        {"bmp", ReadWithHandle<FCImageHandle_Bmp>, BmpSeeds},
         {"tga", ReadWithHandle<FCImageHandle_Tga>, OwnSeeds<codecs::EncodeTga>},
         {"png", ReadWithHandle<FCImageHandle_Gdiplus>, LibrarySeeds<CXIMAGE_FORMAT_PNG>},
         {"tiff", ReadWithHandle<FCImageHandle_Gdiplus>, LibrarySeeds<CXIMAGE_FORMAT_TIF>},

@@ -1,5 +1,7 @@
 #include "ImageTestSupport.h"
 
+#include "fuzz/BmpVariants.h"
+
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
 #include "platform/codecs/CxImage.h"
@@ -202,8 +204,12 @@ TEST(BmpHandle, ReaderRefusesWhatItCannotHoldAndNeverReadsPastTheData)
         uint32_t patch;
         bool loads;
     } cases[] = {{"whole", 0, 0, 0, true},
-                 {"top-down", 0, 22, uint32_t(-4), false},
-                 {"run-length", 0, 30, BI_RLE8, false},
+                 {"top-down", 0, 22, uint32_t(-4), true},
+                 {"top-down INT_MIN", 0, 22, 0x80000000u, false},
+                 {"run-length", 0, 30, BI_RLE8, true},
+                 {"run-length 4 at 8 bits", 0, 30, BI_RLE4, false},
+                 {"negative width", 0, 18, uint32_t(-4), false},
+                 {"short header", 0, 14, 12, false},
                  {"palette cut short", 500, 10, 100, true},
                  {"no palette", 14 + 40, 0, 0, false},
                  {"part of one palette entry", 14 + 40 + 2, 10, 20, true},
@@ -226,6 +232,153 @@ TEST(BmpHandle, ReaderRefusesWhatItCannotHoldAndNeverReadsPastTheData)
     FCObjImage img;
     EXPECT_FALSE(img.Load(path));
     EXPECT_FALSE(img.Load(Path("missing.bmp")));
+}
+
+TEST(BmpHandle, UnusableMasksAreRefused)
+{
+    struct
+    {
+        const char* what;
+        int bpp;
+        DWORD masks[4];
+        DWORD headerSize;
+    } cases[] = {
+        {"overlapping", 16, {0xF800, 0x0FE0, 0x001F, 0}, 40},
+        {"empty green", 16, {0xF800, 0, 0x001F, 0}, 40},
+        {"past 16 bits", 16, {0x1F0000, 0x07E0, 0x001F, 0}, 40},
+        {"alpha over red", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF800000}, 124},
+        {"all empty", 32, {0, 0, 0, 0}, 124},
+    };
+    for (const auto& c : cases) {
+        bmpvariants::Shape s;
+        s.bpp = c.bpp;
+        s.compression = BI_BITFIELDS;
+        s.headerSize = c.headerSize;
+        std::copy(c.masks, c.masks + 4, s.masks);
+        const std::string path = Path("masks.bmp");
+        WriteBytes(path, bmpvariants::PackedSample(s));
+        FCObjImage img;
+        EXPECT_FALSE(img.Load(path)) << c.what;
+    }
+}
+
+// Run-length pixels as palette indices, top row first, "." for a pixel left at index 0.
+std::vector<std::string> IndexRows(const FCObjImage& img)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < img.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < img.Width(); ++x) {
+            const DWORD i = img.GetPixelData(x, y);
+            row += i == 0 ? '.' : char(i < 10 ? '0' + i : 'a' + i - 10);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(BmpHandle, RunLengthRunsAreClippedToTheirRowAndLeavingThePictureEndsTheDecode)
+{
+    // 4 × 3, RLE8, bottom row first.
+    struct
+    {
+        const char* what;
+        std::vector<BYTE> stream;
+        std::vector<std::string> rows; // top first
+    } cases[] = {
+        {"a run past the row is cut there; the next row starts clean",
+         {9, 1, 0, 0, 2, 2, 0, 1}, {"....", "22..", "1111"}},
+        {"an absolute run past the row is cut there, its bytes still skipped",
+         {0, 6, 3, 4, 5, 6, 7, 8, 0, 0, 1, 9, 0, 1}, {"....", "9...", "3456"}},
+        {"a delta within the picture moves right and up",
+         {1, 1, 0, 2, 1, 1, 2, 5, 0, 1}, {"....", "..55", "1..."}},
+        {"a delta above the picture ends it, keeping what was read",
+         {4, 1, 0, 2, 0, 7, 3, 3, 0, 1}, {"....", "....", "1111"}},
+        {"a delta past the row's end ends it",
+         {2, 1, 0, 2, 9, 0, 2, 2}, {"....", "....", "11.."}},
+        {"the data ending inside an absolute run keeps what was there",
+         {0, 5, 1, 2}, {"....", "....", "12.."}},
+        {"the data ending inside a delta", {1, 3, 0, 2, 1}, {"....", "....", "3..."}},
+        {"lines past the last one are ignored",
+         {0, 0, 0, 0, 2, 4, 0, 0, 2, 5, 0, 1}, {"44..", "....", "...."}},
+    };
+    for (const auto& c : cases) {
+        bmpvariants::Shape s;
+        s.width = 4;
+        s.height = 3;
+        s.bpp = 8;
+        s.compression = BI_RLE8;
+        const std::string path = Path("rle.bmp");
+        WriteBytes(path, bmpvariants::Assemble(s, bmpvariants::SamplePalette(256), c.stream));
+        FCObjImage img;
+        ASSERT_TRUE(img.Load(path)) << c.what;
+        EXPECT_EQ(img.ColorBits(), 8) << c.what;
+        EXPECT_EQ(IndexRows(img), c.rows) << c.what;
+    }
+}
+
+TEST(BmpHandle, RunLength4AlternatesNibblesAndTopDownRowsLand)
+{
+    // RLE4 4 × 2: a run alternating 1 and 2, then an absolute run of three (two bytes, so no padding).
+    bmpvariants::Shape s;
+    s.width = 4;
+    s.height = 2;
+    s.bpp = 4;
+    s.compression = BI_RLE4;
+    const std::string path = Path("rle4.bmp");
+    WriteBytes(path, bmpvariants::Assemble(s, bmpvariants::SamplePalette(16),
+                                           {4, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 1}));
+    FCObjImage img;
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(img.ColorBits(), 4);
+    EXPECT_EQ(IndexRows(img), (std::vector<std::string>{"abc.", "1212"}));
+
+    // The same rows stored top first.
+    s.compression = BI_RGB;
+    s.topDown = true;
+    WriteBytes(path, bmpvariants::Assemble(s, bmpvariants::SamplePalette(16),
+                                           {0xAB, 0xC0, 0, 0, 0x12, 0x12, 0, 0}));
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(IndexRows(img), (std::vector<std::string>{"abc.", "1212"}));
+}
+
+TEST(BmpHandle, ThirtyTwoBitAlphaFollowsTheHeader)
+{
+    // Two pixels with fourth bytes a and b, in a header of the given kind.
+    struct
+    {
+        const char* what;
+        DWORD compression;
+        DWORD headerSize;
+        DWORD alphaMask;
+        BYTE a, b;
+        BYTE wantA, wantB;
+    } cases[] = {
+        {"plain header, zero fourth bytes: opaque", BI_RGB, 40, 0, 0, 0, 255, 255},
+        {"plain header, some alpha: kept", BI_RGB, 40, 0, 0, 128, 0, 128},
+        {"V5 alpha mask: honoured, even all zero", BI_BITFIELDS, 124, 0xFF000000, 0, 0, 0, 0},
+        {"V5 alpha mask: honoured", BI_BITFIELDS, 124, 0xFF000000, 7, 200, 7, 200},
+        {"V5 zero alpha mask: opaque", BI_BITFIELDS, 124, 0, 7, 200, 255, 255},
+        {"V4 header without fields: opaque", BI_RGB, 108, 0, 7, 200, 255, 255},
+        {"bit fields after a plain header: opaque", BI_BITFIELDS, 40, 0, 7, 200, 255, 255},
+    };
+    for (const auto& c : cases) {
+        bmpvariants::Shape s;
+        s.width = 2;
+        s.height = 1;
+        s.bpp = 32;
+        s.compression = c.compression;
+        s.headerSize = c.headerSize;
+        const DWORD masks[4] = {0xFF0000, 0xFF00, 0xFF, c.alphaMask};
+        std::copy(masks, masks + 4, s.masks);
+        const std::string path = Path("alpha.bmp");
+        WriteBytes(path, bmpvariants::Assemble(s, {}, {10, 20, 30, c.a, 40, 50, 60, c.b}));
+        FCObjImage img;
+        ASSERT_TRUE(img.Load(path)) << c.what;
+        ASSERT_EQ(img.ColorBits(), 32) << c.what;
+        EXPECT_EQ(img.GetPixelData(0, 0), 0x001E140Au | DWORD(c.wantA) << 24) << c.what;
+        EXPECT_EQ(img.GetPixelData(1, 0), 0x003C3228u | DWORD(c.wantB) << 24) << c.what;
+    }
 }
 
 // ---- TGA ------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "ImageTestSupport.h"
 
+#include "fuzz/BmpVariants.h"
+
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImageView.h"
 #include "platform/codecs/Codecs.h"
@@ -148,6 +150,8 @@ std::vector<Bytes> Seeds(const Format& f)
         early[10] = 20;
         early[11] = early[12] = early[13] = 0;
         seeds.push_back(early);
+        for (const Bytes& variant : bmpvariants::ReaderSeeds())
+            seeds.push_back(variant);
     }
     if (f.type == CXIMAGE_FORMAT_PNM) {
         // The plain and bit forms, which our writer does not produce.

@@ -1,0 +1,212 @@
+// Image files as other programs write them (ImageMagick itself, or bytes laid out here where it
+// cannot write the variant) read to exactly the pixels, alpha included, that ImageMagick's own
+// decoder gives for the same file.
+
+#include "ImageTestSupport.h"
+
+#include "fuzz/BmpVariants.h"
+#include "imaging/FCImageHandleFactory.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
+using namespace imagetest;
+using bmpvariants::Shape;
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+bool WriteBytes(const QString& path, const Bytes& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly)
+           && f.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
+                  == qint64(data.size());
+}
+
+Bytes ReadBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    return Bytes(all.begin(), all.end());
+}
+
+// ImageMagick's decode: red, green, blue, alpha bytes, top row first.
+Bytes MagickRgba(const QString& file)
+{
+    const QString out = testsupport::TempPath("magick.rgba");
+    QFile::remove(out);
+    // ImageMagick 6 reports a run-length 4-bit file shorter than its unpacked pixels as ended
+    // early, though it decodes all of it: its exit code is not used, the size of what it wrote is.
+    RunProgram("convert", {file, "-alpha", "set", "-depth", "8", "rgba:" + out});
+    return ReadBytes(out);
+}
+
+// The test picture, every pixel distinct with varied alpha, as a PNG that ImageMagick converts.
+QString Reference()
+{
+    const QString path = testsupport::TempPath("reference.png");
+    if (!QFile::exists(path)) {
+        EXPECT_TRUE(MakePicture(23, 13, 32, true).ToQImage().save(path, "PNG"));
+    }
+    return path;
+}
+
+// ImageMagick writes the file; prefix names its format where the extension is not enough.
+std::function<bool(const QString&)> Magick(QStringList options, QString prefix = {})
+{
+    return [options, prefix](const QString& out) {
+        QStringList args{Reference()};
+        args << options << prefix + out;
+        return RunProgram("convert", args) == 0;
+    };
+}
+
+std::function<bool(const QString&)> Written(std::function<Bytes()> make)
+{
+    return [make](const QString& out) { return WriteBytes(out, make()); };
+}
+
+Shape Masked(int bpp, DWORD compression, DWORD headerSize, std::array<DWORD, 4> masks,
+             bool topDown = false)
+{
+    Shape s;
+    s.bpp = bpp;
+    s.compression = compression;
+    s.headerSize = headerSize;
+    s.topDown = topDown;
+    std::copy(masks.begin(), masks.end(), s.masks);
+    return s;
+}
+
+constexpr std::array<DWORD, 4> k555{0x7C00, 0x03E0, 0x001F, 0};
+constexpr std::array<DWORD, 4> k565{0xF800, 0x07E0, 0x001F, 0};
+constexpr std::array<DWORD, 4> k888{0xFF0000, 0xFF00, 0xFF, 0};
+constexpr std::array<DWORD, 4> k8888{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
+struct DecodeCase
+{
+    const char* name;
+    const char* ext;
+    std::function<bool(const QString&)> make;
+    // What the file must hold for the case to mean anything (checked on its bytes); may be empty.
+    std::function<bool(const Bytes&)> holds;
+};
+
+uint32_t LE32(const Bytes& d, size_t at)
+{
+    return at + 4 <= d.size() ? uint32_t(d[at]) | uint32_t(d[at + 1]) << 8
+                                    | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24
+                              : 0;
+}
+
+// A BMP with this header size, depth and compression.
+std::function<bool(const Bytes&)> Bmp(DWORD headerSize, int bpp, DWORD compression)
+{
+    return [=](const Bytes& d) {
+        return LE32(d, 14) == headerSize && (LE32(d, 28) & 0xFFFF) == DWORD(bpp)
+               && LE32(d, 30) == compression;
+    };
+}
+
+std::vector<DecodeCase> Cases()
+{
+    using bmpvariants::PackedSample;
+    using bmpvariants::RunLengthSample;
+    return {
+        {"Bmp32ZeroFourthBytes", "bmp", Written([] { return PackedSample(Masked(32, BI_RGB, 40, k888)); }),
+         Bmp(40, 32, BI_RGB)},
+        {"Bmp32FourthByteAlpha", "bmp", Written([] { return PackedSample(Masked(32, BI_RGB, 40, k8888)); }),
+         Bmp(40, 32, BI_RGB)},
+        {"BmpV5AlphaMask", "bmp", Magick({"-define", "bmp:format=bmp4"}), Bmp(124, 32, BI_BITFIELDS)},
+        {"BmpV4AlphaMask", "bmp",
+         Written([] { return PackedSample(Masked(32, BI_BITFIELDS, 108, k8888)); }),
+         Bmp(108, 32, BI_BITFIELDS)},
+        {"BmpV5ZeroAlphaMask", "bmp",
+         Written([] {
+             Shape s = Masked(32, BI_BITFIELDS, 124, k8888);
+             Bytes d = PackedSample(s);
+             std::fill(d.begin() + 14 + 52, d.begin() + 14 + 56, 0); // alpha mask 0, bytes kept
+             return d;
+         }),
+         Bmp(124, 32, BI_BITFIELDS)},
+        {"Bmp32BlueFirstFields", "bmp",
+         Written([] {
+             return PackedSample(Masked(32, BI_BITFIELDS, 40, {0xFF, 0xFF00, 0xFF0000, 0}));
+         }),
+         Bmp(40, 32, BI_BITFIELDS)},
+        {"Bmp555WithoutFields", "bmp", Written([] { return PackedSample(Masked(16, BI_RGB, 40, k555)); }),
+         Bmp(40, 16, BI_RGB)},
+        {"Bmp555WithFields", "bmp",
+         Written([] { return PackedSample(Masked(16, BI_BITFIELDS, 40, k555)); }),
+         Bmp(40, 16, BI_BITFIELDS)},
+        {"Bmp565WithFields", "bmp",
+         Written([] { return PackedSample(Masked(16, BI_BITFIELDS, 40, k565)); }),
+         Bmp(40, 16, BI_BITFIELDS)},
+        {"Bmp555ByMagick", "bmp", Magick({"-alpha", "off", "-define", "bmp:subtype=RGB555"}),
+         Bmp(124, 16, BI_BITFIELDS)},
+        {"Bmp565ByMagick", "bmp", Magick({"-alpha", "off", "-define", "bmp:subtype=RGB565"}),
+         Bmp(124, 16, BI_BITFIELDS)},
+        {"Bmp1555AlphaMask", "bmp", Magick({"-define", "bmp:subtype=ARGB1555"}),
+         Bmp(124, 16, BI_BITFIELDS)},
+        {"Bmp24TopDown", "bmp",
+         Written([] { return PackedSample(Masked(24, BI_RGB, 40, {}, true)); }), nullptr},
+        {"Bmp32TopDown", "bmp",
+         Written([] { return PackedSample(Masked(32, BI_RGB, 40, k8888, true)); }), nullptr},
+        {"Bmp565TopDown", "bmp",
+         Written([] { return PackedSample(Masked(16, BI_BITFIELDS, 40, k565, true)); }), nullptr},
+        {"BmpRle8", "bmp", Written([] { return RunLengthSample(false); }), Bmp(40, 8, BI_RLE8)},
+        {"BmpRle4", "bmp", Written([] { return RunLengthSample(true); }), Bmp(40, 4, BI_RLE4)},
+        {"BmpRle8ByMagick", "bmp", Magick({"-colors", "16", "-type", "Palette", "-compress", "RLE"}, "BMP3:"),
+         Bmp(40, 8, BI_RLE8)},
+    };
+}
+
+class ReadLikeImageMagick : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
+{
+    const DecodeCase c = Cases()[GetParam()];
+    const QString path = testsupport::TempPath(QString(c.name) + "." + c.ext);
+    ASSERT_TRUE(c.make(path)) << c.name;
+    const Bytes file = ReadBytes(path);
+    if (c.holds) {
+        ASSERT_TRUE(c.holds(file)) << c.name << ": the file is not the variant under test";
+    }
+
+    const Bytes theirs = MagickRgba(path);
+    FCObjImage ours;
+    ASSERT_TRUE(ours.Load(path.toStdString())) << c.name;
+    ASSERT_EQ(theirs.size(), size_t(ours.Width()) * ours.Height() * 4) << c.name;
+    long different = 0;
+    for (int y = 0; y < ours.Height(); ++y)
+        for (int x = 0; x < ours.Width(); ++x) {
+            const DWORD p = PixelBgra(ours, x, y);
+            const BYTE* t = theirs.data() + (size_t(y) * ours.Width() + x) * 4;
+            const BYTE mine[4] = {BYTE(p >> 16), BYTE(p >> 8), BYTE(p), BYTE(p >> 24)};
+            if (std::memcmp(mine, t, 4) != 0 && different++ < 3)
+                ADD_FAILURE() << c.name << " at " << x << "," << y << ": ours " << int(mine[0])
+                              << "," << int(mine[1]) << "," << int(mine[2]) << "," << int(mine[3])
+                              << " theirs " << int(t[0]) << "," << int(t[1]) << "," << int(t[2])
+                              << "," << int(t[3]);
+        }
+    EXPECT_EQ(different, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadLikeImageMagick, ::testing::Range(size_t(0), Cases().size()),
+                         [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+} // namespace

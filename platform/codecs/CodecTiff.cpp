@@ -182,9 +182,149 @@ void ReadProperties(TIFF* tif, PropertyItems* props)
     }
 }
 
-// Pages of the common layouts keep their depth and palette; everything else goes through
-// libtiff's RGBA reader and becomes 32 bits.
-bool ReadNative(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
+// Samples of 8 or 16 bits narrowed to 8 (16-bit ones rounded).
+struct SampleReader
+{
+    const BYTE* row = nullptr;
+    int bits = 8;
+    BYTE At(size_t i) const
+    {
+        if (bits == 8)
+            return row[i];
+        uint16_t v;
+        std::memcpy(&v, row + 2 * i, 2);
+        return BYTE((uint32_t(v) * 255 + 32767) / 65535);
+    }
+};
+
+// The layout of a page whose samples are read as they are stored: grey or RGB, 8 or 16 bits per
+// sample, in strips or tiles, with or without an alpha sample.
+struct SampleLayout
+{
+    uint32_t w = 0, h = 0;
+    int bits = 8;
+    int spp = 1;
+    int colours = 1; // 1 grey, 3 RGB
+    bool invert = false;     // white is 0
+    bool alpha = false;      // the first extra sample is alpha
+    bool associated = false; // and the colours are premultiplied by it
+};
+
+bool ReadSampleLayout(TIFF* tif, uint32_t w, uint32_t h, SampleLayout& l)
+{
+    uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    if (planar != PLANARCONFIG_CONTIG || sampleFormat != SAMPLEFORMAT_UINT
+        || (bits != 8 && bits != 16))
+        return false;
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    if (!grey && photometric != PHOTOMETRIC_RGB)
+        return false;
+    l.w = w;
+    l.h = h;
+    l.bits = bits;
+    l.spp = spp;
+    l.colours = grey ? 1 : 3;
+    l.invert = photometric == PHOTOMETRIC_MINISWHITE;
+    if (spp < l.colours)
+        return false;
+    if (spp > l.colours) {
+        uint16_t count = 0;
+        uint16_t* types = nullptr;
+        // Without the tag, a fourth sample of RGB is taken as alpha, as other readers do.
+        if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) == 1 && count && types) {
+            l.alpha = types[0] != EXTRASAMPLE_UNSPECIFIED || l.colours == 3;
+            l.associated = types[0] == EXTRASAMPLE_ASSOCALPHA;
+        } else {
+            l.alpha = l.colours == 3;
+        }
+    }
+    return true;
+}
+
+// Back from premultiplied colour to straight colour, as ImageMagick does (rounded down).
+BYTE Unpremultiply(BYTE c, BYTE a)
+{
+    return a == 0 ? c : BYTE(std::min<uint32_t>(255, uint32_t(c) * 255 / a));
+}
+
+// count pixels of stored samples into image row y from column x.
+void PutSamples(const SampleLayout& l, const BYTE* samples, uint32_t x, uint32_t y, uint32_t count,
+                DibImage& img)
+{
+    const int n = img.Bpp() / 8;
+    BYTE* d = img.Row(int(y)) + size_t(x) * n;
+    SampleReader r{samples, l.bits};
+    for (uint32_t i = 0; i < count; ++i, d += n) {
+        const size_t at = size_t(i) * l.spp;
+        BYTE c[3];
+        for (int k = 0; k < 3; ++k) {
+            const BYTE v = r.At(at + (l.colours == 3 ? k : 0));
+            c[k] = l.invert ? BYTE(255 - v) : v;
+        }
+        const BYTE a = l.alpha ? r.At(at + l.colours) : 255;
+        if (l.associated)
+            for (BYTE& v : c)
+                v = Unpremultiply(v, a);
+        d[0] = c[2];
+        d[1] = c[1];
+        d[2] = c[0];
+        if (n == 4)
+            d[3] = a;
+    }
+}
+
+bool ReadSamples(TIFF* tif, const SampleLayout& l, DibImage& img)
+{
+    if (!img.CreateForReader(int(l.w), int(l.h), l.alpha ? 32 : 24))
+        return false;
+    img.hasAlpha = l.alpha;
+    const size_t pixelBytes = size_t(l.spp) * size_t(l.bits / 8);
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        const tmsize_t tileSize = TIFFTileSize(tif);
+        if (tw == 0 || th == 0 || tileSize <= 0
+            || uint64_t(tw) * th * pixelBytes > uint64_t(tileSize))
+            return false;
+        Bytes tile(static_cast<size_t>(tileSize));
+        for (uint32_t ty = 0; ty < l.h; ty += th)
+            for (uint32_t tx = 0; tx < l.w; tx += tw) {
+                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), tile.data(),
+                                        tileSize)
+                    < 0)
+                    return false;
+                const uint32_t cols = std::min(tw, l.w - tx);
+                for (uint32_t j = 0; j < th && ty + j < l.h; ++j)
+                    PutSamples(l, tile.data() + size_t(j) * tw * pixelBytes, tx, ty + j, cols, img);
+            }
+        return true;
+    }
+    uint32_t rowsPerStrip = l.h;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.h);
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    const size_t rowBytes = size_t(l.w) * pixelBytes;
+    if (stripSize <= 0 || uint64_t(rowBytes) * rowsPerStrip > uint64_t(stripSize))
+        return false;
+    Bytes strip(static_cast<size_t>(stripSize));
+    for (uint32_t y = 0; y < l.h; y += rowsPerStrip) {
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), stripSize) < 0)
+            return false;
+        for (uint32_t j = 0; j < rowsPerStrip && y + j < l.h; ++j)
+            PutSamples(l, strip.data() + j * rowBytes, 0, y + j, l.w, img);
+    }
+    return true;
+}
+
+// Palette and grey pages of 1, 4 and 8 bits in strips keep their depth and palette.
+bool ReadIndexed(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
 {
     uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
@@ -195,14 +335,11 @@ bool ReadNative(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
         return false;
     if (TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || sampleFormat != 1)
         return false;
-    int bpp = 0;
     const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    if ((grey || photometric == PHOTOMETRIC_PALETTE) && spp == 1 && (bits == 1 || bits == 4 || bits == 8))
-        bpp = bits;
-    else if (photometric == PHOTOMETRIC_RGB && bits == 8 && (spp == 3 || spp == 4))
-        bpp = spp * 8;
-    else
+    if (!(grey || photometric == PHOTOMETRIC_PALETTE) || spp != 1
+        || !(bits == 1 || bits == 4 || bits == 8))
         return false;
+    const int bpp = bits;
     const tmsize_t scan = TIFFScanlineSize(tif);
     if (scan <= 0 || !img.CreateForReader(int(w), int(h), bpp))
         return false;
@@ -222,24 +359,14 @@ bool ReadNative(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
     for (uint32_t y = 0; y < h; ++y) {
         if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
             return false;
-        BYTE* d = img.Row(int(y));
-        if (bpp == 24 || bpp == 32) {
-            const int n = bpp / 8;
-            for (uint32_t x = 0; x < w; ++x) {
-                d[x * n] = line[x * n + 2];
-                d[x * n + 1] = line[x * n + 1];
-                d[x * n + 2] = line[x * n];
-                if (n == 4)
-                    d[x * n + 3] = line[x * n + 3];
-            }
-        } else {
-            std::memcpy(d, line.data(), rowBytes);
-        }
+        std::memcpy(img.Row(int(y)), line.data(), rowBytes);
     }
-    img.hasAlpha = bpp == 32;
     return true;
 }
 
+// Everything else (YCbCr, CMYK, separate planes, other sample sizes) goes through libtiff's RGBA
+// reader and becomes 32 bits. That reader hands alpha premultiplied, whether the file stored it
+// so or not; the image holds straight alpha, so it is undone here.
 bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, DibImage& img)
 {
     if (!img.CreateForReader(int(w), int(h), 32))
@@ -248,9 +375,17 @@ bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, DibImage& img)
     auto* raster = reinterpret_cast<uint32_t*>(img.Bits());
     if (!TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_BOTLEFT, 0))
         return false;
+    uint16_t count = 0;
+    uint16_t* types = nullptr;
+    const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) == 1 && count
+                       && types && types[0] != EXTRASAMPLE_UNSPECIFIED;
     BYTE* p = img.Bits();
-    for (size_t i = 0, n = size_t(w) * h; i < n; ++i, p += 4)
+    for (size_t i = 0, n = size_t(w) * h; i < n; ++i, p += 4) {
         std::swap(p[0], p[2]);
+        if (alpha && p[3] != 255)
+            for (int k = 0; k < 3; ++k)
+                p[k] = p[3] == 0 ? p[k] : BYTE(std::min(255, (p[k] * 255 + p[3] / 2) / p[3]));
+    }
     img.hasAlpha = true;
     return true;
 }
@@ -283,7 +418,13 @@ bool DecodeTiff(const BYTE* data, size_t size, std::vector<DibImage>& frames,
             break;
         const tdir_t dir = TIFFCurrentDirectory(tif);
         DibImage img;
-        if (!ReadNative(tif, w, h, img, line)) {
+        SampleLayout layout;
+        bool read = ReadIndexed(tif, w, h, img, line);
+        if (!read && ReadSampleLayout(tif, w, h, layout)) {
+            img.Clear();
+            read = ReadSamples(tif, layout, img);
+        }
+        if (!read) {
             img.Clear();
             if (!ReadRgba(tif, w, h, img))
                 break;

@@ -120,6 +120,38 @@ std::function<bool(const Bytes&)> Bmp(DWORD headerSize, int bpp, DWORD compressi
     };
 }
 
+// The first value of a tag in a little-endian TIFF's first directory; -1 when absent.
+long TiffTag(const Bytes& d, int tag)
+{
+    if (d.size() < 8 || d[0] != 'I')
+        return -1;
+    const size_t ifd = LE32(d, 4);
+    if (ifd + 2 > d.size())
+        return -1;
+    const int count = d[ifd] | d[ifd + 1] << 8;
+    for (int i = 0; i < count && ifd + 2 + 12 * size_t(i) + 12 <= d.size(); ++i) {
+        const size_t e = ifd + 2 + 12 * size_t(i);
+        if ((d[e] | d[e + 1] << 8) != tag)
+            continue;
+        const int type = d[e + 2] | d[e + 3] << 8;
+        const uint32_t n = LE32(d, e + 4);
+        if (type == 3 && n > 2) // shorts stored elsewhere
+            return d[LE32(d, e + 8)] | d[LE32(d, e + 8) + 1] << 8;
+        return type == 3 ? long(d[e + 8] | d[e + 9] << 8) : long(LE32(d, e + 8));
+    }
+    return -1;
+}
+
+// A TIFF with these bits per sample, tiles or strips, and this kind of alpha (1 associated,
+// 2 unassociated).
+std::function<bool(const Bytes&)> Tiff(int bits, bool tiled, int extra)
+{
+    return [=](const Bytes& d) {
+        return TiffTag(d, 258) == bits && (TiffTag(d, 322) > 0) == tiled
+               && TiffTag(d, 338) == extra;
+    };
+}
+
 std::vector<DecodeCase> Cases()
 {
     using bmpvariants::PackedSample;
@@ -170,6 +202,14 @@ std::vector<DecodeCase> Cases()
         {"BmpRle4", "bmp", Written([] { return RunLengthSample(true); }), Bmp(40, 4, BI_RLE4)},
         {"BmpRle8ByMagick", "bmp", Magick({"-colors", "16", "-type", "Palette", "-compress", "RLE"}, "BMP3:"),
          Bmp(40, 8, BI_RLE8)},
+        {"TiffTiledAlpha", "tif", Magick({"-define", "tiff:tile-geometry=16x16"}), Tiff(8, true, 2)},
+        {"Tiff16BitAlpha", "tif", Magick({"-depth", "16"}), Tiff(16, false, 2)},
+        {"Tiff16BitTiledAlpha", "tif", Magick({"-depth", "16", "-define", "tiff:tile-geometry=16x16"}),
+         Tiff(16, true, 2)},
+        {"TiffAssociatedAlpha", "tif", Magick({"-define", "tiff:alpha=associated"}), Tiff(8, false, 1)},
+        {"TiffAssociatedAlphaTiled", "tif",
+         Magick({"-define", "tiff:alpha=associated", "-define", "tiff:tile-geometry=16x16"}),
+         Tiff(8, true, 1)},
     };
 }
 

@@ -106,7 +106,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     int bpp = 0;
     bool widen2 = false;
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS);
-    if (colorType == PNG_COLOR_TYPE_PALETTE || (colorType == PNG_COLOR_TYPE_GRAY && !hasTrns)) {
+    // A palette with transparency becomes 32 bits with that alpha, as a GIF's transparent index
+    // does; the image's palette has no alpha of its own.
+    if ((colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY) && !hasTrns) {
         if (colorType == PNG_COLOR_TYPE_GRAY && depth == 16)
             depth = 8;
         bpp = depth == 2 ? 4 : depth;
@@ -117,6 +119,8 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     } else {
         // Alpha from a channel or a colour key: 32 bits blue, green, red, alpha.
         bpp = 32;
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png);
         if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
             png_set_gray_to_rgb(png);
         if (depth < 8)
@@ -130,9 +134,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     png_read_update_info(png, info);
     if (!out.CreateForReader(int(width), int(height), bpp))
         return false;
-    out.hasAlpha = bpp == 32 || (colorType == PNG_COLOR_TYPE_PALETTE && hasTrns);
+    out.hasAlpha = bpp == 32;
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE && bpp <= 8) {
         png_colorp pal = nullptr;
         int n = 0;
         png_get_PLTE(png, info, &pal, &n);

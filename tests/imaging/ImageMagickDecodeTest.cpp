@@ -152,6 +152,12 @@ std::function<bool(const Bytes&)> Tiff(int bits, bool tiled, int extra)
     };
 }
 
+bool Contains(const Bytes& d, const char* text)
+{
+    const std::string s(text);
+    return std::search(d.begin(), d.end(), s.begin(), s.end()) != d.end();
+}
+
 std::vector<DecodeCase> Cases()
 {
     using bmpvariants::PackedSample;
@@ -210,6 +216,8 @@ std::vector<DecodeCase> Cases()
         {"TiffAssociatedAlphaTiled", "tif",
          Magick({"-define", "tiff:alpha=associated", "-define", "tiff:tile-geometry=16x16"}),
          Tiff(8, true, 1)},
+        {"PngPaletteTransparency", "png", Magick({}, "PNG8:"),
+         [](const Bytes& d) { return d.size() > 25 && d[25] == 3 && Contains(d, "tRNS"); }},
     };
 }
 

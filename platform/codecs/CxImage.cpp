@@ -207,7 +207,7 @@ DWORD CxImage::GetTypeIdFromName(const char* ext)
         {"tif", CXIMAGE_FORMAT_TIF},  {"tiff", CXIMAGE_FORMAT_TIF},  {"tga", CXIMAGE_FORMAT_TGA},
         {"pcx", CXIMAGE_FORMAT_PCX},  {"wbmp", CXIMAGE_FORMAT_WBMP}, {"wmf", CXIMAGE_FORMAT_WMF},
         {"emf", CXIMAGE_FORMAT_WMF},  {"jp2", CXIMAGE_FORMAT_JP2},
-        {"j2c", CXIMAGE_FORMAT_JPC},  {"jpc", CXIMAGE_FORMAT_JPC},   {"pgx", CXIMAGE_FORMAT_PGX},
+        {"j2c", CXIMAGE_FORMAT_JPC},  {"j2k", CXIMAGE_FORMAT_JPC},   {"jpc", CXIMAGE_FORMAT_JPC},   {"pgx", CXIMAGE_FORMAT_PGX},
         {"pnm", CXIMAGE_FORMAT_PNM},  {"pgm", CXIMAGE_FORMAT_PNM},   {"ppm", CXIMAGE_FORMAT_PNM},
         {"ras", CXIMAGE_FORMAT_RAS},   {"jbg", CXIMAGE_FORMAT_JBG},
         {"mng", CXIMAGE_FORMAT_MNG},  {"jng", CXIMAGE_FORMAT_MNG},   {"ska", CXIMAGE_FORMAT_SKA},

@@ -71,7 +71,9 @@ TEST(ImageHandleFactory, LibraryExtensionsMatchTheFileTypeTable)
             EXPECT_EQ(int(CxImage::GetTypeIdFromName(ext.toUpper().toUtf8().constData())), row)
                 << ext.toStdString();
     }
-    for (const char* ext : {"j2k", "pbm", "", "exe"})
+    // The "Supported files" pattern ".j2k" is the bare code stream that ".jpc" names.
+    EXPECT_EQ(CxImage::GetTypeIdFromName("J2K"), DWORD(CXIMAGE_FORMAT_JPC));
+    for (const char* ext : {"pbm", "", "exe"})
         EXPECT_EQ(CxImage::GetTypeIdFromName(ext), 0u) << ext;
 }
 

@@ -6,6 +6,7 @@
 
 #include "fuzz/BmpVariants.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "settings/ImageFileTypeTable.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,7 @@ std::vector<DecodeCase> Cases()
          Tiff(8, true, 1)},
         {"PngPaletteTransparency", "png", Magick({}, "PNG8:"),
          [](const Bytes& d) { return d.size() > 25 && d[25] == 3 && Contains(d, "tRNS"); }},
+        {"J2k", "j2k", Magick({"-alpha", "off", "-quality", "100"}), nullptr},
     };
 }
 
@@ -256,5 +258,46 @@ TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLikeImageMagick, ::testing::Range(size_t(0), Cases().size()),
                          [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+// Every extension the open dialog offers, in its own row or in "Supported files", reads a file
+// of that format written by ImageMagick, or is one of the formats the program refuses (named in
+// the README), whose files fail cleanly and leave the image empty.
+TEST(FileTypeTable, EveryOfferedExtensionReadsOrIsRefusedCleanly)
+{
+    const QStringList refused{"wmf", "emf", "jbg", "mng", "jng", "ska", "psd", "xpm", "vrk"};
+    QStringList offered;
+    const QStringList filter = BuildImageFileFilter(true).split(QChar(0), Qt::SkipEmptyParts);
+    for (int i = 1; i < filter.size(); i += 2)
+        for (const QString& pattern : filter[i].split(';', Qt::SkipEmptyParts))
+            offered << pattern.mid(2).toLower();
+    for (int row = 0; row < GetImageTypeCount(); ++row) {
+        QStringList parts;
+        GetImageTypeFilterParts(row, parts);
+        for (const QString& pattern : parts)
+            offered << pattern.mid(2).toLower();
+    }
+    offered.removeDuplicates();
+    ASSERT_TRUE(offered.contains("j2k"));
+
+    const FCObjImage picture = MakePicture(23, 13, 24);
+    const QString reference = testsupport::TempPath("offered.png");
+    ASSERT_TRUE(picture.ToQImage().save(reference, "PNG"));
+    for (const QString& ext : offered) {
+        const QString path = testsupport::TempPath("offered." + ext);
+        FCObjImage img;
+        if (refused.contains(ext)) {
+            // ImageMagick writes some of them; the others get a few bytes of their kind.
+            if (RunProgram("convert", {reference, path}) != 0)
+                WriteBytes(path, {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0});
+            EXPECT_FALSE(img.Load(path.toStdString())) << ext.toStdString();
+            EXPECT_FALSE(img.IsValidImage()) << ext.toStdString();
+            continue;
+        }
+        ASSERT_EQ(RunProgram("convert", {reference, path}), 0) << ext.toStdString();
+        ASSERT_TRUE(img.Load(path.toStdString())) << ext.toStdString();
+        EXPECT_EQ(img.Width(), 23) << ext.toStdString();
+        EXPECT_EQ(img.Height(), 13) << ext.toStdString();
+    }
+}
 
 } // namespace

@@ -76,6 +76,8 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
     return true;
 }
 
+constexpr int kFullChromaQuality = 90;
+
 bool EncodeInner(jpeg_compress_struct& cinfo, ErrorManager& err, const DibView& v, int quality,
                  JpegScratch& scratch)
 {
@@ -91,6 +93,11 @@ bool EncodeInner(jpeg_compress_struct& cinfo, ErrorManager& err, const DibView& 
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : v.bpp == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+    // From quality 90 up the colour is kept at full resolution (4:4:4): halving it would cost
+    // more than the quality asked for buys. Below that, the library's 4:2:0.
+    if (!grey && quality >= kFullChromaQuality)
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, TRUE);
     const bool direct = v.bpp == 24 || v.bpp == 32 || (grey && v.bpp == 8);
     scratch.row.resize(size_t(v.width) * 3);

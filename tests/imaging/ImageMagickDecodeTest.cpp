@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -258,6 +259,68 @@ TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLikeImageMagick, ::testing::Range(size_t(0), Cases().size()),
                          [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+// The sampling factors of a JPEG's components (0x11 is full resolution), from its frame header.
+std::vector<BYTE> JpegSampling(const Bytes& d)
+{
+    for (size_t i = 2; i + 10 < d.size(); ++i)
+        if (d[i] == 0xFF && (d[i + 1] == 0xC0 || d[i + 1] == 0xC2)) {
+            const int n = d[i + 9];
+            std::vector<BYTE> factors;
+            for (int k = 0; k < n && i + 11 + 3 * k < d.size(); ++k)
+                factors.push_back(d[i + 11 + 3 * k]);
+            return factors;
+        }
+    return {};
+}
+
+// The largest difference of any channel of any pixel.
+int WorstError(const FCObjImage& a, const FCObjImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const DWORD p = PixelBgra(a, x, y), q = PixelBgra(b, x, y);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int((p >> (8 * c)) & 0xFF) - int((q >> (8 * c)) & 0xFF)));
+        }
+    return worst;
+}
+
+TEST(JpegFiles, HighQualityKeepsFullColourAndIsAsCloseAsImageMagicksOwn)
+{
+    // A screen-like picture: saturated colour blocks with one-pixel lines, where halved colour
+    // resolution shows most.
+    FCObjImage picture(48, 32, 24);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            BYTE* p = picture.GetBits(x, y);
+            const int block = (x / 5 + y / 3) % 3;
+            p[0] = BYTE(block == 0 ? 230 : 20);
+            p[1] = BYTE(block == 1 ? 200 : 40);
+            p[2] = BYTE(block == 2 ? 250 : x % 7 == 0 ? 255 : 10);
+        }
+    const QString reference = testsupport::TempPath("jpeg-reference.png");
+    ASSERT_TRUE(picture.ToQImage().save(reference, "PNG"));
+
+    for (int quality : {95, 90}) {
+        const QString ours = testsupport::TempPath("ours.jpg");
+        const QString theirs = testsupport::TempPath("theirs.jpg");
+        ASSERT_TRUE(picture.Save(ours.toStdString(), quality));
+        ASSERT_EQ(RunProgram("convert", {reference, "-quality", QString::number(quality), theirs}), 0);
+        EXPECT_EQ(JpegSampling(ReadBytes(ours)), (std::vector<BYTE>{0x11, 0x11, 0x11})) << quality;
+        EXPECT_EQ(JpegSampling(ReadBytes(ours)), JpegSampling(ReadBytes(theirs))) << quality;
+        FCObjImage a, b;
+        ASSERT_TRUE(a.Load(ours.toStdString()));
+        ASSERT_TRUE(b.Load(theirs.toStdString()));
+        const int ourError = WorstError(picture, a), theirError = WorstError(picture, b);
+        EXPECT_LE(ourError, theirError + 1) << quality;
+    }
+    // Below 90 colour is halved both ways, as ImageMagick does.
+    const QString ours = testsupport::TempPath("ours80.jpg");
+    ASSERT_TRUE(picture.Save(ours.toStdString(), 89));
+    EXPECT_EQ(JpegSampling(ReadBytes(ours)), (std::vector<BYTE>{0x22, 0x11, 0x11}));
+}
 
 // Every extension the open dialog offers, in its own row or in "Supported files", reads a file
 // of that format written by ImageMagick, or is one of the formats the program refuses (named in

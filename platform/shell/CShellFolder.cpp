@@ -1,0 +1,322 @@
+#include "platform/shell/CShellFolder.h"
+
+#include "platform/shell/ItemIdList.h"
+
+#include <QFile>
+#include <QStorageInfo>
+
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace shell;
+
+namespace {
+
+constexpr const char* kComputerName = "Computer";
+constexpr const char* kRootName = "File System";
+
+bool IsHiddenName(std::string_view name)
+{
+    return !name.empty() && name[0] == '.';
+}
+
+QString DecodeName(std::string_view bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+// Real mounts a user would open: not the root, not the kernel's own file systems.
+std::vector<std::string> UserMounts()
+{
+    std::vector<std::string> mounts;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        const QString root = info.rootPath();
+        if (!info.isValid() || !info.isReady() || root == "/")
+            continue;
+        if (!root.startsWith("/media/") && !root.startsWith("/mnt/") &&
+            !root.startsWith("/run/media/"))
+            continue;
+        mounts.push_back(QFile::encodeName(root).toStdString());
+    }
+    return mounts;
+}
+
+bool IsFolderKind(ItemKind kind)
+{
+    return kind != kKindFile && kind != 0;
+}
+
+} // namespace
+
+CShellFolder::CShellFolder(LPITEMIDLIST absolute)
+    : m_pidl(absolute), m_path(PathFromIdList(absolute))
+{
+}
+
+CShellFolder::~CShellFolder()
+{
+    SHFree(m_pidl);
+}
+
+std::unique_ptr<CShellFolder> CShellFolder::Desktop()
+{
+    LPITEMIDLIST empty = CreateEmptyList();
+    if (!empty)
+        return nullptr;
+    return std::unique_ptr<CShellFolder>(new CShellFolder(empty));
+}
+
+std::unique_ptr<CShellFolder> CShellFolder::FromIdList(LPCITEMIDLIST absolute)
+{
+    if (!absolute)
+        return nullptr;
+    const SHITEMID* last = LastItem(absolute);
+    if (last && !IsFolderKind(KindOf(last)))
+        return nullptr;
+    LPITEMIDLIST copy = CopyList(absolute);
+    if (!copy)
+        return nullptr;
+    std::unique_ptr<CShellFolder> folder(new CShellFolder(copy));
+    if (last && KindOf(last) != kKindComputer) {
+        struct stat st
+        {
+        };
+        if (folder->m_path.empty() || ::stat(folder->m_path.c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode))
+            return nullptr;
+    }
+    return folder;
+}
+
+bool CShellFolder::IsDesktop() const
+{
+    return ListCount(m_pidl) == 0;
+}
+
+std::string CShellFolder::ItemPath(LPCITEMIDLIST relative) const
+{
+    LPITEMIDLIST absolute = ConcatLists(m_pidl, relative);
+    std::string path = PathFromIdList(absolute);
+    SHFree(absolute);
+    return path;
+}
+
+HRESULT CShellFolder::ParseDisplayName(const std::string& path, LPITEMIDLIST* ppidl) const
+{
+    if (!ppidl)
+        return E_INVALIDARG;
+    *ppidl = nullptr;
+    if (path.empty())
+        return E_INVALIDARG;
+    if (IsDesktop()) {
+        *ppidl = IdListFromPath(path);
+        return *ppidl ? S_OK : E_FAIL;
+    }
+    if (m_path.empty())
+        return E_FAIL;
+    const bool absolute = path[0] == '/' || path[0] == '\\';
+    LPITEMIDLIST full = IdListFromPath(absolute ? path : m_path + "/" + path);
+    LPITEMIDLIST mine = IdListFromPath(m_path);
+    HRESULT hr = E_FAIL;
+    if (full && mine) {
+        // The part of the full list after this folder's own items.
+        const UINT skip = ListCount(mine);
+        const UINT have = ListSize(mine) - 2;
+        if (ListCount(full) >= skip && ListSize(full) >= have + 2 &&
+            std::memcmp(full, mine, have) == 0) {
+            const auto* rest =
+                reinterpret_cast<LPCITEMIDLIST>(reinterpret_cast<const BYTE*>(full) + have);
+            *ppidl = CopyList(rest);
+            hr = *ppidl ? S_OK : E_OUTOFMEMORY;
+        }
+    }
+    SHFree(full);
+    SHFree(mine);
+    return hr;
+}
+
+HRESULT CShellFolder::EnumObjects(DWORD flags, std::vector<LPITEMIDLIST>& items) const
+{
+    const bool wantFolders = flags & SHCONTF_FOLDERS;
+    const bool wantFiles = flags & SHCONTF_NONFOLDERS;
+    const SHITEMID* last = LastItem(m_pidl);
+    if (!last) {
+        if (wantFolders) {
+            items.push_back(HomeIdList());
+            items.push_back(ComputerIdList());
+        }
+        return S_OK;
+    }
+    if (KindOf(last) == kKindComputer) {
+        if (wantFolders) {
+            items.push_back(CreateItem(kKindRoot, {}));
+            for (const std::string& mount : UserMounts())
+                items.push_back(CreateItem(kKindMount, mount));
+        }
+        return S_OK;
+    }
+    DIR* dir = ::opendir(m_path.c_str());
+    if (!dir)
+        return E_FAIL;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (IsHiddenName(name) && !(flags & SHCONTF_INCLUDEHIDDEN))
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st
+            {
+            };
+            folder = ::fstatat(dfd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder ? !wantFolders : !wantFiles)
+            continue;
+        if (LPITEMIDLIST item = CreateItem(folder ? kKindFolder : kKindFile, name))
+            items.push_back(item);
+    }
+    ::closedir(dir);
+    return S_OK;
+}
+
+HRESULT CShellFolder::BindToObject(LPCITEMIDLIST relative,
+                                   std::unique_ptr<CShellFolder>& folder) const
+{
+    folder.reset();
+    LPITEMIDLIST absolute = ConcatLists(m_pidl, relative);
+    if (!absolute)
+        return E_OUTOFMEMORY;
+    folder = FromIdList(absolute);
+    SHFree(absolute);
+    return folder ? S_OK : E_FAIL;
+}
+
+HRESULT CShellFolder::GetDisplayNameOf(LPCITEMIDLIST relative, DWORD flags, STRRET& name) const
+{
+    name = STRRET{};
+    const SHITEMID* last = LastItem(relative);
+    if (!relative)
+        return E_INVALIDARG;
+    if (flags & SHGDN_FORPARSING && !(flags & SHGDN_INFOLDER)) {
+        name.cStr = ItemPath(relative);
+        if (!name.cStr.empty())
+            return S_OK;
+    }
+    switch (int(KindOf(last))) {
+    case 0:
+        name.cStr = IsDesktop() && !last ? "Desktop" : "";
+        return last ? E_FAIL : S_OK;
+    case kKindRoot:
+        name.cStr = kRootName;
+        break;
+    case kKindHome:
+        name.cStr = "Home";
+        break;
+    case kKindComputer:
+        name.cStr = kComputerName;
+        break;
+    case kKindMount: {
+        const std::string_view path = ItemName(last);
+        name.cStr = std::string(path.substr(path.find_last_of('/') + 1));
+        break;
+    }
+    default:
+        name.cStr = ItemName(last);
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT CShellFolder::GetAttributesOf(LPCITEMIDLIST relative, DWORD& inOut) const
+{
+    const SHITEMID* last = LastItem(relative);
+    if (!last) {
+        inOut &= SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+        return S_OK;
+    }
+    const ItemKind kind = KindOf(last);
+    if (kind == kKindComputer) {
+        inOut &= SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+        return S_OK;
+    }
+    const std::string path = ItemPath(relative);
+    struct stat st
+    {
+    };
+    struct stat lst
+    {
+    };
+    if (path.empty() || ::lstat(path.c_str(), &lst) != 0)
+        return E_FAIL;
+    const bool resolved = ::stat(path.c_str(), &st) == 0;
+    const bool folder = resolved && S_ISDIR(st.st_mode);
+    DWORD have = SFGAO_FILESYSTEM | SFGAO_CANLINK;
+    if (folder)
+        have |= SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+    if (S_ISLNK(lst.st_mode))
+        have |= SFGAO_LINK;
+    if (IsHiddenName(ItemName(last)) && (kind == kKindFolder || kind == kKindFile))
+        have |= SFGAO_HIDDEN;
+    // Read-only as the mode says, even for a user who may write anything.
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+        have |= SFGAO_READONLY;
+    if (::access(path.c_str(), R_OK) == 0)
+        have |= SFGAO_CANCOPY;
+    const std::string parent = path.substr(0, path.find_last_of('/'));
+    if (kind == kKindFolder || kind == kKindFile) {
+        if (::access(parent.empty() ? "/" : parent.c_str(), W_OK) == 0)
+            have |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
+    }
+    inOut &= have;
+    return S_OK;
+}
+
+HRESULT CShellFolder::CompareIDs(LPARAM column, LPCITEMIDLIST a, LPCITEMIDLIST b) const
+{
+    if (!a || !b)
+        return E_INVALIDARG;
+    const SHITEMID* ia = FirstItem(a);
+    const SHITEMID* ib = FirstItem(b);
+    for (; ia && ib; ia = NextItem(ia), ib = NextItem(ib)) {
+        const bool fa = IsFolderKind(KindOf(ia));
+        const bool fb = IsFolderKind(KindOf(ib));
+        if (fa != fb)
+            return MakeCompareResult(fa ? -1 : 1);
+        if (KindOf(ia) != KindOf(ib))
+            return MakeCompareResult(KindOf(ia) < KindOf(ib) ? -1 : 1);
+        const std::string_view na = ItemName(ia);
+        const std::string_view nb = ItemName(ib);
+        if (na == nb)
+            continue;
+        const int order = DecodeName(na).compare(DecodeName(nb), Qt::CaseInsensitive);
+        if (order)
+            return MakeCompareResult(order);
+        return MakeCompareResult(na < nb ? -1 : 1);
+    }
+    if (ia || ib)
+        return MakeCompareResult(ia ? 1 : -1);
+    return MakeCompareResult(0);
+}
+
+std::string StrRetText(const STRRET& name, LPCITEMIDLIST item)
+{
+    switch (name.uType) {
+    case STRRET_WSTR:
+        return name.wide.toStdString();
+    case STRRET_OFFSET: {
+        const UINT size = ListSize(item);
+        if (!item || name.uOffset >= size)
+            return {};
+        const char* text = reinterpret_cast<const char*>(item) + name.uOffset;
+        return std::string(text, strnlen(text, size - name.uOffset));
+    }
+    case STRRET_CSTR:
+        return name.cStr;
+    default:
+        return {};
+    }
+}

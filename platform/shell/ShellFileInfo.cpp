@@ -1,0 +1,258 @@
+#include "platform/shell/ShellFileInfo.h"
+
+#include "platform/shell/CShellFolder.h"
+#include "platform/shell/ItemIdList.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QSettings>
+#include <QUrl>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kFileType = QStringLiteral("application/octet-stream");
+const QString kFolderType = QStringLiteral("inode/directory");
+const QString kOpenFolderType = QStringLiteral("inode/directory+open");
+
+// The MIME type by extension, and its comment, each looked up once per name.
+struct TypeCache
+{
+    std::mutex lock;
+    QMimeDatabase db;
+    std::unordered_map<QString, QString> comments;
+};
+
+TypeCache& Types()
+{
+    static TypeCache cache;
+    return cache;
+}
+
+QString TypeComment(const QString& mimeName)
+{
+    TypeCache& cache = Types();
+    std::lock_guard lock(cache.lock);
+    auto it = cache.comments.find(mimeName);
+    if (it != cache.comments.end())
+        return it->second;
+    const QString comment = cache.db.mimeTypeForName(mimeName).comment();
+    cache.comments.emplace(mimeName, comment);
+    return comment;
+}
+
+QString MimeTypeOfName(const QString& name)
+{
+    TypeCache& cache = Types();
+    std::lock_guard lock(cache.lock);
+    return cache.db.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+CSystemImageList::CSystemImageList()
+{
+    for (const QString& type : {kFileType, kFolderType, kOpenFolderType}) {
+        m_index.emplace(type, int(m_types.size()));
+        m_types.push_back(type);
+    }
+}
+
+CSystemImageList& CSystemImageList::Instance()
+{
+    static CSystemImageList list;
+    return list;
+}
+
+int CSystemImageList::IndexOf(const QString& mimeType)
+{
+    std::lock_guard lock(m_lock);
+    auto it = m_index.find(mimeType);
+    if (it != m_index.end())
+        return it->second;
+    const int index = int(m_types.size());
+    m_types.push_back(mimeType);
+    m_index.emplace(mimeType, index);
+    return index;
+}
+
+int CSystemImageList::Count() const
+{
+    std::lock_guard lock(m_lock);
+    return int(m_types.size());
+}
+
+QString CSystemImageList::MimeTypeAt(int index) const
+{
+    std::lock_guard lock(m_lock);
+    return index >= 0 && index < int(m_types.size()) ? m_types[size_t(index)] : QString();
+}
+
+QIcon CSystemImageList::Icon(int index) const
+{
+    const QString type = MimeTypeAt(index);
+    if (type.isEmpty())
+        return {};
+    const bool folder = type.startsWith(kFolderType);
+    const QIcon fallback = folder ? m_folderFallback : m_fileFallback;
+    if (type == kOpenFolderType)
+        return QIcon::fromTheme("folder-open", QIcon::fromTheme("folder", fallback));
+    QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForName(type);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), fallback));
+}
+
+void CSystemImageList::SetFallbackIcons(const QIcon& file, const QIcon& folder)
+{
+    std::lock_guard lock(m_lock);
+    m_fileFallback = file;
+    m_folderFallback = folder;
+}
+
+namespace {
+
+uintptr_t FileInfo(const std::string& path, const QString& displayName, bool folder,
+                   DWORD attributes, SHFILEINFO& info, UINT flags)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(BaseName(path)));
+    QString mimeType;
+    if (flags & (SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_ICON))
+        mimeType = folder ? kFolderType : MimeTypeOfName(name);
+    if (flags & SHGFI_DISPLAYNAME)
+        info.szDisplayName = displayName.isEmpty() ? name : displayName;
+    if (flags & SHGFI_TYPENAME)
+        info.szTypeName = TypeComment(mimeType);
+    if (flags & SHGFI_ATTRIBUTES)
+        info.dwAttributes = attributes;
+    if (flags & (SHGFI_SYSICONINDEX | SHGFI_ICON)) {
+        if (folder && (flags & SHGFI_OPENICON))
+            info.iIcon = CSystemImageList::kOpenFolderIndex;
+        else
+            info.iIcon = CSystemImageList::Instance().IndexOf(mimeType);
+        if (flags & SHGFI_SYSICONINDEX)
+            return uintptr_t(info.iIcon) + 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+uintptr_t SHGetFileInfo(const std::string& path, DWORD attributes, SHFILEINFO& info, UINT flags)
+{
+    bool folder = attributes & SFGAO_FOLDER;
+    DWORD have = 0;
+    if (!(flags & SHGFI_USEFILEATTRIBUTES)) {
+        LPITEMIDLIST pidl = shell::IdListFromPath(path);
+        if (!pidl)
+            return 0;
+        auto desktop = CShellFolder::Desktop();
+        have = 0xFFFFFFFF;
+        const HRESULT hr = desktop ? desktop->GetAttributesOf(pidl, have) : E_FAIL;
+        SHFree(pidl);
+        if (FAILED(hr))
+            return 0;
+        folder = have & SFGAO_FOLDER;
+    }
+    return FileInfo(path, {}, folder, have, info, flags);
+}
+
+uintptr_t SHGetFileInfo(LPCITEMIDLIST absolute, DWORD, SHFILEINFO& info, UINT flags)
+{
+    if (!absolute)
+        return 0;
+    auto desktop = CShellFolder::Desktop();
+    if (!desktop)
+        return 0;
+    DWORD have = 0xFFFFFFFF;
+    if (FAILED(desktop->GetAttributesOf(absolute, have)))
+        return 0;
+    STRRET name;
+    desktop->GetDisplayNameOf(absolute, SHGDN_NORMAL, name);
+    const std::string path = shell::PathFromIdList(absolute);
+    const bool folder = have & SFGAO_FOLDER;
+    return FileInfo(path, QString::fromStdString(name.cStr), folder, have, info, flags);
+}
+
+void SHGetSettings(SHELLFLAGSTATE& state, DWORD)
+{
+    state = SHELLFLAGSTATE{};
+    state.fShowAllObjects = FALSE;
+    state.fShowExtensions = TRUE;
+}
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A key of a ".desktop" entry or a ".url" file, from its group.
+QString ReadKey(const std::string& path, const QString& group, const QString& key)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+        return {};
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line.compare("[" + group + "]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (inGroup && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+QString ReadShortcutUrl(const std::string& path)
+{
+    if (EndsWith(path, ".url"))
+        return ReadKey(path, "InternetShortcut", "URL");
+    if (EndsWith(path, ".desktop") && ReadKey(path, "Desktop Entry", "Type") == "Link")
+        return ReadKey(path, "Desktop Entry", "URL");
+    return {};
+}
+
+std::string ResolveShortcutPath(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return {};
+        std::string target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    const QString url = ReadShortcutUrl(path);
+    if (!url.isEmpty()) {
+        const QUrl u(url);
+        return u.isLocalFile() ? QFile::encodeName(u.toLocalFile()).toStdString() : std::string();
+    }
+    if (EndsWith(path, ".desktop")) {
+        // An application entry: its command's program.
+        const QString exec = ReadKey(path, "Desktop Entry", "Exec").section(' ', 0, 0);
+        return exec.startsWith('/') ? QFile::encodeName(exec).toStdString() : std::string();
+    }
+    return {};
+}

@@ -1,0 +1,266 @@
+// Item id lists over paths and the folder listing, built with the address sanitizer.
+
+#include "platform/shell/CShellFolder.h"
+#include "platform/shell/ItemIdList.h"
+#include "platform/shell/ShellFileInfo.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ListDeleter
+{
+    void operator()(ITEMIDLIST* p) const { SHFree(p); }
+};
+using List = std::unique_ptr<ITEMIDLIST, ListDeleter>;
+
+std::string Home()
+{
+    return QFile::encodeName(testsupport::Home()).toStdString();
+}
+
+void Touch(const std::string& path, const char* text = "x")
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, text, strlen(text)), ssize_t(strlen(text)));
+    ::close(fd);
+}
+
+std::string Bytes(LPCITEMIDLIST list)
+{
+    return std::string(reinterpret_cast<const char*>(list), shell::ListSize(list));
+}
+
+} // namespace
+
+TEST(ItemIdList, LayoutOfARootAnchoredList)
+{
+    const std::string dir = Home() + "/ab";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    Touch(dir + "/c.txt");
+    List list(shell::IdListFromPath(dir + "/c.txt"));
+    ASSERT_TRUE(list);
+    // root anchor (3 bytes), one item per component (3 + name), the 2-byte terminator.
+    std::string expected;
+    expected += std::string("\x03\x00\x01", 3);
+    size_t components = 0;
+    for (const char* part = dir.c_str() + 1; *part;) {
+        const char* end = strchrnul(part, '/');
+        const std::string name(part, size_t(end - part));
+        expected += char(3 + name.size());
+        expected += char(0);
+        expected += char(shell::kKindFolder);
+        expected += name;
+        ++components;
+        part = *end ? end + 1 : end;
+    }
+    expected += std::string("\x08\x00\x32"
+                            "c.txt",
+                            8); // cb = 2 + kind + 5
+    expected += std::string("\0\0", 2);
+    EXPECT_EQ(Bytes(list.get()), expected);
+    EXPECT_EQ(shell::ListCount(list.get()), components + 2);
+    EXPECT_EQ(shell::ListSize(list.get()), expected.size());
+}
+
+TEST(ItemIdList, PathsRoundTrip)
+{
+    const std::string home = Home();
+    const std::string badUtf8 = "bad-\xff\xfe-name";
+    const std::string longName(255, 'n');
+    ASSERT_EQ(::mkdir((home + "/.hidden dir").c_str(), 0755), 0);
+    Touch(home + "/" + badUtf8);
+    Touch(home + "/" + longName);
+    Touch(home + "/.hidden dir/a%41 b\nc.txt");
+    ASSERT_EQ(::symlink("nowhere", (home + "/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink(".hidden dir", (home + "/dirlink").c_str()), 0);
+
+    struct Case
+    {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"/", "/"},
+        {home + "/" + badUtf8, home + "/" + badUtf8},
+        {home + "/" + longName, home + "/" + longName},
+        {home + "/.hidden dir/a%41 b\nc.txt", home + "/.hidden dir/a%41 b\nc.txt"},
+        {home + "/dangling", home + "/dangling"},
+        {home + "/dirlink/", home + "/dirlink"},
+        {home + "//./x/../" + longName, home + "/" + longName},
+        {"\\tmp\\\\", "/tmp"},
+        {home + "/missing/file", home + "/missing/file"},
+    };
+    for (const Case& c : cases) {
+        List list(shell::IdListFromPath(c.in));
+        ASSERT_TRUE(list) << c.in;
+        EXPECT_EQ(shell::PathFromIdList(list.get()), c.out) << c.in;
+        // Equal paths give equal bytes.
+        List again(shell::IdListFromPath(c.out));
+        EXPECT_EQ(Bytes(list.get()), Bytes(again.get())) << c.in;
+    }
+    List link(shell::IdListFromPath(home + "/dirlink"));
+    EXPECT_EQ(shell::KindOf(shell::LastItem(link.get())), shell::kKindFolder);
+    List dangling(shell::IdListFromPath(home + "/dangling"));
+    EXPECT_EQ(shell::KindOf(shell::LastItem(dangling.get())), shell::kKindFile);
+    EXPECT_FALSE(List(shell::IdListFromPath("relative/path")));
+    EXPECT_FALSE(List(shell::IdListFromPath("")));
+    // A 64 KB name does not fit an item.
+    EXPECT_FALSE(List(shell::IdListFromPath("/" + std::string(70000, 'x'))));
+}
+
+TEST(ItemIdList, VirtualFoldersHaveNoPath)
+{
+    List empty(shell::CreateEmptyList());
+    List computer(shell::ComputerIdList());
+    List home(shell::HomeIdList());
+    EXPECT_EQ(shell::ListSize(empty.get()), 2u);
+    EXPECT_EQ(shell::PathFromIdList(empty.get()), "");
+    EXPECT_EQ(shell::PathFromIdList(computer.get()), "");
+    EXPECT_EQ(shell::PathFromIdList(home.get()), shell::HomePath());
+    List root(shell::CreateItem(shell::kKindRoot, {}));
+    List rootUnderComputer(shell::ConcatLists(computer.get(), root.get()));
+    EXPECT_EQ(shell::PathFromIdList(rootUnderComputer.get()), "/");
+}
+
+TEST(ItemIdList, ValidateRefusesDamagedBlocks)
+{
+    struct Case
+    {
+        std::string bytes;
+        UINT size;
+    } cases[] = {
+        {std::string("\0\0", 2), 2},
+        {std::string("\x04\x00\x31z\0\0", 6), 6},
+        {std::string("\x04\x00\x31z", 4), 0},     // no terminator
+        {std::string("\x09\x00\x31z\0\0", 6), 0}, // cb runs past the end
+        {std::string("\x01\x00\x31z\0\0", 6), 0}, // cb below 2
+        {std::string("\0", 1), 0},
+    };
+    for (const Case& c : cases) {
+        // A heap copy of exactly the block, so a read past it trips the sanitizer.
+        std::unique_ptr<char[]> block(new char[c.bytes.size()]);
+        memcpy(block.get(), c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(shell::ValidateList(block.get(), c.bytes.size()), c.size);
+    }
+}
+
+TEST(ShellFolder, ListsNamesTypesIconsAndAttributes)
+{
+    const std::string dir = Home() + "/list";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    Touch(dir + "/a.png");
+    Touch(dir + "/b.png");
+    Touch(dir + "/notes.txt");
+    Touch(dir + "/.secret");
+    Touch(dir + "/locked.txt");
+    ASSERT_EQ(::chmod((dir + "/locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("notes.txt", (dir + "/link.txt").c_str()), 0);
+
+    List pidl(shell::IdListFromPath(dir));
+    auto folder = CShellFolder::FromIdList(pidl.get());
+    ASSERT_TRUE(folder);
+    std::vector<LPITEMIDLIST> items;
+    ASSERT_EQ(folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items), S_OK);
+    std::vector<LPITEMIDLIST> all;
+    ASSERT_EQ(
+        folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, all),
+        S_OK);
+    EXPECT_EQ(items.size(), 6u); // hidden ".secret" left out
+    EXPECT_EQ(all.size(), 7u);
+    std::sort(all.begin(), all.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
+        return CompareResultOrder(folder->CompareIDs(0, a, b)) < 0;
+    });
+
+    struct Row
+    {
+        std::string name;
+        QString type;
+        int icon;
+        DWORD attributes;
+    };
+    std::vector<Row> rows;
+    for (LPITEMIDLIST item : all) {
+        STRRET name;
+        EXPECT_EQ(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, name), S_OK);
+        List absolute(shell::ConcatLists(pidl.get(), item));
+        SHFILEINFO info;
+        EXPECT_NE(SHGetFileInfo(absolute.get(), 0, info,
+                                SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_ATTRIBUTES |
+                                    SHGFI_DISPLAYNAME),
+                  0u);
+        rows.push_back({StrRetText(name, item), info.szTypeName, info.iIcon, info.dwAttributes});
+        SHFree(item);
+    }
+    for (LPITEMIDLIST item : items)
+        SHFree(item);
+
+    // Folders first, then names without regard to case.
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].name, "sub");
+    EXPECT_EQ(rows[1].name, ".secret");
+    EXPECT_EQ(rows[2].name, "a.png");
+    std::map<std::string, Row> byName;
+    for (const Row& r : rows)
+        byName[r.name] = r;
+    EXPECT_EQ(byName["a.png"].type, "PNG image");
+    EXPECT_EQ(byName["notes.txt"].type, "plain text document");
+    EXPECT_EQ(byName["a.png"].icon, byName["b.png"].icon);
+    EXPECT_NE(byName["a.png"].icon, byName["notes.txt"].icon);
+    EXPECT_EQ(byName["notes.txt"].icon, byName["locked.txt"].icon);
+    EXPECT_EQ(byName["sub"].icon, CSystemImageList::kFolderIndex);
+    EXPECT_TRUE(byName["sub"].attributes & SFGAO_FOLDER);
+    EXPECT_TRUE(byName[".secret"].attributes & SFGAO_HIDDEN);
+    EXPECT_FALSE(byName["a.png"].attributes & SFGAO_HIDDEN);
+    EXPECT_TRUE(byName["link.txt"].attributes & SFGAO_LINK);
+    EXPECT_FALSE(byName["notes.txt"].attributes & SFGAO_LINK);
+    EXPECT_TRUE(byName["locked.txt"].attributes & SFGAO_READONLY);
+    EXPECT_FALSE(byName["notes.txt"].attributes & SFGAO_READONLY);
+    EXPECT_EQ(CSystemImageList::Instance().MimeTypeAt(byName["a.png"].icon), "image/png");
+}
+
+TEST(ShellFolder, UnreadableFolderFailsAndDesktopListsHomeAndComputer)
+{
+    List missing(shell::IdListFromPath(Home() + "/gone"));
+    EXPECT_FALSE(CShellFolder::FromIdList(missing.get()));
+    auto desktop = CShellFolder::Desktop();
+    std::vector<LPITEMIDLIST> items;
+    ASSERT_EQ(desktop->EnumObjects(SHCONTF_FOLDERS, items), S_OK);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(shell::KindOf(shell::FirstItem(items[0])), shell::kKindHome);
+    std::unique_ptr<CShellFolder> computer;
+    ASSERT_EQ(desktop->BindToObject(items[1], computer), S_OK);
+    std::vector<LPITEMIDLIST> drives;
+    ASSERT_EQ(computer->EnumObjects(SHCONTF_FOLDERS, drives), S_OK);
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(computer->ItemPath(drives[0]), "/");
+    for (auto* p : items)
+        SHFree(p);
+    for (auto* p : drives)
+        SHFree(p);
+}
+
+TEST(Shortcuts, LinksDesktopEntriesAndUrlFiles)
+{
+    const std::string home = Home();
+    Touch(home + "/target.txt");
+    ASSERT_EQ(::symlink((home + "/target.txt").c_str(), (home + "/sym").c_str()), 0);
+    Touch(home + "/site.url", "[InternetShortcut]\nURL=https://example.org/a?b=1\n");
+    const std::string link = "[Desktop Entry]\nType=Link\nURL=file://" + home + "/target.txt\n";
+    Touch(home + "/doc.desktop", link.c_str());
+    EXPECT_EQ(ResolveShortcutPath(home + "/sym"), home + "/target.txt");
+    EXPECT_EQ(ResolveShortcutPath(home + "/doc.desktop"), home + "/target.txt");
+    EXPECT_EQ(ReadShortcutUrl(home + "/site.url"), "https://example.org/a?b=1");
+    EXPECT_EQ(ResolveShortcutPath(home + "/site.url"), "");
+    EXPECT_EQ(ResolveShortcutPath(home + "/target.txt"), "");
+}

@@ -28,10 +28,13 @@ public:
             SaveEntry(n);
     }
 
-    // Appends the stored entries; the last becomes current. "Index" is not read.
+    // Appends the stored entries; the last becomes current. "Index" is not read. A stored count
+    // is believed only up to the maximum.
     virtual void Load()
     {
-        const int count = ReadCount();
+        int count = ReadCount();
+        if (m_nMaxSize > 0 && count > m_nMaxSize)
+            count = m_nMaxSize;
         for (int n = 0; n < count; ++n)
             m_entries.push_back(LoadEntry(n));
         SetCurrent(int(m_entries.size()) - 1);
@@ -57,6 +60,9 @@ public:
         SetCurrent(-1);
     }
     int GetCount() const { return int(m_entries.size()); }
+    // n <= 0: no maximum.
+    void SetMaxSize(int n) { m_nMaxSize = n > 0 ? n : -1; }
+    int GetMaxSize() const { return m_nMaxSize; }
     int GetCurrent() const { return m_nCurrent; }
 
     // A negative stored count reads as none.
@@ -76,6 +82,7 @@ protected:
     std::vector<Entry> m_entries;
     int m_nPos = -1; // the entry SaveEntry writes next
     int m_nCurrent = -1;
+    int m_nMaxSize = -1;
 };
 
 // The recorder frame's remembered rectangles: the first value holds left (low 16 bits) and top

@@ -1,0 +1,94 @@
+#include "platform/codecs/JpegReduced.h"
+
+#include "platform/codecs/Codecs.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cmath>
+
+namespace codecs {
+
+namespace {
+
+struct ReducedErrors
+{
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+void OnReducedError(j_common_ptr cinfo)
+{
+    longjmp(reinterpret_cast<ReducedErrors*>(cinfo->err)->jump, 1);
+}
+
+void OnReducedMessage(j_common_ptr, int) {}
+
+// Only grey and colour files take the short road; CMYK goes to the full reader.
+bool DecodeReducedInner(jpeg_decompress_struct& cinfo, ReducedErrors& err, const BYTE* data,
+                        size_t size, int boxWidth, int boxHeight, DibImage& out, int* fullWidth,
+                        int* fullHeight)
+{
+    if (setjmp(err.jump))
+        return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
+        return false;
+    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
+        return false;
+    if (fullWidth)
+        *fullWidth = int(cinfo.image_width);
+    if (fullHeight)
+        *fullHeight = int(cinfo.image_height);
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    cinfo.scale_num = unsigned(
+        JpegReducedScale(int(cinfo.image_width), int(cinfo.image_height), boxWidth, boxHeight));
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
+        return false;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.Row(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+int JpegReducedScale(int imageWidth, int imageHeight, int boxWidth, int boxHeight)
+{
+    if (imageWidth <= 0 || imageHeight <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return 8;
+    const double scale =
+        std::min({double(boxWidth) / imageWidth, double(boxHeight) / imageHeight, 1.0});
+    return std::clamp(int(std::ceil(scale * 8 - 1e-9)), 1, 8);
+}
+
+bool DecodeJpegReduced(const BYTE* data, size_t size, int boxWidth, int boxHeight, DibImage& out,
+                       int* fullWidth, int* fullHeight)
+{
+    out.Clear();
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    jpeg_decompress_struct cinfo{};
+    ReducedErrors err{};
+    cinfo.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnReducedError;
+    err.base.emit_message = OnReducedMessage;
+    const bool ok =
+        DecodeReducedInner(cinfo, err, data, size, boxWidth, boxHeight, out, fullWidth, fullHeight);
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok)
+        out.Clear();
+    return ok;
+}
+
+} // namespace codecs

@@ -6,6 +6,8 @@
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
+#include "capture/TextPrompt.h"
+#include "controls/CDlgGetText.h"
 #include "drawing/CObj.h"
 #include "drawing/FCObjectsForCanvas.h"
 #include "effects/FCEffectsForCanvas.h"
@@ -75,6 +77,8 @@ BOOL CQuorvexApp::InitInstance()
     // the imaging library's interfaces.
     FCEffectsForCanvas::Register();
     FCObjectsForCanvas::Register();
+    // The name templates' text requests open the text dialog.
+    SetTextPromptHandler(PromptWithGetTextDialog);
     CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();

@@ -1,0 +1,34 @@
+#pragma once
+// Asks for one piece of text in a small modal dialog with the caller's caption: a folder's name,
+// a name pattern, the name of a capture. The caller may set the text and the label before showing
+// it and reads the text after IDOK; Cancel leaves the text as it was.
+
+#include "platform/framework/CDialog.h"
+
+#include <QString>
+
+// Templates and controls of the dialog.
+constexpr UINT IDD_GET_TEXT = 15169;           // single line
+constexpr UINT IDD_GET_TEXT_MULTILINE = 32294; // several lines; Return starts a new one
+constexpr int IDC_GET_TEXT_EDIT = 962;
+constexpr int IDC_GET_TEXT_LABEL = 1153;
+
+class CDlgGetText : public CDialog
+{
+public:
+    explicit CDlgGetText(const QString& caption, BOOL multiLine = FALSE,
+                         CWnd* pParentWnd = nullptr);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    QString m_strText;  // exchanged with the edit
+    QString m_strLabel; // exchanged with the label; empty leaves no label text
+
+private:
+    QString m_strCaption;
+};
+
+// The text prompt of the capture code (name templates): the single-line dialog with the caption.
+// True when the user confirmed; the text is changed only then.
+bool PromptWithGetTextDialog(const QString& caption, QString& text);

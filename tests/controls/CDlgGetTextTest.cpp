@@ -1,0 +1,117 @@
+// The text prompt on a real X server: a name template's prompt opens it, typed text and Enter come
+// back, Escape keeps the old text, and the multi-line form takes Return as a new line.
+
+#include "capture/CNameTemplate.h"
+#include "capture/TextPrompt.h"
+#include "controls/CDlgGetText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs the action on the dialog once it is shown (the modal loop is running then).
+void WhenDialogShows(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(10, [action] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()) {
+            WhenDialogShows(action);
+            return;
+        }
+        QTest::qWaitForWindowExposed(dialog);
+        action(dialog);
+    });
+}
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                            : QDir::currentPath();
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+class GetTextDialog : public testing::Test
+{
+protected:
+    void SetUp() override { SetTextPromptHandler(PromptWithGetTextDialog); }
+    void TearDown() override { SetTextPromptHandler(nullptr); }
+};
+
+} // namespace
+
+TEST_F(GetTextDialog, NameTemplatePromptTakesTypedTextAndEnter)
+{
+    QString caption;
+    QString shownText;
+    WhenDialogShows([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        auto* edit = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        shownText = edit->text();
+        QTest::keyClicks(QApplication::focusWidget(), "holiday shot");
+        dialog->grab().save(ArtifactPath("CDlgGetText.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    CNameTemplate t;
+    QString name;
+    ASSERT_TRUE(t.GetFileName(name));
+    EXPECT_EQ(caption, "Input String");
+    EXPECT_EQ(shownText, "");
+    EXPECT_EQ(name, "holiday shot");
+}
+
+TEST_F(GetTextDialog, EscapeKeepsTheOldText)
+{
+    WhenDialogShows([](QWidget* dialog) {
+        QTest::keyClicks(QApplication::focusWidget(), "thrown away");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QString text = "old text";
+    EXPECT_FALSE(PromptForText("Rename", text));
+    EXPECT_EQ(text, "old text");
+}
+
+TEST_F(GetTextDialog, MultiLineTakesReturnAndLabelAndCaptionAreTheCallers)
+{
+    CDlgGetText dlg("Notes", TRUE);
+    dlg.m_strText = "first";
+    dlg.m_strLabel = "Your notes:";
+    QString label;
+    WhenDialogShows([&](QWidget* dialog) {
+        auto* edit = dialog->findChild<QPlainTextEdit*>();
+        ASSERT_TRUE(edit);
+        label = dlg.GetDlgItem(IDC_GET_TEXT_LABEL)->property("text").toString();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "second");
+        dialog->grab().save(ArtifactPath("CDlgGetText-multiline.png"));
+        EXPECT_TRUE(dialog->isVisible()); // Return did not close it
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(label, "Your notes:");
+    EXPECT_EQ(dlg.m_strText, "first\nsecond");
+
+    CDlgGetText untitled("");
+    QString title = "unset";
+    WhenDialogShows([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(untitled.DoModal(), IDCANCEL);
+    EXPECT_EQ(title, "");
+}

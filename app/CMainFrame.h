@@ -1,20 +1,10 @@
 #pragma once
-// The rich-text editor's document, view and main frame, as the application creates them. The
-// rich-text editor is built on these.
+// The rich-text editor's main frame, as the application creates it; the editor's document and
+// view live in richtext/.
 
 #include "app/CMainFrameBase.h"
-#include "platform/framework/CDocument.h"
-#include "platform/framework/CView.h"
-
-class CWordPadDoc : public CDocument
-{
-    DECLARE_QV_DYNCREATE(CWordPadDoc)
-};
-
-class CWordPadView : public CView
-{
-    DECLARE_QV_DYNCREATE(CWordPadView)
-};
+#include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
 
 class CMainFrame : public CMainFrameBase<CFrameWnd>
 {

@@ -4,7 +4,7 @@
 
 #include "app/CDocTemplateEx.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
-#include "app/CWordPadApp.h"
+#include "richtext/CWordPadApp.h"
 #include "platform/framework/CDocTemplate.h"
 
 #include <QList>
@@ -25,6 +25,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    CDocTemplate* GetEditorTemplate() const override { return WordPadTemplate; }
 
     // Main frames (every open one, in the order of creation).
     void AddMainFrame(CFrameWnd* frame);

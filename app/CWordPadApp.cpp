@@ -1,8 +1,0 @@
-#include "app/CWordPadApp.h"
-
-CWordPadApp::CWordPadApp() = default;
-
-int CWordPadApp::ExitInstance()
-{
-    return CWinApp::ExitInstance();
-}

@@ -1,0 +1,15 @@
+#pragma once
+// The choice of a new document's type: Word 6, rich text or plain text.
+
+#include "platform/framework/CDialog.h"
+
+class CFileNewDialog : public CDialog
+{
+public:
+    CFileNewDialog();
+    int m_nSel = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,277 @@
+#include "richtext/CWordPadApp.h"
+
+#include "platform/framework/CDocTemplate.h"
+#include "platform/framework/CDocument.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/Prompts.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/registry/AppProfile.h"
+#include "resources/StringTable.h"
+#include "richtext/CFileNewDialog.h"
+#include "richtext/DocTypes.h"
+#include "richtext/Ids.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPrinter>
+#include <QScreen>
+#include <QWidget>
+
+#include <clocale>
+#include <cstring>
+
+using namespace richtext_ids;
+
+const char* const CF_EMBEDDEDOBJECT = "application/x-quorvex-Quorvex Embedded Object";
+const char* const CF_RTF = "text/rtf";
+const char* const CF_RETEXTOBJ = "application/x-quorvex-RichEdit Text and Objects";
+
+namespace {
+
+constexpr char kOptions[] = "Options";
+constexpr char kWordSel[] = "WordSel";
+constexpr char kUnits[] = "Units";
+constexpr char kMaximized[] = "Maximized";
+constexpr char kFrameRect[] = "FrameRect";
+constexpr char kPageMargin[] = "PageMargin";
+const char* const kTypeSections[] = {"Text", "RTF", "Word6", "Write", "IP"};
+
+CWordPadApp* g_app = nullptr;
+
+bool BytesRect(const QByteArray& bytes, QRect& r)
+{
+    if (bytes.size() != 16)
+        return false;
+    qint32 v[4];
+    std::memcpy(v, bytes.constData(), sizeof v);
+    r = QRect(QPoint(v[0], v[1]), QPoint(v[2], v[3]));
+    return true;
+}
+
+} // namespace
+
+UINT QVWPPrinterChanged()
+{
+    static const UINT message = RegisterWindowMessage("QVWPPrinterChanged");
+    return message;
+}
+
+CWordPadApp* WordPadApp()
+{
+    return g_app;
+}
+
+BEGIN_MESSAGE_MAP(CWordPadApp, CWinApp)
+    ON_COMMAND_EX(ID_FILE_NEW_TEXT, OnFileNewEditor)
+    ON_COMMAND_EX(ID_FILE_NEW_CHOOSE, OnFileNewEditor)
+    ON_COMMAND(ID_OPEN_WORDPAD, OnOpenWordpad)
+    ON_COMMAND(ID_FILE_OPEN_EDITOR, OnFileOpenEditor)
+END_MESSAGE_MAP()
+
+CWordPadApp::CWordPadApp()
+{
+    g_app = this;
+    std::setlocale(LC_ALL, "");
+}
+
+CWordPadApp::~CWordPadApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+int CWordPadApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}
+
+BOOL CWordPadApp::AskFileName(QString& name, UINT nIDTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                              int* pType)
+{
+    ScanDocTypeConverters();
+    int index = 0;
+    if (bOpenFileDialog) {
+        index = m_nFilterIndex - 1;
+    } else {
+        index = GetFilterIndexFromDocType(pType ? *pType : DocTypeWord6Editor, false);
+        if (index < 0)
+            index = GetFilterIndexFromDocType(DocTypeWord6Editor, false);
+        if (index < 0)
+            index = GetFilterIndexFromDocType(DocTypeRtf, false);
+    }
+    const QString ext = GetDocTypeExtension(GetDocTypeFromFilterIndex(index, bOpenFileDialog));
+    const QString filter = GetDocTypeFilter(bOpenFileDialog);
+    QString path = name;
+    const DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags;
+    if (!AfxPromptFileName(bOpenFileDialog, path, LoadStringText(nIDTitle), flags, filter,
+                           ext.mid(1)))
+        return FALSE;
+    name = path;
+    if (pType) {
+        // The dialog reports the file only: the filter shown first holds unless the chosen
+        // name's extension belongs to another listed type.
+        const QString pattern = "*." + QFileInfo(path).suffix().toLower();
+        int chosen = GetDocTypeFromFilterIndex(index, bOpenFileDialog);
+        if (GetDocTypeString(chosen, 2).toLower() != pattern)
+            for (int i = 0, type; (type = GetDocTypeFromFilterIndex(i, bOpenFileDialog)) >= 0; ++i)
+                if (GetDocTypeString(type, 2).toLower() == pattern) {
+                    chosen = type;
+                    break;
+                }
+        if (chosen >= 0)
+            *pType = chosen;
+        if (bOpenFileDialog)
+            m_nFilterIndex = GetFilterIndexFromDocType(chosen, true) + 1;
+    }
+    return TRUE;
+}
+
+void CWordPadApp::AddPrinterNotify(QWidget* window)
+{
+    m_listPrinterNotify.append(window);
+}
+
+void CWordPadApp::RemovePrinterNotify(QWidget* window)
+{
+    m_listPrinterNotify.removeAll(window);
+}
+
+void CWordPadApp::NotifyPrinterChanged(bool bUpdatePrinterSelection)
+{
+    if (bUpdatePrinterSelection)
+        m_printer.reset();
+    for (const QPointer<QWidget>& w : m_listPrinterNotify)
+        if (w)
+            if (CWnd* wnd = CWnd::FromHandle(w))
+                wnd->SendMessage(QVWPPrinterChanged(), 0, 0);
+}
+
+QPrinter* CWordPadApp::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void CWordPadApp::RegisterClipboardFormats()
+{
+    // Formats are MIME types here: nothing to register with the system.
+}
+
+void CWordPadApp::LoadEditorOptions()
+{
+    EditorGlobalState& state = theEditorState();
+    state.m_defaultFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const int wordSel = int(GetProfileInt(kOptions, kWordSel, 1));
+    state.m_bWordSel = wordSel != 0;
+    const int defUnits = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? 0 : 1;
+    const int units = int(GetProfileInt(kOptions, kUnits, defUnits));
+    state.m_nUnits = (units >= 0 && units <= 3) ? units : defUnits;
+    state.m_bMaximized = GetProfileInt(kOptions, kMaximized, 0) != 0;
+
+    QByteArray bytes;
+    QRect frame;
+    state.m_rectInitialFrame = QRect();
+    if (appprofile::GetProfileBinary(kOptions, kFrameRect, bytes) && BytesRect(bytes, frame)) {
+        // A frame that shows less than 10 pixels each way on the primary screen is forgotten.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect visible = screen ? frame.intersected(screen->geometry()) : frame;
+        if (visible.width() >= 10 && visible.height() >= 10)
+            state.m_rectInitialFrame = frame;
+    }
+    QRect margins;
+    state.m_rectPageMargin = QRect(QPoint(1800, 1440), QPoint(1800, 1440));
+    if (appprofile::GetProfileBinary(kOptions, kPageMargin, bytes) && BytesRect(bytes, margins))
+        state.m_rectPageMargin = margins;
+    for (int i = 0; i < 5; ++i)
+        state.m_optionTemplate[size_t(i)].Load(kTypeSections[i]);
+}
+
+void CWordPadApp::SaveEditorOptions()
+{
+    EditorGlobalState& state = theEditorState();
+    WriteProfileInt(kOptions, kWordSel, state.m_bWordSel ? 1 : 0);
+    WriteProfileInt(kOptions, kUnits, state.m_nUnits);
+    for (int i = 0; i < 5; ++i)
+        state.m_optionTemplate[size_t(i)].Save(kTypeSections[i]);
+}
+
+void CWordPadApp::LoadUnitAbbreviations()
+{
+    for (MeasureUnit& unit : MeasureUnits())
+        unit.m_strAbbrev = LoadStringText(unit.m_nAbbrevID);
+}
+
+DocTypeOptions& CWordPadApp::GetDocOptions(int nDocType)
+{
+    auto& sets = theEditorState().m_optionTemplate;
+    switch (nDocType) {
+    case DocTypeWord6:
+    case DocTypeWord6Editor: return sets[OptWord6];
+    case DocTypeWrite: return sets[OptWrite];
+    case DocTypeRtf: return sets[OptRtf];
+    case DocTypeText:
+    case DocTypeOemText: return sets[OptText];
+    case DocTypeEmbedded: return sets[OptInPlace];
+    default: return sets[OptOther];
+    }
+}
+
+CDockState& CWordPadApp::GetDocDockState(int nDocType, bool bPrimary)
+{
+    DocTypeOptions& options = GetDocOptions(nDocType);
+    return bPrimary ? options.m_ds1 : options.m_ds2;
+}
+
+BOOL CWordPadApp::OnFileNewEditor(UINT nID)
+{
+    int type = DocTypeText;
+    if (nID == ID_FILE_NEW_CHOOSE) {
+        CFileNewDialog dlg;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        type = dlg.m_nSel == 0 ? DocTypeWord6Editor : dlg.m_nSel == 1 ? DocTypeRtf : DocTypeText;
+    }
+    m_nNewDocType = type;
+    if (CDocTemplate* tmpl = GetEditorTemplate())
+        tmpl->OpenDocumentFile({}, TRUE);
+    return TRUE;
+}
+
+void CWordPadApp::OnOpenWordpad()
+{
+    CDocTemplate* tmpl = GetEditorTemplate();
+    if (!tmpl)
+        return;
+    const QList<CDocument*> docs = tmpl->GetDocuments();
+    if (docs.isEmpty() || docs.first()->GetViews().isEmpty()) {
+        OnFileNewEditor(ID_FILE_NEW_TEXT);
+        return;
+    }
+    CFrameWnd* frame = docs.first()->GetViews().first()->GetParentFrame();
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    QWidget* w = frame->GetSafeHwnd();
+    if (w->isMinimized())
+        w->showNormal();
+    else if (w->isHidden())
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void CWordPadApp::OnFileOpenEditor()
+{
+    int type = DocTypeWord6Editor;
+    QString name;
+    if (!AskFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, &type))
+        return;
+    if (type == DocTypeOemText)
+        m_bMSDOSText = TRUE;
+    if (CDocTemplate* tmpl = GetEditorTemplate())
+        tmpl->OpenDocumentFile(name, TRUE);
+    m_bMSDOSText = FALSE;
+}

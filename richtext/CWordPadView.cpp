@@ -1,0 +1,426 @@
+#include "richtext/CWordPadView.h"
+
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CWaitCursor.h"
+#include "resources/StringTable.h"
+#include "richtext/CWordPadApp.h"
+#include "richtext/CWordPadDoc.h"
+#include "richtext/Ids.h"
+#include "richtext/rtf/RtfFormats.h"
+#include "richtext/rtf/RtfReader.h"
+#include "richtext/rtf/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <cmath>
+
+using namespace richtext_ids;
+
+namespace {
+
+const UINT g_printerChanged = QVWPPrinterChanged();
+
+// The text box of the view: what it copies and pastes goes through the view.
+class WordPadEdit : public QTextEdit
+{
+public:
+    WordPadEdit(CWordPadView* view, QWidget* parent) : QTextEdit(parent), m_view(view) {}
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return m_view->CanInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        m_view->InsertFromMimeData(source);
+    }
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        return m_view->CreateMimeDataFromSelection();
+    }
+
+private:
+    CWordPadView* m_view;
+};
+
+} // namespace
+
+IMPLEMENT_QV_DYNCREATE(CWordPadView, 0)
+
+BEGIN_MESSAGE_MAP(CWordPadView, CView)
+    ON_REGISTERED_MESSAGE(g_printerChanged, OnPrinterChangedMsg)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_COMMAND(ID_FILE_PAGE_SETUP, OnPageSetup)
+END_MESSAGE_MAP()
+
+CWordPadView::CWordPadView()
+{
+    m_rectMargin = theEditorState().m_rectPageMargin;
+    LoadDefaultCharFormat(m_defTextCharFormat, IDS_TEXT_DEFAULT_FONT);
+    LoadDefaultCharFormat(m_defCharFormat, IDS_RICH_DEFAULT_FONT);
+}
+
+CWordPadView::~CWordPadView()
+{
+    if (CWordPadApp* app = WordPadApp())
+        if (app->m_pWordPadView == this)
+            app->m_pWordPadView = nullptr;
+}
+
+CWordPadDoc* CWordPadView::GetDocument() const
+{
+    return static_cast<CWordPadDoc*>(m_pDocument);
+}
+
+void CWordPadView::LoadDefaultCharFormat(CHARFORMAT2& cf, UINT nFaceId)
+{
+    cf = CHARFORMAT2();
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_SIZE
+                | CFM_COLOR | CFM_OFFSET | CFM_FACE;
+    cf.dwEffects = CFE_AUTOCOLOR;
+    cf.yHeight = 200;
+    cf.szFaceName = LoadStringText(nFaceId).left(31);
+}
+
+QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
+{
+    m_pEdit = new WordPadEdit(this, parent);
+    m_pEdit->setAccessibleName(QStringLiteral("Rich text"));
+    m_pEdit->setAcceptRichText(true);
+    QPalette palette = m_pEdit->palette();
+    palette.setColor(QPalette::Base, m_crPaper);
+    m_pEdit->setPalette(palette);
+    // The control's own paragraph format, without tab stops.
+    m_defParaFormat = ParaFormatFromQt(QTextBlockFormat());
+    m_defParaFormat.cTabCount = 0;
+    if (CWordPadApp* app = WordPadApp()) {
+        app->AddPrinterNotify(m_pEdit);
+        app->m_pWordPadView = this;
+    }
+    SetWordWrap(m_nWordWrap);
+    return m_pEdit;
+}
+
+void CWordPadView::OnDestroy()
+{
+    if (CWordPadApp* app = WordPadApp()) {
+        app->RemovePrinterNotify(m_pEdit);
+        if (app->m_pWordPadView == this)
+            app->m_pWordPadView = nullptr;
+    }
+    CView::OnDestroy();
+}
+
+void CWordPadView::SetDefaultFormats(bool bPlain)
+{
+    if (!m_pEdit)
+        return;
+    const CHARFORMAT2& cf = bPlain ? m_defTextCharFormat : m_defCharFormat;
+    QTextCharFormat charFormat = CharFormatToQt(cf);
+    QTextDocument* doc = m_pEdit->document();
+    QFont font = doc->defaultFont();
+    font.setFamily(cf.szFaceName);
+    font.setPointSizeF(cf.yHeight / 20.0);
+    doc->setDefaultFont(font);
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(charFormat);
+    cursor.setBlockFormat(ParaFormatToQt(m_defParaFormat));
+    cursor.setPosition(0);
+    m_pEdit->setTextCursor(cursor);
+    m_pEdit->setCurrentCharFormat(charFormat);
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
+}
+
+bool CWordPadView::IsPlainFormatted() const
+{
+    if (!m_pEdit)
+        return true;
+    QTextCursor all(m_pEdit->document());
+    all.select(QTextCursor::Document);
+    // Pictures are formatting.
+    for (QTextBlock b = m_pEdit->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                return false;
+    const CHARFORMAT2 cf = GetSelectionCharFormat(all);
+    const CHARFORMAT2& def = m_defTextCharFormat;
+    // Mask, effects, height, offset, colour, pitch and face; the character set does not count.
+    const DWORD compared = def.dwMask;
+    if ((cf.dwMask & compared) != compared || (cf.dwEffects & ~CFE_PROTECTED) != def.dwEffects
+        || cf.yHeight != def.yHeight || cf.yOffset != def.yOffset
+        || (!(cf.dwEffects & CFE_AUTOCOLOR) && cf.crTextColor != def.crTextColor)
+        || cf.bPitchAndFamily != def.bPitchAndFamily || cf.szFaceName != def.szFaceName)
+        return false;
+    const PARAFORMAT2 pf = GetSelectionParaFormat(all);
+    const PARAFORMAT2& dp = m_defParaFormat;
+    const DWORD paraMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_TABSTOPS
+                           | PFM_NUMBERING;
+    if ((pf.dwMask & paraMask) != paraMask || pf.wNumbering != dp.wNumbering
+        || pf.dxStartIndent != dp.dxStartIndent || pf.dxRightIndent != dp.dxRightIndent
+        || pf.dxOffset != dp.dxOffset || pf.cTabCount != dp.cTabCount)
+        return false;
+    // Alignment is not compared: a centred plain text saves as text without loss.
+    return true;
+}
+
+void CWordPadView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (lHint != 0 && m_pEdit && GetDocument()) {
+        QTextCursor cursor(m_pEdit->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(GetDocument()->m_strCapturedText);
+    }
+}
+
+void CWordPadView::SetWordWrap(int nWordWrap)
+{
+    m_nWordWrap = std::clamp(nWordWrap, 0, 2);
+    if (!m_pEdit)
+        return;
+    if (m_nWordWrap == 0) {
+        m_pEdit->setLineWrapMode(QTextEdit::NoWrap);
+    } else if (m_nWordWrap == 1) {
+        m_pEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        // The ruler's width: the page between its margins (Letter paper).
+        const int twips = 12240 - m_rectMargin.left() - m_rectMargin.right();
+        m_pEdit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_pEdit->setLineWrapColumnOrWidth(std::max(100, int(rtf::TwipsToPixels(twips))));
+    }
+}
+
+void CWordPadView::WrapChanged()
+{
+    CWaitCursor wait;
+    SetWordWrap(m_nWordWrap);
+}
+
+int CWordPadView::ParsePointSize(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i == text.size())
+        return -1;
+    int j = i;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+        ++j;
+    const int digitsStart = j;
+    while (j < text.size() && (text[j].isDigit() || text[j] == '.'))
+        ++j;
+    if (j == digitsStart)
+        return -2;
+    bool ok = false;
+    const double number = text.mid(i, j - i).toDouble(&ok);
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+        ++j;
+    if (!ok || j != text.size())
+        return -2;
+    if (number < 0)
+        return 0;
+    return int(std::min(number * 20, 2147483647.0));
+}
+
+void CWordPadView::ApplyFontSizeText(const QString& text)
+{
+    const int twips = ParsePointSize(text);
+    if (twips < 20 || twips > 32760 || !m_pEdit)
+        return;
+    CHARFORMAT2 cf;
+    cf.dwMask = CFM_SIZE;
+    cf.yHeight = twips;
+    QTextCursor cursor = m_pEdit->textCursor();
+    SetSelectionCharFormat(cursor, cf);
+    m_pEdit->setTextCursor(cursor);
+}
+
+void CWordPadView::ApplyFontName(const QString& face, int charset)
+{
+    if (!m_pEdit)
+        return;
+    CHARFORMAT2 cf;
+    cf.dwMask = CFM_FACE | CFM_CHARSET;
+    cf.szFaceName = face.left(31);
+    cf.bCharSet = BYTE(charset);
+    QTextCursor cursor = m_pEdit->textCursor();
+    SetSelectionCharFormat(cursor, cf);
+    m_pEdit->setTextCursor(cursor);
+}
+
+bool CWordPadView::CanInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasFormat(CF_RTF) || source->hasFormat(CF_EMBEDDEDOBJECT)
+           || source->hasText() || source->hasImage();
+}
+
+void CWordPadView::InsertFromMimeData(const QMimeData* source)
+{
+    QTextCursor cursor = m_pEdit->textCursor();
+    if (source->hasFormat(CF_RTF) && rtf::InsertRtf(source->data(CF_RTF), cursor)) {
+        m_pEdit->setTextCursor(cursor);
+        return;
+    }
+    if (!source->hasFormat(CF_RETEXTOBJ) && PasteOwnObject(source))
+        return;
+    if (source->hasText())
+        cursor.insertText(source->text());
+    m_pEdit->setTextCursor(cursor);
+}
+
+bool CWordPadView::PasteOwnObject(const QMimeData* source)
+{
+    // Another editor document's content travels as RTF; there is no compound file here.
+    if (!source->hasFormat(CF_EMBEDDEDOBJECT))
+        return false;
+    QTextCursor cursor = m_pEdit->textCursor();
+    if (!rtf::InsertRtf(source->data(CF_EMBEDDEDOBJECT), cursor))
+        return false;
+    m_pEdit->setTextCursor(cursor);
+    return true;
+}
+
+QMimeData* CWordPadView::CreateMimeDataFromSelection() const
+{
+    // Copying text puts plain text only on the clipboard.
+    auto* data = new QMimeData;
+    QString text = m_pEdit->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
+    data->setText(text);
+    return data;
+}
+
+void CWordPadView::PrintTo(QPrinter* printer) const
+{
+    if (!m_pEdit)
+        return;
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    const double dpi = printer->resolution();
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    const double left = m_rectMargin.left() * dpi / 1440.0;
+    const double top = m_rectMargin.top() * dpi / 1440.0;
+    const double right = m_rectMargin.right() * dpi / 1440.0;
+    const double bottom = m_rectMargin.bottom() * dpi / 1440.0;
+    const QSizeF body(std::max(1.0, paper.width() - left - right),
+                      std::max(1.0, paper.height() - top - bottom));
+    std::unique_ptr<QTextDocument> doc(m_pEdit->document()->clone());
+    doc->documentLayout()->setPaintDevice(printer);
+    doc->setDocumentMargin(0);
+    doc->setPageSize(body);
+    const int pages = std::max(1, doc->pageCount());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer->newPage();
+        painter.save();
+        painter.translate(left, top - page * body.height());
+        const QRectF clip(0, page * body.height(), body.width(), body.height());
+        painter.setClipRect(clip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void CWordPadView::OnFilePrint()
+{
+    CWordPadApp* app = WordPadApp();
+    QPrinter* printer = app ? app->GetPrinter() : nullptr;
+    if (!printer)
+        return;
+    m_bPrinting = true;
+    QPrintDialog dialog(printer, m_pEdit);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+    app->NotifyPrinterChanged(false);
+    m_bPrinting = false;
+}
+
+void CWordPadView::OnFilePrintPreview()
+{
+    CWordPadApp* app = WordPadApp();
+    if (!app)
+        return;
+    QPrintPreviewDialog preview(app->GetPrinter(), m_pEdit);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                     [this](QPrinter* printer) { PrintTo(printer); });
+    preview.exec();
+}
+
+int CWordPadView::TwipsToDialogUnits(int twips, bool metric)
+{
+    const long long scaled = std::llround(double(twips) * (metric ? 2540 : 1000) / 1440.0);
+    // Multiples of 10, a remainder of 5 or more rounding away from zero.
+    const long long rem = scaled % 10;
+    long long value = scaled - rem;
+    if (rem >= 5)
+        value += 10;
+    else if (rem <= -5)
+        value -= 10;
+    return int(value);
+}
+
+int CWordPadView::DialogUnitsToTwips(int units, bool metric)
+{
+    return int(std::llround(double(units) * 1440.0 / (metric ? 2540 : 1000)));
+}
+
+void CWordPadView::OnPageSetup()
+{
+    CWordPadApp* app = WordPadApp();
+    if (!app)
+        return;
+    const bool metric = theEditorState().m_nUnits == 1;
+    QPrinter* printer = app->GetPrinter();
+    const int shown[4] = {TwipsToDialogUnits(m_rectMargin.left(), metric),
+                          TwipsToDialogUnits(m_rectMargin.top(), metric),
+                          TwipsToDialogUnits(m_rectMargin.right(), metric),
+                          TwipsToDialogUnits(m_rectMargin.bottom(), metric)};
+    const double unitsPerMm = metric ? 100.0 : 1000.0 / 25.4;
+    printer->setPageMargins(QMarginsF(shown[0] / unitsPerMm, shown[1] / unitsPerMm,
+                                      shown[2] / unitsPerMm, shown[3] / unitsPerMm),
+                            QPageLayout::Millimeter);
+    QPageSetupDialog dialog(printer, m_pEdit);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QMarginsF mm = printer->pageLayout().margins(QPageLayout::Millimeter);
+    const double values[4] = {mm.left(), mm.top(), mm.right(), mm.bottom()};
+    int twips[4] = {m_rectMargin.left(), m_rectMargin.top(), m_rectMargin.right(),
+                    m_rectMargin.bottom()};
+    for (int i = 0; i < 4; ++i) {
+        const int units = TwipsToDialogUnits(DialogUnitsToTwips(
+                                                 int(std::lround(values[i] * unitsPerMm)), metric),
+                                             metric);
+        // A field left as shown keeps its twips: 1800 shown as 3180 must not come back 1803.
+        if (units != shown[i])
+            twips[i] = DialogUnitsToTwips(units, metric);
+    }
+    m_rectMargin = QRect(QPoint(twips[0], twips[1]), QPoint(twips[2], twips[3]));
+    theEditorState().m_rectPageMargin = m_rectMargin;
+    app->NotifyPrinterChanged(false);
+}
+
+LRESULT CWordPadView::OnPrinterChangedMsg(WPARAM, LPARAM)
+{
+    // Qt lays text out for the screen; the printer's layout is made when printing.
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The editor's view: a QTextEdit that the document streams as RTF or plain text. It keeps the
+// default formats of plain and rich documents, answers the plain-format test of saving, prints
+// with the page margins, and copies plain text while pasting rich text.
+
+#include "platform/framework/CView.h"
+#include "richtext/rtf/RichEditFormats.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class CWordPadDoc;
+class QMimeData;
+class QPrinter;
+class QTextEdit;
+
+class CWordPadView : public CView
+{
+    DECLARE_QV_DYNCREATE(CWordPadView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CWordPadView();
+    ~CWordPadView() override;
+
+    CWordPadDoc* GetDocument() const;
+    QTextEdit* GetTextEdit() const { return m_pEdit; }
+
+    void SetDefaultFormats(bool bPlain);
+    bool IsPlainFormatted() const;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    // Word wrap: 0 none, 1 to the window, 2 to the ruler (the page width).
+    int GetWordWrap() const { return m_nWordWrap; }
+    void SetWordWrap(int nWordWrap);
+    void WrapChanged();
+
+    // Twips per point size text: -1 empty, -2 not a number, 0 negative.
+    static int ParsePointSize(const QString& text);
+    // Applies a size typed in the size box; sizes outside 1-1638 pt change nothing.
+    void ApplyFontSizeText(const QString& text);
+    void ApplyFontName(const QString& face, int charset = 0);
+
+    // Paste of rich text, of another editor document's payload, or of plain text.
+    bool CanInsertFromMimeData(const QMimeData* source) const;
+    void InsertFromMimeData(const QMimeData* source);
+    QMimeData* CreateMimeDataFromSelection() const;
+    bool PasteOwnObject(const QMimeData* source);
+
+    // Printing: the text laid out inside the page margins (twips), page by page.
+    void PrintTo(QPrinter* printer) const;
+    QRect m_rectMargin; // left, top, right, bottom in twips
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPageSetup();
+    // The margins a page-setup dialog shows (hundredths of a millimetre or thousandths of an
+    // inch, multiples of 10) and the twips they mean; an unchanged field keeps its twips.
+    static int TwipsToDialogUnits(int twips, bool metric);
+    static int DialogUnitsToTwips(int units, bool metric);
+
+    CHARFORMAT2 m_defTextCharFormat;
+    CHARFORMAT2 m_defCharFormat;
+    PARAFORMAT2 m_defParaFormat;
+    QColor m_crPaper{242, 242, 100};
+
+protected:
+    QWidget* CreateViewWidget(QWidget* parent) override;
+    void OnDestroy() override;
+    LRESULT OnPrinterChangedMsg(WPARAM, LPARAM);
+
+private:
+    static void LoadDefaultCharFormat(CHARFORMAT2& cf, UINT nFaceId);
+
+    QTextEdit* m_pEdit = nullptr;
+    int m_nWordWrap = 1;
+    bool m_bPrinting = false;
+};

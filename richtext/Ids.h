@@ -1,0 +1,97 @@
+#pragma once
+// Numbers of the rich-text editor: commands, strings, controls and document types.
+
+#include "platform/base/WinTypes.h"
+
+namespace richtext_ids {
+
+// Document types.
+constexpr int DocTypeWord2 = 0;
+constexpr int DocTypeWord6 = 1;
+constexpr int DocTypeWord6Editor = 2;
+constexpr int DocTypeWrite = 3;
+constexpr int DocTypeRtf = 4;
+constexpr int DocTypeText = 5;
+constexpr int DocTypeOemText = 6;
+constexpr int DocTypeAll = 7;
+constexpr int DocTypeExe = 8;
+constexpr int DocTypeEmbedded = 9;
+constexpr int DocTypeCount = 10;
+
+// Commands.
+constexpr UINT ID_FILE_NEW_TEXT = 32936;
+constexpr UINT ID_FILE_NEW_CHOOSE = 33485;
+constexpr UINT ID_OPEN_WORDPAD = 6898;
+constexpr UINT ID_FILE_OPEN_EDITOR = 33456;
+constexpr UINT ID_VIEW_OPTIONS = 32776;
+constexpr UINT ID_SAVE_AS_WORD6 = 33224;
+constexpr UINT ID_SAVE_AS_RTF = 33225;
+constexpr UINT ID_SAVE_AS_TEXT = 33226;
+constexpr UINT ID_FILE_SEND_MAIL = 57612;
+constexpr UINT ID_FILE_PAGE_SETUP = 57605;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_FONT_NAME = 818;
+constexpr UINT ID_FONT_SIZE = 822;
+constexpr UINT ID_OLE_INSERT_NEW = 32889;
+constexpr UINT ID_OLE_EDIT_LINKS = 57857;
+constexpr UINT ID_OLE_EDIT_CONVERT = 57858;
+constexpr UINT ID_OLE_VERB_FIRST = 57872;
+
+// Strings.
+constexpr UINT IDS_PERCENT = 109;
+constexpr UINT IDS_PERCENT_FORMATTING = 107;
+constexpr UINT IDS_SAVE_DIFFERENT_FORMAT = 111;
+constexpr UINT IDS_RICH_DEFAULT_FONT = 117;
+constexpr UINT IDS_SAVE_FORMAT_BUTTONS = 119;
+constexpr UINT IDS_TEXT_DEFAULT_FONT = 123;
+constexpr UINT IDS_TEXT_ONLY_WARNING = 125;
+constexpr UINT IDS_SAVING = 129;
+constexpr UINT IDS_FORMATTING = 136;
+constexpr UINT IDS_WORD6_WARNING = 163;
+constexpr UINT IDS_WORD6_BUTTONS = 165;
+constexpr UINT IDS_FINISHED_SEARCHING = 816;
+constexpr UINT IDS_CANNOT_LOAD = 851;
+constexpr UINT IDS_TOO_MANY_FILES = 854;
+constexpr UINT IDS_DIRECTORY_FULL = 858;
+constexpr UINT IDS_SHARING_VIOLATION = 861;
+constexpr UINT IDS_OPTIONS_CAPTION = 872;
+constexpr UINT IDS_WRITE_PROTECTED = 894;
+constexpr UINT IDS_APP_TITLE = 57344;
+constexpr UINT IDS_IDLE_PROMPT = 57345;
+constexpr UINT AFX_IDS_OPENFILE = 61440;
+constexpr UINT AFX_IDS_SAVEFILE = 61441;
+constexpr UINT AFX_IDS_SAVEFILECOPY = 61444;
+constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+constexpr UINT AFX_IDP_FAILED_INVALID_PATH = 61729;
+constexpr UINT AFX_IDP_FAILED_DISK_FULL = 61730;
+constexpr UINT AFX_IDP_FAILED_ACCESS_READ = 61731;
+constexpr UINT AFX_IDP_FAILED_ACCESS_WRITE = 61732;
+constexpr UINT AFX_IDP_FAILED_IO_ERROR_READ = 61733;
+constexpr UINT AFX_IDP_FAILED_IO_ERROR_WRITE = 61734;
+
+// Option sheet pages and their controls.
+constexpr UINT IDS_PAGE_TEXT = 865;
+constexpr UINT IDS_PAGE_RTF = 868;
+constexpr UINT IDS_PAGE_WORD6 = 870;
+constexpr UINT IDS_PAGE_WRITE = 876;
+constexpr UINT IDS_PAGE_EMBEDDED = 880;
+constexpr int IDC_UNITS_FIRST = 1024;  // four radio buttons
+constexpr int IDC_WORDSEL = 1029;
+// The wrap radio buttons run downwards: 1027 no wrap, 1026 to window, 1025 to ruler.
+constexpr int IDC_WRAP_NONE = 1027;
+constexpr int IDC_WRAP_WINDOW = 1026;
+constexpr int IDC_WRAP_RULER = 1025;
+constexpr int IDC_BAR_FORMAT = 1029;
+constexpr int IDC_BAR_RULER = 1030;
+constexpr int IDC_BAR_STATUS = 1031;
+constexpr int IDC_BAR_TOOL = 1028;
+
+// Bars inside a stored layout.
+constexpr UINT ID_BAR_TOOL = 0xE800;
+constexpr UINT ID_BAR_STATUS = 0xE801;
+constexpr UINT ID_BAR_FORMAT = 0xE804;
+constexpr UINT ID_BAR_RULER = 0xE805;
+
+} // namespace richtext_ids

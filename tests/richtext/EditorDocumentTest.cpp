@@ -1,0 +1,471 @@
+// The editor's document types, files, saving and its view, with real files and a real view.
+
+#include "platform/registry/AppProfile.h"
+#include "richtext/CConverter.h"
+#include "richtext/DocTypes.h"
+#include "richtext/EditorOptions.h"
+#include "richtext/TextFiles.h"
+#include "tests/common/TestSupport.h"
+#include "tests/richtext/EditorFixture.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QProcess>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace richtext_ids;
+
+IMPLEMENT_QV_DYNCREATE(EditorTestFrame, 0)
+
+namespace {
+
+TEST(DocTypes, FilesAreRecognisedByTheirFirstBytesOrTheirName)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int type;
+    } cases[] = {
+        {"a.txt", "{\\rtf1 x}", DocTypeRtf},
+        {"b.doc", QByteArray("\xDB\xA5\x2D\x00rest", 8), DocTypeWord2},
+        {"c.txt", "MZ\x90", DocTypeExe},
+        {"d.wri", "\x31\xBE\x00\x00", DocTypeText}, // no Write converter here
+        {"e.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1xx", 10), DocTypeText},
+        {"f.dat", "plain", DocTypeText},
+        {"g.RTF", "", DocTypeRtf},
+        {"h.doc", "", DocTypeWord6Editor},
+        {"i.txt", "", DocTypeText},
+        {"noext", "", DocTypeText},
+    };
+    for (const auto& c : cases) {
+        const QString path = testsupport::TempPath(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(GetDocTypeFromFile(path), c.type) << c.name;
+    }
+    int error = 0;
+    EXPECT_EQ(GetDocTypeFromFile(testsupport::TempPath("missing"), &error), -1);
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(DocTypes, FilterListsLeaveOutWhatCannotBeReadOrWritten)
+{
+    EXPECT_EQ(GetDocTypeFilter(true),
+              "Rich Text Format (*.rtf)|*.rtf|Text Documents (*.txt)|*.txt|"
+              "Text Documents - MS-DOS Format (*.txt)|*.txt|All Documents (*.*)|*.*||");
+    EXPECT_EQ(GetDocTypeFilter(false),
+              "Rich Text Format (RTF)|*.rtf|Text Document|*.txt|"
+              "Text Document - MS-DOS Format|*.txt||");
+    EXPECT_EQ(GetDocTypeFromFilterIndex(0, false), DocTypeRtf);
+    EXPECT_EQ(GetDocTypeFromFilterIndex(2, false), DocTypeOemText);
+    EXPECT_EQ(GetDocTypeFromFilterIndex(3, false), -1);
+    EXPECT_EQ(GetFilterIndexFromDocType(DocTypeAll, true), 3);
+    EXPECT_EQ(GetFilterIndexFromDocType(DocTypeWord6Editor, false), -1);
+    EXPECT_EQ(GetDocTypeExtension(DocTypeRtf), ".rtf");
+}
+
+TEST(TextFiles, TextIsUtf8WithACp1252FallbackAndMsDosIsCp437)
+{
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" "caf\xC3\xA9", DocTypeText), QString::fromUtf8("café"));
+    EXPECT_EQ(DecodeTextFile("caf\xE9 \x80", DocTypeText), QString::fromUtf8("café €"));
+    EXPECT_EQ(DecodeTextFile("\x81\xC9", DocTypeOemText), QString::fromUtf8("ü╔"));
+    QByteArray all;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        all.append(char(b));
+    EXPECT_EQ(EncodeTextFile(DecodeTextFile(all, DocTypeOemText), DocTypeOemText), all);
+}
+
+// A converter library as the handshake sees one: records the blocks it is given and hands out
+// its RTF in blocks of a chosen size.
+class FakeConverter : public IConverterLibrary
+{
+public:
+    std::vector<int>* blocks;
+    QByteArray* received;
+    QByteArray rtf;
+    int result = 0;
+    bool IsFormatCorrect(const QString&) override { return true; }
+    int ForeignToRtf(const QString&, char* buffer,
+                     const std::function<int(int, int)>& writeOut) override
+    {
+        for (qsizetype at = 0; at < rtf.size(); at += 1000) {
+            const qsizetype n = std::min<qsizetype>(1000, rtf.size() - at);
+            std::memcpy(buffer, rtf.constData() + at, size_t(n));
+            writeOut(int(n), int(at * 100 / rtf.size()));
+        }
+        return result;
+    }
+    int RtfToForeign(const QString&, char* buffer, const std::function<int()>& readIn) override
+    {
+        for (int n; (n = readIn()) > 0;) {
+            blocks->push_back(n);
+            received->append(buffer, n);
+        }
+        return result;
+    }
+};
+
+TEST(Converter, WritesReachTheLibraryIn4096ByteBlocksAndReadsComeBackWhole)
+{
+    std::vector<int> blocks;
+    QByteArray received;
+    const QByteArray source = [] {
+        QByteArray b;
+        for (int i = 0; i < 10000; ++i)
+            b.append(char('a' + i % 26));
+        return b;
+    }();
+    int failing = 0;
+    const ConverterFactory previous = SetConverterFactory([&](const QString& name) {
+        auto fake = std::make_unique<FakeConverter>();
+        fake->blocks = &blocks;
+        fake->received = &received;
+        fake->rtf = source;
+        fake->result = failing;
+        return name == "MSWD6_32.WPC" ? std::move(fake) : nullptr;
+    });
+    const QString path = testsupport::TempPath("doc.doc");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    {
+        CConverter conv("MSWD6_32.WPC");
+        ASSERT_TRUE(conv.Open(path, false));
+        ASSERT_TRUE(conv.Write(source.constData(), source.size()));
+        ASSERT_TRUE(conv.Close());
+    }
+    EXPECT_EQ(blocks, (std::vector<int>{4096, 4096, 1808}));
+    EXPECT_EQ(received, source);
+    {
+        CConverter conv("MSWD6_32.WPC");
+        ASSERT_TRUE(conv.Open(path, true));
+        QByteArray read;
+        char buf[777];
+        for (qint64 n; (n = conv.Read(buf, sizeof buf)) > 0;)
+            read.append(buf, n);
+        EXPECT_EQ(read, source);
+        EXPECT_EQ(conv.GetPercent(), 100);
+    }
+    failing = 1;
+    {
+        CConverter conv("MSWD6_32.WPC");
+        ASSERT_TRUE(conv.Open(path, true));
+        char buf[20000];
+        qint64 n = 0, total = 0;
+        while ((n = conv.Read(buf, sizeof buf)) > 0)
+            total += n;
+        EXPECT_EQ(n, -1); // the failure reaches the reader
+    }
+    {
+        // An empty file starts no worker and reads nothing.
+        const QString empty = testsupport::TempPath("empty.doc");
+        QFile(empty).open(QIODevice::WriteOnly);
+        CConverter conv("MSWD6_32.WPC");
+        ASSERT_TRUE(conv.Open(empty, true));
+        char buf[16];
+        EXPECT_EQ(conv.Read(buf, sizeof buf), 0);
+    }
+    EXPECT_FALSE(CConverter("WRITE32.WPC").HasLibrary());
+    SetConverterFactory(previous);
+}
+
+TEST(Measurements, ParseAndFormatInTheCurrentUnit)
+{
+    CWordPadApp::LoadUnitAbbreviations();
+    EditorGlobalState& state = theEditorState();
+    const int saved = state.m_nUnits;
+    const struct
+    {
+        int unit;
+        const char* text;
+        bool ok;
+        int twips;
+    } parses[] = {
+        {0, "   ", true, 0},   {0, "cm", true, 0},      {0, "2.5cm", true, 1420},
+        {0, "2.5 cm", true, 1420}, {0, "1in", true, 1440}, {0, "1 inch", true, 1440},
+        {0, "1 INCHES", true, 1440}, {0, "1\"", true, 1440}, {2, "3", true, 60},
+        {0, "12 px", false, 0}, {0, "-1 cm", true, -568}, {0, "", false, 0},
+        {3, "2", true, 480},
+    };
+    for (const auto& p : parses) {
+        state.m_nUnits = p.unit;
+        int twips = -12345;
+        EXPECT_EQ(ParseMeasurement(p.text, twips), p.ok) << p.text;
+        if (p.ok)
+            EXPECT_EQ(twips, p.twips) << p.text;
+    }
+    const struct
+    {
+        int unit;
+        int twips;
+        const char* text;
+    } formats[] = {
+        {0, 1440, "1\""},  {1, 1440, "2.54 cm"}, {2, 1440, "72 pt"},
+        {0, 1800, "1.25\""}, {3, 1440, "6 pi"},  {0, -720, "-0.5\""},
+        {1, 567, "1 cm"}, // 0.998 rounds up through both decimals
+    };
+    for (const auto& f : formats) {
+        state.m_nUnits = f.unit;
+        EXPECT_EQ(FormatMeasurement(f.twips, 2), f.text) << f.twips;
+    }
+    state.m_nUnits = saved;
+}
+
+TEST(WordPadView, ParsePointSize)
+{
+    const struct
+    {
+        const char* text;
+        int twips;
+    } cases[] = {{"10.5", 210}, {"72 ", 1440}, {" \t12", 240}, {"", -1}, {"  ", -1},
+                 {"abc", -2},   {"12pt", -2},  {"-3", 0},     {"0.5", 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CWordPadView::ParsePointSize(c.text), c.twips) << c.text;
+}
+
+TEST(WordPadView, PageSetupKeepsAnUntouchedMargin)
+{
+    // 1800 twips show as 3180 hundredths of a millimetre (3175 rounded up) and as 1250
+    // thousandths of an inch; unchanged, they come back as they went.
+    EXPECT_EQ(CWordPadView::TwipsToDialogUnits(1800, true), 3180);
+    EXPECT_EQ(CWordPadView::DialogUnitsToTwips(3180, true), 1803); // what a changed field gets
+    EXPECT_EQ(CWordPadView::TwipsToDialogUnits(1800, false), 1250);
+    EXPECT_EQ(CWordPadView::DialogUnitsToTwips(1250, false), 1800);
+}
+
+class EditorDocument : public EditorFixture
+{};
+
+TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesRtf)
+{
+    CWordPadDoc* doc = newDocument(DocTypeText);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nDocType, DocTypeText);
+    doc->GetView()->GetTextEdit()->insertPlainText("plain words");
+    savePath = testsupport::TempPath("out.rtf");
+    EXPECT_TRUE(doc->OnCmdMsg(ID_SAVE_AS_RTF, CN_COMMAND, nullptr));
+    EXPECT_TRUE(ReadAll(savePath).startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
+    EXPECT_EQ(doc->GetPathName(), savePath);
+}
+
+TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)
+{
+    const QString path = testsupport::TempPath("rich.rtf");
+    WriteAll(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard{\\cf1 red}\\par}");
+    CWordPadDoc* doc = openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nDocType, DocTypeRtf);
+    const QByteArray before = ReadAll(path);
+
+    // Cancel (the fourth button) keeps the type and the file.
+    answers = {3};
+    EXPECT_FALSE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked.back().text.startsWith("You are about to save the document in Text-Only"));
+    EXPECT_EQ(asked.back().filter,
+              "&Word 6.0 Document\n&Rich Text Document\n&Text Document\nCancel");
+    EXPECT_EQ(ReadAll(path), before);
+
+    // "Text Document" writes plain text in place.
+    answers = {2};
+    EXPECT_TRUE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    EXPECT_EQ(ReadAll(path), "red");
+    EXPECT_EQ(doc->m_nDocType, DocTypeText);
+}
+
+TEST_F(EditorDocument, AFailedSaveAsLeavesTheReplacedFileAsItWas)
+{
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    doc->GetView()->GetTextEdit()->insertPlainText(QString(20000, 'x'));
+    savePath = testsupport::TempPath("precious.rtf");
+    const QByteArray precious("precious bytes the user chose to replace");
+    WriteAll(savePath, precious);
+    // Files may not grow beyond 4 KB: the write fails half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const BOOL saved = doc->DoSave({}, TRUE);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(savePath), precious);
+    EXPECT_EQ(QDir(QFileInfo(savePath).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"precious.rtf"});
+    EXPECT_EQ(doc->m_nLastError, EFBIG);
+    EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
+    EXPECT_TRUE(asked.back().text.contains("could not be saved"));
+}
+
+TEST(EditorErrors, SystemErrorsMapToTheMessages)
+{
+    const struct
+    {
+        int error;
+        bool saving;
+        UINT prompt;
+    } cases[] = {
+        {EROFS, true, IDS_WRITE_PROTECTED},         {ENOSPC, true, AFX_IDP_FAILED_DISK_FULL},
+        {EDQUOT, true, AFX_IDP_FAILED_DISK_FULL},   {EACCES, true, AFX_IDP_FAILED_ACCESS_WRITE},
+        {EACCES, false, AFX_IDP_FAILED_ACCESS_READ}, {ENOENT, false, AFX_IDP_FAILED_INVALID_PATH},
+        {EMFILE, false, IDS_TOO_MANY_FILES},        {EBUSY, true, IDS_SHARING_VIOLATION},
+        {EIO, true, AFX_IDP_FAILED_IO_ERROR_WRITE}, {EIO, false, AFX_IDP_FAILED_IO_ERROR_READ},
+        {0, false, AFX_IDP_FAILED_TO_OPEN_DOC},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CWordPadDoc::PromptForError(c.error, c.saving, AFX_IDP_FAILED_TO_OPEN_DOC),
+                  c.prompt)
+            << c.error;
+}
+
+TEST_F(EditorDocument, MsDosTextRoundTripsEveryByte)
+{
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes.append(char(b));
+    bytes += "\nline two";
+    const QString path = testsupport::TempPath("dos.txt");
+    WriteAll(path, bytes);
+    app->m_bMSDOSText = TRUE;
+    CWordPadDoc* doc = openDocument(path);
+    app->m_bMSDOSText = FALSE;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nDocType, DocTypeOemText);
+    EXPECT_TRUE(doc->GetView()->GetTextEdit()->toPlainText().startsWith(QString::fromUtf8("Çü")));
+    EXPECT_TRUE(doc->DoSave(path, TRUE));
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(EditorDocument, ExecutablesAndWord2FilesAreRefusedByName)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"prog.exe", "MZ\x90\x00", "Can not load Executable files."},
+        {"old.doc", QByteArray("\xDB\xA5\x2D\x00", 4), "Can not load Word for Windows 2.0 files."},
+    };
+    for (const auto& c : cases) {
+        const QString path = testsupport::TempPath(c.name);
+        WriteAll(path, c.bytes);
+        asked.clear();
+        EXPECT_EQ(openDocument(path), nullptr);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().text, c.message);
+    }
+}
+
+TEST_F(EditorDocument, CapturedTextShowsOnHintOne)
+{
+    CWordPadDoc* doc = newDocument(DocTypeText);
+    ASSERT_NE(doc, nullptr);
+    CTextOutputs outputs;
+    doc->SetCapturedText("captured words", outputs);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->GetView()->GetTextEdit()->toPlainText().isEmpty());
+    doc->UpdateAllViews(nullptr, 1);
+    EXPECT_EQ(doc->GetView()->GetTextEdit()->toPlainText(), "captured words");
+}
+
+TEST_F(EditorDocument, PlainFormattedUntilTheTextHasFormatting)
+{
+    CWordPadDoc* doc = newDocument(DocTypeText);
+    ASSERT_NE(doc, nullptr);
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    edit->insertPlainText("one line");
+    EXPECT_TRUE(doc->GetView()->IsPlainFormatted());
+    edit->selectAll();
+    edit->setAlignment(Qt::AlignHCenter);
+    EXPECT_TRUE(doc->GetView()->IsPlainFormatted()); // alignment alone is no formatting
+    edit->setTextColor(Qt::red);
+    EXPECT_FALSE(doc->GetView()->IsPlainFormatted());
+    // A plain document with formatting asks before it saves as text.
+    savePath = testsupport::TempPath("formatted.txt");
+    answers = {3};
+    EXPECT_FALSE(doc->DoSave(savePath, TRUE));
+    EXPECT_FALSE(QFile::exists(savePath));
+}
+
+TEST_F(EditorDocument, CopyIsPlainTextAndPastedRtfKeepsItsFormats)
+{
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    CWordPadView* view = doc->GetView();
+    QTextEdit* edit = view->GetTextEdit();
+    edit->insertPlainText("abc");
+    edit->selectAll();
+    std::unique_ptr<QMimeData> copied(view->CreateMimeDataFromSelection());
+    EXPECT_EQ(copied->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(copied->text(), "abc");
+
+    QMimeData pasted;
+    pasted.setData("text/rtf",
+                   "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\pard{\\b\\cf1 Bold}\\par}");
+    pasted.setText("Bold");
+    QTextCursor c = edit->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit->setTextCursor(c);
+    view->InsertFromMimeData(&pasted);
+    EXPECT_TRUE(edit->toPlainText().startsWith("abcBold"));
+    QTextCursor probe(edit->document());
+    probe.setPosition(5);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(probe.charFormat().foreground().color(), QColor(Qt::blue));
+}
+
+TEST_F(EditorDocument, PrintingPutsTheFirstLineAtTheLeftMargin)
+{
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    doc->GetView()->GetTextEdit()->insertPlainText("Margin");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = testsupport::TempPath("print.pdf");
+    printer.setOutputFileName(pdf);
+    doc->GetView()->PrintTo(&printer);
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Margin<");
+    const auto m = word.match(html);
+    ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+    // 1800 twips are 90 points; the top margin of 1440 twips is 72 points above the line.
+    EXPECT_NEAR(m.captured(1).toDouble(), 90.0, 1.0);
+    EXPECT_NEAR(m.captured(2).toDouble(), 72.0, 4.0);
+}
+
+TEST_F(EditorDocument, StoredOptionsOutOfRangeGiveDefaults)
+{
+    app->WriteProfileInt("Options", "Units", 9);
+    app->WriteProfileInt("Text", "Wrap", 7);
+    const qint32 offscreen[4] = {-5000, -5000, -4000, -4000};
+    appprofile::WriteProfileBinary(
+        "Options", "FrameRect", QByteArray(reinterpret_cast<const char*>(offscreen), 16));
+    appprofile::WriteProfileBinary("Text", "Layout2", "garbage");
+    app->LoadEditorOptions();
+    const EditorGlobalState& state = theEditorState();
+    EXPECT_TRUE(state.m_nUnits == 0 || state.m_nUnits == 1);
+    EXPECT_EQ(state.m_optionTemplate[OptText].m_nWordWrap, 0);
+    EXPECT_TRUE(state.m_rectInitialFrame.isNull());
+    EXPECT_TRUE(state.m_optionTemplate[OptText].m_ds1.m_arrBarInfo.isEmpty());
+    EXPECT_EQ(state.m_rectPageMargin, QRect(QPoint(1800, 1440), QPoint(1800, 1440)));
+}
+
+} // namespace

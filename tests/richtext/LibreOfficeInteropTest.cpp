@@ -1,0 +1,217 @@
+// RTF exchanged with LibreOffice, one conversion each way: RTF that LibreOffice writes from a
+// flat ODT reads with its formats, and our RTF converted to flat ODT keeps indents, tab stops,
+// colours, fonts and sizes.
+
+#include "richtext/rtf/RtfFormats.h"
+#include "richtext/rtf/RtfReader.h"
+#include "richtext/rtf/RtfWriter.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Converts one file with a private LibreOffice profile; the converted file's path.
+QString Convert(const QString& source, const QString& format)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    EXPECT_FALSE(soffice.isEmpty()) << "scripts/install-deps installs libreoffice-writer-nogui";
+    if (soffice.isEmpty())
+        return {};
+    const QString out = testsupport::TempPath("converted");
+    QProcess p;
+    p.start(soffice, {"--headless", "--norestore",
+                      "-env:UserInstallation=file://" + testsupport::TempPath("lo-profile"),
+                      "--convert-to", format, "--outdir", out, source});
+    EXPECT_TRUE(p.waitForFinished(240000));
+    const QString result = out + "/" + QFileInfo(source).completeBaseName() + "." + format;
+    EXPECT_TRUE(QFile::exists(result)) << p.readAllStandardError().toStdString();
+    return result;
+}
+
+int Twips(const QString& length)
+{
+    static const struct
+    {
+        const char* unit;
+        double twips;
+    } units[] = {{"in", 1440}, {"cm", 1440 / 2.54}, {"mm", 144 / 2.54}, {"pt", 20}};
+    for (const auto& u : units)
+        if (length.endsWith(u.unit))
+            return int(std::lround(length.chopped(int(strlen(u.unit))).toDouble() * u.twips));
+    return INT32_MIN;
+}
+
+const char kFlatOdt[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'" style:font-family-generic="swiss"/>
+  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
+ </office:font-face-decls>
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph">
+   <style:paragraph-properties fo:margin-left="1in" fo:margin-right="0.5in" fo:text-indent="-0.25in" fo:text-align="center" fo:margin-top="0.1in" fo:margin-bottom="0.2in">
+    <style:tab-stops><style:tab-stop style:position="2in" style:type="right" style:leader-style="dotted" style:leader-text="."/><style:tab-stop style:position="3in" style:type="center"/></style:tab-stops>
+   </style:paragraph-properties>
+   <style:text-properties style:font-name="Liberation Serif" fo:font-size="11pt"/>
+  </style:style>
+  <style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold" fo:font-style="italic" fo:color="#c00000" style:font-name="Liberation Sans" fo:font-size="14pt" style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color" style:text-line-through-style="solid"/></style:style>
+  <text:list-style style:name="L1"><text:list-level-style-bullet text:level="1" text:bullet-char="&#x2022;"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.25in" fo:margin-left="0.5in"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P1">Left<text:tab/>dots<text:tab/>centre <text:span text:style-name="T1">styled</text:span> end</text:p>
+  <text:list text:style-name="L1"><text:list-item><text:p>bullet one</text:p></text:list-item><text:list-item><text:p>bullet two</text:p></text:list-item></text:list>
+ </office:text></office:body>
+</office:document>
+)";
+
+TEST(LibreOfficeInterop, ItsRtfReadsWithCharacterParagraphTabAndBulletFormats)
+{
+    const QString source = testsupport::TempPath("source.fodt");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kFlatOdt);
+    }
+    const QString rtfPath = Convert(source, "rtf");
+    QFile f(rtfPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(f.readAll(), &doc));
+
+    const QTextBlock first = doc.begin();
+    EXPECT_EQ(first.text(), "Left\tdots\tcentre styled end");
+    const QTextBlockFormat p = first.blockFormat();
+    EXPECT_EQ(p.alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(rtf::PixelsToTwips(p.leftMargin()), 1440);
+    EXPECT_EQ(rtf::PixelsToTwips(p.rightMargin()), 720);
+    EXPECT_EQ(rtf::PixelsToTwips(p.textIndent()), -360);
+    EXPECT_EQ(rtf::PixelsToTwips(p.topMargin()), 144);
+    EXPECT_EQ(rtf::PixelsToTwips(p.bottomMargin()), 288);
+    const auto tabs = p.tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    // RTF tab stops count from the page margin: the 1-inch indent plus the stop.
+    EXPECT_EQ(rtf::PixelsToTwips(tabs[0].position), 4320);
+    EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
+    EXPECT_EQ(p.property(rtf::TabLeadersProperty).toByteArray().at(0), rtf::LeaderDots);
+    EXPECT_EQ(rtf::PixelsToTwips(tabs[1].position), 5760);
+    EXPECT_EQ(tabs[1].type, QTextOption::CenterTab);
+
+    QTextCharFormat styled, plain;
+    for (auto it = first.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().text() == "styled")
+            styled = it.fragment().charFormat();
+        if (it.fragment().text().startsWith("Left"))
+            plain = it.fragment().charFormat();
+    }
+    EXPECT_EQ(styled.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(styled.fontItalic());
+    EXPECT_TRUE(styled.fontStrikeOut());
+    EXPECT_EQ(styled.underlineStyle(), QTextCharFormat::SingleUnderline);
+    EXPECT_EQ(styled.foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(styled.fontFamilies().toStringList(), QStringList{"Liberation Sans"});
+    EXPECT_EQ(styled.fontPointSize(), 14.0);
+    EXPECT_EQ(plain.fontFamilies().toStringList(), QStringList{"Liberation Serif"});
+    EXPECT_EQ(plain.fontPointSize(), 11.0);
+
+    const QTextBlock bullet = first.next();
+    EXPECT_EQ(bullet.text(), "bullet one");
+    ASSERT_NE(bullet.textList(), nullptr);
+    EXPECT_EQ(bullet.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(bullet.next().textList(), bullet.textList());
+    EXPECT_EQ(rtf::PixelsToTwips(bullet.blockFormat().leftMargin()), 720);
+}
+
+struct OdtStyle
+{
+    QHash<QString, QString> attributes; // paragraph and text properties, by qualified name
+    QStringList tabs;                   // "position type leader"
+};
+
+QHash<QString, OdtStyle> ReadAutomaticStyles(const QString& path, QStringList* spans)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QHash<QString, OdtStyle> styles;
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.qualifiedName().toString();
+        if (name == "style:style") {
+            current = xml.attributes().value("style:name").toString();
+        } else if (name == "style:paragraph-properties" || name == "style:text-properties") {
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                styles[current].attributes.insert(a.qualifiedName().toString(),
+                                                   a.value().toString());
+        } else if (name == "style:tab-stop") {
+            const auto a = xml.attributes();
+            styles[current].tabs.append(a.value("style:position").toString() + " "
+                                        + a.value("style:type").toString() + " "
+                                        + a.value("style:leader-style").toString());
+        } else if (name == "text:p" || name == "text:span") {
+            spans->append(xml.attributes().value("text:style-name").toString());
+        }
+    }
+    return styles;
+}
+
+TEST(LibreOfficeInterop, OurRtfKeepsIndentsTabsColoursFontsAndSizes)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(
+        "{\\rtf1{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation Sans;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue160;}"
+        "\\pard\\qc\\li1440\\ri720\\fi-360\\tqr\\tldot\\tx4320\\tqc\\tx5760\\f0\\fs26\\cf1 Red "
+        "text\\tab x\\par\\pard\\li720\\fi360\\tx2160\\f1\\fs20\\cf2 second\\par}",
+        &doc));
+    const QString ours = testsupport::TempPath("ours.rtf");
+    {
+        QFile f(ours);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rtf::WriteRtf(doc));
+    }
+    QStringList used;
+    const auto styles = ReadAutomaticStyles(Convert(ours, "fodt"), &used);
+    // The first paragraph's style and its span's, in document order.
+    ASSERT_GE(used.size(), 4);
+    const OdtStyle p1 = styles.value(used[0]);
+    const OdtStyle t1 = styles.value(used[1]);
+    const OdtStyle p2 = styles.value(used[2]);
+    const OdtStyle t2 = styles.value(used[3]);
+    EXPECT_EQ(Twips(p1.attributes.value("fo:margin-left")), 1440);
+    EXPECT_EQ(Twips(p1.attributes.value("fo:margin-right")), 720);
+    EXPECT_EQ(Twips(p1.attributes.value("fo:text-indent")), -360);
+    EXPECT_EQ(p1.attributes.value("fo:text-align"), "center");
+    ASSERT_EQ(p1.tabs.size(), 2);
+    EXPECT_EQ(Twips(p1.tabs[0].section(' ', 0, 0)), 4320);
+    EXPECT_EQ(p1.tabs[0].section(' ', 1), "right dotted");
+    EXPECT_EQ(Twips(p1.tabs[1].section(' ', 0, 0)), 5760);
+    EXPECT_EQ(p1.tabs[1].section(' ', 1, 1), "center");
+    EXPECT_EQ(t1.attributes.value("fo:color"), "#ff0000");
+    EXPECT_EQ(t1.attributes.value("style:font-name"), "Liberation Serif");
+    EXPECT_EQ(t1.attributes.value("fo:font-size"), "13pt");
+    EXPECT_EQ(Twips(p2.attributes.value("fo:margin-left")), 720);
+    EXPECT_EQ(Twips(p2.attributes.value("fo:text-indent")), 360);
+    ASSERT_EQ(p2.tabs.size(), 1);
+    EXPECT_EQ(Twips(p2.tabs[0].section(' ', 0, 0)), 2160);
+    EXPECT_EQ(t2.attributes.value("fo:color"), "#0000a0");
+    EXPECT_EQ(t2.attributes.value("style:font-name"), "Liberation Sans");
+    EXPECT_EQ(t2.attributes.value("fo:font-size"), "10pt");
+}
+
+} // namespace

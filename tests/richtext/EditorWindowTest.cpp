@@ -1,0 +1,111 @@
+// The editor on a real X server: the options sheet as a user drives it, and the editor showing a
+// formatted document. Both write a screenshot to $QUORVEX_ARTIFACT_DIR (else the build tree).
+
+#include "richtext/COptionSheet.h"
+#include "richtext/EditorOptions.h"
+#include "richtext/rtf/RtfReader.h"
+#include "tests/common/TestSupport.h"
+#include "tests/richtext/EditorFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+using namespace richtext_ids;
+
+IMPLEMENT_QV_DYNCREATE(EditorTestFrame, 0)
+
+namespace {
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                            : QDir::currentPath();
+    return QDir(dir).filePath(name);
+}
+
+class EditorWindow : public EditorFixture
+{};
+
+TEST_F(EditorWindow, OptionsSheetTicksEveryBarAndPicasApplyAtOnceAndPersist)
+{
+    COptionSheet sheet(IDS_OPTIONS_CAPTION, nullptr, 0);
+    std::vector<std::string> failures;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        CDocOptPage* pages[] = {&sheet.pageText, &sheet.pageRTF, &sheet.pageWord,
+                                &sheet.pageWrite, &sheet.pageEmbedded};
+        for (int i = 0; i < 5; ++i) {
+            sheet.SetActivePage(i + 1);
+            QApplication::processEvents();
+            for (int id : {IDC_BAR_TOOL, IDC_BAR_FORMAT, IDC_BAR_RULER, IDC_BAR_STATUS}) {
+                auto* box = qobject_cast<QCheckBox*>(pages[i]->GetDlgItem(id));
+                if (!box || !box->isChecked())
+                    failures.push_back("page " + std::to_string(i + 1) + " box "
+                                       + std::to_string(id) + " not ticked");
+            }
+            auto* status = pages[i]->GetDlgItem(IDC_BAR_STATUS);
+            if (status && status->isVisible() == (pages[i] == &sheet.pageEmbedded))
+                failures.push_back("status box visibility on page " + std::to_string(i + 1));
+        }
+        sheet.SetActivePage(0);
+        QApplication::processEvents();
+        auto* picas = qobject_cast<QRadioButton*>(sheet.pageUnits.GetDlgItem(IDC_UNITS_FIRST + 3));
+        if (!picas) {
+            failures.push_back("no picas button");
+        } else {
+            picas->click();
+        }
+        sheet.GetSafeHwnd()->grab().save(ArtifactPath("richtext-options-sheet.png"));
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+    // At once: measurements are in picas.
+    EXPECT_EQ(theEditorState().m_nUnits, 3);
+    EXPECT_EQ(FormatMeasurement(1440, 2), "6 pi");
+    // And after a restart.
+    app->SaveEditorOptions();
+    theEditorState().m_nUnits = 0;
+    app->LoadEditorOptions();
+    EXPECT_EQ(theEditorState().m_nUnits, 3);
+}
+
+TEST_F(EditorWindow, EditorShowsAFormattedDocument)
+{
+    CWordPadDoc* doc = static_cast<CWordPadDoc*>(
+        app->tmpl->OpenDocumentFile(testsupport::FixturePath("rtf/formats-lists-tabs.rtf"), TRUE));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
+    QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+    frame->resize(900, 500);
+    frame->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!frame->windowHandle()->isExposed() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(frame->windowHandle()->isExposed());
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    EXPECT_TRUE(edit->toPlainText().startsWith("Heading\nLeft\tright\titalic"));
+    const QImage shot = frame->grab().toImage();
+    shot.save(ArtifactPath("richtext-editor.png"));
+    // The heading is dark red on the paper colour: some pixel of it is red-dominant.
+    bool red = false;
+    for (int y = 0; y < shot.height() / 3 && !red; ++y)
+        for (int x = 0; x < shot.width() && !red; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red = c.red() > 120 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_TRUE(red);
+}
+
+} // namespace

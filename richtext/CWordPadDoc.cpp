@@ -427,14 +427,10 @@ void CWordPadDoc::OnOptions()
                      : type == DocTypeEmbedded ? 5 : 3;
     SaveTypeLayout(type);
     COptionSheet sheet(IDS_OPTIONS_CAPTION, nullptr, UINT(page));
-    if (sheet.DoModal() == IDOK) {
-        if (CWordPadView* view = GetView())
-            view->GetTextEdit()->setWordWrapMode(theEditorState().m_bWordSel
-                                                     ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Qt's text box has no automatic word selection to switch; the option is kept and saved.
+    if (sheet.DoModal() == IDOK)
         if (CWordPadApp* app = WordPadApp())
             app->SaveEditorOptions();
-    }
     RestoreTypeLayout(type);
 }
 

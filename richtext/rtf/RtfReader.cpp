@@ -248,7 +248,9 @@ void Reader::beginContent()
 {
     if (m_blockPending) {
         flushRun();
-        m_cursor.insertBlock();
+        // The paragraph mark (and a list's number) takes the paragraph's own character format,
+        // not the last run of the paragraph before.
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(top().chr));
         m_blockPending = false;
     }
     m_blockHasContent = true;
@@ -435,7 +437,7 @@ void Reader::endParagraph()
     flushBytes();
     if (m_blockPending) {
         flushRun();
-        m_cursor.insertBlock();
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(top().chr));
     }
     applyParagraph();
     m_blockPending = true;

@@ -13,7 +13,7 @@ endfunction()
 
 # quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...])
 #   A GoogleTest executable; every test case becomes one CTest test. Tests labelled x11
-#   run under Xvfb with Qt's xcb platform.
+#   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform.
 function(quorvex_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -1,5 +1,8 @@
-// The test main: fixed time zone and locale, Qt's offscreen platform unless a test asks for X11,
-// and a fresh QUORVEX_HOME for every test, removed after it.
+// The test main: fixed time zone and locale, Qt's offscreen platform unless the test is labelled
+// x11 (then an Xvfb of the program's own), and a fresh QUORVEX_HOME for every test, removed after
+// it.
+
+#include "tests/common/XServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -54,6 +58,14 @@ int main(int argc, char** argv)
     if (listingOnly(argc, argv))
         return RUN_ALL_TESTS();
 
+    // Tests labelled x11 ask for Qt's xcb platform (see quorvex_test).
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+        const QString error = testsupport::StartXServer();
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

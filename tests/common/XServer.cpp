@@ -1,0 +1,170 @@
+#include "tests/common/XServer.h"
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+// Children started for the program, ended in reverse order when it exits.
+std::vector<pid_t>& Children()
+{
+    static std::vector<pid_t> children;
+    return children;
+}
+
+void EndChildren()
+{
+    auto& children = Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        kill(*it, SIGTERM);
+        waitpid(*it, nullptr, 0);
+    }
+    children.clear();
+}
+
+// Starts a program with its output discarded. The child ends with this process even if it
+// crashes. keepFd stays open in the child (-1 for none).
+pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1)
+{
+    static const bool registered = (std::atexit(EndChildren), true);
+    (void)registered;
+    // Everything the child needs is made before the fork: other threads may hold the allocator.
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (keepFd >= 0)
+        fcntl(keepFd, F_SETFD, 0);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+bool Running(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+// Starts a program on the test's X server and waits (at most ten seconds) until ready() holds
+// on a connection of the test's own.
+QString StartClient(const std::vector<std::string>& args, bool (*ready)(Display*))
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        return "no X server: the test is not labelled x11";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return "cannot connect to " + qEnvironmentVariable("DISPLAY");
+    QString error;
+    if (!ready(display)) {
+        const pid_t pid = Spawn(args);
+        if (pid < 0)
+            error = QString::fromStdString(args[0]) + ": cannot start";
+        else
+            Children().push_back(pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (error.isEmpty() && !ready(display)) {
+            if (!Running(pid)) {
+                error = QString::fromStdString(args[0]) + " ended at start (is it installed?)";
+                std::erase(Children(), pid);
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                error = QString::fromStdString(args[0]) + " did not become ready in 10 s";
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+    XCloseDisplay(display);
+    return error;
+}
+
+bool WindowManagerRunning(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data)
+                           == Success
+                       && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool TrayRunning(Display* display)
+{
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
+}
+
+} // namespace
+
+QString StartXServer()
+{
+    static QString result = [] () -> QString {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return "pipe failed";
+        const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1920x1080x24", "-nolisten", "tcp"},
+                                fds[1]);
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return "Xvfb: cannot start";
+        }
+        Children().push_back(pid);
+        // Xvfb writes the display number and a newline once it accepts connections.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (c != '\n' || number.empty())
+            return "Xvfb did not start (is it installed?)";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return {};
+    }();
+    return result;
+}
+
+QString StartWindowManager()
+{
+    return StartClient({"openbox", "--sm-disable"}, WindowManagerRunning);
+}
+
+QString StartSystemTray()
+{
+    return StartClient({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                        "--width", "160", "--height", "24"},
+                       TrayRunning);
+}
+
+} // namespace testsupport

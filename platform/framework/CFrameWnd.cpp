@@ -185,6 +185,9 @@ void CFrameWnd::OnClose()
         app->CloseAllDocuments(FALSE);
         if (!app->m_pMainWnd)
             return; // closing the documents destroyed this frame
+        // A frame that outlives its documents (the MDI frame around its children) asks again
+        // which document is still there: the one it had is gone.
+        doc = GetActiveDocument();
     }
     if (doc && doc->m_bAutoDelete) {
         bool otherFrame = false;

@@ -7,12 +7,16 @@
 #include "platform/framework/CView.h"
 #include "platform/framework/Prompts.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryStore.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace {
 
@@ -20,6 +24,24 @@ CWinApp*& theApp()
 {
     static CWinApp* app = nullptr;
     return app;
+}
+
+// A settings store that cannot be kept is told to the user once, with the file and the system's
+// reason; the session goes on with the settings it reads (defaults where it reads none).
+void ReportStoreError(const QString& path, const QString& reason)
+{
+    const QString text = QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
+                                        "This session goes on with default settings; the file is "
+                                        "left as it is.")
+                             .arg(QDir::toNativeSeparators(path), reason);
+    QCoreApplication* core = QCoreApplication::instance();
+    if (!core)
+        return;
+    if (QThread::currentThread() == core->thread())
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    else
+        QMetaObject::invokeMethod(core, [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); },
+                                  Qt::QueuedConnection);
 }
 
 } // namespace
@@ -63,13 +85,16 @@ CWinApp::CWinApp(const QString& appName) : m_pszAppName(appName)
         m_pszAppName = LoadStringText(ids::AFX_IDS_APP_TITLE);
     m_pszProfileName = m_pszAppName;
     theApp() = this;
+    registry::SetStoreErrorReporter(ReportStoreError);
 }
 
 CWinApp::~CWinApp()
 {
     m_templates.clear();
-    if (theApp() == this)
+    if (theApp() == this) {
         theApp() = nullptr;
+        registry::SetStoreErrorReporter({});
+    }
 }
 
 bool IsCommandLineSwitch(const QString& argument)
@@ -122,12 +147,17 @@ int AfxWinMain(CWinApp* pApp)
 {
     if (!pApp)
         return -1;
+    int code = 0;
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        return pApp->ExitInstance();
+        code = pApp->ExitInstance();
+    } else {
+        code = pApp->Run();
     }
-    return pApp->Run();
+    // The database file alone holds every setting from here on.
+    registry::Close();
+    return code;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)

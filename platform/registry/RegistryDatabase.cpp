@@ -1,10 +1,16 @@
 #include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryStore.h"
 
 #include "platform/base/QuorvexPaths.h"
 
 #include <sqlite3.h>
 
+#include <QSet>
+
+#include <cstring>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace registry {
 
@@ -17,6 +23,10 @@ struct Connection
     std::mutex lock;
     sqlite3* db = nullptr;
     QString path;
+    // A store that could not be opened or written, told to the reporter once per file.
+    QSet<QString> reported;
+    std::optional<std::pair<QString, QString>> pendingReport;
+    StoreErrorReporter reporter;
 };
 
 Connection& connection()
@@ -34,25 +44,79 @@ const char* const kSchema =
     " id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL, name TEXT NOT NULL,"
     " lname TEXT NOT NULL, type INTEGER NOT NULL, data BLOB, UNIQUE(key, lname));";
 
-// Called with the lock held: (re)opens the database for the current configuration folder.
+// The system's reason for the connection's last failure, else SQLite's.
+QString failureReason(sqlite3* db)
+{
+    if (!db)
+        return QStringLiteral("out of memory");
+    if (const int error = sqlite3_system_errno(db); error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Called with the lock held: notes that the store cannot be used, for the reporter to hear once
+// the lock is released.
+void noteFailureLocked(Connection& c, const QString& path, sqlite3* db)
+{
+    if (!c.reported.contains(path) && !c.pendingReport)
+        c.pendingReport = std::make_pair(path, failureReason(db));
+}
+
+// Why the store itself last refused a statement on this thread (cannot be written or opened,
+// damaged, disk full), as opposed to a missing key; empty when it did not.
+thread_local QString t_storeRefusal;
+
+// Notes the result of a statement on the connection; passes the result on.
+int noteResult(sqlite3* db, int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+        if (t_storeRefusal.isEmpty())
+            t_storeRefusal = failureReason(db);
+        break;
+    default:
+        break;
+    }
+    return rc;
+}
+
+// Called with the lock held: closes the connection, first moving every committed change from the
+// write-ahead log into the database file, so that the file alone holds every setting.
+void closeLocked(Connection& c)
+{
+    if (!c.db)
+        return;
+    sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(c.db);
+    c.db = nullptr;
+    c.path.clear();
+}
+
+// Called with the lock held: (re)opens the database for the current configuration folder. A
+// database that cannot be opened or is not one is left as it is.
 sqlite3* openLocked(Connection& c)
 {
     const QString path = DatabasePath();
     if (c.db && c.path == path)
         return c.db;
-    if (c.db) {
-        sqlite3_close(c.db);
-        c.db = nullptr;
-    }
+    closeLocked(c);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
+        noteFailureLocked(c, path, db);
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 10000);
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        noteFailureLocked(c, path, db);
         sqlite3_close(db);
         return nullptr;
     }
@@ -95,7 +159,7 @@ public:
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    int step() { return m_stmt ? noteResult(sqlite3_db_handle(m_stmt), sqlite3_step(m_stmt)) : SQLITE_ERROR; }
     qint64 int64(int col) { return sqlite3_column_int64(m_stmt, col); }
     QString text(int col)
     {
@@ -118,7 +182,8 @@ class Transaction
 public:
     explicit Transaction(sqlite3* db) : m_db(db)
     {
-        m_open = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_open = noteResult(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))
+                 == SQLITE_OK;
     }
     ~Transaction()
     {
@@ -131,7 +196,7 @@ public:
         if (!m_open)
             return false;
         m_open = false;
-        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return noteResult(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK;
     }
 
 private:
@@ -199,17 +264,60 @@ bool deleteTree(sqlite3* db, qint64 id)
     return dv.step() == SQLITE_DONE && dk.step() == SQLITE_DONE;
 }
 
-template <typename F> auto withDb(F&& f) -> decltype(f(static_cast<sqlite3*>(nullptr)))
+// Hands a pending store failure to the reporter, outside the lock: the reporter may show a
+// message and run an event loop that reads settings.
+void reportPending(Connection& c)
+{
+    std::pair<QString, QString> report;
+    StoreErrorReporter reporter;
+    {
+        std::lock_guard lock(c.lock);
+        if (!c.pendingReport)
+            return;
+        report = *c.pendingReport;
+        c.pendingReport.reset();
+        c.reported.insert(report.first);
+        reporter = c.reporter;
+    }
+    if (reporter)
+        reporter(report.first, report.second);
+}
+
+// Runs f on the open database; isWrite says whether a failure may be the store refusing writes.
+template <typename F> auto withDb(F&& f, bool isWrite = false)
+    -> decltype(f(static_cast<sqlite3*>(nullptr)))
 {
     Connection& c = connection();
-    std::lock_guard lock(c.lock);
-    sqlite3* db = openLocked(c);
-    if (!db)
-        return {};
-    return f(db);
+    decltype(f(static_cast<sqlite3*>(nullptr))) result{};
+    {
+        std::lock_guard lock(c.lock);
+        if (sqlite3* db = openLocked(c)) {
+            t_storeRefusal.clear();
+            result = f(db);
+            if (isWrite && !result && !t_storeRefusal.isEmpty() && !c.reported.contains(c.path)
+                && !c.pendingReport)
+                c.pendingReport = std::make_pair(c.path, t_storeRefusal);
+        }
+    }
+    reportPending(c);
+    return result;
 }
 
 } // namespace
+
+void Close()
+{
+    Connection& c = connection();
+    std::lock_guard lock(c.lock);
+    closeLocked(c);
+}
+
+void SetStoreErrorReporter(StoreErrorReporter reporter)
+{
+    Connection& c = connection();
+    std::lock_guard lock(c.lock);
+    c.reporter = std::move(reporter);
+}
 
 QString DatabasePath()
 {
@@ -228,7 +336,7 @@ bool CreateKey(Root root, const QString& path)
     return withDb([&](sqlite3* db) -> bool {
         Transaction tx(db);
         return tx.open() && createKey(db, root, path) && tx.commit();
-    });
+    }, true);
 }
 
 bool KeyExists(Root root, const QString& path)
@@ -246,7 +354,7 @@ bool DeleteKey(Root root, const QString& path)
             return false;
         const auto id = findKey(db, root, path);
         return id && deleteTree(db, *id) && tx.commit();
-    });
+    }, true);
 }
 
 bool SetValue(Root root, const QString& path, const QString& name, const Value& value)
@@ -275,7 +383,7 @@ bool SetValue(Root root, const QString& path, const QString& name, const Value& 
             break;
         }
         return st.step() == SQLITE_DONE && tx.commit();
-    });
+    }, true);
 }
 
 std::optional<Value> QueryValue(Root root, const QString& path, const QString& name)
@@ -311,7 +419,7 @@ bool DeleteValue(Root root, const QString& path, const QString& name)
         Statement st(db, "DELETE FROM vals WHERE key=? AND lname=?");
         st.bind(1, *key).bind(2, name.toLower());
         return st.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
-    });
+    }, true);
 }
 
 std::optional<QStringList> EnumKeys(Root root, const QString& path)

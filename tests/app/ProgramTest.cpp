@@ -3,6 +3,8 @@
 
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,37 @@ TEST(Program, OpensItsCaptureFrameStaysUpAndEndsWhenTheFrameCloses)
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The painter alone, closed by the window manager: the program ends normally, and a copy of the
+// settings database without its log holds what the session wrote.
+TEST(Program, ThePainterClosesCleanlyAndItsSettingsAreInTheDatabaseFile)
+{
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {"-i"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const Window frame = watcher.waitForWindow("Quorvex Painter", std::chrono::seconds(20));
+    ASSERT_NE(frame, kNoWindow) << "the painter never appeared";
+
+    watcher.requestClose(frame);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QString database = testsupport::Home() + "/config/registry.sqlite";
+    EXPECT_FALSE(QFileInfo(database + "-wal").size() > 0) << "settings left in the log";
+    const QString copy = testsupport::TempPath("registry.sqlite");
+    ASSERT_TRUE(QFile::copy(database, copy));
+    QProcess sqlite;
+    sqlite.start("sqlite3", {copy, "SELECT k.name || '/' || v.name FROM vals v "
+                                   "JOIN keys k ON k.id = v.key ORDER BY 1"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const QStringList values = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n');
+    EXPECT_TRUE(values.contains("Painter Settings/WindowRect")) << values.join(", ").toStdString();
+    EXPECT_TRUE(values.contains("Painter Settings/ShowCmd")) << values.join(", ").toStdString();
 }
 
 TEST(Program, TheSSwitchAloneEndsAtOnceWithStatusZero)

@@ -1,9 +1,17 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryStore.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,4 +126,117 @@ TEST(Registry, ProfileCallsLiveUnderTheApplicationKey)
     QByteArray bytes;
     EXPECT_TRUE(appprofile::GetProfileBinary("Draw", "Pen", bytes));
     EXPECT_EQ(bytes.size(), 3);
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the sqlite3 command prints for the query on the database file.
+QString Sqlite3(const QString& database, const QString& query)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {database, query});
+    sqlite.waitForFinished(10000);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// Collects what the store reports about itself for one test.
+struct ReportLog
+{
+    ReportLog()
+    {
+        registry::SetStoreErrorReporter(
+            [this](const QString& path, const QString& reason) { reports.append({path, reason}); });
+    }
+    ~ReportLog() { registry::SetStoreErrorReporter({}); }
+    QList<QPair<QString, QString>> reports;
+};
+
+} // namespace
+
+TEST(Registry, AfterCloseTheDatabaseFileAloneHoldsEveryValue)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Copy", QString("V%1").arg(i),
+                                       Value::Dword(DWORD(i * 7))));
+    registry::Close();
+    const QString db = registry::DatabasePath();
+    EXPECT_FALSE(QFileInfo(db + "-wal").size() > 0) << "the log was moved into the file";
+
+    // A copy of the file without its log, as a backup would take it.
+    const QString copy = QFileInfo(db).absolutePath() + "/copy/registry.sqlite";
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    ASSERT_TRUE(QFile::copy(db, copy));
+    EXPECT_EQ(Sqlite3(copy, "SELECT count(*) FROM vals"), "50");
+    EXPECT_EQ(Sqlite3(copy, "SELECT data FROM vals WHERE name='V49'"), "343");
+
+    // The store opens again after Close.
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Copy", "V3")->number, 21u);
+    registry::Close();
+}
+
+TEST(Registry, ADamagedDatabaseIsReportedOnceAndLeftAsItIs)
+{
+    registry::Close();
+    const QString db = registry::DatabasePath();
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char(i * 37 + 11);
+    {
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(garbage);
+    }
+    ReportLog log;
+    EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\X", "A", Value::Dword(1)));
+    EXPECT_FALSE(registry::QueryValue(Root::CurrentUser, "Software\\X", "A"));
+    EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\X", "B", Value::Dword(2)));
+    registry::Close();
+    ASSERT_EQ(log.reports.size(), 1);
+    EXPECT_EQ(log.reports[0].first, db);
+    EXPECT_TRUE(log.reports[0].second.contains("not a database")) << qPrintable(log.reports[0].second);
+    EXPECT_EQ(FileBytes(db), garbage);
+    EXPECT_FALSE(QFileInfo::exists(db + "-wal") && QFileInfo(db + "-wal").size() > 0);
+}
+
+// The configuration folder cannot be written (as root, the test takes another user's rights to
+// make it so). The store says so once, naming the file and the system's reason, and changes
+// nothing in the folder.
+TEST(Registry, AReadOnlyFolderIsReportedOnceAndNothingInItChanges)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
+    registry::Close();
+    const QString db = registry::DatabasePath();
+    const QString folder = QFileInfo(db).absolutePath();
+    const QByteArray before = FileBytes(db);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(chmod(qPrintable(testsupport::Home()), 0755), 0);
+    ASSERT_EQ(chmod(qPrintable(folder), 0555), 0);
+    ASSERT_EQ(chmod(qPrintable(db), 0644), 0);
+    const uid_t user = geteuid();
+    if (user == 0) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    {
+        ReportLog log;
+        EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\New", "A", Value::Dword(1)));
+        EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\New", "B", Value::Dword(2)));
+        registry::Close();
+        if (user == 0) {
+            ASSERT_EQ(seteuid(0), 0);
+        }
+        ASSERT_EQ(log.reports.size(), 1);
+        EXPECT_EQ(log.reports[0].first, db);
+        EXPECT_FALSE(log.reports[0].second.isEmpty());
+    }
+    chmod(qPrintable(folder), 0755);
+    EXPECT_EQ(FileBytes(db), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite"});
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept")->number, 5u);
+    registry::Close();
 }

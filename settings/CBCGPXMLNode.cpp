@@ -1,6 +1,7 @@
 #include "settings/CBCGPXMLNode.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -9,6 +10,50 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 BOOL parseNode(CBCGPXMLNode& node, QString& text, int depth);
+
+// Whether the elements of the text nest deeper than kMaxDepth, in one pass over it. Every level
+// of the parser below copies what it holds, so it would spend the file's size times the depth
+// before it reached the limit itself. Values (text in quotes right after an element's opening)
+// are skipped to their closing tag, so a "<" inside one is not taken for an element.
+bool nestsTooDeep(const QString& text)
+{
+    const QStringView view(text);
+    std::vector<QStringView> open;
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < view.size() && view[i].isSpace())
+            ++i;
+    };
+    while (i < view.size()) {
+        if (view[i] != u'<') {
+            ++i;
+            continue;
+        }
+        const qsizetype end = view.indexOf(u'>', i);
+        if (end < 0)
+            return false;
+        if (i + 1 < view.size() && view[i + 1] == u'/') {
+            if (!open.empty() && view.sliced(i + 2, end - i - 2) == open.back())
+                open.pop_back();
+            i = end + 1;
+            continue;
+        }
+        open.push_back(view.sliced(i + 1, end - i - 1));
+        if (open.size() > size_t(kMaxDepth) + 1)
+            return true;
+        i = end + 1;
+        skipSpace();
+        if (i < view.size() && view[i] == u'"') {
+            const QString close = QStringLiteral("</") + open.back().toString() + u'>';
+            const qsizetype closePos = view.indexOf(close, i);
+            if (closePos < 0)
+                return false;
+            open.pop_back();
+            i = closePos + close.size();
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -87,6 +132,11 @@ int CBCGPXMLNode::Serialize(QString& text, int position) const
 
 BOOL CBCGPXMLNode::Parse(QString& text)
 {
+    if (nestsTooDeep(text)) {
+        m_strValue.clear();
+        RemoveAllChildren();
+        return FALSE;
+    }
     return parseNode(*this, text, 0);
 }
 

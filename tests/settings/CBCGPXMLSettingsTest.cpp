@@ -293,9 +293,10 @@ TEST_F(XmlSettings, MissingFileFailsSilentlyAndKeepsTheTree)
 TEST_F(XmlSettings, AbsurdlyDeepNestingIsRefusedInsteadOfExhaustingTheStack)
 {
     const QString path = testsupport::TempPath("deep.qvp");
-    for (const int levels : {200, 10000}) {
+    // The last is 7 MB of nesting (bench/SettingsFileBench.cpp times its refusal).
+    for (const int levels : {200, 258, 10000, 1000000}) {
         writeFile(path, QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels));
-        EXPECT_EQ(LoadSettingsTreeFromFile(0, path), BOOL(levels == 200)) << levels;
+        EXPECT_EQ(LoadSettingsTreeFromFile(0, path), BOOL(levels <= 257)) << levels;
     }
 }
 

@@ -12,6 +12,8 @@ function(quorvex_library name)
 endfunction()
 
 # quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...])
+#   Labels: x11 (needs an X server), sanitize (also run by the test command in the address
+#   sanitizer tree), threads (run in the thread sanitizer tree).
 #   A GoogleTest executable; every test case becomes one CTest test. Tests labelled x11
 #   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform.
 function(quorvex_test name)
@@ -19,16 +21,26 @@ function(quorvex_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
+  # The environment goes on the command line through env: test discovery would flatten a list
+  # of ENVIRONMENT entries into separate properties. Sanitizer options live in the test main
+  # (tests/common/TestMain.cpp).
   set(env ${ARG_ENVIRONMENT})
   if("x11" IN_LIST ARG_LABELS)
     list(APPEND env "QT_QPA_PLATFORM=xcb")
   endif()
+  if(env)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
+  endif()
+  # Tests labelled sanitize (or threads) are the ones the test command also runs in a sanitizer
+  # tree; the target sanitized_tests (threaded_tests) builds just them.
+  foreach(label sanitize threads)
+    if(label IN_LIST ARG_LABELS)
+      set_property(GLOBAL APPEND PROPERTY QUORVEX_TESTS_LABELLED_${label} ${name})
+    endif()
+  endforeach()
   set(props TIMEOUT 600)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
-  if(env)
-    list(APPEND props ENVIRONMENT "${env}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -36,6 +36,25 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+} // namespace
+
+// Sanitizer trees: every test stops at the first report, with its stack. A test program may
+// define its own (strong) options to replace these.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
+{
+    return "detect_leaks=1:allocator_may_return_null=1";
+}
+extern "C" __attribute__((weak)) const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+extern "C" __attribute__((weak)) const char* __tsan_default_options()
+{
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
+
+namespace {
+
 bool listingOnly(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)

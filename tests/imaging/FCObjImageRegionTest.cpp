@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -97,9 +98,10 @@ TEST(PasteRegion, CopiesOnlyTheOverlap)
         EXPECT_EQ(dst.PasteRegion(src, c.x, c.y), c.copied) << c.x << "," << c.y;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) {
-                const int sx = x - c.x, sy = y - c.y;
+                // In 64 bits: x - INT_MIN does not fit an int.
+                const int64_t sx = int64_t(x) - c.x, sy = int64_t(y) - c.y;
                 const bool in = c.copied && sx >= 0 && sx < 2 && sy >= 0 && sy < 3;
-                EXPECT_EQ(dst.GetPixelData(x, y), in ? src.GetPixelData(sx, sy) : 0u);
+                EXPECT_EQ(dst.GetPixelData(x, y), in ? src.GetPixelData(int(sx), int(sy)) : 0u);
             }
     }
 }

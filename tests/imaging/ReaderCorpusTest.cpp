@@ -1,6 +1,6 @@
 // Every reader over a corpus of damaged files: each valid file written here is cut short at many
-// lengths and has bits flipped at random (fixed seed). This binary is built with
-// AddressSanitizer and UndefinedBehaviorSanitizer, so a read or write outside a buffer fails it.
+// lengths and has bits flipped at random (fixed seed). The test command runs it in the address
+// and undefined-behaviour sanitizer tree too, where a read or write outside a buffer fails it.
 
 #include "ImageTestSupport.h"
 

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace codecs {
@@ -30,6 +31,16 @@ int WriteToMemory(GifFileType* gif, const GifByteType* in, int n)
 int DepthForColours(int count)
 {
     return count <= 2 ? 1 : count <= 16 ? 4 : 8;
+}
+
+// The most pixels a file of the given size can fill. An LZW code stands for at most 4096 pixels
+// (the code table has 4096 entries, each one pixel longer than the entry it extends) and a byte
+// holds at most 8 codes (codes are at least one bit wide), so no image data can fill more than
+// 32768 pixels per byte of the file. A logical screen beyond that is refused before it is
+// allocated: its pixels could only be the fill colour.
+int64_t MaxPixelsFrom(size_t fileSize)
+{
+    return int64_t(fileSize) * 8 * 4096;
 }
 
 // Reads records up to the first image; fills out with it on its logical screen.
@@ -60,7 +71,8 @@ bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& 
                 return false;
             const int width = std::max(gif->SWidth, d.Left + d.Width);
             const int height = std::max(gif->SHeight, d.Top + d.Height);
-            if (width > 0x10000 || height > 0x10000)
+            if (width > 0x10000 || height > 0x10000
+                || int64_t(width) * height > MaxPixelsFrom(static_cast<MemorySource*>(gif->UserData)->size))
                 return false;
             const int count = std::min(map->ColorCount, 256);
             if (!out.CreateForReader(width, height, DepthForColours(count)))

@@ -3,7 +3,7 @@
 
 #include "outputs/COutput.h"
 #include "platform/base/DispatchProperties.h"
-#include "platform/pack/CBCGPUserTool.h"
+#include "platform/base/CBCGPUserTool.h"
 
 class CExternalToolOptions : public COutput
 {

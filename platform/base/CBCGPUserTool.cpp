@@ -1,4 +1,4 @@
-#include "platform/pack/CBCGPUserTool.h"
+#include "platform/base/CBCGPUserTool.h"
 
 #include <QProcess>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The component pack's user tool: a command with arguments and an initial folder, and a label to
+// A user tool: a command with arguments and an initial folder, and a label to
 // show. Only what the outputs use.
 
 #include <QString>

@@ -7,6 +7,7 @@
 #include "app/CQuorvexApp.h"
 #include "app/Ids.h"
 #include "platform/framework/CWaitCursor.h"
+#include "platform/pack/CBCGPVisualManager.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 
@@ -24,11 +25,6 @@ const char* const kValueShowKeyTips = "ShowKeyTips";
 const char* const kValueShowToolTipDescr = "bShowToolTipDescr";
 const char* const kValueWindowRect = "WindowRect";
 const char* const kValueShowCmd = "ShowCmd";
-
-QColor fromColorRef(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 bool isCaptureFrame(CFrameWnd* frame)
 {
@@ -263,45 +259,7 @@ void CQuorvexApp::OnUpdateApplicationLook(CCmdUI* pCmdUI)
 
 QPalette CQuorvexApp::LookPalette(UINT lookId, int style2007, COLORREF customColor)
 {
-    struct Look
-    {
-        UINT id;
-        QRgb window;
-        QRgb highlight;
-    };
-    static const Look kLooks[] = {
-        {ID_VIEW_APPLOOK_2000, 0xD4D0C8, 0x0A246A},  {ID_VIEW_APPLOOK_XP, 0xECE9D8, 0x316AC5},
-        {ID_VIEW_APPLOOK_2003, 0xC3DAF9, 0x3169C6},  {ID_VIEW_APPLOOK_VS2005, 0xEEEDE5, 0x316AC5},
-        {ID_VIEW_APPLOOK_VS2008, 0xE9ECEE, 0x3399FF},
-    };
-    // The 2007 styles: blue, black, aqua, silver.
-    static const Look k2007[] = {
-        {0, 0xC5D9F1, 0xFFBD69}, {1, 0x535353, 0xFFBD69}, {2, 0xC9D8E6, 0xFFBD69}, {3, 0xD0D4DD, 0xFFBD69}};
-
-    QColor window;
-    QColor highlight;
-    for (const Look& look : kLooks)
-        if (look.id == lookId) {
-            window = QColor(look.window);
-            highlight = QColor(look.highlight);
-        }
-    if (!window.isValid()) {
-        const int style = lookId == ID_VIEW_APPLOOK_2007_CUSTOM ? 0
-                          : (lookId >= ID_VIEW_APPLOOK_2007_BLUE && lookId <= ID_VIEW_APPLOOK_2007_SILVER)
-                              ? int(lookId - ID_VIEW_APPLOOK_2007_BLUE)
-                              : qBound(0, style2007, 3);
-        window = QColor(k2007[style].window);
-        highlight = QColor(k2007[style].highlight);
-        if (lookId == ID_VIEW_APPLOOK_2007_CUSTOM) {
-            // The custom colour tints the blue style: three parts colour, one part blue.
-            const QColor tint = fromColorRef(customColor);
-            window = QColor((tint.red() * 3 + window.red()) / 4, (tint.green() * 3 + window.green()) / 4,
-                            (tint.blue() * 3 + window.blue()) / 4);
-        }
-    }
-    QPalette palette(window.lighter(106), window);
-    palette.setColor(QPalette::Highlight, highlight);
-    return palette;
+    return CBCGPVisualManager::LookPalette(lookId, style2007, customColor);
 }
 
 void CQuorvexApp::ApplyApplicationLook(UINT id, CFrameWnd* frame)
@@ -313,8 +271,7 @@ void CQuorvexApp::ApplyApplicationLook(UINT id, CFrameWnd* frame)
     else if (id == ID_VIEW_APPLOOK_2007_CUSTOM)
         m_nLook2007Style = 0;
     const COLORREF custom = LookColor == -1 ? DefaultLookColor : COLORREF(LookColor);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setPalette(LookPalette(id, m_nLook2007Style, custom));
+    CBCGPVisualManager::GetInstance()->SetLook(id, m_nLook2007Style, custom);
 
     const QList<CFrameWnd*> frames = frame ? QList<CFrameWnd*>{frame} : MainFrameList;
     for (CFrameWnd* f : frames) {

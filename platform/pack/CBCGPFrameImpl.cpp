@@ -1,0 +1,423 @@
+#include "platform/pack/CBCGPFrameImpl.h"
+
+#include "platform/framework/CFrameWnd.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPToolBar.h"
+#include "platform/pack/CBCGPToolbarCustomize.h"
+#include "platform/pack/PackIds.h"
+#include "platform/registry/CBCGPRegistry.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+const char* const CBCGPFrameImpl::kValueLayout = "Layout";
+const char* const CBCGPFrameImpl::kValueQat = "QuickAccess";
+const char* const CBCGPFrameImpl::kValueRibbonMinimized = "RibbonMinimized";
+const char* const CBCGPFrameImpl::kValueUserToolbars = "UserToolbars";
+
+namespace {
+
+QString& lastCreationError()
+{
+    static QString reason;
+    return reason;
+}
+
+// Virtual-key codes of the keys accelerators use.
+struct VkKey
+{
+    UINT vk;
+    Qt::Key key;
+};
+constexpr VkKey kVkKeys[] = {
+    {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},     {0x0D, Qt::Key_Return},   {0x1B, Qt::Key_Escape},
+    {0x20, Qt::Key_Space},     {0x21, Qt::Key_PageUp},  {0x22, Qt::Key_PageDown}, {0x23, Qt::Key_End},
+    {0x24, Qt::Key_Home},      {0x25, Qt::Key_Left},    {0x26, Qt::Key_Up},       {0x27, Qt::Key_Right},
+    {0x28, Qt::Key_Down},      {0x2C, Qt::Key_Print},   {0x2D, Qt::Key_Insert},   {0x2E, Qt::Key_Delete},
+    {0x6B, Qt::Key_Plus},      {0x6D, Qt::Key_Minus},   {0xBB, Qt::Key_Equal},    {0xBD, Qt::Key_Minus},
+};
+
+} // namespace
+
+CBCGPFrameImpl::CBCGPFrameImpl(CFrameWnd* pFrame) : m_pFrame(pFrame), m_pGuard(std::make_unique<QObject>()) {}
+
+CBCGPFrameImpl::~CBCGPFrameImpl()
+{
+    m_pGuard.reset();
+    // The bars outlive the frame object until the loop deletes its window: they forget it now.
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar())
+        ribbon->ReleaseFrame();
+    for (CBCGPToolBar* bar : m_toolBars)
+        bar->SetFrame(nullptr);
+}
+
+QString CBCGPFrameImpl::GetLastCreationError()
+{
+    return lastCreationError();
+}
+
+void CBCGPFrameImpl::SetLastCreationError(const QString& reason)
+{
+    lastCreationError() = reason;
+    if (!reason.isEmpty())
+        qWarning("frame creation failed: %s", qPrintable(reason));
+}
+
+CBCGPRibbonBar* CBCGPFrameImpl::CreateRibbonBar(const RibbonTable& table)
+{
+    auto* bar = new CBCGPRibbonBar;
+    bar->Create(m_pFrame);
+    QString error;
+    if (!bar->LoadFromTable(table, &error)) {
+        SetLastCreationError(error);
+        if (QMainWindow* window = m_pFrame->GetMainWindow(); window && window->menuWidget() == bar)
+            window->setMenuWidget(nullptr); // deletes the bar
+        else
+            delete bar;
+        return nullptr;
+    }
+    m_pRibbon = bar;
+    bar->SetCustomizeCallback([this] { Customize(); });
+    return bar;
+}
+
+QMenu* CBCGPFrameImpl::BuildMenu(const QList<MenuItemResource>& items, CWnd* pOwner, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    auto* frame = dynamic_cast<CFrameWnd*>(pOwner);
+    for (const MenuItemResource& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!item.popup.isEmpty()) {
+            QMenu* sub = BuildMenu(item.popup, pOwner, menu);
+            sub->setTitle(item.text);
+            menu->addMenu(sub);
+            continue;
+        }
+        QAction* action = menu->addAction(CBCGPToolBar::GetCommandImage(item.id), item.text);
+        action->setObjectName(QString::number(item.id));
+        if (frame) {
+            frame->BindCommand(action, item.id);
+        } else {
+            SetActionCommandId(action, item.id);
+            const UINT id = item.id;
+            QPointer<QWidget> owner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
+            QObject::connect(action, &QAction::triggered, menu, [owner, id] {
+                if (owner)
+                    SendMessage(owner, WM_COMMAND, id, 0);
+            });
+        }
+    }
+    // The owner's update handlers and its last word before the menu shows.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
+        if (!frame)
+            return;
+        frame->UpdateCmdUI(TRUE);
+        if (auto* pack = dynamic_cast<IBCGPFrame*>(frame); pack && !pack->OnShowPopupMenu(menu))
+            QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+    });
+    return menu;
+}
+
+BOOL CBCGPFrameImpl::LoadMenuBar(UINT nMenuResId)
+{
+    const std::optional<MenuResource> menu = uires::FindMenu(nMenuResId);
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!menu) {
+        SetLastCreationError(QStringLiteral("The frame names menu %1, which does not exist.").arg(nMenuResId));
+        return FALSE;
+    }
+    if (!window)
+        return FALSE;
+    auto* bar = new QMenuBar(window);
+    for (const MenuItemResource& top : menu->items) {
+        QMenu* sub = BuildMenu(top.popup, m_pFrame, bar);
+        sub->setTitle(top.text);
+        bar->addMenu(sub);
+    }
+    window->setMenuBar(bar);
+    return TRUE;
+}
+
+QKeySequence CBCGPFrameImpl::KeyFromVirtualKey(UINT modifiers, UINT vk)
+{
+    int key = 0;
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        key = int(vk);
+    else if (vk >= 0x70 && vk <= 0x87) // F1..F24
+        key = Qt::Key_F1 + int(vk - 0x70);
+    else if (vk >= 0x60 && vk <= 0x69) // the numeric pad's digits
+        key = Qt::Key_0 + int(vk - 0x60);
+    else
+        for (const VkKey& k : kVkKeys)
+            if (k.vk == vk)
+                key = k.key;
+    if (!key)
+        return {};
+    int mods = 0;
+    if (modifiers & uires::kAltModifier)
+        mods |= Qt::ALT;
+    if (modifiers & uires::kCtrlModifier)
+        mods |= Qt::CTRL;
+    if (modifiers & uires::kShiftModifier)
+        mods |= Qt::SHIFT;
+    return QKeySequence(key | mods);
+}
+
+BOOL CBCGPFrameImpl::LoadAccelTable(UINT nID)
+{
+    const std::optional<AcceleratorResource> table = uires::FindAccelerator(nID);
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!table || !window)
+        return FALSE;
+    qDeleteAll(m_accelerators);
+    m_accelerators.clear();
+    for (const AcceleratorResource::Entry& e : table->entries) {
+        const QKeySequence key = KeyFromVirtualKey(e.modifiers, e.vk);
+        if (key.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(key, window);
+        const UINT command = e.command;
+        CFrameWnd* frame = m_pFrame;
+        // An accelerator is a command like any other: disabled commands do not run.
+        QObject::connect(shortcut, &QShortcut::activated, m_pGuard.get(), [frame, command] {
+            CCmdUI probe;
+            QAction scratch;
+            probe.m_nID = command;
+            probe.m_pAction = &scratch;
+            probe.DoUpdate(frame, TRUE);
+            if (scratch.isEnabled())
+                frame->SendMessage(WM_COMMAND, command, 0);
+        });
+        m_accelerators.append(shortcut);
+    }
+    return TRUE;
+}
+
+CBCGPToolBar* CBCGPFrameImpl::AddToolBar(UINT nResId, const QString& name)
+{
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!window)
+        return nullptr;
+    auto* bar = new CBCGPToolBar(window);
+    bar->SetFrame(this);
+    bar->setWindowTitle(name);
+    bar->setAccessibleName(name);
+    if (!bar->LoadToolBar(nResId)) {
+        SetLastCreationError(QStringLiteral("The frame names tool bar %1, which does not exist.").arg(nResId));
+        delete bar;
+        return nullptr;
+    }
+    window->addToolBar(bar);
+    m_toolBars.append(bar);
+    QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
+    return bar;
+}
+
+CBCGPToolBar* CBCGPFrameImpl::FindToolBar(UINT nID) const
+{
+    for (CBCGPToolBar* bar : m_toolBars)
+        if (bar->GetResourceID() == nID)
+            return bar;
+    return nullptr;
+}
+
+void CBCGPFrameImpl::InitUserToolbars(UINT uiFirstID, UINT uiLastID)
+{
+    m_nFirstUserToolbar = uiFirstID;
+    m_nLastUserToolbar = uiLastID;
+}
+
+QList<CBCGPToolBar*> CBCGPFrameImpl::GetUserToolbars() const
+{
+    QList<CBCGPToolBar*> bars;
+    for (CBCGPToolBar* bar : m_toolBars)
+        if (bar->IsUserDefined())
+            bars.append(bar);
+    return bars;
+}
+
+CBCGPToolBar* CBCGPFrameImpl::CreateUserToolbar(const QString& name)
+{
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!window || !m_nFirstUserToolbar)
+        return nullptr;
+    UINT id = 0;
+    for (UINT candidate = m_nFirstUserToolbar; candidate <= m_nLastUserToolbar && !id; ++candidate)
+        if (!FindToolBar(candidate))
+            id = candidate;
+    if (!id)
+        return nullptr;
+    QString title = name;
+    if (m_pFrame->SendMessage(BCGM_CREATETOOLBAR, 0, LPARAM(reinterpret_cast<intptr_t>(&title))) == LRESULT(-1))
+        return nullptr;
+    auto* bar = new CBCGPToolBar(window);
+    bar->SetFrame(this);
+    bar->SetUserDefined(TRUE);
+    bar->setWindowTitle(title);
+    bar->setAccessibleName(title);
+    bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
+    bar->setProperty("qvToolbarId", id);
+    window->addToolBar(bar);
+    m_toolBars.append(bar);
+    QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
+    return bar;
+}
+
+BOOL CBCGPFrameImpl::DeleteUserToolbar(CBCGPToolBar* pBar)
+{
+    if (!pBar || !pBar->IsUserDefined() || !m_toolBars.removeOne(pBar))
+        return FALSE;
+    delete pBar;
+    return TRUE;
+}
+
+QMenu* CBCGPFrameImpl::CreateToolbarsMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setAccessibleName("Toolbars");
+    for (CBCGPToolBar* bar : m_toolBars) {
+        QAction* a = menu->addAction(bar->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(bar->isVisible());
+        QObject::connect(a, &QAction::toggled, bar, &QWidget::setVisible);
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&Customize..."), menu, [this] { Customize(); });
+    return menu;
+}
+
+void CBCGPFrameImpl::OnToolbarContextMenu(const QPoint& globalPos)
+{
+    const LPARAM point = LPARAM((globalPos.x() & 0xFFFF) | ((globalPos.y() & 0xFFFF) << 16));
+    if (m_pFrame->SendMessage(BCGM_TOOLBARMENU, 0, point))
+        return;
+    QMenu* menu = CreateToolbarsMenu(m_pFrame->GetSafeHwnd());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void CBCGPFrameImpl::Customize()
+{
+    if (m_customize) {
+        m_customize();
+        return;
+    }
+    auto* dialog = new CBCGPToolbarCustomize(this);
+    dialog->EnableUserDefinedToolbars(m_nFirstUserToolbar != 0);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Create();
+}
+
+void CBCGPFrameImpl::SetStatusBar(QWidget* pBar)
+{
+    m_pStatusBar = pBar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+namespace {
+
+// "id,id,..." of unsigned numbers; nullopt when any part is not one.
+std::optional<QList<UINT>> parseIds(const QString& text)
+{
+    QList<UINT> ids;
+    if (text.trimmed().isEmpty())
+        return ids;
+    for (const QString& part : text.split(',')) {
+        bool ok = false;
+        const uint id = part.trimmed().toUInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids.append(id);
+    }
+    return ids;
+}
+
+QString joinIds(const QList<UINT>& ids)
+{
+    QStringList parts;
+    for (UINT id : ids)
+        parts.append(QString::number(id));
+    return parts.join(',');
+}
+
+} // namespace
+
+BOOL CBCGPFrameImpl::LoadState(const QString& key)
+{
+    m_strStatePath = key;
+    CBCGPRegistry reg(FALSE, TRUE);
+    if (!reg.Open(key))
+        return FALSE;
+    QMainWindow* window = m_pFrame->GetMainWindow();
+
+    // User tool bars first, so the layout finds them: "id:name:button,button;..."
+    QString user;
+    if (m_nFirstUserToolbar && reg.Read(kValueUserToolbars, user)) {
+        for (const QString& entry : user.split(';', Qt::SkipEmptyParts)) {
+            const QStringList fields = entry.split(':');
+            bool ok = false;
+            const UINT id = fields.value(0).toUInt(&ok);
+            const std::optional<QList<UINT>> buttons = parseIds(fields.value(2));
+            if (fields.size() != 3 || !ok || id < m_nFirstUserToolbar || id > m_nLastUserToolbar || !buttons ||
+                FindToolBar(id))
+                continue; // a damaged entry is skipped, the others load
+            CBCGPToolBar* bar = CreateUserToolbar(QString(fields[1]).replace("%3A", ":").replace("%3B", ";"));
+            if (!bar)
+                continue;
+            bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
+            bar->setProperty("qvToolbarId", id);
+            bar->SetButtons(*buttons);
+        }
+    }
+
+    QByteArray layout;
+    if (window && reg.Read(kValueLayout, layout) && !window->restoreState(layout))
+        qWarning("the saved layout of %s is damaged; the frame keeps its default", qPrintable(key));
+
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
+        QString qat;
+        if (reg.Read(kValueQat, qat)) {
+            if (const std::optional<QList<UINT>> ids = parseIds(qat))
+                ribbon->SetQuickAccessCommands(*ids);
+            else
+                qWarning("the saved quick-access commands of %s are damaged; the defaults stay", qPrintable(key));
+        }
+        int minimized = 0;
+        if (reg.Read(kValueRibbonMinimized, minimized) && (minimized == 0 || minimized == 1))
+            ribbon->SetMinimized(minimized);
+    }
+    return TRUE;
+}
+
+BOOL CBCGPFrameImpl::SaveState(const QString& key)
+{
+    CBCGPRegistry reg(FALSE, FALSE);
+    if (!reg.CreateKey(key))
+        return FALSE;
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    BOOL ok = TRUE;
+    if (m_nFirstUserToolbar) {
+        QStringList entries;
+        for (CBCGPToolBar* bar : GetUserToolbars())
+            entries.append(QStringLiteral("%1:%2:%3")
+                               .arg(bar->property("qvToolbarId").toUInt())
+                               .arg(bar->windowTitle().replace(":", "%3A").replace(";", "%3B"))
+                               .arg(joinIds(bar->GetButtonIds())));
+        ok &= reg.Write(kValueUserToolbars, entries.join(';'));
+    }
+    if (window)
+        ok &= reg.Write(kValueLayout, window->saveState());
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
+        ok &= reg.Write(kValueQat, joinIds(ribbon->GetQuickAccessCommands()));
+        ok &= reg.Write(kValueRibbonMinimized, int(ribbon->IsMinimized()));
+    }
+    return ok;
+}

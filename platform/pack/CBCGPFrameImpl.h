@@ -1,0 +1,117 @@
+#pragma once
+// What the pack's frames share: their ribbon, menus, tool bars (user tool bars among them),
+// accelerators, status bar and their state in the workspace section. Each pack frame owns one.
+//
+// The state: the dock and tool-bar layout (QMainWindow::saveState), the quick-access commands,
+// the minimised ribbon and the user tool bars, each its own value, so a damaged value falls back
+// to its default alone.
+
+#include "platform/base/WinTypes.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "resources/UiResources.h"
+
+#include <QByteArray>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CBCGPStatusBar;
+class CBCGPRibbonStatusBar;
+class CBCGPToolBar;
+class CFrameWnd;
+class CWnd;
+class QMenu;
+class QMenuBar;
+class QShortcut;
+class QWidget;
+struct RibbonTable;
+
+class CBCGPFrameImpl
+{
+public:
+    explicit CBCGPFrameImpl(CFrameWnd* pFrame);
+    ~CBCGPFrameImpl();
+
+    CFrameWnd* GetFrame() const { return m_pFrame; }
+
+    // Ribbon from a table; null when the table names something the program lacks (the reason is
+    // the last creation error).
+    CBCGPRibbonBar* CreateRibbonBar(const RibbonTable& table);
+    CBCGPRibbonBar* GetRibbonBar() const { return static_cast<CBCGPRibbonBar*>(m_pRibbon.data()); }
+
+    // A menu bar from a menu resource; FALSE (with the reason) when there is no such menu.
+    BOOL LoadMenuBar(UINT nMenuResId);
+    // A menu of menu entries; commands go to the owner (bound to it when it is a frame). Each
+    // entry shows the image its command has in the tool-bar images.
+    static QMenu* BuildMenu(const QList<MenuItemResource>& items, CWnd* pOwner, QWidget* parent);
+
+    // The accelerators of a table run their commands through the frame; FALSE when no table.
+    BOOL LoadAccelTable(UINT nID);
+    // The key of a virtual-key code with modifier bits (1 Alt, 2 Ctrl, 4 Shift); empty when the
+    // code has no key here.
+    static QKeySequence KeyFromVirtualKey(UINT modifiers, UINT vk);
+    const QList<QShortcut*>& GetAccelerators() const { return m_accelerators; }
+
+    // Tool bars.
+    CBCGPToolBar* AddToolBar(UINT nResId, const QString& name);
+    const QList<CBCGPToolBar*>& GetToolBars() const { return m_toolBars; }
+    CBCGPToolBar* FindToolBar(UINT nID) const;
+    void InitUserToolbars(UINT uiFirstID, UINT uiLastID);
+    // A new empty user tool bar with the next free id; null when the range is used up.
+    CBCGPToolBar* CreateUserToolbar(const QString& name);
+    BOOL DeleteUserToolbar(CBCGPToolBar* pBar);
+    QList<CBCGPToolBar*> GetUserToolbars() const;
+    // The tool bars' right-click menu: BCGM_TOOLBARMENU to the frame first; when the frame shows
+    // nothing, the list of tool bars with "Customize...".
+    void OnToolbarContextMenu(const QPoint& globalPos);
+    QMenu* CreateToolbarsMenu(QWidget* parent);
+    // Runs the customise dialog (set by the frame; the pack's own by default).
+    void SetCustomizeHandler(std::function<void()> handler) { m_customize = std::move(handler); }
+    void Customize();
+
+    // Status bars (the frame creates one of them).
+    void SetStatusBar(QWidget* pBar);
+    QWidget* GetStatusBar() const { return m_pStatusBar; }
+
+    // State in the workspace: loaded from and saved to one registry key.
+    BOOL LoadState(const QString& key);
+    BOOL SaveState(const QString& key);
+    const QString& GetStatePath() const { return m_strStatePath; }
+
+    // Value names of the state.
+    static const char* const kValueLayout;
+    static const char* const kValueQat;
+    static const char* const kValueRibbonMinimized;
+    static const char* const kValueUserToolbars;
+
+    // Why the last frame creation failed (empty when nothing failed).
+    static QString GetLastCreationError();
+    static void SetLastCreationError(const QString& reason);
+
+private:
+    CFrameWnd* m_pFrame;
+    QPointer<QWidget> m_pRibbon; // the ribbon bar
+    QPointer<QWidget> m_pStatusBar;
+    QList<CBCGPToolBar*> m_toolBars;
+    QList<QShortcut*> m_accelerators;
+    UINT m_nFirstUserToolbar = 0;
+    UINT m_nLastUserToolbar = 0;
+    QString m_strStatePath;
+    std::function<void()> m_customize;
+    // The context of connections that reach this object; they end with it.
+    std::unique_ptr<QObject> m_pGuard;
+};
+
+// Implemented by the pack's frames, so pack widgets find a frame's shared part.
+class IBCGPFrame
+{
+public:
+    virtual ~IBCGPFrame() = default;
+    virtual CBCGPFrameImpl& GetFrameImpl() = 0;
+    // A pop-up menu of the frame is about to show; FALSE keeps it from showing.
+    virtual BOOL OnShowPopupMenu(QMenu* pMenuPopup) = 0;
+};

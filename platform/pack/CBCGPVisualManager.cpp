@@ -1,0 +1,138 @@
+#include "platform/pack/CBCGPVisualManager.h"
+
+#include "platform/pack/PackIds.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+using namespace packids;
+
+namespace {
+
+QColor fromColorRef(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
+
+CBCGPVisualManager* CBCGPVisualManager::GetInstance()
+{
+    static CBCGPVisualManager manager;
+    return &manager;
+}
+
+CBCGPVisualManager::CBCGPVisualManager()
+    : m_nLook(ID_VIEW_APPLOOK_2007_BLACK)
+    , m_palette(LookPalette(ID_VIEW_APPLOOK_2007_BLACK, 1, 0))
+{
+}
+
+QPalette CBCGPVisualManager::LookPalette(UINT lookId, int style2007, COLORREF customColor)
+{
+    struct Look
+    {
+        UINT id;
+        QRgb window;
+        QRgb highlight;
+    };
+    static const Look kLooks[] = {
+        {ID_VIEW_APPLOOK_2000, 0xD4D0C8, 0x0A246A},  {ID_VIEW_APPLOOK_XP, 0xECE9D8, 0x316AC5},
+        {ID_VIEW_APPLOOK_2003, 0xC3DAF9, 0x3169C6},  {ID_VIEW_APPLOOK_VS2005, 0xEEEDE5, 0x316AC5},
+        {ID_VIEW_APPLOOK_VS2008, 0xE9ECEE, 0x3399FF},
+    };
+    // The 2007 styles: blue, black, aqua, silver.
+    static const Look k2007[] = {
+        {0, 0xC5D9F1, 0xFFBD69}, {1, 0x535353, 0xFFBD69}, {2, 0xC9D8E6, 0xFFBD69}, {3, 0xD0D4DD, 0xFFBD69}};
+
+    QColor window;
+    QColor highlight;
+    for (const Look& look : kLooks)
+        if (look.id == lookId) {
+            window = QColor(look.window);
+            highlight = QColor(look.highlight);
+        }
+    if (!window.isValid()) {
+        const int style = lookId == ID_VIEW_APPLOOK_2007_CUSTOM ? 0
+                          : (lookId >= ID_VIEW_APPLOOK_2007_BLUE && lookId <= ID_VIEW_APPLOOK_2007_SILVER)
+                              ? int(lookId - ID_VIEW_APPLOOK_2007_BLUE)
+                              : qBound(0, style2007, 3);
+        window = QColor(k2007[style].window);
+        highlight = QColor(k2007[style].highlight);
+        if (lookId == ID_VIEW_APPLOOK_2007_CUSTOM) {
+            // The custom colour tints the blue style: three parts colour, one part blue.
+            const QColor tint = fromColorRef(customColor);
+            window = QColor((tint.red() * 3 + window.red()) / 4, (tint.green() * 3 + window.green()) / 4,
+                            (tint.blue() * 3 + window.blue()) / 4);
+        }
+    }
+    QPalette palette(window.lighter(106), window);
+    palette.setColor(QPalette::Highlight, highlight);
+    return palette;
+}
+
+void CBCGPVisualManager::SetLook(UINT lookId, int style2007, COLORREF customColor)
+{
+    m_nLook = lookId;
+    m_palette = LookPalette(lookId, style2007, customColor);
+    ++m_nGeneration;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    EnsureIconTheme();
+    if (QStyle* fusion = QStyleFactory::create("Fusion"); fusion && !QApplication::style()->inherits("QFusionStyle"))
+        QApplication::setStyle(fusion);
+    else
+        delete fusion;
+    QApplication::setPalette(m_palette);
+    // Bars keep style sheets of their own: give them the new colours.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->property("qvPackStyled").toBool())
+            widget->setStyleSheet(GetRibbonStyleSheet());
+}
+
+QColor CBCGPVisualManager::GetRibbonBackground() const
+{
+    return m_palette.color(QPalette::Window);
+}
+
+QColor CBCGPVisualManager::GetRibbonCategoryBackground() const
+{
+    return m_palette.color(QPalette::Window).lighter(115);
+}
+
+QColor CBCGPVisualManager::GetPanelCaptionText() const
+{
+    // Dark looks write captions light.
+    return GetRibbonBackground().lightness() < 128 ? QColor(Qt::white) : QColor(0x15, 0x42, 0x8B);
+}
+
+QColor CBCGPVisualManager::GetContextColor(int nColor)
+{
+    static const QRgb kColors[] = {0,        0xFF7070, 0xFFB060, 0xFFE070,
+                                   0x90E070, 0x70C0FF, 0x9090FF, 0xD090F0};
+    if (nColor <= 0 || nColor >= int(std::size(kColors)))
+        return {};
+    return QColor(kColors[nColor]);
+}
+
+QString CBCGPVisualManager::GetRibbonStyleSheet() const
+{
+    const QColor bar = GetRibbonBackground();
+    const QColor page = GetRibbonCategoryBackground();
+    const QColor text = GetPanelCaptionText();
+    return QStringLiteral("#qvRibbonBar { background: %1; }"
+                          "#qvRibbonPage { background: %2; border-top: 1px solid %3; }"
+                          "#qvRibbonPanelCaption { color: %4; }"
+                          "#qvRibbonTab:checked { background: %2; }")
+        .arg(bar.name(), page.name(), bar.darker(130).name(), text.name());
+}
+
+void CBCGPVisualManager::EnsureIconTheme()
+{
+    // The pack's images are names of the breeze theme, whatever the desktop runs.
+    if (QIcon::themeName() != "breeze")
+        QIcon::setThemeName("breeze");
+}

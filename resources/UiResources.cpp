@@ -1,0 +1,149 @@
+#include "resources/UiResources.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace {
+
+// The menus the shared bars use; frames add theirs.
+QList<MenuResource> builtInMenus()
+{
+    return {
+        {163,
+         {{0,
+           "Style",
+           {{32827, "&XP"},
+            {32826, "Office 200&0"},
+            {32828, "Office &2003"},
+            {33345, "VS 2005"},
+            {33591, "Office 2007 (&blue)"},
+            {33592, "Office 2007 (bla&ck)"},
+            {33594, "Office 2007 (&silver)"},
+            {33593, "Office 2007 (&aqua)"},
+            {33595, "Office 2007 (&Custom Color)..."}}}}},
+        {279,
+         {{0,
+           "Website",
+           {{15132, "&Quorvex Home"},
+            {33216, "&Service and Support"},
+            {33217, "&Visual Tutorials"},
+            {33446, "&Send Feedback"},
+            {33448, "Tell a friend"}}}}},
+        {30760,
+         {{0,
+           "Screenpad",
+           {{33147, "New Text Note..."},
+            {33148, "New Image Note..."},
+            {},
+            {33146, "Open Layout..."},
+            {33005, "&Save Layout..."},
+            {33007, "Close Layout"},
+            {33008, "Re&fresh Layout"}}}}},
+    };
+}
+
+// Panel images and the shared strips: names of the breeze theme.
+QHash<UINT, QStringList> builtInStrips()
+{
+    return {
+        {873,
+         {"help-about", "document-open", "edit-copy", "configure", "view-list-icons",
+          "applications-graphics", "internet-web-browser", "document-save", "document-print",
+          "folder", "zoom-in", "edit-paste", "view-visible", "view-choose", "help-contents"}},
+    };
+}
+
+struct Tables
+{
+    std::mutex lock;
+    QHash<UINT, MenuResource> menus;
+    QHash<UINT, ToolBarResource> toolBars;
+    QHash<UINT, AcceleratorResource> accelerators;
+    QHash<UINT, QStringList> strips;
+
+    Tables()
+    {
+        for (const MenuResource& m : builtInMenus())
+            menus.insert(m.id, m);
+        strips = builtInStrips();
+    }
+};
+
+// Any thread may read; lookups hand out copies.
+Tables& tables()
+{
+    static Tables t;
+    return t;
+}
+
+} // namespace
+
+namespace uires {
+
+std::optional<MenuResource> FindMenu(UINT id)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    auto it = t.menus.constFind(id);
+    if (it == t.menus.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<ToolBarResource> FindToolBar(UINT id)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    auto it = t.toolBars.constFind(id);
+    if (it == t.toolBars.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<AcceleratorResource> FindAccelerator(UINT id)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    auto it = t.accelerators.constFind(id);
+    if (it == t.accelerators.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList FindImageStrip(UINT id)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    return t.strips.value(id);
+}
+
+void AddMenu(const MenuResource& menu)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    t.menus.insert(menu.id, menu);
+}
+
+void AddToolBar(const ToolBarResource& toolBar)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    t.toolBars.insert(toolBar.id, toolBar);
+}
+
+void AddAccelerator(const AcceleratorResource& table)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    t.accelerators.insert(table.id, table);
+}
+
+void AddImageStrip(UINT id, const QStringList& iconNames)
+{
+    Tables& t = tables();
+    std::lock_guard guard(t.lock);
+    t.strips.insert(id, iconNames);
+}
+
+} // namespace uires

@@ -1,0 +1,60 @@
+#include "controls/CDlgSkin.h"
+
+#include "controls/DialogSkinManager.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+// Paints the skin under the dialog's own painting, and keeps the controls' backgrounds open so
+// the skin shows behind them (edits keep their own).
+class SkinPainter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Paint: {
+            DialogSkinManager* skin = DialogSkinManager::Instance();
+            if (skin->GetMode() != DialogSkinManager::None) {
+                QPainter painter(widget);
+                skin->PaintBackground(painter, widget);
+            }
+            break;
+        }
+        case QEvent::ChildPolished:
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                if (!isEdit(child) && DialogSkinManager::Instance()->GetMode() != DialogSkinManager::None)
+                    child->setAutoFillBackground(false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool isEdit(QWidget* w)
+    {
+        return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    }
+};
+
+} // namespace
+
+CDlgSkin::CDlgSkin(UINT nIDTemplate, CWnd* pParentWnd) : CBCGPDialog(nIDTemplate, pParentWnd) {}
+
+QWidget* CDlgSkin::CreateDialogWidget(QWidget* parent)
+{
+    QWidget* widget = CBCGPDialog::CreateDialogWidget(parent);
+    widget->installEventFilter(new SkinPainter(widget));
+    return widget;
+}

@@ -1,0 +1,169 @@
+// Skinned dialogs: the background and control brushes follow the registry's "Skin" key.
+
+#include "controls/CDlgSkin.h"
+#include "controls/DialogSkinManager.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SkinValues
+{
+    std::optional<int> mode;
+    std::optional<DWORD> color;
+    std::optional<QString> picture;
+};
+
+void writeSkin(const SkinValues& v)
+{
+    appprofile::SetRegistryKey("Quorvex 9");
+    appprofile::SetProfileName("Quorvex");
+    if (!v.mode && !v.color && !v.picture)
+        return;
+    CBCGPRegistry reg(FALSE, FALSE);
+    ASSERT_TRUE(reg.CreateKey(appprofile::SectionKey("Skin")));
+    if (v.mode)
+        reg.Write("Dialog", *v.mode);
+    if (v.color)
+        reg.Write("DialogColor", *v.color);
+    if (v.picture)
+        reg.Write("DialogBk", *v.picture);
+}
+
+// A 4 x 3 tile whose every pixel is distinct, to see where each copy starts.
+QString writeTile()
+{
+    QImage tile(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            tile.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+    const QString path = testsupport::TempPath("tile.png");
+    EXPECT_TRUE(tile.save(path));
+    return path;
+}
+
+class SkinnedDialog : public CDlgSkin
+{
+public:
+    BOOL OnInitDialog() override
+    {
+        auto* layout = new QVBoxLayout(GetSafeHwnd());
+        label = new QLabel("Static text");
+        edit = new QLineEdit;
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        GetSafeHwnd()->resize(120, 90);
+        return CDlgSkin::OnInitDialog();
+    }
+    QLabel* label = nullptr;
+    QLineEdit* edit = nullptr;
+};
+
+QImage grabDialog(SkinnedDialog& dlg)
+{
+    dlg.Create();
+    QWidget* w = dlg.GetSafeHwnd();
+    w->ensurePolished();
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+class DialogSkin : public testing::Test
+{
+protected:
+    void TearDown() override { DialogSkinManager::Release(); }
+};
+
+TEST_F(DialogSkin, ModesAndColoursFromTheRegistry)
+{
+    struct Case
+    {
+        const char* name;
+        SkinValues values;
+        int mode;
+        QRgb corner; // the dialog's top-left pixel; 0 for "as the base dialog draws it"
+    };
+    const Case cases[] = {
+        {"no Skin key: solid default", {}, 1, qRgb(0xF7, 0xF7, 0xF7)},
+        {"solid colour (COLORREF is blue-green-red)", {1, 0x0000FF, std::nullopt}, 1, qRgb(255, 0, 0)},
+        {"only the colour written: mode stays solid", {std::nullopt, 0x00FF00, std::nullopt}, 1, qRgb(0, 255, 0)},
+        {"mode 0 leaves the base dialog", {0, 0x0000FF, std::nullopt}, 0, 0},
+        {"picture that cannot be read: the colour", {2, 0xFF0000, QString("/nonexistent/skin.png")}, 2,
+         qRgb(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogSkinManager::Release();
+        CBCGPRegistry(FALSE, FALSE).DeleteKey(appprofile::SectionKey("Skin"));
+        writeSkin(c.values);
+        DialogSkinManager* skin = DialogSkinManager::Instance();
+        EXPECT_EQ(skin->GetMode(), c.mode);
+        SkinnedDialog dlg;
+        const QImage image = grabDialog(dlg);
+        if (c.corner)
+            EXPECT_EQ(image.pixel(1, 1), c.corner);
+        else
+            EXPECT_EQ(image.pixel(1, 1), dlg.GetSafeHwnd()->palette().color(QPalette::Window).rgb());
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(DialogSkin, PictureTilesFromTheTopLeftWithoutSeams)
+{
+    writeSkin({2, std::nullopt, writeTile()});
+    SkinnedDialog dlg;
+    const QImage image = grabDialog(dlg);
+    // Every pixel is the tile's pixel at (x mod 4, y mod 3), however far from the corner.
+    for (QPoint p : {QPoint(0, 0), QPoint(3, 2), QPoint(4, 3), QPoint(57, 41), QPoint(119, 89)})
+        EXPECT_EQ(image.pixel(p), qRgb(40 * (p.x() % 4), 60 * (p.y() % 3), 200)) << p.x() << "," << p.y();
+    // The static control draws no background of its own: the tile shows through behind it.
+    EXPECT_FALSE(dlg.label->autoFillBackground());
+    const QPoint inLabel = dlg.label->geometry().topLeft() + QPoint(1, 1);
+    EXPECT_EQ(qBlue(image.pixel(inLabel)), 200);
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogSkin, ControlBrushStartsAtMinusTheControlsPositionAndEditsGetNone)
+{
+    writeSkin({2, std::nullopt, writeTile()});
+    SkinnedDialog dlg;
+    grabDialog(dlg);
+    DialogSkinManager* skin = DialogSkinManager::Instance();
+    dlg.label->move(30, 50);
+    const std::optional<QBrush> brush = skin->OnCtlColor(dlg.label, DialogSkinManager::CtlStatic);
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->transform().dx(), -30);
+    EXPECT_EQ(brush->transform().dy(), -50);
+    EXPECT_FALSE(skin->OnCtlColor(dlg.edit, DialogSkinManager::CtlEdit));
+    dlg.DestroyWindow();
+
+    // Mode 0 and an unreadable picture give no brush either.
+    DialogSkinManager::Release();
+    writeSkin({0, std::nullopt, std::nullopt});
+    EXPECT_FALSE(DialogSkinManager::Instance()->OnCtlColor(nullptr, DialogSkinManager::CtlStatic));
+    DialogSkinManager::Release();
+    writeSkin({2, std::nullopt, QString("/nonexistent.png")});
+    EXPECT_FALSE(DialogSkinManager::Instance()->OnCtlColor(nullptr, DialogSkinManager::CtlStatic));
+}
+
+TEST_F(DialogSkin, BuiltInPictureWithoutAFileAndReleaseRereads)
+{
+    writeSkin({2, std::nullopt, QString()});
+    EXPECT_EQ(DialogSkinManager::Instance()->GetPicture(), DialogSkinManager::BuiltInPicture());
+    // The settings page writes a new choice and releases the manager: the next use sees it.
+    writeSkin({1, 0x123456, std::nullopt});
+    EXPECT_EQ(DialogSkinManager::Instance()->GetMode(), 2);
+    DialogSkinManager::Release();
+    EXPECT_EQ(DialogSkinManager::Instance()->GetMode(), 1);
+    EXPECT_EQ(DialogSkinManager::Instance()->GetColor(), 0x123456u);
+}
+
+} // namespace

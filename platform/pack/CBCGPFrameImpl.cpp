@@ -1,6 +1,7 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 
 #include "platform/framework/CFrameWnd.h"
+#include "platform/pack/CBCGPControlBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPToolBar.h"
 #include "platform/pack/CBCGPToolbarCustomize.h"
@@ -17,6 +18,7 @@ const char* const CBCGPFrameImpl::kValueLayout = "Layout";
 const char* const CBCGPFrameImpl::kValueQat = "QuickAccess";
 const char* const CBCGPFrameImpl::kValueRibbonMinimized = "RibbonMinimized";
 const char* const CBCGPFrameImpl::kValueUserToolbars = "UserToolbars";
+const char* const CBCGPFrameImpl::kValueAutoHidePanes = "AutoHidePanes";
 
 namespace {
 
@@ -214,6 +216,7 @@ CBCGPToolBar* CBCGPFrameImpl::AddToolBar(UINT nResId, const QString& name)
         return nullptr;
     }
     window->addToolBar(bar);
+    bar->show();
     m_toolBars.append(bar);
     QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
     return bar;
@@ -264,6 +267,7 @@ CBCGPToolBar* CBCGPFrameImpl::CreateUserToolbar(const QString& name)
     bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
     bar->setProperty("qvToolbarId", id);
     window->addToolBar(bar);
+    bar->show();
     m_toolBars.append(bar);
     QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
     return bar;
@@ -382,6 +386,15 @@ BOOL CBCGPFrameImpl::LoadState(const QString& key)
     if (window && reg.Read(kValueLayout, layout) && !window->restoreState(layout))
         qWarning("the saved layout of %s is damaged; the frame keeps its default", qPrintable(key));
 
+    QString pinned;
+    if (reg.Read(kValueAutoHidePanes, pinned)) {
+        if (const std::optional<QList<UINT>> ids = parseIds(pinned)) {
+            for (CBCGPDockingControlBar* pane : m_panes)
+                if (ids->contains(pane->GetDlgCtrlID()))
+                    pane->SetAutoHideMode(TRUE);
+        }
+    }
+
     if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
         QString qat;
         if (reg.Read(kValueQat, qat)) {
@@ -415,6 +428,11 @@ BOOL CBCGPFrameImpl::SaveState(const QString& key)
     }
     if (window)
         ok &= reg.Write(kValueLayout, window->saveState());
+    QList<UINT> pinned;
+    for (CBCGPDockingControlBar* pane : m_panes)
+        if (pane->IsAutoHideMode())
+            pinned.append(pane->GetDlgCtrlID());
+    ok &= reg.Write(kValueAutoHidePanes, joinIds(pinned));
     if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
         ok &= reg.Write(kValueQat, joinIds(ribbon->GetQuickAccessCommands()));
         ok &= reg.Write(kValueRibbonMinimized, int(ribbon->IsMinimized()));

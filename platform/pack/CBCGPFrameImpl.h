@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class CBCGPDockingControlBar;
 class CBCGPStatusBar;
 class CBCGPRibbonStatusBar;
 class CBCGPToolBar;
@@ -77,6 +78,10 @@ public:
     void SetStatusBar(QWidget* pBar);
     QWidget* GetStatusBar() const { return m_pStatusBar; }
 
+    // Docking panes whose pinned-away state goes with the frame's state (the frame owns them).
+    void AddPane(CBCGPDockingControlBar* pPane) { m_panes.append(pPane); }
+    const QList<CBCGPDockingControlBar*>& GetPanes() const { return m_panes; }
+
     // State in the workspace: loaded from and saved to one registry key.
     BOOL LoadState(const QString& key);
     BOOL SaveState(const QString& key);
@@ -87,6 +92,7 @@ public:
     static const char* const kValueQat;
     static const char* const kValueRibbonMinimized;
     static const char* const kValueUserToolbars;
+    static const char* const kValueAutoHidePanes;
 
     // Why the last frame creation failed (empty when nothing failed).
     static QString GetLastCreationError();
@@ -98,6 +104,7 @@ private:
     QPointer<QWidget> m_pStatusBar;
     QList<CBCGPToolBar*> m_toolBars;
     QList<QShortcut*> m_accelerators;
+    QList<CBCGPDockingControlBar*> m_panes;
     UINT m_nFirstUserToolbar = 0;
     UINT m_nLastUserToolbar = 0;
     QString m_strStatePath;

@@ -305,6 +305,10 @@ QIcon CBCGPRibbonCategory::GetLargeImage(int nIndex) const
 
 void CBCGPRibbonCategory::RecalcLayout(int nWidth)
 {
+    // Showing and hiding panels can resize the bar at once; that nested call changes nothing.
+    if (m_bInRecalc)
+        return;
+    m_bInRecalc = TRUE;
     const int n = GetPanelCount();
     std::vector<int> expanded(size_t(n), 0);
     std::vector<int> collapsed(size_t(n), 0);
@@ -344,6 +348,7 @@ void CBCGPRibbonCategory::RecalcLayout(int nWidth)
         collapse(i);
     for (int i = 0; i < n; ++i)
         m_panels[size_t(i)]->setCollapsed(isCollapsed[size_t(i)]);
+    m_bInRecalc = FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
     QString m_strContextCaption;
     QColor m_contextColor;
     BOOL m_bVisible = TRUE;
+    BOOL m_bInRecalc = FALSE;
     QAbstractButton* m_pTab = nullptr;
     QWidget* m_pPage = nullptr;
     QHBoxLayout* m_pPageLayout = nullptr;

@@ -195,6 +195,7 @@ QWidget* CBCGPToolbarCustomize::buildToolbarsPage()
                                  [this] { RenameToolbar(m_pToolbarList->currentRow(), m_pToolbarName->text()); });
     QPushButton* remove = button(QStringLiteral("&Delete"), 4, [this] { DeleteToolbar(m_pToolbarList->currentRow()); });
     button(QStringLiteral("&Reset"), 5, [this] { ResetToolbar(m_pToolbarList->currentRow()); });
+    layout->setRowStretch(6, 1);
     for (QPushButton* b : {add, rename, remove})
         b->setVisible(true);
     connect(m_pToolbarList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -217,7 +218,7 @@ void CBCGPToolbarCustomize::refreshToolbars()
     for (CBCGPToolBar* bar : m_pFrame->GetToolBars()) {
         auto* item = new QListWidgetItem(bar->windowTitle());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(bar->isVisibleTo(bar->parentWidget()) || !bar->isHidden() ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(bar->isHidden() ? Qt::Unchecked : Qt::Checked);
         m_pToolbarList->addItem(item);
         if (m_pTargetToolbar)
             m_pTargetToolbar->addItem(bar->windowTitle());

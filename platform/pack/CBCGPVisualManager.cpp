@@ -71,6 +71,15 @@ QPalette CBCGPVisualManager::LookPalette(UINT lookId, int style2007, COLORREF cu
     }
     QPalette palette(window.lighter(106), window);
     palette.setColor(QPalette::Highlight, highlight);
+    // Documents and fields stay white in every look; text on dark looks turns light.
+    const QColor frameText = window.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF4, 0xF4));
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, frameText);
+    palette.setColor(QPalette::ButtonText, frameText);
+    palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
     return palette;
 }
 

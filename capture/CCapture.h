@@ -113,5 +113,3 @@ extern const char* const kProfileFileKey;
 // Hot-key-control flags (1 Shift, 2 Control, 4 Alt) to the register-hotkey form and back.
 UINT HotKeyFlagsToModifiers(UINT flags);
 UINT ModifiersToHotKeyFlags(UINT modifiers);
-// "Control+Shift+Alt+" as set, then the key's name; empty when both are 0.
-QString GetHotKeyText(UINT virtualKey, UINT modifiers);

@@ -1,5 +1,7 @@
 #include "settings/VirtualKeyTable.h"
 
+#include "platform/x11/X11KeyNames.h"
+
 #include <X11/keysym.h>
 
 #include <array>
@@ -109,4 +111,31 @@ UINT KeysymToVirtualKey(unsigned long keysym)
         if (sym == keysym)
             return code;
     return 0;
+}
+
+namespace {
+
+// A modifier key's name without the side that X adds ("Control_L" gives "Control").
+QString ModifierName(UINT virtualKey)
+{
+    QString name = x11::KeysymName(VirtualKeyToKeysym(virtualKey));
+    if (name.endsWith(QStringLiteral("_L")))
+        name.chop(2);
+    return name;
+}
+
+} // namespace
+
+QString GetHotKeyText(UINT virtualKey, UINT modifiers)
+{
+    if (virtualKey == 0 && modifiers == 0)
+        return {};
+    QString text;
+    if (modifiers & MOD_CONTROL)
+        text += ModifierName(vk::VK_CONTROL) + "+";
+    if (modifiers & MOD_SHIFT)
+        text += ModifierName(vk::VK_SHIFT) + "+";
+    if (modifiers & MOD_ALT)
+        text += ModifierName(vk::VK_MENU) + "+";
+    return text + x11::KeysymName(VirtualKeyToKeysym(virtualKey));
 }

@@ -4,6 +4,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <QString>
+
 namespace vk {
 constexpr UINT VK_BACK = 0x08;
 constexpr UINT VK_TAB = 0x09;
@@ -27,3 +29,6 @@ constexpr UINT MOD_SHIFT = 4;
 unsigned long VirtualKeyToKeysym(UINT virtualKey);
 // The virtual-key code of an X key symbol (either case of a letter); 0 when none.
 UINT KeysymToVirtualKey(unsigned long keysym);
+
+// "Control+Shift+Alt+" as set, then the key's name; empty when both are 0.
+QString GetHotKeyText(UINT virtualKey, UINT modifiers);

@@ -11,9 +11,11 @@
 #include "drawing/CObj.h"
 #include "drawing/FCObjectsForCanvas.h"
 #include "effects/FCEffectsForCanvas.h"
+#include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
+#include "platform/framework/Prompts.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
@@ -79,6 +81,10 @@ BOOL CQuorvexApp::InitInstance()
     FCObjectsForCanvas::Register();
     // The name templates' text requests open the text dialog.
     SetTextPromptHandler(PromptWithGetTextDialog);
+    // Hotkeys are grabbed on the X server; their failures are told in message boxes.
+    static X11HotkeyRegistrar hotkeyRegistrar;
+    SetHotkeyRegistrar(&hotkeyRegistrar);
+    SetCommonSettingsMessageHook([](const QString& text) { AfxMessageBox(text, MB_OK); });
     CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();

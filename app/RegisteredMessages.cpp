@@ -1,18 +1,14 @@
 #include "app/RegisteredMessages.h"
 
 #include "platform/framework/WindowMessages.h"
+#include "resources/InputHookMessageNames.h"
 
-const UINT UWM_MOUSEMOVE =
-    RegisterWindowMessage("UWM_MOUSEMOVE_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
-const UINT UWM_LBUTTONDOWN_AND_CTRL =
-    RegisterWindowMessage("UWM_LBUTTONDOWN_AND_CTRL_{073F4E28-D66A-4da1-9C21-AAD479F4F502}");
-const UINT UWM_ESC = RegisterWindowMessage("UWM_ESC_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
-const UINT UWM_LBUTTONDOWN =
-    RegisterWindowMessage("UWM_LBUTTONDOWN_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
-const UINT UWM_RBUTTONDOWN =
-    RegisterWindowMessage("UWM_RBUTTONDOWN_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
-const UINT UWM_ClickPrintScreen =
-    RegisterWindowMessage("UWM_ClickPrintScreen_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
+const UINT UWM_MOUSEMOVE = RegisterWindowMessage(msgnames::kMouseMove);
+const UINT UWM_LBUTTONDOWN_AND_CTRL = RegisterWindowMessage(msgnames::kLButtonDownAndCtrl);
+const UINT UWM_ESC = RegisterWindowMessage(msgnames::kEsc);
+const UINT UWM_LBUTTONDOWN = RegisterWindowMessage(msgnames::kLButtonDown);
+const UINT UWM_RBUTTONDOWN = RegisterWindowMessage(msgnames::kRButtonDown);
+const UINT UWM_ClickPrintScreen = RegisterWindowMessage(msgnames::kClickPrintScreen);
 const UINT UWM_WindowChanged =
     RegisterWindowMessage("UWM_UWM_WindowChanged_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
 const UINT QVWPOpenMessage = RegisterWindowMessage("QVWPOpenMessage");

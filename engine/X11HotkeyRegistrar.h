@@ -1,0 +1,23 @@
+#pragma once
+// Hotkeys on the X server for the common settings: a grab per key, and WM_HOTKEY posted to the
+// registering window at every press (wParam the id, lParam the key in the high and the modifiers
+// in the low 16 bits). User-interface thread only.
+
+#include "settings/CommonSettings.h"
+
+#include <map>
+#include <utility>
+
+class X11HotkeyRegistrar : public IHotkeyRegistrar
+{
+public:
+    ~X11HotkeyRegistrar() override;
+
+    bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) override;
+    bool UnregisterHotKey(HWND window, int id) override;
+    bool StartPrintScreenMonitor(HWND window) override;
+    void StopPrintScreenMonitor(HWND window) override;
+
+private:
+    std::map<std::pair<HWND, int>, int> m_grabs;
+};

@@ -5,8 +5,12 @@
 
 #include "settings/CommonSettings.h"
 
+#include "platform/base/WinTypes.h"
+
 #include <map>
 #include <utility>
+
+constexpr UINT WM_HOTKEY = 0x0312;
 
 class X11HotkeyRegistrar : public IHotkeyRegistrar
 {

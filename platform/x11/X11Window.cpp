@@ -1,10 +1,13 @@
 #include "platform/x11/X11Window.h"
 
+#include <QByteArray>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -133,11 +136,13 @@ std::vector<unsigned long> frameExtents(Window w)
     return ext;
 }
 
-WindowId deepestAt(Window w, int x, int y)
+WindowId deepestAt(Window w, int x, int y, const std::vector<WindowId>& skip = {})
 {
     // x, y relative to w's inside.
     std::vector<Window> kids = children(w);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (std::find(skip.begin(), skip.end(), *it) != skip.end())
+            continue;
         XWindowAttributes a;
         if (!attributes(*it, a) || a.map_state != IsViewable || a.c_class == InputOnly)
             continue;
@@ -295,6 +300,23 @@ WindowId WindowFromPoint(POINT pt)
         return 0;
     WindowId w = deepestAt(GetRootWindow(), pt.x, pt.y);
     return w ? w : GetRootWindow();
+}
+
+WindowId WindowFromPointSkipping(POINT pt, const std::vector<WindowId>& skip)
+{
+    if (!GetDisplay())
+        return 0;
+    WindowId w = deepestAt(GetRootWindow(), pt.x, pt.y, skip);
+    return w ? w : GetRootWindow();
+}
+
+bool IsCompositingManagerRunning()
+{
+    Display* d = GetDisplay();
+    if (!d)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d));
+    return XGetSelectionOwner(d, GetAtom(name.constData())) != 0;
 }
 
 WindowId GetParent(WindowId window)

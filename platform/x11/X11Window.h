@@ -45,6 +45,11 @@ std::vector<WindowId> GetStackingOrder();
 std::vector<WindowId> GetRootChildren();
 // The deepest mapped window containing the screen point, searched from the top.
 WindowId WindowFromPoint(POINT pt);
+// The same, passing over the listed children of the root (the program's own overlays).
+WindowId WindowFromPointSkipping(POINT pt, const std::vector<WindowId>& skip);
+// Whether a compositing manager owns the screen's _NET_WM_CM_S selection: only then do
+// translucent windows look translucent.
+bool IsCompositingManagerRunning();
 // The child of the root that holds the window (its frame under a reparenting window manager).
 WindowId GetRootChildOf(WindowId window);
 WindowId GetParent(WindowId window);

@@ -1,0 +1,65 @@
+#pragma once
+// Pointing at a window, an object or a region on the live screen before it is captured. The
+// picking loops run on the user-interface thread and end on the input monitor's notices
+// (Ctrl+click takes, Esc cancels); while they run the pointer and the keyboard are ours, so the
+// last click and Esc never reach the window below. Feedback is one dimming window over every
+// monitor with a hole at the candidate and a coloured frame around it; where no compositing
+// manager runs, the dimming window is only the frame and the hint.
+
+#include "platform/base/WinTypes.h"
+#include "platform/x11/X11Display.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CWindowOptions;
+class QWidget;
+
+// A pick the user cancelled.
+inline constexpr x11::WindowId kPickCancelled = x11::WindowId(-1);
+
+namespace pickids {
+constexpr UINT IDS_PICK_CAPTURE_HINT = 806;
+constexpr UINT IDS_PICK_OUTPUT_HINT = 810;
+} // namespace pickids
+
+// The target window by the options' selection method; kPickCancelled when the user cancelled,
+// 0 when there is none.
+x11::WindowId PickWindow(const CWindowOptions& options, BOOL bCapture);
+// Live picks; kPickCancelled / an empty rectangle when cancelled or when the input monitor is
+// unavailable.
+x11::WindowId HookPickWindow(BOOL bCapture);
+RECT HookPickObject();
+RECT HookPickRegion();
+
+// The pick on a frozen screenshot, supplied by the capture overlay; unset, it is cancelled.
+void SetFrozenScreenWindowPicker(std::function<x11::WindowId()> picker);
+
+// An application by kind (0 Writer, 1 Calc, 3 Impress, 4 Base, 6 Draw, 8 GIMP), found by its
+// window class or started from its desktop entry: the window, 0 when it did not appear within
+// ten seconds, kPickCancelled when it was neither found nor started.
+x11::WindowId FindApplicationWindow(int kind);
+
+// The dimming window.
+void SelectionOverlay();
+void CloseSelectionOverlay();
+QWidget* GetSelectionOverlay();
+void SetOverlayHoleRect(const RECT& rc);
+void HighlightWindowInOverlay(x11::WindowId window, COLORREF colour, const QString& hint);
+void HighlightRectInOverlay(const RECT& rc, COLORREF colour, const QString& hint);
+// A one-pixel frame over a foreign window's edge, with the hint; EraseWindowHighlight takes it
+// away and has the window repaint.
+void HighlightWindowFrame(x11::WindowId window, COLORREF colour, const QString& hint);
+void EraseWindowHighlight(x11::WindowId window);
+// A plain translucent window (with a one-pixel border when asked), never taking input.
+QWidget* CreateTransparentWindow(int x, int y, int width, int height, BOOL bBorder);
+
+// A desktop entry's Exec line as an argument list: quotes and escapes resolved, field codes
+// dropped. The program is started from it directly, never through a shell.
+QStringList SplitDesktopExec(const QString& exec);
+
+bool IsValidOtherWindow(x11::WindowId reference, x11::WindowId window);
+QString GetWindowClassString(x11::WindowId window);
+QString GetWindowTextString(x11::WindowId window);

@@ -1,0 +1,297 @@
+// Picking on the live screen against a real X server: XTest moves the pointer and clicks as a
+// user would while the picking loop runs; the test reads the dimming window's shape from the
+// server.
+
+// GoogleTest and Qt before Xlib, whose macros (None, Bool, Status) would break them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include "capture/CWindowOptions.h"
+#include "engine/WindowPicking.h"
+#include "platform/x11/X11Window.h"
+#include "tests/common/TestSupport.h"
+
+#if __has_include("tests/common/XServer.h")
+#include "tests/common/XServer.h"
+#define QUORVEX_HAVE_WINDOW_MANAGER_HELPER 1
+#endif
+
+#include "tests/common/XTestWindows.h"
+
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The bounding box of a window's shape, as the server holds it.
+QRect ShapeBounds(Display* d, Window w)
+{
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(d, w, ShapeBounding, &count, &ordering);
+    QRect box;
+    for (int i = 0; i < count; ++i)
+        box |= QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    if (rects)
+        XFree(rects);
+    return box;
+}
+
+// Steps run one after the other from the event loop while a pick runs: each waits for its
+// condition, then acts. A step that waits too long fails the test and presses Esc.
+class Script
+{
+public:
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    Script(xtest::Connection& x, std::vector<Step> steps) : m_x(x), m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(20);
+        m_clock.start();
+    }
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Tick()
+    {
+        if (Finished())
+            return;
+        Step& step = m_steps[m_next];
+        if (step.ready && !step.ready()) {
+            if (m_clock.elapsed() > 5000) {
+                ADD_FAILURE() << "step '" << step.name << "' never became ready";
+                m_next = m_steps.size();
+                m_x.Key(XK_Escape, true);
+                m_x.Key(XK_Escape, false);
+            }
+            return;
+        }
+        if (step.act)
+            step.act();
+        ++m_next;
+        m_clock.restart();
+    }
+
+    xtest::Connection& m_x;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+class WindowPickingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.d, nullptr) << "these tests need an X server";
+#ifdef QUORVEX_HAVE_WINDOW_MANAGER_HELPER
+        ASSERT_EQ(testsupport::StartWindowManager(), QString());
+#endif
+    }
+    // A window the window manager leaves alone, so its place is exactly as asked.
+    Window Target(int left, int top, int width, int height)
+    {
+        xtest::WindowSpec spec = xtest::Spec(left, top, width, height);
+        spec.overrideRedirect = true;
+        return x.Create(spec);
+    }
+    void Move(int px, int py)
+    {
+        XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
+        XSync(x.d, False);
+    }
+    void CtrlClick()
+    {
+        x.Key(XK_Control_L, true);
+        XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+        XSync(x.d, False);
+        x.Key(XK_Control_L, false);
+    }
+    void Esc()
+    {
+        x.Key(XK_Escape, true);
+        x.Key(XK_Escape, false);
+    }
+    // The overlay's shape, or an empty box while there is none.
+    QRect OverlayShape()
+    {
+        QWidget* overlay = GetSelectionOverlay();
+        return overlay && overlay->isVisible() ? ShapeBounds(x.d, Window(overlay->winId()))
+                                               : QRect();
+    }
+    std::function<bool()> ShapeIs(QRect want)
+    {
+        return [this, want] { return OverlayShape() == want; };
+    }
+
+    xtest::Connection x;
+};
+
+TEST_F(WindowPickingTest, TheFrameFollowsTheWindowUnderThePointerAndCtrlClickTakesIt)
+{
+    const Window a = Target(100, 100, 300, 200);
+    const Window b = Target(600, 300, 150, 100);
+    XSelectInput(x.d, b, ButtonPressMask);
+    XSync(x.d, False);
+    // A is big enough for the hint box at the screen's corner; B is not.
+    const QRect ringA = QRect(98, 98, 304, 204);
+    const QRect ringB = QRect(598, 298, 154, 104);
+    QRect hintBoxPlusA;
+    Script script(
+        x, {
+               {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                [&] { Move(200, 150); }},
+               {"frame on A",
+                [&] { return OverlayShape().intersects(ringA) && OverlayShape().contains(ringA); },
+                [&] {
+                    hintBoxPlusA = OverlayShape();
+                    EXPECT_EQ(hintBoxPlusA.topLeft(), QPoint(1, 1)); // the hint
+                    Move(250, 200);
+                }},
+               {"same window", nullptr, [] {}},
+               {"frame unchanged", [&] { return OverlayShape() == hintBoxPlusA; },
+                [&] { Move(650, 350); }},
+               {"frame on B", ShapeIs(ringB), [&] { CtrlClick(); }},
+           });
+    const x11::WindowId picked = HookPickWindow(TRUE);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(picked, x11::WindowId(b));
+    EXPECT_EQ(GetSelectionOverlay(), nullptr);
+    // The Ctrl+click was ours: B never saw it.
+    XEvent ev;
+    XSync(x.d, False);
+    EXPECT_FALSE(XCheckWindowEvent(x.d, b, ButtonPressMask, &ev));
+    (void)a;
+}
+
+TEST_F(WindowPickingTest, EscCancelsAndLeavesNoWindow)
+{
+    Target(100, 100, 300, 200);
+    Script script(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                       [&] { Move(200, 150); }},
+                      {"frame", [&] { return !OverlayShape().isEmpty(); }, [&] { Esc(); }}});
+    EXPECT_EQ(HookPickWindow(FALSE), kPickCancelled);
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+
+    // Esc before the first Ctrl+click of a region.
+    Script region(
+        x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; }, [&] { Esc(); }}});
+    const RECT rc = HookPickRegion();
+    EXPECT_EQ(rc.right - rc.left, 0);
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+}
+
+TEST_F(WindowPickingTest, ARegionDrawnUpAndLeftIsPositive)
+{
+    Script script(x, {
+                         {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                          [&] { Move(500, 400); }},
+                         {"moved", nullptr, [&] { CtrlClick(); }},
+                         {"started", nullptr, [&] { Move(300, 250); }},
+                         {"stretched", ShapeIs(QRect(298, 248, 204, 154)), [&] { CtrlClick(); }},
+                     });
+    const RECT rc = HookPickRegion();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(rc.left, 300);
+    EXPECT_EQ(rc.top, 250);
+    EXPECT_EQ(rc.right, 500);
+    EXPECT_EQ(rc.bottom, 400);
+}
+
+TEST_F(WindowPickingTest, MethodsThatNeedNoPick)
+{
+    const Window a = Target(100, 100, 300, 200);
+    CWindowOptions options;
+    options.SelectionMethod = 5;
+    options.XPos = 150;
+    options.YPos = 150;
+    EXPECT_EQ(PickWindow(options, TRUE), x11::WindowId(a));
+
+    options.SelectionMethod = 6;
+    options.Handle = int(a);
+    EXPECT_EQ(PickWindow(options, TRUE), x11::WindowId(a));
+    options.Handle = 0x7FFFFF0; // names nothing
+    EXPECT_EQ(PickWindow(options, TRUE), 0u);
+
+    // The active window: one the window manager may activate.
+    const Window active = x.Create(xtest::Spec(500, 400, 200, 100));
+    XSetInputFocus(x.d, active, RevertToParent, CurrentTime);
+    x11::SetForegroundWindow(active);
+    XSync(x.d, False);
+    QElapsedTimer waited;
+    waited.start();
+    while (x11::GetForegroundWindow() != active && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    options.SelectionMethod = 3;
+    EXPECT_EQ(PickWindow(options, TRUE), x11::WindowId(active));
+
+    options.SelectionMethod = 9;
+    EXPECT_EQ(PickWindow(options, TRUE), 0u);
+}
+
+TEST_F(WindowPickingTest, AnApplicationIsStartedFromItsDesktopEntryAndFoundByClass)
+{
+    const QString data = testsupport::TempPath("share");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    QDir().mkpath(data + "/applications");
+    const auto writeEntry = [&](const QString& name, const QString& body) {
+        QFile f(data + "/applications/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Desktop Entry]\nType=Application\n" + body).toUtf8());
+    };
+    writeEntry("libreoffice-calc.desktop",
+               QString("Exec=\"%1\" libreoffice-calc %U\n").arg(PICK_TEST_APP));
+    writeEntry("libreoffice-writer.desktop", "Name=no Exec\n");
+
+    EXPECT_EQ(FindApplicationWindow(0), kPickCancelled); // no Exec
+    EXPECT_EQ(FindApplicationWindow(2), kPickCancelled); // no such application here
+    EXPECT_EQ(FindApplicationWindow(6), kPickCancelled); // no entry
+
+    const x11::WindowId calc = FindApplicationWindow(1);
+    ASSERT_NE(calc, 0u);
+    ASSERT_NE(calc, kPickCancelled);
+    EXPECT_EQ(GetWindowClassString(calc), "libreoffice-calc");
+    // Running already: found without starting another.
+    EXPECT_EQ(FindApplicationWindow(1), calc);
+    XKillClient(x.d, calc);
+    XSync(x.d, False);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(DesktopExec, SplitsLikeTheDesktopEntryRules)
+{
+    struct Case
+    {
+        const char* exec;
+        QStringList args;
+    } cases[] = {
+        {"gimp-2.10 %U", {"gimp-2.10"}},
+        {"\"/opt/my app/run\" --new %f", {"/opt/my app/run", "--new"}},
+        {"prog \"a \\\"quoted\\\" word\" 100%%", {"prog", "a \"quoted\" word", "100%"}},
+        {"prog ; rm -rf ~", {"prog", ";", "rm", "-rf", "~"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitDesktopExec(c.exec), c.args) << c.exec;
+}
+
+} // namespace

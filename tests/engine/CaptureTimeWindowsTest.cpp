@@ -163,18 +163,22 @@ TEST_F(CountdownTest, SilentWaitsAndTheTicksOfTheSound)
 TEST_F(CountdownTest, TheWindowOfAWorkersCountDownIsMadeOnTheUserInterfaceThread)
 {
     std::atomic<bool> done{false};
-    std::thread worker([&] {
-        RunCaptureCountdown(2, TRUE, FALSE);
-        done = true;
-    });
     bool seen = false, onUiThread = true;
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The user-interface thread runs the window's loop; the watch runs inside it.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         if (CWndTimer* wnd = GetActiveCountdown()) {
             seen = true;
             onUiThread = onUiThread && wnd->GetSafeHwnd()->thread() == qApp->thread();
         }
-    }
+    });
+    watch.start(5);
+    std::thread worker([&] {
+        RunCaptureCountdown(2, TRUE, FALSE);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(onUiThread);

@@ -202,13 +202,15 @@ TEST_F(WindowPickingTest, EscCancelsAndLeavesNoWindow)
 
 TEST_F(WindowPickingTest, ARegionDrawnUpAndLeftIsPositive)
 {
-    Script script(x, {
-                         {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
-                          [&] { Move(500, 400); }},
-                         {"moved", nullptr, [&] { CtrlClick(); }},
-                         {"started", nullptr, [&] { Move(300, 250); }},
-                         {"stretched", ShapeIs(QRect(298, 248, 204, 154)), [&] { CtrlClick(); }},
-                     });
+    Script script(
+        x, {
+               {"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                [&] { Move(500, 400); }},
+               {"moved", nullptr, [&] { CtrlClick(); }},
+               {"started", nullptr, [&] { Move(300, 250); }},
+               // The frame around 300, 250 - 500, 400 and the hint box at the screen's corner.
+               {"stretched", ShapeIs(QRect(QPoint(1, 1), QPoint(501, 401))), [&] { CtrlClick(); }},
+           });
     const RECT rc = HookPickRegion();
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(rc.left, 300);

@@ -413,6 +413,8 @@ TEST_F(RecordFrameTest, SizeHistoryFollowAndTheWholeScreen)
     EXPECT_FALSE(frame.GetSafeHwnd()->isVisible());
     frame.ShowBorder(TRUE);
     EXPECT_TRUE(frame.GetSafeHwnd()->isVisible());
+    // Saved while the test's home is still there.
+    CHistroyOfSize::FreeInstance();
 }
 
 TEST(Highlight, IdsSizesAndColours)

@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// GIO writes the trash entry's path escaped as the trash specification asks, which other trash
-// tools read back exactly.
+// GIO writes the trash entry's path escaped as the freedesktop trash format asks, which other
+// trash tools read back exactly.
 bool MoveToTrash(const std::string& path, int* error)
 {
     GFile* file = g_file_new_for_path(path.c_str());

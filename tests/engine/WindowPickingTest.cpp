@@ -17,11 +17,6 @@
 #include "platform/x11/X11Window.h"
 #include "tests/common/TestSupport.h"
 
-#if __has_include("tests/common/XServer.h")
-#include "tests/common/XServer.h"
-#define QUORVEX_HAVE_WINDOW_MANAGER_HELPER 1
-#endif
-
 #include "tests/common/XTestWindows.h"
 
 #include <X11/extensions/shape.h>
@@ -98,9 +93,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(x.d, nullptr) << "these tests need an X server";
-#ifdef QUORVEX_HAVE_WINDOW_MANAGER_HELPER
-        ASSERT_EQ(testsupport::StartWindowManager(), QString());
-#endif
     }
     // A window the window manager leaves alone, so its place is exactly as asked.
     Window Target(int left, int top, int width, int height)

@@ -60,9 +60,11 @@ TEST_F(GetTextDialog, NameTemplatePromptTakesTypedTextAndEnter)
         auto* edit = dialog->findChild<QLineEdit*>();
         ASSERT_TRUE(edit);
         shownText = edit->text();
-        QTest::keyClicks(QApplication::focusWidget(), "holiday shot");
+        // Typed into the edit itself: without a window manager the dialog may not hold the
+        // keyboard focus yet when it is first shown.
+        QTest::keyClicks(edit, "holiday shot");
         dialog->grab().save(ArtifactPath("CDlgGetText.png"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Return);
     });
     CNameTemplate t;
     QString name;
@@ -75,8 +77,10 @@ TEST_F(GetTextDialog, NameTemplatePromptTakesTypedTextAndEnter)
 TEST_F(GetTextDialog, EscapeKeepsTheOldText)
 {
     WhenDialogShows([](QWidget* dialog) {
-        QTest::keyClicks(QApplication::focusWidget(), "thrown away");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        auto* edit = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        QTest::keyClicks(edit, "thrown away");
+        QTest::keyClick(edit, Qt::Key_Escape);
     });
     QString text = "old text";
     EXPECT_FALSE(PromptForText("Rename", text));
@@ -110,7 +114,7 @@ TEST_F(GetTextDialog, MultiLineTakesReturnAndLabelAndCaptionAreTheCallers)
     QString title = "unset";
     WhenDialogShows([&](QWidget* dialog) {
         title = dialog->windowTitle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(untitled.DoModal(), IDCANCEL);
     EXPECT_EQ(title, "");

@@ -128,8 +128,9 @@ TEST_F(CountdownTest, AWindowOfThreeShowsTwoOneZeroAndEndsAfterFourTicks)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(RunWatching(3, FALSE), (std::vector<UINT>{2, 1, 0}));
-    // Four ticks: three numbers and the one that closes the window.
-    EXPECT_GE(timer.elapsed(), 4 * kSecondMs);
+    // Four ticks: three numbers and the one that closes the window. Qt's coarse timers may fire
+    // up to 5 % early, so four ticks can take a few milliseconds under four seconds of the clock.
+    EXPECT_GE(timer.elapsed(), 4 * kSecondMs * 95 / 100);
     EXPECT_LT(timer.elapsed(), 4 * kSecondMs + 2000);
     EXPECT_EQ(GetActiveCountdown(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,7 +1,7 @@
 #include "capture/CNameTemplate.h"
 
 #include "capture/OptionValues.h"
-#include "capture/TextPrompt.h"
+#include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "resources/StringTable.h"
 
@@ -337,7 +337,7 @@ BOOL CNameTemplate::GetFileName(QString& name)
     switch (FileNamingMethod) {
     case 0: {
         QString typed;
-        if (!PromptForText(LoadStringText(IDS_INPUT_STRING), typed) || typed.isEmpty())
+        if (!AskText(LoadStringText(IDS_INPUT_STRING), typed) || typed.isEmpty())
             return FALSE;
         name = typed;
         break;

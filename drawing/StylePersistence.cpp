@@ -1,6 +1,8 @@
 #include "drawing/StylePersistence.h"
 
 #include "drawing/SettingsKey.h"
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
 
 #include <vector>
 
@@ -8,13 +10,6 @@ using namespace Gdiplus;
 namespace k = stylekeys;
 
 namespace {
-
-BrushTextureFileChooser& Chooser()
-{
-    // Set once by the application at start-up, read on the user interface thread.
-    static BrushTextureFileChooser chooser;
-    return chooser;
-}
 
 // A colour as the stored Windows value plus its alpha companion.
 bool WriteColor(SettingsKey& key, const char* name, const char* alphaName, const Color& c)
@@ -54,19 +49,16 @@ int GetEncoderClsid(const QString& mimeType, CLSID* clsid)
     return -1;
 }
 
-void SetBrushTextureFileChooser(BrushTextureFileChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
 bool SaveBrushTexture(const TextureBrush* brush, QString& path)
 {
     CLSID png;
     if (!brush || GetEncoderClsid(QStringLiteral("image/png"), &png) < 0)
         return false;
-    const BrushTextureFileChooser& choose = Chooser();
+    AskMessage(LoadStringText(kBrushTextureMessageId), MB_OK | MB_ICONINFORMATION);
     QString chosen;
-    if (!choose || !choose(BrushTexturePrompt(), chosen) || chosen.isEmpty())
+    if (!AskSaveFile(QString(), LoadStringText(kBrushTextureFilterId), QStringLiteral("png"),
+                     chosen) ||
+        chosen.isEmpty())
         return false;
     std::unique_ptr<Image> image(brush->GetImage());
     if (!image || image->Save(chosen, &png) != Ok)

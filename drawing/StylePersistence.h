@@ -53,18 +53,11 @@ inline constexpr int kMaxFamilyLength = 31;
 // there is none.
 int GetEncoderClsid(const QString& mimeType, Gdiplus::CLSID* clsid);
 
-// What the texture save asks the user: the don't-show-again prompt and the file name. The
-// application installs the function that asks (the drawing layer shows no windows); without one,
-// or when the user cancels, the texture is not saved.
-struct BrushTexturePrompt
-{
-    QString promptName = QStringLiteral("Brush Texture");
-    UINT messageId = 230;
-    UINT filterId = 521;
-    QString defaultExtension = QStringLiteral("png");
-};
-using BrushTextureFileChooser = std::function<bool(const BrushTexturePrompt&, QString& path)>;
-void SetBrushTextureFileChooser(BrushTextureFileChooser chooser);
+// The texture save tells the user why a file is needed (message 230), then asks for its name
+// (filter 521, default extension "png"); when nobody answers, or the user cancels, the texture is
+// not saved.
+inline constexpr UINT kBrushTextureMessageId = 230;
+inline constexpr UINT kBrushTextureFilterId = 521;
 
 bool SaveBrush(const Gdiplus::Brush* brush, const QString& key);
 std::unique_ptr<Gdiplus::Brush> LoadBrush(const QString& key);

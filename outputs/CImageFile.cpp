@@ -6,7 +6,8 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
+#include "settings/ImageFileTypeTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,12 +103,18 @@ int CImageFile::Load(const QString& key)
 
 int CImageFile::PromptFileName(QString& path)
 {
-    int depth = m_nImageColorDepth;
-    QString chosen;
-    if (!OutputPromptImageFile(chosen, depth) || chosen.isEmpty())
+    // The save prompt over the savable image types; it also offers the colour depth.
+    PromptRequest request;
+    request.kind = PromptRequest::ImageFile;
+    request.flags = OFN_OVERWRITEPROMPT;
+    request.filter = BuildImageFileFilter(false).replace(QChar(0), QChar('|')) + '|';
+    request.defaultExt = ImageFileTypeExtension(m_nImageFileType);
+    request.colorDepth = m_nImageColorDepth;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return 0;
-    path = chosen;
-    m_nImageColorDepth = depth;
+    path = answer.paths.first();
+    m_nImageColorDepth = answer.colorDepth;
     return 1;
 }
 

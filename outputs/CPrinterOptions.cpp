@@ -3,7 +3,7 @@
 #include "capture/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 
 #include <QFile>
 #include <QPainter>
@@ -56,7 +56,7 @@ bool PrintImageFile(const QString& path)
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!setup(printer)) {
-        OutputMessage(QStringLiteral("No printer found!"));
+        AskMessage(QStringLiteral("No printer found!"));
         return false;
     }
     printer.setDocName(path);

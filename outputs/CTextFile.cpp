@@ -4,7 +4,7 @@
 #include "capture/OptionValues.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
@@ -51,8 +51,8 @@ int CTextFile::Load(const QString& key)
 int CTextFile::PromptFileName(QString& path)
 {
     QString chosen;
-    if (!OutputPromptSaveFile(LoadStringText(outputids::IDS_TEXT_FILE_FILTER),
-                              QStringLiteral("txt"), chosen) ||
+    if (!AskSaveFile(QString(), LoadStringText(outputids::IDS_TEXT_FILE_FILTER),
+                     QStringLiteral("txt"), chosen) ||
         chosen.isEmpty())
         return 0;
     path = chosen;

@@ -3,7 +3,7 @@
 #include "capture/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/OutputFiles.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -19,7 +19,7 @@ constexpr qint64 kMaxTextBytes = 65536;
 
 bool Refused()
 {
-    OutputMessage(QStringLiteral("Unable to set Clipboard data"));
+    AskMessage(QStringLiteral("Unable to set Clipboard data"));
     return false;
 }
 

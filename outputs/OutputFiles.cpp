@@ -1,7 +1,7 @@
 #include "outputs/OutputFiles.h"
 
 #include "capture/CNameTemplate.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include "platform/base/WinTypes.h"
@@ -28,7 +28,7 @@ bool MayWriteTarget(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return true;
-    return OutputQuestion(
+    return AskYesNo(
         QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path));
 }
 

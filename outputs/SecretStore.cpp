@@ -1,6 +1,6 @@
 #include "outputs/SecretStore.h"
 
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 
 // GLib names a member "signals", which Qt keeps as a keyword macro.
 #pragma push_macro("signals")
@@ -31,7 +31,7 @@ std::atomic<bool> g_toldNoKeyring{false};
 void TellNoKeyring()
 {
     if (!g_toldNoKeyring.exchange(true))
-        OutputMessage(QStringLiteral(
+        AskMessage(QStringLiteral(
             "No keyring is available, so passwords and sign-in tokens of the outputs are not "
             "saved. Enter them again before the next upload."));
 }

@@ -1,5 +1,7 @@
 #include "settings/CBCGPXMLSettings.h"
 
+#include "platform/base/Ask.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -26,27 +28,10 @@ SettingsTrees& trees()
     return t;
 }
 
-struct ErrorReporter
-{
-    std::mutex lock;
-    SettingsFileErrorReporter report;
-};
-
-ErrorReporter& errorReporter()
-{
-    static ErrorReporter r;
-    return r;
-}
-
+// The file-error message box.
 void reportFileError(const QString& message)
 {
-    SettingsFileErrorReporter report;
-    {
-        std::lock_guard lock(errorReporter().lock);
-        report = errorReporter().report;
-    }
-    if (report)
-        report(message);
+    AskMessage(message, MB_OK | MB_ICONERROR);
 }
 
 QString removeBlanks(QString name)
@@ -408,8 +393,3 @@ BOOL LoadSettingsTreeFromBuffer(BOOL bMachine, const BYTE* buffer, DWORD bufferS
     return parseTree(bMachine, QByteArray(reinterpret_cast<const char*>(buffer) + 4, qsizetype(n)));
 }
 
-void SetSettingsFileErrorReporter(SettingsFileErrorReporter reporter)
-{
-    std::lock_guard lock(errorReporter().lock);
-    errorReporter().report = std::move(reporter);
-}

@@ -87,7 +87,5 @@ BOOL LoadSettingsTreeFromBuffer(BOOL bMachine, const BYTE* buffer, DWORD bufferS
 // Deletes every child of this thread's two trees; the roots keep their names.
 void ClearSettingsTrees();
 
-// Who shows a file error of a settings-file save or load (the application sets a message box);
-// by default nothing is shown. The text is the file's own error report.
-using SettingsFileErrorReporter = std::function<void(const QString& message)>;
-void SetSettingsFileErrorReporter(SettingsFileErrorReporter reporter);
+// A file error of a settings-file save or load is shown as an error message box through Ask
+// (platform/base/Ask.h); the text is the file's own error report.

@@ -147,6 +147,7 @@ int AfxWinMain(CWinApp* pApp)
 {
     if (!pApp)
         return -1;
+    InstallPromptDialogs();
     int code = 0;
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd)

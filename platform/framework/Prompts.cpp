@@ -6,37 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
-
-#include <mutex>
+#include <QThread>
 
 namespace {
-
-std::mutex& answererLock()
-{
-    static std::mutex m;
-    return m;
-}
-
-PromptAnswerer& answerer()
-{
-    static PromptAnswerer a;
-    return a;
-}
-
-// The hook's answer, or nothing when a person is to be asked.
-bool askHook(const PromptRequest& request, PromptAnswer& answer)
-{
-    PromptAnswerer hook;
-    {
-        std::lock_guard lock(answererLock());
-        hook = answerer();
-    }
-    if (!hook)
-        return false;
-    answer = hook(request);
-    return true;
-}
 
 QString appTitle()
 {
@@ -96,14 +70,89 @@ int runMessageBox(const QString& text, UINT type)
     return set.ids[0];
 }
 
+QStringList runFileDialog(const PromptRequest& request)
+{
+    const bool open = request.kind == PromptRequest::OpenFile;
+    QFileDialog dialog(QApplication::activeWindow(), request.text, request.path,
+                       ConvertFileFilter(request.filter));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (open)
+        dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                           : (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile);
+    if (!(request.flags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+PromptAnswer runDialog(const PromptRequest& request)
+{
+    PromptAnswer answer = SafeAnswer(request);
+    switch (request.kind) {
+    case PromptRequest::MessageBox:
+        answer.result = runMessageBox(request.text, request.type);
+        break;
+    case PromptRequest::OpenFile:
+    case PromptRequest::SaveFile:
+    case PromptRequest::ImageFile:
+        answer.paths = runFileDialog(request);
+        answer.result = answer.paths.isEmpty() ? IDCANCEL : IDOK;
+        break;
+    case PromptRequest::Folder: {
+        const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                                 request.text, request.path);
+        answer.result = chosen.isEmpty() ? IDCANCEL : IDOK;
+        answer.paths = QStringList{chosen};
+        break;
+    }
+    case PromptRequest::YesNo: {
+        QMessageBox box(QMessageBox::Question, request.caption, request.text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        QCheckBox* remember = nullptr;
+        if (request.offerDontAskAgain) {
+            remember = new QCheckBox(QObject::tr("Do not ask again"));
+            box.setCheckBox(remember);
+        }
+        answer.result = box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        answer.dontAskAgain = remember && remember->isChecked();
+        break;
+    }
+    case PromptRequest::Text: {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(QApplication::activeWindow(), request.caption,
+                                                    request.caption, QLineEdit::Normal,
+                                                    request.path, &ok);
+        answer.result = ok ? IDOK : IDCANCEL;
+        answer.text = typed;
+        break;
+    }
+    }
+    return answer;
+}
+
 } // namespace
 
-PromptAnswerer SetPromptAnswerer(PromptAnswerer newAnswerer)
+PromptAnswer AnswerWithDialogs(const PromptRequest& request)
 {
-    std::lock_guard lock(answererLock());
-    PromptAnswerer previous = std::move(answerer());
-    answerer() = std::move(newAnswerer);
-    return previous;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return SafeAnswer(request);
+    if (QThread::currentThread() == app->thread())
+        return runDialog(request);
+    // Windows live on the user-interface thread: the worker waits there for the answer.
+    PromptAnswer answer;
+    QMetaObject::invokeMethod(
+        app, [&] { answer = runDialog(request); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void InstallPromptDialogs()
+{
+    if (!HasPromptAnswerer())
+        SetPromptAnswerer(AnswerWithDialogs);
 }
 
 int AfxMessageBox(const QString& text, UINT nType, UINT)
@@ -113,10 +162,7 @@ int AfxMessageBox(const QString& text, UINT nType, UINT)
     request.text = text;
     request.caption = appTitle();
     request.type = nType;
-    PromptAnswer answer;
-    if (askHook(request, answer))
-        return answer.result;
-    return runMessageBox(text, nType);
+    return Ask(request).result;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
@@ -148,20 +194,7 @@ BOOL AfxPromptFileName(BOOL bOpen, QString& path, const QString& title, DWORD fl
     request.filter = filter;
     request.defaultExt = defaultExt;
     request.path = path;
-    PromptAnswer answer;
-    if (!askHook(request, answer)) {
-        QFileDialog dialog(QApplication::activeWindow(), title, path, ConvertFileFilter(filter));
-        dialog.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        if (bOpen)
-            dialog.setFileMode((flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                               : (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                             : QFileDialog::AnyFile);
-        if (!(flags & OFN_OVERWRITEPROMPT))
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setDefaultSuffix(defaultExt);
-        answer.result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        answer.paths = dialog.selectedFiles();
-    }
+    const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty())
         return FALSE;
     path = answer.paths.first();
@@ -176,13 +209,7 @@ BOOL AfxPromptFolder(QString& folder, const QString& title)
     request.kind = PromptRequest::Folder;
     request.text = title;
     request.path = folder;
-    PromptAnswer answer;
-    if (!askHook(request, answer)) {
-        const QString chosen =
-            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
-        answer.result = chosen.isEmpty() ? IDCANCEL : IDOK;
-        answer.paths = QStringList{chosen};
-    }
+    const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return FALSE;
     folder = answer.paths.first();
@@ -196,18 +223,8 @@ int AfxPromptYesNo(const QString& text, const QString& caption, bool* pDontAskAg
     request.text = text;
     request.caption = caption;
     request.type = MB_YESNO | MB_ICONQUESTION;
-    PromptAnswer answer;
-    if (!askHook(request, answer)) {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
-        QCheckBox* remember = nullptr;
-        if (pDontAskAgain) {
-            remember = new QCheckBox(QObject::tr("Do not ask again"));
-            box.setCheckBox(remember);
-        }
-        answer.result = box.exec() == QMessageBox::Yes ? IDYES : IDNO;
-        answer.dontAskAgain = remember && remember->isChecked();
-    }
+    request.offerDontAskAgain = pDontAskAgain != nullptr;
+    const PromptAnswer answer = Ask(request);
     if (pDontAskAgain)
         *pDontAskAgain = answer.dontAskAgain;
     return answer.result == IDYES ? IDYES : IDNO;

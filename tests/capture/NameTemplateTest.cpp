@@ -1,5 +1,5 @@
 #include "capture/CNameTemplate.h"
-#include "capture/TextPrompt.h"
+#include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         SetNameTemplateClock(nullptr);
-        SetTextPromptHandler(nullptr);
+        SetPromptAnswerer({});
     }
 };
 
@@ -138,17 +138,20 @@ TEST_F(NameTemplate, AskMethodUsesTheTypedName)
     EXPECT_EQ(path, "kept");
 
     QString asked;
-    SetTextPromptHandler([&](const QString& caption, QString& text) {
-        asked = caption;
-        text = "typed name";
-        return true;
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        EXPECT_EQ(r.kind, PromptRequest::Text);
+        asked = r.caption;
+        PromptAnswer a;
+        a.result = IDOK;
+        a.text = "typed name";
+        return a;
     });
     QString name;
     EXPECT_TRUE(t.GetFileName(name));
     EXPECT_EQ(asked, "Input String");
     EXPECT_EQ(name, "typed name");
 
-    SetTextPromptHandler([](const QString&, QString&) { return false; });
+    SetPromptAnswerer([](const PromptRequest& r) { return SafeAnswer(r); });
     QString cancelled = "old";
     EXPECT_FALSE(t.GetFileName(cancelled));
     EXPECT_EQ(cancelled, "old");

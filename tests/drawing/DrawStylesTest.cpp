@@ -6,6 +6,9 @@
 #include "drawing/StylePersistence.h"
 #include "tests/drawing/DrawingTestSupport.h"
 
+#include "tests/common/AnswerPrompts.h"
+#include "resources/StringTable.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -178,27 +181,32 @@ TEST(StyleForms, TextureBrushesAreSavedToTheFileTheUserChooses)
     tile.SetPixel(2, 1, Color(0xFF00FF00));
     TextureBrush texture(&tile);
 
-    SetBrushTextureFileChooser({});
     EXPECT_FALSE(SaveBrush(&texture, QStringLiteral("X"))); // nobody to ask: not saved
 
     const QString file = testsupport::TempPath(QStringLiteral("texture.png"));
-    UINT askedFor = 0;
-    SetBrushTextureFileChooser([&](const BrushTexturePrompt& prompt, QString& path) {
-        askedFor = prompt.messageId;
-        path = file;
-        return true;
-    });
-    ASSERT_TRUE(SaveBrush(&texture, QStringLiteral("X")));
-    EXPECT_EQ(askedFor, 230u);
+    {
+        testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+            return r.kind == PromptRequest::SaveFile ? testsupport::ChooseFile(file)
+                                                     : SafeAnswer(r);
+        });
+        ASSERT_TRUE(SaveBrush(&texture, QStringLiteral("X")));
+        // Why a file is needed, then the file prompt with its filter and extension.
+        ASSERT_EQ(prompts.asked.size(), 2u);
+        EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
+        EXPECT_EQ(prompts.asked[0].text, LoadStringText(230));
+        EXPECT_EQ(prompts.asked[1].kind, PromptRequest::SaveFile);
+        EXPECT_EQ(prompts.asked[1].filter, LoadStringText(521));
+        EXPECT_EQ(prompts.asked[1].defaultExt, "png");
+    }
     ASSERT_TRUE(QFile::exists(file));
     const auto back = LoadBrush(QStringLiteral("X"));
     ASSERT_TRUE(back && back->GetType() == BrushTypeTextureFill);
     std::unique_ptr<Image> image(static_cast<const TextureBrush*>(back.get())->GetImage());
     EXPECT_EQ(image->GetWidth(), 3u);
 
-    SetBrushTextureFileChooser([](const BrushTexturePrompt&, QString&) { return false; });
+    testsupport::AnswerPrompts cancel; // every question gets the safe answer: cancelled
     EXPECT_FALSE(SaveBrush(&texture, QStringLiteral("Y")));
-    SetBrushTextureFileChooser({});
+    EXPECT_EQ(cancel.Of(PromptRequest::SaveFile).size(), 1u);
 }
 
 TEST(StyleForms, PensKeepWidthCapsAndDashesAsTheFormHoldsThem)

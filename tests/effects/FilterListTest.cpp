@@ -3,7 +3,6 @@
 
 #include "tests/effects/EffectTestSupport.h"
 
-#include "capture/TextPrompt.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawSurfaces.h"
 #include "effects/AutoLevels.h"
@@ -29,6 +28,7 @@
 #include "effects/Resize.h"
 #include "effects/SkewRotate.h"
 #include "effects/Watermark.h"
+#include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
 #include "settings/CBCGPXMLSettings.h"
@@ -315,12 +315,15 @@ TEST(TextFilters, CaptionsAreAskedAndAppliedInOrder)
 {
     std::vector<QString> answers{QStringLiteral("first"), QStringLiteral("second")};
     size_t asked = 0;
-    SetTextPromptHandler([&](const QString& caption, QString& text) {
-        EXPECT_EQ(caption, QStringLiteral("Input String"));
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        EXPECT_EQ(r.kind, PromptRequest::Text);
+        EXPECT_EQ(r.caption, QStringLiteral("Input String"));
+        PromptAnswer a;
         if (asked >= answers.size())
-            return false;
-        text = answers[asked++];
-        return true;
+            return a;
+        a.result = IDOK;
+        a.text = answers[asked++];
+        return a;
     });
     CTextFilters list;
     EXPECT_EQ(list.GetDefaultCount(), 1);
@@ -335,7 +338,7 @@ TEST(TextFilters, CaptionsAreAskedAndAppliedInOrder)
     one.AddFilter(std::make_unique<CFilterTextCaption>());
     ApplyTextFilters(one, more);
     EXPECT_EQ(more, QStringLiteral(" >>> \nx"));
-    SetTextPromptHandler(nullptr);
+    SetPromptAnswerer({});
 
     QString names, lines;
     list.GetDescriptions(names, lines);

@@ -2,7 +2,7 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"
-#include "outputs/OutputUi.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/QtPrinters.h"
 
@@ -53,7 +53,7 @@ protected:
         m_folder = testsupport::TempPath("captures");
         QDir().mkpath(m_folder);
     }
-    void TearDown() override { SetOutputUi({}); }
+    void TearDown() override { SetPromptAnswerer({}); }
 
     // An image-file output in the automatic method writing into the test's folder.
     CImageFile AutomaticOutput(int type, int depth)
@@ -139,14 +139,15 @@ TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)
         ASSERT_TRUE(image.Save(QFile::encodeName(sources.back()).constData()));
     }
     int prompts = 0;
-    OutputUi ui;
-    ui.promptImageFile = [&](QString& path, int& depth) {
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        EXPECT_EQ(r.kind, PromptRequest::ImageFile);
+        EXPECT_EQ(r.defaultExt, "png");
         ++prompts;
-        depth = 8;
-        path = m_folder + QStringLiteral("/out%1.png").arg(prompts);
-        return prompts != 2;
-    };
-    SetOutputUi(ui);
+        PromptAnswer a = testsupport::ChooseFile(m_folder + QStringLiteral("/out%1.png").arg(prompts), 8);
+        if (prompts == 2)
+            a.result = IDCANCEL;
+        return a;
+    });
     CImageFile output;
     output.m_NameTemplate.FileNamingMethod = 0;
     CaptureResult result;
@@ -176,12 +177,13 @@ TEST_F(FileOutput, ExistingCapturesAreNotOverwrittenUnlessTheUserSaysSo)
     taken.close();
     int questions = 0;
     bool answer = false;
-    OutputUi ui;
-    ui.question = [&](const QString&) {
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        EXPECT_EQ(r.kind, PromptRequest::YesNo);
         ++questions;
-        return answer;
-    };
-    SetOutputUi(ui);
+        PromptAnswer a;
+        a.result = answer ? IDYES : IDNO;
+        return a;
+    });
     CImageFile automatic = AutomaticOutput(5, 24);
     ASSERT_EQ(automatic.Output(result), 1);
     EXPECT_EQ(Written(), (QStringList{"Quorvex 100000.png", "Quorvex 100001.png"}));
@@ -208,9 +210,7 @@ TEST_F(FileOutput, CaptureImageIsNamedAutomaticallyAndFailuresAreReported)
     CImageFile capture = AutomaticOutput(5, 24);
     capture.m_NameTemplate.FileNamingMethod = 0;
     int prompts = 0;
-    OutputUi ui;
-    ui.promptImageFile = [&](QString&, int&) { return ++prompts, false; };
-    SetOutputUi(ui);
+    SetPromptAnswerer([&](const PromptRequest& r) { return ++prompts, SafeAnswer(r); });
 
     QString path;
     EXPECT_EQ(capture.SaveCaptureImage(result, path), 1);
@@ -264,22 +264,28 @@ TEST_F(FileOutput, TextFileIsWrittenThenAppendedTo)
     file.write("from a file");
     file.close();
     output.m_bAppendToFile = 0;
-    OutputUi ui;
-    ui.question = [](const QString&) { return true; };
-    SetOutputUi(ui);
+    SetPromptAnswerer([](const PromptRequest& r) {
+        PromptAnswer a;
+        a.result = r.kind == PromptRequest::YesNo ? IDYES : IDCANCEL;
+        return a;
+    });
     CaptureResult files;
     files.Files = QStringList{source};
     ASSERT_EQ(output.Output(files), 1);
     EXPECT_EQ(Head(m_folder + "/notes.txt", 1000), QByteArray("from a file"));
 
     // The prompt method writes where the user said.
-    ui.promptSaveFile = [&](const QString& filter, const QString& ext, QString& path) {
-        EXPECT_EQ(filter, "Text File (*.txt)|*.txt||");
-        EXPECT_EQ(ext, "txt");
-        path = m_folder + "/chosen.txt";
-        return true;
-    };
-    SetOutputUi(ui);
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        if (r.kind == PromptRequest::YesNo) {
+            PromptAnswer a;
+            a.result = IDYES;
+            return a;
+        }
+        EXPECT_EQ(r.kind, PromptRequest::SaveFile);
+        EXPECT_EQ(r.filter, "Text File (*.txt)|*.txt||");
+        EXPECT_EQ(r.defaultExt, "txt");
+        return testsupport::ChooseFile(m_folder + "/chosen.txt");
+    });
     output.m_NameTemplate.FileNamingMethod = 0;
     ASSERT_EQ(output.Output(result), 1);
     EXPECT_EQ(Head(m_folder + "/chosen.txt", 1000), QByteArray("zweite Zeile\n"));

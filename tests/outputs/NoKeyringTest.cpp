@@ -1,5 +1,5 @@
 #include "outputs/CFTPOptions.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "tests/outputs/QtPrinters.h"
 
@@ -9,9 +9,11 @@
 TEST(NoKeyring, PasswordIsNotStoredAndTheUserIsToldOnce)
 {
     QStringList messages;
-    OutputUi ui;
-    ui.message = [&](const QString& text) { messages << text; };
-    SetOutputUi(ui);
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        if (r.kind == PromptRequest::MessageBox)
+            messages << r.text;
+        return SafeAnswer(r);
+    });
 
     const QString key = "Software\\Quorvex 9\\Quorvex\\Test\\FTP";
     CFTPOptions ftp;
@@ -30,5 +32,5 @@ TEST(NoKeyring, PasswordIsNotStoredAndTheUserIsToldOnce)
     ASSERT_TRUE(loaded.Load(key));
     EXPECT_EQ(loaded.m_strHostname, "ftp.example.test");
     EXPECT_EQ(loaded.m_strPassword, "");
-    SetOutputUi({});
+    SetPromptAnswerer({});
 }

@@ -3,7 +3,7 @@
 #include "outputs/COutput.h"
 #include "outputs/CPrinterOptions.h"
 #include "outputs/Ids.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/QtPrinters.h"
 
@@ -44,14 +44,16 @@ protected:
             printer.setFullPage(true);
             return true;
         });
-        OutputUi ui;
-        ui.message = [this](const QString& text) { m_messages << text; };
-        SetOutputUi(ui);
+        SetPromptAnswerer([this](const PromptRequest& r) {
+            if (r.kind == PromptRequest::MessageBox)
+                m_messages << r.text;
+            return SafeAnswer(r);
+        });
     }
     void TearDown() override
     {
         SetPrinterSetup(nullptr);
-        SetOutputUi({});
+        SetPromptAnswerer({});
     }
 
     QString ImageFile(const QString& name, int width, int height)

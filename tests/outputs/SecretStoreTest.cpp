@@ -1,7 +1,7 @@
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"
 #include "outputs/COutputs.h"
-#include "outputs/OutputUi.h"
+#include "platform/base/Ask.h"
 #include "outputs/SecretStore.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/CBCGPRegistry.h"
@@ -49,11 +49,13 @@ protected:
         QString reason;
         if (!testsupport::StartKeyringSession(reason))
             GTEST_SKIP() << "no Secret Service could be started: " << reason.toStdString();
-        OutputUi ui;
-        ui.message = [this](const QString& text) { m_messages << text; };
-        SetOutputUi(ui);
+        SetPromptAnswerer([this](const PromptRequest& r) {
+            if (r.kind == PromptRequest::MessageBox)
+                m_messages << r.text;
+            return SafeAnswer(r);
+        });
     }
-    void TearDown() override { SetOutputUi({}); }
+    void TearDown() override { SetPromptAnswerer({}); }
 
     QStringList m_messages;
 };

@@ -1,3 +1,4 @@
+#include "platform/base/Ask.h"
 #include "settings/CBCGPXMLSettings.h"
 
 #include "platform/registry/RegistryDatabase.h"
@@ -77,7 +78,7 @@ protected:
     void TearDown() override
     {
         CBCGPRegistrySP::SetRuntimeClass(nullptr);
-        SetSettingsFileErrorReporter({});
+        SetPromptAnswerer({});
     }
 };
 
@@ -283,7 +284,7 @@ TEST_F(XmlSettings, MissingFileFailsSilentlyAndKeepsTheTree)
 {
     writeExampleProfile();
     bool reported = false;
-    SetSettingsFileErrorReporter([&](const QString&) { reported = true; });
+    SetPromptAnswerer([&](const PromptRequest& r) { return reported = true, SafeAnswer(r); });
     EXPECT_FALSE(LoadSettingsTreeFromFile(0, testsupport::TempPath("none.qvp")));
     EXPECT_FALSE(LoadSettingsTreeFromFile(0, testsupport::Home()));
     EXPECT_FALSE(reported);
@@ -528,7 +529,12 @@ TEST_F(XmlSettings, SaveThatFailsWhileWritingKeepsTheOldFile)
         ASSERT_TRUE(reg.Write("Blob", QString(64 * 1024, u'x')));
     }
     QStringList reports;
-    SetSettingsFileErrorReporter([&](const QString& message) { reports << message; });
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        EXPECT_EQ(r.kind, PromptRequest::MessageBox);
+        EXPECT_EQ(r.type, MB_OK | MB_ICONERROR);
+        reports << r.text;
+        return SafeAnswer(r);
+    });
 
     // A file-size limit makes the write itself fail, also for root.
     rlimit saved{};

@@ -1,5 +1,6 @@
 #include "drawing/CEllipseObj.h"
 
+#include "drawing/ObjectPaths.h"
 #include "drawing/SettingsKey.h"
 
 #include <cmath>
@@ -255,4 +256,15 @@ bool CExtendedCircleObj::Load(const QString& keyPath)
         ControlPointY = y;
     }
     return true;
+}
+
+void CEllipseObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool) const
+{
+    if (w > 0 && h > 0)
+        path.AddEllipse(0, 0, Gdiplus::REAL(w), Gdiplus::REAL(h));
+}
+
+void CExtendedCircleObj::AddOutline(Gdiplus::GraphicsPath& path, int, int, bool) const
+{
+    BuildExtendedCirclePath(*this, path);
 }

@@ -7,6 +7,7 @@
 class CEllipseObj : public CBoxObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CEllipseObj(const ObjStyle& style);
     explicit CEllipseObj(const ObjSelectStyle& style);
     CEllipseObj();
@@ -42,6 +43,7 @@ public:
 class CExtendedCircleObj : public CCircleObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CExtendedCircleObj(const ObjStyle& style);
 
     int GetHandleCount() const override { return 3; }

@@ -1,5 +1,6 @@
 #include "drawing/CExtendedBoxObj.h"
 
+#include "drawing/ObjectPaths.h"
 using namespace Gdiplus;
 
 CExtendedBoxObj::CExtendedBoxObj(int unitSize, int leftEdge, int topEdge, int rightEdge,
@@ -87,4 +88,9 @@ CObj* CBoundingBoxObj::Clone() const
     auto* copy = new CBoundingBoxObj();
     CopyTo(*copy);
     return copy;
+}
+
+void CExtendedBoxObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const
+{
+    BuildEdgePath(path, RECT{0, 0, w, h});
 }

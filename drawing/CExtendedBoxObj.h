@@ -6,6 +6,7 @@
 class CExtendedBoxObj : public CBoxObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     CExtendedBoxObj(int unitSize, int leftEdge, int topEdge, int rightEdge, int bottomEdge,
                     int edgeStyle, const ObjStyle& style);
 

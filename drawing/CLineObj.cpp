@@ -1,5 +1,6 @@
 #include "drawing/CLineObj.h"
 
+#include "drawing/ObjectPaths.h"
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
@@ -202,4 +203,11 @@ void CLineObj::RenderToImage(FCObjImage& img)
 {
     RenderObject(this, &img, nullptr,
                  RenderAntialias(*this, m_pLineStyle ? &m_pLineStyle->SmoothingMode : nullptr));
+}
+
+void CLineObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const
+{
+    RECT r{0, 0, 0, 0};
+    GetBoundingRect(&r);
+    path.AddLine(Start.x - r.left, Start.y - r.top, End.x - r.left, End.y - r.top);
 }

@@ -8,6 +8,7 @@
 class CLineObj : public CObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CLineObj(const PenObjStyle& style);
     CLineObj();
 

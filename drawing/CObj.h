@@ -102,6 +102,10 @@ public:
     virtual ObjShadow* GetShadow() const { return nullptr; }
     virtual ObjBevel* GetBevel() const { return nullptr; }
     virtual ObjSmoothEdge* GetSmoothEdge() const { return nullptr; }
+    // Adds the object's outline to path in its box coordinates, the box being (0, 0, w, h) (its
+    // bounding rectangle moved to the origin); a text box gives its letters when forImage is set.
+    // The default is the box itself.
+    virtual void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const;
     virtual bool Save(const QString& key) const;
     virtual bool Load(const QString& key);
     virtual int HitTest(int x, int y) const = 0;

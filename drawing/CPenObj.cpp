@@ -1,5 +1,6 @@
 #include "drawing/CPenObj.h"
 
+#include "drawing/ObjectPaths.h"
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
@@ -452,4 +453,9 @@ bool CPolygonObj::Load(const QString& keyPath)
             return false;
     }
     return true;
+}
+
+void CPenObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const
+{
+    AddPointPath(*this, path);
 }

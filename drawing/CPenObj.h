@@ -20,6 +20,7 @@ enum PolygonTypeCode
 class CPenObj : public CObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CPenObj(const PenObjStyle& style);
     explicit CPenObj(const ObjSelectStyle& style);
     CPenObj();

@@ -1,5 +1,6 @@
 #include "drawing/CTextObj.h"
 
+#include "drawing/ObjectPaths.h"
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
 
@@ -83,4 +84,12 @@ void CTextObj::RenderToImage(FCObjImage& img)
     }
     RenderObject(this, &img, nullptr,
                  RenderAntialias(*this, m_pTextStyle ? &m_pTextStyle->SmoothingMode : nullptr));
+}
+
+void CTextObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const
+{
+    if (forImage)
+        AddTextPath(*this, path, w, h);
+    else
+        CBoxObj::AddOutline(path, w, h, forImage);
 }

@@ -9,6 +9,7 @@
 class CTextObj : public CBoxObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CTextObj(const ObjTextStyle& style);
 
     bool HasStyle() const override { return m_pShapeStyle || m_pTextStyle; }

@@ -1,5 +1,6 @@
 #include "drawing/CalloutObjects.h"
 
+#include "drawing/ObjectPaths.h"
 #include "drawing/SettingsKey.h"
 
 #include <algorithm>
@@ -459,4 +460,29 @@ POINT CRoundRectCalloutObj::GetHandlePos(int n) const
     RECT r;
     GetBoundingRect(&r);
     return TipPos(n - 11, r);
+}
+
+void CRoundRectObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool) const
+{
+    AddRoundRect(path, w, h, Radius);
+}
+
+void CNotepadObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool) const
+{
+    // The page with its folded corner.
+    const int dx = w * RatioX / 100, dy = h * RatioY / 100;
+    const Gdiplus::Point body[6] = {{dx, 0}, {w, 0}, {w, h}, {0, h}, {0, dy}, {dx, dy}};
+    path.AddPolygon(body, 6);
+    const Gdiplus::Point fold[3] = {{dx, 0}, {dx, dy}, {0, dy}};
+    path.AddPolygon(fold, 3);
+}
+
+void CBoxCalloutObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool) const
+{
+    BuildBoxCalloutPath(*this, path, w, h);
+}
+
+void CRoundRectCalloutObj::AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool) const
+{
+    BuildRoundRectCalloutPath(*this, path, w, h);
 }

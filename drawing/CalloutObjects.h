@@ -9,6 +9,7 @@
 class CRoundRectObj : public CBoxObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CRoundRectObj(const ObjStyle& style);
     explicit CRoundRectObj(const ObjSelectStyle& style);
     CRoundRectObj();
@@ -35,6 +36,7 @@ public:
 class CNotepadObj : public CBoxObj
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CNotepadObj(const ObjStyle& style);
     CNotepadObj();
 
@@ -86,6 +88,7 @@ public:
 class CBoxCalloutObj : public CBoxObj, public CalloutRecords
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CBoxCalloutObj(const ObjStyle& style);
     CBoxCalloutObj();
 
@@ -104,6 +107,7 @@ public:
 class CRoundRectCalloutObj : public CRoundRectObj, public CalloutRecords
 {
 public:
+    void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CRoundRectCalloutObj(const ObjStyle& style);
     CRoundRectCalloutObj();
 

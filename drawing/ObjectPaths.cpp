@@ -1,10 +1,7 @@
 #include "drawing/ObjectPaths.h"
 
-#include "drawing/CExtendedBoxObj.h"
 #include "drawing/CEllipseObj.h"
-#include "drawing/CLineObj.h"
 #include "drawing/CPenObj.h"
-#include "drawing/CRegionObj.h"
 #include "drawing/CTextObj.h"
 #include "drawing/CalloutObjects.h"
 
@@ -58,6 +55,8 @@ void AddHalfEdge(GraphicsPath& path, const HalfEdge& e, bool pointer)
     const Point pts[5] = {e.start, e.baseA, e.tip, e.baseB, e.end};
     path.AddLines(pts, 5);
 }
+
+} // namespace
 
 void AddRoundRect(GraphicsPath& path, int w, int h, int radius)
 {
@@ -139,8 +138,6 @@ void AddTextPath(const CTextObj& obj, GraphicsPath& path, int w, int h)
     path.AddString(style->Text, &font.Family(), font.GetStyle(), font.GetSize(),
                    RectF(0, 0, REAL(w), REAL(h)), style->m_format.get());
 }
-
-} // namespace
 
 void BuildBoxCalloutPath(const CBoxCalloutObj& obj, GraphicsPath& path, int w, int h)
 {
@@ -251,40 +248,14 @@ void BuildExtendedCirclePath(const CExtendedCircleObj& obj, GraphicsPath& path)
 
 // --- any object -----------------------------------------------------------------------------
 
+void CObj::AddOutline(GraphicsPath& path, int w, int h, bool) const
+{
+    path.AddRectangle(RectF(0, 0, REAL(w), REAL(h)));
+}
+
 void BuildObjectPath(const CObj& obj, GraphicsPath& path, bool forImage)
 {
     RECT r{0, 0, 0, 0};
     obj.GetBoundingRect(&r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (const auto* pen = dynamic_cast<const CPenObj*>(&obj)) {
-        AddPointPath(*pen, path);
-    } else if (const auto* line = dynamic_cast<const CLineObj*>(&obj)) {
-        path.AddLine(line->Start.x - r.left, line->Start.y - r.top, line->End.x - r.left,
-                     line->End.y - r.top);
-    } else if (dynamic_cast<const CRegionObj*>(&obj)) {
-        path.AddRectangle(RectF(0, 0, REAL(w), REAL(h)));
-    } else if (const auto* note = dynamic_cast<const CNotepadObj*>(&obj)) {
-        const int dx = w * note->RatioX / 100, dy = h * note->RatioY / 100;
-        const Point body[6] = {{dx, 0}, {w, 0}, {w, h}, {0, h}, {0, dy}, {dx, dy}};
-        path.AddPolygon(body, 6);
-        const Point fold[3] = {{dx, 0}, {dx, dy}, {0, dy}};
-        path.AddPolygon(fold, 3);
-    } else if (const auto* star = dynamic_cast<const CExtendedCircleObj*>(&obj)) {
-        BuildExtendedCirclePath(*star, path);
-    } else if (dynamic_cast<const CEllipseObj*>(&obj)) {
-        if (w > 0 && h > 0)
-            path.AddEllipse(0, 0, REAL(w), REAL(h));
-    } else if (const auto* rc = dynamic_cast<const CRoundRectCalloutObj*>(&obj)) {
-        BuildRoundRectCalloutPath(*rc, path, w, h);
-    } else if (const auto* rr = dynamic_cast<const CRoundRectObj*>(&obj)) {
-        AddRoundRect(path, w, h, rr->Radius);
-    } else if (const auto* text = dynamic_cast<const CTextObj*>(&obj); text && forImage) {
-        AddTextPath(*text, path, w, h);
-    } else if (const auto* bc = dynamic_cast<const CBoxCalloutObj*>(&obj)) {
-        BuildBoxCalloutPath(*bc, path, w, h);
-    } else if (const auto* eb = dynamic_cast<const CExtendedBoxObj*>(&obj)) {
-        eb->BuildEdgePath(path, RECT{0, 0, w, h});
-    } else {
-        path.AddRectangle(RectF(0, 0, REAL(w), REAL(h)));
-    }
+    obj.AddOutline(path, r.right - r.left, r.bottom - r.top, forImage);
 }

@@ -6,6 +6,8 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 class CObj;
+class CPenObj;
+class CTextObj;
 class CBoxCalloutObj;
 class CRoundRectCalloutObj;
 class CExtendedCircleObj;
@@ -16,6 +18,13 @@ void BuildRoundRectCalloutPath(const CRoundRectCalloutObj& obj, Gdiplus::Graphic
 // The star outline, moved so that the centre lands at (ρ, ρ), ρ being the radius.
 void BuildExtendedCirclePath(const CExtendedCircleObj& obj, Gdiplus::GraphicsPath& path);
 
+// Shared outline pieces: a rounded rectangle over (0, 0, w, h); a pen or polygon object's points
+// as its kind joins them; a text box's letters.
+void AddRoundRect(Gdiplus::GraphicsPath& path, int w, int h, int radius);
+void AddPointPath(const CPenObj& obj, Gdiplus::GraphicsPath& path);
+void AddTextPath(const CTextObj& obj, Gdiplus::GraphicsPath& path, int w, int h);
+
 // The path of an object in its box coordinates (its bounding rectangle moved to the origin).
-// A text box gives its letters when forImage is set, else its rectangle.
+// A text box gives its letters when forImage is set, else its rectangle. Each object kind adds
+// its own outline (CObj::AddOutline).
 void BuildObjectPath(const CObj& obj, Gdiplus::GraphicsPath& path, bool forImage = true);

@@ -1,8 +1,9 @@
 #include "app/CPainterMainFrame.h"
 
 #include "app/Ids.h"
+#include "imaging/FCObjImage.h"
 
-#include <QImageReader>
+#include <QFile>
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterView, 0)
@@ -29,8 +30,9 @@ void CPainterMainFrame::OnRemovedFromApp(CQuorvexApp& app)
 
 BOOL CPainterDoc::OnOpenDocument(const QString& path)
 {
-    QImageReader reader(path);
-    if (!reader.canRead())
+    // The program's own readers decide what opens, as everywhere else (TIFF, PCX and TGA too).
+    FCObjImage image;
+    if (!image.Load(QFile::encodeName(path).toStdString()))
         return FALSE;
     DeleteContents();
     SetModifiedFlag(FALSE);

@@ -6,11 +6,8 @@
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "app/CPainterMainFrame.h"
 #include "app/Ids.h"
-#include "capture/TextPrompt.h"
 #include "controls/CDlgGetText.h"
 #include "drawing/CObj.h"
-#include "drawing/FCObjectsForCanvas.h"
-#include "effects/FCEffectsForCanvas.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
@@ -75,12 +72,9 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    // The canvas commands and vector layers reach the effects and the drawing objects through
-    // the imaging library's interfaces.
-    FCEffectsForCanvas::Register();
-    FCObjectsForCanvas::Register();
-    // The name templates' text requests open the text dialog.
-    SetTextPromptHandler(PromptWithGetTextDialog);
+    // Text prompts open the program's own text dialog; every other question keeps the
+    // framework's dialogs.
+    SetPromptAnswerer(TextDialogAnswerer(SetPromptAnswerer({})));
     // Hotkeys are grabbed on the X server; their failures are told in message boxes.
     static X11HotkeyRegistrar hotkeyRegistrar;
     SetHotkeyRegistrar(&hotkeyRegistrar);

@@ -2,7 +2,7 @@
 // for the grab alone; scrot and ImageMagick's import for a grab saved as PNG. Needs an X server
 // (xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/capture_bench).
 
-#include "capture/CCursorOptions.h"
+#include "capture/options/CCursorOptions.h"
 #include "engine/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
 #include "platform/x11/X11Screen.h"

@@ -3,7 +3,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
-#include "effects/CFilters.h"
+#include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"

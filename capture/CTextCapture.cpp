@@ -4,7 +4,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
-#include "effects/CFilters.h"
+#include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 
 namespace {

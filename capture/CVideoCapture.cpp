@@ -1,7 +1,7 @@
 #include "capture/CVideoCapture.h"
 
 #include "capture/CImageCapture.h"
-#include "capture/CWindowOptions.h"
+#include "outputs/CWindowOptions.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"

@@ -4,8 +4,8 @@
 // belongs to the recorder.
 
 #include "capture/CCapture.h"
-#include "capture/CHighlightOptions.h"
-#include "capture/DeviceOptions.h"
+#include "capture/options/CHighlightOptions.h"
+#include "capture/options/DeviceOptions.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The filter and output lists of a video profile. The recorder adds the per-frame drawing of the
 // filters and the video file output; the profile needs the lists, their persistence and copies.
 
-#include "effects/CFilters.h"
+#include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "outputs/Ids.h"
 

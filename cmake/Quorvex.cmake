@@ -1,3 +1,19 @@
+# Every library records its folder and declared dependencies, so that an unknown dependency stops
+# the configure step (quorvex_check_dependencies) and the layout test can hold each folder's
+# includes to what its library declares.
+function(quorvex_record_library target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # Imported targets are known where they are found; the project's own are checked at the end.
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "::" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${folder}/CMakeLists.txt: ${target} depends on \"${dep}\", which is no target")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QUORVEX_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY QUORVEX_FOLDER_${target} ${folder})
+  set_property(GLOBAL PROPERTY QUORVEX_DEPS_${target} "${ARGN}")
+endfunction()
+
 # quorvex_library(<name> SOURCES ... [DEPS ...])
 #   One static library per source folder, target name qv_<name>. Headers are included by
 #   their path from the repository root ("imaging/FCObjImage.h").
@@ -9,6 +25,30 @@ function(quorvex_library name)
   if(ARG_DEPS)
     target_link_libraries(qv_${name} PUBLIC ${ARG_DEPS})
   endif()
+  quorvex_record_library(qv_${name} ${ARG_DEPS})
+endfunction()
+
+# Stops the configure step on a dependency that names no target (a misspelt or missing library),
+# and writes the library map the layout test reads: one line per library, "target folder deps".
+function(quorvex_check_dependencies)
+  get_property(libraries GLOBAL PROPERTY QUORVEX_LIBRARIES)
+  set(map "")
+  foreach(lib IN LISTS libraries)
+    get_property(folder GLOBAL PROPERTY QUORVEX_FOLDER_${lib})
+    get_property(deps GLOBAL PROPERTY QUORVEX_DEPS_${lib})
+    set(own "")
+    foreach(dep IN LISTS deps)
+      if(NOT dep MATCHES "::" AND NOT TARGET ${dep})
+        message(FATAL_ERROR "${folder}/CMakeLists.txt: ${lib} depends on \"${dep}\", which is no target")
+      endif()
+      if(dep MATCHES "^qv_")
+        list(APPEND own ${dep})
+      endif()
+    endforeach()
+    list(JOIN own "," own_text)
+    string(APPEND map "${lib} ${folder} ${own_text}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/quorvex-libraries.txt "${map}")
 endfunction()
 
 # quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...])
@@ -50,28 +90,18 @@ endfunction()
 
 # quorvex_folder_library(<name> DEPS ...)
 #   The library of a source folder from every .cpp file in it (no list to edit when a file is
-#   added). A dependency qv_<x> is linked only once its folder exists (platform/<x> or <x>), so
-#   folders can name the layers they will use before those land.
+#   added). Every dependency must name a target that exists once all folders are read; the
+#   layout test holds the folder's includes to exactly these.
 function(quorvex_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(deps "")
-  foreach(dep IN LISTS ARG_DEPS)
-    if(dep MATCHES "^qv_(.+)$")
-      set(short ${CMAKE_MATCH_1})
-      if(EXISTS ${PROJECT_SOURCE_DIR}/platform/${short}/CMakeLists.txt
-         OR EXISTS ${PROJECT_SOURCE_DIR}/${short}/CMakeLists.txt)
-        list(APPEND deps ${dep})
-      endif()
-    else()
-      list(APPEND deps ${dep})
-    endif()
-  endforeach()
+  set(deps ${ARG_DEPS})
   if(sources)
     quorvex_library(${name} SOURCES ${sources} DEPS ${deps})
   else()
     add_library(qv_${name} INTERFACE)
     target_include_directories(qv_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(qv_${name} INTERFACE ${deps})
+    quorvex_record_library(qv_${name} ${deps})
   endif()
 endfunction()

@@ -91,3 +91,17 @@ bool PromptWithGetTextDialog(const QString& caption, QString& text)
     text = dlg.m_strText;
     return true;
 }
+
+PromptAnswerer TextDialogAnswerer(PromptAnswerer others)
+{
+    return [others](const PromptRequest& request) {
+        if (request.kind != PromptRequest::Text)
+            return others ? others(request) : SafeAnswer(request);
+        PromptAnswer answer;
+        QString text = request.path;
+        answer.result = PromptWithGetTextDialog(request.caption, text) ? IDOK : IDCANCEL;
+        if (answer.result == IDOK)
+            answer.text = text;
+        return answer;
+    };
+}

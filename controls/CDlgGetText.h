@@ -3,6 +3,7 @@
 // a name pattern, the name of a capture. The caller may set the text and the label before showing
 // it and reads the text after IDOK; Cancel leaves the text as it was.
 
+#include "platform/base/Ask.h"
 #include "platform/framework/CDialog.h"
 
 #include <QString>
@@ -32,3 +33,6 @@ private:
 // The text prompt of the capture code (name templates): the single-line dialog with the caption.
 // True when the user confirmed; the text is changed only then.
 bool PromptWithGetTextDialog(const QString& caption, QString& text);
+// An answerer that asks text prompts with this dialog and hands every other question to others
+// (the safe answer when others is empty).
+PromptAnswerer TextDialogAnswerer(PromptAnswerer others);

@@ -7,7 +7,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectPaths.h"
-#include "imaging/FCCanvasServices.h"
+#include "effects/Resize.h"
 
 #include <QImage>
 #include <QPainter>
@@ -180,18 +180,11 @@ void ResizeImageSmooth(FCObjImage& img, int nWidth, int nHeight)
     if (!img.IsValidImage() || nWidth <= 0 || nHeight <= 0)
         return;
     const POINT pos = img.GetGraphObjPos();
-    // The program's own high-quality bicubic resampling when it has registered its effects.
-    if (FCCanvasEffects* fx = GetCanvasEffects()) {
-        fx->StretchSmooth(img, nWidth, nHeight);
-        if (img.IsValidImage() && img.ColorBits() != 32)
-            img.ConvertToTrueColor(32);
-        img.SetGraphObjPos(pos);
-        return;
-    }
-    const QImage scaled =
-        img.ToQImage().scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (img.FromQImage(scaled, 32))
-        img.SetGraphObjPos(pos);
+    // The program's own high-quality bicubic resampling.
+    ResizeImageGdiplus(img, nWidth, nHeight, kInterpolationHighQualityBicubic);
+    if (img.IsValidImage() && img.ColorBits() != 32)
+        img.ConvertToTrueColor(32);
+    img.SetGraphObjPos(pos);
 }
 
 std::unique_ptr<FCObjImage> CreateThumbnailBitmap(const FCObjImage& img, bool bStretch, int nWidth,

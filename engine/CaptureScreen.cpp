@@ -1,7 +1,7 @@
 #include "engine/CaptureScreen.h"
 
-#include "capture/CCursorOptions.h"
-#include "capture/CExtendedWindowOptions.h"
+#include "capture/options/CCursorOptions.h"
+#include "capture/options/CExtendedWindowOptions.h"
 #include "engine/Ids.h"
 #include "engine/ResizeHook.h"
 #include "platform/framework/Prompts.h"

@@ -1,6 +1,6 @@
 #include "engine/InputHookLoader.h"
 
-#include "capture/CCursorOptions.h"
+#include "capture/options/CCursorOptions.h"
 #include "engine/CaptureScreen.h"
 #include "platform/x11/X11InputThread.h"
 #include "platform/x11/X11Window.h"

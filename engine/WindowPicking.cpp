@@ -1,6 +1,5 @@
 #include "engine/WindowPicking.h"
 
-#include "capture/CWindowOptions.h"
 #include "engine/InputHookLoader.h"
 #include "platform/framework/CWnd.h"
 #include "platform/x11/X11Cursor.h"
@@ -427,7 +426,7 @@ void SetFrozenScreenWindowPicker(std::function<x11::WindowId()> picker)
     g_frozenPicker = std::move(picker);
 }
 
-x11::WindowId PickWindow(const CWindowOptions& options, BOOL bCapture)
+x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
 {
     switch (options.SelectionMethod) {
     case 0:

@@ -14,7 +14,6 @@
 
 #include <functional>
 
-class CWindowOptions;
 class QWidget;
 
 // A pick the user cancelled.
@@ -25,9 +24,21 @@ constexpr UINT IDS_PICK_CAPTURE_HINT = 806;
 constexpr UINT IDS_PICK_OUTPUT_HINT = 810;
 } // namespace pickids
 
+// How the window options choose their window (the same fields and meanings as theirs): the
+// capture layer fills one from its options.
+struct WindowChoice
+{
+    int SelectionMethod = 0; // 0 frozen screen, 1 live pick, 2 window tree, 3 active, 4 application,
+                             // 5 the window at a point, 6 a stored window id
+    int MSOfficeWindow = 0;
+    int XPos = 0;
+    int YPos = 0;
+    int Handle = 0;
+};
+
 // The target window by the options' selection method; kPickCancelled when the user cancelled,
 // 0 when there is none.
-x11::WindowId PickWindow(const CWindowOptions& options, BOOL bCapture);
+x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture);
 // Live picks; kPickCancelled / an empty rectangle when cancelled or when the input monitor is
 // unavailable.
 x11::WindowId HookPickWindow(BOOL bCapture);

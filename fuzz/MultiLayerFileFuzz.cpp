@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the multi-layer file reader; every layer it keeps must be a whole
 // 32-bit image.
 
-#include "imaging/FCObjCanvas.h"
+#include "canvas/FCObjCanvas.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "outputs/CExternalToolOptions.h"
 
-#include "capture/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 
 CExternalToolOptions::CExternalToolOptions() : COutput(OutputKind::ExternalTool) {}

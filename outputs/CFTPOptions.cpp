@@ -1,6 +1,6 @@
 #include "outputs/CFTPOptions.h"
 
-#include "capture/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 #include "outputs/SecretStore.h"
 

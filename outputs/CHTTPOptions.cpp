@@ -1,6 +1,6 @@
 #include "outputs/CHTTPOptions.h"
 
-#include "capture/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 
 CHTTPOptions::CHTTPOptions() : COutput(OutputKind::HTTP) {}

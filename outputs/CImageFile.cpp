@@ -1,7 +1,7 @@
 #include "outputs/CImageFile.h"
 
-#include "capture/CaptureResult.h"
-#include "capture/OptionValues.h"
+#include "capture/options/CaptureResult.h"
+#include "settings/OptionValues.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"

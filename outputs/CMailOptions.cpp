@@ -1,6 +1,6 @@
 #include "outputs/CMailOptions.h"
 
-#include "capture/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 
 CMailOptions::CMailOptions() : COutput(OutputKind::Mail) {}

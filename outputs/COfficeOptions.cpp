@@ -1,6 +1,6 @@
 #include "outputs/COfficeOptions.h"
 
-#include "capture/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 
 namespace {

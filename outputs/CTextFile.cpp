@@ -1,7 +1,7 @@
 #include "outputs/CTextFile.h"
 
-#include "capture/CaptureResult.h"
-#include "capture/OptionValues.h"
+#include "capture/options/CaptureResult.h"
+#include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"

@@ -4,10 +4,16 @@
 #include "app/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CPainterMainFrame.h"
+#include "capture/CImageCapture.h"
+#include "capture/options/CaptureResult.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/CImageFile.h"
+#include "outputs/COutputs.h"
+#include "platform/framework/Prompts.h"
+#include "tests/common/AnswerPrompts.h"
 #include "app/Ids.h"
 #include "drawing/CBoxObj.h"
-#include "imaging/FCCanvasServices.h"
-#include "imaging/FCObjVectorLayer.h"
+#include "canvas/FCObjVectorLayer.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/registry/RegistryDatabase.h"
@@ -16,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QImage>
 
 #include <cerrno>
@@ -98,8 +105,6 @@ TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
 
 TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)
 {
-    SetVectorObjectHandler(nullptr);
-    SetCanvasEffects(nullptr);
     Start({"-s"});
     ObjStyle style;
     style.UsePen = 0;
@@ -113,7 +118,6 @@ TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)
     EXPECT_EQ(layer.GetGraphObjPos().y, 3);
     const BYTE* px = layer.GetBits(3, 2);
     EXPECT_EQ(px[3], 255) << "the object's fill";
-    EXPECT_NE(GetCanvasEffects(), nullptr);
 }
 
 TEST_F(StartUp, SwitchesOpenRealFrames)
@@ -148,6 +152,53 @@ TEST_F(StartUp, ADocumentArgumentWinsOverSwitches)
     EXPECT_TRUE(app->ProfileTemplate->GetDocuments().isEmpty());
     // Opening a document puts it first in its template's recent files.
     EXPECT_EQ((*app->PainterTemplate->GetRecentFileList())[0], png);
+}
+
+TEST_F(StartUp, TiffPcxAndTargaPicturesOpenInTheImageEditor)
+{
+    for (const char* name : {"picture.tif", "picture.pcx", "picture.tga"}) {
+        SCOPED_TRACE(name);
+        const QString path = testsupport::TempPath(name);
+        ASSERT_EQ(QProcess::execute("convert", {"-size", "12x9", "gradient:red-blue", path}), 0);
+        BOOL ok = FALSE;
+        Start({path}, &ok);
+        EXPECT_TRUE(ok);
+        ASSERT_NE(app->PainterFrame, nullptr);
+        ASSERT_EQ(app->PainterTemplate->GetDocuments().size(), 1);
+        EXPECT_EQ(app->PainterTemplate->GetDocuments()[0]->GetPathName(), path);
+        Shutdown();
+    }
+}
+
+TEST_F(StartUp, AnImageFileOutputSetToAskReachesTheFilePrompt)
+{
+    // Nobody installed: the program's start-up puts the real dialogs in place.
+    SetPromptAnswerer({});
+    InstallPromptDialogs();
+    EXPECT_TRUE(HasPromptAnswerer());
+    SetPromptAnswerer({});
+
+    const QString chosen = testsupport::TempPath("asked.png");
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::ImageFile ? testsupport::ChooseFile(chosen, 24)
+                                                  : SafeAnswer(r);
+    });
+    Start({"-s"});
+    CImageCapture profile;
+    auto* output = new CImageFile;
+    output->SetImageFileType(5); // PNG
+    output->m_NameTemplate.FileNamingMethod = 0; // ask for the name
+    profile.GetOutputs()->AddResult(output);
+    FCObjImage image;
+    ASSERT_TRUE(image.Create(6, 4, 24));
+    CaptureResult result;
+    result.Image = &image;
+    profile.GetOutputs()->Run(result);
+    ASSERT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::ImageFile)[0].defaultExt, "png");
+    FCObjImage written;
+    ASSERT_TRUE(written.Load(QFile::encodeName(chosen).toStdString()));
+    EXPECT_EQ(written.Width(), 6);
 }
 
 TEST_F(StartUp, AFolderOpensTheExplorerAndAProfileOpensThroughItsTemplate)

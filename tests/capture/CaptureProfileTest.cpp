@@ -2,11 +2,11 @@
 // list's length rule, failed loads that change nothing, descriptions and hotkey texts.
 
 #include "capture/CColorOptions.h"
-#include "capture/CExtendedWindowOptions.h"
+#include "capture/options/CExtendedWindowOptions.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
-#include "capture/CWindowOptions.h"
+#include "outputs/CWindowOptions.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
 #include "drawing/CTextObj.h"

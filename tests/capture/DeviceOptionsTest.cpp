@@ -1,7 +1,7 @@
 // The video and sound device defaults: the compressor chosen by the screen depth, the names of
 // the compressors behind the four-character codes, and the default wave format.
 
-#include "capture/DeviceOptions.h"
+#include "capture/options/DeviceOptions.h"
 
 #include <gtest/gtest.h>
 

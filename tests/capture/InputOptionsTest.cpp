@@ -3,10 +3,10 @@
 // fails a load, and older keys without the settings added later.
 
 #include "capture/CColorOptions.h"
-#include "capture/CExtendedWindowOptions.h"
-#include "capture/CWindowOptions.h"
+#include "capture/options/CExtendedWindowOptions.h"
+#include "outputs/CWindowOptions.h"
 #include "capture/InputOptions.h"
-#include "capture/StartStopOptions.h"
+#include "capture/options/StartStopOptions.h"
 #include "drawing/CTextObj.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"

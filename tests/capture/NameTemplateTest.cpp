@@ -1,4 +1,4 @@
-#include "capture/CNameTemplate.h"
+#include "capture/options/CNameTemplate.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/CBCGPRegistry.h"

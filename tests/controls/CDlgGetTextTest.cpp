@@ -1,8 +1,7 @@
 // The text prompt on a real X server: a name template's prompt opens it, typed text and Enter come
 // back, Escape keeps the old text, and the multi-line form takes Return as a new line.
 
-#include "capture/CNameTemplate.h"
-#include "capture/TextPrompt.h"
+#include "capture/options/CNameTemplate.h"
 #include "controls/CDlgGetText.h"
 
 #include <QApplication>
@@ -45,8 +44,9 @@ QString ArtifactPath(const QString& name)
 class GetTextDialog : public testing::Test
 {
 protected:
-    void SetUp() override { SetTextPromptHandler(PromptWithGetTextDialog); }
-    void TearDown() override { SetTextPromptHandler(nullptr); }
+    void SetUp() override { m_previous = SetPromptAnswerer(TextDialogAnswerer({})); }
+    void TearDown() override { SetPromptAnswerer(m_previous); }
+    PromptAnswerer m_previous;
 };
 
 } // namespace
@@ -83,7 +83,7 @@ TEST_F(GetTextDialog, EscapeKeepsTheOldText)
         QTest::keyClick(edit, Qt::Key_Escape);
     });
     QString text = "old text";
-    EXPECT_FALSE(PromptForText("Rename", text));
+    EXPECT_FALSE(AskText("Rename", text));
     EXPECT_EQ(text, "old text");
 }
 

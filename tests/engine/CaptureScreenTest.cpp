@@ -7,8 +7,8 @@
 #include "engine/CaptureScreen.h"
 #include "engine/ResizeHook.h"
 
-#include "capture/CCursorOptions.h"
-#include "capture/CExtendedWindowOptions.h"
+#include "capture/options/CCursorOptions.h"
+#include "capture/options/CExtendedWindowOptions.h"
 #include "platform/framework/Prompts.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Screen.h"

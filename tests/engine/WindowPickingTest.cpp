@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "capture/CWindowOptions.h"
 #include "engine/WindowPicking.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/TestSupport.h"
@@ -214,7 +213,7 @@ TEST_F(WindowPickingTest, ARegionDrawnUpAndLeftIsPositive)
 TEST_F(WindowPickingTest, MethodsThatNeedNoPick)
 {
     const Window a = Target(100, 100, 300, 200);
-    CWindowOptions options;
+    WindowChoice options;
     options.SelectionMethod = 5;
     options.XPos = 150;
     options.YPos = 150;

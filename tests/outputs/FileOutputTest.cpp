@@ -1,4 +1,4 @@
-#include "capture/CaptureResult.h"
+#include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"

@@ -1,0 +1,281 @@
+#include "filters/CFilters.h"
+
+#include "filters/EffectCatalogue.h"
+#include "effects/Ids.h"
+#include "imaging/FCObjImage.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "resources/StringTable.h"
+#include "settings/CBCGPXMLSettings.h"
+
+#include <utility>
+
+namespace {
+constexpr char kMode[] = "Mode";
+constexpr char kSize[] = "Size";
+constexpr char kResult[] = "\\Result";
+constexpr char kDefault[] = "\\Default";
+constexpr char kPresetKey[] = "Filters";
+
+QString FilterKey(const QString& listKey, int n)
+{
+    return listKey + QStringLiteral("\\Filter%1").arg(n);
+}
+
+// Switches this thread's settings objects to the settings-file class with fresh trees, and back
+// to the class it found when done.
+class SettingsFileScope
+{
+public:
+    SettingsFileScope() : m_previous(CBCGPRegistrySP::GetRuntimeClass())
+    {
+        CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
+        ClearSettingsTrees();
+    }
+    ~SettingsFileScope() { CBCGPRegistrySP::SetRuntimeClass(m_previous); }
+
+private:
+    const CRuntimeClass* m_previous;
+};
+
+// Editor and menu commands the image list answers with its own numbers.
+const std::pair<UINT, int> kImageCommandMap[] = {
+    {0, 43},     {914, 51},   {915, 33},   {917, 4},    {976, 1},    {1333, 47},  {15004, 15},
+    {15006, 6},  {15091, 19}, {15133, 10}, {15249, 23}, {15250, 24}, {31033, 34}, {32310, 57},
+    {32774, 12}, {32775, 13}, {32777, 14}, {32790, 18}, {32816, 25}, {32850, 26}, {32853, 29},
+    {32854, 30}, {32856, 41}, {32857, 42}, {32864, 11}, {33044, 45}, {33064, 52}, {33067, 53},
+    {33132, 55}, {33135, 56}, {33449, 48}, {33451, 49}, {33452, 47}, {33453, 46},
+};
+} // namespace
+
+CFilters::CFilters(int kind) : m_nKind(kind) {}
+
+CFilters::~CFilters()
+{
+    m_Default.clear();
+    RemoveAll();
+}
+
+CFilters& CFilters::operator=(const CFilters& other)
+{
+    if (this == &other)
+        return *this;
+    m_nKind = other.m_nKind;
+    m_nFlag1 = other.m_nFlag1;
+    m_nFlag2 = other.m_nFlag2;
+    auto cloneAll = [](const FilterList& from) {
+        FilterList to;
+        for (const auto& f : from)
+            to.push_back(f->Clone());
+        return to;
+    };
+    m_Default = cloneAll(other.m_Default);
+    m_Result = cloneAll(other.m_Result);
+    return *this;
+}
+
+void CFilters::ToggleFilterState(int id)
+{
+    int& state = m_CommandStates[id];
+    state = state ? 0 : 1;
+}
+
+int CFilters::GetFilterState(int id)
+{
+    return m_CommandStates[id];
+}
+
+void CFilters::AddFilter(std::unique_ptr<CFilter> filter)
+{
+    if (filter)
+        m_Result.push_back(std::move(filter));
+}
+
+void CFilters::InsertFilter(int index, std::unique_ptr<CFilter> filter)
+{
+    if (filter && index >= 0 && index <= GetCount())
+        m_Result.insert(m_Result.begin() + index, std::move(filter));
+}
+
+void CFilters::RemoveFilter(int index)
+{
+    if (index >= 0 && index < GetCount())
+        m_Result.erase(m_Result.begin() + index);
+}
+
+void CFilters::RemoveAll()
+{
+    while (!m_Result.empty())
+        m_Result.pop_back();
+}
+
+void CFilters::SwapFilters(int i, int j)
+{
+    std::swap(m_Result.at(size_t(i)), m_Result.at(size_t(j)));
+}
+
+void CFilters::GetDescriptions(QString& names, QString& lines)
+{
+    for (const auto& f : m_Result)
+        Describe(f->GetFilterId(), names, lines);
+}
+
+CFilter* CFilters::GetFilter(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_Result[size_t(index)].get() : nullptr;
+}
+
+CFilter* CFilters::GetDefaultFilter(int index) const
+{
+    return index >= 0 && index < GetDefaultCount() ? m_Default[size_t(index)].get() : nullptr;
+}
+
+BOOL CFilters::SaveList(const QString& key, const FilterList& list) const
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        // A list whose key cannot be made is not saved, and says so.
+        if (!reg.CreateKey(key) || !reg.Write(kSize, int(list.size())))
+            return FALSE;
+    }
+    for (size_t n = 0; n < list.size(); ++n)
+        if (!list[n]->Save(FilterKey(key, int(n))))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CFilters::LoadList(const QString& key, FilterList& list, bool creating) const
+{
+    int size = 0;
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        if (!reg.Open(key))
+            return FALSE;
+        if (!reg.Read(kSize, size))
+            size = 0;
+    }
+    if (creating) {
+        for (int n = 0; n < size; ++n) {
+            auto filter = CreateFilterFromKey(m_nKind, FilterKey(key, n));
+            if (!filter)
+                return FALSE;
+            list.push_back(std::move(filter));
+        }
+    }
+    if (int(list.size()) == size) {
+        for (int n = 0; n < size; ++n)
+            if (!list[size_t(n)]->Load(FilterKey(key, n)))
+                return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFilters::Save(const QString& key)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        if (!reg.CreateKey(key) || !reg.Write(kMode, m_nKind))
+            return FALSE;
+    }
+    return SaveList(key + kResult, m_Result) && SaveList(key + kDefault, m_Default);
+}
+
+BOOL CFilters::Load(const QString& key)
+{
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        int mode = 0;
+        if (!reg.Open(key) || !reg.Read(kMode, mode) || mode != m_nKind)
+            return FALSE;
+    }
+    return LoadList(key + kResult, m_Result, true) && LoadList(key + kDefault, m_Default, false);
+}
+
+BOOL CFilters::ExportToFile(const QString& path)
+{
+    SettingsFileScope scope;
+    return SaveList(kPresetKey, m_Result) && SaveSettingsTreeToFile(FALSE, path);
+}
+
+BOOL CFilters::ImportFromFile(const QString& path)
+{
+    SettingsFileScope scope;
+    FilterList chain;
+    if (!LoadSettingsTreeFromFile(FALSE, path) || !LoadList(kPresetKey, chain, true))
+        return FALSE;
+    m_Result = std::move(chain);
+    return TRUE;
+}
+
+CImageFilters::CImageFilters() : CFilters(FILTERS_IMAGE)
+{
+    for (int id = effectid::First; id <= effectid::Last; ++id)
+        m_Default.push_back(std::make_unique<CFilterImage>(id, CreateEffectProcessor(id)));
+}
+
+CImageFilters& CImageFilters::operator=(const CImageFilters& other)
+{
+    CFilters::operator=(other);
+    m_nResolution = other.m_nResolution;
+    return *this;
+}
+
+int CImageFilters::MapCommandToFilter(UINT command)
+{
+    for (const auto& [cmd, number] : kImageCommandMap)
+        if (cmd == command)
+            return number;
+    return 0;
+}
+
+void CImageFilters::Describe(int id, QString& names, QString& lines)
+{
+    const QString name = LoadStringText(UINT(id));
+    names += name + ";";
+    lines += name + "\n";
+}
+
+CTextFilters::CTextFilters() : CFilters(FILTERS_TEXT)
+{
+    m_Default.push_back(std::make_unique<CFilterTextCaption>());
+    m_CommandStates[FILTER_TEXT_CAPTION] = 0;
+}
+
+CTextFilters& CTextFilters::operator=(const CTextFilters& other)
+{
+    CFilters::operator=(other);
+    return *this;
+}
+
+int CTextFilters::MapCommandToFilter(UINT command)
+{
+    return command == ID_TEXT_FILTER_CAPTION ? FILTER_TEXT_CAPTION : 0;
+}
+
+void CTextFilters::Describe(int id, QString& names, QString& lines)
+{
+    if (id != FILTER_TEXT_CAPTION)
+        return;
+    const QString caption = LoadStringText(IDS_FILTER_CAPTION);
+    names += caption + ";";
+    lines += caption + "\n";
+}
+
+int ApplyFilters(CImageFilters& filters, FCObjImage& img)
+{
+    for (int i = 0; i < filters.GetCount(); ++i)
+        if (auto* f = dynamic_cast<CFilterImage*>(filters.GetFilter(i)); f && f->GetProcessor())
+            img.ApplyProcessor(*f->GetProcessor());
+    return 1;
+}
+
+int ApplyTextFilters(CTextFilters& filters, QString& text)
+{
+    for (int i = 0; i < filters.GetCount(); ++i)
+        if (auto* f = dynamic_cast<CFilterText*>(filters.GetFilter(i)))
+            f->Apply(text);
+    return 1;
+}

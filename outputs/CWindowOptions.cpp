@@ -1,0 +1,118 @@
+#include "outputs/CWindowOptions.h"
+
+#include "capture/options/CaptureResult.h"
+#include "outputs/Ids.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+std::function<bool(const CWindowOptions&)> g_paste;
+
+const char* const kOutput = "Output";
+
+} // namespace
+
+void SetWindowPasteHandler(std::function<bool(const CWindowOptions& options)> handler)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_paste = std::move(handler);
+}
+
+CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
+
+CWindowOptions::CWindowOptions(const CWindowOptions& other) : CInput(other), COutput(other)
+{
+    *this = other;
+}
+
+CWindowOptions& CWindowOptions::operator=(const CWindowOptions& other)
+{
+    m_nInputKind = other.m_nInputKind;
+    m_nOutputKind = other.m_nOutputKind;
+    ClientArea = other.ClientArea;
+    Handle = other.Handle;
+    XPos = other.XPos;
+    YPos = other.YPos;
+    DelaySeconds = other.DelaySeconds;
+    MSOfficeWindow = other.MSOfficeWindow;
+    SelectionMethod = other.SelectionMethod;
+    AutoScroll = other.AutoScroll;
+    return *this;
+}
+
+COutput* CWindowOptions::Clone() const
+{
+    auto* copy = new CWindowOptions(*this);
+    copy->m_nOutputKind = OutputKind::Window;
+    return static_cast<COutput*>(copy);
+}
+
+BOOL CWindowOptions::Save(const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    return reg.CreateKey(key) && reg.Write(kOutput, m_nOutputKind) && CInput::Save(key) &&
+           AutoScroll.Write(reg) &&
+           WriteOptionValues(reg, {{"ClientArea", &ClientArea},
+                                   {"Handle", &Handle},
+                                   {"XPos", &XPos},
+                                   {"YPos", &YPos},
+                                   {"DelaySeconds", &DelaySeconds},
+                                   {"MSOfficeWindow", &MSOfficeWindow},
+                                   {"SelectionMethod", &SelectionMethod}});
+}
+
+BOOL CWindowOptions::Load(const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    return reg.Open(key) && reg.Read(kOutput, m_nOutputKind) && CInput::Load(key) &&
+           AutoScroll.Read(reg) &&
+           ReadOptionValues(reg, {{"ClientArea", &ClientArea},
+                                  {"Handle", &Handle},
+                                  {"XPos", &XPos},
+                                  {"YPos", &YPos},
+                                  {"DelaySeconds", &DelaySeconds},
+                                  {"MSOfficeWindow", &MSOfficeWindow},
+                                  {"SelectionMethod", &SelectionMethod}});
+}
+
+bool CWindowOptions::PasteIntoTargetWindow()
+{
+    std::function<bool(const CWindowOptions&)> paste;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        paste = g_paste;
+    }
+    return paste ? paste(*this) : false;
+}
+
+int CWindowOptions::Output(const CaptureResult& result)
+{
+    COutput clipboard(OutputKind::Clipboard);
+    if (result.Files.isEmpty()) {
+        clipboard.Output(result);
+        return PasteIntoTargetWindow() ? 1 : 0;
+    }
+    for (const QString& file : result.Files) {
+        CaptureResult one;
+        one.Files = QStringList{file};
+        clipboard.Output(one);
+        PasteIntoTargetWindow();
+    }
+    return 1;
+}
+
+const DispatchTable<CWindowOptions>& CWindowOptions::Dispatch()
+{
+    static const DispatchTable<CWindowOptions> table{
+        MemberProperty("SelectionMethod", &CWindowOptions::SelectionMethod),
+        MemberProperty("Handle", &CWindowOptions::Handle),
+        MemberProperty("XPos", &CWindowOptions::XPos),
+        MemberProperty("YPos", &CWindowOptions::YPos),
+        BoolProperty("ClientArea", &CWindowOptions::ClientArea),
+    };
+    return table;
+}

@@ -2,12 +2,18 @@
 
 #include "BmpVariants.h"
 
+#include "canvas/FCCmdLayer.h"
+#include "canvas/FCObjCanvas.h"
+#include "canvas/MultiLayerFile.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImageView.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/CxImage.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace fuzzreaders {
 
@@ -108,6 +114,52 @@ std::vector<Bytes> SerializedSeeds()
     return seeds;
 }
 
+// The multi-layer file (".qvi"): every layer kept must be a whole 32-bit image.
+void ReadMultiLayer(const BYTE* data, size_t size)
+{
+    FCObjCanvas canvas;
+    canvas.LoadMultiLayerData(data, size);
+    for (int i = 0; i < canvas.GetLayerCount(); ++i) {
+        const FCObjLayer* layer = canvas.GetLayer(i);
+        if (layer->ColorBits() != 32 || !layer->IsValidImage())
+            std::abort();
+        Touch(*layer);
+    }
+}
+
+// Canvases like the ones the multi-layer file tests save: named, placed, hidden and
+// half-transparent layers of several sizes, written by the canvas itself.
+std::vector<Bytes> MultiLayerSeeds()
+{
+    std::vector<Bytes> seeds;
+    const std::filesystem::path path = std::filesystem::temp_directory_path()
+                                       / ("quorvex-fuzz-seed-" + std::to_string(getpid()) + ".qvi");
+    for (int layers = 1; layers <= 3; ++layers) {
+        FCObjCanvas canvas;
+        canvas.SetCanvasSize(6, 5);
+        for (int i = 0; i < layers; ++i) {
+            auto* layer = new FCObjLayer;
+            layer->Create(3 + i, 2 + i, 32);
+            for (size_t b = 0; b < layer->GetMemBlockSize(); ++b)
+                layer->GetMemStart()[b] = BYTE(b * 31 + i);
+            layer->SetGraphObjPos(i, i - 1);
+            layer->Name = "layer " + std::to_string(i);
+            layer->Visible = i != 1;
+            layer->Alpha = 40 + 30 * i;
+            canvas.ExecuteCommand(new FCCmdLayerAdd(layer, -1));
+        }
+        canvas.ClearUndoList();
+        Bytes file;
+        size_t length = 0;
+        if (canvas.SaveMultiLayerFile(path) && ReadWholeFile(path, file, length)) {
+            file.resize(length);
+            seeds.push_back(file);
+        }
+    }
+    std::filesystem::remove(path);
+    return seeds;
+}
+
 } // namespace
 
 const std::vector<Entry>& Readers()
@@ -127,6 +179,7 @@ const std::vector<Entry>& Readers()
         {"jp2", ReadWithLibrary<CXIMAGE_FORMAT_JP2>, LibrarySeeds<CXIMAGE_FORMAT_JP2>},
         {"pgx", ReadWithLibrary<CXIMAGE_FORMAT_PGX>, LibrarySeeds<CXIMAGE_FORMAT_PGX>},
         {"serialize", ReadSerialized, SerializedSeeds},
+        {"qvi", ReadMultiLayer, MultiLayerSeeds},
     };
     return readers;
 }

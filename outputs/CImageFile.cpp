@@ -172,9 +172,13 @@ int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
     if (method == 0)
         m_NameTemplate.FileNamingMethod = 2;
     QString target;
-    const bool named = TargetPath(target);
-    const bool written = named && WriteResult(result, target);
+    const bool named = m_NameTemplate.GetFilePath(target) != FALSE;
     m_NameTemplate.FileNamingMethod = method;
+    // A capture never replaces a file and never stops a series to ask: two captures within one
+    // second both keep theirs.
+    if (named)
+        target = FreeFilePath(target);
+    const bool written = !target.isEmpty() && WriteResult(result, target);
     path = written ? target : QString();
     return written ? 1 : 0;
 }

@@ -25,8 +25,8 @@ public:
     void SetImageFileType(int type);
     // The image save prompt; the chosen depth is kept.
     int PromptFileName(QString& path);
-    // Names and writes the captured image in the automatic method; path out. Nonzero when the
-    // file was written.
+    // Names and writes the captured image in the automatic method; path out. A name already in
+    // use gets the next free number, without a question. Nonzero when the file was written.
     int SaveCaptureImage(const CaptureResult& result, QString& path);
 
     static const DispatchTable<CImageFile>& Dispatch();

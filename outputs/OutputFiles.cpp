@@ -72,6 +72,24 @@ QImage ImageFromPackedDib(const QByteArray& dib)
     return QImage::fromData(file, "BMP");
 }
 
+QString FreeFilePath(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    QString stem = path;
+    if (!suffix.isEmpty())
+        stem.chop(suffix.size() + 1);
+    for (int n = 2; n < kMaxNameTries + 2; ++n) {
+        const QString candidate =
+            stem + QStringLiteral(" (%1)").arg(n) + (suffix.isEmpty() ? QString() : "." + suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
 bool TemplateTargetPath(CNameTemplate& nameTemplate, QString& path, bool appending)
 {
     for (int tries = 0; tries < kMaxNameTries; ++tries) {

@@ -22,6 +22,10 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // picture when the block is not one.
 QImage ImageFromPackedDib(const QByteArray& dib);
 
+// The path itself when no file is there, else the first free one of "name (2).ext",
+// "name (3).ext", ...; empty when none is free.
+QString FreeFilePath(const QString& path);
+
 // The template's next path for an output that writes a file. A name the template made is never
 // written over silently: the automatic method with a number moves on to the next free number, any
 // other name asks first (unless the output adds to existing files). False when the template gives

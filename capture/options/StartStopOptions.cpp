@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // The span in whole seconds: every use rounds it so, and the settings file keeps integers only.
 const char* const kSpan = "SpanSeconds";
 const char* const kDelayKey = "\\Delay";
+// The moment of a scheduled start in whole seconds of local wall-clock time since 1970.
+const char* const kScheduledTime = "ScheduledTime";
+constexpr double kOleDaysTo1970 = 25569.0;
 
 const QDateTime& OleEpoch()
 {
@@ -77,14 +81,27 @@ CStartOptions::CStartOptions() : ScheduledTime(OleDateNow()) {}
 
 BOOL CStartOptions::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}) &&
+    if (!SaveOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}))
+        return FALSE;
+    const double seconds = std::round((ScheduledTime - kOleDaysTo1970) * 86400.0);
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    return reg.CreateKey(key) && reg.Write(kScheduledTime, DWORD(std::clamp(seconds, 0.0, 4294967295.0))) &&
            Delay.Save(key + kDelayKey);
 }
 
 BOOL CStartOptions::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}) &&
-           Delay.Load(key + kDelayKey);
+    if (!LoadOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}))
+        return FALSE;
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        DWORD seconds = 0;
+        if (reg.Open(key) && reg.Read(kScheduledTime, seconds))
+            ScheduledTime = kOleDaysTo1970 + double(seconds) / 86400.0;
+    }
+    return Delay.Load(key + kDelayKey);
 }
 
 // Stop record.
@@ -99,4 +116,24 @@ BOOL CStopOptions::Save(const QString& key)
 BOOL CStopOptions::Load(const QString& key)
 {
     return Schedule.Load(key) && Repeat.Load(key);
+}
+
+BOOL CStopOptions::IsStopReached(double now)
+{
+    if (RestartClock) {
+        StopTime = now + Schedule.Delay.Span;
+        RestartClock = 0;
+    }
+    switch (Schedule.Option) {
+    case 0:
+        return now > Schedule.ScheduledTime;
+    case 1:
+        if (now > StopTime) {
+            RestartClock = 1;
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return TRUE;
+    }
 }

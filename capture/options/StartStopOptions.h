@@ -37,13 +37,14 @@ class CStartOptions
 public:
     CStartOptions();
 
-    // "Option", "Date", "Enable", then the delay record under key + "\Delay".
+    // "Option", "Date", "Enable", "ScheduledTime" (whole seconds), then the delay record under
+    // key + "\Delay". A key written before the moment was stored still loads and keeps it.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
 
     int Option = 1;       // 0 at a moment, 1 after the delay's span
     int UseDate = 0;      // with Option 0: the full date and time, else the time of day
-    double ScheduledTime; // not stored
+    double ScheduledTime;
     int Enable = 0;
     CDelayOptions Delay;
 };
@@ -56,6 +57,10 @@ public:
     // The schedule part and then the repeat record, both directly in the key.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
+
+    // Whether the stop criterion is met at the moment given (an OLE date). The first test after
+    // a restart starts a new stop duration; a duration that has run out asks for a new one.
+    BOOL IsStopReached(double now);
 
     CStartOptions Schedule; // the stop criterion
     CDelayOptions Repeat;   // on/off, interval, count-down window

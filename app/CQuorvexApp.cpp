@@ -5,7 +5,9 @@
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "app/CPainterMainFrame.h"
+#include "app/CaptureRoadServices.h"
 #include "app/Ids.h"
+#include "capture/CaptureManager.h"
 #include "controls/CDlgGetText.h"
 #include "drawing/CObj.h"
 #include "engine/X11HotkeyRegistrar.h"
@@ -80,6 +82,7 @@ BOOL CQuorvexApp::InitInstance()
     SetHotkeyRegistrar(&hotkeyRegistrar);
     SetCommonSettingsMessageHook([](const QString& text) { AfxMessageBox(text, MB_OK); });
     CreatePreviewPenFromProfile();
+    RegisterCaptureServices(*this);
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();
     if (!createTemplates())
@@ -152,6 +155,7 @@ int CQuorvexApp::ExitInstance()
     SelectSettingsSection(SECTION_APPLICATION);
     writeLookSettings();
     SavePreviewPenToProfile();
+    ReleaseCaptureImageFile();
     return CWordPadApp::ExitInstance();
 }
 

@@ -50,6 +50,10 @@ public:
     // A new profile of the same class with its constructor's defaults.
     virtual std::unique_ptr<CCapture> NewProfile() const = 0;
 
+    // Takes the input, writes the capture's file and hands it on (editor or outputs); false on a
+    // failure, which ends a timer-activated series. A cancelled input is no failure.
+    virtual BOOL Capture() { return FALSE; }
+
     virtual int MapCommandToInput(UINT commandId) const = 0;
     virtual BOOL Configure() { return 0; }
     virtual COutputs* GetOutputs() = 0;

@@ -5,6 +5,9 @@
 #include "capture/CCapture.h"
 
 #include <memory>
+#include <vector>
+
+class FCObjImage;
 
 class CImageFilters;
 class CImageOutputs;
@@ -47,6 +50,12 @@ public:
     int SetInputFromCommand(UINT commandId) override;
     COutputs* GetOutputs() override;
     CFilters* GetFilters() override;
+    // Takes the input, plays the shutter sound, applies the filters, writes the capture image
+    // file and opens it in the editor or hands it to the outputs.
+    BOOL Capture() override;
+    // Opens the written file in the image editor with a copy of the outputs.
+    BOOL ShowInEditor(const QString& path);
+
     BOOL IsForegroundScrollWindow() override;
     BOOL IsForegroundScrollRegion() override;
     CRegionOptions* GetRegionOptions() override;
@@ -61,6 +70,9 @@ public:
     CTWAINOptions* GetTWAINOptions();
     CClipboardOptions* GetClipboardOptions();
 
+    // When 0, opening a capture in the editor does not bring the editor forward (process-wide).
+    static short EditorToFront;
+
     COLORREF BackgroundColor = 0xFFFFFF;
     int Transparent = 1;
     std::unique_ptr<CImageFilters> Filters;
@@ -70,11 +82,25 @@ protected:
     BOOL LoadKeys(const QString& key) override;
 
 private:
+    struct Taken;
+    // The input's pixels; false for a failure that ends the capture.
+    bool TakeInput(Taken& taken);
+    bool TakeRegion(Taken& taken);
+    bool TakeMenu(Taken& taken);
+    bool TakeWindow(Taken& taken);
+    void TakeFile(Taken& taken);
+    // The input cannot be taken in this version: says so.
+    bool NotAvailable() const;
     template <class T> T* InputAt(int index) const;
     // The input kind the choice of commands describes: a value outside the kinds stands for
     // the window input.
     int DescribedInput() const;
 };
+
+// The image as 32 bits with every pixel outside all the rectangles (image coordinates) set to
+// the colour, opaque when asked.
+void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
+                           bool opaque);
 
 // The short name of a two-line string-table entry and the entry as "name\nexplanation".
 void DescribeInputCommand(UINT id, QString& name, QString& text);

@@ -40,6 +40,13 @@ public:
     void GetDescription(QString& name, QString& text) const override;
     void GetInputCommand(UINT& commandId, UINT& scrollCommandId) const override;
 
+    // Takes the text, plays the shutter sound, applies the text filters, writes the text into a
+    // ".txt" file of the capture data folder and opens it in the rich-text editor or hands the
+    // file to the outputs.
+    BOOL Capture() override;
+    // Puts the text into a hidden rich-text document with a copy of the outputs; always 1.
+    BOOL ShowInEditor(const QString& text, const QString& path);
+
     CObjectTextOptions* GetObjectTextOptions() const;
     CColorOptions* GetColorOptions() const;
 

@@ -47,3 +47,18 @@ constexpr UINT ID_INPUT_COLOR = 1856;
 constexpr UINT ID_INPUT_DOS = 1860;
 
 } // namespace captureids
+
+namespace captureids {
+
+// Sent to the capture's owner frame: wParam 0 before a capture, 1 after it.
+constexpr UINT WM_CAPTURE_STATE = WM_USER + 558; // 0x62E
+
+constexpr UINT IDS_CAPTURE_FOLDER = 502;       // "Capture", the data folder of captures
+constexpr UINT IDS_OUT_OF_MEMORY = 849;
+constexpr UINT IDS_OBJECT_CAPTURE_HINT = 170;
+constexpr UINT IDS_DYNAMIC_REGION_HINT = 283;
+constexpr UINT IDS_NO_WALLPAPER = 406;
+constexpr UINT IDS_MENU_CAPTURE_FAILED = 418;
+constexpr UINT IDS_TEXT_FILE_FILTER = 519;
+
+} // namespace captureids

@@ -1,0 +1,84 @@
+#include "app/CaptureRoadServices.h"
+
+#include "app/CQuorvexApp.h"
+#include "capture/CaptureServices.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/framework/CDocument.h"
+#include "platform/framework/CFrameWnd.h"
+#include "richtext/CWordPadDoc.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace {
+
+constexpr UINT WM_EDITOR_TO_FRONT = WM_USER + 1028; // 0x804
+constexpr UINT ID_OPEN_WORDPAD = 6898;
+
+// "snapshot.wav" from the program's data folder, else the program's own; overlapping shots do
+// not wait for each other, and a sound that cannot be played is skipped.
+void PlaySnapshot()
+{
+    static QSoundEffect* effect = [] {
+        auto* e = new QSoundEffect(QCoreApplication::instance());
+        const QString own = quorvex::DataFolder() + "/snapshot.wav";
+        e->setSource(QFile::exists(own)
+                         ? QUrl::fromLocalFile(own)
+                         : QUrl(QStringLiteral("qrc:/quorvex/sounds/snapshot.wav")));
+        return e;
+    }();
+    effect->play();
+}
+
+bool OpenImage(CQuorvexApp& app, const QString& path, bool bringForward)
+{
+    CFrameWnd* editor = app.GetPainterMainFrame();
+    if (!editor)
+        return false;
+    if (bringForward) {
+        editor->SetForegroundWindow();
+        editor->PostMessage(WM_EDITOR_TO_FRONT);
+    }
+    // The editor document takes a copy of the profile's outputs once it has an output list.
+    return app.OpenImageInPainter(path) != nullptr;
+}
+
+bool OpenText(CQuorvexApp& app, const QString& text, const QString& path,
+              const CTextOutputs& outputs, bool bringForward)
+{
+    CDocTemplate* editor = app.GetEditorTemplate();
+    if (!editor)
+        return true;
+    auto* doc = dynamic_cast<CWordPadDoc*>(editor->OpenDocumentFile(path, FALSE));
+    if (!doc)
+        return true;
+    doc->SetCapturedText(text, outputs);
+    doc->UpdateAllViews(nullptr, 1);
+    if (doc->GetViews().isEmpty())
+        return true;
+    if (bringForward)
+        if (CWnd* main = app.m_pMainWnd)
+            main->PostMessage(WM_COMMAND, ID_OPEN_WORDPAD);
+    return true;
+}
+
+} // namespace
+
+void RegisterCaptureServices(CQuorvexApp& app)
+{
+    CaptureServices services;
+    services.showOtherFrames = [&app](CFrameWnd* except, bool show) {
+        app.ShowOtherFrames(except, show);
+    };
+    services.openImageInEditor = [&app](const QString& path, const CImageOutputs&, bool forward) {
+        return OpenImage(app, path, forward);
+    };
+    services.openTextInEditor = [&app](const QString& text, const QString& path,
+                                       const CTextOutputs& outputs, bool forward) {
+        return OpenText(app, text, path, outputs, forward);
+    };
+    services.playShutterSound = PlaySnapshot;
+    SetCaptureServices(services);
+}

@@ -1,0 +1,319 @@
+#include "capture/CaptureManager.h"
+
+#include "capture/CImageCapture.h"
+#include "capture/CTextCapture.h"
+#include "capture/CVideoCapture.h"
+#include "capture/CaptureServices.h"
+#include "capture/Ids.h"
+#include "capture/InputOptions.h"
+#include "capture/ScheduledCapture.h"
+#include "outputs/CImageFile.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/x11/X11Window.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const kManagerSection = "CaptureManager";
+const char* const kDelay = "Delay";
+const char* const kOneClickImage = "OneClickImageCapture";
+const char* const kOneClickText = "OneClickTextCapture";
+const char* const kOneClickVideo = "OneClickVideoCapture";
+const char* const kCaptureImageFile = "CaptureImageFile";
+const char* const kProductPrefix = "Quorvex";
+
+// How long hidden frames may take to leave the screen before the grab goes ahead anyway.
+constexpr int kUnmapTimeoutMs = 2000;
+
+struct OneClick
+{
+    int uses = 0;
+    std::unique_ptr<CaptureManager> manager;
+    std::unique_ptr<CImageCapture> image;
+    std::unique_ptr<CTextCapture> text;
+    std::unique_ptr<CVideoCapture> video;
+};
+
+OneClick& Globals()
+{
+    static OneClick globals;
+    return globals;
+}
+
+std::unique_ptr<CImageFile>& CaptureImageFileObject()
+{
+    static std::unique_ptr<CImageFile> file;
+    return file;
+}
+
+// A window of ours that was on the screen when the capture began, with the frame the window
+// manager put around it.
+struct ShownWindow
+{
+    QPointer<QWidget> widget;
+    x11::WindowId window;
+    x11::WindowId top;
+};
+
+std::vector<ShownWindow> ShownTopLevels()
+{
+    std::vector<ShownWindow> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->testAttribute(Qt::WA_WState_Created))
+            continue;
+        const x11::WindowId id = x11::WindowId(w->winId());
+        shown.push_back({w, id, x11::GetRootChildOf(id)});
+    }
+    return shown;
+}
+
+bool StillOnScreen(const ShownWindow& s)
+{
+    return x11::IsWindowVisible(s.window) || (s.top && x11::IsWindowVisible(s.top));
+}
+
+// The grab must not see a frame that was just hidden: wait until the server has taken every one
+// of them (and its window-manager frame) off the screen, within limits.
+void WaitUntilHiddenAreGone(const std::vector<ShownWindow>& before)
+{
+    std::vector<ShownWindow> hidden;
+    for (const ShownWindow& s : before)
+        if (!s.widget || !s.widget->isVisible())
+            hidden.push_back(s);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        bool gone = true;
+        for (const ShownWindow& s : hidden)
+            gone = gone && !StillOnScreen(s);
+        if (gone || timer.elapsed() > kUnmapTimeoutMs)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace
+
+QString CaptureSettingsPrefix()
+{
+    return appprofile::ApplicationKey() + "\\";
+}
+
+CaptureManager::CaptureManager()
+    : Delay(int(appprofile::GetProfileInt(kManagerSection, kDelay, 300)))
+{
+}
+
+CaptureManager::~CaptureManager()
+{
+    appprofile::WriteProfileInt(kManagerSection, kDelay, Delay);
+}
+
+bool CaptureManager::NeedsSettlingDelay(const CCapture& profile)
+{
+    switch (profile.Input) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 7:
+        return true;
+    case 2: {
+        const CObjectOptions* object = const_cast<CCapture&>(profile).GetObjectOptions();
+        return object && object->SelectionMethod == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+void CaptureManager::NotifyOwner(WPARAM state)
+{
+    if (m_ownerWindow)
+        ::SendMessage(m_ownerWindow, captureids::WM_CAPTURE_STATE, state, 0);
+}
+
+void CaptureManager::RunCapture(CCapture* profile, CFrameWnd* owner)
+{
+    // A refused request changes nothing: a new owner here would be hidden by nobody and shown
+    // by the running capture's end, or stay hidden with no way back.
+    if (Busy || !profile)
+        return;
+    Owner = owner;
+    m_ownerWindow = owner ? owner->GetSafeHwnd() : nullptr;
+
+    if (profile != Current.get()) {
+        Current = profile->NewProfile();
+        Current->CopyFrom(*profile);
+    }
+    BeginCapture();
+    CCapture& current = *Current;
+    if (current.Mode == CaptureMode::Video) {
+        current.Capture();
+        EndCapture();
+        return;
+    }
+    for (;;) {
+        WaitForScheduledCapture(current.StartOptions);
+        if (!current.Capture()) {
+            current.StopOptions.RestartClock = 1;
+            break;
+        }
+        current.CancelRepeat = 0;
+        if (!current.StopOptions.Repeat.EnableDelayedCapture || !RepeatAgain())
+            break;
+        RepeatLast = 1;
+    }
+    EndCapture();
+}
+
+bool CaptureManager::RepeatAgain()
+{
+    CCapture& current = *Current;
+    const CDelayOptions& repeat = current.StopOptions.Repeat;
+    const CaptureClock& clock = GetCaptureClock();
+    clock.countdown(UINT(std::max(0, SpanToSeconds(repeat.Span))), repeat.EnableCountdownWindow,
+                    repeat.EnableDelayedCapture);
+    if (current.StopOptions.Schedule.Enable && current.StopOptions.IsStopReached(clock.now())) {
+        current.StopOptions.RestartClock = 1;
+        return false;
+    }
+    if (current.CancelRepeat) {
+        current.StopOptions.RestartClock = 1;
+        return false;
+    }
+    return true;
+}
+
+void CaptureManager::BeginCapture()
+{
+    Busy = 1;
+    const std::vector<ShownWindow> shown = ShownTopLevels();
+    NotifyOwner(0);
+    if (const auto& hide = GetCaptureServices().showOtherFrames)
+        hide(Owner, false);
+    WaitUntilHiddenAreGone(shown);
+    if (Current && NeedsSettlingDelay(*Current) && Delay > 0)
+        GetCaptureClock().pause(Delay);
+}
+
+void CaptureManager::EndCapture()
+{
+    if (const auto& show = GetCaptureServices().showOtherFrames)
+        show(Owner, true);
+    NotifyOwner(1);
+    Busy = 0;
+    RepeatLast = 0;
+}
+
+CaptureManager* GetCaptureManager()
+{
+    return Globals().manager.get();
+}
+
+CImageCapture* GetOneClickImageCapture()
+{
+    return Globals().image.get();
+}
+
+CTextCapture* GetOneClickTextCapture()
+{
+    return Globals().text.get();
+}
+
+CVideoCapture* GetOneClickVideoCapture()
+{
+    return Globals().video.get();
+}
+
+int LoadOneClickCaptures()
+{
+    OneClick& g = Globals();
+    if (g.uses != 0) {
+        ++g.uses;
+        return 1;
+    }
+    try {
+        g.image = std::make_unique<CImageCapture>();
+        g.text = std::make_unique<CTextCapture>();
+        g.video = std::make_unique<CVideoCapture>();
+        g.manager = std::make_unique<CaptureManager>();
+    } catch (const std::bad_alloc&) {
+        g.image.reset();
+        g.text.reset();
+        g.video.reset();
+        g.manager.reset();
+        AskMessage(LoadStringText(captureids::IDS_OUT_OF_MEMORY), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    const QString prefix = CaptureSettingsPrefix();
+    // A profile that fails to load keeps its defaults.
+    g.image->Load(prefix + kOneClickImage);
+    g.text->Load(prefix + kOneClickText);
+    g.video->Load(prefix + kOneClickVideo);
+    ++g.uses;
+    return 1;
+}
+
+void SaveOneClickCaptures()
+{
+    OneClick& g = Globals();
+    if (g.uses == 0 || --g.uses != 0)
+        return;
+    const QString prefix = CaptureSettingsPrefix();
+    g.image->Save(prefix + kOneClickImage);
+    g.text->Save(prefix + kOneClickText);
+    g.video->Save(prefix + kOneClickVideo);
+    g.image.reset();
+    g.text.reset();
+    g.video.reset();
+    g.manager.reset();
+}
+
+CImageFile* GetCaptureImageFile()
+{
+    std::unique_ptr<CImageFile>& file = CaptureImageFileObject();
+    if (file)
+        return file.get();
+    file = std::make_unique<CImageFile>();
+    file->SetImageFileType(5);
+    file->m_nImageColorDepth = 32;
+    CNameTemplate& t = file->m_NameTemplate;
+    t.FileNamingMethod = 2;
+    t.DefaultFolderId = captureids::IDS_CAPTURE_FOLDER;
+    t.Prefix().m_strPrefix = kProductPrefix;
+    t.DateAndTime().Mode = 2;
+    t.DateAndTime().DateFormat = 9;
+    t.DateAndTime().TimeFormat = 1;
+    t.ComponentEnabled[CNameTemplate::SlotNumber] = 0;
+    // Loaded into a copy, so that a key that is missing or cut short keeps the defaults whole.
+    CNameTemplate stored(t);
+    if (stored.Load(CaptureSettingsPrefix() + kCaptureImageFile))
+        t = stored;
+    return file.get();
+}
+
+int InitCaptureImageFile()
+{
+    return 1;
+}
+
+void ReleaseCaptureImageFile()
+{
+    std::unique_ptr<CImageFile>& file = CaptureImageFileObject();
+    if (!file)
+        return;
+    file->m_NameTemplate.Save(CaptureSettingsPrefix() + kCaptureImageFile);
+    file.reset();
+}

@@ -1,0 +1,325 @@
+// The image capture road: an input kind turned into pixels, filtered, written to the capture
+// image file and handed on.
+
+#include "capture/CImageCapture.h"
+
+#include "canvas/ClipboardLayer.h"
+#include "capture/CaptureManager.h"
+#include "capture/CaptureServices.h"
+#include "capture/Ids.h"
+#include "capture/InputOptions.h"
+#include "capture/WindowPaste.h"
+#include "capture/options/CExtendedWindowOptions.h"
+#include "capture/options/CaptureResult.h"
+#include "engine/CaptureScreen.h"
+#include "engine/WindowPicking.h"
+#include "filters/CFilters.h"
+#include "imaging/FCObjImage.h"
+#include "outputs/CImageFile.h"
+#include "outputs/COutputs.h"
+#include "outputs/CWindowOptions.h"
+#include "platform/base/Ask.h"
+#include "platform/x11/X11Screen.h"
+#include "resources/StringTable.h"
+#include "settings/CommonSettings.h"
+#include "settings/ImageFileTypeTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+short CImageCapture::EditorToFront = 1;
+
+struct CImageCapture::Taken
+{
+    // A picture that was never turned into an image object, and an image object.
+    CapturedImage bitmap;
+    std::unique_ptr<FCObjImage> image;
+};
+
+namespace {
+
+bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
+{
+    for (const RECT& rc : rects)
+        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
+            return true;
+    return false;
+}
+
+RECT UnionOf(const std::vector<RECT>& rects)
+{
+    RECT all{0, 0, 0, 0};
+    for (const RECT& rc : rects) {
+        if (IsRectEmpty(rc))
+            continue;
+        if (IsRectEmpty(all)) {
+            all = rc;
+            continue;
+        }
+        all.left = std::min(all.left, rc.left);
+        all.top = std::min(all.top, rc.top);
+        all.right = std::max(all.right, rc.right);
+        all.bottom = std::max(all.bottom, rc.bottom);
+    }
+    return all;
+}
+
+// The rectangles of the root that monitors show.
+std::vector<RECT> MonitorRects()
+{
+    std::vector<RECT> rects;
+    for (const x11::MonitorInfo& m : x11::GetMonitors())
+        rects.push_back(m.rect);
+    return rects;
+}
+
+bool CoversImage(const std::vector<RECT>& rects, const FCObjImage& image)
+{
+    for (const RECT& rc : rects)
+        if (rc.left <= 0 && rc.top <= 0 && rc.right >= image.Width() && rc.bottom >= image.Height())
+            return true;
+    return false;
+}
+
+// The desktop as an image in which only the rectangles keep their pixels, cut to their union.
+std::unique_ptr<FCObjImage> DesktopInside(const std::vector<RECT>& rects, COLORREF background,
+                                          const CCursorOptions& cursor)
+{
+    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    if (!desktop)
+        return nullptr;
+    MaskImageOutsideRects(*desktop, background, rects, true);
+    RECT area = UnionOf(rects);
+    const RECT bounds{0, 0, desktop->Width(), desktop->Height()};
+    if (!IntersectRect(&area, area, bounds))
+        return nullptr;
+    auto image = std::make_unique<FCObjImage>();
+    if (!desktop->GetSubBlock(image.get(), area))
+        return nullptr;
+    image->SetGraphObjPos(0, 0);
+    return image;
+}
+
+// Why a file cannot be written into the folder, in the system's words.
+QString WriteFailureReason(CNameTemplate& nameTemplate, int savedErrno)
+{
+    QString folder;
+    if (!nameTemplate.GetDirectory(folder, nameTemplate.DefaultFolderId)) {
+        const QFileInfo info(folder);
+        const int code = info.exists() && !info.isDir() ? ENOTDIR : ENOENT;
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(code)));
+    }
+    QTemporaryFile probe(folder + "/.quorvex-XXXXXX");
+    if (!probe.open())
+        return QStringLiteral("%1: %2").arg(folder, probe.errorString());
+    return QStringLiteral("%1: %2").arg(
+        folder, QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO)));
+}
+
+void PlayShutterSound()
+{
+    const CommonSettings* settings = CommonSettings::Instance();
+    if (settings && settings->PlayAudio)
+        if (const auto& play = GetCaptureServices().playShutterSound)
+            play();
+}
+
+} // namespace
+
+void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
+                           bool opaque)
+{
+    if (!image.IsValidImage())
+        return;
+    if (image.ColorBits() != 32)
+        image.ConvertToTrueColor(32);
+    for (int y = 0; y < image.Height(); ++y) {
+        BYTE* px = image.GetBits(0, y);
+        for (int x = 0; x < image.Width(); ++x, px += 4) {
+            if (InAnyRect(x, y, rects))
+                continue;
+            px[0] = GetBValue(colour);
+            px[1] = GetGValue(colour);
+            px[2] = GetRValue(colour);
+            if (opaque)
+                px[3] = 0xFF;
+        }
+    }
+}
+
+bool CImageCapture::NotAvailable() const
+{
+    QString name, text;
+    GetDescription(name, text);
+    AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
+               MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool CImageCapture::TakeRegion(Taken& taken)
+{
+    const CRegionOptions* region = GetRegionOptions();
+    if (region->SelectionMethod == 2 && region->UseStartPosition) {
+        const RECT rc{region->StartX, region->StartY, region->StartX + region->Width,
+                      region->StartY + region->Height};
+        taken.image = DesktopInside({rc}, BackgroundColor, CursorOptions);
+        return true;
+    }
+    if (region->SelectionMethod == 1 && !IsForegroundScrollRegion()) {
+        const RECT rc = HookPickRegion();
+        if (!IsRectEmpty(rc))
+            taken.bitmap = CaptureScreenRect(rc, CursorOptions);
+        return true;
+    }
+    return NotAvailable();
+}
+
+bool CImageCapture::TakeMenu(Taken& taken)
+{
+    if (CaptureMultipleAreas)
+        return NotAvailable();
+    std::vector<RECT> menus;
+    GetOpenMenuRects(menus, GetMenuOptions()->CascadedMenu != 0);
+    if (IsRectEmpty(UnionOf(menus))) {
+        AskMessage(LoadStringText(captureids::IDS_MENU_CAPTURE_FAILED), MB_OK);
+        return false;
+    }
+    taken.image = DesktopInside(menus, BackgroundColor, CursorOptions);
+    return true;
+}
+
+bool CImageCapture::TakeWindow(Taken& taken)
+{
+    const CWindowOptions* window = GetWindowOptions();
+    if (window->SelectionMethod == 0 || window->AutoScroll.AutoScrollMethod != 0)
+        return NotAvailable();
+    const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
+    if (target == kPickCancelled || target == 0)
+        return true;
+    taken.bitmap = CaptureWindowBitmap(target, window->ClientArea != 0, CursorOptions);
+    return taken.bitmap != nullptr;
+}
+
+void CImageCapture::TakeFile(Taken& taken)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.flags = OFN_FILEMUSTEXIST;
+    request.filter = BuildImageFileFilter(true).replace(QChar(0), QChar('|')) + '|';
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return;
+    auto image = std::make_unique<FCObjImage>();
+    if (image->Load(QFile::encodeName(answer.paths.first()).constData()))
+        taken.image = std::move(image);
+}
+
+bool CImageCapture::TakeInput(Taken& taken)
+{
+    switch (Input) {
+    case ImageInput::Screen: {
+        taken.bitmap = CaptureDesktopBitmap(CursorOptions);
+        // Parts of the root that no monitor shows are no part of the screen.
+        const std::vector<RECT> monitors = MonitorRects();
+        if (taken.bitmap && !CoversImage(monitors, *taken.bitmap)) {
+            MaskImageOutsideRects(*taken.bitmap, BackgroundColor, monitors, true);
+            taken.image = std::move(taken.bitmap);
+        }
+        return true;
+    }
+    case ImageInput::Window:
+        return TakeWindow(taken);
+    case ImageInput::Object: {
+        const CObjectOptions* object = GetObjectOptions();
+        if (object->SelectionMethod != 1)
+            return NotAvailable();
+        const RECT rc = HookPickObject();
+        if (!IsRectEmpty(rc))
+            taken.bitmap = CaptureScreenRect(rc, CursorOptions);
+        return true;
+    }
+    case ImageInput::Region:
+        return TakeRegion(taken);
+    case ImageInput::Cursor:
+        taken.bitmap = CaptureCursorImage(BackgroundColor);
+        return true;
+    case ImageInput::ExtendedWindow:
+        taken.bitmap = CaptureFixedSizeWindow(*GetExtendedWindowOptions());
+        return true;
+    case ImageInput::Menu:
+        return TakeMenu(taken);
+    case ImageInput::File:
+        TakeFile(taken);
+        return true;
+    case ImageInput::Clipboard:
+        taken.image = PasteClipboardAsLayer(GetClipboardOptions()->TextObj.get());
+        return true;
+    case ImageInput::Shape:
+    case ImageInput::Url:
+    case ImageInput::Program:
+    case ImageInput::Twain:
+    case ImageInput::Wallpaper:
+        return NotAvailable();
+    default:
+        return true;
+    }
+}
+
+BOOL CImageCapture::Capture()
+{
+    Taken taken;
+    if (!TakeInput(taken))
+        return FALSE;
+    PlayShutterSound();
+    if (!taken.image && !taken.bitmap)
+        return TRUE;
+    if (Filters->GetCount() > 0) {
+        if (!taken.image)
+            taken.image = std::move(taken.bitmap);
+        taken.bitmap.reset();
+        taken.image->ConvertToTrueColor(32);
+        ApplyFilters(*Filters, *taken.image);
+    }
+
+    CImageFile* file = GetCaptureImageFile();
+    QString path;
+    errno = 0;
+    CaptureResult written;
+    QImage bitmap;
+    if (taken.image)
+        written.Image = taken.image.get();
+    else {
+        bitmap = taken.bitmap->ToQImage();
+        written.Bitmap = &bitmap;
+    }
+    if (!file->SaveCaptureImage(written, path)) {
+        const int savedErrno = errno;
+        AskMessage(QStringLiteral("The capture could not be written.\n%1")
+                       .arg(WriteFailureReason(file->m_NameTemplate, savedErrno)),
+                   MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    taken = Taken();
+
+    if (bEnablePreviewWindow)
+        return ShowInEditor(path);
+    CaptureResult result;
+    result.Files = QStringList{path};
+    Outputs->Run(result);
+    return TRUE;
+}
+
+BOOL CImageCapture::ShowInEditor(const QString& path)
+{
+    const auto& open = GetCaptureServices().openImageInEditor;
+    if (!open)
+        return FALSE;
+    const CommonSettings* settings = CommonSettings::Instance();
+    const bool forward = settings && settings->PreviewForeground && EditorToFront;
+    return open(path, *Outputs, forward) ? TRUE : FALSE;
+}

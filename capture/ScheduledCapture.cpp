@@ -1,0 +1,97 @@
+#include "capture/ScheduledCapture.h"
+
+#include "capture/CaptureServices.h"
+#include "capture/options/StartStopOptions.h"
+#include "engine/InputHookLoader.h"
+#include "platform/framework/CWnd.h"
+#include "platform/x11/X11Input.h"
+#include "resources/InputHookMessageNames.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTickMs = 1000;
+constexpr int kCountdownSeconds = 10;
+
+// Receives the input monitor's Esc notice; Control held with it ends the wait.
+class WaitReceiver : public CWnd
+{
+public:
+    WaitReceiver() { Attach(new QWidget); }
+    bool ended = false;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == InputHookMessage(msgnames::kEsc) && x11::GetModifierState().control)
+            ended = true;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+QPointer<QWidget> g_waitWindow;
+
+int SecondOfDay(double oleDate)
+{
+    const double fraction = oleDate - std::floor(oleDate);
+    return int(std::lround(fraction * 86400.0)) % 86400;
+}
+
+} // namespace
+
+QWidget* ScheduledWaitWindow()
+{
+    return g_waitWindow;
+}
+
+bool IsScheduledMomentReached(const CStartOptions& start, double now)
+{
+    if (start.UseDate)
+        return SpanToSeconds(now - start.ScheduledTime) >= 0;
+    return SecondOfDay(now) >= SecondOfDay(start.ScheduledTime);
+}
+
+int WaitForScheduledCapture(const CStartOptions& start)
+{
+    if (!start.Enable)
+        return 1;
+    WaitReceiver receiver;
+    const QPointer<QWidget> previous = g_waitWindow;
+    g_waitWindow = receiver.GetSafeHwnd();
+    InputHookLoader hook;
+    hook.Load(receiver.GetSafeHwnd());
+    const CaptureClock& clock = GetCaptureClock();
+    int result = 1;
+    switch (start.Option) {
+    case 0:
+        while (!IsScheduledMomentReached(start, clock.now())) {
+            clock.pause(kTickMs);
+            if (receiver.ended)
+                break;
+        }
+        break;
+    case 1: {
+        int seconds = SpanToSeconds(start.Delay.Span);
+        if (seconds < 1)
+            break;
+        while (seconds > kCountdownSeconds && !receiver.ended) {
+            clock.pause(kTickMs);
+            --seconds;
+        }
+        if (!receiver.ended)
+            clock.countdown(UINT(seconds), start.Delay.EnableCountdownWindow,
+                            start.Delay.EnableDelayedCapture);
+        break;
+    }
+    default:
+        break;
+    }
+    if (receiver.ended)
+        result = 0;
+    hook.Unload();
+    g_waitWindow = previous;
+    return result;
+}

@@ -1,0 +1,128 @@
+// The text capture road: an input kind turned into text, filtered, written to a text file in the
+// capture data folder and handed on.
+
+#include "capture/CTextCapture.h"
+
+#include "capture/CaptureManager.h"
+#include "capture/CaptureServices.h"
+#include "capture/Ids.h"
+#include "capture/options/CaptureResult.h"
+#include "filters/CFilters.h"
+#include "outputs/CImageFile.h"
+#include "outputs/COutputs.h"
+#include "outputs/OutputFiles.h"
+#include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
+#include "resources/StringTable.h"
+#include "settings/CommonSettings.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace {
+
+bool ReadTextFile(QString& text)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.flags = OFN_FILEMUSTEXIST;
+    request.filter = LoadStringText(captureids::IDS_TEXT_FILE_FILTER);
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return false;
+    QFile file(answer.paths.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+// The text file of a capture: the capture image file's next name, in the capture data folder.
+QString TextCapturePath()
+{
+    const QString folder = quorvex::DataFolder() + "/" + LoadStringText(captureids::IDS_CAPTURE_FOLDER);
+    QDir().mkpath(folder);
+    QString name;
+    GetCaptureImageFile()->m_NameTemplate.GenerateName(name);
+    name.replace('/', '-');
+    return FreeFilePath(folder + "/" + name + ".txt");
+}
+
+// Writes the text whole or not at all; the reason in the system's words on failure.
+bool WriteTextCapture(const QString& path, const QString& text, QString& reason)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL CTextCapture::Capture()
+{
+    QString text;
+    switch (Input) {
+    case TextInput::File:
+        ReadTextFile(text);
+        break;
+    case TextInput::Clipboard:
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            text = clipboard->text();
+        break;
+    case TextInput::Screen:
+    case TextInput::Object:
+    case TextInput::Color: {
+        QString name, description;
+        GetDescription(name, description);
+        AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
+                   MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    default:
+        break;
+    }
+
+    const CommonSettings* settings = CommonSettings::Instance();
+    if (settings && settings->PlayAudio)
+        if (const auto& play = GetCaptureServices().playShutterSound)
+            play();
+    if (text.isEmpty())
+        return TRUE;
+    if (Filters->GetCount() > 0)
+        ApplyTextFilters(*Filters, text);
+
+    const QString path = TextCapturePath();
+    QString reason;
+    if (path.isEmpty() || !WriteTextCapture(path, text, reason)) {
+        AskMessage(QStringLiteral("The capture could not be written.\n%1: %2").arg(path, reason),
+                   MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (bEnablePreviewWindow)
+        return ShowInEditor(text, path);
+    CaptureResult result;
+    result.Files = QStringList{path};
+    Outputs->Run(result);
+    return TRUE;
+}
+
+BOOL CTextCapture::ShowInEditor(const QString& text, const QString& path)
+{
+    if (const auto& open = GetCaptureServices().openTextInEditor) {
+        const CommonSettings* settings = CommonSettings::Instance();
+        open(text, path, *Outputs, settings && settings->PreviewForeground);
+    }
+    return TRUE;
+}

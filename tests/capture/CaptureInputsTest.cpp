@@ -1,0 +1,208 @@
+// The image profile's inputs on a real X server: each capture is run as an automation client
+// runs it (the profile's Capture, no manager) and the file it writes into the capture folder is
+// read back.
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/InputOptions.h"
+#include "capture/options/CNameTemplate.h"
+#include "effects/Ids.h"
+#include "filters/CFilters.h"
+#include "filters/EffectCatalogue.h"
+#include "imaging/FCObjImage.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/x11/X11Cursor.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <functional>
+
+// Xlib last: its macros (None, Unsorted) clash with Qt.
+#include "tests/common/XTestWindows.h"
+
+namespace {
+
+constexpr uint32_t kBackdrop = 0x204060;
+constexpr COLORREF kBackground = 0x00332211; // red 0x11, green 0x22, blue 0x33
+
+using Expected = std::function<uint32_t(int, int)>;
+
+class CaptureInputs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.d, nullptr);
+        x.Backdrop(kBackdrop);
+        profile.bEnablePreviewWindow = 0;
+        profile.BackgroundColor = kBackground;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    }
+    void TearDown() override { ReleaseCaptureImageFile(); }
+
+    // The one file the capture wrote.
+    std::unique_ptr<FCObjImage> Written()
+    {
+        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
+        if (names.size() != 1)
+            return nullptr;
+        auto img = std::make_unique<FCObjImage>();
+        if (!img->Load(QFile::encodeName(folder + "/" + names[0]).constData()))
+            return nullptr;
+        return img;
+    }
+
+    static testing::AssertionResult PixelsAre(const FCObjImage* img, int bits, int width,
+                                              int height, const Expected& want)
+    {
+        if (!img)
+            return testing::AssertionFailure() << "no file written";
+        if (img->ColorBits() != bits || img->Width() != width || img->Height() != height)
+            return testing::AssertionFailure()
+                   << "image is " << img->Width() << "x" << img->Height() << "x"
+                   << img->ColorBits() << ", expected " << width << "x" << height << "x" << bits;
+        for (int y = 0; y < height; ++y)
+            for (int px = 0; px < width; ++px)
+                if ((img->GetPixelData(px, y) & 0xFFFFFF) != want(px, y))
+                    return testing::AssertionFailure()
+                           << "pixel (" << px << ", " << y << ") is " << std::hex
+                           << img->GetPixelData(px, y) << ", expected " << want(px, y);
+        return testing::AssertionSuccess();
+    }
+
+    xtest::Connection x;
+    CImageCapture profile;
+};
+
+constexpr uint32_t kBackgroundPixel = 0x112233;
+
+} // namespace
+
+TEST_F(CaptureInputs, TheScreenIsTheWholeRootAsItShows)
+{
+    xtest::WindowSpec s = xtest::Spec(1900, 1060, 64, 48); // partly off the screen's corner
+    s.overrideRedirect = true;
+    x.Create(s);
+    profile.Input = ImageInput::Screen;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    const auto img = Written();
+    EXPECT_TRUE(PixelsAre(img.get(), 24, 1920, 1080, [&](int px, int py) {
+        return px >= 1900 && py >= 1060 ? xtest::Pattern(px - 1900, py - 1060, s.tag) : kBackdrop;
+    }));
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(CaptureInputs, AFixedRegionKeepsItsRectangleAndFilteredPicturesBecome32Bits)
+{
+    xtest::WindowSpec s = xtest::Spec(100, 80, 64, 48);
+    s.overrideRedirect = true;
+    x.Create(s);
+    profile.Input = ImageInput::Region;
+    CRegionOptions* region = profile.GetRegionOptions();
+    region->SelectionMethod = 2;
+    region->UseStartPosition = 1;
+    region->StartX = 90;
+    region->StartY = 70;
+    region->Width = 40;
+    region->Height = 30;
+    ASSERT_TRUE(profile.Capture());
+    const auto img = Written();
+    EXPECT_TRUE(PixelsAre(img.get(), 32, 40, 30, [&](int px, int py) {
+        const int sx = px + 90, sy = py + 70;
+        return sx >= 100 && sy >= 80 ? xtest::Pattern(sx - 100, sy - 80, s.tag) : kBackdrop;
+    }));
+}
+
+TEST_F(CaptureInputs, TheCursorIsDrawnOnTheBackgroundColourAndAFilterMakesIt32Bits)
+{
+    x.WarpPointer(500, 400);
+    profile.Input = ImageInput::Cursor;
+    profile.Filters->AddFilter(
+        std::make_unique<CFilterImage>(effectid::Invert, CreateEffectProcessor(effectid::Invert)));
+    ASSERT_TRUE(profile.Capture());
+    const auto img = Written();
+    ASSERT_NE(img, nullptr);
+    const int cell = x11::GetCursorCellSize();
+    EXPECT_EQ(img->Width(), cell);
+    EXPECT_EQ(img->Height(), cell);
+    EXPECT_EQ(img->ColorBits(), 32);
+    // The corner far from the cursor's own corner shows the inverted background.
+    EXPECT_EQ(img->GetPixelData(cell - 1, cell - 1) & 0xFFFFFF, ~kBackgroundPixel & 0xFFFFFF);
+}
+
+TEST_F(CaptureInputs, TheOpenMenusOfTheForegroundProgramWithTheBackgroundAroundThem)
+{
+    const Window app = x.Create(xtest::Spec(100, 100, 300, 200));
+    x.SetCardinals(x.Root(), "_NET_ACTIVE_WINDOW", {app}, XA_WINDOW);
+    xtest::WindowSpec first = xtest::Spec(150, 150, 100, 60);
+    first.overrideRedirect = true;
+    first.tag = 0x71;
+    xtest::WindowSpec second = xtest::Spec(240, 190, 80, 50);
+    second.overrideRedirect = true;
+    second.tag = 0x72;
+    x.Create(first);
+    x.Create(second);
+    profile.Input = ImageInput::Menu;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    const auto img = Written();
+    EXPECT_TRUE(PixelsAre(img.get(), 32, 320 - 150, 240 - 150, [&](int px, int py) {
+        const int sx = px + 150, sy = py + 150;
+        if (sx >= 240 && sy >= 190)
+            return xtest::Pattern(sx - 240, sy - 190, second.tag);
+        if (sx < 250 && sy < 210)
+            return xtest::Pattern(sx - 150, sy - 150, first.tag);
+        return kBackgroundPixel;
+    }));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // With no menu open the capture fails and says so.
+    x.DeleteProperty(x.Root(), "_NET_ACTIVE_WINDOW");
+    XSetInputFocus(x.d, x.Root(), RevertToParent, CurrentTime);
+    XSync(x.d, False);
+    ASSERT_FALSE(profile.Capture());
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text, "Failed to capture menu");
+}
+
+TEST_F(CaptureInputs, AChosenFileAndTheClipboardPictureKeepTheirPixels)
+{
+    QImage picture(12, 9, QImage::Format_RGB32);
+    for (int y = 0; y < 9; ++y)
+        for (int px = 0; px < 12; ++px)
+            picture.setPixel(px, y, xtest::Pattern(px, y, 0x44));
+    const QString path = testsupport::TempPath("chosen.png");
+    ASSERT_TRUE(picture.save(path));
+    profile.Input = ImageInput::File;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::OpenFile ? testsupport::ChooseFile(path) : SafeAnswer(r);
+    });
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 12, 9,
+                          [](int px, int py) { return xtest::Pattern(px, py, 0x44); }));
+    ASSERT_EQ(prompts.Of(PromptRequest::OpenFile).size(), 1u);
+    EXPECT_TRUE(prompts.Of(PromptRequest::OpenFile)[0].filter.contains("*.png"));
+
+    // A cancelled choice is no failure and writes nothing.
+    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    testsupport::AnswerPrompts cancel;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_EQ(Written(), nullptr);
+
+    QGuiApplication::clipboard()->setImage(picture);
+    profile.Input = ImageInput::Clipboard;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 12, 9,
+                          [](int px, int py) { return xtest::Pattern(px, py, 0x44); }));
+}

@@ -2,6 +2,7 @@
 
 #include "app/CQuorvexApp.h"
 #include "capture/CaptureServices.h"
+#include "capture/WindowPaste.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
@@ -81,4 +82,5 @@ void RegisterCaptureServices(CQuorvexApp& app)
     };
     services.playShutterSound = PlaySnapshot;
     SetCaptureServices(services);
+    RegisterWindowPaste();
 }

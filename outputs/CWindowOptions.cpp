@@ -96,13 +96,15 @@ int CWindowOptions::Output(const CaptureResult& result)
         clipboard.Output(result);
         return PasteIntoTargetWindow() ? 1 : 0;
     }
+    // Every file is pasted, in order; the result says whether all of them were.
+    bool all = true;
     for (const QString& file : result.Files) {
         CaptureResult one;
         one.Files = QStringList{file};
         clipboard.Output(one);
-        PasteIntoTargetWindow();
+        all = PasteIntoTargetWindow() && all;
     }
-    return 1;
+    return all ? 1 : 0;
 }
 
 const DispatchTable<CWindowOptions>& CWindowOptions::Dispatch()

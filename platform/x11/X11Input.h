@@ -12,4 +12,8 @@ struct ModifierState
 
 ModifierState GetModifierState();
 
+// Sends Control+V through XTest to whichever window has the keyboard: Control down, V down,
+// Control up, V up. False when the server has no XTest.
+bool SendPasteKeys();
+
 } // namespace x11

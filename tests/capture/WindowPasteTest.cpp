@@ -1,0 +1,160 @@
+// The paste output against a separate program on a real X server with a window manager: the
+// capture's files go to the clipboard one by one and are pasted into the program's window with
+// Control+V, which the program answers by fetching the clipboard and writing what it got.
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "capture/WindowPaste.h"
+#include "capture/options/CaptureResult.h"
+#include "outputs/CWindowOptions.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Window.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+// Xlib last: its macros (None, Bool) clash with Qt.
+#include <X11/Xlib.h>
+
+namespace {
+
+QString TextFile(const QString& name, const QByteArray& text)
+{
+    const QString path = testsupport::TempPath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class WindowPaste : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testsupport::StartWindowManager(), "");
+        RegisterWindowPaste();
+        pasted = testsupport::TempPath("pasted.txt");
+    }
+    void TearDown() override
+    {
+        SetWindowPasteHandler(nullptr);
+        target.kill();
+        target.waitForFinished();
+    }
+
+    // Starts the target program and waits until its window is on the screen.
+    x11::WindowId StartTarget()
+    {
+        target.start(PASTE_TARGET_APP, {pasted});
+        if (!target.waitForStarted() || !target.waitForReadyRead(10000))
+            return 0;
+        const x11::WindowId window = target.readLine().trimmed().toULong();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000 && !x11::IsWindowVisible(window)) {
+            // A window manager that was still starting may have missed the first request.
+            if (t.elapsed() % 500 < 5)
+                x11::ShowWindow(window, x11::ShowCommand::Show);
+            QThread::msleep(5);
+        }
+        return window;
+    }
+
+    // What the target wrote, once it holds the number of lines expected (or time is up).
+    QByteArray PastedLines(int lines)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (ReadAll(pasted).count('\n') < lines && t.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return ReadAll(pasted);
+    }
+
+    QProcess target;
+    QString pasted;
+};
+
+} // namespace
+
+TEST_F(WindowPaste, ThreeFilesArePastedInOrderIntoTheStoredWindow)
+{
+    const x11::WindowId window = StartTarget();
+    ASSERT_TRUE(x11::IsWindowVisible(window));
+    CWindowOptions output;
+    output.SelectionMethod = 6;
+    output.Handle = int(window);
+    output.DelaySeconds = 50;
+    CaptureResult result;
+    result.Files = {TextFile("1.txt", "one"), TextFile("2.txt", "two"), TextFile("3.txt", "three")};
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(output.Output(result), 1);
+    EXPECT_EQ(PastedLines(3), "one\ntwo\nthree\n");
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(WindowPaste, AMinimisedTargetIsRestoredBeforeThePaste)
+{
+    const x11::WindowId window = StartTarget();
+    ASSERT_TRUE(x11::IsWindowVisible(window));
+    XIconifyWindow(x11::GetDisplay(), Window(window), 0);
+    XSync(x11::GetDisplay(), False);
+    QElapsedTimer t;
+    t.start();
+    while (!x11::IsIconic(window) && t.elapsed() < 5000)
+        QThread::msleep(5);
+    ASSERT_TRUE(x11::IsIconic(window));
+    CWindowOptions output;
+    output.SelectionMethod = 6;
+    output.Handle = int(window);
+    output.DelaySeconds = 50;
+    CaptureResult result;
+    result.Files = {TextFile("only.txt", "restored")};
+    EXPECT_EQ(output.Output(result), 1);
+    EXPECT_FALSE(x11::IsIconic(window));
+    EXPECT_TRUE(x11::IsWindowVisible(window));
+    EXPECT_EQ(PastedLines(1), "restored\n");
+}
+
+TEST_F(WindowPaste, ACancelledOrFailedSearchIsReportedAndPastesNothing)
+{
+    const x11::WindowId window = StartTarget();
+    ASSERT_TRUE(x11::IsWindowVisible(window));
+    CaptureResult result;
+    result.Files = {TextFile("a.txt", "never")};
+    testsupport::AnswerPrompts prompts;
+
+    // The window list is cancelled.
+    CWindowOptions cancelled;
+    cancelled.SelectionMethod = 2;
+    EXPECT_EQ(cancelled.Output(result), 0);
+    // A stored window that is gone.
+    CWindowOptions gone;
+    gone.SelectionMethod = 6;
+    gone.Handle = int(window) + 0x100000;
+    EXPECT_EQ(gone.Output(result), 0);
+
+    const auto messages = prompts.Of(PromptRequest::MessageBox);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const PromptRequest& m : messages)
+        EXPECT_EQ(m.text, "Cannot find window which matchs search criteria.");
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadAll(pasted), "");
+    EXPECT_EQ(x11::UntrappedErrorCount(), 0);
+}

@@ -52,7 +52,7 @@ function(quorvex_check_dependencies)
 endfunction()
 
 # quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...])
-#   Labels: x11 (needs an X server), sanitize (also run by the test command in the address
+#   Labels: x11 (needs an X server), net (starts servers on 127.0.0.1), sanitize (also run by the test command in the address
 #   sanitizer tree), threads (run in the thread sanitizer tree).
 #   A GoogleTest executable; every test case becomes one CTest test. Tests labelled x11
 #   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform.

@@ -1,13 +1,74 @@
 #include "outputs/CExternalToolOptions.h"
 
-#include "settings/OptionValues.h"
+#include "capture/options/CaptureResult.h"
 #include "outputs/Ids.h"
+#include "platform/base/Ask.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "resources/StringTable.h"
+#include "settings/OptionValues.h"
+
+#include <QCryptographicHash>
+
+namespace {
+// One value per allowed command, named by the command's digest (a command may hold any
+// character, a value name may not).
+const QString kConfirmedToolsKey = QStringLiteral("Confirmed Tools");
+
+QString CommandValueName(const QString& command)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(command.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+} // namespace
+
+bool ConfirmToolCommand(const QString& command)
+{
+    const QString name = CommandValueName(command);
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        int allowed = 0;
+        if (reg.Open(kConfirmedToolsKey) && reg.Read(name, allowed) && allowed == 1)
+            return true;
+    }
+    const QString question =
+        QStringLiteral("The tool output is about to start this program for the first time:\n\n"
+                       "%1\n\nStart it now and from now on?")
+            .arg(command);
+    if (!AskYesNo(question))
+        return false;
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (reg.CreateKey(kConfirmedToolsKey))
+        reg.Write(name, 1);
+    return true;
+}
 
 CExternalToolOptions::CExternalToolOptions() : COutput(OutputKind::ExternalTool) {}
 
 COutput* CExternalToolOptions::Clone() const
 {
     return new CExternalToolOptions(*this);
+}
+
+int CExternalToolOptions::Output(const CaptureResult& result)
+{
+    for (const QString& path : result.Files) {
+        const QString command = m_Tool.GetCommand();
+        if (command.isEmpty()) {
+            AskMessage(LoadStringText(outputids::IDS_NO_VALID_TOOL), MB_OK);
+            return 0;
+        }
+        if (!ConfirmToolCommand(command))
+            return 0;
+        QString failure;
+        if (!m_Tool.Invoke({path}, &failure)) {
+            AskMessage(QStringLiteral("The tool %1 could not be started: %2").arg(command, failure),
+                       MB_OK | MB_ICONERROR);
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int CExternalToolOptions::Save(const QString& key)

@@ -1,5 +1,5 @@
 #pragma once
-// The wallpaper output's settings: the wallpaper style.
+// The wallpaper output: the capture becomes the desktop picture, in the chosen style.
 
 #include "outputs/COutput.h"
 
@@ -8,6 +8,10 @@ class CWallpaperOptions : public COutput
 public:
     CWallpaperOptions();
     COutput* Clone() const override;
+    // Writes the wallpaper file from the result (the last form that gives a picture wins: image,
+    // bitmap, packed bitmap, text, first file) and shows it. 0, with the wallpaper untouched,
+    // when the result gives no picture.
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
 

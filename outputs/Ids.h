@@ -71,5 +71,12 @@ constexpr UINT IDS_POWERPOINT = 26258;
 constexpr UINT IDS_TEXT_FILE_FILTER = 519; // "Text File (*.txt)|*.txt||"
 constexpr UINT IDS_OUT_OF_MEMORY = 849;
 constexpr UINT IDS_NO_VALID_TOOL = 33402; // "no valid Tool. "
+constexpr UINT IDS_FTP_LOGON_FAILED = 257;
+constexpr UINT IDS_FTP_UPLOAD_FAILED = 258;
+constexpr UINT IDS_USER_AGENT = 995;
+constexpr UINT AFX_IDP_FAILED_MAPI_LOAD = 61840;
+constexpr UINT AFX_IDP_INVALID_MAPI_DLL = 61841;
+constexpr UINT AFX_IDP_FAILED_MAPI_SEND = 61842;
+constexpr UINT IDD_FTP_PROGRESS = 32356;
 
 } // namespace outputids

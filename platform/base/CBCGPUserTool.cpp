@@ -4,9 +4,26 @@
 
 bool CBCGPUserTool::Invoke()
 {
-    if (m_strCommand.isEmpty())
+    return Invoke({});
+}
+
+bool CBCGPUserTool::Invoke(const QStringList& leadingArguments, QString* failure)
+{
+    if (m_strCommand.isEmpty()) {
+        if (failure)
+            *failure = QStringLiteral("no command");
         return false;
-    // The argument text is one command-line tail: quoted parts stay one argument.
-    return QProcess::startDetached(m_strCommand, QProcess::splitCommand(m_strArguments),
-                                   m_strInitialDirectory);
+    }
+    // The argument text is one command-line tail split without a shell: quoted parts stay one
+    // argument, and nothing in it is expanded or run.
+    QProcess process;
+    process.setProgram(m_strCommand);
+    process.setArguments(leadingArguments + QProcess::splitCommand(m_strArguments));
+    process.setWorkingDirectory(m_strInitialDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached())
+        return true;
+    if (failure)
+        *failure = process.errorString();
+    return false;
 }

@@ -3,6 +3,7 @@
 // show. Only what the outputs use.
 
 #include <QString>
+#include <QStringList>
 
 class CBCGPUserTool
 {
@@ -12,6 +13,9 @@ public:
     // Starts the command with the arguments in the initial folder, without waiting for it; true
     // when it started.
     bool Invoke();
+    // The same with arguments of the caller's in front of the tool's own, each passed as it is;
+    // the reason goes to failure when it did not start.
+    bool Invoke(const QStringList& leadingArguments, QString* failure = nullptr);
 
     QString m_strLabel;
     QString m_strArguments;

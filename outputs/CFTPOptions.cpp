@@ -1,8 +1,15 @@
 #include "outputs/CFTPOptions.h"
 
-#include "settings/OptionValues.h"
+#include "capture/options/CaptureResult.h"
 #include "outputs/Ids.h"
+#include "outputs/NetTransfer.h"
 #include "outputs/SecretStore.h"
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
+#include "settings/OptionValues.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const char* const kPassword = "Password";
@@ -51,7 +58,8 @@ int CFTPOptions::Save(const QString& key)
                                   {"FirewallPort", &m_nFirewallPort},
                                   {"FirewallUsername", &m_strFirewallUsername},
                                   {kFirewallPassword, &firewallPassword},
-                                  {"RemoteFullPath", &m_strRemoteFullPath}});
+                                  {"RemoteFullPath", &m_strRemoteFullPath},
+                                  {"FirewallType", &m_nFirewallType}});
 }
 
 int CFTPOptions::Load(const QString& key)
@@ -82,9 +90,12 @@ int CFTPOptions::Load(const QString& key)
     m_strFirewallPassword = secretstore::SecretFromSettingsValue(
         stored, FirewallPasswordId(), QStringLiteral("Quorvex FTP firewall password"));
     m_strFirewallPasswordReference = stored;
-    // The firewall scheme has no stored value: a loaded object starts without one.
-    m_nFirewallType = 0;
-    return ReadOptionValues(reg, {{"RemoteFullPath", &m_strRemoteFullPath}});
+    if (!ReadOptionValues(reg, {{"RemoteFullPath", &m_strRemoteFullPath}}))
+        return 0;
+    // Older settings have no firewall scheme: they start without one.
+    if (!reg.Read("FirewallType", m_nFirewallType))
+        m_nFirewallType = 0;
+    return 1;
 }
 
 void CFTPOptions::GetLogonInfo(CFTPLogonInfo& info) const
@@ -99,4 +110,127 @@ void CFTPOptions::GetLogonInfo(CFTPLogonInfo& info) const
     info.FirewallPassword = m_strFirewallPassword;
     info.FirewallPort = WORD(m_nFirewallPort);
     info.FirewallType = m_bFirewall ? m_nFirewallType : 0;
+}
+
+namespace {
+
+const char* const kSchemeNames[] = {
+    "none",
+    "SITE hostname",
+    "USER after logon",
+    "proxy OPEN",
+    "transparent",
+    "USER with no logon",
+    "USER fireID@remotehost",
+    "USER remoteID@remotehost fireID",
+    "USER remoteID@fireID@remotehost",
+};
+
+// The connection a logon record asks for. Firewall schemes that are one USER/PASS pair to the
+// firewall host are made here; the others need commands of their own before the logon, and are
+// refused rather than passed by with a direct logon the user did not ask for.
+bool ConnectionFor(const CFTPLogonInfo& info, bool passive, net::Session::FtpLogon& logon,
+                   QString& refusal)
+{
+    logon.passive = passive;
+    logon.account = info.Account;
+    const QString remote = info.HostPort == 21
+                               ? info.Hostname
+                               : QStringLiteral("%1:%2").arg(info.Hostname).arg(info.HostPort);
+    switch (info.FirewallType) {
+    case FirewallScheme::None:
+        logon.host = info.Hostname;
+        logon.port = info.HostPort;
+        logon.user = info.Username;
+        logon.password = info.Password;
+        return true;
+    case FirewallScheme::UserWithNoLogon:
+        logon.user = info.Username + '@' + remote;
+        logon.password = info.Password;
+        break;
+    case FirewallScheme::UserRemoteIdAtFireIdAtRemoteHost:
+        logon.user = info.Username + '@' + info.FirewallUsername + '@' + remote;
+        logon.password = info.Password + '@' + info.FirewallPassword;
+        break;
+    default: {
+        const int scheme = info.FirewallType;
+        const QString name = scheme > 0 && scheme < int(std::size(kSchemeNames))
+                                 ? QString::fromLatin1(kSchemeNames[scheme])
+                                 : QString::number(scheme);
+        refusal = QStringLiteral("The firewall logon \"%1\" cannot be used; nothing was sent to "
+                                 "%2. Choose no firewall or a USER logon form.")
+                      .arg(name, info.Hostname);
+        return false;
+    }
+    }
+    logon.host = info.FirewallHostname;
+    logon.port = info.FirewallPort;
+    return true;
+}
+
+} // namespace
+
+QString JoinRemotePath(const QString& folder, const QString& name)
+{
+    QString path = folder;
+    path.replace(QRegularExpression(QStringLiteral("/{2,}")), QStringLiteral("/"));
+    if (path.isEmpty())
+        return name;
+    if (!path.endsWith('/'))
+        path += '/';
+    return path + name;
+}
+
+int CFTPOptions::Output(const CaptureResult& result)
+{
+    if (result.Files.isEmpty())
+        return 1;
+    return Upload(result.Files) ? 1 : 0;
+}
+
+bool CFTPOptions::Upload(const QStringList& files)
+{
+    CFTPLogonInfo info;
+    GetLogonInfo(info);
+    net::Session::FtpLogon logon;
+    QString refusal;
+    if (!ConnectionFor(info, m_bPassive != 0, logon, refusal)) {
+        AskMessage(refusal, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    QStringList refused;
+    QString logonFailure;
+    bool cancelled = false;
+    net::RunJob(outputids::IDD_FTP_PROGRESS, QStringLiteral("FTP Server: Progress"),
+                [&](net::Session& session) {
+                    for (const QString& file : files) {
+                        const QString remote =
+                            JoinRemotePath(m_strRemoteFullPath, QFileInfo(file).fileName());
+                        const net::Reply reply = session.FtpUpload(logon, remote, file);
+                        if (reply.cancelled || session.Cancelled()) {
+                            cancelled = true;
+                            return;
+                        }
+                        if (reply.ok)
+                            continue;
+                        if (reply.notConnected) {
+                            logonFailure = reply.error;
+                            return;
+                        }
+                        refused << reply.error;
+                    }
+                });
+    if (cancelled)
+        return false;
+    if (!logonFailure.isEmpty()) {
+        AskMessage(LoadStringText(outputids::IDS_FTP_LOGON_FAILED) + QStringLiteral("\n\n") +
+                       logonFailure,
+                   MB_OK | MB_ICONERROR);
+        return false;
+    }
+    for (const QString& error : refused)
+        AskMessage(LoadStringText(outputids::IDS_FTP_UPLOAD_FAILED) + QStringLiteral("\n\n") +
+                       error,
+                   MB_OK | MB_ICONERROR);
+    return refused.isEmpty();
 }

@@ -24,23 +24,29 @@ class CFTPOptions : public COutput
 public:
     CFTPOptions();
     COutput* Clone() const override;
+    // Uploads the result's files; true at once for none.
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
 
     void GetLogonInfo(CFTPLogonInfo& info) const;
+    // Uploads every file into RemoteFullPath in one session with a progress window. A refused
+    // file is reported (258) and the next one still tried; a failed logon is reported (257) and
+    // ends it. True only when every file was stored.
+    bool Upload(const QStringList& files);
 
     QString m_strHostname;
     int m_nHostPort = 21;
     QString m_strUsername;
     QString m_strPassword;
     QString m_strAccount;
-    int m_bPassive = 0;
+    int m_bPassive = 1; // passive transfers pass the firewalls and address translation of today
     int m_bFirewall = 0;
     QString m_strFirewallHostname;
     int m_nFirewallPort = 21;
     QString m_strFirewallUsername;
     QString m_strFirewallPassword;
-    int m_nFirewallType = 0; // not stored
+    int m_nFirewallType = 0; // "FirewallType"
     QString m_strRemoteFullPath = QStringLiteral("//incoming");
 
 private:
@@ -51,3 +57,20 @@ private:
     QString m_strPasswordReference;
     QString m_strFirewallPasswordReference;
 };
+
+// The firewall logon schemes (FirewallType).
+namespace FirewallScheme {
+constexpr int None = 0;
+constexpr int SiteHostname = 1;
+constexpr int UserAfterLogon = 2;
+constexpr int ProxyOpen = 3;
+constexpr int Transparent = 4;
+constexpr int UserWithNoLogon = 5;
+constexpr int UserFireIdAtRemoteHost = 6;
+constexpr int UserRemoteIdAtRemoteHostFireId = 7;
+constexpr int UserRemoteIdAtFireIdAtRemoteHost = 8;
+} // namespace FirewallScheme
+
+// The remote folder and a file name joined by one "/" ("//incoming" and "a.png" give
+// "/incoming/a.png"); an empty folder is the logon folder.
+QString JoinRemotePath(const QString& folder, const QString& name);

@@ -1,0 +1,426 @@
+#include "outputs/NetTransfer.h"
+
+#include "outputs/TransferProgress.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace net {
+
+namespace {
+
+std::mutex g_limitsLock;
+Limits g_limits;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The host a URL names, for messages.
+QString HostOf(const QString& url)
+{
+    const QUrl u(url);
+    return u.port() > 0 ? QStringLiteral("%1:%2").arg(u.host()).arg(u.port()) : u.host();
+}
+
+// A short printable excerpt of a reply, for a message.
+QString Excerpt(const QByteArray& body)
+{
+    QString text = QString::fromUtf8(body.left(300)).simplified();
+    if (body.size() > 300)
+        text += QStringLiteral("...");
+    return text;
+}
+
+struct Upload
+{
+    QFile* file = nullptr;
+};
+
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* upload = static_cast<Upload*>(user);
+    const qint64 n = upload->file->read(buffer, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+// A logon that is negotiated sends the body again from the start.
+int SeekInFile(void* user, curl_off_t offset, int origin)
+{
+    auto* upload = static_cast<Upload*>(user);
+    if (origin != SEEK_SET || !upload->file->seek(qint64(offset)))
+        return CURL_SEEKFUNC_CANTSEEK;
+    return CURL_SEEKFUNC_OK;
+}
+
+} // namespace
+
+struct Session::Impl
+{
+    CURL* handle = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray body;
+    bool overflow = false;
+    qint64 cap = 0;
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::mutex textLock;
+    QString text;
+
+    static size_t Write(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Impl*>(user);
+        const size_t n = size * count;
+        if (self->body.size() + qint64(n) > self->cap) {
+            self->overflow = true;
+            return 0; // ends the transfer
+        }
+        self->body.append(data, qsizetype(n));
+        return n;
+    }
+
+    static int Progress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+                        curl_off_t upNow)
+    {
+        auto* self = static_cast<Impl*>(user);
+        self->done = upTotal > 0 ? qint64(upNow) : qint64(downNow);
+        self->total = upTotal > 0 ? qint64(upTotal) : qint64(downTotal);
+        return self->cancel ? 1 : 0;
+    }
+
+    void SetText(const QString& t)
+    {
+        std::lock_guard lock(textLock);
+        text = t;
+    }
+
+    // The options every transfer has; the caller adds its own and performs.
+    void Prepare(const QString& url, const char* protocols)
+    {
+        curl_easy_reset(handle);
+        body.clear();
+        overflow = false;
+        errorText[0] = 0;
+        done = 0;
+        total = 0;
+        const Limits limits = GetLimits();
+        cap = limits.maxReplyBytes;
+        curl_easy_setopt(handle, CURLOPT_URL, url.toUtf8().constData());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!limits.caFile.isEmpty())
+            curl_easy_setopt(handle, CURLOPT_CAINFO, limits.caFile.toUtf8().constData());
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Impl::Write);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    }
+
+    // Streams the file as the upload body; false (with the reason) when it cannot be read.
+    bool UploadFrom(QFile& file, Upload& upload, Reply& reply)
+    {
+        if (!file.open(QIODevice::ReadOnly)) {
+            reply.error = QStringLiteral("%1 could not be read: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+        upload.file = &file;
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, &ReadFromFile);
+        curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, &SeekInFile);
+        curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
+        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        return true;
+    }
+
+    // Performs and fills the reply; ok when libcurl completed (the caller judges the status).
+    Reply Perform(const QString& url)
+    {
+        Reply reply;
+        const CURLcode code = curl_easy_perform(handle);
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        reply.status = status;
+        reply.body = body;
+        reply.cancelled = code == CURLE_ABORTED_BY_CALLBACK;
+        // Before the server said anything, or when it refused the logon; a data connection that
+        // fails later is a failed transfer, not a failed logon.
+        reply.notConnected =
+            code == CURLE_LOGIN_DENIED ||
+            (status == 0 && (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                             code == CURLE_COULDNT_RESOLVE_PROXY ||
+                             code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SSL_CONNECT_ERROR ||
+                             code == CURLE_PEER_FAILED_VERIFICATION ||
+                             code == CURLE_FTP_WEIRD_SERVER_REPLY || code == CURLE_USE_SSL_FAILED));
+        if (code == CURLE_OK) {
+            reply.ok = true;
+            return reply;
+        }
+        QString why;
+        if (reply.cancelled)
+            why = QStringLiteral("cancelled");
+        else if (overflow)
+            why = QStringLiteral("the answer is larger than %1 bytes").arg(cap);
+        else
+            why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        if (status > 0 && !overflow && !reply.cancelled)
+            why += QStringLiteral(" (answer %1)").arg(status);
+        reply.error = QStringLiteral("%1: %2").arg(HostOf(url), why);
+        return reply;
+    }
+};
+
+void SetLimits(const Limits& limits)
+{
+    std::lock_guard lock(g_limitsLock);
+    g_limits = limits;
+}
+
+Limits GetLimits()
+{
+    std::lock_guard lock(g_limitsLock);
+    return g_limits;
+}
+
+Session::Session() : d(new Impl)
+{
+    GlobalInit();
+    d->handle = curl_easy_init();
+}
+
+Session::~Session()
+{
+    if (d->handle)
+        curl_easy_cleanup(d->handle);
+    delete d;
+}
+
+bool Session::Cancelled() const
+{
+    return d->cancel;
+}
+
+QString EncodePath(const QString& path)
+{
+    return QString::fromLatin1(path.toUtf8().toPercentEncoding("/"));
+}
+
+namespace {
+
+// An HTTP reply counts as accepted only with a 2xx status.
+void JudgeHttp(Reply& reply, const QString& url)
+{
+    if (!reply.ok)
+        return;
+    if (reply.status >= 200 && reply.status < 300)
+        return;
+    reply.ok = false;
+    QString text = Excerpt(reply.body);
+    reply.error = QStringLiteral("%1 answered %2").arg(HostOf(url)).arg(reply.status);
+    if (!text.isEmpty())
+        reply.error += QStringLiteral(": ") + text;
+}
+
+} // namespace
+
+Reply Session::HttpPut(const QString& url, const QString& file, const QString& user,
+                       const QString& password)
+{
+    d->Prepare(url, "http,https");
+    d->SetText(file);
+    QFile source(file);
+    Upload upload;
+    Reply failed;
+    if (!d->UploadFrom(source, upload, failed))
+        return failed;
+    curl_easy_setopt(d->handle, CURLOPT_USERAGENT, "Quorvex");
+    // No "Expect: 100-continue" wait: the server answers the whole request.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(d->handle, CURLOPT_HTTPHEADER, headers);
+    if (!user.isEmpty()) {
+        curl_easy_setopt(d->handle, CURLOPT_USERNAME, user.toUtf8().constData());
+        curl_easy_setopt(d->handle, CURLOPT_PASSWORD, password.toUtf8().constData());
+        const bool secure = QUrl(url).scheme() == QLatin1String("https");
+        curl_easy_setopt(d->handle, CURLOPT_HTTPAUTH, secure ? CURLAUTH_ANY : CURLAUTH_ANYSAFE);
+    }
+    Reply reply = d->Perform(url);
+    curl_slist_free_all(headers);
+    JudgeHttp(reply, url);
+    return reply;
+}
+
+Reply Session::HttpGet(const QString& url)
+{
+    d->Prepare(url, "http,https");
+    curl_easy_setopt(d->handle, CURLOPT_USERAGENT, "Quorvex");
+    Reply reply = d->Perform(url);
+    JudgeHttp(reply, url);
+    return reply;
+}
+
+Reply Session::HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType)
+{
+    d->Prepare(url, "http,https");
+    curl_easy_setopt(d->handle, CURLOPT_USERAGENT, "Quorvex");
+    curl_easy_setopt(d->handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(d->handle, CURLOPT_POSTFIELDS, body.constData());
+    curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).constData());
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(d->handle, CURLOPT_HTTPHEADER, headers);
+    Reply reply = d->Perform(url);
+    curl_slist_free_all(headers);
+    JudgeHttp(reply, url);
+    return reply;
+}
+
+namespace {
+
+QString FtpUrl(const Session::FtpLogon& logon, const QString& absolutePath)
+{
+    // "%2F" makes the path absolute; without a leading "/" it is below the logon folder.
+    QString path = absolutePath;
+    const bool absolute = path.startsWith('/');
+    while (path.startsWith('/'))
+        path.remove(0, 1);
+    return QStringLiteral("ftp://%1:%2/%3%4")
+        .arg(logon.host)
+        .arg(logon.port)
+        .arg(absolute ? QStringLiteral("%2F") : QString(), EncodePath(path));
+}
+
+void FtpLogonOptions(CURL* handle, const Session::FtpLogon& logon)
+{
+    curl_easy_setopt(handle, CURLOPT_USERNAME, logon.user.toUtf8().constData());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, logon.password.toUtf8().constData());
+    if (!logon.account.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_FTP_ACCOUNT, logon.account.toUtf8().constData());
+    // TLS whenever the server offers it; a certificate that does not verify ends the logon.
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    if (!logon.passive)
+        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+}
+
+} // namespace
+
+Reply Session::FtpUpload(const FtpLogon& logon, const QString& remotePath, const QString& file)
+{
+    const QString url = FtpUrl(logon, remotePath);
+    d->Prepare(url, "ftp");
+    d->SetText(file);
+    FtpLogonOptions(d->handle, logon);
+    QFile source(file);
+    Upload upload;
+    Reply failed;
+    if (!d->UploadFrom(source, upload, failed))
+        return failed;
+    return d->Perform(url);
+}
+
+Reply Session::FtpList(const FtpLogon& logon, const QString& remoteFolder, QStringList& names)
+{
+    QString folder = remoteFolder;
+    if (!folder.endsWith('/'))
+        folder += '/';
+    const QString url = FtpUrl(logon, folder);
+    d->Prepare(url, "ftp");
+    FtpLogonOptions(d->handle, logon);
+    curl_easy_setopt(d->handle, CURLOPT_DIRLISTONLY, 1L);
+    Reply reply = d->Perform(url);
+    if (reply.ok)
+        for (const QByteArray& line : reply.body.split('\n')) {
+            const QString name = QString::fromUtf8(line.trimmed());
+            if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
+                names << name;
+        }
+    return reply;
+}
+
+Reply Session::SendMail(const Mail& mail)
+{
+    const QString scheme = mail.security == Mail::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    const QString url = QStringLiteral("%1://%2:%3").arg(scheme, mail.server).arg(mail.port);
+    d->Prepare(url, "smtp,smtps");
+    d->SetText(mail.messageFile);
+    if (mail.security == Mail::StartTls)
+        // Never a password in the clear: with a logon the session must turn to TLS.
+        curl_easy_setopt(d->handle, CURLOPT_USE_SSL,
+                         long(mail.user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    if (!mail.user.isEmpty()) {
+        curl_easy_setopt(d->handle, CURLOPT_USERNAME, mail.user.toUtf8().constData());
+        curl_easy_setopt(d->handle, CURLOPT_PASSWORD, mail.password.toUtf8().constData());
+    }
+    const QByteArray from = "<" + mail.from.toUtf8() + ">";
+    curl_easy_setopt(d->handle, CURLOPT_MAIL_FROM, from.constData());
+    curl_slist* rcpt = nullptr;
+    for (const QString& to : mail.to)
+        rcpt = curl_slist_append(rcpt, ("<" + to.toUtf8() + ">").constData());
+    curl_easy_setopt(d->handle, CURLOPT_MAIL_RCPT, rcpt);
+    QFile source(mail.messageFile);
+    Upload upload;
+    Reply reply;
+    if (d->UploadFrom(source, upload, reply))
+        reply = d->Perform(url);
+    curl_slist_free_all(rcpt);
+    return reply;
+}
+
+void RunJob(UINT dialogId, const QString& caption, const std::function<void(Session&)>& job)
+{
+    Session session;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        job(session);
+        return;
+    }
+    std::unique_ptr<TransferProgressWindow> window = MakeTransferProgressWindow(dialogId, caption);
+    QEventLoop loop;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        job(session);
+        finished = true;
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window)
+            return;
+        QString text;
+        {
+            std::lock_guard lock(session.d->textLock);
+            text = session.d->text;
+        }
+        window->Update(text, session.d->done, session.d->total);
+        if (window->Cancelled())
+            session.d->cancel = true;
+    });
+    timer.start(50);
+    if (!finished)
+        loop.exec();
+    worker.join();
+}
+
+} // namespace net

@@ -1,0 +1,30 @@
+#pragma once
+// The window a network output shows while it transfers: the outputs open no windows, so the
+// program registers who makes it at start-up. Without a maker the transfer runs without one
+// (and without a Cancel button); it still ends on its own time-outs.
+
+#include "platform/base/WinTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TransferProgressWindow
+{
+public:
+    virtual ~TransferProgressWindow() = default;
+    // What is being sent and how far it is (total 0: unknown). User-interface thread only.
+    virtual void Update(const QString& text, qint64 done, qint64 total) = 0;
+    // Whether the user pressed Cancel.
+    virtual bool Cancelled() const = 0;
+};
+
+// Makes the window of a dialog resource (the FTP progress window is 32356) with its caption.
+using TransferProgressMaker =
+    std::function<std::unique_ptr<TransferProgressWindow>(UINT dialogId, const QString& caption)>;
+
+// Replaces the maker (process-wide); an empty one leaves none.
+void SetTransferProgressMaker(TransferProgressMaker maker);
+std::unique_ptr<TransferProgressWindow> MakeTransferProgressWindow(UINT dialogId,
+                                                                   const QString& caption);

@@ -1,0 +1,38 @@
+#pragma once
+// A test server on 127.0.0.1: one of the Python scripts in tests/outputs/servers, started on a
+// free port and ended with the object.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+class LoopbackServer
+{
+public:
+    // Starts servers/<script> with the arguments and waits until it says its port.
+    LoopbackServer(const QString& script, const QStringList& arguments);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // 0 when it did not start; error() says why.
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+// A throwaway self-signed certificate and key for the name (an IP address or a DNS name), made
+// by openssl in the folder; the certificate also serves as its own authority. False on failure.
+bool MakeCertificate(const QString& folder, const QString& name, QString& certificate,
+                     QString& key);
+
+// The lines of a text file.
+QStringList ReadLines(const QString& path);
+
+} // namespace testsupport

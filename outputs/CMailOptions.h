@@ -1,13 +1,22 @@
 #pragma once
-// The mail output's settings: every file of a result goes as an attachment of one message.
+// The mail output: every file of a result goes as an attachment of one message. Preset to send
+// without asking, with a recipient and a mail server set up, the program sends it itself over
+// SMTP; otherwise the user's mail program opens the message (xdg-email).
 
 #include "outputs/COutput.h"
+
+#include <QStringList>
+
+struct MailServerSettings;
 
 class CMailOptions : public COutput
 {
 public:
     CMailOptions();
     COutput* Clone() const override;
+    // True for a result without files; false, after a message, when the message was not sent or
+    // handed to the mail program.
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
 
@@ -17,4 +26,9 @@ public:
     QString m_strCC;
     QString m_strSubject;
     QString m_strMessage;
+
+private:
+    bool SendDirectly(const MailServerSettings& server, const QStringList& to,
+                      const QStringList& cc, const QStringList& files);
+    bool OpenInMailProgram(const QStringList& to, const QStringList& cc, const QStringList& files);
 };

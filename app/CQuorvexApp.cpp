@@ -7,6 +7,7 @@
 #include "app/CPainterMainFrame.h"
 #include "app/CaptureRoadServices.h"
 #include "app/Ids.h"
+#include "app/TransferProgressWindows.h"
 #include "capture/CaptureManager.h"
 #include "controls/CDlgGetText.h"
 #include "drawing/CObj.h"
@@ -77,6 +78,8 @@ BOOL CQuorvexApp::InitInstance()
     // Text prompts open the program's own text dialog; every other question keeps the
     // framework's dialogs.
     SetPromptAnswerer(TextDialogAnswerer(SetPromptAnswerer({})));
+    // Network outputs show their progress and Cancel in the transfer window.
+    InstallTransferProgressWindows();
     // Hotkeys are grabbed on the X server; their failures are told in message boxes.
     static X11HotkeyRegistrar hotkeyRegistrar;
     SetHotkeyRegistrar(&hotkeyRegistrar);

@@ -9,6 +9,9 @@ class CFlickrOptions : public COutput
 public:
     CFlickrOptions();
     COutput* Clone() const override;
+    // Signs in when the token is missing or refused, then uploads every file. False when the
+    // service is not set up, the sign-in was cancelled, or an upload failed (each is reported).
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
 
@@ -26,3 +29,17 @@ private:
 
     QString m_strTokenReference; // as last loaded
 };
+
+namespace cppFlickr {
+class Flickr;
+}
+
+// The two-step sign-in: the first dialog, the browser at the service's sign-in page, the second
+// dialog, then the grant exchanged for a token. Loops on failures (each reported); true with the
+// account and token, false when the user cancels.
+bool FlickrSignIn(cppFlickr::Flickr& client, QString& user, QString& token);
+
+// The service as this installation is set up for it (program-wide section "Flickr": "RestUrl",
+// "AuthUrl", "UploadUrl", "ApiKey", and "Secret" in the keyring). None is built in: false when
+// any is missing.
+bool LoadFlickrService(cppFlickr::Flickr*& client);

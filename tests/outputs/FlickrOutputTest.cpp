@@ -1,0 +1,251 @@
+// The photo-service output and client against a fake service on 127.0.0.1 that checks every
+// signature.
+
+#include "capture/options/CaptureResult.h"
+#include "outputs/CFlickrOptions.h"
+#include "outputs/Flickr.h"
+#include "outputs/NetTransfer.h"
+#include "platform/registry/CBCGPRegistry.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/outputs/LoopbackServer.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::LoopbackServer;
+
+const QString kKey = "0123456789abcdef0123456789abcdef";
+const QString kSecret = "fedcba9876543210";
+
+// Stands in for the web browser: the sign-in page is visited, as a person would.
+class Browser : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
+
+QString WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = testsupport::TempPath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QByteArray Md5(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+class FlickrOutput : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        out = testsupport::TempPath("service");
+        QDir().mkpath(out);
+        QDesktopServices::setUrlHandler("http", &browser, "open");
+    }
+    void TearDown() override { QDesktopServices::unsetUrlHandler("http"); }
+
+    void Start(const QStringList& extra = {})
+    {
+        server = std::make_unique<LoopbackServer>(
+            "photo_server.py", QStringList{"--key", kKey, "--secret", kSecret, "--out", out} + extra);
+        ASSERT_GT(server->port(), 0) << server->error().toStdString();
+        const QString base = QString("http://127.0.0.1:%1/services/").arg(server->port());
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        ASSERT_TRUE(reg.CreateKey("Flickr"));
+        reg.Write("RestUrl", base + "rest/");
+        reg.Write("AuthUrl", base + "auth/");
+        reg.Write("UploadUrl", base + "upload/");
+        reg.Write("ApiKey", kKey);
+        reg.Write("Secret", kSecret);
+    }
+
+    cppFlickr::Flickr Client() const
+    {
+        const QString base = QString("http://127.0.0.1:%1/services/").arg(server->port());
+        return cppFlickr::Flickr(kKey, kSecret, {base + "rest/", base + "auth/", base + "upload/"});
+    }
+
+    QString out;
+    Browser browser;
+    std::unique_ptr<LoopbackServer> server;
+};
+
+PromptAnswer Ok(const PromptRequest&)
+{
+    PromptAnswer a;
+    a.result = IDOK;
+    return a;
+}
+
+// The questions asked, without the one-time notice that this test machine has no keyring.
+std::vector<PromptRequest> Asked(const testsupport::AnswerPrompts& prompts)
+{
+    std::vector<PromptRequest> asked;
+    for (const PromptRequest& r : prompts.asked)
+        if (!r.text.contains("No keyring"))
+            asked.push_back(r);
+    return asked;
+}
+
+} // namespace
+
+TEST(FlickrClient, SignatureAndUrlEncoding)
+{
+    cppFlickr::Flickr client(kKey, kSecret, {});
+    EXPECT_EQ(client.Sign({{"method", "flickr.auth.getFrob"}, {"api_key", kKey.toUtf8()}}),
+              Md5((kSecret + "api_key" + kKey + "method" + "flickr.auth.getFrob").toUtf8()));
+    struct Case
+    {
+        QString text;
+        QByteArray encoded;
+    };
+    for (const Case& c : {Case{"a b", "a+b"}, Case{"\n", "%0a"}, Case{"é", "%c3%a9"},
+                          Case{"Az09", "Az09"}, Case{"a&b=c", "a%26b%3dc"}})
+        EXPECT_EQ(cppFlickr::UrlEncode(c.text), c.encoded) << c.text.toStdString();
+
+    // Plain http only on this machine.
+    cppFlickr::Flickr remote(kKey, kSecret, {"http://photos.example.test/rest/", "", ""});
+    QString frob;
+    EXPECT_EQ(remote.getFrob(frob), -1);
+    EXPECT_TRUE(remote.getLastMsg().contains("not https"));
+}
+
+TEST_F(FlickrOutput, AcceptedTokenUploadsWithoutAskingAndTheBodyIsExact)
+{
+    Start({"--token", "good-token"});
+    const QByteArray picture("\x89PNG\r\n\x1a\n picture bytes", 24);
+    const QString path = WriteFile("my shot.png", picture);
+    CFlickrOptions options;
+    options.m_strToken = "good-token";
+    options.m_strTitle = "Title é";
+    options.m_strTags = "one two";
+    options.m_bPublic = 0;
+    CaptureResult result;
+    result.Files = {path};
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(options.Output(result), 1);
+    // Only the one-time notice that this test machine has no keyring for the secret.
+    for (const PromptRequest& r : prompts.asked)
+        EXPECT_TRUE(r.text.contains("No keyring")) << r.text.toStdString();
+    EXPECT_TRUE(browser.opened.isEmpty());
+
+    // Every field sent is signed, in name order; the part is named by the base name.
+    const QByteArray sig = Md5((kSecret + "api_key" + kKey + "auth_tokengood-token" +
+                                "is_family1is_friend1is_public0tagsone twotitleTitle é")
+                                   .toUtf8());
+    const auto part = [](const QByteArray& name, const QByteArray& value) {
+        return "--QuorvexBoundry\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+               value + "\r\n";
+    };
+    const QByteArray expected =
+        part("api_key", kKey.toUtf8()) + part("api_sig", sig) + part("auth_token", "good-token") +
+        part("title", "Title é") + part("tags", "one two") + part("is_public", "0") +
+        part("is_friend", "1") + part("is_family", "1") +
+        "--QuorvexBoundry\r\nContent-Disposition: form-data; name=\"photo\"; "
+        "filename=\"my shot.png\"\r\nContent-Type: image/png\r\n\r\n" +
+        picture + "\r\n--QuorvexBoundry--\r\n";
+    EXPECT_EQ(ReadFile(out + "/upload-1.body"), expected);
+}
+
+TEST_F(FlickrOutput, RefusedTokenSignsInThroughBothDialogs)
+{
+    Start();
+    CFlickrOptions options;
+    options.m_strToken = "old-token";
+    CaptureResult result;
+    result.Files = {WriteFile("a.png", "a")};
+    testsupport::AnswerPrompts prompts(Ok);
+    EXPECT_EQ(options.Output(result), 1);
+    const auto asked = Asked(prompts);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Quorvex to Flickr Authorization");
+    EXPECT_TRUE(asked[0].text.contains("(not authorized)"));
+    EXPECT_TRUE(asked[1].text.contains("(Authorization in progress)"));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].path(), "/services/auth/");
+    EXPECT_TRUE(browser.opened[0].query().contains("perms=write&frob=frob-1&api_sig="));
+    EXPECT_EQ(options.m_strToken, "new-token");
+    EXPECT_EQ(options.m_strUser, "bob");
+    EXPECT_TRUE(QFile::exists(out + "/upload-1.body"));
+
+    // Saved, the token is never in the settings in clear.
+    ASSERT_TRUE(options.Save("Software\\Quorvex\\Test\\Flickr"));
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    QString stored;
+    ASSERT_TRUE(reg.Open("Software\\Quorvex\\Test\\Flickr"));
+    ASSERT_TRUE(reg.Read("Token", stored));
+    EXPECT_FALSE(stored.contains("new-token")) << stored.toStdString();
+}
+
+TEST_F(FlickrOutput, CancelledSignInUploadsNothing)
+{
+    Start();
+    CFlickrOptions options;
+    CaptureResult result;
+    result.Files = {WriteFile("a.png", "a")};
+    testsupport::AnswerPrompts prompts; // Cancel
+    EXPECT_EQ(options.Output(result), 0);
+    EXPECT_EQ(Asked(prompts).size(), 1u);
+    EXPECT_FALSE(QFile::exists(out + "/upload-1.body"));
+}
+
+TEST_F(FlickrOutput, ServiceErrorsAndNotConfigured)
+{
+    {
+        testsupport::AnswerPrompts prompts;
+        CaptureResult result;
+        result.Files = {"/tmp/a.png"};
+        EXPECT_EQ(CFlickrOptions().Output(result), 0);
+        ASSERT_EQ(Asked(prompts).size(), 1u);
+        EXPECT_TRUE(Asked(prompts)[0].text.contains("not configured"));
+    }
+    Start({"--check-code", "0"});
+    cppFlickr::Flickr client = Client();
+    QString user;
+    EXPECT_EQ(client.checkToken("nope", user), -2) << "code 0";
+    EXPECT_EQ(client.getLastMsg(), "Invalid auth token");
+    QString photo;
+    EXPECT_EQ(client.uploadFile("nope", testsupport::TempPath("missing.png"), "", "", "", true, true,
+                                true, photo),
+              -1);
+    EXPECT_EQ(client.getLastMsg(), "Could not open file");
+}
+
+TEST_F(FlickrOutput, ServiceCodeIsTheStatus)
+{
+    Start();
+    cppFlickr::Flickr client = Client();
+    QString user;
+    EXPECT_EQ(client.checkToken("nope", user), 98);
+    EXPECT_EQ(client.getLastMsg(), "Invalid auth token");
+    QString frob;
+    EXPECT_EQ(client.getFrob(frob), 0);
+    EXPECT_EQ(frob, "frob-1");
+}
+
+#include "FlickrOutputTest.moc"

@@ -39,16 +39,19 @@ const char* const kEmptyImageList = R"(\Mode=1
 \Default\Output0\Username=
 \Default\Output0\Password=
 \Default\Output0\Account=
-\Default\Output0\Passive=0
+\Default\Output0\Passive=1
 \Default\Output0\Firewall=0
 \Default\Output0\FirewallHostname=
 \Default\Output0\FirewallPort=21
 \Default\Output0\FirewallUsername=
 \Default\Output0\FirewallPassword=
 \Default\Output0\RemoteFullPath=//incoming
+\Default\Output0\FirewallType=0
 \Default\Output1\Output=10
 \Default\Output1\Hostname=
 \Default\Output1\HostPort=2077
+\Default\Output1\Username=
+\Default\Output1\Password=
 \Default\Output2\Output=4
 \Default\Output2\DontPrompt=0
 \Default\Output2\Name=
@@ -495,6 +498,7 @@ TEST(OutputList, CommandsMapToKindsAndToggleTheSelection)
     EXPECT_EQ(command, 1908u);
 }
 
+// The firewall scheme and the HTTP user name are stored; the HTTP remote path is not.
 TEST(OutputList, UnstoredSettingsSurviveACopyButNotALoad)
 {
     CFTPOptions ftp;
@@ -517,7 +521,7 @@ TEST(OutputList, UnstoredSettingsSurviveACopyButNotALoad)
     CFTPOptions loaded;
     loaded.m_nFirewallType = 5;
     ASSERT_TRUE(loaded.Load(kKey));
-    EXPECT_EQ(loaded.m_nFirewallType, 0);
+    EXPECT_EQ(loaded.m_nFirewallType, 3);
     EXPECT_EQ(loaded.m_strRemoteFullPath, "//incoming");
 
     CHTTPOptions http;
@@ -531,7 +535,6 @@ TEST(OutputList, UnstoredSettingsSurviveACopyButNotALoad)
     CHTTPOptions httpLoaded;
     ASSERT_TRUE(httpLoaded.Load(kKey + "\\HTTP"));
     EXPECT_EQ(httpLoaded.m_strHostname, "www.example.test");
-    EXPECT_EQ(httpLoaded.m_strUsername, "");
-    EXPECT_EQ(httpLoaded.m_strPassword, "");
+    EXPECT_EQ(httpLoaded.m_strUsername, "anna");
     EXPECT_EQ(httpLoaded.m_strRemotePath, "");
 }

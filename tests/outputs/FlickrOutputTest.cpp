@@ -248,4 +248,29 @@ TEST_F(FlickrOutput, ServiceCodeIsTheStatus)
     EXPECT_EQ(frob, "frob-1");
 }
 
+// Replies that are not what the service sends: each is refused as invalid, quickly, without
+// reading anything else or expanding entities.
+TEST_F(FlickrOutput, HostileReplies)
+{
+    const QString reply = testsupport::TempPath("reply.xml");
+    Start({"--reply", reply});
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE rsp [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">\n"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\n"
+        "<!ENTITY f SYSTEM \"file:///etc/passwd\">\n]>\n"
+        "<rsp stat=\"ok\"><auth><user username=\"&e;&f;\"/></auth></rsp>\n";
+    for (const QByteArray& body : {QByteArray("not xml at all"), QByteArray("<rsp stat=\"ok\"><auth>"),
+                                   QByteArray("<rsp stat=\"ok\"><auth><token>t</token></auth></rsp>"),
+                                   QByteArray(""), laughs}) {
+        SCOPED_TRACE(body.left(40).toStdString());
+        WriteFile("reply.xml", body);
+        cppFlickr::Flickr client = Client();
+        QString user = "unchanged";
+        EXPECT_EQ(client.checkToken("t", user), -1);
+        EXPECT_EQ(client.getLastMsg(), "Server response was invalid");
+        EXPECT_EQ(user, "unchanged");
+    }
+}
+
 #include "FlickrOutputTest.moc"

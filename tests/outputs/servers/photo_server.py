@@ -19,6 +19,7 @@ parser.add_argument("--secret", required=True)
 parser.add_argument("--out", required=True)
 parser.add_argument("--token", action="append", default=[])
 parser.add_argument("--check-code", type=int, default=98)
+parser.add_argument("--reply", help="a file whose bytes answer every REST call")
 args = parser.parse_args()
 tokens = set(args.token)
 uploads = 0
@@ -58,6 +59,9 @@ class Handler(BaseHTTPRequestHandler):
             f.write(self.path + "\n")
         if url.path == "/services/auth/":
             return self.answer("<html>Signed in</html>")
+        if args.reply:
+            with open(args.reply, encoding="utf-8") as f:
+                return self.answer(f.read())
         if params.get("api_sig") != signature(params) or params.get("api_key") != args.key:
             return self.answer(fail(96, "Invalid signature"))
         method = params.get("method")

@@ -159,20 +159,31 @@ TEST_F(MailOutput, NoPasswordWithoutTls)
     EXPECT_TRUE(QDir(out).isEmpty());
 }
 
-TEST_F(MailOutput, RefusedRecipientIsReported)
+// A refused recipient (550) and a server going away at the message (421).
+TEST_F(MailOutput, RefusalsOfTheServerAreReported)
 {
-    LoopbackServer server("smtp_server.py", {"--out", out, "--log", log, "--reject", "b@x.test"});
-    ASSERT_GT(server.port(), 0) << server.error().toStdString();
-    SetServer(server.port(), 2);
-    CaptureResult result;
-    result.Files = {WriteFile("a.png", "picture")};
-    testsupport::AnswerPrompts prompts;
-    EXPECT_EQ(Preset().Output(result), 0);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    const QString text = prompts.asked[0].text;
-    EXPECT_TRUE(text.contains("550")) << text.toStdString();
-    EXPECT_TRUE(text.contains("127.0.0.1:" + QString::number(server.port()))) << text.toStdString();
-    EXPECT_TRUE(QDir(out).isEmpty());
+    struct Case
+    {
+        QStringList arguments;
+        QString code;
+    };
+    for (const Case& c : {Case{{"--reject", "b@x.test"}, "550"},
+                          Case{{"--data-answer", "421 Service not available, closing"}, "421"}}) {
+        SCOPED_TRACE(c.code.toStdString());
+        LoopbackServer server("smtp_server.py", QStringList{"--out", out, "--log", log} + c.arguments);
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        SetServer(server.port(), 2);
+        CaptureResult result;
+        result.Files = {WriteFile("a.png", "picture")};
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(Preset().Output(result), 0);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const QString text = prompts.asked[0].text;
+        EXPECT_TRUE(text.startsWith("The message could not be sent.")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+        EXPECT_TRUE(text.contains("127.0.0.1:" + QString::number(server.port()))) << text.toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty());
+    }
 }
 
 // Not preset (or no server): the mail program gets the message by argv, nothing interpreted.

@@ -24,6 +24,7 @@ parser.add_argument("--cert")
 parser.add_argument("--key")
 parser.add_argument("--auth")
 parser.add_argument("--reject", action="append", default=[])
+parser.add_argument("--data-answer", help="answers the message with this line instead of taking it")
 args = parser.parse_args()
 
 
@@ -52,6 +53,8 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if args.data_answer:
+            return args.data_answer
         Handler.count += 1
         folder = os.path.join(args.out, str(Handler.count))
         os.makedirs(folder)

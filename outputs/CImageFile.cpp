@@ -30,7 +30,9 @@ bool SavePngEncoded(const QImage& picture, const QString& path)
     if (picture.isNull())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG")) {
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG")) {
         file.cancelWriting();
         return false;
     }

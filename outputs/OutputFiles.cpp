@@ -35,7 +35,9 @@ bool MayWriteTarget(const QString& path)
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -320,7 +320,9 @@ BOOL SaveSettingsTreeToFile(BOOL bMachine, const QString& path)
     // Written to a temporary name beside the file and renamed, so a failed save keeps the old
     // file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FALSE;
     if (file.write(data) != data.size()) {
         const QString message = file.errorString();

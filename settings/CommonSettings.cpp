@@ -551,7 +551,9 @@ bool WriteAutoStartEntry(bool enabled, const QString& programPath)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::Text))
         return false;
     QTextStream out(&file);
     out << "[Desktop Entry]\nType=Application\nName=Quorvex\nExec="

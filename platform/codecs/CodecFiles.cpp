@@ -67,7 +67,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data)
     if (path.empty())
         return false;
     QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
         != qint64(data.size())) {

@@ -99,7 +99,9 @@ BOOL CDocument::OnSaveDocument(const QString& path)
     CArchive ar(CArchive::store);
     Serialize(ar);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ar.Data()) != ar.Data().size() ||
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(ar.Data()) != ar.Data().size() ||
         !file.commit())
         return FALSE;
     SetModifiedFlag(FALSE);
@@ -127,7 +129,12 @@ void CDocument::OnCloseDocument()
 
 BOOL CDocument::DoFileSave()
 {
-    QString path = m_strPathName;
+    return DoSave(m_strPathName, TRUE);
+}
+
+BOOL CDocument::DoSave(const QString& pathIn, BOOL bReplace)
+{
+    QString path = pathIn;
     if (path.isEmpty()) {
         QString filter;
         QString ext;

@@ -53,7 +53,11 @@ public:
 
 protected:
     virtual void OnChangedViewList();
+    // Save: DoSave with the document's path.
     BOOL DoFileSave();
+    // Writes the document to path, first asking for a name when there is none; on success the
+    // document takes the path. Save As, Save and the save offered on closing all come here.
+    virtual BOOL DoSave(const QString& path, BOOL bReplace = TRUE);
 
     QString m_strTitle;
     QString m_strPathName;

@@ -43,28 +43,55 @@ int64_t MaxPixelsFrom(size_t fileSize)
     return int64_t(fileSize) * 8 * 4096;
 }
 
-// Reads records up to the first image; fills out with it on its logical screen.
-bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line)
+// Passes over the coded data of the image whose descriptor was just read.
+bool SkipImageData(GifFileType* gif)
+{
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+        return false;
+    while (block)
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+            return false;
+    return true;
+}
+
+// Reads records up to image number `wanted` (0 the first); fills out with it on its logical
+// screen. With frames given, goes on to the end of the file and counts every image there; a
+// damaged tail after the wanted image only ends the count.
+bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line, int wanted,
+               int* frames)
 {
     int transparent = -1;
+    int index = 0;
+    bool got = false;
     GifRecordType type;
     do {
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
-            return false;
+            return got;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* ext = nullptr;
             if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
-                return false;
+                return got;
             while (ext) {
                 if (code == GRAPHICS_EXT_FUNC_CODE && ext[0] >= 4 && (ext[1] & 1))
                     transparent = ext[4];
                 if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
-                    return false;
+                    return got;
             }
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR)
-                return false;
+                return got;
+            if (got || index < wanted) {
+                ++index;
+                transparent = -1;
+                if (frames && got)
+                    *frames = index;
+                if (!SkipImageData(gif))
+                    return got;
+                continue;
+            }
             const GifImageDesc& d = gif->Image;
             const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
             if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0)
@@ -106,15 +133,24 @@ bool ReadFirstFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& 
                 }
             }
             out.transparentIndex = transparent <= maxIndex ? transparent : -1;
-            return true;
+            got = true;
+            ++index;
+            if (!frames)
+                return true;
+            *frames = index;
         }
     } while (type != TERMINATE_RECORD_TYPE);
-    return false;
+    return got;
 }
 
 } // namespace
 
 bool DecodeGif(const BYTE* data, size_t size, DibImage& out)
+{
+    return DecodeGifFrame(data, size, 0, out, nullptr);
+}
+
+bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int* frames)
 {
     if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0)
         return false;
@@ -124,7 +160,7 @@ bool DecodeGif(const BYTE* data, size_t size, DibImage& out)
     if (!gif)
         return false;
     std::vector<GifPixelType> line;
-    const bool ok = ReadFirstFrame(gif, out, line);
+    const bool ok = frame >= 0 && ReadFrame(gif, out, line, frame, frames);
     DGifCloseFile(gif, &error);
     if (!ok)
         out.Clear();

@@ -69,6 +69,9 @@ bool EncodeJpeg(const DibView& v, int quality, Bytes& out);
 // GIF: the first frame on its logical screen, at 1, 4 or 8 bits by the colour count; the
 // transparent index of its graphic control block is kept.
 bool DecodeGif(const BYTE* data, size_t size, DibImage& out);
+// Image number frame (0 the first) alone on the logical screen; frames, when given, receives the
+// number of images in the file.
+bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int* frames);
 bool EncodeGif(const DibView& v, int transparentIndex, Bytes& out);
 
 // TIFF: every page; the items of the page's main directory and its EXIF directory.

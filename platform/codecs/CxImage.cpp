@@ -9,9 +9,17 @@
 
 CxImage::CxImage(const std::filesystem::path& path, DWORD imageType)
 {
+    Load(path, imageType);
+}
+
+bool CxImage::Load(const std::filesystem::path& path, DWORD imageType)
+{
     const codecs::MappedFile file(path);
-    if (file.IsValid())
-        Decode(file.Data(), file.Size(), imageType);
+    if (!file.IsValid()) {
+        Destroy();
+        return false;
+    }
+    return Decode(file.Data(), file.Size(), imageType);
 }
 
 CxImage::CxImage(DWORD width, DWORD height, DWORD bpp, DWORD imageType)
@@ -27,9 +35,10 @@ bool CxImage::Decode(const BYTE* data, size_t size, DWORD imageType)
     Destroy();
     using namespace codecs;
     bool ok = false;
+    int frames = 1;
     switch (imageType) {
     case CXIMAGE_FORMAT_GIF:
-        ok = DecodeGif(data, size, m_dib);
+        ok = DecodeGifFrame(data, size, int(std::min<long>(m_nFrame, 0x7FFFFFFF)), m_dib, &frames);
         break;
     case CXIMAGE_FORMAT_JPG:
         ok = DecodeJpeg(data, size, m_dib);
@@ -41,10 +50,12 @@ bool CxImage::Decode(const BYTE* data, size_t size, DWORD imageType)
         ok = DecodeIco(data, size, m_dib);
         break;
     case CXIMAGE_FORMAT_TIF: {
-        std::vector<DibImage> frames;
-        ok = DecodeTiff(data, size, frames, nullptr);
+        std::vector<DibImage> pages;
+        ok = DecodeTiff(data, size, pages, nullptr);
+        frames = int(pages.size());
+        ok = ok && size_t(m_nFrame) < pages.size();
         if (ok)
-            m_dib = std::move(frames.front());
+            m_dib = std::move(pages[size_t(m_nFrame)]);
         break;
     }
     case CXIMAGE_FORMAT_PCX:
@@ -75,6 +86,7 @@ bool CxImage::Decode(const BYTE* data, size_t size, DWORD imageType)
         m_dib.Clear();
         return false;
     }
+    m_nNumFrames = frames;
     SyncHeader();
     return true;
 }
@@ -187,6 +199,7 @@ void CxImage::Destroy()
 {
     m_dib.Clear();
     m_header = BITMAPINFOHEADER{};
+    m_nNumFrames = 0;
 }
 
 DWORD CxImage::GetTypeIdFromName(const char* ext)

@@ -41,8 +41,18 @@ public:
     // A blank picture (zero pixels, grey palette at <= 8 bits).
     CxImage(DWORD width, DWORD height, DWORD bpp, DWORD imageType);
 
-    // Decodes a file held in memory as that format.
+    // Decodes a file held in memory as that format: the page SetFrame chose of a GIF or TIFF
+    // file (the first of any other), noting how many pages the file has.
     bool Decode(const BYTE* data, size_t size, DWORD imageType);
+    // Reads the file as that format, as Decode does.
+    bool Load(const std::filesystem::path& path, DWORD imageType);
+
+    // The page the next Decode or Load reads (0 the first); a negative number is taken as 0.
+    void SetFrame(long nFrame) { m_nFrame = nFrame < 0 ? 0 : nFrame; }
+    long GetFrame() const { return m_nFrame; }
+    // Pages of the file last read: GIF images and TIFF directories; 1 for other formats, 0
+    // before a file was read.
+    long GetNumFrames() const { return m_nNumFrames; }
 
     bool IsValid() const { return m_dib.IsValid(); }
     // The bitmap's header; the pixels follow the layout of the image object.
@@ -100,4 +110,6 @@ private:
     BITMAPINFOHEADER m_header{};
     // As the handles' default when nothing says otherwise.
     BYTE m_jpegQuality = 80;
+    long m_nFrame = 0;
+    long m_nNumFrames = 0;
 };

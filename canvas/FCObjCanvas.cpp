@@ -182,17 +182,33 @@ void FCObjCanvas::Reset()
     m_Selection.ClearSelection();
 }
 
-void FlattenCanvasLayers(const FCObjCanvas& canvas, FCObjImage& img)
+void FCObjCanvas::FlattenVisibleLayers(FCObjImage& img, DWORD background, int alpha) const
 {
-    if (!img.Create(canvas.Width(), canvas.Height(), 32))
+    if (!img.Create(Width(), Height(), 32)) {
+        img.Destroy();
         return;
-    const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    FillRectWithPixel(img, RECT{0, 0, img.Width(), img.Height()}, white);
-    for (int i = 0; i < canvas.GetLayerCount(); ++i) {
-        const FCObjLayer* layer = canvas.GetLayer(i);
+    }
+    const BYTE red = BYTE(background), green = BYTE(background >> 8), blue = BYTE(background >> 16);
+    for (int y = 0; y < img.Height(); ++y) {
+        BYTE* p = img.GetBits(0, y);
+        for (int x = 0; x < img.Width(); ++x, p += 4) {
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+            if (alpha != -1)
+                p[3] = BYTE(std::clamp(alpha, 0, 255));
+        }
+    }
+    for (int i = 0; i < GetLayerCount(); ++i) {
+        const FCObjLayer* layer = GetLayer(i);
         if (!layer->Visible)
             continue;
         const POINT p = layer->GetGraphObjPos();
         BlendImage(img, *layer, p.x, p.y, layer->Alpha);
     }
+}
+
+void FlattenCanvasLayers(const FCObjCanvas& canvas, FCObjImage& img)
+{
+    canvas.FlattenVisibleLayers(img, 0xFFFFFF, 255);
 }

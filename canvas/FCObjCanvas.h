@@ -99,6 +99,12 @@ public:
     const FCObjSelect& GetSelection() const { return m_Selection; }
     bool HasSelection() const { return m_Selection.HasSelection(); }
 
+    // Re-creates img at the canvas size (32 bits; left empty when that fails), fills it with the
+    // background (a COLORREF: red in the low byte) at the given alpha (-1 keeps the alpha the
+    // new image has), and blends every visible layer onto it from the bottom up at its place and
+    // opacity.
+    void FlattenVisibleLayers(FCObjImage& img, DWORD background, int alpha) const;
+
     // Deletes the history, every layer and the pool; size 0 × 0, resolution 72 × 72, no
     // selection. The undo level, the listeners and the zoom stay.
     void Reset();

@@ -36,6 +36,28 @@ bool PutImage(const QImage& image)
     return true;
 }
 
+// The image as a bitmap file: the 14-byte file header, the 40-byte header and the rows bottom
+// line first, as the image keeps them; a 32-bit image keeps its alpha in the fourth byte.
+QByteArray PackedBitmapFile(const FCObjImage& image)
+{
+    BITMAPINFOHEADER info = image.GetInfoHeader();
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    info.biCompression = BI_RGB;
+    info.biSizeImage = DWORD(image.GetMemBlockSize());
+    info.biClrUsed = 0;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = DWORD(file.bfOffBits + image.GetMemBlockSize());
+    QByteArray bytes;
+    bytes.reserve(int(file.bfSize));
+    bytes.append(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes.append(reinterpret_cast<const char*>(image.GetMemStart()),
+                 qsizetype(image.GetMemBlockSize()));
+    return bytes;
+}
+
 } // namespace
 
 namespace outputs {
@@ -57,7 +79,25 @@ bool CopyImageToClipboard(const FCObjImage& image)
 {
     if (!image.IsValidImage() || image.ColorBits() < 24)
         return false;
-    return PutImage(image.ToQImage());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QImage picture = image.ToQImage();
+    if (!clipboard || picture.isNull())
+        return Refused();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return Refused();
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/bmp"), PackedBitmapFile(image));
+    clipboard->clear();
+    clipboard->setMimeData(data);
+    const QMimeData* put = clipboard->mimeData();
+    if (!put || !put->hasImage())
+        return Refused();
+    return true;
 }
 
 bool SetClipboardBitmap(const QImage& bitmap)

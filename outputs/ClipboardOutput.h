@@ -12,7 +12,9 @@ class FCObjImage;
 namespace outputs {
 
 bool SetClipboardText(const QString& text);
-// An image of 24 or more bits per pixel; images of fewer bits or without pixels put nothing.
+// An image of 24 or more bits per pixel, as a PNG (alpha kept) and as a bitmap file ("image/bmp":
+// the packed bitmap behind a 14-byte file header, 32-bit images with their alpha); images of fewer
+// bits or without pixels put nothing.
 bool CopyImageToClipboard(const FCObjImage& image);
 bool SetClipboardBitmap(const QImage& bitmap);
 // A packed device-independent bitmap (40-byte header, palette, rows).

@@ -1,11 +1,7 @@
 #include "app/CPainterMainFrame.h"
 
 #include "app/Ids.h"
-#include "imaging/FCObjImage.h"
 
-#include <QFile>
-
-IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterView, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterChildFrame, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterMainFrame, 0)
@@ -26,17 +22,6 @@ void CPainterMainFrame::OnRemovedFromApp(CQuorvexApp& app)
 {
     if (app.PainterFrame == this)
         app.PainterFrame = nullptr;
-}
-
-BOOL CPainterDoc::OnOpenDocument(const QString& path)
-{
-    // The program's own readers decide what opens, as everywhere else (TIFF, PCX and TGA too).
-    FCObjImage image;
-    if (!image.Load(QFile::encodeName(path).toStdString()))
-        return FALSE;
-    DeleteContents();
-    SetModifiedFlag(FALSE);
-    return TRUE;
 }
 
 BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,

@@ -1,19 +1,10 @@
 #pragma once
-// The image editor's document, child frame, view and main frame, as the application creates
-// them. The editor is built on these.
+// The image editor's child frame, view and main frame, as the application creates them with
+// the editor's document (editor/CPainterDoc.h).
 
 #include "app/CMainFrameBase.h"
-#include "platform/framework/CDocument.h"
+#include "editor/CPainterDoc.h"
 #include "platform/framework/CView.h"
-
-class CPainterDoc : public CDocument
-{
-    DECLARE_QV_DYNCREATE(CPainterDoc)
-
-public:
-    // Opens only files that hold a readable image.
-    BOOL OnOpenDocument(const QString& path) override;
-};
 
 class CPainterView : public CScrollView
 {

@@ -79,3 +79,9 @@ int CurrentFileList::GetCurrentIndex() const
     std::lock_guard lock(m_lock);
     return m_nCurrent;
 }
+
+QStringList CurrentFileList::GetFiles() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_files;
+}

@@ -12,6 +12,8 @@ class CurrentFileList
 {
 public:
     static CurrentFileList& Instance();
+    // A list of one's own (an editor document keeps the files of its folder).
+    CurrentFileList() = default;
 
     // The path at index n, which becomes current; empty (current unchanged) outside the list.
     QString GetAt(int n);
@@ -27,8 +29,10 @@ public:
     int GetCount() const;
     int GetCurrentIndex() const;
 
+    // Every entry, the current one unchanged.
+    QStringList GetFiles() const;
+
 private:
-    CurrentFileList() = default;
     QString getAt(int n);
 
     mutable std::mutex m_lock;

@@ -3,6 +3,7 @@
 #include "app/CQuorvexApp.h"
 #include "capture/CaptureServices.h"
 #include "capture/WindowPaste.h"
+#include "editor/CPainterDoc.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
@@ -33,7 +34,8 @@ void PlaySnapshot()
     effect->play();
 }
 
-bool OpenImage(CQuorvexApp& app, const QString& path, bool bringForward)
+bool OpenImage(CQuorvexApp& app, const QString& path, const CImageOutputs& outputs,
+               bool bringForward)
 {
     CFrameWnd* editor = app.GetPainterMainFrame();
     if (!editor)
@@ -42,8 +44,11 @@ bool OpenImage(CQuorvexApp& app, const QString& path, bool bringForward)
         editor->SetForegroundWindow();
         editor->PostMessage(WM_EDITOR_TO_FRONT);
     }
-    // The editor document takes a copy of the profile's outputs once it has an output list.
-    return app.OpenImageInPainter(path) != nullptr;
+    auto* doc = dynamic_cast<CPainterDoc*>(app.OpenImageInPainter(path));
+    if (!doc)
+        return false;
+    doc->SetOutputs(outputs);
+    return true;
 }
 
 bool OpenText(CQuorvexApp& app, const QString& text, const QString& path,
@@ -73,9 +78,8 @@ void RegisterCaptureServices(CQuorvexApp& app)
     services.showOtherFrames = [&app](CFrameWnd* except, bool show) {
         app.ShowOtherFrames(except, show);
     };
-    services.openImageInEditor = [&app](const QString& path, const CImageOutputs&, bool forward) {
-        return OpenImage(app, path, forward);
-    };
+    services.openImageInEditor = [&app](const QString& path, const CImageOutputs& outputs,
+                                        bool forward) { return OpenImage(app, path, outputs, forward); };
     services.openTextInEditor = [&app](const QString& text, const QString& path,
                                        const CTextOutputs& outputs, bool forward) {
         return OpenText(app, text, path, outputs, forward);

@@ -2,6 +2,7 @@
 
 #include "capture/options/CCursorOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
+#include "engine/CaptureTimeDialogs.h"
 #include "engine/Ids.h"
 #include "engine/ResizeHook.h"
 #include "platform/framework/Prompts.h"
@@ -234,17 +235,13 @@ CapturedImage CapturePrintWindow(x11::WindowId hWnd)
     return img;
 }
 
-CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
+namespace {
+
+// The window at the options' size, drawn by itself; null (and the message) when it cannot be.
+CapturedImage CaptureAtFixedSize(x11::WindowId hWnd, const CExtendedWindowOptions& options)
 {
-    // Without SelectExtendedWindow the user chooses the window in the "Select Window" dialog,
-    // and every capture is then shown in the "Capture Extended Window" dialog; until those
-    // dialogs exist there is no chosen window and the capture below stands.
-    const x11::WindowId hWnd = options.SelectExtendedWindow ? x11::GetForegroundWindow() : 0;
-    if (!hWnd || options.PreviewExtendedWindow)
-        return nullptr;
     if (!IsPrintWindowSupported())
         return CaptureWindowBitmap(hWnd, false, noCursor());
-
     ResizeHook hook;
     hook.Load(hWnd, 0);
     pause(kResizeWaitMs);
@@ -261,6 +258,36 @@ CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
         AfxMessageBox(text, MB_OK);
     }
     hook.Release();
+    return img;
+}
+
+} // namespace
+
+CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
+{
+    x11::WindowId hWnd = 0;
+    if (options.SelectExtendedWindow) {
+        hWnd = x11::GetForegroundWindow();
+    } else {
+        CDlgSelectWindow select;
+        if (select.DoModal() == IDOK)
+            hWnd = select.m_hSelected;
+    }
+    if (!hWnd)
+        return nullptr;
+    CapturedImage img;
+    if (!options.PreviewExtendedWindow)
+        img = CaptureAtFixedSize(hWnd, options);
+
+    DlgCapture dlg;
+    dlg.m_hWnd = hWnd;
+    if (dlg.DoModal() == IDOK) {
+        img = dlg.TakePreview();
+        // The window goes back to its own size before it is captured as it stands.
+        dlg.ReleaseTarget();
+        if (!img)
+            img = CaptureWindowBitmap(hWnd, false, noCursor());
+    }
     return img;
 }
 

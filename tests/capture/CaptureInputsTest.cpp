@@ -8,6 +8,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/InputOptions.h"
+#include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CNameTemplate.h"
 #include "effects/Ids.h"
 #include "filters/CFilters.h"
@@ -18,7 +19,14 @@
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -205,4 +213,58 @@ TEST_F(CaptureInputs, AChosenFileAndTheClipboardPictureKeepTheirPixels)
     ASSERT_TRUE(profile.Capture());
     EXPECT_TRUE(PixelsAre(Written().get(), 24, 12, 9,
                           [](int px, int py) { return xtest::Pattern(px, py, 0x44); }));
+}
+
+TEST_F(CaptureInputs, AnExtendedWindowIsChosenInTheListSizedInItsDialogAndWritten)
+{
+    const Window target = x.Create(xtest::Spec(300, 200, 120, 90));
+    XStoreName(x.d, target, "Extended target");
+    XSync(x.d, False);
+    profile.Input = ImageInput::ExtendedWindow;
+    CExtendedWindowOptions* options = profile.GetExtendedWindowOptions();
+    options->SelectExtendedWindow = 0;
+    options->PreviewExtendedWindow = 1;
+    QStringList seen;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || seen.contains(d->windowTitle()))
+            return;
+        if (d->windowTitle() == "Select Window") {
+            auto* list = d->findChild<QTreeWidget*>();
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == "Extended target");
+            seen << d->windowTitle();
+            d->findChildren<QPushButton*>().first()->click();
+        } else if (d->windowTitle() == "Capture Extended Window") {
+            auto* label = d->findChild<QLabel*>();
+            if (!label || label->text().isEmpty())
+                return; // the first preview is still being made
+            for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+                if (e->accessibleName() == "Width")
+                    e->setText("240");
+                if (e->accessibleName() == "Height")
+                    e->setText("130");
+            }
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->accessibleName() == "Update Preview")
+                    b->click();
+            seen << d->windowTitle();
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->accessibleName() == "OK")
+                    b->click();
+        }
+    });
+    driver.start(50);
+    ASSERT_TRUE(profile.Capture());
+    driver.stop();
+    EXPECT_EQ(seen, (QStringList{"Select Window", "Capture Extended Window"}));
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 240, 130, [](int px, int py) {
+        return xtest::Pattern(px % 120, py % 90, 0x11);
+    }));
+    // The window is back at its own size.
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x.d, target, &a));
+    EXPECT_EQ(a.width, 120);
+    EXPECT_EQ(a.height, 90);
 }

@@ -4,6 +4,10 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "engine/CaptureScreen.h"
 #include "engine/ResizeHook.h"
 
@@ -403,7 +407,19 @@ TEST_F(CaptureScreenTest, FixedSizeCaptureResizesTheActiveWindowAndPutsItBack)
     opts.PreviewExtendedWindow = 0;
     opts.Width = 300;
     opts.Height = 200;
+    // The capture is made before the "Capture Extended Window" dialog opens; cancelling the
+    // dialog keeps it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && d->isVisible() && d->windowTitle() == "Capture Extended Window") {
+            closer.stop();
+            d->reject();
+        }
+    });
+    closer.start(50);
     CapturedImage img = CaptureFixedSizeWindow(opts);
+    closer.stop();
     // The background tiles the window's new area.
     EXPECT_TRUE(PixelsAre(img.get(), 300, 200, [&](int px, int py) {
         return xtest::Pattern(px % 100, py % 80, s.tag);
@@ -420,13 +436,6 @@ TEST_F(CaptureScreenTest, FixedSizeCaptureResizesTheActiveWindowAndPutsItBack)
     ASSERT_TRUE(XGetWMNormalHints(x.d, w, &back, &supplied));
     EXPECT_TRUE(back.flags & PMaxSize);
     EXPECT_EQ(back.max_width, 150);
-
-    // Until the window dialogs exist, the other choices capture nothing.
-    opts.PreviewExtendedWindow = 1;
-    EXPECT_EQ(CaptureFixedSizeWindow(opts), nullptr);
-    opts.PreviewExtendedWindow = 0;
-    opts.SelectExtendedWindow = 0;
-    EXPECT_EQ(CaptureFixedSizeWindow(opts), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,787 @@
+#include "engine/CaptureTimeDialogs.h"
+
+#include "controls/PreviewButtons.h"
+#include "platform/base/Ask.h"
+#include "platform/codecs/CxImage.h"
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/Prompts.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Window.h"
+#include "resources/StringTable.h"
+#include "settings/VirtualKeyTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace dialog_ids;
+
+namespace {
+
+constexpr int kResizeWaitMs = 400;
+constexpr int kPreviewWidth = 320;
+constexpr int kPreviewHeight = 200;
+const char* const kWindowChanged = "UWM_UWM_WindowChanged_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}";
+
+QDialog* DialogOf(CWnd& wnd)
+{
+    return qobject_cast<QDialog*>(wnd.GetSafeHwnd());
+}
+
+// Waits on a local loop, so the dialog keeps painting.
+void Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QPushButton* Button(const QString& text)
+{
+    auto* b = new QPushButton(text);
+    b->setAccessibleName(QString(text).remove('&'));
+    return b;
+}
+
+QDialogButtonBox* OkCancel(QDialog* dialog, CWnd& wnd, const QString& ok = "OK",
+                           const QString& cancel = "Cancel")
+{
+    auto* box = new QDialogButtonBox;
+    QPushButton* okButton = Button(ok);
+    QPushButton* cancelButton = Button(cancel);
+    okButton->setDefault(true);
+    box->addButton(okButton, QDialogButtonBox::AcceptRole);
+    box->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, [&wnd] {
+        static_cast<CDialog&>(wnd).OnOK();
+    });
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, [&wnd] {
+        static_cast<CDialog&>(wnd).OnCancel();
+    });
+    wnd.SetDlgItem(IDOK, okButton);
+    wnd.SetDlgItem(IDCANCEL, cancelButton);
+    return box;
+}
+
+// A 24-bit picture for the preview button.
+std::unique_ptr<CxImage> PictureOf(const FCObjImage& img)
+{
+    auto picture = std::make_unique<CxImage>(DWORD(img.Width()), DWORD(img.Height()), 24, 0);
+    if (!picture->IsValid() || img.ColorBits() != 24)
+        return nullptr;
+    for (int y = 0; y < img.Height(); ++y)
+        std::memcpy(picture->GetBits(DWORD(img.Height() - 1 - y)), img.GetBits(0, y),
+                    size_t(img.Width()) * 3);
+    return picture;
+}
+
+QCursor QtCursorOf(const x11::CursorHandle& cursor)
+{
+    if (!cursor || cursor->width <= 0 || cursor->height <= 0)
+        return QCursor(Qt::ArrowCursor);
+    QImage img(reinterpret_cast<const uchar*>(cursor->argb.data()), cursor->width, cursor->height,
+               QImage::Format_ARGB32_Premultiplied);
+    return QCursor(QPixmap::fromImage(img.copy()), cursor->xhot, cursor->yhot);
+}
+
+// The window's own icon (_NET_WM_ICON, the size nearest 32), else none.
+QIcon WindowIcon(x11::WindowId window)
+{
+    Display* d = x11::GetDisplay();
+    if (!d)
+        return QIcon();
+    x11::ErrorTrap trap;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, Window(window), Atom(x11::GetAtom("_NET_WM_ICON")), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        !data) {
+        return QIcon();
+    }
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    QImage best;
+    for (unsigned long i = 0; i + 2 <= count;) {
+        const unsigned long w = values[i], h = values[i + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + 2 + w * h > count)
+            break;
+        if (best.isNull() || std::abs(int(w) - 32) < std::abs(best.width() - 32)) {
+            QImage img(int(w), int(h), QImage::Format_ARGB32);
+            for (unsigned long p = 0; p < w * h; ++p)
+                img.setPixel(int(p % w), int(p / w), uint32_t(values[i + 2 + p]));
+            best = img;
+        }
+        i += 2 + w * h;
+    }
+    XFree(data);
+    return best.isNull() ? QIcon() : QIcon(QPixmap::fromImage(best));
+}
+
+// The hotkey control's modifiers in the register-hotkey form and back.
+UINT ModifiersOf(Qt::KeyboardModifiers mods)
+{
+    UINT m = 0;
+    if (mods & Qt::AltModifier)
+        m |= MOD_ALT;
+    if (mods & Qt::ControlModifier)
+        m |= MOD_CONTROL;
+    if (mods & Qt::ShiftModifier)
+        m |= MOD_SHIFT;
+    return m;
+}
+
+Qt::KeyboardModifiers QtModifiersOf(UINT m)
+{
+    Qt::KeyboardModifiers mods;
+    if (m & MOD_ALT)
+        mods |= Qt::AltModifier;
+    if (m & MOD_CONTROL)
+        mods |= Qt::ControlModifier;
+    if (m & MOD_SHIFT)
+        mods |= Qt::ShiftModifier;
+    return mods;
+}
+
+struct KeyPair
+{
+    unsigned long keysym;
+    int qtKey;
+};
+
+const KeyPair kKeys[] = {
+    {XK_Print, Qt::Key_Print},       {XK_Pause, Qt::Key_Pause},
+    {XK_Escape, Qt::Key_Escape},     {XK_Tab, Qt::Key_Tab},
+    {XK_Return, Qt::Key_Return},     {XK_BackSpace, Qt::Key_Backspace},
+    {XK_Insert, Qt::Key_Insert},     {XK_Delete, Qt::Key_Delete},
+    {XK_Home, Qt::Key_Home},         {XK_End, Qt::Key_End},
+    {XK_Page_Up, Qt::Key_PageUp},    {XK_Page_Down, Qt::Key_PageDown},
+    {XK_Left, Qt::Key_Left},         {XK_Right, Qt::Key_Right},
+    {XK_Up, Qt::Key_Up},             {XK_Down, Qt::Key_Down},
+    {XK_space, Qt::Key_Space},       {XK_Scroll_Lock, Qt::Key_ScrollLock},
+};
+
+} // namespace
+
+int VirtualKeyToQtKey(UINT virtualKey)
+{
+    const unsigned long sym = VirtualKeyToKeysym(virtualKey);
+    if (sym >= XK_F1 && sym <= XK_F35)
+        return Qt::Key_F1 + int(sym - XK_F1);
+    if (sym >= 0x20 && sym <= 0x7E)
+        return QChar(char(sym)).toUpper().unicode();
+    for (const KeyPair& k : kKeys)
+        if (k.keysym == sym)
+            return k.qtKey;
+    return 0;
+}
+
+UINT QtKeyToVirtualKey(int qtKey)
+{
+    unsigned long sym = 0;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
+        sym = XK_F1 + unsigned(qtKey - Qt::Key_F1);
+    else if (qtKey >= 0x20 && qtKey <= 0x7E)
+        sym = unsigned(QChar(qtKey).toLower().unicode());
+    else
+        for (const KeyPair& k : kKeys)
+            if (k.qtKey == qtKey)
+                sym = k.keysym;
+    return sym ? KeysymToVirtualKey(sym) : 0;
+}
+
+BOOL PromptOpenFileName(UINT nFilterId, QString& path)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.flags = OFN_FILEMUSTEXIST;
+    request.filter = LoadStringText(nFilterId);
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return FALSE;
+    path = answer.paths.first();
+    return TRUE;
+}
+
+BOOL PromptSaveFileName(UINT nFilterId, QString& path, const QString& defaultExt)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::SaveFile;
+    request.flags = OFN_PATHMUSTEXIST;
+    request.filter = LoadStringText(nFilterId);
+    request.defaultExt = defaultExt;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return FALSE;
+    path = answer.paths.first();
+    if (QFileInfo(path).suffix().isEmpty() && !defaultExt.isEmpty())
+        path += "." + defaultExt;
+    return TRUE;
+}
+
+// Capture Extended Window.
+
+DlgCapture::DlgCapture(CWnd* pParent)
+    : CDialog(IDD_CAPTURE_EXTENDED, pParent), m_bSupported(IsPrintWindowSupported())
+{
+}
+
+DlgCapture::~DlgCapture()
+{
+    // The target goes back to where and how big it was, OK or Cancel.
+    m_hook.reset();
+}
+
+BOOL DlgCapture::OnInitDialog()
+{
+    QDialog* dialog = DialogOf(*this);
+    dialog->setWindowTitle("Capture Extended Window");
+    auto* label = new QLabel;
+    label->setAccessibleName("Window size");
+    auto* width = new QLineEdit;
+    width->setAccessibleName("Width");
+    auto* height = new QLineEdit;
+    height->setAccessibleName("Height");
+    auto* widthSpin = new QSpinBox;
+    auto* heightSpin = new QSpinBox;
+    for (QSpinBox* spin : {widthSpin, heightSpin}) {
+        spin->setRange(int(kMinWindowSize), int(kMaxWindowSize));
+        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        spin->setFixedWidth(18);
+    }
+    widthSpin->setAccessibleName("Width spin");
+    heightSpin->setAccessibleName("Height spin");
+    QObject::connect(widthSpin, &QSpinBox::valueChanged, width,
+                     [width](int v) { width->setText(QString::number(v)); });
+    QObject::connect(heightSpin, &QSpinBox::valueChanged, height,
+                     [height](int v) { height->setText(QString::number(v)); });
+    QPushButton* update = Button("&Update Preview");
+    auto* preview = new CPreviewButton;
+    preview->setAccessibleName("Preview");
+    preview->setMinimumSize(kPreviewWidth, kPreviewHeight);
+
+    auto* group = new QGroupBox("Enter new window size to capture in pixels(WinXP or Newer Only)");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(label, 0, 0, 1, 4);
+    grid->addWidget(new QLabel("Width:"), 1, 0);
+    grid->addWidget(width, 1, 1);
+    grid->addWidget(widthSpin, 1, 2);
+    grid->addWidget(new QLabel("Height:"), 2, 0);
+    grid->addWidget(height, 2, 1);
+    grid->addWidget(heightSpin, 2, 2);
+    grid->addWidget(update, 1, 3, 2, 1);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(group);
+    layout->addWidget(preview, 1);
+    layout->addWidget(OkCancel(dialog, *this));
+
+    SetDlgItem(IDC_SIZE_LABEL, label);
+    SetDlgItem(IDC_WIDTH, width);
+    SetDlgItem(IDC_WIDTH_SPIN, widthSpin);
+    SetDlgItem(IDC_HEIGHT, height);
+    SetDlgItem(IDC_HEIGHT_SPIN, heightSpin);
+    SetDlgItem(IDC_UPDATE_PREVIEW, update);
+    SetDlgItem(IDC_PREVIEW, preview);
+    QObject::connect(update, &QPushButton::clicked, dialog, [this] { OnUpdatePreview(); });
+
+    RECT rc{0, 0, 0, 0};
+    if (m_hWnd && x11::GetClientRect(m_hWnd, rc)) {
+        m_rcOriginal = rc;
+        m_nWidth = UINT(rc.right - rc.left);
+        m_nHeight = UINT(rc.bottom - rc.top);
+    }
+    CDialog::OnInitDialog();
+    widthSpin->setValue(int(m_nWidth));
+    heightSpin->setValue(int(m_nHeight));
+    if (m_bSupported) {
+        QTimer::singleShot(0, dialog, [this] { OnUpdatePreview(); });
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{label, update, width, height, preview,
+                                                          widthSpin, heightSpin})
+            w->setEnabled(false);
+    }
+    return TRUE;
+}
+
+void DlgCapture::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_WIDTH, m_nWidth);
+    DDV_MinMaxUInt(pDX, m_nWidth, kMinWindowSize, kMaxWindowSize);
+    DDX_Text(pDX, IDC_HEIGHT, m_nHeight);
+    DDV_MinMaxUInt(pDX, m_nHeight, kMinWindowSize, kMaxWindowSize);
+}
+
+void DlgCapture::ShowSize()
+{
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_SIZE_LABEL)))
+        label->setText(LoadStringText(IDS_WINDOW_SIZE)
+                           .replace("%d X %d", QString("%1 X %2").arg(m_nWidth).arg(m_nHeight)));
+    UpdateData(FALSE);
+}
+
+void DlgCapture::OnUpdatePreview()
+{
+    if (!UpdateData(TRUE) || !m_hWnd)
+        return;
+    if (!m_hook) {
+        m_hook = std::make_unique<ResizeHook>();
+        m_hook->Load(m_hWnd, 0);
+    }
+    Pause(kResizeWaitMs);
+    if (x11::IsZoomed(m_hWnd))
+        x11::Unmaximize(m_hWnd);
+    else if (x11::IsIconic(m_hWnd))
+        x11::ShowWindow(m_hWnd, x11::ShowCommand::Restore);
+    x11::SizeWindow(m_hWnd, int(m_nWidth), int(m_nHeight));
+    Pause(kResizeWaitMs);
+    m_preview = CapturePrintWindow(m_hWnd);
+    if (m_preview) {
+        m_nWidth = UINT(m_preview->Width());
+        m_nHeight = UINT(m_preview->Height());
+        m_previewPicture = PictureOf(*m_preview);
+    }
+    ShowSize();
+    if (auto* preview = dynamic_cast<CPreviewButton*>(GetDlgItem(IDC_PREVIEW))) {
+        preview->SetImage(m_previewPicture.get());
+        preview->repaint();
+    }
+}
+
+LRESULT DlgCapture::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == RegisterWindowMessage(kWindowChanged) && m_hWnd) {
+        RECT rc;
+        if (x11::GetClientRect(m_hWnd, rc)) {
+            m_nWidth = UINT(rc.right - rc.left);
+            m_nHeight = UINT(rc.bottom - rc.top);
+            ShowSize();
+        }
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void DlgCapture::OnDestroy()
+{
+    m_hook.reset();
+}
+
+// Select Window.
+
+CDlgSelectWindow::CDlgSelectWindow(CWnd* pParent) : CDialog(IDD_SELECT_WINDOW, pParent) {}
+
+BOOL CDlgSelectWindow::OnInitDialog()
+{
+    QDialog* dialog = DialogOf(*this);
+    dialog->setWindowTitle("Select Window");
+    auto* list = new QTreeWidget;
+    list->setAccessibleName("Windows");
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setIconSize(QSize(32, 32));
+    list->setHeaderLabels({LoadStringText(IDS_DESCRIPTION)});
+    list->header()->resizeSection(0, 600);
+    list->setMinimumWidth(620);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(list);
+    layout->addWidget(OkCancel(dialog, *this));
+    SetDlgItem(IDC_WINDOW_LIST, list);
+
+    m_entries.clear();
+    for (x11::WindowId w : x11::GetStackingOrder()) {
+        if (int(m_entries.size()) >= kMaxListedWindows)
+            break;
+        if (!x11::IsWindowVisible(w) || x11::IsIconic(w))
+            continue;
+        const QString title = x11::GetWindowText(w);
+        if (title.isEmpty())
+            continue;
+        RECT rc{0, 0, 0, 0};
+        x11::GetClientRect(w, rc);
+        m_entries.push_back({w, title.left(260), x11::IsZoomed(w), rc});
+    }
+    const QIcon fallback = QIcon::fromTheme("application-x-executable");
+    for (const Entry& e : m_entries) {
+        auto* item = new QTreeWidgetItem(list, {e.title});
+        const QIcon icon = WindowIcon(e.window);
+        item->setIcon(0, icon.isNull() ? fallback : icon);
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(e.window));
+    }
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, dialog, [this] { OnOK(); });
+    return CDialog::OnInitDialog();
+}
+
+void CDlgSelectWindow::OnOK()
+{
+    m_hSelected = 0;
+    if (auto* list = qobject_cast<QTreeWidget*>(GetDlgItem(IDC_WINDOW_LIST))) {
+        const QList<QTreeWidgetItem*> selected = list->selectedItems();
+        if (!selected.isEmpty())
+            m_hSelected = x11::WindowId(selected.first()->data(0, Qt::UserRole).toULongLong());
+    }
+    CDialog::OnOK();
+}
+
+// Cursor Setup.
+
+namespace {
+
+const char* const kStandardCursorNames[] = {
+    "Standard arrow cursor",
+    "Standard text-insertion cursor",
+    "Hourglass cursor used when Windows performs a time-consuming task",
+    "Cross-hair cursor for selection",
+    " Arrow that points straight up",
+    "Two-headed arrow with ends at upper left and lower right",
+    "Two-headed arrow with ends at upper right and lower left",
+    "Horizontal two-headed arrow",
+    "Vertical two-headed arrow",
+};
+
+const int kMethodButtons[] = {IDC_NO_CURSOR, IDC_ACTUAL_CURSOR, IDC_CUSTOM_CURSOR, IDC_FILE_CURSOR};
+
+} // namespace
+
+DlgCursorOptions::DlgCursorOptions(CWnd* pParent) : CDlgSkin(IDD_CURSOR_SETUP, pParent) {}
+
+BOOL DlgCursorOptions::OnInitDialog()
+{
+    QDialog* dialog = DialogOf(*this);
+    dialog->setWindowTitle("Cursor Setup");
+    const char* const texts[] = {"Do not include cursor in the capture", "Use &actual cursor",
+                                 "Use &custom cursor", "Use cursor from &file"};
+    auto* layout = new QVBoxLayout(dialog);
+    for (int i = 0; i < 4; ++i) {
+        auto* radio = new QRadioButton(texts[i]);
+        radio->setAccessibleName(QString(texts[i]).remove('&'));
+        layout->addWidget(radio);
+        SetDlgItem(kMethodButtons[i], radio);
+        QObject::connect(radio, &QRadioButton::clicked, dialog, [this] { UpdateCursorState(); });
+        if (i == 2) {
+            auto* list = new QComboBox;
+            list->setAccessibleName("Standard cursors");
+            for (const char* name : kStandardCursorNames)
+                list->addItem(name);
+            layout->addWidget(list);
+            SetDlgItem(IDC_CURSOR_LIST, list);
+            QObject::connect(list, &QComboBox::activated, dialog, [this] { UpdateCursorState(); });
+        }
+    }
+    auto* fileRow = new QHBoxLayout;
+    auto* file = new QLineEdit;
+    file->setAccessibleName("Cursor file");
+    QPushButton* browse = Button("...");
+    browse->setAccessibleName("Browse");
+    fileRow->addWidget(file, 1);
+    fileRow->addWidget(browse);
+    layout->addLayout(fileRow);
+    layout->addWidget(OkCancel(dialog, *this));
+    SetDlgItem(IDC_CURSOR_FILE, file);
+    SetDlgItem(IDC_CURSOR_BROWSE, browse);
+    QObject::connect(browse, &QPushButton::clicked, dialog, [this] { OnBrowse(); });
+    CDlgSkin::OnInitDialog();
+    UpdateCursorState();
+    return TRUE;
+}
+
+void DlgCursorOptions::DoDataExchange(CDataExchange* pDX)
+{
+    if (pDX->m_bSaveAndValidate) {
+        for (int i = 0; i < 4; ++i)
+            if (auto* r = qobject_cast<QRadioButton*>(GetDlgItem(kMethodButtons[i])))
+                if (r->isChecked())
+                    m_options.CursorMethod = i;
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (auto* r = qobject_cast<QRadioButton*>(GetDlgItem(kMethodButtons[i])))
+                r->setChecked(i == m_options.CursorMethod);
+    }
+    DDX_CBIndex(pDX, IDC_CURSOR_LIST, m_options.CursorID);
+    DDX_Text(pDX, IDC_CURSOR_FILE, m_options.CursorFile);
+}
+
+void DlgCursorOptions::ShowCursor(const x11::CursorHandle& cursor)
+{
+    m_cursor = QtCursorOf(cursor);
+    GetSafeHwnd()->setCursor(m_cursor);
+}
+
+void DlgCursorOptions::UpdateCursorState()
+{
+    // The fields as they stand now; a file that cannot be loaded leaves the one shown before.
+    UpdateData(TRUE);
+    QWidget* list = GetDlgItem(IDC_CURSOR_LIST);
+    QWidget* file = GetDlgItem(IDC_CURSOR_FILE);
+    QWidget* browse = GetDlgItem(IDC_CURSOR_BROWSE);
+    switch (m_options.CursorMethod) {
+    case CCursorOptions::StandardCursor:
+        file->setEnabled(false);
+        browse->setEnabled(false);
+        list->setEnabled(true);
+        ShowCursor(x11::LoadStandardCursor(m_options.GetStandardCursorId()));
+        break;
+    case CCursorOptions::FileCursor: {
+        file->setEnabled(true);
+        browse->setEnabled(true);
+        list->setEnabled(false);
+        if (m_options.CursorFile.isEmpty())
+            break;
+        const x11::CursorHandle cursor = x11::LoadCursorFromFile(m_options.CursorFile);
+        if (!cursor) {
+            AfxMessageBox(LoadStringText(IDS_CURSOR_LOAD_FAILED), MB_OK);
+            break;
+        }
+        ShowCursor(cursor);
+        UpdateData(FALSE);
+        break;
+    }
+    default:
+        list->setEnabled(false);
+        file->setEnabled(false);
+        browse->setEnabled(false);
+        ShowCursor(x11::LoadStandardCursor(x11::IDC_ARROW));
+        break;
+    }
+}
+
+void DlgCursorOptions::OnBrowse()
+{
+    QString path;
+    if (!PromptOpenFileName(IDS_CURSOR_FILE_FILTER, path))
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_CURSOR_FILE)))
+        edit->setText(path);
+    UpdateCursorState();
+}
+
+// Change Hotkey.
+
+CDlgHotKey::CDlgHotKey(CWnd* pParent) : CBCGPDialog(IDD_CHANGE_HOTKEY, pParent) {}
+
+BOOL CDlgHotKey::OnInitDialog()
+{
+    QDialog* dialog = DialogOf(*this);
+    dialog->setWindowTitle("Change Hotkey");
+    auto* group = new QGroupBox("Select Hotkey");
+    auto* row = new QHBoxLayout(group);
+    auto* edit = new QKeySequenceEdit;
+    edit->setAccessibleName("Hotkey");
+    row->addWidget(new QLabel("Hotkey : "));
+    row->addWidget(edit, 1);
+    // One chord only: the first key combination typed is the hotkey.
+    QObject::connect(edit, &QKeySequenceEdit::keySequenceChanged, edit,
+                     [edit](const QKeySequence& seq) {
+                         if (seq.count() > 1)
+                             edit->setKeySequence(QKeySequence(seq[0]));
+                     });
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(group);
+    layout->addWidget(OkCancel(dialog, *this));
+    SetDlgItem(IDC_HOTKEY, edit);
+    const int key = VirtualKeyToQtKey(m_wVirtualKeyCode);
+    if (key)
+        edit->setKeySequence(QKeySequence(QKeyCombination(QtModifiersOf(m_wModifiers), Qt::Key(key))));
+    CBCGPDialog::OnInitDialog();
+    edit->setFocus();
+    return TRUE;
+}
+
+void CDlgHotKey::OnOK()
+{
+    auto* edit = qobject_cast<QKeySequenceEdit*>(GetDlgItem(IDC_HOTKEY));
+    const QKeySequence seq = edit ? edit->keySequence() : QKeySequence();
+    if (seq.isEmpty()) {
+        m_wVirtualKeyCode = 0;
+        m_wModifiers = 0;
+    } else {
+        const QKeyCombination chord = seq[0];
+        m_wVirtualKeyCode = WORD(QtKeyToVirtualKey(chord.key()));
+        m_wModifiers = ModifiersOf(chord.keyboardModifiers());
+    }
+    CBCGPDialog::OnOK();
+}
+
+// Custom Sroll.
+
+namespace {
+
+// A finder: a picture that starts a pick when pressed; while the pick runs it has the mouse.
+class FinderIcon : public QLabel
+{
+public:
+    FinderIcon(CDlgCustomScroll& dlg, int id) : m_dlg(dlg), m_id(id)
+    {
+        setFixedSize(32, 32);
+        setFilled(true);
+    }
+    void setFilled(bool filled)
+    {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(Qt::white);
+        p.drawRect(1, 1, 30, 30);
+        if (filled) {
+            // The finder's cross-hair in its frame; the empty frame while it is being dragged.
+            p.drawEllipse(QPointF(16, 16), 9, 9);
+            p.drawLine(16, 4, 16, 28);
+            p.drawLine(4, 16, 28, 16);
+        }
+        setPixmap(pm);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_dlg.BeginPick(m_id);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (m_dlg.m_bPicking)
+            m_dlg.MovePick(e->globalPosition().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (m_dlg.m_bPicking && e->button() == Qt::LeftButton) {
+            m_dlg.MovePick(e->globalPosition().toPoint());
+            m_dlg.EndPick();
+        }
+    }
+
+private:
+    CDlgCustomScroll& m_dlg;
+    int m_id;
+};
+
+QCursor FinderCursor()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawEllipse(QPoint(15, 15), 9, 9);
+    p.drawLine(15, 2, 15, 28);
+    p.drawLine(2, 15, 28, 15);
+    return QCursor(pm, 15, 15);
+}
+
+} // namespace
+
+CDlgCustomScroll::CDlgCustomScroll(CWnd* pParent) : CDialog(IDD_CUSTOM_SCROLL, pParent) {}
+
+BOOL CDlgCustomScroll::OnInitDialog()
+{
+    QDialog* dialog = DialogOf(*this);
+    dialog->setWindowTitle("Custom Sroll");
+    auto* intro = new QLabel("You use custom scroll, must select scroll point manaully. ");
+    auto* help = new QLabel(
+        "Search for a horizontal(Vertical) scroll arrow by pressing the left-mouse button on the "
+        "Left(Right)Finder Tool and then dragging it over a scroll arraw and then releasing the "
+        "mouse button to select the scroll arrow.");
+    help->setWordWrap(true);
+    auto* grid = new QGridLayout;
+    const struct
+    {
+        int finder, x, y;
+        const char* name;
+    } rows[] = {{IDC_VERTICAL_FINDER, IDC_VERTICAL_X, IDC_VERTICAL_Y, "Vertical"},
+                {IDC_HORIZONTAL_FINDER, IDC_HORIZONTAL_X, IDC_HORIZONTAL_Y, "Horizontal"}};
+    int r = 0;
+    for (const auto& row : rows) {
+        auto* finder = new FinderIcon(*this, row.finder);
+        finder->setAccessibleName(QString(row.name) + " finder");
+        auto* x = new QLineEdit;
+        auto* y = new QLineEdit;
+        x->setReadOnly(true);
+        y->setReadOnly(true);
+        x->setAccessibleName(QString(row.name) + " X");
+        y->setAccessibleName(QString(row.name) + " Y");
+        grid->addWidget(new QLabel(QString(row.name) + ":"), r, 0);
+        grid->addWidget(finder, r, 1);
+        grid->addWidget(new QLabel("X:"), r, 2);
+        grid->addWidget(x, r, 3);
+        grid->addWidget(new QLabel("Y:"), r, 4);
+        grid->addWidget(y, r, 5);
+        SetDlgItem(row.finder, finder);
+        SetDlgItem(row.x, x);
+        SetDlgItem(row.y, y);
+        ++r;
+    }
+    auto* hide = new QCheckBox("Hide the window");
+    hide->setAccessibleName(hide->text());
+    SetDlgItem(IDC_HIDE_WINDOW, hide);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(intro);
+    layout->addWidget(help);
+    layout->addLayout(grid);
+    layout->addWidget(hide);
+    layout->addWidget(OkCancel(dialog, *this, "&OK", "&Cancel"));
+    return CDialog::OnInitDialog();
+}
+
+void CDlgCustomScroll::BeginPick(int finder)
+{
+    auto* icon = dynamic_cast<FinderIcon*>(GetDlgItem(finder));
+    if (!icon)
+        return;
+    m_nActiveFinder = finder;
+    m_bPicking = true;
+    icon->setFilled(false);
+    QCursor::setPos(icon->mapToGlobal(QPoint(15, 18)));
+    m_previousCursor = icon->cursor();
+    icon->setCursor(FinderCursor());
+    icon->grabMouse();
+}
+
+void CDlgCustomScroll::MovePick(QPoint global)
+{
+    if (!m_bPicking)
+        return;
+    const bool vertical = m_nActiveFinder == IDC_VERTICAL_FINDER;
+    m_ptLast[vertical ? 0 : 1] = POINT{global.x(), global.y()};
+    if (auto* x = qobject_cast<QLineEdit*>(GetDlgItem(vertical ? IDC_VERTICAL_X : IDC_HORIZONTAL_X)))
+        x->setText(QString::number(global.x()));
+    if (auto* y = qobject_cast<QLineEdit*>(GetDlgItem(vertical ? IDC_VERTICAL_Y : IDC_HORIZONTAL_Y)))
+        y->setText(QString::number(global.y()));
+}
+
+void CDlgCustomScroll::EndPick()
+{
+    auto* icon = dynamic_cast<FinderIcon*>(GetDlgItem(m_nActiveFinder));
+    m_bPicking = false;
+    if (icon) {
+        icon->setCursor(m_previousCursor);
+        icon->setFilled(true);
+        icon->releaseMouse();
+    }
+    if (m_nActiveFinder == IDC_VERTICAL_FINDER)
+        m_ptVertical = m_ptLast[0];
+    else if (m_nActiveFinder == IDC_HORIZONTAL_FINDER)
+        m_ptHorizontal = m_ptLast[1];
+}

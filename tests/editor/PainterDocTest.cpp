@@ -130,7 +130,7 @@ TEST_P(ProposedName, FromTheTitleAndTheSaveType)
     AnswerPrompts prompts([](const PromptRequest&) { return Answer(IDCANCEL); });
     EXPECT_FALSE(RunCommand(doc, ID_FILE_SAVE_AS) && doc.GetPathName().size());
     ASSERT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
-    const PromptRequest& asked = prompts.Of(PromptRequest::ImageFile).front();
+    const PromptRequest asked = prompts.Of(PromptRequest::ImageFile).front(); // Of gives a copy
     EXPECT_EQ(asked.path, GetParam().proposed);
     EXPECT_EQ(asked.text, "Save Image");
     EXPECT_EQ(asked.flags & (OFN_HIDEREADONLY | OFN_PATHMUSTEXIST),

@@ -1,6 +1,7 @@
 #include "effects/Blur.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/FCThreadPool.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -400,105 +401,213 @@ void FCPixelBlur_Gauss_IIR::ComputeRecursiveGaussCoefficients(int nRadius, Coeff
     }
 }
 
-void FCPixelBlur_Gauss_IIR::RunRecursiveGauss(const Coefficients& c, const BYTE* pIn, BYTE* pOut,
-                                              int nLength, int nLanes, std::vector<double>& vp,
-                                              std::vector<double>& vm)
+namespace {
+
+// The lane loops are built for the wider vector units too, the best one picked when the program
+// starts. Lanes never mix, and the build contracts no multiply-add (-ffp-contract=off for this
+// library), so every width gives the same sums in the same order.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QV_LANE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define QV_LANE_CLONES
+#endif
+
+// The causal sums from sample 4 on, where every term lies inside the line.
+QV_LANE_CLONES void CausalSums(const double* __restrict x, double* __restrict vp, size_t L,
+                               size_t K, const double* np, const double* dp)
 {
-    // Lanes are independent, so running them side by side keeps each lane's sums in exactly
-    // the order of a single line while the inner loops stay on contiguous memory. The causal
-    // sums are kept for the whole line; of the anti-causal ones only the last four rows are
-    // needed, and each output is written as soon as its anti-causal sum is known.
-    const size_t L = size_t(nLength), K = size_t(nLanes);
-    vp.resize(L * K);
-    vm.assign(5 * K, 0.0);
-    const BYTE* first = pIn;
-    const BYTE* last = pIn + (L - 1) * K;
-
-    for (size_t j = 0; j < L; ++j) {
-        double* vpj = vp.data() + j * K;
-        const BYTE* in0 = pIn + j * K;
-        if (j >= 4) {
-            const BYTE *in1 = in0 - K, *in2 = in1 - K, *in3 = in2 - K, *in4 = in3 - K;
-            const double *p1 = vpj - K, *p2 = p1 - K, *p3 = p2 - K, *p4 = p3 - K;
-            for (size_t k = 0; k < K; ++k) {
-                double v = c.np[0] * in0[k];
-                v += c.np[1] * in1[k] - c.dp[1] * p1[k];
-                v += c.np[2] * in2[k] - c.dp[2] * p2[k];
-                v += c.np[3] * in3[k] - c.dp[3] * p3[k];
-                v += c.np[4] * in4[k] - c.dp[4] * p4[k];
-                vpj[k] = v;
-            }
-            continue;
-        }
-        // The first samples: the terms before the line take the first sample's value.
+    const double n0 = np[0], n1 = np[1], n2 = np[2], n3 = np[3], n4 = np[4];
+    const double d1 = dp[1], d2 = dp[2], d3 = dp[3], d4 = dp[4];
+    for (size_t j = 4; j < L; ++j) {
+        const double* x0 = x + j * K;
+        const double *x1 = x0 - K, *x2 = x1 - K, *x3 = x2 - K, *x4 = x3 - K;
+        double* v0 = vp + j * K;
+        const double *p1 = v0 - K, *p2 = p1 - K, *p3 = p2 - K, *p4 = p3 - K;
         for (size_t k = 0; k < K; ++k) {
-            double v = c.np[0] * in0[k];
-            for (size_t i = 1; i <= j; ++i)
-                v += c.np[i] * pIn[(j - i) * K + k] - c.dp[i] * vp[(j - i) * K + k];
-            for (size_t i = j + 1; i <= 4; ++i)
-                v += (c.np[i] - c.bp[i]) * first[k];
-            vpj[k] = v;
-        }
-    }
-
-    const auto ring = [&](size_t m) { return vm.data() + (m % 5) * K; };
-    for (size_t j = 0; j < L; ++j) {
-        const size_t m = L - 1 - j;
-        double* vmm = ring(m);
-        const double* vpm = vp.data() + m * K;
-        const BYTE* in0 = pIn + m * K;
-        BYTE* out = pOut + m * K;
-        if (j >= 4) {
-            const BYTE *in1 = in0 + K, *in2 = in1 + K, *in3 = in2 + K, *in4 = in3 + K;
-            const double *m1 = ring(m + 1), *m2 = ring(m + 2), *m3 = ring(m + 3), *m4 = ring(m + 4);
-            for (size_t k = 0; k < K; ++k) {
-                double v = c.nm[0] * in0[k];
-                v += c.nm[1] * in1[k] - c.dm[1] * m1[k];
-                v += c.nm[2] * in2[k] - c.dm[2] * m2[k];
-                v += c.nm[3] * in3[k] - c.dm[3] * m3[k];
-                v += c.nm[4] * in4[k] - c.dm[4] * m4[k];
-                vmm[k] = v;
-                const double sum = vpm[k] + v;
-                out[k] = sum <= 0 ? 0 : (sum >= 255 ? 255 : BYTE(int(sum)));
-            }
-            continue;
-        }
-        for (size_t k = 0; k < K; ++k) {
-            double v = c.nm[0] * in0[k];
-            for (size_t i = 1; i <= j; ++i)
-                v += c.nm[i] * pIn[(m + i) * K + k] - c.dm[i] * ring(m + i)[k];
-            for (size_t i = j + 1; i <= 4; ++i)
-                v += (c.nm[i] - c.bm[i]) * last[k];
-            vmm[k] = v;
-            const double sum = vpm[k] + v;
-            out[k] = sum <= 0 ? 0 : (sum >= 255 ? 255 : BYTE(int(sum)));
+            double v = n0 * x0[k];
+            v += n1 * x1[k] - d1 * p1[k];
+            v += n2 * x2[k] - d2 * p2[k];
+            v += n3 * x3[k] - d3 * p3[k];
+            v += n4 * x4[k] - d4 * p4[k];
+            v0[k] = v;
         }
     }
 }
 
+// The anti-causal sums from sample L - 5 down to 0, each added to its causal sum and written out
+// as soon as it is known. A causal sum is not needed once its output is written, so each
+// anti-causal sum takes its place in vp.
+QV_LANE_CLONES void AntiCausalSums(const double* __restrict x, double* __restrict vp,
+                                   BYTE* __restrict out, size_t L, size_t K, const double* nm,
+                                   const double* dm)
+{
+    const double n0 = nm[0], n1 = nm[1], n2 = nm[2], n3 = nm[3], n4 = nm[4];
+    const double d1 = dm[1], d2 = dm[2], d3 = dm[3], d4 = dm[4];
+    for (size_t j = 4; j < L; ++j) {
+        const size_t m = L - 1 - j;
+        const double* x0 = x + m * K;
+        const double *x1 = x0 + K, *x2 = x1 + K, *x3 = x2 + K, *x4 = x3 + K;
+        double* v0 = vp + m * K;
+        const double *m1 = v0 + K, *m2 = m1 + K, *m3 = m2 + K, *m4 = m3 + K;
+        BYTE* o = out + m * K;
+        for (size_t k = 0; k < K; ++k) {
+            double v = n0 * x0[k];
+            v += n1 * x1[k] - d1 * m1[k];
+            v += n2 * x2[k] - d2 * m2[k];
+            v += n3 * x3[k] - d3 * m3[k];
+            v += n4 * x4[k] - d4 * m4[k];
+            // Clamped first, then truncated: what the byte would be either way, in a form
+            // that stays in vector registers.
+            const double sum = v0[k] + v;
+            v0[k] = v;
+            o[k] = BYTE(int(std::min(std::max(sum, 0.0), 255.0)));
+        }
+    }
+}
+
+QV_LANE_CLONES void BytesToDoubles(const BYTE* __restrict in, double* __restrict out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+} // namespace
+
+void FCPixelBlur_Gauss_IIR::RunRecursiveGauss(const Coefficients& c, const BYTE* pIn, BYTE* pOut,
+                                              int nLength, int nLanes, Scratch& s)
+{
+    // Lanes are independent, so running them side by side keeps each lane's sums in exactly
+    // the order of a single line while the inner loops stay on contiguous memory. The causal
+    // sums are kept for the whole line; each output is written as soon as its anti-causal sum
+    // is known.
+    const size_t L = size_t(nLength), K = size_t(nLanes);
+    s.x.resize(L * K);
+    s.v.resize(L * K);
+    BytesToDoubles(pIn, s.x.data(), L * K);
+    const double* x = s.x.data();
+    double* v = s.v.data();
+    const double* first = x;
+    const double* last = x + (L - 1) * K;
+
+    // The first samples: the terms before the line take the first sample's value.
+    for (size_t j = 0; j < std::min<size_t>(L, 4); ++j)
+        for (size_t k = 0; k < K; ++k) {
+            double sum = c.np[0] * x[j * K + k];
+            for (size_t i = 1; i <= j; ++i)
+                sum += c.np[i] * x[(j - i) * K + k] - c.dp[i] * v[(j - i) * K + k];
+            for (size_t i = j + 1; i <= 4; ++i)
+                sum += (c.np[i] - c.bp[i]) * first[k];
+            v[j * K + k] = sum;
+        }
+    CausalSums(x, v, L, K, c.np, c.dp);
+
+    // The last samples likewise take the last sample's value; from here on v[m] holds the
+    // anti-causal sum of m once m is written out.
+    for (size_t j = 0; j < std::min<size_t>(L, 4); ++j) {
+        const size_t m = L - 1 - j;
+        for (size_t k = 0; k < K; ++k) {
+            double sum = c.nm[0] * x[m * K + k];
+            for (size_t i = 1; i <= j; ++i)
+                sum += c.nm[i] * x[(m + i) * K + k] - c.dm[i] * v[(m + i) * K + k];
+            for (size_t i = j + 1; i <= 4; ++i)
+                sum += (c.nm[i] - c.bm[i]) * last[k];
+            const double total = v[m * K + k] + sum;
+            v[m * K + k] = sum;
+            pOut[m * K + k] = total <= 0 ? 0 : (total >= 255 ? 255 : BYTE(int(total)));
+        }
+    }
+    AntiCausalSums(x, v, pOut, L, K, c.nm, c.dm);
+}
+
+namespace {
+// Premultiplied and straight values of every byte under every alpha, as the formulas below
+// give them: [alpha][value].
+struct AlphaTables
+{
+    BYTE pre[256][256], straight[256][256];
+    AlphaTables()
+    {
+        for (int a = 0; a < 256; ++a)
+            for (int v = 0; v < 256; ++v) {
+                pre[a][v] = BYTE(int(v * a * (1.0 / 255)));
+                straight[a][v] = a == 0 ? BYTE(v) : BYTE(std::min(255, v * 255 / a));
+            }
+    }
+};
+
+const AlphaTables& Alpha()
+{
+    static const AlphaTables tables;
+    return tables;
+}
+} // namespace
+
 void FCPixelBlur_Gauss_IIR::PremultiplyAlphaRow(BYTE* pPixels, int nCount)
 {
-    for (int i = 0; i < nCount; ++i, pPixels += 4)
-        for (int c = 0; c < 3; ++c)
-            pPixels[c] = BYTE(int(pPixels[c] * pPixels[3] * (1.0 / 255)));
+    const AlphaTables& t = Alpha();
+    for (int i = 0; i < nCount; ++i, pPixels += 4) {
+        const BYTE* pre = t.pre[pPixels[3]];
+        pPixels[0] = pre[pPixels[0]];
+        pPixels[1] = pre[pPixels[1]];
+        pPixels[2] = pre[pPixels[2]];
+    }
 }
 
 void FCPixelBlur_Gauss_IIR::UnpremultiplyAlphaRow(BYTE* pPixels, int nCount)
 {
+    // Alpha 0 and 255 leave the colour as it is.
+    const AlphaTables& t = Alpha();
     for (int i = 0; i < nCount; ++i, pPixels += 4) {
         const int a = pPixels[3];
         if (a == 0 || a == 255)
             continue;
-        for (int c = 0; c < 3; ++c)
-            pPixels[c] = BYTE(std::min(255, pPixels[c] * 255 / a));
+        const BYTE* straight = t.straight[a];
+        pPixels[0] = straight[pPixels[0]];
+        pPixels[1] = straight[pPixels[1]];
+        pPixels[2] = straight[pPixels[2]];
     }
 }
 
 namespace {
 // Lines filtered side by side: columns per strip in the column pass, rows per block in the row
-// pass. Small enough for the scratch sums to stay in the caches.
-constexpr int kColumnStrip = 16;
-constexpr int kRowBlock = 8;
+// pass; small enough for a strip's sums to stay in the caches. A piece of work for one thread is
+// several strips (a multiple of 64 bytes wide, so that two threads never write one cache line)
+// or several blocks.
+constexpr int kColumnStrip = 8;
+constexpr int kColumnsPerPiece = 64;
+constexpr int kRowBlock = 4;
+constexpr int kRowsPerPiece = 16;
+
+// Copies the w pixels of a row to every stride-th byte of a block (toBlock), or back; the pixel
+// size is a constant in each loop, so that no copy is a call.
+template <int kSpan> void InterleaveSpan(BYTE* row, BYTE* block, int w, int stride, bool toBlock)
+{
+    for (int x = 0; x < w; ++x, row += kSpan, block += stride) {
+        if (toBlock)
+            std::memcpy(block, row, kSpan);
+        else
+            std::memcpy(row, block, kSpan);
+    }
+}
+
+// One row of a column strip; full strips are copied with a constant size.
+inline void CopyStrip(BYTE* dst, const BYTE* src, int bytes, int span)
+{
+    if (bytes == kColumnStrip * 4)
+        std::memcpy(dst, src, kColumnStrip * 4);
+    else if (bytes == kColumnStrip * 3)
+        std::memcpy(dst, src, kColumnStrip * 3);
+    else
+        std::memcpy(dst, src, size_t(bytes));
+}
+
+void Interleave(BYTE* row, BYTE* block, int w, int span, int stride, bool toBlock)
+{
+    if (span == 4)
+        InterleaveSpan<4>(row, block, w, stride, toBlock);
+    else
+        InterleaveSpan<3>(row, block, w, stride, toBlock);
+}
 } // namespace
 
 void FCPixelBlur_Gauss_IIR::ColumnPass(FCObjImage& img, FCProgressSink* progress) const
@@ -506,25 +615,33 @@ void FCPixelBlur_Gauss_IIR::ColumnPass(FCObjImage& img, FCProgressSink* progress
     const int w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
     Coefficients c;
     ComputeRecursiveGaussCoefficients(m_nVert, c);
-    std::vector<BYTE> in, out;
-    std::vector<double> vp, vm;
-    for (int x0 = 0; x0 < w; x0 += kColumnStrip) {
-        const int n = std::min(kColumnStrip, w - x0);
-        const int lanes = n * span;
-        in.resize(size_t(h) * size_t(lanes));
-        out.resize(in.size());
-        for (int y = 0; y < h; ++y) {
-            BYTE* dst = in.data() + size_t(y) * size_t(lanes);
-            std::memcpy(dst, img.GetBits(x0, y), size_t(lanes));
-            if (span == 4)
-                PremultiplyAlphaRow(dst, n);
-        }
-        RunRecursiveGauss(c, in.data(), out.data(), h, lanes, vp, vm);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(img.GetBits(x0, y), out.data() + size_t(y) * size_t(lanes), size_t(lanes));
-        for (int x = x0; x < x0 + n; ++x)
-            Report(progress, x * 50 / w);
-    }
+    const int pieces = (w + kColumnsPerPiece - 1) / kColumnsPerPiece;
+    Report(progress, 0);
+    FCThreadPool::Instance().ForEach(
+        pieces,
+        [&](int piece) {
+            thread_local std::vector<BYTE> in, out;
+            thread_local Scratch scratch;
+            const int end = std::min(w, (piece + 1) * kColumnsPerPiece);
+            for (int x0 = piece * kColumnsPerPiece; x0 < end; x0 += kColumnStrip) {
+                const int n = std::min(kColumnStrip, end - x0);
+                const int lanes = n * span;
+                in.resize(size_t(h) * size_t(lanes));
+                out.resize(in.size());
+                for (int y = 0; y < h; ++y) {
+                    BYTE* dst = in.data() + size_t(y) * size_t(lanes);
+                    CopyStrip(dst, img.GetBits(x0, y), lanes, span);
+                    if (span == 4)
+                        PremultiplyAlphaRow(dst, n);
+                }
+                RunRecursiveGauss(c, in.data(), out.data(), h, lanes, scratch);
+                for (int y = 0; y < h; ++y)
+                    CopyStrip(img.GetBits(x0, y), out.data() + size_t(y) * size_t(lanes), lanes,
+                              span);
+            }
+        },
+        [&](int done) { Report(progress, int(49LL * done / pieces)); });
+    Report(progress, 49);
 }
 
 void FCPixelBlur_Gauss_IIR::RowPass(FCObjImage& img, FCProgressSink* progress) const
@@ -532,32 +649,37 @@ void FCPixelBlur_Gauss_IIR::RowPass(FCObjImage& img, FCProgressSink* progress) c
     const int w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
     Coefficients c;
     ComputeRecursiveGaussCoefficients(m_nHorz, c);
-    std::vector<BYTE> in, out;
-    std::vector<double> vp, vm;
-    for (int y0 = 0; y0 < h; y0 += kRowBlock) {
-        const int n = std::min(kRowBlock, h - y0);
-        const int lanes = n * span;
-        in.resize(size_t(w) * size_t(lanes));
-        out.resize(in.size());
-        // Sample j of the block is column j of each of its rows.
-        for (int r = 0; r < n; ++r) {
-            const BYTE* src = img.GetBits(0, y0 + r);
-            for (int x = 0; x < w; ++x)
-                std::memcpy(in.data() + size_t(x) * size_t(lanes) + size_t(r * span),
-                            src + x * span, size_t(span));
-        }
-        RunRecursiveGauss(c, in.data(), out.data(), w, lanes, vp, vm);
-        for (int r = 0; r < n; ++r) {
-            BYTE* dst = img.GetBits(0, y0 + r);
-            for (int x = 0; x < w; ++x)
-                std::memcpy(dst + x * span,
-                            out.data() + size_t(x) * size_t(lanes) + size_t(r * span),
-                            size_t(span));
-            if (span == 4)
-                UnpremultiplyAlphaRow(dst, w);
-            Report(progress, (y0 + r) * 50 / h + 50);
-        }
-    }
+    const int pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
+    const auto rowsDone = [&](int done) {
+        const int rows = std::min(h, done * kRowsPerPiece);
+        Report(progress, int(50 + 50LL * (rows - 1) / h));
+    };
+    FCThreadPool::Instance().ForEach(
+        pieces,
+        [&](int piece) {
+            thread_local std::vector<BYTE> in, out;
+            thread_local Scratch scratch;
+            const int end = std::min(h, (piece + 1) * kRowsPerPiece);
+            for (int y0 = piece * kRowsPerPiece; y0 < end; y0 += kRowBlock) {
+                const int n = std::min(kRowBlock, end - y0);
+                const int lanes = n * span;
+                in.resize(size_t(w) * size_t(lanes));
+                out.resize(in.size());
+                // Sample j of the block is column j of each of its rows.
+                for (int r = 0; r < n; ++r)
+                    Interleave(img.GetBits(0, y0 + r), in.data() + size_t(r * span), w, span, lanes,
+                               true);
+                RunRecursiveGauss(c, in.data(), out.data(), w, lanes, scratch);
+                for (int r = 0; r < n; ++r) {
+                    BYTE* dst = img.GetBits(0, y0 + r);
+                    Interleave(dst, out.data() + size_t(r * span), w, span, lanes, false);
+                    if (span == 4)
+                        UnpremultiplyAlphaRow(dst, w);
+                }
+            }
+        },
+        rowsDone);
+    rowsDone(pieces);
 }
 
 void FCPixelBlur_Gauss_IIR::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)

@@ -1,7 +1,13 @@
-// Grabbing the whole screen, against what a user would use instead, in one run: Qt's screen grab
-// for the grab alone; scrot and ImageMagick's import for a grab saved as PNG. Needs an X server
-// (xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/capture_bench).
+// Grabbing the whole screen while it shows a photo-like picture (on the root window, so that a
+// PNG of it costs what a real desktop's does), in one run:
+// - our grab against its floors: XShmGetImage alone into a segment made once, and a memcpy of
+//   the screen's bytes; and against Qt's screen grab;
+// - our grab saved as PNG against scrot and ImageMagick's import, whole commands (they cannot
+//   grab twice in one process), writing into a folder of this run's own.
+// Every figure is a median of five after a warm-up, wall time. Needs an X server on $DISPLAY
+// (scripts/bench starts one).
 
+#include "bench/BenchSupport.h"
 #include "capture/options/CCursorOptions.h"
 #include "engine/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
@@ -11,19 +17,89 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <benchmark/benchmark.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const kOurPng = "/dev/shm/quorvex-bench-capture.png";
-const char* const kScrotPng = "/dev/shm/quorvex-bench-scrot.png";
-const char* const kImportPng = "/dev/shm/quorvex-bench-import.png";
+// Puts a photo-like picture on the root window of its own connection, kept open while it lives.
+class PhotoOnRoot
+{
+public:
+    PhotoOnRoot()
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        const int screen = DefaultScreen(m_display);
+        const Window root = RootWindow(m_display, screen);
+        const int w = DisplayWidth(m_display, screen), h = DisplayHeight(m_display, screen);
+        const int depth = DefaultDepth(m_display, screen);
+        if (depth != 24 && depth != 32)
+            return;
+        std::vector<char> pixels(size_t(w) * size_t(h) * 4);
+        bench::PaintPhotoLike(w, h, 4, 4242, [&](int y) {
+            return reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * size_t(w) * 4);
+        });
+        XImage* img = XCreateImage(m_display, DefaultVisual(m_display, screen), unsigned(depth),
+                                   ZPixmap, 0, pixels.data(), unsigned(w), unsigned(h), 32, w * 4);
+        const Pixmap pm = XCreatePixmap(m_display, root, unsigned(w), unsigned(h), unsigned(depth));
+        XPutImage(m_display, pm, DefaultGC(m_display, screen), img, 0, 0, 0, 0, unsigned(w),
+                  unsigned(h));
+        img->data = nullptr;
+        XDestroyImage(img);
+        XSetWindowBackgroundPixmap(m_display, root, pm);
+        XClearWindow(m_display, root);
+        XFreePixmap(m_display, pm);
+        XSync(m_display, False);
+        m_ok = true;
+    }
+    ~PhotoOnRoot()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Ok() const { return m_ok; }
+    Display* display() const { return m_display; }
+
+private:
+    Display* m_display = nullptr;
+    bool m_ok = false;
+};
+
+// XShmGetImage of the whole root into one segment made before the timing: the server's own copy.
+bench::Seconds ShmFloor(Display* d, bool& ok)
+{
+    const int screen = DefaultScreen(d);
+    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+    XShmSegmentInfo info{};
+    XImage* img = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
+                                  ZPixmap, nullptr, &info, unsigned(w), unsigned(h));
+    ok = img != nullptr;
+    if (!ok)
+        return {};
+    info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+    info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+    info.readOnly = False;
+    XShmAttach(d, &info);
+    XSync(d, False);
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    const bench::Seconds t = bench::Time(
+        nullptr, [&] { ok = ok && XShmGetImage(d, RootWindow(d, screen), img, 0, 0, AllPlanes); });
+    XShmDetach(d, &info);
+    XSync(d, False);
+    shmdt(info.shmaddr);
+    img->data = nullptr;
+    XDestroyImage(img);
+    return t;
+}
 
 CCursorOptions NoCursor()
 {
@@ -32,108 +108,16 @@ CCursorOptions NoCursor()
     return o;
 }
 
-void BM_CaptureScreenRect(benchmark::State& state)
+void Row(const char* what, double ours, const char* peer, double theirs, const char* target)
 {
-    const CCursorOptions none = NoCursor();
-    const RECT screen = x11::GetPrimaryScreenRect();
-    for (auto _ : state) {
-        CapturedImage img = CaptureScreenRect(screen, none);
-        if (!img) {
-            state.SkipWithError("the grab failed");
-            break;
-        }
-        benchmark::DoNotOptimize(img->GetMemStart());
-    }
-}
-
-void BM_QScreenGrabWindow(benchmark::State& state)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    for (auto _ : state) {
-        QPixmap pm = screen->grabWindow(0);
-        if (pm.isNull()) {
-            state.SkipWithError("Qt's grab failed");
-            break;
-        }
-        benchmark::DoNotOptimize(pm.cacheKey());
-    }
-}
-
-void BM_CaptureAndSavePng(benchmark::State& state)
-{
-    const CCursorOptions none = NoCursor();
-    const RECT screen = x11::GetPrimaryScreenRect();
-    for (auto _ : state) {
-        CapturedImage img = CaptureScreenRect(screen, none);
-        if (!img || !img->Save(kOurPng)) {
-            state.SkipWithError("the grab or the save failed");
-            break;
-        }
-    }
-    std::remove(kOurPng);
-}
-
-void RunTool(benchmark::State& state, const std::string& command, const char* output)
-{
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
-            break;
-        }
-    }
-    std::remove(output);
-}
-
-void BM_ScrotPng(benchmark::State& state)
-{
-    RunTool(state, std::string("scrot --overwrite ") + kScrotPng, kScrotPng);
-}
-
-void BM_ImportPng(benchmark::State& state)
-{
-    RunTool(state, std::string("import -window root ") + kImportPng, kImportPng);
-}
-
-BENCHMARK(BM_CaptureScreenRect)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_QScreenGrabWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_CaptureAndSavePng)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_ScrotPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-
-// Keeps each benchmark's time per iteration, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the benchmark; a loaded machine scatters runs.
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration && !medians.count(name))
-                times[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedRealTime();
-                medians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
-
-void PrintRatio(const RatioReporter& r, const char* ours, const char* theirs, double target)
-{
-    auto a = r.times.find(ours), b = r.times.find(theirs);
-    if (a == r.times.end() || b == r.times.end() || a->second <= 0) {
-        std::printf("%-22s vs %-22s: not measured\n", ours, theirs);
+    if (theirs < 0) {
+        std::printf("%-22s %8.2f   %-26s %8s %8s  %-12s %s\n", what, ours * 1e3, peer, "failed",
+                    "-", target, bench::MachineLoad().c_str());
         return;
     }
-    const double ratio = b->second / a->second;
-    std::printf("%-22s vs %-22s: %6.1fx faster (target %.0fx) %s\n", ours, theirs, ratio, target,
-                ratio >= target ? "met" : "NOT met");
+    std::printf("%-22s %8.2f   %-26s %8.2f %7.2fx  %-12s %s\n", what, ours * 1e3, peer,
+                theirs * 1e3, theirs / ours, target, bench::MachineLoad().c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -141,13 +125,62 @@ void PrintRatio(const RatioReporter& r, const char* ours, const char* theirs, do
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    PrintRatio(reporter, "BM_CaptureScreenRect", "BM_QScreenGrabWindow", 20);
-    PrintRatio(reporter, "BM_CaptureAndSavePng", "BM_ScrotPng", 1);
-    PrintRatio(reporter, "BM_CaptureAndSavePng", "BM_ImportPng", 1);
-    benchmark::Shutdown();
+    PhotoOnRoot photo;
+    if (!photo.Ok()) {
+        std::fprintf(stderr, "no X server with a 24- or 32-bit screen on $DISPLAY\n");
+        return 1;
+    }
+    bench::TempDir dir;
+    const CCursorOptions none = NoCursor();
+    const RECT screen = x11::GetPrimaryScreenRect();
+    const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+
+    bool shmOk = false;
+    const bench::Seconds shm = ShmFloor(photo.display(), shmOk);
+    const bench::Seconds copy = bench::MemcpyFloor(size_t(w) * size_t(h) * 4);
+
+    bool grabOk = true;
+    const bench::Seconds grab = bench::Time(nullptr, [&] {
+        CapturedImage img = CaptureScreenRect(screen, none);
+        grabOk = grabOk && img;
+    });
+    bool qtOk = true;
+    const bench::Seconds qt = bench::Time(
+        nullptr, [&] { qtOk = qtOk && !QGuiApplication::primaryScreen()->grabWindow(0).isNull(); });
+    const std::string ourPng = dir.File("ours.png");
+    bool saveOk = true;
+    const bench::Seconds save = bench::Time(nullptr, [&] {
+        CapturedImage img = CaptureScreenRect(screen, none);
+        saveOk = saveOk && img && img->Save(ourPng);
+    });
+    const auto tool = [&](const std::string& cmd) {
+        bool ok = true;
+        const bench::Seconds t = bench::Time(nullptr, [&] { ok = ok && bench::RunCommand(cmd); });
+        return ok ? t.wall : -1.0;
+    };
+    const double scrot = tool("scrot --overwrite " + dir.File("scrot.png"));
+    const double import = tool("import -window root " + dir.File("import.png"));
+
+    std::printf("Full-screen grab, %dx%d, a photo on the root, %s\n", w, h,
+                bench::MachineLoad().c_str());
+    std::printf("%-22s %8s   %-26s %8s %8s  %-12s %s\n", "ours", "ms", "peer / floor", "ms",
+                "ratio", "target", "load");
+    if (!grabOk || !saveOk) {
+        std::fprintf(stderr, "our grab or our PNG save failed\n");
+        return 1;
+    }
+    Row("grab", grab.wall, "memcpy of the screen", copy.wall, "");
+    const double toShm = shm.wall / grab.wall;
+    Row("grab", grab.wall, "XShmGetImage alone", shmOk ? shm.wall : -1,
+        toShm >= 0.5 ? "<=2x met" : "<=2x NOT");
+    Row("grab", grab.wall, "Qt grabWindow", qtOk ? qt.wall : -1, "");
+    Row("grab + PNG", save.wall, "scrot (whole command)", scrot,
+        scrot / save.wall >= 3 ? ">=3x met" : ">=3x NOT");
+    Row("grab + PNG", save.wall, "import (whole command)", import, "");
+    std::printf("PNG sizes: ours %lld bytes, scrot %lld bytes\n",
+                static_cast<long long>(std::filesystem::file_size(ourPng)),
+                static_cast<long long>(std::filesystem::exists(dir.File("scrot.png"))
+                                           ? std::filesystem::file_size(dir.File("scrot.png"))
+                                           : 0));
     return 0;
 }

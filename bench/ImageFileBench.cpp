@@ -6,6 +6,7 @@
 // noise does not swallow them; ours are the mean. Prints the ratios at the end (above 1: ours is
 // faster).
 
+#include "bench/BenchSupport.h"
 #include "imaging/FCObjImage.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,12 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-const std::string kDir = "/dev/shm/quorvex-bench-files";
+// This run's own folder: two runs at once never share files.
+bench::TempDir& Dir()
+{
+    static bench::TempDir dir;
+    return dir;
+}
 
 std::map<std::string, double> g_ours, g_magick;
 
@@ -58,7 +64,7 @@ const FCObjImage& Screenshot()
 
 std::string File(const std::string& name)
 {
-    return kDir + "/" + name;
+    return Dir().File(name);
 }
 
 double TimeCommand(const std::string& cmd)
@@ -79,7 +85,6 @@ double Fastest(const std::string& cmd)
 
 bool Prepare()
 {
-    std::system(("mkdir -p " + kDir).c_str());
     const FCObjImage& img = Screenshot();
     // The files both sides load are written by ImageMagick; its cache holds the same pixels.
     if (!img.Save(File("source.bmp")))
@@ -195,6 +200,5 @@ int main(int argc, char** argv)
         std::printf("%-10s %12.2f %16.2f %7.2fx\n", key.c_str(), ours * 1e3, it->second * 1e3,
                     it->second / ours);
     }
-    std::system(("rm -rf " + kDir).c_str());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/TransferProgressWindows.h"
 #include "capture/CaptureManager.h"
 #include "controls/CDlgGetText.h"
+#include "controls/CImageFileDlg.h"
 #include "drawing/CObj.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
@@ -34,7 +35,6 @@ using namespace app_ids;
 
 namespace {
 
-const char* const kSectionFolder = "Folder";
 const char* const kSectionTempPath = "TempPath";
 const char* const kValueTempPath = "TempPath";
 
@@ -75,9 +75,9 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    // Text prompts open the program's own text dialog; every other question keeps the
-    // framework's dialogs.
-    SetPromptAnswerer(TextDialogAnswerer(SetPromptAnswerer({})));
+    // Text prompts open the program's own text dialog and image-file prompts its image file
+    // dialog; every other question keeps the framework's dialogs.
+    SetPromptAnswerer(ImageFileDialogAnswerer(TextDialogAnswerer(SetPromptAnswerer({}))));
     // Network outputs show their progress and Cancel in the transfer window.
     InstallTransferProgressWindows();
     // Hotkeys are grabbed on the X server; their failures are told in message boxes.
@@ -301,35 +301,6 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
         return nullptr;
     SetActiveFrame(painter);
     return OpenDocumentFile(path);
-}
-
-QString GetDataFolder(UINT nSubFolderId)
-{
-    const QString name = nSubFolderId ? LoadStringText(nSubFolderId) : QString();
-    if (!name.isEmpty()) {
-        const QString chosen = appprofile::GetProfileString(kSectionFolder, name);
-        if (!chosen.isEmpty())
-            return chosen;
-    }
-    return quorvex::DataFolder() + "/" + name;
-}
-
-void SetDataFolder(const QString& path, UINT nSubFolderId)
-{
-    const QString name = LoadStringText(nSubFolderId);
-    if (!name.isEmpty())
-        appprofile::WriteProfileString(kSectionFolder, name, path);
-}
-
-QString ResetDataFolder(UINT nSubFolderId)
-{
-    SetDataFolder(QString(), nSubFolderId);
-    return GetDataFolder(nSubFolderId);
-}
-
-QString GetTempFolder(UINT nSubFolderId)
-{
-    return quorvex::TempFolder() + "/" + (nSubFolderId ? LoadStringText(nSubFolderId) : QString());
 }
 
 QString CQuorvexApp::GetTempPathSetting() const

@@ -5,6 +5,7 @@
 #include "app/CDocTemplateEx.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "richtext/CWordPadApp.h"
+#include "settings/DataFolder.h"
 #include "platform/framework/CDocTemplate.h"
 
 #include <QList>
@@ -112,8 +113,3 @@ CQuorvexApp* QuorvexApp();
 // Starts from the command line: the document argument, or the one-letter switches.
 BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo);
 
-// Data folders of the program's files, by the string id of the sub-folder's name.
-QString GetDataFolder(UINT nSubFolderId);
-void SetDataFolder(const QString& path, UINT nSubFolderId);
-QString ResetDataFolder(UINT nSubFolderId);
-QString GetTempFolder(UINT nSubFolderId);

@@ -53,7 +53,8 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 // One question.
 struct PromptRequest
 {
-    // ImageFile is a save prompt that also offers the colour depth; Text is a one-line entry.
+    // ImageFile asks for an image file over the program's image types (open or save; saving
+    // also offers the colour depth); Text is a one-line entry.
     enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile };
     Kind kind = MessageBox;
     QString text;    // message, or the prompt's title
@@ -64,6 +65,11 @@ struct PromptRequest
     QString defaultExt;
     QString path;    // the starting file or folder; the starting text of a text prompt
     int colorDepth = 0; // the starting depth of an image-file prompt
+    // An image-file prompt: opening (else saving), the starting type id (0: the first filter)
+    // and the string id of the data sub-folder whose sub-folders it offers (0: none).
+    bool imageOpen = false;
+    int imageType = 0;
+    UINT categoryFolder = 0;
     bool offerDontAskAgain = false; // a yes/no question shows its remember box
 };
 
@@ -74,6 +80,7 @@ struct PromptAnswer
     bool dontAskAgain = false; // the yes/no prompt's remember box
     QString text;           // the typed text of a text prompt
     int colorDepth = 0;     // the chosen depth of an image-file prompt
+    int imageType = 0;      // the type of the chosen filter (-1 for all types); 0: not told
 };
 
 using PromptAnswerer = std::function<PromptAnswer(const PromptRequest&)>;

@@ -1,0 +1,40 @@
+#include "settings/DataFolder.h"
+
+#include "platform/base/QuorvexPaths.h"
+#include "platform/registry/AppProfile.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+const char* const kSectionFolder = "Folder";
+
+} // namespace
+
+QString GetDataFolder(UINT nSubFolderId)
+{
+    const QString name = nSubFolderId ? LoadStringText(nSubFolderId) : QString();
+    if (!name.isEmpty()) {
+        const QString chosen = appprofile::GetProfileString(kSectionFolder, name);
+        if (!chosen.isEmpty())
+            return chosen;
+    }
+    return quorvex::DataFolder() + "/" + name;
+}
+
+void SetDataFolder(const QString& path, UINT nSubFolderId)
+{
+    const QString name = LoadStringText(nSubFolderId);
+    if (!name.isEmpty())
+        appprofile::WriteProfileString(kSectionFolder, name, path);
+}
+
+QString ResetDataFolder(UINT nSubFolderId)
+{
+    SetDataFolder(QString(), nSubFolderId);
+    return GetDataFolder(nSubFolderId);
+}
+
+QString GetTempFolder(UINT nSubFolderId)
+{
+    return quorvex::TempFolder() + "/" + (nSubFolderId ? LoadStringText(nSubFolderId) : QString());
+}

@@ -384,43 +384,6 @@ QString DesktopEntryExec(const QString& entryId)
 
 } // namespace
 
-QStringList SplitDesktopExec(const QString& exec)
-{
-    // Arguments are split at blanks outside double quotes; inside quotes a backslash escapes
-    // the next character. Field codes (%f, %U, ...) are dropped, "%%" is a per cent sign.
-    QStringList args;
-    QString current;
-    bool quoted = false;
-    bool any = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < exec.size())
-                current += exec[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                current += c;
-        } else if (c == '"') {
-            quoted = any = true;
-        } else if (c.isSpace()) {
-            if (any)
-                args << current;
-            current.clear();
-            any = false;
-        } else if (c == '%' && i + 1 < exec.size()) {
-            if (exec[++i] == '%')
-                current += '%', any = true;
-        } else {
-            current += c;
-            any = true;
-        }
-    }
-    if (any)
-        args << current;
-    return args;
-}
-
 void SetFrozenScreenWindowPicker(std::function<x11::WindowId()> picker)
 {
     g_frozenPicker = std::move(picker);

@@ -7,6 +7,7 @@
 // manager runs, the dimming window is only the frame and the hint.
 
 #include "platform/base/WinTypes.h"
+#include "platform/shell/DesktopEntry.h"
 #include "platform/x11/X11Display.h"
 
 #include <QString>
@@ -66,10 +67,6 @@ void HighlightWindowFrame(x11::WindowId window, COLORREF colour, const QString& 
 void EraseWindowHighlight(x11::WindowId window);
 // A plain translucent window (with a one-pixel border when asked), never taking input.
 QWidget* CreateTransparentWindow(int x, int y, int width, int height, BOOL bBorder);
-
-// A desktop entry's Exec line as an argument list: quotes and escapes resolved, field codes
-// dropped. The program is started from it directly, never through a shell.
-QStringList SplitDesktopExec(const QString& exec);
 
 bool IsValidOtherWindow(x11::WindowId reference, x11::WindowId window);
 QString GetWindowClassString(x11::WindowId window);

@@ -12,3 +12,14 @@ class CQuorvexMenuButton : public CBCGPMenuButton
 public:
     using CBCGPMenuButton::CBCGPMenuButton;
 };
+
+class CQuorvexStardardMenuButton : public CBCGPToolbarMenuButton
+{
+public:
+    // No command (-1), no menu, no picture, no text.
+    CQuorvexStardardMenuButton();
+    CQuorvexStardardMenuButton(UINT uiID, const QList<MenuItemResource>& menu, const QString& text);
+    std::unique_ptr<CBCGPToolbarButton> Clone() const override;
+    // The picture is the one the tool bars' shared images hold for the command.
+    QAction* Create(CBCGPToolBar* pBar, QAction* before) override;
+};

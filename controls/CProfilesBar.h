@@ -1,0 +1,64 @@
+#pragma once
+// Two docking bars of the capture window. CProfilesBar shows the saved capture profiles ("*.qvp")
+// of the profiles folder as icons; opening one sends its path to the main window's active view,
+// which opens the profile. CMessageBar ("Message Center") shows the message page, whose address
+// is the setting "Settings"/"MessageCenterUrl" (none by default): fetched without cache or
+// history, at most 1 MiB, http and https only, links opened in the desktop's browser.
+
+#include "platform/pack/CBCGPControlBar.h"
+
+#include <QUrl>
+
+class QFileSystemModel;
+class QListView;
+class QNetworkAccessManager;
+class QTextBrowser;
+
+// An item of a list was opened; lParam points to its path (a QString).
+constexpr UINT WM_OPEN_ITEM = 0x83FE;
+constexpr UINT IDS_FOLDER_PROFILES_NAME = 15262; // "Profiles"
+constexpr UINT IDC_PROFILES_LIST = 315;
+constexpr UINT IDC_MESSAGE_BROWSER = 1238;
+
+class CProfilesBar : public CBCGPDockingControlBar
+{
+public:
+    CProfilesBar();
+    ~CProfilesBar() override;
+
+    // Shows the profiles folder again (the folder may have been moved in "Folder").
+    void RefreshProfileList();
+    // Opens the profile of that path in the main window's active view; an empty path does
+    // nothing.
+    void OpenProfile(const QString& path);
+    QListView* GetList() const { return m_pList; }
+
+protected:
+    int OnCreate() override;
+
+private:
+    QListView* m_pList = nullptr;
+    QFileSystemModel* m_pModel = nullptr;
+};
+
+class CMessageBar : public CBCGPDockingControlBar
+{
+public:
+    CMessageBar();
+    ~CMessageBar() override;
+
+    // Fetches the page at the address (the setting's when empty) and shows it, or an error line.
+    void Navigate(const QUrl& url = {});
+    QTextBrowser* GetBrowser() const { return m_pBrowser; }
+    // The largest page shown.
+    static constexpr qint64 kMaxPageBytes = 1024 * 1024;
+
+protected:
+    int OnCreate() override;
+
+private:
+    void showError(const QString& text);
+
+    QTextBrowser* m_pBrowser = nullptr;
+    QNetworkAccessManager* m_pNetwork = nullptr;
+};

@@ -1,0 +1,177 @@
+// The profiles bar over a profiles folder moved by "Folder": only profile files, an empty list
+// for a missing folder, and an opened profile reaching the main window's view. The message bar
+// against a loopback web server: the page shown, a missing page and an oversized one refused.
+
+#include "controls/CProfilesBar.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/registry/AppProfile.h"
+#include "settings/DataFolder.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FakeView : public CView
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_OPEN_ITEM) {
+            opened << *reinterpret_cast<const QString*>(lParam);
+            return 0;
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+    QStringList opened;
+};
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QStringList Shown(CProfilesBar& bar)
+{
+    QStringList names;
+    QListView* list = bar.GetList();
+    if (!list->model())
+        return names;
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); ++r)
+        names << list->model()->index(r, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(ProfilesBar, ShowsOnlyProfilesAndOpensThemInTheActiveView)
+{
+    const QString folder = testsupport::TempPath("shared profiles");
+    QDir().mkpath(folder + "/sub");
+    Touch(folder + "/office.qvp");
+    Touch(folder + "/web.qvp");
+    Touch(folder + "/notes.txt");
+    SetDataFolder(folder, IDS_FOLDER_PROFILES_NAME);
+
+    CWinApp app;
+    CFrameWnd frame;
+    FakeView view;
+    frame.SetActiveView(&view);
+    app.m_pMainWnd = &frame;
+
+    CProfilesBar bar;
+    ASSERT_TRUE(bar.Create("Profiles", nullptr, QRect(0, 0, 240, 320), TRUE, 100, WS_CHILD | WS_VISIBLE));
+    QTest::qWaitFor([&] { return Shown(bar).size() >= 2; }, 5000);
+    EXPECT_EQ(Shown(bar), (QStringList{"office.qvp", "web.qvp"}));
+
+    auto* model = static_cast<QFileSystemModel*>(bar.GetList()->model());
+    emit bar.GetList()->activated(model->index(folder + "/web.qvp"));
+    EXPECT_EQ(view.opened, QStringList{folder + "/web.qvp"});
+    app.m_pMainWnd = nullptr;
+}
+
+TEST(ProfilesBar, AMissingFolderShowsNothing)
+{
+    SetDataFolder(testsupport::TempPath("gone"), IDS_FOLDER_PROFILES_NAME);
+    CProfilesBar bar;
+    ASSERT_TRUE(bar.Create("Profiles", nullptr, QRect(0, 0, 240, 320), TRUE, 100, WS_CHILD | WS_VISIBLE));
+    QTest::qWait(200);
+    EXPECT_TRUE(Shown(bar).isEmpty());
+}
+
+namespace {
+
+// python3's web server on a free loopback port, serving one folder.
+class WebServer
+{
+public:
+    explicit WebServer(const QString& folder)
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.start("python3", {"-u", "-m", "http.server", "--bind", "127.0.0.1", "0"});
+        const QRegularExpression portLine("port (\\d+)");
+        QByteArray out;
+        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
+            out += m_process.readAllStandardOutput();
+            const auto match = portLine.match(QString::fromUtf8(out));
+            if (match.hasMatch())
+                m_port = match.captured(1).toInt();
+        }
+    }
+    ~WebServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString Url(const QString& path) const
+    {
+        return QString("http://127.0.0.1:%1/%2").arg(m_port).arg(path);
+    }
+    int m_port = 0;
+
+private:
+    QProcess m_process;
+};
+
+QString PageOf(CMessageBar& bar, const QString& address)
+{
+    bar.GetBrowser()->clear();
+    bar.Navigate(QUrl(address));
+    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 10000);
+    return bar.GetBrowser()->toPlainText();
+}
+
+} // namespace
+
+TEST(MessageBar, ShowsThePageAndRefusesMissingAndOversizedOnes)
+{
+    const QString site = testsupport::TempPath("site");
+    QDir().mkpath(site);
+    {
+        QFile page(site + "/news.html");
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><p>Version 9.1 is out</p><a href=\"http://127.0.0.1/x\">more</a>"
+                   "</body></html>");
+        QFile big(site + "/big.html");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(2 * 1024 * 1024, 'a'));
+    }
+    WebServer server(site);
+    ASSERT_NE(server.m_port, 0);
+    appprofile::WriteProfileString("Settings", "MessageCenterUrl", server.Url("news.html"));
+
+    CMessageBar bar;
+    ASSERT_TRUE(bar.Create("Message Center", nullptr, QRect(0, 0, 300, 200), TRUE, 101,
+                           WS_CHILD | WS_VISIBLE));
+    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 10000);
+    EXPECT_TRUE(bar.GetBrowser()->toPlainText().contains("Version 9.1 is out"));
+    EXPECT_TRUE(PageOf(bar, server.Url("missing.html")).contains("answered 404"));
+    EXPECT_TRUE(PageOf(bar, server.Url("big.html")).contains("larger than 1048576 bytes"));
+    EXPECT_TRUE(PageOf(bar, "file:///etc/passwd").contains("not a web address"));
+    EXPECT_TRUE(PageOf(bar, "http://127.0.0.1:1/").contains("could not be loaded"));
+}
+
+TEST(MessageBar, NoAddressShowsNothing)
+{
+    CMessageBar bar;
+    ASSERT_TRUE(bar.Create("Message Center", nullptr, QRect(0, 0, 300, 200), TRUE, 101,
+                           WS_CHILD | WS_VISIBLE));
+    EXPECT_TRUE(bar.GetBrowser()->toPlainText().isEmpty());
+}

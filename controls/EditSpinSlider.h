@@ -1,0 +1,26 @@
+#pragma once
+// One edit box, one spin box and one slider of a dialog tied to a single value with a minimum
+// and a maximum. The owning dialog calls DoDataExchange from its own; the first exchange links
+// the three controls and sets their ranges, every exchange moves the value through the edit and
+// refuses (with the range message) a typed value outside the bounds.
+
+#include "platform/base/WinTypes.h"
+
+class CDataExchange;
+
+class EditSpinSlider
+{
+public:
+    void SetControlIds(int nEditId, int nSpinId, int nSliderId);
+    // The value is not owned.
+    void Bind(long* pValue, long nMin, long nMax);
+    void DoDataExchange(CDataExchange* pDX);
+
+    int m_nEditId = 0;
+    int m_nSpinId = 0;
+    int m_nSliderId = 0;
+    long* m_pValue = nullptr;
+    long m_nMin = 0;
+    long m_nMax = 0;
+    bool m_bFirstExchange = true;
+};

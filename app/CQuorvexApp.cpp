@@ -77,7 +77,12 @@ BOOL CQuorvexApp::InitInstance()
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
     // Text prompts open the program's own text dialog and image-file prompts its image file
     // dialog; every other question keeps the framework's dialogs.
-    SetPromptAnswerer(ImageFileDialogAnswerer(TextDialogAnswerer(SetPromptAnswerer({}))));
+    // A test's own answerer keeps the image-file prompts it answers.
+    PromptAnswerer previous = SetPromptAnswerer({});
+    const auto* dialogs = previous.target<PromptAnswer (*)(const PromptRequest&)>();
+    const bool realDialogs = dialogs && *dialogs == &AnswerWithDialogs;
+    PromptAnswerer answerer = TextDialogAnswerer(std::move(previous));
+    SetPromptAnswerer(realDialogs ? ImageFileDialogAnswerer(std::move(answerer)) : answerer);
     // Network outputs show their progress and Cancel in the transfer window.
     InstallTransferProgressWindows();
     // Hotkeys are grabbed on the X server; their failures are told in message boxes.

@@ -20,14 +20,29 @@ CReflectCombox* combo(CDataExchange* pDX, int nID)
     return nID ? dynamic_cast<CReflectCombox*>(pDX->m_pDlgWnd->GetDlgItem(nID)) : nullptr;
 }
 
-// The combo draws its kind; its selection is exchanged as an item index.
+// Items of each kind: dash styles (solid ... custom), dash caps, start and end caps, joins.
+int itemCount(int kind)
+{
+    switch (kind) {
+    case CReflectCombox::DashStyles: return 6;
+    case CReflectCombox::DashCaps: return 3;
+    case CReflectCombox::StartCaps:
+    case CReflectCombox::EndCaps: return kCapItemCount;
+    default: return 4;
+    }
+}
+
+// The combo draws its kind, one picture per item; its selection is exchanged as an item index.
 void exchangeCombo(CDataExchange* pDX, int nID, int kind, int value, int& item)
 {
-    if (CReflectCombox* box = combo(pDX, nID); box && !pDX->m_bSaveAndValidate &&
-                                               box->GetKind() != kind)
+    CReflectCombox* box = combo(pDX, nID);
+    if (!box)
+        return;
+    if (!pDX->m_bSaveAndValidate)
         box->SetKind(kind, value);
-    if (nID)
-        DDX_CBIndex(pDX, nID, item);
+    while (box->count() < itemCount(kind))
+        box->addItem(QString());
+    DDX_CBIndex(pDX, nID, item);
 }
 
 } // namespace

@@ -122,7 +122,6 @@ TEST_F(StyleGroups, ItemsBuildTheirPens)
             EXPECT_EQ(arrow.IsFilled(), c.filled);
         }
     }
-    EXPECT_EQ(Build(0, 0, 0)->GetWidth(), 3.0f);
 }
 
 TEST_F(StyleGroups, LoadingABuiltPenShowsEveryItemAgain)

@@ -151,10 +151,21 @@ TEST(Program, TheSSwitchAloneEndsAtOnceWithStatusZero)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-TEST(Program, ADocumentThatCannotBeOpenedEndsTheProgram)
+TEST(Program, ADocumentThatCannotBeOpenedIsToldAndThenEndsTheProgram)
 {
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
     QProcess program;
     program.start(QUORVEX_PROGRAM, {testsupport::TempPath("missing.png")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The message saying the file could not be opened waits for the user.
+    const Window message = watcher.waitForWindow("Quorvex", std::chrono::seconds(20));
+    ASSERT_NE(message, kNoWindow) << "nothing told the user the file could not be opened";
+    EXPECT_EQ(watcher.titleOf(message), "Quorvex");
+    EXPECT_FALSE(program.waitForFinished(300)) << "the program ended before the user read it";
+
+    watcher.requestClose(message);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }

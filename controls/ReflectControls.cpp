@@ -5,6 +5,7 @@
 #include "platform/pack/PackTypes.h"
 #include "platform/gdiplus/GdiplusGraphics.h"
 
+#include <QSignalBlocker>
 #include <QPainter>
 #include <QAbstractItemView>
 #include <QStyledItemDelegate>
@@ -252,6 +253,8 @@ void CReflectEdit::onTextChanged(const QString& text)
             ++end;
         bool ok = false;
         const int v = t.left(end).toInt(&ok);
+        // The slider follows the edit; a value it cannot hold is not written back into the edit.
+        const QSignalBlocker quiet(m_pSlider.data());
         m_pSlider->setValue(ok ? v : 0);
         m_pSlider->repaint();
     }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -347,8 +348,16 @@ QWidget* CWnd::GetDlgItem(int nID) const
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
+    // Setting a control's value notifies its owner, and a reflecting control answers by reading
+    // every control back. Inside an exchange that would read controls not yet set and overwrite
+    // the values being shown, so an exchange already running for this window is left to finish.
+    static thread_local QSet<const CWnd*> exchanging;
+    if (exchanging.contains(this))
+        return TRUE;
+    exchanging.insert(this);
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
+    exchanging.remove(this);
     return !dx.m_bFailed;
 }
 

@@ -93,6 +93,8 @@ protected:
 
 TEST_F(StyleGroups, ItemsBuildTheirPens)
 {
+    fprintf(stderr, "after create edit=%s\n", qPrintable(m_dlg.Text(kEdit)));
+    EXPECT_EQ(Build(1, 0, 0)->GetWidth(), 3.0f);
     EXPECT_EQ(Build(1, 0, 0)->GetDashCap(), DashCapRound);
     EXPECT_EQ(Build(2, 0, 0)->GetDashCap(), DashCapTriangle);
     EXPECT_EQ(Build(0, 0, 0)->GetDashCap(), DashCapFlat);
@@ -122,6 +124,8 @@ TEST_F(StyleGroups, ItemsBuildTheirPens)
             EXPECT_EQ(arrow.IsFilled(), c.filled);
         }
     }
+    // The width shown at the start survives every pen built from the items.
+    EXPECT_EQ(Build(0, 0, 0)->GetWidth(), 3.0f);
 }
 
 TEST_F(StyleGroups, LoadingABuiltPenShowsEveryItemAgain)

@@ -15,20 +15,14 @@ void CExplorerMainFrame::OpenFolder(const QString& path)
     SetWindowText(m_strTitle + " - " + path);
 }
 
-void CExplorerMainFrame::ApplyLook(CQuorvexApp& app)
+void CExplorerMainFrame::ApplyLook(CMainFrameHost& host)
 {
-    app.OnApplicationLook(UINT(app.ApplicationLook));
+    host.ApplyLookTo(nullptr);
 }
 
 void CExplorerMainFrame::OnActivate(BOOL bActive)
 {
     if (bActive)
-        if (CQuorvexApp* app = QuorvexApp())
-            app->SetActiveFrame(this);
-}
-
-void CExplorerMainFrame::OnRemovedFromApp(CQuorvexApp& app)
-{
-    if (app.ExplorerFrame == this)
-        app.ExplorerFrame = nullptr;
+        if (CMainFrameHost* host = MainFrameHost())
+            host->SetActiveFrame(this);
 }

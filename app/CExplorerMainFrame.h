@@ -1,7 +1,7 @@
 #pragma once
 // The image explorer's main frame, as the application creates it. The explorer is built on it.
 
-#include "app/CMainFrameBase.h"
+#include "platform/framework/CMainFrameBase.h"
 
 class CExplorerMainFrame : public CMainFrameBase<CFrameWnd>
 {
@@ -15,9 +15,8 @@ public:
     const QString& GetCurrentFolder() const { return m_strFolder; }
 
 protected:
-    void ApplyLook(CQuorvexApp& app) override;
+    void ApplyLook(CMainFrameHost& host) override;
     void OnActivate(BOOL bActive) override;
-    void OnRemovedFromApp(CQuorvexApp& app) override;
 
 private:
     QString m_strFolder;

@@ -2,7 +2,7 @@
 // The rich-text editor's main frame, as the application creates it; the editor's document and
 // view live in richtext/.
 
-#include "app/CMainFrameBase.h"
+#include "platform/framework/CMainFrameBase.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/CWordPadView.h"
 

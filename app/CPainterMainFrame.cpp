@@ -14,21 +14,15 @@ CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(app_ids::SECTION_PAINTER
 void CPainterMainFrame::OnActivate(BOOL bActive)
 {
     if (bActive)
-        if (CQuorvexApp* app = QuorvexApp())
-            app->SetActiveFrame(this);
-}
-
-void CPainterMainFrame::OnRemovedFromApp(CQuorvexApp& app)
-{
-    if (app.PainterFrame == this)
-        app.PainterFrame = nullptr;
+        if (CMainFrameHost* host = MainFrameHost())
+            host->SetActiveFrame(this);
 }
 
 BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                                    CCreateContext* pContext)
 {
     if (!pParentWnd)
-        if (CQuorvexApp* app = QuorvexApp())
-            pParentWnd = app->GetPainterMainFrame();
+        if (CMainFrameHost* host = MainFrameHost())
+            pParentWnd = host->GetPainterMainFrame();
     return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
 }

@@ -2,7 +2,7 @@
 // The image editor's child frame, view and main frame, as the application creates them with
 // the editor's document (editor/CPainterDoc.h).
 
-#include "app/CMainFrameBase.h"
+#include "platform/framework/CMainFrameBase.h"
 #include "editor/CPainterDoc.h"
 #include "platform/framework/CView.h"
 
@@ -30,5 +30,4 @@ public:
 
 protected:
     void OnActivate(BOOL bActive) override;
-    void OnRemovedFromApp(CQuorvexApp& app) override;
 };

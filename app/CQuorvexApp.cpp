@@ -1,6 +1,6 @@
 #include "app/CQuorvexApp.h"
 
-#include "app/CCaptorMainFrame.h"
+#include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"

@@ -7,6 +7,7 @@
 #include "richtext/CWordPadApp.h"
 #include "settings/DataFolder.h"
 #include "platform/framework/CDocTemplate.h"
+#include "platform/framework/CMainFrameBase.h"
 
 #include <QList>
 #include <QPalette>
@@ -16,7 +17,7 @@
 
 class CFrameWnd;
 
-class CQuorvexApp : public CWordPadApp
+class CQuorvexApp : public CWordPadApp, public CMainFrameHost
 {
     DECLARE_MESSAGE_MAP()
 
@@ -29,37 +30,38 @@ public:
     CDocTemplate* GetEditorTemplate() const override { return WordPadTemplate; }
 
     // Main frames (every open one, in the order of creation).
-    void AddMainFrame(CFrameWnd* frame);
-    void ChooseNextMainWindow(CFrameWnd* frame);
-    void RemoveMainFrame(CFrameWnd* frame);
-    void ShowOtherFrames(CFrameWnd* frame, BOOL bShow);
-    void MinimizeRestoreOtherFrames(CFrameWnd* frame);
-    void SetActiveFrame(CFrameWnd* frame);
+    void AddMainFrame(CFrameWnd* frame) override;
+    void ChooseNextMainWindow(CFrameWnd* frame) override;
+    void RemoveMainFrame(CFrameWnd* frame) override;
+    void ShowOtherFrames(CFrameWnd* frame, BOOL bShow) override;
+    void MinimizeRestoreOtherFrames(CFrameWnd* frame) override;
+    void SetActiveFrame(CFrameWnd* frame) override;
     const QList<CFrameWnd*>& GetMainFrameList() const { return MainFrameList; }
 
     // Settings sections: where the frames' layouts and the look values live.
-    void SelectSettingsSection(int nSection);
+    void SelectSettingsSection(int nSection) override;
     const QString& GetRegistryBase() const { return m_strRegistryBase; }
     // The key of the current section below the application's key (with a sub-key when given).
     QString GetRegSectionPath(const QString& subSection = {}) const;
     int GetSectionInt(const QString& entry, int nDefault) const;
     BOOL WriteSectionInt(const QString& entry, int nValue);
     // A frame's window placement in the current section.
-    void LoadFramePlacement(CFrameWnd* frame);
-    void SaveFramePlacement(CFrameWnd* frame);
+    void LoadFramePlacement(CFrameWnd* frame) override;
+    void SaveFramePlacement(CFrameWnd* frame) override;
 
     // Looks.
     void OnApplicationLook(UINT id);
     static bool IsLookCommand(UINT id);
     void ApplyApplicationLook(UINT id, CFrameWnd* frame);
+    void ApplyLookTo(CFrameWnd* frame) override;
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     // The palette of a look; the custom look is tinted with the colour.
     static QPalette LookPalette(UINT lookId, int style2007, COLORREF customColor);
     int GetLook2007Style() const { return m_nLook2007Style; }
 
     // Frames made on demand.
-    CFrameWnd* GetPainterMainFrame();
-    CFrameWnd* GetCaptureMainFrame();
+    CFrameWnd* GetPainterMainFrame() override;
+    CFrameWnd* GetCaptureMainFrame() override;
     void ShowExplorerFrame();
     void ExploreFolder(const QString& path);
     CDocument* OpenImageInPainter(const QString& path);

@@ -1,6 +1,6 @@
 // The application's main frames, their settings sections and the application look.
 
-#include "app/CCaptorMainFrame.h"
+#include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CPainterMainFrame.h"
@@ -67,6 +67,10 @@ void CQuorvexApp::ChooseNextMainWindow(CFrameWnd* frame)
 void CQuorvexApp::RemoveMainFrame(CFrameWnd* frame)
 {
     MainFrameList.removeOne(frame);
+    if (frame == PainterFrame)
+        PainterFrame = nullptr;
+    if (frame == ExplorerFrame)
+        ExplorerFrame = nullptr;
     // A hidden editor or explorer would otherwise keep the process alive unseen; a hidden capture
     // frame stays for its hotkeys.
     CFrameWnd* toClose = nullptr;
@@ -260,6 +264,14 @@ void CQuorvexApp::OnUpdateApplicationLook(CCmdUI* pCmdUI)
 QPalette CQuorvexApp::LookPalette(UINT lookId, int style2007, COLORREF customColor)
 {
     return CBCGPVisualManager::LookPalette(lookId, style2007, customColor);
+}
+
+void CQuorvexApp::ApplyLookTo(CFrameWnd* frame)
+{
+    if (frame)
+        ApplyApplicationLook(UINT(ApplicationLook), frame);
+    else
+        OnApplicationLook(UINT(ApplicationLook));
 }
 
 void CQuorvexApp::ApplyApplicationLook(UINT id, CFrameWnd* frame)

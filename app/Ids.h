@@ -3,6 +3,7 @@
 // and private messages.
 
 #include "platform/base/WinTypes.h"
+#include "platform/framework/CMainFrameBase.h"
 
 namespace app_ids {
 
@@ -45,15 +46,15 @@ constexpr UINT ID_VIEW_APPLOOK_2007_SILVER = 33594;
 constexpr UINT ID_VIEW_APPLOOK_2007_CUSTOM = 33595;
 
 // Settings sections (SelectSettingsSection).
-constexpr int SECTION_CAPTOR = 0;
-constexpr int SECTION_EXPLORER = 1;
-constexpr int SECTION_WORDPAD = 2;
-constexpr int SECTION_PAINTER = 3;
-constexpr int SECTION_RECORDER = 4;
-constexpr int SECTION_APPLICATION = 5;
+using frame_ids::SECTION_APPLICATION;
+using frame_ids::SECTION_CAPTOR;
+using frame_ids::SECTION_EXPLORER;
+using frame_ids::SECTION_PAINTER;
+using frame_ids::SECTION_RECORDER;
+using frame_ids::SECTION_WORDPAD;
 
 // Private messages.
-constexpr UINT WM_LOOK_CHANGED = WM_USER + 538; // 1562: wParam look id, lParam custom colour
+using frame_ids::WM_LOOK_CHANGED; // 1562: wParam look id, lParam custom colour
 
 // String ids of data sub-folders.
 constexpr UINT IDS_FOLDER_PROFILES = 15262;

@@ -1,7 +1,7 @@
 // The main-frame list on real frames: which frame becomes the main window, which hidden frames
 // close by themselves, when the loop is asked to end; and the application looks.
 
-#include "app/CCaptorMainFrame.h"
+#include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CPainterMainFrame.h"

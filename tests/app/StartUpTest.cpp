@@ -1,7 +1,7 @@
 // Start-up: the command line's switches and document argument, the start modes, the folders of
 // the program's files and the system error texts.
 
-#include "app/CCaptorMainFrame.h"
+#include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"

@@ -1,6 +1,4 @@
-#include "app/CCaptorMainFrame.h"
-
-#include "app/Ids.h"
+#include "captor/CCaptorMainFrame.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -10,20 +8,21 @@ IMPLEMENT_QV_DYNCREATE(CCaptorView, 0)
 IMPLEMENT_QV_DYNCREATE(CCaptorMainFrame, 0)
 
 BEGIN_MESSAGE_MAP(CCaptorMainFrame, CFrameWnd)
-    ON_MESSAGE(app_ids::WM_LOOK_CHANGED, OnLookChanged)
+    ON_MESSAGE(frame_ids::WM_LOOK_CHANGED, OnLookChanged)
 END_MESSAGE_MAP()
 
-CCaptorMainFrame::CCaptorMainFrame() : CMainFrameBase(app_ids::SECTION_CAPTOR) {}
+CCaptorMainFrame::CCaptorMainFrame() : CMainFrameBase(frame_ids::SECTION_CAPTOR) {}
 
-void CCaptorMainFrame::ApplyLook(CQuorvexApp& app)
+void CCaptorMainFrame::ApplyLook(CMainFrameHost& host)
 {
-    app.OnApplicationLook(UINT(app.ApplicationLook));
+    host.ApplyLookTo(nullptr);
 }
 
 BOOL CCaptorMainFrame::CanCloseMainFrame()
 {
-    CQuorvexApp* app = QuorvexApp();
-    return !app || !app->ProfileTemplate || app->ProfileTemplate->SaveAllModified();
+    // The profile documents are saved or dropped as their user says before the frame goes.
+    CDocument* doc = GetActiveDocument();
+    return !doc || !doc->GetDocTemplate() || doc->GetDocTemplate()->SaveAllModified();
 }
 
 bool CCaptorMainFrame::MinimizeHidesFrame() const

@@ -2,7 +2,8 @@
 // The capture profile's document, view and main frame, as the application creates them. The
 // capture main window's contents are built on these.
 
-#include "app/CMainFrameBase.h"
+#include "platform/framework/CMainFrameBase.h"
+#include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
 
@@ -30,7 +31,7 @@ public:
     bool MinimizeHidesFrame() const;
 
 protected:
-    void ApplyLook(CQuorvexApp& app) override;
+    void ApplyLook(CMainFrameHost& host) override;
     BOOL CanCloseMainFrame() override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     LRESULT OnLookChanged(WPARAM wParam, LPARAM lParam);

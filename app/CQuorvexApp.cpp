@@ -4,7 +4,7 @@
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
-#include "app/CPainterMainFrame.h"
+#include "editor/CPainterMainFrame.h"
 #include "app/CaptureRoadServices.h"
 #include "app/Ids.h"
 #include "app/TransferProgressWindows.h"

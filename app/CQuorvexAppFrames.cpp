@@ -3,7 +3,7 @@
 #include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
-#include "app/CPainterMainFrame.h"
+#include "editor/CPainterMainFrame.h"
 #include "app/CQuorvexApp.h"
 #include "app/Ids.h"
 #include "platform/framework/CWaitCursor.h"

@@ -3,8 +3,6 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-IMPLEMENT_QV_DYNCREATE(CCaptorDoc, 0)
-IMPLEMENT_QV_DYNCREATE(CCaptorView, 0)
 IMPLEMENT_QV_DYNCREATE(CCaptorMainFrame, 0)
 
 BEGIN_MESSAGE_MAP(CCaptorMainFrame, CFrameWnd)

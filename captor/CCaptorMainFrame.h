@@ -1,21 +1,9 @@
 #pragma once
-// The capture profile's document, view and main frame, as the application creates them. The
-// capture main window's contents are built on these.
+// The capture main window: the frame around the capture view of the current profile.
 
+#include "captor/CCaptorDoc.h"
+#include "captor/CCaptorView.h"
 #include "platform/framework/CMainFrameBase.h"
-#include "platform/framework/CDocTemplate.h"
-#include "platform/framework/CDocument.h"
-#include "platform/framework/CView.h"
-
-class CCaptorDoc : public CDocument
-{
-    DECLARE_QV_DYNCREATE(CCaptorDoc)
-};
-
-class CCaptorView : public CView
-{
-    DECLARE_QV_DYNCREATE(CCaptorView)
-};
 
 class CCaptorMainFrame : public CMainFrameBase<CFrameWnd>
 {

@@ -4,7 +4,7 @@
 #include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
-#include "app/CPainterMainFrame.h"
+#include "editor/CPainterMainFrame.h"
 #include "app/Ids.h"
 #include "platform/framework/CView.h"
 #include "tests/app/AppFixture.h"

@@ -3,7 +3,7 @@
 
 #include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
-#include "app/CPainterMainFrame.h"
+#include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
 #include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"

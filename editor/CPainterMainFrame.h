@@ -1,15 +1,10 @@
 #pragma once
-// The image editor's child frame, view and main frame, as the application creates them with
-// the editor's document (editor/CPainterDoc.h).
+// The image editor's child frame and main frame, as the application creates them with the
+// editor's document and view.
 
-#include "platform/framework/CMainFrameBase.h"
 #include "editor/CPainterDoc.h"
-#include "platform/framework/CView.h"
-
-class CPainterView : public CScrollView
-{
-    DECLARE_QV_DYNCREATE(CPainterView)
-};
+#include "editor/CPainterView.h"
+#include "platform/framework/CMainFrameBase.h"
 
 class CPainterChildFrame : public CMDIChildWnd
 {

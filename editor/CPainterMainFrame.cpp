@@ -1,12 +1,9 @@
-#include "app/CPainterMainFrame.h"
+#include "editor/CPainterMainFrame.h"
 
-#include "app/Ids.h"
-
-IMPLEMENT_QV_DYNCREATE(CPainterView, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterChildFrame, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterMainFrame, 0)
 
-CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(app_ids::SECTION_PAINTER)
+CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(frame_ids::SECTION_PAINTER)
 {
     m_strTitle = "Quorvex Painter";
 }

@@ -1,0 +1,3 @@
+#include "captor/CCaptorDoc.h"
+
+IMPLEMENT_QV_DYNCREATE(CCaptorDoc, 0)

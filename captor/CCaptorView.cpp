@@ -1,0 +1,3 @@
+#include "captor/CCaptorView.h"
+
+IMPLEMENT_QV_DYNCREATE(CCaptorView, 0)

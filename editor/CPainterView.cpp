@@ -1,0 +1,3 @@
+#include "editor/CPainterView.h"
+
+IMPLEMENT_QV_DYNCREATE(CPainterView, 0)

@@ -25,6 +25,7 @@ CaptureClock RealClock()
     CaptureClock clock;
     clock.now = [] { return OleDateNow(); };
     clock.pause = PauseExcludingUserInput;
+    clock.wait = PauseKeepingUserInput;
     clock.countdown = RunCaptureCountdown;
     return clock;
 }
@@ -46,6 +47,8 @@ void SetCaptureClock(CaptureClock clock)
     const CaptureClock real = RealClock();
     if (!clock.now)
         clock.now = real.now;
+    if (!clock.wait)
+        clock.wait = clock.pause ? clock.pause : real.wait;
     if (!clock.pause)
         clock.pause = real.pause;
     if (!clock.countdown)
@@ -67,4 +70,13 @@ void PauseExcludingUserInput(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PauseKeepingUserInput(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }

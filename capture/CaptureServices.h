@@ -5,7 +5,7 @@
 // and no sound plays.
 //
 // Also the clock the capture road waits with: the present moment, a pause that keeps the program
-// painting but lets no user input through, and the count-down. Tests replace it; an empty member
+// painting but lets no user input through, the long wait for a scheduled start, and the count-down. Tests replace it; an empty member
 // stands for the real one. User-interface thread only.
 
 #include "platform/base/WinTypes.h"
@@ -44,6 +44,9 @@ struct CaptureClock
     std::function<double()> now;
     // Waits that many milliseconds; the program keeps painting, user input waits.
     std::function<void(int ms)> pause;
+    // One step of the wait for a scheduled start: the program stays usable (it may take minutes).
+    // Left empty beside a given pause, the pause stands in for it.
+    std::function<void(int ms)> wait;
     // The count-down before a capture; 0 when it ran out.
     std::function<int(UINT seconds, BOOL bShowWindow, BOOL bTickSound)> countdown;
 };
@@ -54,3 +57,5 @@ const CaptureClock& GetCaptureClock();
 
 // The pause of the real clock: a local event loop that leaves user input queued.
 void PauseExcludingUserInput(int ms);
+// The scheduled wait's step of the real clock: a local event loop that handles user input too.
+void PauseKeepingUserInput(int ms);

@@ -68,7 +68,7 @@ int WaitForScheduledCapture(const CStartOptions& start)
     switch (start.Option) {
     case 0:
         while (!IsScheduledMomentReached(start, clock.now())) {
-            clock.pause(kTickMs);
+            clock.wait(kTickMs);
             if (receiver.ended)
                 break;
         }
@@ -78,7 +78,7 @@ int WaitForScheduledCapture(const CStartOptions& start)
         if (seconds < 1)
             break;
         while (seconds > kCountdownSeconds && !receiver.ended) {
-            clock.pause(kTickMs);
+            clock.wait(kTickMs);
             --seconds;
         }
         if (!receiver.ended)

@@ -13,6 +13,11 @@
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/InputHookMessageNames.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QWindow>
+
 #include <X11/keysym.h>
 
 #include <cmath>
@@ -52,6 +57,7 @@ protected:
     }
     void TearDown() override { SetCaptureClock({}); }
 
+public:
     static CStartOptions Start(int option, int useDate, double value)
     {
         CStartOptions start;
@@ -65,6 +71,7 @@ protected:
         return start;
     }
 
+protected:
     double now = At(12, 0, 0);
     std::vector<int> ticks;
     std::vector<std::tuple<int, int, int>> countdowns;
@@ -160,6 +167,44 @@ TEST_F(ScheduledWait, ControlWithEscEndsTheWaitEarly)
     };
     EXPECT_EQ(WaitForScheduledCapture(Start(0, 0, now + 5 * kSecond)), 1);
     EXPECT_EQ(ticks.size(), 5u);
+}
+
+// A scheduled start may be minutes away: meanwhile the program must take clicks and keys.
+TEST(ScheduledWaitOnTheRealClock, TheProgramTakesAClickWhileItWaits)
+{
+    double now = At(12, 0, 0);
+    CaptureClock clock;
+    clock.now = [&] {
+        const double at = now;
+        now += kSecond;
+        return at;
+    };
+    clock.countdown = [](UINT, BOOL, BOOL) { return 0; };
+    SetCaptureClock(clock);
+
+    QPushButton button("Capture");
+    button.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    button.setGeometry(200, 200, 120, 40);
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!(button.windowHandle() && button.windowHandle()->isExposed()) && shown.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(button.windowHandle()->isExposed());
+
+    xtest::Connection x;
+    ASSERT_NE(x.d, nullptr);
+    x.WarpPointer(260, 220);
+    XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+    XSync(x.d, False);
+
+    // One real step of the wait, then the moment is reached; nothing else runs the event loop.
+    EXPECT_EQ(WaitForScheduledCapture(ScheduledWait::Start(0, 0, At(12, 0, 1))), 1);
+    EXPECT_EQ(clicks, 1);
+    SetCaptureClock({});
 }
 
 TEST_F(ScheduledWait, AStopDurationRunsFromTheFirstTestAndStartsAgainAfterItEnds)

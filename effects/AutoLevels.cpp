@@ -3,6 +3,7 @@
 #include "effects/ColourModel.h"
 #include "effects/ImageHistogram.h"
 #include "effects/LookupTableAdjust.h"
+#include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
 
 #include <algorithm>
@@ -154,7 +155,6 @@ void FCPixelColorLevel::SetAutoRange(const ImageHistogram& hist, int nChannel, i
 
 void FCPixelColorLevel::OnEnterProcess(FCObjImage& img)
 {
-    SetBackupImage(&img);
     if (!m_bAuto)
         return;
     const ImageHistogram histogram(img);
@@ -163,20 +163,41 @@ void FCPixelColorLevel::OnEnterProcess(FCObjImage& img)
     SetAutoRange(histogram, ImageHistogram::CHANNEL_BLUE, 0);
 }
 
+BYTE FCPixelColorLevel::LevelOf(int c, int value) const
+{
+    // In doubles, so that no stored level can overflow the arithmetic.
+    const double low = m_InputLow[c], high = m_InputHigh[c];
+    double v = value - low;
+    if (high != low)
+        v /= high - low;
+    v *= 255.0;
+    return BYTE(FClampDouble0255(v > 0 ? v + 0.5 : v - 0.5));
+}
+
 void FCPixelColorLevel::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 {
     const bool selected[3] = {m_bChannelB, m_bChannelG, m_bChannelR};
+    for (int c = 0; c < 3; ++c)
+        if (selected[c])
+            p[c] = LevelOf(c, p[c]);
+}
+
+void FCPixelColorLevel::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    // A channel's level depends on its own value alone: one table per selected channel.
+    const bool selected[3] = {m_bChannelB, m_bChannelG, m_bChannelR};
+    BYTE table[3][256];
+    const BYTE* tables[3] = {};
     for (int c = 0; c < 3; ++c) {
         if (!selected[c])
             continue;
-        // In doubles, so that no stored level can overflow the arithmetic.
-        const double low = m_InputLow[c], high = m_InputHigh[c];
-        double v = p[c] - low;
-        if (high != low)
-            v /= high - low;
-        v *= 255.0;
-        p[c] = BYTE(FClampDouble0255(v > 0 ? v + 0.5 : v - 0.5));
+        for (int v = 0; v < 256; ++v)
+            table[c][v] = LevelOf(c, v);
+        tables[c] = table[c];
     }
+    ForEachPixelRow(img, progress, [&](BYTE* row, int count, int span) {
+        ApplyChannelTables(row, count, span, tables);
+    });
 }
 
 bool FCPixelColorLevel::SaveToRegistry(const std::string& key)

@@ -32,8 +32,10 @@ class FCPixelColorLevel : public FCSinglePixelProcessBase
 public:
     // nChannel: bit 0 red, bit 1 green, bit 2 blue.
     FCPixelColorLevel(bool bAuto, int nInLow, int nInHigh, int nChannel = 7);
+    int QueryProcessMode() override { return 0; }
     void OnEnterProcess(FCObjImage& img) override;
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
@@ -44,6 +46,8 @@ public:
 
 private:
     void SetAutoRange(const class ImageHistogram& histogram, int nChannel, int index);
+    // The level of one input value in channel c (0 blue, 1 green, 2 red).
+    BYTE LevelOf(int c, int v) const;
 
     int m_InputLow[3];
     int m_InputHigh[3];

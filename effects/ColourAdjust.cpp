@@ -1,5 +1,6 @@
 #include "effects/ColourAdjust.h"
 
+#include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
 
 namespace {
@@ -8,6 +9,18 @@ constexpr char kRed[] = "Red";
 constexpr char kGreen[] = "Glue"; // the name the settings have always used
 constexpr char kBlue[] = "Blue";
 constexpr char kRandom[] = "Radom";
+
+// Every pixel of a row through fn(pixel), with the pixel size a constant in each loop.
+template <typename Fn>
+void EachPixel(BYTE* p, int count, int span, Fn fn)
+{
+    if (span == 4)
+        for (int i = 0; i < count; ++i, p += 4)
+            fn(p);
+    else
+        for (int i = 0; i < count; ++i, p += 3)
+            fn(p);
+}
 } // namespace
 
 // --- grayscale ----------------------------------------------------------------------------
@@ -15,6 +28,13 @@ constexpr char kRandom[] = "Radom";
 void FCPixelGrayscale::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 {
     p[0] = p[1] = p[2] = BYTE(FGrayValue(p));
+}
+
+void FCPixelGrayscale::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    ForEachPixelRow(img, progress, [](BYTE* row, int count, int span) {
+        EachPixel(row, count, span, [](BYTE* p) { p[0] = p[1] = p[2] = BYTE(FGrayValue(p)); });
+    });
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelGrayscale::Clone() const
@@ -29,6 +49,15 @@ FCPixelThreshold::FCPixelThreshold(int nLevel) : m_nLevel(FClampRange(nLevel, 0,
 void FCPixelThreshold::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 {
     p[0] = p[1] = p[2] = m_nLevel < FGrayValue(p) ? 255 : 0;
+}
+
+void FCPixelThreshold::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    const int level = m_nLevel;
+    ForEachPixelRow(img, progress, [level](BYTE* row, int count, int span) {
+        EachPixel(row, count, span,
+                  [level](BYTE* p) { p[0] = p[1] = p[2] = level < FGrayValue(p) ? 255 : 0; });
+    });
 }
 
 bool FCPixelThreshold::SaveToRegistry(const std::string& key)
@@ -56,6 +85,21 @@ void FCPixelAdjustRGB::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[0] = FClampByte(p[0] + FClampRange(m_B, -255, 255));
     p[1] = FClampByte(p[1] + FClampRange(m_G, -255, 255));
     p[2] = FClampByte(p[2] + FClampRange(m_R, -255, 255));
+}
+
+void FCPixelAdjustRGB::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    // Each channel's new value depends on its old one alone: one table per channel.
+    BYTE table[3][256];
+    const int offset[3] = {FClampRange(m_B, -255, 255), FClampRange(m_G, -255, 255),
+                           FClampRange(m_R, -255, 255)};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            table[c][v] = FClampByte(v + offset[c]);
+    const BYTE* const tables[3] = {table[0], table[1], table[2]};
+    ForEachPixelRow(img, progress, [&](BYTE* row, int count, int span) {
+        ApplyChannelTables(row, count, span, tables);
+    });
 }
 
 bool FCPixelAdjustRGB::SaveToRegistry(const std::string& key)

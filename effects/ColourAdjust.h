@@ -7,7 +7,9 @@
 class FCPixelGrayscale : public FCSinglePixelProcessBase
 {
 public:
+    int QueryProcessMode() override { return 0; }
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 };
 
@@ -15,7 +17,9 @@ class FCPixelThreshold : public FCSinglePixelProcessBase
 {
 public:
     explicit FCPixelThreshold(int nLevel);
+    int QueryProcessMode() override { return 0; }
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
@@ -29,7 +33,9 @@ class FCPixelAdjustRGB : public FCSinglePixelProcessBase
 {
 public:
     FCPixelAdjustRGB(int nR, int nG, int nB);
+    int QueryProcessMode() override { return 0; }
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;

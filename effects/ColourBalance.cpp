@@ -1,6 +1,7 @@
 #include "effects/ColourBalance.h"
 
 #include "effects/ColourModel.h"
+#include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
 
 #include <algorithm>
@@ -79,6 +80,21 @@ void FCPixelColorBalanceEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pP
         out[2] = rgb.rgbRed;
     }
     std::copy(out, out + 3, pPixel);
+}
+
+void FCPixelColorBalanceEx::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    if (m_bPreserveLuminosity) {
+        ForEachPixelRow(img, progress, [&](BYTE* row, int count, int span) {
+            for (int x = 0; x < count; ++x, row += span)
+                ProcessPixel(img, x, 0, row);
+        });
+        return;
+    }
+    const BYTE* const tables[3] = {m_BlueTable, m_GreenTable, m_RedTable};
+    ForEachPixelRow(img, progress, [&](BYTE* row, int count, int span) {
+        ApplyChannelTables(row, count, span, tables);
+    });
 }
 
 bool FCPixelColorBalanceEx::SaveToRegistry(const std::string& key)

@@ -15,8 +15,10 @@ public:
     };
 
     FCPixelColorBalanceEx() = default;
+    int QueryProcessMode() override { return 0; }
     void OnEnterProcess(FCObjImage& img) override;
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;

@@ -1,5 +1,6 @@
 #include "effects/LookupTableAdjust.h"
 
+#include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
 
 #include <cmath>
@@ -20,8 +21,20 @@ FCPixelLUTRoutine::FCPixelLUTRoutine(int nChannel)
 
 void FCPixelLUTRoutine::OnEnterProcess(FCObjImage& img)
 {
-    for (int v = 0; v < 256; ++v)
+    for (int v = 0; v < 256; ++v) {
         m_LUT[v] = ComputeTableEntry(v);
+        m_Bytes[v] = BYTE(m_LUT[v]);
+    }
+}
+
+void FCPixelLUTRoutine::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
+{
+    const BYTE* const tables[3] = {m_bChannelB ? m_Bytes : nullptr,
+                                   m_bChannelG ? m_Bytes : nullptr,
+                                   m_bChannelR ? m_Bytes : nullptr};
+    ForEachPixelRow(img, progress, [&](BYTE* row, int count, int span) {
+        ApplyChannelTables(row, count, span, tables);
+    });
 }
 
 void FCPixelLUTRoutine::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)

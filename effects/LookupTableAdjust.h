@@ -10,8 +10,11 @@ public:
     // nChannel: 1 red, 2 green, 4 blue (7 all three).
     explicit FCPixelLUTRoutine(int nChannel = 7);
 
+    // Whole rows at a time (the pixels are independent): see effects/RowProcess.h.
+    int QueryProcessMode() override { return 0; }
     void OnEnterProcess(FCObjImage& img) override;
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
+    void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
 
@@ -22,6 +25,7 @@ public:
 
 protected:
     int m_LUT[256] = {};
+    BYTE m_Bytes[256] = {}; // the table as the bytes written
     // The masked bit values 1, 2, 4 (or 0): they are stored as they are.
     int m_bChannelR;
     int m_bChannelG;

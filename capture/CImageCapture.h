@@ -89,6 +89,11 @@ private:
     bool TakeMenu(Taken& taken);
     bool TakeWindow(Taken& taken);
     void TakeFile(Taken& taken);
+    // The frozen screen cut to the areas the user chooses on the overlay; with the manager's
+    // repeat flag and a last overlay selection, a new screenshot cut to that selection without
+    // the overlay. False for a failure that ends the capture.
+    bool CaptureWithOverlay(Taken& taken);
+    std::unique_ptr<FCObjImage> RepeatLastArea();
     // The input cannot be taken in this version: says so.
     bool NotAvailable() const;
     template <class T> T* InputAt(int index) const;
@@ -96,11 +101,6 @@ private:
     // the window input.
     int DescribedInput() const;
 };
-
-// The image as 32 bits with every pixel outside all the rectangles (image coordinates) set to
-// the colour, opaque when asked.
-void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
-                           bool opaque);
 
 // The short name of a two-line string-table entry and the entry as "name\nexplanation".
 void DescribeInputCommand(UINT id, QString& name, QString& text);

@@ -11,6 +11,10 @@
 #include "capture/WindowPaste.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CaptureResult.h"
+#include "canvas/FCCmdLayer.h"
+#include "canvas/FCCmdSelection.h"
+#include "canvas/FCObjCanvas.h"
+#include "engine/CSnapShotCanvas.h"
 #include "engine/CaptureScreen.h"
 #include "engine/WindowPicking.h"
 #include "filters/CFilters.h"
@@ -42,14 +46,6 @@ struct CImageCapture::Taken
 };
 
 namespace {
-
-bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
-{
-    for (const RECT& rc : rects)
-        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
-            return true;
-    return false;
-}
 
 RECT UnionOf(const std::vector<RECT>& rects)
 {
@@ -131,25 +127,46 @@ void PlayShutterSound()
 
 } // namespace
 
-void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
-                           bool opaque)
+
+std::unique_ptr<FCObjImage> CImageCapture::RepeatLastArea()
 {
-    if (!image.IsValidImage())
-        return;
-    if (image.ColorBits() != 32)
-        image.ConvertToTrueColor(32);
-    for (int y = 0; y < image.Height(); ++y) {
-        BYTE* px = image.GetBits(0, y);
-        for (int x = 0; x < image.Width(); ++x, px += 4) {
-            if (InAnyRect(x, y, rects))
-                continue;
-            px[0] = GetBValue(colour);
-            px[1] = GetGValue(colour);
-            px[2] = GetRValue(colour);
-            if (opaque)
-                px[3] = 0xFF;
-        }
+    // The menu input's picture never shows the cursor.
+    CCursorOptions cursor = CursorOptions;
+    if (Input == ImageInput::Menu)
+        cursor.CursorMethod = CCursorOptions::NoCursor;
+    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    if (!desktop)
+        return nullptr;
+    desktop->ConvertToTrueColor(32);
+    FCObjCanvas canvas(FCObjCanvas::kDefaultUndoLevel);
+    canvas.SetCanvasSize(desktop->Width(), desktop->Height());
+    desktop->SetGraphObjPos(0, 0);
+    auto screen = std::make_unique<FCObjLayer>();
+    CopyImageState(*screen, *desktop);
+    desktop.reset();
+    canvas.ExecuteCommand(std::make_unique<FCCmdLayerAdd>(screen.release(), -1));
+    const FCObjSelect& last = LastOverlaySelection();
+    canvas.ExecuteCommand(std::make_unique<FCCmdSelectionLoad>(last));
+    const RECT box = last.GetCanvasRect();
+    canvas.ExecuteCommand(std::make_unique<FCCmdCanvasCropEx>(canvas, box.left, box.top, box.right,
+                                                              box.bottom, BackgroundColor));
+    const FCObjLayer* cut = canvas.GetLayer(0);
+    if (!cut || !cut->IsValidImage())
+        return nullptr;
+    auto image = std::make_unique<FCObjImage>(*cut);
+    image->SetGraphObjPos(0, 0);
+    return image;
+}
+
+bool CImageCapture::CaptureWithOverlay(Taken& taken)
+{
+    CaptureManager* manager = GetCaptureManager();
+    if (manager && manager->RepeatLast && LastOverlaySelection().HasSelection()) {
+        manager->RepeatLast = 0;
+        taken.image = RepeatLastArea();
+        return true;
     }
+    return NotAvailable();
 }
 
 bool CImageCapture::NotAvailable() const
@@ -170,19 +187,21 @@ bool CImageCapture::TakeRegion(Taken& taken)
         taken.image = DesktopInside({rc}, BackgroundColor, CursorOptions);
         return true;
     }
-    if (region->SelectionMethod == 1 && !IsForegroundScrollRegion()) {
+    if (region->SelectionMethod == 1) {
+        if (IsForegroundScrollRegion())
+            return NotAvailable();
         const RECT rc = HookPickRegion();
         if (!IsRectEmpty(rc))
             taken.bitmap = CaptureScreenRect(rc, CursorOptions);
         return true;
     }
-    return NotAvailable();
+    return CaptureWithOverlay(taken);
 }
 
 bool CImageCapture::TakeMenu(Taken& taken)
 {
     if (CaptureMultipleAreas)
-        return NotAvailable();
+        return CaptureWithOverlay(taken);
     std::vector<RECT> menus;
     GetOpenMenuRects(menus, GetMenuOptions()->CascadedMenu != 0);
     if (IsRectEmpty(UnionOf(menus))) {
@@ -196,7 +215,9 @@ bool CImageCapture::TakeMenu(Taken& taken)
 bool CImageCapture::TakeWindow(Taken& taken)
 {
     const CWindowOptions* window = GetWindowOptions();
-    if (window->SelectionMethod == 0 || window->AutoScroll.AutoScrollMethod != 0)
+    if (window->SelectionMethod == 0)
+        return CaptureWithOverlay(taken);
+    if (window->AutoScroll.AutoScrollMethod != 0)
         return NotAvailable();
     const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
     if (target == kPickCancelled || target == 0)
@@ -236,6 +257,8 @@ bool CImageCapture::TakeInput(Taken& taken)
         return TakeWindow(taken);
     case ImageInput::Object: {
         const CObjectOptions* object = GetObjectOptions();
+        if (object->SelectionMethod == 0)
+            return CaptureWithOverlay(taken);
         if (object->SelectionMethod != 1)
             return NotAvailable();
         const RECT rc = HookPickObject();
@@ -260,6 +283,7 @@ bool CImageCapture::TakeInput(Taken& taken)
         taken.image = PasteClipboardAsLayer(GetClipboardOptions()->TextObj.get());
         return true;
     case ImageInput::Shape:
+        return CaptureWithOverlay(taken);
     case ImageInput::Url:
     case ImageInput::Program:
     case ImageInput::Twain:

@@ -295,3 +295,36 @@ bool IsBrowserServerWindow(x11::WindowId hWnd)
 {
     return x11::GetClassName(hWnd) == QLatin1String(kBrowserServerClass);
 }
+
+namespace {
+
+bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
+{
+    for (const RECT& rc : rects)
+        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
+                           bool opaque)
+{
+    if (!image.IsValidImage())
+        return;
+    if (image.ColorBits() != 32)
+        image.ConvertToTrueColor(32);
+    for (int y = 0; y < image.Height(); ++y) {
+        BYTE* px = image.GetBits(0, y);
+        for (int x = 0; x < image.Width(); ++x, px += 4) {
+            if (InAnyRect(x, y, rects))
+                continue;
+            px[0] = GetBValue(colour);
+            px[1] = GetGValue(colour);
+            px[2] = GetRValue(colour);
+            if (opaque)
+                px[3] = 0xFF;
+        }
+    }
+}

@@ -37,3 +37,7 @@ bool IsPrintWindowSupported();
 // The active window, or the chosen one, captured at the options' size.
 CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options);
 bool IsBrowserServerWindow(x11::WindowId hWnd);
+// The image as 32 bits with every pixel outside all the rectangles (image coordinates) set to
+// the colour, opaque when asked.
+void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
+                           bool opaque);

@@ -173,7 +173,10 @@ struct Session::Impl
                              code == CURLE_COULDNT_RESOLVE_PROXY ||
                              code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SSL_CONNECT_ERROR ||
                              code == CURLE_PEER_FAILED_VERIFICATION ||
-                             code == CURLE_FTP_WEIRD_SERVER_REPLY || code == CURLE_USE_SSL_FAILED));
+                             code == CURLE_FTP_WEIRD_SERVER_REPLY || code == CURLE_USE_SSL_FAILED ||
+                             // dropped before the greeting
+                             code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
+                             code == CURLE_GOT_NOTHING));
         if (code == CURLE_OK) {
             reply.ok = true;
             return reply;

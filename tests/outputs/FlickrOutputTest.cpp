@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
@@ -271,6 +272,34 @@ TEST_F(FlickrOutput, HostileReplies)
         EXPECT_EQ(client.getLastMsg(), "Server response was invalid");
         EXPECT_EQ(user, "unchanged");
     }
+}
+
+// A service that never answers and one that resets the connection: the call fails quickly with
+// the reason, and the caller's values stay.
+TEST(FlickrClientAgainstHostileServers, CallsFailQuicklyWithTheReason)
+{
+    net::Limits limits;
+    limits.connectTimeoutSeconds = 5;
+    limits.lowSpeedSeconds = 2;
+    net::SetLimits(limits);
+    for (const auto mode : {testsupport::HostileServer::Mode::Silent,
+                            testsupport::HostileServer::Mode::Reset}) {
+        SCOPED_TRACE(mode == testsupport::HostileServer::Mode::Silent ? "silent" : "reset");
+        testsupport::HostileServer server(mode);
+        ASSERT_GT(server.port(), 0);
+        const QString base = QString("http://127.0.0.1:%1/services/").arg(server.port());
+        cppFlickr::Flickr client(kKey, kSecret, {base + "rest/", base + "auth/", base + "upload/"});
+        QString user = "unchanged";
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(client.checkToken("t", user), -1);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(user, "unchanged");
+        EXPECT_TRUE(client.getLastMsg().startsWith(
+            "Could not connect to the server: 127.0.0.1:" + QString::number(server.port())))
+            << client.getLastMsg().toStdString();
+    }
+    net::SetLimits(net::Limits());
 }
 
 #include "FlickrOutputTest.moc"

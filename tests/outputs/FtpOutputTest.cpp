@@ -9,6 +9,7 @@
 #include "tests/outputs/LoopbackServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -188,6 +189,33 @@ TEST_F(FtpOutput, CertificateForAnotherNameIsRefused)
     EXPECT_TRUE(prompts.asked[0].text.contains("127.0.0.1")) << prompts.asked[0].text.toStdString();
     EXPECT_TRUE(testsupport::ReadLines(log).filter("USER").isEmpty());
     EXPECT_TRUE(QDir(root + "/incoming").isEmpty());
+}
+
+// A server that never greets and one that resets the connection: each is a failed logon, told
+// once for all the files (not one "failed to upload" per file), quickly, and nothing hangs.
+TEST_F(FtpOutput, HostileServersEndTheOutputWithAMessage)
+{
+    net::Limits limits = net::GetLimits();
+    limits.lowSpeedSeconds = 2;
+    net::SetLimits(limits);
+    for (const auto mode : {testsupport::HostileServer::Mode::Silent,
+                            testsupport::HostileServer::Mode::Reset}) {
+        SCOPED_TRACE(mode == testsupport::HostileServer::Mode::Silent ? "silent" : "reset");
+        testsupport::HostileServer server(mode);
+        ASSERT_GT(server.port(), 0);
+        CaptureResult result;
+        result.Files = {WriteFile("a.png", "a"), WriteFile("b.png", "b")};
+        testsupport::AnswerPrompts prompts;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(Options(server.port()).Output(result), 0);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_GE(server.connections(), 1);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Failed to Log on to the ftp-server"))
+            << prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(prompts.asked[0].text.contains("127.0.0.1"));
+    }
 }
 
 // Through a firewall: the USER forms log on to the firewall host as remote@host; the schemes

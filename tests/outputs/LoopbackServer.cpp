@@ -4,7 +4,68 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testsupport {
+
+HostileServer::HostileServer(Mode mode) : m_mode(mode)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || ::listen(m_listener, 16) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+HostileServer::~HostileServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+void HostileServer::run()
+{
+    std::vector<int> held;
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0)
+            continue;
+        ++m_connections;
+        if (m_mode == Mode::Reset) {
+            // A zero linger turns the close into a reset.
+            const linger abort{1, 0};
+            ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            ::close(peer);
+        } else {
+            held.push_back(peer);
+        }
+    }
+    for (int peer : held)
+        ::close(peer);
+}
 
 LoopbackServer::LoopbackServer(const QString& script, const QStringList& arguments)
 {

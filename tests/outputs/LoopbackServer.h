@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+
 namespace testsupport {
 
 class LoopbackServer
@@ -25,6 +28,34 @@ private:
     QProcess m_process;
     int m_port = 0;
     QString m_error;
+};
+
+// A server on 127.0.0.1 that misbehaves from the first byte: it takes every connection and then
+// either says nothing (Silent: a hung server) or drops it at once with a reset (Reset). Runs on a
+// thread of its own until the object goes.
+class HostileServer
+{
+public:
+    enum class Mode { Silent, Reset };
+    explicit HostileServer(Mode mode);
+    ~HostileServer();
+    HostileServer(const HostileServer&) = delete;
+    HostileServer& operator=(const HostileServer&) = delete;
+
+    // 0 when no socket could be had.
+    int port() const { return m_port; }
+    // Connections taken so far.
+    int connections() const { return m_connections; }
+
+private:
+    void run();
+
+    Mode m_mode;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
 };
 
 // A throwaway self-signed certificate and key for the name (an IP address or a DNS name), made

@@ -10,10 +10,14 @@
 #include "tests/outputs/LoopbackServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -184,6 +188,68 @@ TEST_F(MailOutput, RefusalsOfTheServerAreReported)
         EXPECT_TRUE(text.contains("127.0.0.1:" + QString::number(server.port()))) << text.toStdString();
         EXPECT_TRUE(QDir(out).isEmpty());
     }
+}
+
+// Servers that cannot be trusted or do not answer: a certificate for another name (no logon
+// goes out), a server that never greets, one that resets the connection. Each ends the send
+// quickly with one message naming the server; nothing arrives.
+TEST_F(MailOutput, HostileServersEndTheSendWithAMessage)
+{
+    net::Limits limits = net::GetLimits();
+    limits.lowSpeedSeconds = 2;
+    net::SetLimits(limits);
+    QString cert, key;
+    ASSERT_TRUE(testsupport::MakeCertificate(testsupport::TempPath("tls"), "elsewhere.test", cert, key));
+    struct Case
+    {
+        const char* what;
+        std::function<int()> start;
+    };
+    std::unique_ptr<LoopbackServer> tls;
+    std::unique_ptr<testsupport::HostileServer> hostile;
+    const Case cases[] = {
+        {"certificate for another name",
+         [&] {
+             tls = std::make_unique<LoopbackServer>(
+                 "smtp_server.py", QStringList{"--out", out, "--log", log, "--cert", cert, "--key",
+                                               key, "--auth", "alice:pw"});
+             net::Limits withCa = net::GetLimits();
+             withCa.caFile = cert;
+             net::SetLimits(withCa);
+             return tls->port();
+         }},
+        {"silent",
+         [&] {
+             hostile = std::make_unique<testsupport::HostileServer>(
+                 testsupport::HostileServer::Mode::Silent);
+             return hostile->port();
+         }},
+        {"reset",
+         [&] {
+             hostile = std::make_unique<testsupport::HostileServer>(
+                 testsupport::HostileServer::Mode::Reset);
+             return hostile->port();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = c.start();
+        ASSERT_GT(port, 0);
+        SetServer(port, 0, "alice", "pw");
+        CaptureResult result;
+        result.Files = {WriteFile("a.png", "picture")};
+        testsupport::AnswerPrompts prompts;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(Preset().Output(result), 0);
+        EXPECT_LT(timer.elapsed(), 10000);
+        const QStringList told = Told(prompts);
+        ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+        EXPECT_TRUE(told[0].startsWith("The message could not be sent.")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("127.0.0.1:" + QString::number(port))) << told[0].toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty());
+    }
+    EXPECT_TRUE(testsupport::ReadLines(log).filter("AUTH").isEmpty()) << "no logon to a stranger";
 }
 
 // Not preset (or no server): the mail program gets the message by argv, nothing interpreted.

@@ -1,18 +1,177 @@
 #include "editor/CPainterMainFrame.h"
 
+#include "editor/CPainterCommands.h"
+#include "editor/CTaskPanePainter.h"
+#include "editor/Ids.h"
+#include "editor/PainterRibbon.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CRecentFileList.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/PackIds.h"
+#include "platform/registry/AppProfile.h"
+#include "resources/StringTable.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTabBar>
+#include <QUrl>
+
+using namespace editor_ids;
+
 IMPLEMENT_QV_DYNCREATE(CPainterChildFrame, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterMainFrame, 0)
 
-CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(frame_ids::SECTION_PAINTER)
+namespace {
+
+constexpr const char* kPainterSection = "Painter Settings";
+constexpr const char* kAppSection = "Settings";
+constexpr QRect kPaneRect(0, 0, 250, 400);
+constexpr DWORD kPaneStyle = 0x56001408;
+constexpr int kZoomSliderWidth = 100;
+constexpr int kZoomSliderMax = 31;
+constexpr int kZoomSliderStart = 16;
+
+// Opens a dropped file as the framework opens a document: an open one is activated.
+class DropFilter : public QObject
 {
-    m_strTitle = "Quorvex Painter";
+public:
+    explicit DropFilter(CPainterMainFrame* frame) : m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!drag->mimeData()->hasUrls())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            QStringList paths;
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths << url.toLocalFile();
+            if (paths.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            m_frame->OpenDroppedFiles(paths);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    CPainterMainFrame* m_frame;
+};
+
+CPainterMainFrame* painterFrameOf(const CMDIChildWnd* child)
+{
+    return child ? dynamic_cast<CPainterMainFrame*>(child->GetMDIFrame()) : nullptr;
 }
 
-void CPainterMainFrame::OnActivate(BOOL bActive)
+} // namespace
+
+QString ToolOptionsCaption(int nToolKind)
 {
-    if (bActive)
-        if (CMainFrameHost* host = MainFrameHost())
-            host->SetActiveFrame(this);
+    struct Row
+    {
+        int first;
+        int last;
+        UINT string;
+    };
+    static constexpr Row kRows[] = {
+        {1, 6, 195},     {14, 14, 195},  {7, 8, 33347},   {11, 11, 217},   {20, 20, 217},
+        {16, 16, 209},   {17, 17, 207},  {18, 18, 223},   {19, 19, 215},   {21, 21, 15265},
+        {22, 22, 15264}, {23, 23, 196},  {25, 25, 202},   {26, 26, 15263}, {27, 27, 253},
+        {28, 28, 586},   {29, 29, 256},  {30, 30, 214},   {31, 31, 213},   {32, 32, 211},
+        {33, 33, 198},   {34, 34, 200},  {35, 35, 254},   {36, 36, 252},   {37, 38, 197},
+        {39, 39, 32874}, {41, 41, 32874}, {43, 43, 204},  {46, 46, 248},
+    };
+    for (const Row& row : kRows)
+        if (nToolKind >= row.first && nToolKind <= row.last)
+            return LoadStringText(row.string);
+    return {};
+}
+
+// --- tab options --------------------------------------------------------------------------------
+
+void MDITabOptions::Read()
+{
+    const auto get = [](const char* name, int def) {
+        return int(appprofile::GetProfileInt(kPainterSection, name, def));
+    };
+    tabMode = get(kShowMDITabs, 1);
+    maximizeChild = get(kMaximizeMDIChild, 1);
+    tabsOnTop = get(kTabsOnTop, 1);
+    activeTabCloseButton = get(kActiveTabCloseButton, 0);
+    tabsStyle = get(kTabsStyle, 4);
+    tabsAutoColor = get(kTabsAutoColor, 0);
+    tabIcons = get(kMDITabsIcons, 1);
+    docMenu = get(kMDITabsDocMenu, 0);
+    dragTabs = get(kDragMDITabs, 1);
+    tabContextMenu = get(kMDITabsContextMenu, 1);
+    borderSize = get(kMDITabsBorderSize, 1);
+    disableChildRedraw = get(kDisableMDIChildRedraw, 1);
+    flatFrame = get(kFlatFrame, 1);
+    customTooltips = get(kCustomTooltips, 0);
+}
+
+void MDITabOptions::Write() const
+{
+    const auto put = [](const char* name, int value) {
+        appprofile::WriteProfileInt(kPainterSection, name, value);
+    };
+    put(kShowMDITabs, tabMode);
+    put(kMaximizeMDIChild, maximizeChild);
+    put(kTabsOnTop, tabsOnTop);
+    put(kActiveTabCloseButton, activeTabCloseButton);
+    put(kTabsStyle, tabsStyle);
+    put(kTabsAutoColor, tabsAutoColor);
+    put(kMDITabsIcons, tabIcons);
+    put(kMDITabsDocMenu, docMenu);
+    put(kDragMDITabs, dragTabs);
+    put(kMDITabsContextMenu, tabContextMenu);
+    put(kMDITabsBorderSize, borderSize);
+    put(kDisableMDIChildRedraw, disableChildRedraw);
+    put(kFlatFrame, flatFrame);
+    put(kCustomTooltips, customTooltips);
+}
+
+// --- child frame ----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPainterChildFrame, CMDIChildWnd)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
+CPainterChildFrame::CPainterChildFrame()
+    : m_pCommands(std::make_unique<CPainterCommands>(
+          [this] { return dynamic_cast<CPainterDoc*>(GetActiveDocument()); }))
+{
+}
+
+CPainterChildFrame::~CPainterChildFrame() = default;
+
+BOOL CPainterChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra)
+{
+    if (m_pCommands->OnCmdMsg(nID, nCode, pExtra))
+        return TRUE;
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra);
 }
 
 BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
@@ -22,4 +181,459 @@ BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*
         if (CMainFrameHost* host = MainFrameHost())
             pParentWnd = host->GetPainterMainFrame();
     return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+void CPainterChildFrame::ActivateFrame(int nCmdShow)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(GetSafeHwnd());
+    CPainterMainFrame* main = painterFrameOf(this);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!sub || !main || !area || nCmdShow == SW_HIDE) {
+        CMDIChildWnd::ActivateFrame(nCmdShow);
+        return;
+    }
+    // A new child in the sub-window mode takes most of the area, never its widget's small hint.
+    if (area->viewMode() == QMdiArea::SubWindowView && !sub->isVisible()) {
+        const QSize room = area->viewport()->size();
+        const QSize size(std::max(room.width() * 3 / 4, std::min(room.width(), 480)),
+                         std::max(room.height() * 3 / 4, std::min(room.height(), 360)));
+        sub->resize(size);
+        const int offset = 24 * int(area->subWindowList().indexOf(sub) % 8);
+        sub->move(offset, offset);
+    }
+    sub->show();
+    if (area->viewMode() == QMdiArea::TabbedView || nCmdShow == SW_SHOWMAXIMIZED)
+        sub->showMaximized();
+    MDIActivate();
+    main->OnUpdateFrameTitle(TRUE);
+    // A document opened in a hidden editor window shows the window, as its placement says.
+    if (!main->IsWindowVisible())
+        main->ActivateFrame(-1);
+}
+
+void CPainterChildFrame::OnUpdateFrameTitle(BOOL)
+{
+    CDocument* doc = GetActiveDocument();
+    SetWindowText(doc ? doc->GetTitle() : m_strTitle);
+    if (CPainterMainFrame* main = painterFrameOf(this))
+        main->OnUpdateFrameTitle(TRUE);
+}
+
+void CPainterChildFrame::OnFileClose()
+{
+    SendMessage(WM_CLOSE);
+}
+
+// --- main frame -----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
+    ON_COMMAND(ID_VIEW_EDITING_PANE, OnViewEditingPane)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_EDITING_PANE, OnUpdateViewEditingPane)
+    ON_COMMAND(ID_VIEW_IMAGE_PROCESSING_PANE, OnViewImageProcessingPane)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_PROCESSING_PANE, OnUpdateViewImageProcessingPane)
+    ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
+    ON_COMMAND(ID_MDI_TABS_GROUP, OnMDITabsGroup)
+    ON_UPDATE_COMMAND_UI(ID_MDI_TABS_GROUP, OnUpdateMDITabsGroup)
+    ON_COMMAND(ID_MDI_MAXIMIZE_CHILD, OnMDIMaximizeChild)
+    ON_UPDATE_COMMAND_UI(ID_MDI_MAXIMIZE_CHILD, OnUpdateMDIMaximizeChild)
+    ON_COMMAND(ID_MDI_TABS_AUTO_COLOR, OnMDITabsAutoColor)
+    ON_UPDATE_COMMAND_UI(ID_MDI_TABS_AUTO_COLOR, OnUpdateMDITabsAutoColor)
+    ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+    ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
+    ON_COMMAND(ID_FILE_OPEN_IMAGE, OnFileOpenImage)
+    ON_COMMAND(ID_OPEN_MULTI_LAYER, OnOpenMultiLayerFile)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFile)
+    ON_MESSAGE(WM_INSERT_FILE, OnForwardToView)
+    ON_MESSAGE(WM_BROWSE_ITEM, OnForwardBrowseItem)
+    ON_MESSAGE(WM_PROPERTY_BAR_SHOWN, OnPropertyBarShown)
+    ON_MESSAGE(WM_BRING_TO_TOP, OnBringToTop)
+    ON_REGISTERED_MESSAGE(BCGM_ON_HIGHLIGHT_RIBBON_LIST_ITEM, OnHighlightRibbonListItem)
+    ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnReturnZero)
+    ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZEHELP, OnReturnZero)
+END_MESSAGE_MAP()
+
+CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(frame_ids::SECTION_PAINTER)
+{
+    m_strTitle = "Quorvex Painter";
+    m_tabs.Read();
+}
+
+CPainterMainFrame::~CPainterMainFrame() = default;
+
+int CPainterMainFrame::OnCreate(CCreateContext* pContext)
+{
+    if (CMainFrameBase::OnCreate(pContext) == -1)
+        return -1;
+    QMainWindow* window = GetMainWindow();
+    CBCGPRibbonBar* ribbon = m_Impl.CreateRibbonBar(PainterRibbonTable());
+    if (!ribbon)
+        return -1;
+    ribbon->EnableToolTips(appprofile::GetProfileInt(kAppSection, "ShowToolTips", 1),
+                           appprofile::GetProfileInt(kAppSection, "bShowToolTipDescr", 1));
+    ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
+    if (!CreateTaskPanes() || !CreateStatusBar())
+        return -1;
+
+    m_pEditingPane->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_pProcessingPane->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_pEditingPane->DockToFrame(window, CBRS_ALIGN_LEFT);
+    m_pProcessingPane->DockToFrame(window, CBRS_ALIGN_RIGHT);
+    m_Impl.AddPane(m_pEditingPane.get());
+    m_Impl.AddPane(m_pProcessingPane.get());
+
+    // Files dropped on the frame open as documents; the filter also ends the frame's
+    // connections when the frame goes.
+    window->setAcceptDrops(true);
+    m_pDropFilter = std::make_unique<DropFilter>(this);
+    window->installEventFilter(m_pDropFilter.get());
+    if (QMdiArea* area = GetMdiArea()) {
+        area->setObjectName(QStringLiteral("PainterMdiArea"));
+        QObject::connect(area, &QMdiArea::subWindowActivated, m_pDropFilter.get(),
+                         [this](QMdiSubWindow*) { OnUpdateFrameTitle(TRUE); });
+    }
+    ApplyMDITabs(FALSE);
+    ribbon->RecalcLayout();
+    return 0;
+}
+
+QWidget* CPainterMainFrame::CreateFrameWidget(CWnd* pParentWnd)
+{
+    QWidget* widget = CBCGPMDIFrameWnd::CreateFrameWidget(pParentWnd);
+    // Room for the ribbon, both panes and an image; a stored placement replaces it.
+    if (widget)
+        widget->resize(1280, 800);
+    return widget;
+}
+
+bool CPainterMainFrame::CreateTaskPanes()
+{
+    m_pEditingPane = std::make_unique<CTaskPanePainter>(CTaskPanePainter::EditingTools);
+    if (!m_pEditingPane->Create(LoadStringText(IDS_EDITING_TOOLS), this, kPaneRect, TRUE,
+                                ID_PANE_EDITING_TOOLS, kPaneStyle | CBRS_LEFT))
+        return false;
+    m_pProcessingPane = std::make_unique<CTaskPanePainter>(CTaskPanePainter::ImageProcessing);
+    return m_pProcessingPane->Create(LoadStringText(IDS_IMAGE_PROCESSING), this, kPaneRect, TRUE,
+                                     ID_PANE_IMAGE_PROCESSING, kPaneStyle | CBRS_RIGHT);
+}
+
+bool CPainterMainFrame::CreateStatusBar()
+{
+    QMainWindow* window = GetMainWindow();
+    m_pStatusBar = new CBCGPRibbonStatusBar(window);
+    if (!m_pStatusBar->Create(this, ID_VIEW_STATUS_BAR))
+        return false;
+    // The maker's two links are left out: there is no site of ours to point them at.
+    auto pane = std::make_unique<CBCGPRibbonStatusBarPane>(ID_ZOOM_PANE, QStringLiteral("100%"));
+    m_pStatusBar->AddExtendedElement(std::move(pane), QStringLiteral("Zoom"));
+    if (auto* label = qobject_cast<QLabel*>(m_pStatusBar->FindByID(ID_ZOOM_PANE)->GetWidget())) {
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("1000%")) + 8);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    auto slider = std::make_unique<CBCGPRibbonSlider>(ID_ZOOM_SLIDER, kZoomSliderWidth);
+    slider->SetZoomButtons(TRUE);
+    slider->SetRange(0, kZoomSliderMax);
+    slider->SetPos(kZoomSliderStart);
+    m_pStatusBar->AddExtendedElement(std::move(slider), QStringLiteral("Zoom Slider"));
+    return true;
+}
+
+void CPainterMainFrame::OnDestroy()
+{
+    m_tabs.Write();
+    m_pDropFilter.reset();
+    CMainFrameBase::OnDestroy();
+}
+
+void CPainterMainFrame::OnActivate(BOOL bActive)
+{
+    if (bActive)
+        if (CMainFrameHost* host = MainFrameHost())
+            host->SetActiveFrame(this);
+}
+
+void CPainterMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (bAddToTitle && doc && !doc->GetTitle().isEmpty())
+        SetWindowText(doc->GetTitle() + " - " + m_strTitle);
+    else
+        SetWindowText(m_strTitle);
+}
+
+CPainterView* CPainterMainFrame::GetActivePainterView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<CPainterView*>(child->GetActiveView()) : nullptr;
+}
+
+CPainterDoc* CPainterMainFrame::GetActivePainterDoc() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<CPainterDoc*>(child->GetActiveDocument()) : nullptr;
+}
+
+COLORREF CPainterMainFrame::GetRibbonColor(UINT nID) const
+{
+    CBCGPRibbonBar* ribbon = m_Impl.GetRibbonBar();
+    auto* button = ribbon ? dynamic_cast<CBCGPRibbonColorButton*>(ribbon->FindByID(nID)) : nullptr;
+    if (!button)
+        return COLORREF(-1);
+    return button->GetColor() == COLORREF(-1) ? button->GetAutomaticColor() : button->GetColor();
+}
+
+CBCGPRibbonSlider* CPainterMainFrame::GetZoomSlider() const
+{
+    return m_pStatusBar ? dynamic_cast<CBCGPRibbonSlider*>(m_pStatusBar->FindByID(ID_ZOOM_SLIDER))
+                        : nullptr;
+}
+
+void CPainterMainFrame::SetZoomText(const QString& text)
+{
+    if (CBCGPRibbonBaseElement* pane = m_pStatusBar ? m_pStatusBar->FindByID(ID_ZOOM_PANE) : nullptr)
+        pane->GetAction()->setText(text);
+}
+
+QString CPainterMainFrame::GetZoomText() const
+{
+    CBCGPRibbonBaseElement* pane = m_pStatusBar ? m_pStatusBar->FindByID(ID_ZOOM_PANE) : nullptr;
+    return pane ? pane->GetAction()->text() : QString();
+}
+
+// --- tabs -----------------------------------------------------------------------------------------
+
+void CPainterMainFrame::ApplyMDITabs(BOOL bRecreate)
+{
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    QMdiSubWindow* active = area->activeSubWindow();
+    if (m_tabs.tabMode == 0) {
+        area->setViewMode(QMdiArea::SubWindowView);
+        area->cascadeSubWindows();
+        if (active)
+            area->setActiveSubWindow(active);
+    } else {
+        // Tabbed groups have no counterpart here: they are the tabs, movable.
+        area->setViewMode(QMdiArea::TabbedView);
+        area->setTabPosition(m_tabs.tabsOnTop ? QTabWidget::North : QTabWidget::South);
+        area->setTabsClosable(m_tabs.tabMode == 2 ? !m_tabs.activeTabCloseButton
+                                                  : m_tabs.maximizeChild != 0);
+        area->setTabsMovable(m_tabs.tabMode == 2 || m_tabs.dragTabs != 0);
+        area->setDocumentMode(m_tabs.flatFrame != 0);
+    }
+    if (auto* bar = area->findChild<QTabBar*>())
+        bar->setProperty("qvAutoColor", m_tabs.tabsAutoColor != 0);
+    if (bRecreate) {
+        const bool maximized = m_tabs.tabMode != 0 && m_tabs.maximizeChild;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (maximized)
+                sub->showMaximized();
+            else
+                sub->showNormal();
+        }
+    }
+    if (m_pEditingPane && m_pEditingPane->GetDockWidget())
+        m_pEditingPane->GetDockWidget()->raise();
+    if (QMainWindow* window = GetMainWindow())
+        window->update();
+}
+
+void CPainterMainFrame::OnMDITabsGroup()
+{
+    m_tabs.tabMode = m_tabs.tabMode == 2 ? 1 : 2;
+    ApplyMDITabs(TRUE);
+}
+
+void CPainterMainFrame::OnUpdateMDITabsGroup(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_tabs.tabMode == 2);
+}
+
+void CPainterMainFrame::OnMDIMaximizeChild()
+{
+    m_tabs.maximizeChild = !m_tabs.maximizeChild;
+    ApplyMDITabs(TRUE);
+}
+
+void CPainterMainFrame::OnUpdateMDIMaximizeChild(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_tabs.maximizeChild != 0);
+}
+
+void CPainterMainFrame::OnMDITabsAutoColor()
+{
+    m_tabs.tabsAutoColor = !m_tabs.tabsAutoColor;
+    ApplyMDITabs(FALSE);
+}
+
+void CPainterMainFrame::OnUpdateMDITabsAutoColor(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_tabs.tabsAutoColor != 0);
+}
+
+void CPainterMainFrame::OnWindowCascade()
+{
+    if (QMdiArea* area = GetMdiArea())
+        area->cascadeSubWindows();
+}
+
+void CPainterMainFrame::OnWindowArrange()
+{
+    if (QMdiArea* area = GetMdiArea())
+        area->tileSubWindows();
+}
+
+// --- panes ----------------------------------------------------------------------------------------
+
+void CPainterMainFrame::togglePane(CTaskPanePainter* pane)
+{
+    if (pane && pane->GetDockWidget())
+        pane->ShowControlBar(pane->GetDockWidget()->isHidden());
+}
+
+void CPainterMainFrame::updatePaneCheck(CTaskPanePainter* pane, CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(pane && pane->GetDockWidget() && !pane->GetDockWidget()->isHidden());
+}
+
+void CPainterMainFrame::OnViewEditingPane()
+{
+    togglePane(m_pEditingPane.get());
+}
+
+void CPainterMainFrame::OnUpdateViewEditingPane(CCmdUI* pCmdUI)
+{
+    updatePaneCheck(m_pEditingPane.get(), pCmdUI);
+}
+
+void CPainterMainFrame::OnViewImageProcessingPane()
+{
+    togglePane(m_pProcessingPane.get());
+}
+
+void CPainterMainFrame::OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI)
+{
+    updatePaneCheck(m_pProcessingPane.get(), pCmdUI);
+}
+
+void CPainterMainFrame::OnViewStatusBar()
+{
+    if (m_pStatusBar)
+        m_pStatusBar->setVisible(m_pStatusBar->isHidden());
+}
+
+void CPainterMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pStatusBar && !m_pStatusBar->isHidden());
+}
+
+// --- files ----------------------------------------------------------------------------------------
+
+void CPainterMainFrame::OpenDroppedFiles(const QStringList& paths)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (const QString& path : paths)
+        app->OpenDocumentFile(path);
+}
+
+void CPainterMainFrame::OnFileOpenImage()
+{
+    PromptRequest request;
+    request.kind = PromptRequest::ImageFile;
+    request.imageOpen = true;
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result == IDOK && !answer.paths.isEmpty())
+        OpenDroppedFiles(answer.paths);
+}
+
+void CPainterMainFrame::OnOpenMultiLayerFile()
+{
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    request.filter = LoadStringText(IDS_MULTI_LAYER_FILTER);
+    request.defaultExt = "qvi";
+    const PromptAnswer answer = Ask(request);
+    if (answer.result == IDOK && !answer.paths.isEmpty())
+        OpenDroppedFiles(answer.paths);
+}
+
+void CPainterMainFrame::OnFileClose()
+{
+    // Reached only when no document took the command: the editor window itself closes.
+    SendMessage(WM_CLOSE);
+}
+
+BOOL CPainterMainFrame::OnOpenRecentFile(UINT nID)
+{
+    if (CMainFrameHost* host = MainFrameHost())
+        host->SelectSettingsSection(frame_ids::SECTION_PAINTER);
+    CWinApp* app = AfxGetApp();
+    CRecentFileList* list = app ? app->m_pRecentFileList : nullptr;
+    const int index = int(nID - ID_FILE_MRU_FIRST);
+    if (!list || index >= list->GetSize() || (*list)[index].isEmpty())
+        return TRUE;
+    const QString path = (*list)[index];
+    // A file that is gone, or no longer opens, leaves the list.
+    if (!QFileInfo::exists(path) || !app->OpenDocumentFile(path))
+        list->Remove(index);
+    return TRUE;
+}
+
+void CPainterMainFrame::OnUpdateRecentFile(CCmdUI* pCmdUI)
+{
+    CWinApp* app = AfxGetApp();
+    CRecentFileList* list = app ? app->m_pRecentFileList : nullptr;
+    pCmdUI->Enable(list && list->GetSize() > 0 && !(*list)[0].isEmpty());
+}
+
+// --- messages -------------------------------------------------------------------------------------
+
+LRESULT CPainterMainFrame::OnForwardToView(WPARAM wParam, LPARAM lParam)
+{
+    CMDIChildWnd* child = MDIGetActive();
+    // An effect entry runs its chain; one that does not import goes to the view as any file.
+    const auto* path = reinterpret_cast<const QString*>(wParam);
+    if (auto* painter = dynamic_cast<CPainterChildFrame*>(child);
+        painter && path && QFileInfo(*path).suffix().compare("qve", Qt::CaseInsensitive) == 0 &&
+        painter->GetCommands().RunEffectFile(*path))
+        return 1;
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return view ? view->SendMessage(WM_INSERT_FILE, wParam, lParam) : 0;
+}
+
+LRESULT CPainterMainFrame::OnForwardBrowseItem(WPARAM wParam, LPARAM lParam)
+{
+    CMDIChildWnd* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return view ? view->SendMessage(WM_BROWSE_ITEM, wParam, lParam) : 0;
+}
+
+LRESULT CPainterMainFrame::OnPropertyBarShown(WPARAM, LPARAM lParam)
+{
+    if (m_pEditingPane && m_pEditingPane->GetSecondGroup() >= 0)
+        m_pEditingPane->SetGroupName(m_pEditingPane->GetSecondGroup(), ToolOptionsCaption(int(lParam)));
+    return 0;
+}
+
+LRESULT CPainterMainFrame::OnBringToTop(WPARAM, LPARAM)
+{
+    BringWindowToTop();
+    return 1;
+}
+
+LRESULT CPainterMainFrame::OnHighlightRibbonListItem(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT CPainterMainFrame::OnReturnZero(WPARAM, LPARAM)
+{
+    return 0;
 }

@@ -1,28 +1,159 @@
 #pragma once
-// The image editor's child frame and main frame, as the application creates them with the
-// editor's document and view.
+// The image editor's window: a main frame holding each open image in a child frame (sub-windows
+// or tabs, as the tab options say), with the editor's ribbon, a status bar with the zoom pane and
+// slider, and the "Editing Tools" and "Image Processing" panes. It forwards the insert and
+// browse messages to the active view, renames the tool-options group after the current tool and
+// answers the hand-over's bring-to-top message.
 
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
 #include "platform/framework/CMainFrameBase.h"
+#include "platform/pack/CBCGPFrameWnd.h"
+
+#include <QString>
+
+#include <memory>
+
+class CBCGPRibbonSlider;
+class CPainterCommands;
+class CBCGPRibbonStatusBar;
+class CTaskPanePainter;
+class QMdiSubWindow;
 
 class CPainterChildFrame : public CMDIChildWnd
 {
     DECLARE_QV_DYNCREATE(CPainterChildFrame)
+    DECLARE_MESSAGE_MAP()
 
 public:
+    CPainterChildFrame();
+    ~CPainterChildFrame() override;
+
+    // The view's commands that need only the document; asked before the view.
+    CPainterCommands& GetCommands() { return *m_pCommands; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
     // Opens inside the editor's main frame, whichever frame is the main window.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    // Shows the child as the tab options say: a tab, maximised, or a window of a useful size.
+    void ActivateFrame(int nCmdShow = -1) override;
+    // The child shows its document's title; the main frame's caption follows.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+protected:
+    // Closes this child's document only (asking to save it first).
+    void OnFileClose();
+
+private:
+    std::unique_ptr<CPainterCommands> m_pCommands;
 };
 
-class CPainterMainFrame : public CMainFrameBase<CMDIFrameWnd>
+// The tab options, stored in "Painter Settings".
+struct MDITabOptions
+{
+    int tabMode = 1; // 0 sub-windows, 1 tabs, 2 tabbed groups
+    int maximizeChild = 1;
+    int tabsOnTop = 1;
+    int activeTabCloseButton = 0;
+    int tabsStyle = 4;
+    int tabsAutoColor = 0;
+    int tabIcons = 1;
+    int docMenu = 0;
+    int dragTabs = 1;
+    int tabContextMenu = 1;
+    int borderSize = 1;
+    int disableChildRedraw = 1;
+    int flatFrame = 1;
+    int customTooltips = 0;
+
+    void Read();
+    void Write() const;
+};
+
+class CPainterMainFrame : public CMainFrameBase<CBCGPMDIFrameWnd>
 {
     DECLARE_QV_DYNCREATE(CPainterMainFrame)
+    DECLARE_MESSAGE_MAP()
 
 public:
     CPainterMainFrame();
+    ~CPainterMainFrame() override;
+
+    // The active child's view when it is a painter view; null otherwise.
+    CPainterView* GetActivePainterView() const;
+    CPainterDoc* GetActivePainterDoc() const;
+    // The colour of the first ribbon colour button with the command (its automatic colour when
+    // the automatic choice is made); (COLORREF)-1 when no element has the id.
+    COLORREF GetRibbonColor(UINT nID) const;
+    // The category bar is not part of the editor yet: these show nothing.
+    void ShowEffectCategories() {}
+    void ShowCaptureFolder() {}
+
+    // Applies the tab options to the MDI area; with recreate the children are shown anew.
+    void ApplyMDITabs(BOOL bRecreate);
+    const MDITabOptions& GetTabOptions() const { return m_tabs; }
+
+    CBCGPRibbonBar* GetRibbonBar() { return m_Impl.GetRibbonBar(); }
+    CBCGPRibbonStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    CBCGPRibbonSlider* GetZoomSlider() const;
+    // The zoom pane's text.
+    void SetZoomText(const QString& text);
+    QString GetZoomText() const;
+    CTaskPanePainter* GetEditingPane() const { return m_pEditingPane.get(); }
+    CTaskPanePainter* GetProcessingPane() const { return m_pProcessingPane.get(); }
+
+    // Opens each file as a document of the editor (dropped files come here).
+    void OpenDroppedFiles(const QStringList& paths);
+
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
 protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+    int OnCreate(CCreateContext* pContext) override;
+    void OnDestroy() override;
     void OnActivate(BOOL bActive) override;
+
+    bool CreateTaskPanes();
+    bool CreateStatusBar();
+
+    void OnViewEditingPane();
+    void OnUpdateViewEditingPane(CCmdUI* pCmdUI);
+    void OnViewImageProcessingPane();
+    void OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI);
+    void OnViewStatusBar();
+    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    void OnMDITabsGroup();
+    void OnUpdateMDITabsGroup(CCmdUI* pCmdUI);
+    void OnMDIMaximizeChild();
+    void OnUpdateMDIMaximizeChild(CCmdUI* pCmdUI);
+    void OnMDITabsAutoColor();
+    void OnUpdateMDITabsAutoColor(CCmdUI* pCmdUI);
+    void OnWindowCascade();
+    void OnWindowArrange();
+    void OnFileOpenImage();
+    void OnOpenMultiLayerFile();
+    void OnFileClose();
+    BOOL OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFile(CCmdUI* pCmdUI);
+
+    LRESULT OnForwardToView(WPARAM wParam, LPARAM lParam);
+    LRESULT OnForwardBrowseItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPropertyBarShown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBringToTop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHighlightRibbonListItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReturnZero(WPARAM wParam, LPARAM lParam);
+
+private:
+    void togglePane(CTaskPanePainter* pane);
+    static void updatePaneCheck(CTaskPanePainter* pane, CCmdUI* pCmdUI);
+
+    MDITabOptions m_tabs;
+    std::unique_ptr<CTaskPanePainter> m_pEditingPane;
+    std::unique_ptr<CTaskPanePainter> m_pProcessingPane;
+    CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
+    std::unique_ptr<QObject> m_pDropFilter;
 };
+
+// The caption of the tool-options group for a tool kind (empty for kinds without one).
+QString ToolOptionsCaption(int nToolKind);

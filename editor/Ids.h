@@ -62,6 +62,74 @@ constexpr UINT ID_HISTOGRAM = 32910;
 constexpr UINT ID_HANDLE_MODE_FIRST = 33078;
 constexpr UINT ID_HANDLE_MODE_LAST = 33083;
 
+// The editor window: its panes, bars, tab options and messages.
+constexpr UINT IDR_PAINTER_RIBBON_IMAGES = 873;
+constexpr UINT ID_PANE_EDITING_TOOLS = 32760;
+constexpr UINT ID_PANE_IMAGE_PROCESSING = 32761;
+constexpr UINT ID_VIEW_EDITING_PANE = 32875;
+constexpr UINT ID_VIEW_IMAGE_PROCESSING_PANE = 32919;
+constexpr UINT ID_VIEW_CATEGORY_MANAGER = 32920;
+constexpr UINT ID_VIEW_LAYER_MANAGER = 33119;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+constexpr UINT ID_ZOOM_SLIDER = 3185;
+constexpr UINT ID_ZOOM_PANE = 3186;
+constexpr UINT ID_MDI_TABS_GROUP = 33440;
+constexpr UINT ID_MDI_MAXIMIZE_CHILD = 33442;
+constexpr UINT ID_MDI_TABS_AUTO_COLOR = 33443;
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_ARRANGE = 57651;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_OPEN_IMAGE = 20002;
+constexpr UINT ID_FILE_NEW_IMAGE = 20006;
+constexpr UINT ID_OPEN_MULTI_LAYER = 6905;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_FILE_MRU_FIRST = 57616;
+constexpr UINT ID_FILE_MRU_LAST = 57631;
+constexpr UINT ID_PAPER_COLOR = 33386;
+constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
+constexpr UINT ID_PALETTE_TOOLBAR = 984;
+constexpr UINT ID_CATEGORY_PALETTE = 1004;
+constexpr UINT ID_OPTION_BAR = 3011;
+// Tool commands of the palette (the draw view turns them into tools).
+constexpr UINT ID_TOOL_FIRST = 3031;
+constexpr UINT ID_TOOL_LAST = 3072;
+// Private messages of the editor window.
+constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
+constexpr UINT WM_BRING_TO_TOP = 0x804;
+constexpr UINT WM_INSERT_FILE = 0x83FE;
+constexpr UINT WM_BROWSE_ITEM = 0x938C;
+// Effects: 19005 opens the effect sheet; each of 19006..19069 is one effect.
+constexpr UINT ID_EFFECTS = 19005;
+constexpr UINT ID_EFFECT_FIRST = 19006;
+constexpr UINT ID_EFFECT_LAST = 19069;
+// One-click outputs.
+constexpr UINT ID_ONE_CLICK_FIRST = 40001;
+constexpr UINT ID_ONE_CLICK_LAST = 40028;
+constexpr UINT ID_OUTPUT_OPTIONS = 32935;
+// Strings of the editor window.
+constexpr UINT IDS_EDITING_TOOLS = 175;
+constexpr UINT IDS_IMAGE_PROCESSING = 763;
+constexpr UINT IDS_IMAGE_PROCESSING_2 = 172;
+constexpr UINT IDS_CANNOT_SHADOW_SELECTION = 59147;
+constexpr UINT IDS_CANNOT_EXPAND_SELECTION = 59148;
+// The tab options in "Painter Settings".
+constexpr const char* kShowMDITabs = "ShowMDITabs";
+constexpr const char* kMaximizeMDIChild = "MaximizeMDIChild";
+constexpr const char* kTabsOnTop = "TabsOnTop";
+constexpr const char* kActiveTabCloseButton = "ActiveTabCloseButton";
+constexpr const char* kTabsStyle = "TabsStyle";
+constexpr const char* kTabsAutoColor = "TabsAutoColor";
+constexpr const char* kMDITabsIcons = "MDITabsIcons";
+constexpr const char* kMDITabsDocMenu = "MDITabsDocMenu";
+constexpr const char* kDragMDITabs = "DragMDITabs";
+constexpr const char* kMDITabsContextMenu = "MDITabsContextMenu";
+constexpr const char* kMDITabsBorderSize = "MDITabsBorderSize";
+constexpr const char* kDisableMDIChildRedraw = "DisableMDIChildRedraw";
+constexpr const char* kFlatFrame = "FlatFrame";
+constexpr const char* kCustomTooltips = "CustomTooltips";
+
 // Output and clipboard commands.
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_COPY_CANVAS = 33488;

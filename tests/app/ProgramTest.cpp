@@ -2,6 +2,9 @@
 // once, and closing the last visible frame ends the process.
 
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QImage>
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +23,10 @@ constexpr Window kNoWindow = None;
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <chrono>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 namespace {
@@ -168,6 +174,110 @@ TEST(Program, ADocumentThatCannotBeOpenedIsToldAndThenEndsTheProgram)
     watcher.requestClose(message);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+// The window manager's state atoms of a window (_NET_WM_STATE), by name.
+std::vector<std::string> netWmState(Display* display, Window window)
+{
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(display, atoms[i])) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        XFree(data);
+    }
+    return names;
+}
+
+bool hasState(const std::vector<std::string>& states, const char* name)
+{
+    return std::find(states.begin(), states.end(), name) != states.end();
+}
+
+// Under a window manager a client is mapped inside the manager's frame, out of the root's sight:
+// its client list names it instead.
+Window waitForClient(MapWatcher& watcher, const std::string& title, std::chrono::seconds limit)
+{
+    Display* display = watcher.display();
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = kNoWindow;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 1024, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            const auto* windows = reinterpret_cast<Window*>(data);
+            for (unsigned long i = 0; i < count && found == kNoWindow; ++i)
+                if (watcher.titleOf(windows[i]).find(title) != std::string::npos)
+                    found = windows[i];
+            XFree(data);
+        }
+        if (found != kNoWindow)
+            return found;
+        usleep(50000);
+    }
+    return kNoWindow;
+}
+
+// As a user starts it: a picture on the command line opens the editor with the file's name in
+// its title; "-i" opens the editor maximised.
+TEST(Program, APictureOpensTheEditorNamedAfterItAndTheISwitchMaximisesIt)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 120, 200));
+    const QString path = testsupport::TempPath("picture.png");
+    ASSERT_TRUE(picture.save(path));
+    {
+        MapWatcher watcher;
+        ASSERT_NE(watcher.display(), nullptr);
+        QProcess program;
+        program.start(QUORVEX_PROGRAM, {path});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const Window frame = waitForClient(watcher, "Quorvex Painter", std::chrono::seconds(20));
+        ASSERT_NE(frame, kNoWindow) << "the editor never appeared";
+        // The title follows the document as soon as it is open.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (watcher.titleOf(frame) != "picture.png - Quorvex Painter" &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(50000);
+        EXPECT_EQ(watcher.titleOf(frame), "picture.png - Quorvex Painter");
+        watcher.requestClose(frame);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+    MapWatcher watcher;
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {"-I"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const Window frame = waitForClient(watcher, "Quorvex Painter", std::chrono::seconds(20));
+    ASSERT_NE(frame, kNoWindow) << "the editor never appeared";
+    std::vector<std::string> states;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        usleep(50000);
+        states = netWmState(watcher.display(), frame);
+    } while (!(hasState(states, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               hasState(states, "_NET_WM_STATE_MAXIMIZED_HORZ")) &&
+             std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(hasState(states, "_NET_WM_STATE_MAXIMIZED_VERT"));
+    EXPECT_TRUE(hasState(states, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+    // The new image would ask to be saved; the window's state is all this part is about.
+    program.kill();
+    program.waitForFinished(20000);
 }
 
 } // namespace

@@ -1,0 +1,351 @@
+#include "editor/CPainterCommands.h"
+
+#include "canvas/ClipboardLayer.h"
+#include "canvas/FCCmdImgEffect.h"
+#include "canvas/FCCmdLayer.h"
+#include "canvas/FCCmdSelection.h"
+#include "capture/options/CaptureResult.h"
+#include "editor/CPainterDoc.h"
+#include "editor/Ids.h"
+#include "effects/GlowShadow.h"
+#include "filters/CFilters.h"
+#include "filters/EffectCatalogue.h"
+#include "filters/Frames.h"
+#include "imaging/FCPixelFill.h"
+#include "outputs/CWindowOptions.h"
+#include "outputs/Ids.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CWaitCursor.h"
+#include "resources/StringTable.h"
+
+#include <memory>
+
+using namespace editor_ids;
+
+namespace {
+
+constexpr UINT ID_SELECT_ALL = 33095;
+constexpr UINT ID_SELECTION_CLEAR = 33097;
+constexpr UINT ID_SELECTION_INVERT = 4123;
+constexpr UINT ID_CROP = 33052;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_EDIT_PASTE = 57637;
+constexpr UINT ID_PASTE_IMAGE = 33028;
+
+// The Default-list element each one-click output command runs (-1: none), with the window
+// output's selection method and office window for the paste-to-window commands.
+struct OneClick
+{
+    UINT id;
+    int element;
+    int kind;
+    int selectionMethod = -1;
+    int officeWindow = -1;
+};
+constexpr OneClick kOneClicks[] = {
+    {40001, 11, OutputKind::Printer},    {40002, 4, OutputKind::File},
+    {40003, 12, OutputKind::Clipboard},  {40004, -1, OutputKind::Mail},
+    {40005, 3, OutputKind::ExternalTool}, {40006, 0, OutputKind::FTP},
+    {40027, 1, OutputKind::HTTP},        {40008, 5, OutputKind::Wallpaper},
+    {40009, 13, OutputKind::ScreenNote}, {40023, 7, OutputKind::Word},
+    {40024, 8, OutputKind::Excel},       {40026, 9, OutputKind::PowerPoint},
+    {40025, 10, OutputKind::Flickr},     {40010, 6, OutputKind::Window, 0},
+    {40011, 6, OutputKind::Window, 1},   {40013, 6, OutputKind::Window, 3},
+    {40007, 6, OutputKind::Window, 2},   {40012, 6, OutputKind::Window, 2},
+    {40014, 6, OutputKind::Window, 4, 0}, {40015, 6, OutputKind::Window, 4, 1},
+    {40016, 6, OutputKind::Window, 4, 2}, {40017, 6, OutputKind::Window, 4, 3},
+    {40018, 6, OutputKind::Window, 4, 4}, {40019, 6, OutputKind::Window, 4, 5},
+    {40020, 6, OutputKind::Window, 4, 6}, {40021, 6, OutputKind::Window, 4, 7},
+    {40022, 6, OutputKind::Window, 4, 8},
+};
+
+const OneClick* findOneClick(UINT nID)
+{
+    for (const OneClick& c : kOneClicks)
+        if (c.id == nID)
+            return &c;
+    return nullptr;
+}
+
+// The kinds whose outputs deliver today. Mail goes through the document's own mail command,
+// which is not there yet; office documents and screen notes cannot be made yet.
+bool kindSends(int kind)
+{
+    switch (kind) {
+    case OutputKind::Printer:
+    case OutputKind::File:
+    case OutputKind::Clipboard:
+    case OutputKind::ExternalTool:
+    case OutputKind::FTP:
+    case OutputKind::HTTP:
+    case OutputKind::Wallpaper:
+    case OutputKind::Window:
+    case OutputKind::Flickr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A pixel colour (blue first) from a stored colour (red first), keeping the top byte.
+RGBQUAD pixelColour(DWORD colorref)
+{
+    RGBQUAD c;
+    c.rgbRed = BYTE(colorref & 0xFF);
+    c.rgbGreen = BYTE((colorref >> 8) & 0xFF);
+    c.rgbBlue = BYTE((colorref >> 16) & 0xFF);
+    c.rgbReserved = BYTE((colorref >> 24) & 0xFF);
+    return c;
+}
+
+// Hint 15 with the current layer.
+void layerChanged(CPainterDoc& doc)
+{
+    doc.UpdateAllViews(nullptr, HINT_LAYER_CHANGED,
+                       reinterpret_cast<CObject*>(doc.GetCanvas().GetCurrentLayer()));
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
+    ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
+    ON_UPDATE_COMMAND_UI(ID_SELECT_ALL, OnUpdateEnabled)
+    ON_COMMAND(ID_SELECTION_CLEAR, OnSelectionClear)
+    ON_UPDATE_COMMAND_UI(ID_SELECTION_CLEAR, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_SELECTION_INVERT, OnSelectionInvert)
+    ON_UPDATE_COMMAND_UI(ID_SELECTION_INVERT, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_CROP, OnCrop)
+    ON_UPDATE_COMMAND_UI(ID_CROP, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_PASTE_IMAGE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_PASTE_IMAGE, OnUpdateEnabled)
+    ON_COMMAND_EX_RANGE(ID_EFFECT_FIRST, ID_EFFECT_LAST, OnFilterCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EFFECT_FIRST, ID_EFFECT_LAST, OnUpdateEnabled)
+    ON_COMMAND_EX_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnOneClickCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnUpdateOneClick)
+    ON_COMMAND(33025, OnNoAction)
+    ON_COMMAND(33027, OnNoAction)
+    ON_COMMAND(3030, OnNoAction)
+    ON_COMMAND(57632, OnNoAction)
+    ON_COMMAND(32990, OnNoAction)
+    ON_UPDATE_COMMAND_UI(33025, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(33027, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(3030, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(57632, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(32990, OnUpdateDisabled)
+END_MESSAGE_MAP()
+
+CPainterCommands::CPainterCommands(std::function<CPainterDoc*()> document)
+    : m_document(std::move(document))
+{
+}
+
+bool CPainterCommands::HasSelection() const
+{
+    CPainterDoc* doc = Doc();
+    return doc && doc->GetCanvas().HasSelection();
+}
+
+void CPainterCommands::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(HasSelection());
+}
+
+void CPainterCommands::OnUpdateEnabled(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Doc() != nullptr);
+}
+
+void CPainterCommands::OnUpdateDisabled(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+// --- selection ----------------------------------------------------------------------------------
+
+void CPainterCommands::OnSelectAll()
+{
+    if (CPainterDoc* doc = Doc())
+        doc->ExecuteCommand(new FCCmdSelectionCanvasAll);
+}
+
+void CPainterCommands::OnSelectionClear()
+{
+    if (HasSelection())
+        Doc()->ExecuteCommand(new FCCmdSelectionClear);
+}
+
+void CPainterCommands::OnSelectionInvert()
+{
+    if (HasSelection())
+        Doc()->ExecuteCommand(new FCCmdSelectionInvert);
+}
+
+void CPainterCommands::OnCrop()
+{
+    CPainterDoc* doc = Doc();
+    if (!HasSelection() || !doc->GetCanvas().GetCurrentLayer())
+        return;
+    const RECT rc = doc->GetCanvas().GetSelection().GetCanvasRect();
+    doc->ExecuteCommand(new FCCmdCanvasCrop_Layer(doc->GetCanvas().GetCurrentLayer(), rc));
+    layerChanged(*doc);
+}
+
+void CPainterCommands::OnEditCut()
+{
+    CPainterDoc* doc = Doc();
+    if (!HasSelection() || !doc->GetCanvas().GetCurrentLayer())
+        return;
+    // The pixels go to the clipboard before they are filled, so a cut loses nothing.
+    doc->OnEditCopy();
+    const bool transparent = CPainterDoc::IsTransparentBackground();
+    auto* fill = new FCPixelFillColor(pixelColour(CPainterDoc::GetCanvasBackground()), transparent ? -1 : 255);
+    doc->ExecuteCommand(new FCCmdImgPixelProcessor(fill));
+}
+
+void CPainterCommands::OnEditPaste()
+{
+    CPainterDoc* doc = Doc();
+    if (!doc)
+        return;
+    auto layer = std::make_unique<FCObjLayer>();
+    // An empty clipboard or a damaged bitmap on it pastes nothing.
+    if (!ReadClipboardDib(*layer) || !layer->IsValidImage())
+        return;
+    const FCObjCanvas& canvas = doc->GetCanvas();
+    const QPoint centre = m_pasteCentre ? m_pasteCentre()
+                                        : QPoint(canvas.Width() / 2, canvas.Height() / 2);
+    layer->SetGraphObjPos(centre.x() - layer->Width() / 2, centre.y() - layer->Height() / 2);
+    RECT update{0, 0, layer->Width(), layer->Height()};
+    FCObjLayer* added = layer.get();
+    doc->ExecuteCommand(new FCCmdLayerAdd(layer.release(), -1), &update);
+    doc->UpdateAllViews(nullptr, HINT_LAYER_ADDED, reinterpret_cast<CObject*>(added));
+}
+
+// --- effects ------------------------------------------------------------------------------------
+
+UINT CPainterCommands::RefusalOnSelection(const FCInterface_PixelProcess& processor)
+{
+    if (dynamic_cast<const FCPixelAddShadow*>(&processor))
+        return IDS_CANNOT_SHADOW_SELECTION;
+    if (auto* frame = dynamic_cast<const FCPixelPatternFrameEx*>(&processor); frame && frame->m_nOutside)
+        return IDS_CANNOT_EXPAND_SELECTION;
+    return 0;
+}
+
+BOOL CPainterCommands::OnFilterCommand(UINT nID)
+{
+    if (!Doc())
+        return FALSE;
+    OnFilter(nID);
+    return TRUE;
+}
+
+void CPainterCommands::OnFilter(UINT nID)
+{
+    CPainterDoc* doc = Doc();
+    if (!doc || !doc->GetCanvas().GetCurrentLayer())
+        return;
+    std::unique_ptr<FCSinglePixelProcessBase> processor = CreateEffectProcessor(int(nID));
+    if (!processor)
+        return;
+    if (HasSelection())
+        if (const UINT refusal = RefusalOnSelection(*processor)) {
+            AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
+            return;
+        }
+    if (!doc->ConfirmShapeToImage())
+        return;
+    CWaitCursor wait;
+    doc->ExecuteCommand(new FCCmdImgPixelProcessor(processor.release()));
+    layerChanged(*doc);
+}
+
+bool CPainterCommands::RunEffectFile(const QString& path)
+{
+    CPainterDoc* doc = Doc();
+    if (!doc || !doc->GetCanvas().GetCurrentLayer())
+        return false;
+    CImageFilters filters;
+    if (!filters.ImportFromFile(path))
+        return false;
+    if (!doc->ConfirmShapeToImage())
+        return true;
+    auto composite = std::make_unique<FCCmdComposite>();
+    int added = 0;
+    for (int i = 0; i < filters.GetCount(); ++i) {
+        auto* filter = dynamic_cast<CFilterImage*>(filters.GetFilter(i));
+        FCSinglePixelProcessBase* processor = filter ? filter->GetProcessor() : nullptr;
+        if (!processor)
+            continue;
+        if (HasSelection())
+            if (const UINT refusal = RefusalOnSelection(*processor)) {
+                AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
+                continue;
+            }
+        composite->PCL_PushObject(new FCCmdImgPixelProcessor(processor->Clone().release()));
+        ++added;
+    }
+    if (!added)
+        return true;
+    doc->ExecuteCommand(composite.release());
+    layerChanged(*doc);
+    return true;
+}
+
+// --- one-click outputs ----------------------------------------------------------------------------
+
+bool CPainterCommands::CanSendOneClick(UINT nID)
+{
+    const OneClick* entry = findOneClick(nID);
+    return entry && entry->element >= 0 && kindSends(entry->kind);
+}
+
+void CPainterCommands::OnUpdateOneClick(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Doc() && CanSendOneClick(pCmdUI->m_nID));
+}
+
+BOOL CPainterCommands::OnOneClickCommand(UINT nID)
+{
+    if (!Doc())
+        return FALSE;
+    OnOneClickOutput(nID);
+    return TRUE;
+}
+
+bool CPainterCommands::OnOneClickOutput(UINT nID)
+{
+    CPainterDoc* doc = Doc();
+    if (!doc || !CanSendOneClick(nID) || !doc->SaveModified())
+        return false;
+    const QString path = doc->GetPathName();
+    if (path.isEmpty())
+        return false;
+    CImageOutputs& outputs = doc->GetOutputs();
+    const OneClick* entry = findOneClick(nID);
+    if (entry->element >= int(outputs.m_Default.size()))
+        return false;
+    COutput* output = outputs.m_Default[size_t(entry->element)].get();
+    if (!output)
+        return false;
+    if (entry->kind == OutputKind::Window)
+        if (auto* window = dynamic_cast<CWindowOptions*>(output)) {
+            window->SelectionMethod = entry->selectionMethod;
+            if (entry->officeWindow >= 0)
+                window->MSOfficeWindow = entry->officeWindow;
+        }
+    // The picture as Save writes it: the background colour, or transparency, where layers leave
+    // the canvas empty.
+    FCObjImage flat;
+    doc->GetCanvas().FlattenVisibleLayers(flat, CPainterDoc::GetCanvasBackground(),
+                                          CPainterDoc::IsTransparentBackground() ? 0 : 255);
+    CaptureResult result;
+    if (flat.IsValidImage())
+        result.Image = &flat;
+    result.Files << path;
+    return output->Output(result) != 0;
+}

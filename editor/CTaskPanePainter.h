@@ -1,0 +1,45 @@
+#pragma once
+// The editor's task panes: "Editing Tools" (mode 0) holds the tool palette and the host of the
+// current tool's property bar; "Image Processing" (mode 1) lists the 64 effects in eight groups,
+// each task sending its effect id as a command.
+
+#include "platform/pack/CBCGPTasksPane.h"
+
+#include <memory>
+
+class CToolBarPalette;
+
+class CTaskPanePainter : public CBCGPTasksPane
+{
+public:
+    enum Mode { EditingTools = 0, ImageProcessing = 1, Categories = 2 };
+
+    explicit CTaskPanePainter(int nMode);
+    ~CTaskPanePainter() override;
+
+    int GetMode() const { return m_nMode; }
+    CToolBarPalette* GetPalette() const { return m_pPalette; }
+    // The host of the tool property bars (mode 0); null in the other modes.
+    QWidget* GetOptionBar() const { return m_pOptionBar; }
+    // The index of the pane's second group (the tool options in mode 0); -1 when there is none.
+    int GetSecondGroup() const { return m_nSecondGroup; }
+
+    // The effect groups of the image processing pane: title and first and last effect id.
+    struct EffectGroup
+    {
+        const char* title;
+        UINT first;
+        UINT last;
+    };
+    static const EffectGroup kEffectGroups[8];
+
+protected:
+    int OnCreate() override;
+
+private:
+    int m_nMode;
+    CToolBarPalette* m_pPalette = nullptr;
+    QWidget* m_pOptionBar = nullptr;
+    int m_nSecondGroup = -1;
+    std::unique_ptr<QObject> m_pSizeWatch;
+};

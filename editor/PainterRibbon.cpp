@@ -1,0 +1,293 @@
+#include "editor/PainterRibbon.h"
+
+#include "editor/Ids.h"
+#include "resources/UiResources.h"
+
+#include <mutex>
+
+using namespace editor_ids;
+
+namespace {
+
+using K = RibbonKind;
+
+// Image strips (freedesktop names; an index of a strip is the image's index).
+constexpr UINT IDB_MAIN_SMALL = 170;
+constexpr UINT IDB_MAIN_LARGE = 169;
+constexpr UINT IDB_PAINTER = 355;
+constexpr UINT IDB_FILE = 23;
+constexpr UINT IDB_EDIT_SMALL = 339;
+constexpr UINT IDB_EDIT_LARGE = 26261;
+constexpr UINT IDB_OUTPUTS_SMALL = 340;
+constexpr UINT IDB_OUTPUTS_LARGE = 278;
+constexpr UINT IDR_STYLE_MENU = 163;
+constexpr UINT IDR_WEBSITE_MENU = 279;
+
+const QStringList kMainImages = {
+    "document-new", "document-open", "document-save", "document-save-as", "document-print",
+    "", "", "", "document-close", "", "", "", "", "document-print-direct", "document-print-preview",
+    "", "", "", "", "", "", "", "", "", "", "", "configure", "application-exit"};
+
+const QStringList kPainterImages = {
+    "camera-photo", "system-file-manager", "", "accessories-text-editor", "", "", "internet-web-browser",
+    "help-about", "help-contents", "", "", "help-hint", "color-picker", "batch", "archive-extract",
+    "", "window-tile", "window-cascade"};
+
+const QStringList kFileImages = {
+    "", "document-new", "zoom-in", "zoom-out", "view-list-details", "", "zoom-fit-best",
+    "zoom-original", "folder-open", "", "", "", "document-open", "document-save", "", "", "",
+    "", "", "transform-move", "", "", "edit-paste", "edit-copy", "edit-cut"};
+
+const QStringList kEditImages = {
+    "view-filter", "edit-undo", "edit-redo", "object-rotate-right", "object-rotate-left",
+    "object-flip-vertical", "object-flip-horizontal", "transform-scale", "edit-select-all",
+    "edit-select-none", "edit-select-invert", "select-rectangular", "zoom-in", "zoom-out",
+    "draw-bezier-curves", "transform-crop", "trim-to-selection", "configure", "transform-move",
+    "zoom-fit-best"};
+
+const QStringList kOutputImages = {
+    "network-server", "network-workgroup", "mail-send", "applications-utilities", "document-save",
+    "preferences-desktop-wallpaper", "window", "x-office-document", "x-office-spreadsheet",
+    "x-office-presentation", "image-x-generic", "document-print", "edit-paste", "knotes",
+    "x-office-document", "x-office-spreadsheet", "mail-message", "x-office-presentation",
+    "x-office-database", "text-html", "x-office-drawing", "x-office-document", "document-send",
+    "configure", "applications-graphics"};
+
+// The palette: the tools as a person reaches for them, nine to a row.
+const QList<UINT> kPaletteTools = {3031, 3051, 3055, 3050, 3058, 3062, 3033, 3034, 3043,
+                                   3044, 3048, 3045, 3047, 3046, 3049, 3040, 3041, 3042};
+const QStringList kPaletteImages = {
+    "transform-move", "select-rectangular", "ellipse-shape", "edit-select-lasso", "gtk-select-color",
+    "zoom-in", "color-picker", "object-rotate-right", "draw-brush", "draw-rectangle",
+    "draw-ellipse", "draw-circle", "draw-line", "draw-polygon", "draw-text", "insert-image",
+    "color-fill", "transform-crop"};
+
+// The second palette: the selection tools, pan and zoom.
+const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
+const QStringList kSelectionImages = {"select-rectangular", "ellipse-shape", "edit-select-lasso",
+                                      "gtk-select-color", "transform-move", "zoom-in"};
+
+} // namespace
+
+void RegisterPainterResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        uires::AddImageStrip(IDB_MAIN_SMALL, kMainImages);
+        uires::AddImageStrip(IDB_MAIN_LARGE, kMainImages);
+        uires::AddImageStrip(IDB_PAINTER, kPainterImages);
+        uires::AddImageStrip(IDB_FILE, kFileImages);
+        uires::AddImageStrip(IDB_EDIT_SMALL, kEditImages);
+        uires::AddImageStrip(IDB_EDIT_LARGE, kEditImages);
+        uires::AddImageStrip(IDB_OUTPUTS_SMALL, kOutputImages);
+        uires::AddImageStrip(IDB_OUTPUTS_LARGE, kOutputImages);
+        uires::AddToolBar({ID_PALETTE_TOOLBAR, kPaletteTools});
+        uires::AddImageStrip(ID_PALETTE_TOOLBAR, kPaletteImages);
+        uires::AddToolBar({ID_CATEGORY_PALETTE, kSelectionTools});
+        uires::AddImageStrip(ID_CATEGORY_PALETTE, kSelectionImages);
+    });
+}
+
+namespace {
+
+RibbonElementDef button(UINT id, const QString& text, int small, int large)
+{
+    return {.id = id, .text = text, .smallImage = small, .largeImage = large};
+}
+
+RibbonElementDef check(UINT id, const QString& text)
+{
+    return {.kind = K::CheckBox, .id = id, .text = text};
+}
+
+RibbonMainMenuDef mainMenu()
+{
+    RibbonMainMenuDef m;
+    m.image = "applications-graphics";
+    m.tooltip = "Quorvex Painter";
+    m.description = "Click here to see everything you can do with your document, including "
+                    "saving, printing or sharing it with others";
+    m.smallImages = IDB_MAIN_SMALL;
+    m.largeImages = IDB_MAIN_LARGE;
+    const unsigned shown = RibbonFlags::DescriptionShown;
+    m.items = {
+        {.id = ID_FILE_NEW_IMAGE, .text = "&New", .smallImage = 0, .largeImage = 0, .flags = shown},
+        {.id = ID_FILE_OPEN_IMAGE, .text = "&Open", .smallImage = 1, .largeImage = 1, .flags = shown},
+        {.id = ID_OPEN_MULTI_LAYER,
+         .text = "&Open Multi-Layer File",
+         .smallImage = 1,
+         .largeImage = 1,
+         .flags = shown},
+        button(ID_FILE_SAVE, "&Save", 2, 2),
+        button(ID_FILE_SAVE_AS, "Save &As", 3, 3),
+        button(ID_SAVE_MULTI_LAYER, "Save &As Multi-Layer File", 3, 3),
+        {.kind = K::Separator},
+        {.id = ID_FILE_PRINT,
+         .text = "&Print",
+         .smallImage = 4,
+         .largeImage = 4,
+         .subItems = {{.kind = K::Label, .text = "Preview and print the document"},
+                      {.id = ID_FILE_PRINT, .text = "&Print", .smallImage = 4, .largeImage = 4, .flags = shown},
+                      {.id = ID_FILE_PRINT_DIRECT,
+                       .text = "&Quick Print",
+                       .smallImage = 13,
+                       .largeImage = 13,
+                       .flags = shown},
+                      {.id = ID_FILE_PRINT_PREVIEW,
+                       .text = "Print Pre&view",
+                       .smallImage = 14,
+                       .largeImage = 14,
+                       .flags = shown}}},
+        {.kind = K::Separator},
+        button(ID_FILE_CLOSE, "&Close", 8, 8),
+    };
+    m.recentLabel = "Recent Image Files";
+    m.recentWidth = 300;
+    m.bottom = {button(6899, "Opt&ions", 26, -1), button(57665, "E&xit", 27, -1)};
+    return m;
+}
+
+RibbonCategoryDef painterCategory()
+{
+    RibbonElementDef paper{.kind = K::ColorButton,
+                           .id = ID_PAPER_COLOR,
+                           .text = "Paper Color\ng",
+                           .largeImage = 12,
+                           .flags = RibbonFlags::AlwaysLarge | RibbonFlags::NoDefaultCommand};
+    paper.color.automaticText = "&Automatic";
+    paper.color.automaticColor = 0xA0A0A0;
+    paper.color.moreText = "&More Colors...";
+    paper.color.moreTooltip = "More Colors";
+    paper.color.color = 0xA0A0A0;
+
+    RibbonCategoryDef c{.name = "Quorvex Painter\nw", .smallImages = IDB_PAINTER, .largeImages = IDB_PAINTER};
+    c.panels = {
+        {.name = "Quorvex Components\nws",
+         .icon = 5,
+         .elements = {button(20004, "Quorvex\nf", 0, 0), button(6901, "Explorer\np", 1, 1),
+                      button(6898, "Wordpad\nl", 3, 3), button(33288, "Resource Extract", 14, 14),
+                      button(33287, "Batch Processing", 13, 13), button(33481, "Batch Output", 13, 13)}},
+        {.name = "Show/Hide\ns",
+         .icon = 13,
+         .elements = {check(ID_VIEW_EDITING_PANE, "Editing Tools"),
+                      check(ID_VIEW_IMAGE_PROCESSING_PANE, "Image Processing"),
+                      check(ID_VIEW_CATEGORY_MANAGER, "Category Manager"),
+                      check(ID_VIEW_LAYER_MANAGER, "Layer Manager\np"),
+                      check(ID_VIEW_STATUS_BAR, "Status Bar\nm"), check(33084, "Handle\nm"),
+                      check(585, "Shadow\nm"), paper}},
+        {.name = "MDI Tabs\nws",
+         .icon = 5,
+         .elements = {button(ID_WINDOW_CASCADE, "Cascade\nu", 17, 17),
+                      button(ID_WINDOW_ARRANGE, "Arrange All\nu", 16, 16),
+                      check(ID_MDI_TABS_GROUP, "Group Tabs\nu"),
+                      check(ID_MDI_MAXIMIZE_CHILD, "Maximize Child\nf"),
+                      check(ID_MDI_TABS_AUTO_COLOR, "Tab Color\np")}},
+        {.name = "Help\nzh",
+         .icon = 14,
+         .elements = {button(57664, "About Quorvex\nvm", -1, 7), button(57667, "Help\nd", -1, 8),
+                      button(717, "Tip of the Day\nd", -1, 11),
+                      {.id = 33409,
+                       .text = "Website\nm",
+                       .largeImage = 6,
+                       .menu = IDR_WEBSITE_MENU,
+                       .flags = RibbonFlags::NoDefaultCommand}}},
+    };
+    c.collapseOrder = {3, -1, 1, -1};
+    return c;
+}
+
+RibbonCategoryDef fileCategory()
+{
+    RibbonCategoryDef c{.name = "File\nv", .smallImages = IDB_FILE, .largeImages = IDB_FILE};
+    c.panels = {
+        {.name = "Navigate\nzs",
+         .icon = 10,
+         .elements = {button(928, "Browse", -1, 8), button(33189, "View Mode", -1, 4),
+                      button(ID_FILE_NEW_IMAGE, "New", -1, 1), button(ID_FILE_SAVE, "Save", -1, 13),
+                      button(ID_FILE_OPEN_IMAGE, "Open", -1, 12), button(3031, "Pan", -1, 19)}},
+        {.name = "Edit",
+         .icon = 10,
+         .elements = {button(57635, "Cut", -1, 24), button(ID_EDIT_COPY, "Copy", -1, 23),
+                      button(ID_COPY_CANVAS, "Copy Canvas", -1, 23), button(33028, "Paste", -1, 22)}},
+        {.name = "Zoom\nzs",
+         .icon = 13,
+         .elements = {button(15255, "Zoom In", -1, 2), button(15256, "Zoom Out", -1, 3),
+                      button(15258, "Zoom Fit", -1, 6), button(15259, "Full Size", -1, 7)}},
+    };
+    c.collapseOrder = {0, -1};
+    return c;
+}
+
+RibbonCategoryDef editCategory()
+{
+    RibbonCategoryDef c{.name = "Edit\nw", .smallImages = IDB_EDIT_SMALL, .largeImages = IDB_EDIT_LARGE};
+    c.panels = {
+        {.name = "Processing\nws",
+         .icon = 5,
+         .elements = {button(ID_EFFECTS, "Effects\nf", 0, 0), button(ID_EDIT_UNDO, "Undo", 1, 1),
+                      button(ID_EDIT_REDO, "Redo", 2, 2), button(ID_UNDO_LEVEL, "Undo/Redo Setting", 17, 17),
+                      button(19067, "Rotate Right", 3, 3), button(19068, "Rotate Left", 4, 4),
+                      button(19064, "Flip\nmb", 5, 5), button(19065, "Mirror\nmb", 6, 6)}},
+        {.name = "Canvas\nws",
+         .icon = 5,
+         .elements = {button(ID_LAYER_RESIZE, "Resize\nmb", 7, 7),
+                      button(ID_CANVAS_EXPAND, "Expand\nmb", 18, 18),
+                      button(ID_CANVAS_AUTO_EXPAND, "Auto Expand\nmb", 19, 19),
+                      button(ID_CANVAS_TRIM, "Trim Canvas\nu", 16, 16),
+                      button(ID_LAYER_TRIM, "Trim Layer\nu", 16, 16), button(33052, "Crop\nu", 15, 15)}},
+        {.name = "Selection\nws",
+         .icon = 5,
+         .elements = {button(ID_CANVAS_COLOR, "Canvas Color\nf", 8, 8), button(33095, "All\nf", 8, 8),
+                      button(33097, "Clear\np", 9, 9), button(4123, "Invert\nf", 10, 10),
+                      button(33412, "Border\nl", 11, 11), button(33413, "Expand Selection\nu", 12, 12),
+                      button(33414, "Shrink\nu", 13, 13), button(33415, "Smooth\nu", 14, 14)}},
+    };
+    c.collapseOrder = {2, -1};
+    return c;
+}
+
+RibbonCategoryDef outputsCategory()
+{
+    auto out = [](UINT id, const QString& text, int image) { return button(id, text + "\nmb", image, image); };
+    RibbonCategoryDef c{.name = "Outputs", .smallImages = IDB_OUTPUTS_SMALL, .largeImages = IDB_OUTPUTS_LARGE};
+    c.panels = {
+        {.name = "Outputs\nzj",
+         .icon = 3,
+         .elements = {out(ID_OUTPUT_NOW, "Output Now!", 22), out(ID_OUTPUT_OPTIONS, "Output Options", 23),
+                      out(40006, "FTP", 0), out(40027, "HTTP", 1), out(40004, "Email", 2),
+                      out(40005, "Tool", 3), out(40002, "File", 4), out(40008, "Wallpaper", 5),
+                      out(40023, "Word", 7), out(40024, "Excel", 8), out(40026, "PPT", 9),
+                      out(40025, "Flickr", 10), out(40001, "Print", 11), out(40003, "Clipboard", 12),
+                      out(40009, "Note", 13)}},
+        {.name = "Paste to Window\nzj",
+         .icon = 3,
+         .elements = {out(40007, "Dynamic Window", 6), out(40014, "Word", 14), out(40015, "Excel", 15),
+                      out(40017, "Powerpoint", 17), out(40016, "Outlook", 16), out(40018, "Access", 18),
+                      out(40019, "FrontPage", 19), out(40020, "Visio", 20), out(40021, "OneNote", 21),
+                      out(40022, "PhotoShop", 24)}},
+    };
+    c.collapseOrder = {1, -1};
+    return c;
+}
+
+} // namespace
+
+RibbonTable PainterRibbonTable()
+{
+    RegisterPainterResources();
+    RibbonTable t;
+    t.panelImages = IDR_PAINTER_RIBBON_IMAGES;
+    t.mainMenu = mainMenu();
+    t.categories = {painterCategory(), fileCategory(), editCategory(), outputsCategory()};
+    t.qat = {{ID_FILE_NEW_IMAGE, false},   {ID_FILE_OPEN_IMAGE, false}, {ID_FILE_SAVE, true},
+             {ID_SAVE_MULTI_LAYER, true},  {ID_FILE_PRINT_DIRECT, true}, {ID_FILE_PRINT_PREVIEW, false},
+             {ID_EDIT_UNDO, true},         {ID_EDIT_REDO, true}};
+    t.tabRow = {{.id = 32996,
+                 .text = "Style",
+                 .menu = IDR_STYLE_MENU,
+                 .flags = RibbonFlags::RightAlign | RibbonFlags::NoDefaultCommand,
+                 .tooltip = "Modify Visual Style",
+                 .description = "Choose one of the following looks:\r\nMS Office 2003 or MS Office 2007"},
+                {.id = 57664, .smallImage = 0}};
+    return t;
+}

@@ -1,0 +1,222 @@
+// The editor view's document commands as a user reaches them in the editor window: the 64
+// effect tasks, crop, cut, paste, the refusal of a shadow on a selection and the one-click
+// outputs, on a picture opened from disk.
+
+#include "canvas/FCCmdSelection.h"
+#include "editor/CPainterCommands.h"
+#include "editor/CPainterMainFrame.h"
+#include "editor/CTaskPanePainter.h"
+#include "editor/Ids.h"
+#include "outputs/CImageFile.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace editor_ids;
+
+namespace {
+
+constexpr UINT ID_CROP = 33052;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_PASTE_IMAGE = 33028;
+constexpr UINT ID_ADD_SHADOW = 19053;
+
+// Every pixel differs from its neighbours, so a moved or lost pixel shows.
+QImage pattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba(x * 3 % 256, y * 5 % 256, (x + y) % 256, 255));
+    return img;
+}
+
+QRgb pixelOf(const FCObjImage& img, int x, int y)
+{
+    const BYTE* p = img.GetBits(x, y);
+    return qRgba(p[2], p[1], p[0], img.ColorBits() == 32 ? p[3] : 255);
+}
+
+class PainterCommands : public apptest::AppFixture<CQuorvexApp>
+{
+protected:
+    void SetUp() override
+    {
+        path = testsupport::TempPath("picture.png");
+        ASSERT_TRUE(pattern(64, 48).save(path));
+        Start({path});
+        frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+        ASSERT_NE(frame, nullptr);
+        doc = frame->GetActivePainterDoc();
+        ASSERT_NE(doc, nullptr);
+    }
+
+    FCObjCanvas& canvas() { return doc->GetCanvas(); }
+    FCObjLayer& layer() { return *canvas().GetCurrentLayer(); }
+    void select(RECT rc) { doc->ExecuteCommand(new FCCmdSelectionCreateRect(0, rc)); }
+    void command(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+    int undoSteps() { return canvas().GetUndoCount(); }
+
+    QString path;
+    CPainterMainFrame* frame = nullptr;
+    CPainterDoc* doc = nullptr;
+};
+
+TEST_F(PainterCommands, EachOfTheSixtyFourEffectTasksIsOneUndoStep)
+{
+    CTaskPanePainter* pane = frame->GetProcessingPane();
+    int tasks = 0;
+    for (int g = 1; g < pane->GetGroupCount(); ++g)
+        for (int t = 0; t < pane->GetTaskCount(g); ++t) {
+            QPushButton* task = pane->GetTaskButton(g, t);
+            const int before = undoSteps();
+            task->click();
+            EXPECT_EQ(undoSteps(), std::min(before + 1, 20)) << task->text().toStdString();
+            command(ID_EDIT_UNDO);
+            ++tasks;
+        }
+    EXPECT_EQ(tasks, 64);
+}
+
+TEST_F(PainterCommands, InvertThenUndoGivesThePixelsBackExactly)
+{
+    const FCObjImage before = layer();
+    command(ID_EFFECT_FIRST + 16); // Invert
+    EXPECT_EQ(undoSteps(), 1);
+    const QRgb p = pixelOf(before, 10, 7);
+    EXPECT_EQ(pixelOf(layer(), 10, 7), qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
+    command(ID_EDIT_UNDO);
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            ASSERT_EQ(pixelOf(layer(), x, y), pixelOf(before, x, y)) << x << "," << y;
+}
+
+TEST_F(PainterCommands, CropKeepsTheSelectedPixelsAtTheOriginOrAClearLayerOffIt)
+{
+    const struct
+    {
+        RECT selection;
+        bool onLayer;
+    } cases[] = {{{40, 30, 64, 48}, true}, {{100, 100, 120, 110}, false}};
+    for (const auto& c : cases) {
+        command(ID_EDIT_UNDO); // back to the picture (nothing to undo the first time)
+        while (canvas().IsUndoEnable())
+            command(ID_EDIT_UNDO);
+        const FCObjImage before = layer();
+        select(c.selection);
+        frame->UpdateCmdUI(TRUE);
+        command(ID_CROP);
+        const int w = c.selection.right - c.selection.left, h = c.selection.bottom - c.selection.top;
+        if (c.onLayer) {
+            ASSERT_EQ(layer().Width(), w);
+            ASSERT_EQ(layer().Height(), h);
+            EXPECT_EQ(pixelOf(layer(), 0, 0), pixelOf(before, 40, 30));
+            EXPECT_EQ(pixelOf(layer(), w - 1, h - 1), pixelOf(before, 63, 47));
+        } else {
+            ASSERT_EQ(layer().Width(), w);
+            ASSERT_EQ(layer().Height(), h);
+            EXPECT_EQ(pixelOf(layer(), 3, 3), qRgba(255, 255, 255, 0));
+        }
+    }
+}
+
+TEST_F(PainterCommands, CutPutsThePixelsOnTheClipboardAndFillsThem)
+{
+    const FCObjImage before = layer();
+    select({8, 8, 24, 20});
+    command(ID_EDIT_CUT);
+    // Another program reads what was cut.
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
+    ASSERT_TRUE(xclip.waitForStarted());
+    while (xclip.state() != QProcess::NotRunning)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QImage cut;
+    ASSERT_TRUE(cut.loadFromData(xclip.readAllStandardOutput(), "PNG"));
+    ASSERT_EQ(cut.size(), QSize(16, 12));
+    const QRgb p = pixelOf(before, 8, 8);
+    EXPECT_EQ(cut.pixel(0, 0) & 0xFFFFFF, p & 0xFFFFFF);
+    // In the layer the cut part took the background colour (white).
+    EXPECT_EQ(pixelOf(layer(), 10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixelOf(layer(), 30, 30), pixelOf(before, 30, 30));
+}
+
+TEST_F(PainterCommands, PasteCentresTheClipboardPictureAndAnEmptyClipboardPastesNothing)
+{
+    QApplication::clipboard()->clear();
+    const int layers = canvas().GetLayerCount();
+    command(ID_PASTE_IMAGE);
+    EXPECT_EQ(canvas().GetLayerCount(), layers);
+
+    // A picture larger than the canvas is still centred on it.
+    auto* data = new QMimeData;
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    pattern(100, 80).save(&buffer, "BMP");
+    data->setData("image/bmp", bmp);
+    QApplication::clipboard()->setMimeData(data);
+    command(ID_PASTE_IMAGE);
+    ASSERT_EQ(canvas().GetLayerCount(), layers + 1);
+    const FCObjLayer& pasted = *canvas().GetLayer(canvas().GetLayerCount() - 1);
+    EXPECT_EQ(pasted.Width(), 100);
+    EXPECT_EQ(pasted.GetGraphObjPos().x, 32 - 50);
+    EXPECT_EQ(pasted.GetGraphObjPos().y, 24 - 40);
+}
+
+TEST_F(PainterCommands, AShadowOnASelectionIsRefusedWithItsMessage)
+{
+    select({4, 4, 20, 20});
+    testsupport::AnswerPrompts prompts;
+    command(ID_ADD_SHADOW);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.front().text, "Can't add shadow to selection");
+    EXPECT_EQ(undoSteps(), 1); // the selection only
+}
+
+TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCanSendAreOn)
+{
+    // The file output asks where to write.
+    auto* file = dynamic_cast<CImageFile*>(doc->GetOutputs().m_Default[4].get());
+    ASSERT_NE(file, nullptr);
+    file->m_NameTemplate.FileNamingMethod = 0;
+    const QString target = testsupport::TempPath("sent.png");
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::ImageFile) {
+            a.result = IDOK;
+            a.paths = {target};
+        }
+        return a;
+    });
+    command(40002);
+    QImage sent(target);
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_EQ(sent.size(), QSize(64, 48));
+    EXPECT_EQ(sent.pixel(5, 5) & 0xFFFFFF, pattern(64, 48).pixel(5, 5) & 0xFFFFFF);
+
+    QApplication::clipboard()->clear();
+    command(40003);
+    QImage clip = QApplication::clipboard()->image();
+    ASSERT_FALSE(clip.isNull());
+    EXPECT_EQ(clip.size(), QSize(64, 48));
+
+    const struct
+    {
+        UINT id;
+        bool on;
+    } kinds[] = {{40001, true}, {40002, true},  {40003, true},  {40004, false}, {40009, false},
+                 {40023, false}, {40024, false}, {40026, false}, {40007, true},  {40028, false}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
+}
+
+} // namespace

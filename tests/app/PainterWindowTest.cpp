@@ -1,0 +1,298 @@
+// The image editor's window as the program opens it: its ribbon against the table it is built
+// from, the tab modes, the tool-options caption, the messages it forwards, closing one document,
+// dropped and recent files, and a screenshot of the window with an image open.
+
+#include "app/Ids.h"
+#include "editor/CPainterMainFrame.h"
+#include "editor/CTaskPanePainter.h"
+#include "editor/CToolBarPalette.h"
+#include "editor/Ids.h"
+#include "platform/framework/CRecentFileList.h"
+#include "platform/framework/CView.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
+#include "platform/registry/AppProfile.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace editor_ids;
+
+namespace {
+
+// A picture a person would open: a gradient with a dark square, so a screenshot shows it.
+QString writePicture(const QString& name, QSize size = {320, 240})
+{
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 160));
+    for (int y = 40; y < 100; ++y)
+        for (int x = 40; x < 120; ++x)
+            img.setPixel(x, y, qRgb(20, 20, 20));
+    const QString path = testsupport::TempPath(name);
+    img.save(path, "PNG");
+    return path;
+}
+
+class PainterWindow : public apptest::AppFixture<CQuorvexApp>
+{
+protected:
+    void SetUp() override { ASSERT_EQ(testsupport::StartWindowManager(), ""); }
+
+    CPainterMainFrame* startWith(const QStringList& args)
+    {
+        BOOL ok = FALSE;
+        Start(args, &ok);
+        EXPECT_TRUE(ok);
+        auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+        if (frame)
+            frame->UpdateCmdUI(TRUE);
+        return frame;
+    }
+    CPainterMainFrame* startWithPicture() { return startWith({writePicture("picture.png")}); }
+
+    static QList<CMDIChildWnd*> children(CPainterMainFrame* frame) { return frame->GetChildFrames(); }
+};
+
+TEST_F(PainterWindow, TheRibbonHasTheTabsQuickAccessAndPanelsOfItsTable)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+    ASSERT_NE(ribbon, nullptr);
+    QStringList tabs;
+    for (int i = 0; i < ribbon->GetCategoryCount(); ++i)
+        tabs << ribbon->GetCategory(i)->GetName();
+    EXPECT_EQ(tabs, QStringList({"Quorvex Painter", "File", "Edit", "Outputs"}));
+
+    // Save, Save As Multi-Layer File, Quick Print, Undo and Redo shown; New, Open and Print
+    // Preview offered but hidden.
+    EXPECT_EQ(ribbon->GetQuickAccessCommands(),
+              QList<UINT>({ID_FILE_SAVE, ID_SAVE_MULTI_LAYER, ID_FILE_PRINT_DIRECT, ID_EDIT_UNDO, ID_EDIT_REDO}));
+    const QList<UINT> offered = ribbon->GetQuickAccessCandidates();
+    for (UINT hidden : {ID_FILE_NEW_IMAGE, ID_FILE_OPEN_IMAGE, ID_FILE_PRINT_PREVIEW})
+        EXPECT_TRUE(offered.contains(hidden)) << hidden;
+
+    CBCGPRibbonBaseElement* canvasColor = ribbon->FindByID(ID_CANVAS_COLOR);
+    ASSERT_NE(canvasColor, nullptr);
+    ASSERT_NE(canvasColor->GetParentPanel(), nullptr);
+    EXPECT_EQ(canvasColor->GetParentPanel()->GetName(), "Selection");
+    EXPECT_EQ(canvasColor->GetParentPanel()->GetParentCategory()->GetName(), "Edit");
+
+    // What later work brings is there but disabled: the effect sheet, the output sheet, the
+    // layer and category bars and the dialogs of the selection width commands.
+    for (UINT deferred : {ID_EFFECTS, ID_OUTPUT_OPTIONS, ID_VIEW_CATEGORY_MANAGER, ID_VIEW_LAYER_MANAGER,
+                          UINT(33412), UINT(33413), UINT(33414), UINT(33415)}) {
+        CBCGPRibbonBaseElement* element = ribbon->FindByID(deferred);
+        ASSERT_NE(element, nullptr) << deferred;
+        EXPECT_FALSE(element->IsEnabled()) << deferred;
+    }
+    // And what works now is enabled.
+    for (UINT working : {ID_FILE_SAVE, ID_VIEW_EDITING_PANE, ID_MDI_TABS_GROUP, ID_FILE_OPEN_IMAGE})
+        EXPECT_TRUE(ribbon->FindByID(working)->IsEnabled()) << working;
+}
+
+TEST_F(PainterWindow, TheToolOptionsCaptionFollowsTheToolKind)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    CTaskPanePainter* pane = frame->GetEditingPane();
+    const struct
+    {
+        int kind;
+        const char* caption;
+    } cases[] = {{7, "Magic Wand"},   {9, ""},      {1, "Selection"},      {14, "Selection"},
+                 {25, "Shape : Rectangle"}, {39, "Zoom\nZoom"}, {46, "Eyedropper"}, {40, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame->SendMessage(WM_PROPERTY_BAR_SHOWN, 0, c.kind), 0);
+        EXPECT_EQ(pane->GetGroupName(pane->GetSecondGroup()), c.caption) << c.kind;
+    }
+}
+
+TEST_F(PainterWindow, GroupTabsSwitchesBetweenTabsAndTabbedGroups)
+{
+    const struct
+    {
+        int stored;
+        QList<int> modes; // after each Group Tabs
+    } cases[] = {{1, {2, 1}}, {0, {2}}};
+    for (const auto& c : cases) {
+        appprofile::WriteProfileInt("Painter Settings", kShowMDITabs, c.stored);
+        CPainterMainFrame* frame = startWithPicture();
+        ASSERT_NE(frame, nullptr);
+        QMdiArea* area = frame->GetMdiArea();
+        EXPECT_EQ(area->viewMode(), c.stored ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+        for (int mode : c.modes) {
+            frame->SendMessage(WM_COMMAND, ID_MDI_TABS_GROUP);
+            EXPECT_EQ(frame->GetTabOptions().tabMode, mode);
+            EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+            EXPECT_TRUE(area->tabsMovable());
+        }
+        Shutdown();
+        // The last mode is what the next start reads.
+        EXPECT_EQ(int(appprofile::GetProfileInt("Painter Settings", kShowMDITabs, -1)), c.modes.last());
+    }
+}
+
+TEST_F(PainterWindow, AChildOpensAtAUsefulSizeInEveryTabMode)
+{
+    for (int mode : {0, 1}) {
+        appprofile::WriteProfileInt("Painter Settings", kShowMDITabs, mode);
+        CPainterMainFrame* frame = startWithPicture();
+        ASSERT_NE(frame, nullptr);
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        ASSERT_EQ(children(frame).size(), 1);
+        auto* sub = qobject_cast<QMdiSubWindow*>(children(frame).first()->GetSafeHwnd());
+        ASSERT_TRUE(apptest::WaitUntil([&] { return sub->isVisible(); }));
+        QApplication::processEvents();
+        const QSize area = frame->GetMdiArea()->viewport()->size();
+        EXPECT_GE(sub->width(), area.width() / 2) << mode;
+        EXPECT_GE(sub->height(), area.height() / 2) << mode;
+        EXPECT_EQ(sub->windowTitle(), "picture.png");
+        EXPECT_EQ(frame->GetSafeHwnd()->windowTitle(), "picture.png - Quorvex Painter");
+        Shutdown();
+    }
+}
+
+TEST_F(PainterWindow, InsertMessagesWithoutADocumentReturnZeroAndCloseClosesOnlyThatDocument)
+{
+    // The new image is not saved when it closes.
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::MessageBox && (r.type & 0xF) == MB_YESNOCANCEL)
+            a.result = IDNO;
+        return a;
+    });
+    CPainterMainFrame* frame = startWith({"-i"});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(children(frame).size(), 1);
+    children(frame).first()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    QApplication::processEvents();
+    ASSERT_EQ(children(frame).size(), 0);
+    const QString path = testsupport::TempPath("any.png");
+    EXPECT_EQ(frame->SendMessage(WM_INSERT_FILE, WPARAM(&path), 0), 0);
+    EXPECT_EQ(frame->SendMessage(WM_BROWSE_ITEM, 0, 0), 0);
+
+    // Two documents: Close takes the active one and leaves the other and the window.
+    app->OpenDocumentFile(writePicture("first.png"));
+    app->OpenDocumentFile(writePicture("second.png"));
+    ASSERT_EQ(children(frame).size(), 2);
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    QApplication::processEvents();
+    ASSERT_EQ(children(frame).size(), 1);
+    EXPECT_EQ(children(frame).first()->GetActiveDocument()->GetTitle(), "first.png");
+    EXPECT_TRUE(app->MainFrameList.contains(frame));
+}
+
+TEST_F(PainterWindow, DroppedFilesOpenAndRecentFilesListTheSavedOneAndDropAVanishedOne)
+{
+    CPainterMainFrame* frame = startWith({"-i"});
+    ASSERT_NE(frame, nullptr);
+    const QString dropped = writePicture("dropped.png");
+    // Qt hands a drop only to a drag of its own making, so the test gives the frame what its
+    // drop handling receives.
+    frame->OpenDroppedFiles({dropped});
+    ASSERT_EQ(children(frame).size(), 2);
+    CDocument* doc = frame->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), dropped);
+
+    // Saved under a new name, the file is the first recent file.
+    const QString saved = testsupport::TempPath("saved.png");
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        PromptAnswer a;
+        if (r.kind == PromptRequest::ImageFile) {
+            a.result = IDOK;
+            a.paths = {saved};
+        }
+        return a;
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    ASSERT_TRUE(QFile::exists(saved));
+    app->SetActiveFrame(frame);
+    CRecentFileList* recent = app->m_pRecentFileList;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ((*recent)[0], saved);
+    frame->UpdateCmdUI(TRUE);
+
+    // Closed and opened again from the list.
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    QApplication::processEvents();
+    const int before = children(frame).size();
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FIRST);
+    ASSERT_EQ(children(frame).size(), before + 1);
+    EXPECT_EQ(frame->GetActiveDocument()->GetPathName(), saved);
+
+    // A file that vanished leaves the list and opens nothing.
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::remove(saved));
+    const int without = children(frame).size();
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FIRST);
+    EXPECT_EQ(children(frame).size(), without);
+    EXPECT_NE((*recent)[0], saved);
+}
+
+TEST_F(PainterWindow, ThePanesHoldThePaletteAndTheSixtyFourEffectsAndTheStatusBarTheZoom)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    CTaskPanePainter* tools = frame->GetEditingPane();
+    ASSERT_NE(tools->GetPalette(), nullptr);
+    EXPECT_EQ(tools->GetPalette()->GetColumns(), 9);
+    EXPECT_EQ(tools->GetPalette()->CalcSize().height(),
+              tools->GetPalette()->GetRows() * tools->GetPalette()->GetCellSize().height() + 10);
+    EXPECT_NE(tools->GetPalette()->GetPaletteButton(3044), nullptr);
+    EXPECT_NE(tools->GetOptionBar(), nullptr);
+
+    CTaskPanePainter* effects = frame->GetProcessingPane();
+    int tasks = 0;
+    QStringList groups;
+    for (int g = 1; g < effects->GetGroupCount(); ++g) {
+        groups << effects->GetGroupName(g);
+        tasks += effects->GetTaskCount(g);
+    }
+    EXPECT_EQ(groups, QStringList({"Artistic", "Blur", "Color Effects", "Distort", "Edge", "Light",
+                                   "Painting", "Transform"}));
+    EXPECT_EQ(tasks, 64);
+    EXPECT_EQ(effects->GetTaskButton(3, 0)->text(), "Invert");
+
+    CBCGPRibbonSlider* slider = frame->GetZoomSlider();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetRangeMin(), 0);
+    EXPECT_EQ(slider->GetRangeMax(), 31);
+    EXPECT_EQ(slider->GetPos(), 16);
+    EXPECT_EQ(frame->GetZoomText(), "100%");
+}
+
+TEST_F(PainterWindow, Screenshot)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    QWidget* window = frame->GetSafeHwnd();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return window->isVisible() && window->width() > 1000; }));
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    frame->UpdateCmdUI(TRUE);
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window->grab().save(dir + "/painter-window.png"));
+}
+
+} // namespace

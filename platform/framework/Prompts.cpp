@@ -50,10 +50,11 @@ ButtonSet buttonsOf(UINT type)
     }
 }
 
-int runMessageBox(const QString& text, UINT type)
+// A box of the caller's caption, else the application's title.
+int runMessageBox(const QString& caption, const QString& text, UINT type)
 {
     const ButtonSet set = buttonsOf(type);
-    QMessageBox box(boxIcon(type), appTitle(), text, QMessageBox::NoButton,
+    QMessageBox box(boxIcon(type), caption.isEmpty() ? appTitle() : caption, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (int i = 0; i < set.count; ++i)
         box.addButton(set.buttons[i]);
@@ -93,7 +94,7 @@ PromptAnswer runDialog(const PromptRequest& request)
     PromptAnswer answer = SafeAnswer(request);
     switch (request.kind) {
     case PromptRequest::MessageBox:
-        answer.result = runMessageBox(request.text, request.type);
+        answer.result = runMessageBox(request.caption, request.text, request.type);
         break;
     case PromptRequest::OpenFile:
     case PromptRequest::SaveFile:

@@ -5,16 +5,21 @@
 #include "outputs/CFlickrOptions.h"
 #include "outputs/Flickr.h"
 #include "outputs/NetTransfer.h"
+#include "platform/framework/Prompts.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/LoopbackServer.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -201,6 +206,44 @@ TEST_F(FlickrOutput, RefusedTokenSignsInThroughBothDialogs)
     ASSERT_TRUE(reg.Open("Software\\Quorvex\\Test\\Flickr"));
     ASSERT_TRUE(reg.Read("Token", stored));
     EXPECT_FALSE(stored.contains("new-token")) << stored.toStdString();
+}
+
+// The sign-in boxes as the user sees them: each is shown by the program's own dialogs, pictured
+// for the artifacts, and continued with its OK button.
+TEST_F(FlickrOutput, TheSignInBoxesAreShownAndContinued)
+{
+    Start();
+    CFlickrOptions options;
+    options.m_strToken = "old-token";
+    CaptureResult result;
+    result.Files = {WriteFile("a.png", "a")};
+    QStringList shown;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& request) {
+        if (request.text.contains("No keyring"))
+            return Ok(request);
+        QTimer::singleShot(100, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const QString name = QString("flickr-sign-in-%1.png").arg(shown.size() + 1);
+            const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                                    ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                                    : QDir::currentPath();
+            QDir().mkpath(dir);
+            box->grab().save(dir + "/" + name);
+            shown << box->windowTitle() + "|" + box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+        });
+        return AnswerWithDialogs(request);
+    });
+    EXPECT_EQ(options.Output(result), 1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("Quorvex to Flickr Authorization|")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("(not authorized)"));
+    EXPECT_TRUE(shown[1].contains("(Authorization in progress)"));
+    EXPECT_EQ(options.m_strToken, "new-token");
+    EXPECT_TRUE(QFile::exists(out + "/upload-1.body"));
 }
 
 TEST_F(FlickrOutput, CancelledSignInUploadsNothing)

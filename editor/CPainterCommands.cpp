@@ -18,6 +18,11 @@
 #include "platform/framework/CWaitCursor.h"
 #include "resources/StringTable.h"
 
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
 #include <memory>
 
 using namespace editor_ids;
@@ -126,6 +131,12 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EFFECT_FIRST, ID_EFFECT_LAST, OnUpdateEnabled)
     ON_COMMAND_EX_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnOneClickCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnUpdateOneClick)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateEnabled)
     ON_COMMAND(33025, OnNoAction)
     ON_COMMAND(33027, OnNoAction)
     ON_COMMAND(3030, OnNoAction)
@@ -348,4 +359,61 @@ bool CPainterCommands::OnOneClickOutput(UINT nID)
         result.Image = &flat;
     result.Files << path;
     return output->Output(result) != 0;
+}
+
+// --- printing -------------------------------------------------------------------------------------
+
+bool CPainterCommands::PrintCanvas(const FCObjCanvas& canvas, QPrinter& printer)
+{
+    FCObjImage flat;
+    canvas.FlattenVisibleLayers(flat, CPainterDoc::GetCanvasBackground(),
+                                CPainterDoc::IsTransparentBackground() ? 0 : 255);
+    const QImage picture = flat.ToQImage();
+    if (picture.isNull())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    if (size.width() > page.width() || size.height() > page.height())
+        size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), size), picture);
+    return painter.end();
+}
+
+void CPainterCommands::OnFilePrint()
+{
+    CPainterDoc* doc = Doc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc->GetTitle());
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintCanvas(doc->GetCanvas(), printer);
+}
+
+void CPainterCommands::OnFilePrintDirect()
+{
+    CPainterDoc* doc = Doc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc->GetTitle());
+    if (!PrintCanvas(doc->GetCanvas(), printer))
+        AskMessage(QStringLiteral("No printer could print \"%1\".").arg(doc->GetTitle()), MB_OK | MB_ICONERROR);
+}
+
+void CPainterCommands::OnFilePrintPreview()
+{
+    CPainterDoc* doc = Doc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc->GetTitle());
+    QPrintPreviewDialog preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [doc](QPrinter* target) { PrintCanvas(doc->GetCanvas(), *target); });
+    preview.exec();
 }

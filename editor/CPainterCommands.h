@@ -14,6 +14,8 @@
 class CCmdUI;
 class CPainterDoc;
 class FCInterface_PixelProcess;
+class FCObjCanvas;
+class QPrinter;
 
 class CPainterCommands : public CCmdTarget
 {
@@ -34,6 +36,9 @@ public:
     // The one-click output of the command; false when nothing was sent.
     bool OnOneClickOutput(UINT nID);
 
+    // Draws the flattened canvas on the printer's page, as large as fits, keeping its shape.
+    static bool PrintCanvas(const FCObjCanvas& canvas, QPrinter& printer);
+
     // Whether the one-click output command can send anything now.
     static bool CanSendOneClick(UINT nID);
     // A processor a selection refuses, with the message that says why (0: none refused).
@@ -52,6 +57,9 @@ protected:
     BOOL OnFilterCommand(UINT nID);
     BOOL OnOneClickCommand(UINT nID);
     void OnNoAction() {}
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
 
     void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     void OnUpdateOneClick(CCmdUI* pCmdUI);

@@ -276,6 +276,7 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
     if (!CreateTaskPanes() || !CreateStatusBar())
         return -1;
+    m_Impl.LoadAccelTable(IDR_PAINTER_ACCEL);
 
     m_pEditingPane->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     m_pProcessingPane->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
@@ -363,15 +364,38 @@ void CPainterMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
         SetWindowText(m_strTitle);
 }
 
+CMDIChildWnd* CPainterMainFrame::GetActiveChild() const
+{
+    if (CMDIChildWnd* child = MDIGetActive())
+        return child;
+    QMdiArea* area = GetMdiArea();
+    const QList<QMdiSubWindow*> order =
+        area ? area->subWindowList(QMdiArea::ActivationHistoryOrder) : QList<QMdiSubWindow*>();
+    return order.isEmpty() ? nullptr : dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(order.last()));
+}
+
+CDocument* CPainterMainFrame::GetActiveDocument()
+{
+    CMDIChildWnd* child = GetActiveChild();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+BOOL CPainterMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra)
+{
+    if (CMDIChildWnd* child = GetActiveChild(); child && child->OnCmdMsg(nID, nCode, pExtra))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra);
+}
+
 CPainterView* CPainterMainFrame::GetActivePainterView() const
 {
-    CMDIChildWnd* child = MDIGetActive();
+    CMDIChildWnd* child = GetActiveChild();
     return child ? dynamic_cast<CPainterView*>(child->GetActiveView()) : nullptr;
 }
 
 CPainterDoc* CPainterMainFrame::GetActivePainterDoc() const
 {
-    CMDIChildWnd* child = MDIGetActive();
+    CMDIChildWnd* child = GetActiveChild();
     return child ? dynamic_cast<CPainterDoc*>(child->GetActiveDocument()) : nullptr;
 }
 
@@ -597,7 +621,7 @@ void CPainterMainFrame::OnUpdateRecentFile(CCmdUI* pCmdUI)
 
 LRESULT CPainterMainFrame::OnForwardToView(WPARAM wParam, LPARAM lParam)
 {
-    CMDIChildWnd* child = MDIGetActive();
+    CMDIChildWnd* child = GetActiveChild();
     // An effect entry runs its chain; one that does not import goes to the view as any file.
     const auto* path = reinterpret_cast<const QString*>(wParam);
     if (auto* painter = dynamic_cast<CPainterChildFrame*>(child);
@@ -610,7 +634,7 @@ LRESULT CPainterMainFrame::OnForwardToView(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPainterMainFrame::OnForwardBrowseItem(WPARAM wParam, LPARAM lParam)
 {
-    CMDIChildWnd* child = MDIGetActive();
+    CMDIChildWnd* child = GetActiveChild();
     CView* view = child ? child->GetActiveView() : nullptr;
     return view ? view->SendMessage(WM_BROWSE_ITEM, wParam, lParam) : 0;
 }

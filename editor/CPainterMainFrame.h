@@ -80,6 +80,12 @@ public:
     CPainterMainFrame();
     ~CPainterMainFrame() override;
 
+    // The child whose document commands go to: the current one, else the one active last (the
+    // area forgets its current child while activation moves between windows).
+    CMDIChildWnd* GetActiveChild() const;
+    CDocument* GetActiveDocument() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
     // The active child's view when it is a painter view; null otherwise.
     CPainterView* GetActivePainterView() const;
     CPainterDoc* GetActivePainterDoc() const;

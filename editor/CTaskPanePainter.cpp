@@ -2,6 +2,7 @@
 
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
+#include "engine/CDlgOption.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "resources/StringTable.h"
@@ -97,12 +98,17 @@ int CTaskPanePainter::OnCreate()
     if (m_nMode == EditingTools) {
         m_nSecondGroup = AddGroup(caption, FALSE, FALSE);
         // The tool property bars show in this host.
-        m_pOptionBar = new QWidget;
-        m_pOptionBar->setObjectName(QStringLiteral("OptionBar"));
-        m_pOptionBar->setAccessibleName(QStringLiteral("Tool Options"));
-        AddWindow(m_nSecondGroup, m_pOptionBar, kOptionBarHeight);
+        m_pOptionBar = std::make_unique<CDlgOption>();
+        if (!m_pOptionBar->Create(this, CDlgOption::kTemplateHost, QRect(0, 0, 240, kOptionBarHeight),
+                                  ID_OPTION_BAR)) {
+            m_pOptionBar.reset();
+            return -1;
+        }
+        QWidget* bar = m_pOptionBar->GetSafeHwnd();
+        bar->setAccessibleName(QStringLiteral("Tool Options"));
+        AddWindow(m_nSecondGroup, bar, kOptionBarHeight);
         if (QWidget* client = GetClientWidget()) {
-            m_pSizeWatch = std::make_unique<OptionBarSizer>(client, m_pOptionBar);
+            m_pSizeWatch = std::make_unique<OptionBarSizer>(client, bar);
             client->installEventFilter(m_pSizeWatch.get());
         }
     } else if (m_nMode == ImageProcessing) {

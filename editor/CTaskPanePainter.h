@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CDlgOption;
 class CToolBarPalette;
 
 class CTaskPanePainter : public CBCGPTasksPane
@@ -19,8 +20,9 @@ public:
 
     int GetMode() const { return m_nMode; }
     CToolBarPalette* GetPalette() const { return m_pPalette; }
-    // The host of the tool property bars (mode 0); null in the other modes.
-    QWidget* GetOptionBar() const { return m_pOptionBar; }
+    // The host of the tool property bars (mode 0): message 0x618 with a bar makes it show that
+    // bar over its whole area. Null in the other modes.
+    CDlgOption* GetOptionBar() const { return m_pOptionBar.get(); }
     // The index of the pane's second group (the tool options in mode 0); -1 when there is none.
     int GetSecondGroup() const { return m_nSecondGroup; }
 
@@ -39,7 +41,7 @@ protected:
 private:
     int m_nMode;
     CToolBarPalette* m_pPalette = nullptr;
-    QWidget* m_pOptionBar = nullptr;
+    std::unique_ptr<CDlgOption> m_pOptionBar;
     int m_nSecondGroup = -1;
     std::unique_ptr<QObject> m_pSizeWatch;
 };

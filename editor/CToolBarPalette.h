@@ -40,7 +40,7 @@ protected:
 
 private:
     int m_nColumns = 9;
-    QSize m_cell{30, 30};
+    QSize m_cell{28, 28};
     QRect m_rcInfo;
     QList<QToolButton*> m_buttons;
 };

@@ -64,6 +64,7 @@ constexpr UINT ID_HANDLE_MODE_LAST = 33083;
 
 // The editor window: its panes, bars, tab options and messages.
 constexpr UINT IDR_PAINTER_RIBBON_IMAGES = 873;
+constexpr UINT IDR_PAINTER_ACCEL = 960;
 constexpr UINT ID_PANE_EDITING_TOOLS = 32760;
 constexpr UINT ID_PANE_IMAGE_PROCESSING = 32761;
 constexpr UINT ID_VIEW_EDITING_PANE = 32875;

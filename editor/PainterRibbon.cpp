@@ -67,6 +67,15 @@ const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
 const QStringList kSelectionImages = {"select-rectangular", "ellipse-shape", "edit-select-lasso",
                                       "gtk-select-color", "transform-move", "zoom-in"};
 
+// The editor's keys: Ctrl with a letter.
+constexpr UINT kCtrl = uires::kCtrlModifier;
+const QList<AcceleratorResource::Entry> kAccelerators = {
+    {kCtrl, 'N', ID_FILE_NEW_IMAGE}, {kCtrl, 'O', ID_FILE_OPEN_IMAGE}, {kCtrl, 'S', ID_FILE_SAVE},
+    {kCtrl, 'P', ID_FILE_PRINT},     {kCtrl, 'Z', ID_EDIT_UNDO},       {kCtrl, 'Y', ID_EDIT_REDO},
+    {kCtrl, 'C', ID_EDIT_COPY},      {kCtrl, 'X', 57635},              {kCtrl, 'V', 57637},
+    {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},
+};
+
 } // namespace
 
 void RegisterPainterResources()
@@ -83,6 +92,7 @@ void RegisterPainterResources()
         uires::AddImageStrip(IDB_OUTPUTS_LARGE, kOutputImages);
         uires::AddToolBar({ID_PALETTE_TOOLBAR, kPaletteTools});
         uires::AddImageStrip(ID_PALETTE_TOOLBAR, kPaletteImages);
+        uires::AddAccelerator({IDR_PAINTER_ACCEL, kAccelerators});
         uires::AddToolBar({ID_CATEGORY_PALETTE, kSelectionTools});
         uires::AddImageStrip(ID_CATEGORY_PALETTE, kSelectionImages);
     });

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 
@@ -217,6 +218,25 @@ TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCan
                  {40023, false}, {40024, false}, {40026, false}, {40007, true},  {40028, false}};
     for (const auto& k : kinds)
         EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
+}
+
+TEST_F(PainterCommands, PrintingDrawsTheCanvasOnThePage)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = testsupport::TempPath("printed.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(CPainterCommands::PrintCanvas(canvas(), printer));
+    // The page, read back by another program, shows the picture at its top left.
+    QProcess render;
+    const QString png = testsupport::TempPath("page");
+    render.start("pdftoppm", {"-png", "-r", "72", "-singlefile", pdf, png});
+    ASSERT_TRUE(render.waitForFinished(20000));
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    const QRgb inside = page.pixel(page.width() / 50 + 20, page.height() / 50 + 20);
+    EXPECT_NE(inside, qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(page.width() - 5, page.height() - 5), qRgb(255, 255, 255));
 }
 
 } // namespace

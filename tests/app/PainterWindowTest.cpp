@@ -3,6 +3,11 @@
 // dropped and recent files, and a screenshot of the window with an image open.
 
 #include "app/Ids.h"
+#include "capture/CaptureServices.h"
+#include "engine/CDlgOption.h"
+#include "filters/CFilters.h"
+#include "filters/EffectCatalogue.h"
+#include "outputs/COutputs.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
@@ -28,6 +33,13 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// Xlib's macro names clash with the test library's.
+#undef None
+#undef Bool
+#undef Status
 
 using namespace editor_ids;
 
@@ -277,6 +289,99 @@ TEST_F(PainterWindow, ThePanesHoldThePaletteAndTheSixtyFourEffectsAndTheStatusBa
     EXPECT_EQ(slider->GetRangeMax(), 31);
     EXPECT_EQ(slider->GetPos(), 16);
     EXPECT_EQ(frame->GetZoomText(), "100%");
+}
+
+// The window the window manager says is active (0 for none).
+unsigned long activeWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0, window = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                           0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == 0 &&
+        data && count == 1)
+        window = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return window;
+}
+
+TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAndReusesTheDocument)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    // The capture window is the active one when the capture ends.
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    const QString shot = writePicture("capture.png", {90, 70});
+    CImageOutputs profileOutputs;
+    profileOutputs.m_nSelectionMask = 0x24;
+    const auto& road = GetCaptureServices();
+    ASSERT_TRUE(road.openImageInEditor);
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true));
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), shot);
+    FCObjImage flat;
+    doc->GetCanvas().FlattenVisibleLayers(flat, 0xFFFFFF, 255);
+    const QImage file(shot);
+    ASSERT_EQ(flat.Width(), file.width());
+    ASSERT_EQ(flat.Height(), file.height());
+    for (int y = 0; y < file.height(); y += 7)
+        for (int x = 0; x < file.width(); x += 7) {
+            const BYTE* p = flat.GetBits(x, y);
+            ASSERT_EQ(qRgb(p[2], p[1], p[0]), file.pixel(x, y) | 0xFF000000) << x << "," << y;
+        }
+    // The document holds a copy: the profile changing afterwards leaves it.
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x24);
+    profileOutputs.m_nSelectionMask = 0x2;
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x24);
+    // The editor is brought forward.
+    const auto frameWindow = frame->GetSafeHwnd()->winId();
+    EXPECT_TRUE(apptest::WaitUntil([&] { return activeWindow() == frameWindow; }))
+        << std::hex << activeWindow() << " " << frameWindow;
+
+    // The same file again: the open document is reused, with the outputs of this capture.
+    profileOutputs.m_nSelectionMask = 0x6;
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true));
+    EXPECT_EQ(frame->GetChildFrames().size(), 1);
+    EXPECT_EQ(frame->GetActivePainterDoc(), doc);
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x6);
+
+    // A vanished file: told, and no empty window is left.
+    testsupport::AnswerPrompts prompts;
+    EXPECT_FALSE(road.openImageInEditor(testsupport::TempPath("gone.png"), profileOutputs, true));
+    EXPECT_EQ(frame->GetChildFrames().size(), 1);
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("failed to open")) << prompts.asked.back().text.toStdString();
+}
+
+TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    CImageFilters chain;
+    chain.AddFilter(std::make_unique<CFilterImage>(19022, CreateEffectProcessor(19022)));
+    chain.AddFilter(std::make_unique<CFilterImage>(19033, CreateEffectProcessor(19033)));
+    const QString entry = testsupport::TempPath("Invert and grey.QVE");
+    ASSERT_TRUE(chain.ExportToFile(entry));
+    const BYTE before = doc->GetCanvas().GetCurrentLayer()->GetBits(50, 50)[0];
+    EXPECT_EQ(frame->SendMessage(WM_INSERT_FILE, WPARAM(&entry), 0), 1);
+    EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 1);
+    EXPECT_NE(doc->GetCanvas().GetCurrentLayer()->GetBits(50, 50)[0], before);
+    // A file that is no effect entry goes on to the view.
+    const QString broken = testsupport::TempPath("broken.qve");
+    QFile(broken).open(QIODevice::WriteOnly);
+    frame->SendMessage(WM_INSERT_FILE, WPARAM(&broken), 0);
+    EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 1);
 }
 
 TEST_F(PainterWindow, Screenshot)

@@ -5,38 +5,9 @@
 // the codes are the FFmpeg libraries' encoders.
 
 #include "platform/base/WinTypes.h"
+#include "platform/media/Vfw.h"
 
 #include <QString>
-
-constexpr DWORD MakeFourCC(char a, char b, char c, char d)
-{
-    return DWORD(BYTE(a)) | DWORD(BYTE(b)) << 8 | DWORD(BYTE(c)) << 16 | DWORD(BYTE(d)) << 24;
-}
-
-constexpr DWORD ICTYPE_VIDEO = MakeFourCC('v', 'i', 'd', 'c');
-constexpr DWORD ICMF_COMPVARS_VALID = 1;
-
-// The compression-variables record: 64 bytes, handles and pointers kept as 32-bit slots.
-struct COMPVARS
-{
-    LONG cbSize;
-    DWORD dwFlags;
-    DWORD hic; // an open compressor; 0 for none
-    DWORD fccType;
-    DWORD fccHandler;
-    DWORD lpbiIn;
-    DWORD lpbiOut;
-    DWORD lpBitsOut;
-    DWORD lpBitsPrev;
-    LONG lFrame;
-    LONG lKey;
-    LONG lDataRate;
-    LONG lQ;
-    LONG lKeyCount;
-    DWORD lpState;
-    LONG cbState;
-};
-static_assert(sizeof(COMPVARS) == 64, "the compressor record is 64 bytes");
 
 // Fills the record for the default compressor of a screen of the given depth: "DIB " at 4 bits,
 // "MRLE" at 8, "MSVC" at 16, 24 and 32, no handler at any other depth.

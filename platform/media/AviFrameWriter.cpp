@@ -1,0 +1,432 @@
+#include "platform/media/AviFrameWriter.h"
+
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+Q_LOGGING_CATEGORY(lcAvi, "quorvex.media.avi")
+
+namespace {
+
+constexpr UINT IDS_NOT_ENOUGH_MEMORY = 849;
+constexpr UINT IDS_SET_COMPRESSION_FAILED = 15270;
+constexpr UINT IDS_CREATE_STREAM_FAILED = 15275;
+constexpr UINT IDS_CREATE_MOVIE_FAILED = 15276;
+
+// Frames beyond this side are refused rather than allocated.
+constexpr int kMaxSide = 16384;
+
+QString AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+// 8-bit channel to 5 bits, rounded.
+struct To5Table
+{
+    std::array<BYTE, 256> v{};
+    To5Table()
+    {
+        for (int i = 0; i < 256; ++i)
+            v[size_t(i)] = BYTE((i * 31 + 127) / 255);
+    }
+};
+const To5Table kTo5;
+
+} // namespace
+
+void EncodeMsVideo1(const AviFrame& frame, std::vector<BYTE>& out)
+{
+    const int bw = frame.width / 4, bh = frame.height / 4;
+    const int step = frame.bitsPerPixel / 8;
+    out.reserve(out.size() + size_t(bw) * size_t(bh) * 6);
+    auto put16 = [&out](unsigned v) {
+        out.push_back(BYTE(v & 0xFF));
+        out.push_back(BYTE(v >> 8));
+    };
+    // Blocks go bottom row first; inside a block the rows go up as well. Rows of the frame are
+    // bottom-up already, so the bottom coded row is the one 4 x bh rows below the top.
+    const int base = frame.height - 4 * bh;
+    std::array<unsigned, 16> px{};
+    for (int by = 0; by < bh; ++by) {
+        for (int bx = 0; bx < bw; ++bx) {
+            for (int p = 0; p < 4; ++p) {
+                const BYTE* row = frame.bits + size_t(base + 4 * by + p) * size_t(frame.stride) +
+                                  size_t(bx) * 4 * size_t(step);
+                for (int x = 0; x < 4; ++x, row += step)
+                    px[size_t(p * 4 + x)] = unsigned(kTo5.v[row[2]]) << 10 |
+                                            unsigned(kTo5.v[row[1]]) << 5 | kTo5.v[row[0]];
+            }
+            // Two colours: the darkest and the brightest; every pixel takes the nearer.
+            unsigned lo = px[0], hi = px[0];
+            auto luma = [](unsigned c) { return (c >> 10) * 3 + ((c >> 5) & 31) * 6 + (c & 31); };
+            for (unsigned c : px) {
+                if (luma(c) < luma(lo))
+                    lo = c;
+                if (luma(c) > luma(hi))
+                    hi = c;
+            }
+            const unsigned red = lo >> 10;
+            if (lo == hi && red != 1) {
+                // One colour; a red of 1 would read as a skip code, so it goes as two colours.
+                put16(lo | 0x8000);
+                continue;
+            }
+            auto dist = [](unsigned a, unsigned b) {
+                const int dr = int(a >> 10) - int(b >> 10);
+                const int dg = int((a >> 5) & 31) - int((b >> 5) & 31);
+                const int db = int(a & 31) - int(b & 31);
+                return dr * dr + dg * dg + db * db;
+            };
+            // The top-right pixel (bit 15) must take colour 1, since bit 15 of the flags is 0.
+            const bool topRightLo = dist(px[15], lo) <= dist(px[15], hi);
+            const unsigned c1 = topRightLo ? lo : hi, c0 = topRightLo ? hi : lo;
+            unsigned flags = 0;
+            for (int i = 0; i < 16; ++i)
+                if (dist(px[size_t(i)], c0) < dist(px[size_t(i)], c1))
+                    flags |= 1u << i;
+            put16(flags);
+            put16(c0);
+            put16(c1);
+        }
+    }
+}
+
+struct AviFrameWriter::Impl
+{
+    AVFormatContext* format = nullptr;
+    AVStream* stream = nullptr;
+    AVCodecContext* jpeg = nullptr;
+    SwsContext* scale = nullptr;
+    AVFrame* yuv = nullptr;
+    AVPacket* packet = nullptr;
+    DWORD handler = 0;
+    int width = 0;
+    int height = 0;
+    int lastIndex = -1;
+    bool headerWritten = false;
+    std::vector<BYTE> buffer;
+
+    ~Impl()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&yuv);
+        sws_freeContext(scale);
+        avcodec_free_context(&jpeg);
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+};
+
+AviFrameWriter::AviFrameWriter() = default;
+
+AviFrameWriter::~AviFrameWriter()
+{
+    Close();
+}
+
+DWORD AviFrameWriter::EffectiveHandler(DWORD handler)
+{
+    return handler == kHandlerMRLE ? kHandlerDIB : handler;
+}
+
+void AviFrameWriter::Open(const QString& path)
+{
+    Release();
+    m_path = path;
+    m_frameRate = 5;
+    std::memset(&m_choice, 0, sizeof(m_choice));
+    m_choice.cbSize = sizeof(m_choice);
+    m_choice.dwFlags = ICMF_COMPVARS_VALID;
+    m_choice.fccType = ICTYPE_VIDEO;
+    m_choice.fccHandler = kHandlerMSVC;
+    m_choice.lQ = -1;
+    m_sampleCounter = 0;
+    m_failed = false;
+    m_state = 1;
+}
+
+void AviFrameWriter::SetCompression(const COMPVARS& choice, int frameRate)
+{
+    m_choice = choice;
+    m_frameRate = std::clamp(frameRate, 1, 100);
+}
+
+void AviFrameWriter::Fail(UINT message)
+{
+    if (!m_failed && message != 0)
+        AskMessage(LoadStringText(message), MB_OK | MB_ICONERROR);
+    m_failed = true;
+    // What was written stays: Close finishes it.
+    m_state = 0;
+}
+
+HRESULT AviFrameWriter::AppendFrame(const AviFrame* frame, int index)
+{
+    if (index < 0)
+        index = m_sampleCounter;
+    switch (m_state) {
+    case 1:
+        if (!frame || !frame->bits)
+            return E_FAIL;
+        return AppendFirst(*frame, index);
+    case 2:
+        return AppendNext(frame, index);
+    default:
+        return E_FAIL;
+    }
+}
+
+HRESULT AviFrameWriter::AppendFirst(const AviFrame& frame, int index)
+{
+    if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
+        frame.height > kMaxSide || (frame.bitsPerPixel != 24 && frame.bitsPerPixel != 32)) {
+        Release();
+        return E_FAIL;
+    }
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)quiet;
+    auto impl = std::make_unique<Impl>();
+    impl->handler = EffectiveHandler(m_choice.fccHandler);
+    impl->width = frame.width;
+    impl->height = frame.height;
+    const QString part = m_path + ".part";
+    const QByteArray partName = QFile::encodeName(part);
+
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    uint32_t tag = 0;
+    int bits = 24;
+    if (impl->handler == kHandlerDIB) {
+        codec = AV_CODEC_ID_RAWVIDEO;
+    } else if (impl->handler == kHandlerMSVC) {
+        codec = AV_CODEC_ID_MSVIDEO1;
+        tag = kHandlerMSVC;
+        bits = 16;
+    } else if (impl->handler == kHandlerMJPG) {
+        codec = AV_CODEC_ID_MJPEG;
+        tag = kHandlerMJPG;
+    }
+    if (codec == AV_CODEC_ID_NONE) {
+        qCWarning(lcAvi) << "no encoder for the handler" << Qt::hex << m_choice.fccHandler;
+        Fail(IDS_SET_COMPRESSION_FAILED);
+        Release();
+        return E_FAIL;
+    }
+    if (avformat_alloc_output_context2(&impl->format, nullptr, "avi", partName.constData()) < 0 ||
+        !(impl->packet = av_packet_alloc())) {
+        Fail(IDS_NOT_ENOUGH_MEMORY);
+        Release();
+        return E_FAIL;
+    }
+    impl->stream = avformat_new_stream(impl->format, nullptr);
+    if (!impl->stream) {
+        Fail(IDS_CREATE_STREAM_FAILED);
+        Release();
+        return E_FAIL;
+    }
+    AVCodecParameters* par = impl->stream->codecpar;
+    par->codec_type = AVMEDIA_TYPE_VIDEO;
+    par->codec_id = codec;
+    par->codec_tag = tag;
+    par->width = frame.width;
+    par->height = frame.height;
+    par->bits_per_coded_sample = bits;
+    if (codec == AV_CODEC_ID_RAWVIDEO)
+        par->format = AV_PIX_FMT_BGR24;
+    impl->stream->time_base = AVRational{1, m_frameRate};
+    impl->stream->avg_frame_rate = AVRational{m_frameRate, 1};
+
+    if (codec == AV_CODEC_ID_MJPEG) {
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        impl->jpeg = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+        impl->yuv = av_frame_alloc();
+        if (!impl->jpeg || !impl->yuv) {
+            Fail(IDS_SET_COMPRESSION_FAILED);
+            Release();
+            return E_FAIL;
+        }
+        impl->jpeg->width = frame.width;
+        impl->jpeg->height = frame.height;
+        impl->jpeg->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        impl->jpeg->time_base = AVRational{1, m_frameRate};
+        // Quality 0..10000 (-1 the default) to the quantiser scale 2..31.
+        const int q = m_choice.lQ < 0 ? 3 : 31 - std::clamp(int(m_choice.lQ), 0, 10000) * 29 / 10000;
+        impl->jpeg->flags |= AV_CODEC_FLAG_QSCALE;
+        impl->jpeg->global_quality = FF_QP2LAMBDA * q;
+        impl->jpeg->thread_count = 2;
+        impl->jpeg->thread_type = FF_THREAD_SLICE; // one packet out for every frame in
+        impl->yuv->format = AV_PIX_FMT_YUVJ420P;
+        impl->yuv->width = frame.width;
+        impl->yuv->height = frame.height;
+        if (avcodec_open2(impl->jpeg, encoder, nullptr) < 0 ||
+            av_frame_get_buffer(impl->yuv, 0) < 0 ||
+            avcodec_parameters_from_context(par, impl->jpeg) < 0) {
+            Fail(IDS_SET_COMPRESSION_FAILED);
+            Release();
+            return E_FAIL;
+        }
+        par->codec_tag = tag;
+    }
+    int rc = avio_open(&impl->format->pb, partName.constData(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        qCWarning(lcAvi) << "cannot create" << part << AvError(rc);
+        Fail(IDS_CREATE_MOVIE_FAILED);
+        Release();
+        return E_FAIL;
+    }
+    AVDictionary* options = nullptr;
+    // Our raw rows are bottom-up, as bitmaps keep them.
+    av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    rc = avformat_write_header(impl->format, &options);
+    av_dict_free(&options);
+    if (rc < 0 || impl->format->pb->error) {
+        qCWarning(lcAvi) << "cannot write the header of" << part << AvError(rc);
+        avio_closep(&impl->format->pb);
+        QFile::remove(part);
+        Fail(IDS_CREATE_MOVIE_FAILED);
+        Release();
+        return E_FAIL;
+    }
+    impl->headerWritten = true;
+    m_impl = std::move(impl);
+    m_state = 2;
+    return AppendNext(&frame, index);
+}
+
+HRESULT AviFrameWriter::AppendNext(const AviFrame* frame, int index)
+{
+    Impl& impl = *m_impl;
+    if (index <= impl.lastIndex)
+        return E_FAIL;
+    impl.buffer.clear();
+    if (frame && frame->bits) {
+        if (frame->width != impl.width || frame->height != impl.height ||
+            (frame->bitsPerPixel != 24 && frame->bitsPerPixel != 32))
+            return E_FAIL;
+        if (impl.handler == kHandlerMSVC) {
+            EncodeMsVideo1(*frame, impl.buffer);
+        } else if (impl.handler == kHandlerDIB) {
+            // Bitmap rows: 24 bits, padded to 4 bytes, bottom-up.
+            const size_t rowBytes = (size_t(impl.width) * 3 + 3) & ~size_t(3);
+            impl.buffer.assign(rowBytes * size_t(impl.height), 0);
+            const int step = frame->bitsPerPixel / 8;
+            for (int y = 0; y < impl.height; ++y) {
+                const BYTE* src = frame->bits + size_t(y) * size_t(frame->stride);
+                BYTE* dst = impl.buffer.data() + size_t(y) * rowBytes;
+                if (step == 3) {
+                    std::memcpy(dst, src, size_t(impl.width) * 3);
+                } else {
+                    for (int x = 0; x < impl.width; ++x, src += 4, dst += 3)
+                        std::memcpy(dst, src, 3);
+                }
+            }
+        } else {
+            if (!impl.scale)
+                impl.scale = sws_getContext(impl.width, impl.height,
+                                            frame->bitsPerPixel == 24 ? AV_PIX_FMT_BGR24
+                                                                      : AV_PIX_FMT_BGRA,
+                                            impl.width, impl.height, AV_PIX_FMT_YUVJ420P,
+                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!impl.scale || av_frame_make_writable(impl.yuv) < 0)
+                return E_FAIL;
+            // Bottom-up rows read top-down: start at the last row, step backwards.
+            const uint8_t* src[1] = {frame->bits + size_t(impl.height - 1) * size_t(frame->stride)};
+            const int srcStride[1] = {-frame->stride};
+            sws_scale(impl.scale, src, srcStride, 0, impl.height, impl.yuv->data,
+                      impl.yuv->linesize);
+            impl.yuv->pts = index;
+            AVPacket* coded = av_packet_alloc();
+            bool ok = coded && avcodec_send_frame(impl.jpeg, impl.yuv) >= 0 &&
+                      avcodec_receive_packet(impl.jpeg, coded) >= 0;
+            if (ok)
+                impl.buffer.assign(coded->data, coded->data + coded->size);
+            av_packet_free(&coded);
+            if (!ok)
+                return E_FAIL;
+        }
+    }
+    AVPacket* packet = impl.packet;
+    av_packet_unref(packet);
+    packet->data = impl.buffer.empty() ? nullptr : impl.buffer.data();
+    packet->size = int(impl.buffer.size());
+    packet->pts = packet->dts = index;
+    packet->duration = 1;
+    packet->stream_index = 0;
+    packet->flags = impl.buffer.empty() ? 0 : AV_PKT_FLAG_KEY;
+    const int rc = av_write_frame(impl.format, packet);
+    packet->data = nullptr;
+    packet->size = 0;
+    if (rc < 0 || impl.format->pb->error) {
+        qCWarning(lcAvi) << "cannot write frame" << index << "to" << m_path
+                         << AvError(rc < 0 ? rc : impl.format->pb->error);
+        Fail(IDS_CREATE_MOVIE_FAILED);
+        return E_FAIL;
+    }
+    impl.lastIndex = index;
+    m_sampleCounter = index + 1;
+    return S_OK;
+}
+
+void AviFrameWriter::Release()
+{
+    m_state = 0;
+    if (!m_impl)
+        return;
+    const QString part = m_path + ".part";
+    m_impl.reset();
+    QFile::remove(part);
+}
+
+bool AviFrameWriter::Close()
+{
+    if (!m_impl) {
+        Release();
+        return false;
+    }
+    Impl& impl = *m_impl;
+    const QString part = m_path + ".part";
+    bool ok = impl.lastIndex >= 0;
+    if (impl.headerWritten) {
+        // A full disk may refuse the index; the frames before it are still readable.
+        const int rc = av_write_trailer(impl.format);
+        if (rc < 0)
+            qCWarning(lcAvi) << "cannot finish" << part << AvError(rc);
+        avio_closep(&impl.format->pb);
+    }
+    m_impl.reset();
+    m_state = 0;
+    if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                                QFile::encodeName(m_path).toStdString(), ec);
+        ok = !ec;
+        if (!ok)
+            qCWarning(lcAvi) << "cannot rename" << part << "to" << m_path;
+    } else {
+        QFile::remove(part);
+    }
+    return ok;
+}

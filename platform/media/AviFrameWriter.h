@@ -1,0 +1,71 @@
+#pragma once
+// Writes recorded frames into the video stream of a new AVI file, one sample per frame at an
+// index the caller chooses; indexes left out become empty samples, so the file keeps the real
+// timing. The file is written as "<name>.part" and takes its name at Close.
+//
+// Handlers: "DIB " raw bottom-up rows, "MSVC" our own MS Video 1 encoder, "MJPG" through
+// libavcodec; "MRLE" (8-bit screens) is written as "DIB ". Any other handler is refused at the
+// first frame. Used by one thread at a time.
+
+#include "platform/media/Vfw.h"
+
+#include <QString>
+
+#include <memory>
+
+// A frame as the recorder holds it: 24- or 32-bit blue-green-red pixels, rows bottom-up (row 0
+// is the bottom row), each row stride bytes apart.
+struct AviFrame
+{
+    const BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int bitsPerPixel = 24;
+};
+
+class AviFrameWriter
+{
+public:
+    AviFrameWriter();
+    ~AviFrameWriter();
+    AviFrameWriter(const AviFrameWriter&) = delete;
+    AviFrameWriter& operator=(const AviFrameWriter&) = delete;
+
+    // Keeps the name; creates nothing yet. Frame rate 5, handler "MSVC".
+    void Open(const QString& path);
+    // Copies the choice and the rate (clamped to 1..100); before the first frame.
+    void SetCompression(const COMPVARS& choice, int frameRate);
+    // The first call creates the file (a failure shows its message once and closes the writer);
+    // later calls write one sample at index (-1: the next one). S_OK or E_FAIL. An index not
+    // above the last one written fails. A failed write shows string 15276 once and closes the
+    // writer; what was written stays playable after Close.
+    HRESULT AppendFrame(const AviFrame* frame, int index);
+    // Frees everything; append fails from now on.
+    void Release();
+    // Finishes the file and gives it its name. False when nothing playable was written.
+    bool Close();
+
+    // The handler the file is written with ("MRLE" gives "DIB ").
+    static DWORD EffectiveHandler(DWORD handler);
+    const QString& GetPath() const { return m_path; }
+    int GetState() const { return m_state; }
+
+private:
+    struct Impl;
+    HRESULT AppendFirst(const AviFrame& frame, int index);
+    HRESULT AppendNext(const AviFrame* frame, int index);
+    void Fail(UINT message);
+
+    QString m_path;
+    int m_frameRate = 5;
+    COMPVARS m_choice{};
+    int m_sampleCounter = 0;
+    int m_state = 0; // 0 closed, 1 first frame pending, 2 open
+    bool m_failed = false;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// MS Video 1 (16-bit colour): 4x4 blocks from the bottom row up, each one colour or two.
+// Appends the coded frame to out; width and height beyond a multiple of 4 are not coded.
+void EncodeMsVideo1(const AviFrame& frame, std::vector<BYTE>& out);

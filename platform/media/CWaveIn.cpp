@@ -1,0 +1,317 @@
+#include "platform/media/CWaveIn.h"
+
+#include <QLoggingCategory>
+
+#include <alsa/asoundlib.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcWave, "quorvex.media.wave")
+
+namespace {
+
+std::mutex g_makerLock;
+PcmSourceMaker g_maker;
+
+snd_pcm_format_t AlsaFormat(int bits)
+{
+    switch (bits) {
+    case 8:
+        return SND_PCM_FORMAT_U8;
+    case 16:
+        return SND_PCM_FORMAT_S16_LE;
+    case 24:
+        return SND_PCM_FORMAT_S24_3LE;
+    case 32:
+        return SND_PCM_FORMAT_S32_LE;
+    default:
+        return SND_PCM_FORMAT_UNKNOWN;
+    }
+}
+
+// The capture devices' names: "default" first, then every input device ALSA hints at.
+std::vector<QString> InputDeviceNames()
+{
+    std::vector<QString> names;
+    void** hints = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &hints) < 0)
+        return names;
+    for (void** h = hints; *h; ++h) {
+        char* name = snd_device_name_get_hint(*h, "NAME");
+        char* io = snd_device_name_get_hint(*h, "IOID");
+        if (name && (!io || std::strcmp(io, "Input") == 0))
+            names.push_back(QString::fromUtf8(name));
+        free(name);
+        free(io);
+    }
+    snd_device_name_free_hint(hints);
+    return names;
+}
+
+QString DeviceString(int device)
+{
+    if (device < 0)
+        return QStringLiteral("default");
+    const std::vector<QString> names = InputDeviceNames();
+    return size_t(device) < names.size() ? names[size_t(device)] : QString();
+}
+
+class AlsaPcmSource : public IPcmSource
+{
+public:
+    ~AlsaPcmSource() override { Close(); }
+
+    bool IsFormatSupported(int device, const CWave& format) override
+    {
+        snd_pcm_t* pcm = nullptr;
+        const QString name = DeviceString(device);
+        if (name.isEmpty() ||
+            snd_pcm_open(&pcm, name.toUtf8().constData(), SND_PCM_STREAM_CAPTURE,
+                         SND_PCM_NONBLOCK) < 0)
+            return false;
+        snd_pcm_hw_params_t* params = nullptr;
+        snd_pcm_hw_params_alloca(&params);
+        const bool ok = snd_pcm_hw_params_any(pcm, params) >= 0 &&
+                        snd_pcm_hw_params_test_access(pcm, params,
+                                                      SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+                        snd_pcm_hw_params_test_format(pcm, params,
+                                                      AlsaFormat(format.wBitsPerSample)) >= 0 &&
+                        snd_pcm_hw_params_test_channels(pcm, params, format.nChannels) >= 0 &&
+                        snd_pcm_hw_params_test_rate(pcm, params, format.nSamplesPerSec, 0) >= 0;
+        snd_pcm_close(pcm);
+        return ok;
+    }
+
+    bool Open(int device, const CWave& format) override
+    {
+        Close();
+        const QString name = DeviceString(device);
+        if (name.isEmpty() || snd_pcm_open(&m_pcm, name.toUtf8().constData(),
+                                           SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+            m_pcm = nullptr;
+            return false;
+        }
+        const int rc = snd_pcm_set_params(m_pcm, AlsaFormat(format.wBitsPerSample),
+                                          SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
+                                          format.nSamplesPerSec, 1, 500000);
+        if (rc < 0) {
+            qCWarning(lcWave) << "cannot set the capture format:" << snd_strerror(rc);
+            Close();
+            return false;
+        }
+        m_frameBytes = format.nBlockAlign;
+        return true;
+    }
+
+    bool Start() override
+    {
+        m_interrupted = false;
+        return m_pcm && snd_pcm_prepare(m_pcm) >= 0 && snd_pcm_start(m_pcm) >= 0;
+    }
+    bool Pause() override
+    {
+        m_paused = true;
+        return !m_pcm || snd_pcm_drop(m_pcm) >= 0;
+    }
+    bool Resume() override
+    {
+        m_paused = false;
+        return !m_pcm || (snd_pcm_prepare(m_pcm) >= 0 && snd_pcm_start(m_pcm) >= 0);
+    }
+
+    int Read(BYTE* data, int bytes) override
+    {
+        int got = 0;
+        while (got < bytes && !m_interrupted) {
+            if (m_paused || !m_pcm) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            snd_pcm_wait(m_pcm, 50);
+            const snd_pcm_sframes_t frames =
+                snd_pcm_readi(m_pcm, data + got, snd_pcm_uframes_t((bytes - got) / m_frameBytes));
+            if (frames == -EAGAIN)
+                continue;
+            if (frames < 0) {
+                if (m_paused)
+                    continue;
+                // An overrun loses a little sound; anything else ends the recording.
+                if (snd_pcm_recover(m_pcm, int(frames), 1) < 0 || snd_pcm_start(m_pcm) < 0) {
+                    qCWarning(lcWave) << "capture failed:" << snd_strerror(int(frames));
+                    return got > 0 ? got : -1;
+                }
+                continue;
+            }
+            got += int(frames) * m_frameBytes;
+        }
+        return got;
+    }
+
+    void Interrupt() override { m_interrupted = true; }
+
+    void Close() override
+    {
+        if (m_pcm)
+            snd_pcm_close(m_pcm);
+        m_pcm = nullptr;
+    }
+
+private:
+    snd_pcm_t* m_pcm = nullptr;
+    int m_frameBytes = 1;
+    std::atomic<bool> m_interrupted{false};
+    std::atomic<bool> m_paused{false};
+};
+
+} // namespace
+
+void SetPcmSourceMaker(PcmSourceMaker maker)
+{
+    std::lock_guard<std::mutex> guard(g_makerLock);
+    g_maker = std::move(maker);
+}
+
+std::unique_ptr<IPcmSource> CreatePcmSource()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_makerLock);
+        if (g_maker)
+            return g_maker();
+    }
+    return CreateAlsaPcmSource();
+}
+
+std::unique_ptr<IPcmSource> CreateAlsaPcmSource()
+{
+    return std::make_unique<AlsaPcmSource>();
+}
+
+int GetWaveInDeviceCount()
+{
+    return int(InputDeviceNames().size());
+}
+
+QString GetWaveInDeviceName(int device)
+{
+    const std::vector<QString> names = InputDeviceNames();
+    return device >= 0 && size_t(device) < names.size() ? names[size_t(device)] : QString();
+}
+
+bool CWaveDevice::IsFormatSupported(const CWave& format) const
+{
+    std::unique_ptr<IPcmSource> source = CreatePcmSource();
+    return source && source->IsFormatSupported(m_nDevice, format);
+}
+
+CWaveIn::CWaveIn() = default;
+
+CWaveIn::~CWaveIn()
+{
+    Close();
+}
+
+void CWaveIn::SetFormat(const CWave& format)
+{
+    m_wave.SetFormat(format.nChannels, int(format.nSamplesPerSec), format.wBitsPerSample);
+}
+
+bool CWaveIn::Open()
+{
+    if (m_open)
+        return true;
+    m_source = CreatePcmSource();
+    m_open = m_source && m_wave.nBlockAlign > 0 && m_source->Open(m_device.m_nDevice, m_wave);
+    if (!m_open)
+        m_source.reset();
+    return m_open;
+}
+
+bool CWaveIn::Start(int bufferSize)
+{
+    if (!Stop() || !m_open || bufferSize < m_wave.nBlockAlign)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_buffers.clear();
+    }
+    m_wave.SetFormat(m_wave.nChannels, int(m_wave.nSamplesPerSec), m_wave.wBitsPerSample);
+    m_bufferSize = bufferSize - bufferSize % m_wave.nBlockAlign;
+    if (!m_source->Start())
+        return false;
+    m_stopping = 0;
+    m_worker = std::thread([this] { Worker(); });
+    return true;
+}
+
+void CWaveIn::Worker()
+{
+    std::vector<BYTE> period(static_cast<size_t>(m_bufferSize));
+    while (!m_stopping) {
+        const int got = m_source->Read(period.data(), m_bufferSize);
+        if (got < 0)
+            break;
+        const int count = got / m_wave.nBlockAlign;
+        if (count == 0)
+            continue;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_buffers.emplace_back();
+        m_buffers.back().Allocate(count, m_wave.nBlockAlign);
+        std::memcpy(m_buffers.back().GetBuffer(), period.data(), size_t(count) * m_wave.nBlockAlign);
+    }
+}
+
+bool CWaveIn::Pause()
+{
+    return !m_source || m_source->Pause();
+}
+
+bool CWaveIn::Resume()
+{
+    return !m_source || m_source->Resume();
+}
+
+bool CWaveIn::Stop()
+{
+    m_stopping = 1;
+    if (m_source)
+        m_source->Interrupt();
+    if (m_worker.joinable())
+        m_worker.join();
+    return true;
+}
+
+bool CWaveIn::Close()
+{
+    Stop();
+    if (m_source)
+        m_source->Close();
+    m_source.reset();
+    const bool wasOpen = m_open;
+    m_open = false;
+    return wasOpen;
+}
+
+int CWaveIn::GetBufferCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return int(m_buffers.size());
+}
+
+void CWaveIn::GetRecording(CWave& wave)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    qint64 total = 0;
+    for (const CWaveBuffer& b : m_buffers)
+        total += b.GetNumSamples();
+    const size_t block = m_wave.nBlockAlign;
+    auto data = total ? std::make_unique<BYTE[]>(size_t(total) * block) : nullptr;
+    size_t at = 0;
+    for (const CWaveBuffer& b : m_buffers) {
+        std::memcpy(data.get() + at, b.GetBuffer(), size_t(b.GetNumSamples()) * block);
+        at += size_t(b.GetNumSamples()) * block;
+    }
+    m_wave.SetData(std::move(data), int(total));
+    wave = m_wave;
+}

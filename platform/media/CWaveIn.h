@@ -1,0 +1,89 @@
+#pragma once
+// Recording sound: a PCM source (ALSA, or a test's own) read by a worker in buffer-size periods,
+// each period kept as one recorded buffer; the buffers are joined into a wave when asked.
+
+#include "platform/media/CWave.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// Where recorded bytes come from. Open, Start, Pause, Resume and Close come from the owner's
+// thread, Read from the recorder's worker; Interrupt may come from any thread.
+class IPcmSource
+{
+public:
+    virtual ~IPcmSource() = default;
+    // Whether the device (-1 the default) takes the format.
+    virtual bool IsFormatSupported(int device, const CWave& format) = 0;
+    virtual bool Open(int device, const CWave& format) = 0;
+    // Starts reading; an earlier Interrupt no longer holds.
+    virtual bool Start() = 0;
+    virtual bool Pause() = 0;
+    virtual bool Resume() = 0;
+    // Blocks until bytes were read, or until interrupted; the count read, -1 on a device error.
+    virtual int Read(BYTE* data, int bytes) = 0;
+    // Makes a blocked Read return what it has.
+    virtual void Interrupt() = 0;
+    virtual void Close() = 0;
+};
+
+// The sources the program makes: ALSA unless a test set a maker.
+using PcmSourceMaker = std::function<std::unique_ptr<IPcmSource>()>;
+void SetPcmSourceMaker(PcmSourceMaker maker);
+std::unique_ptr<IPcmSource> CreatePcmSource();
+std::unique_ptr<IPcmSource> CreateAlsaPcmSource();
+
+// Capture devices: ALSA's input devices by name hint.
+int GetWaveInDeviceCount();
+// Empty beyond the count.
+QString GetWaveInDeviceName(int device);
+
+class CWaveDevice
+{
+public:
+    explicit CWaveDevice(int device = -1) : m_nDevice(device) {}
+    virtual ~CWaveDevice() = default;
+    bool IsFormatSupported(const CWave& format) const;
+
+    int m_nDevice;
+};
+
+class CWaveIn
+{
+public:
+    CWaveIn();
+    virtual ~CWaveIn();
+
+    void SetFormat(const CWave& format);
+    void SetDevice(const CWaveDevice& device) { m_device = device; }
+    bool Open();
+    // Frees what was recorded and starts reading periods of bufferSize bytes.
+    bool Start(int bufferSize);
+    bool Pause();
+    bool Resume();
+    // Ends the worker; what it read so far is kept.
+    bool Stop();
+    bool Close();
+    // The buffers joined, in order.
+    void GetRecording(CWave& wave);
+    int GetBufferCount() const;
+
+private:
+    void Worker();
+
+    std::unique_ptr<IPcmSource> m_source;
+    std::atomic<int> m_stopping{1};
+    bool m_open = false;
+    mutable std::mutex m_lock;
+    std::list<CWaveBuffer> m_buffers;
+    int m_bufferSize = 0;
+    CWave m_wave;
+    CWaveDevice m_device;
+    std::thread m_worker;
+};

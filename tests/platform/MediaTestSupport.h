@@ -1,0 +1,56 @@
+#pragma once
+// Reading recorded files back with the FFmpeg command-line tools, as a user's player would.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace mediatest {
+
+// "key=value" lines of ffprobe for the streams (and the packet count), keyed "v.width",
+// "a.sample_rate" and so on.
+inline std::map<QString, QString> Probe(const QString& path)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries",
+                        "stream=codec_type,codec_name,codec_tag_string,width,height,nb_frames,"
+                        "nb_read_packets,sample_rate,channels,duration",
+                        "-of", "compact=p=0", path});
+    p.waitForFinished(30000);
+    std::map<QString, QString> out;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        std::map<QString, QString> stream;
+        for (const QString& field : line.split('|')) {
+            const int eq = field.indexOf('=');
+            if (eq > 0)
+                stream[field.left(eq)] = field.mid(eq + 1);
+        }
+        const QString prefix = stream["codec_type"] == "video" ? "v." : "a.";
+        for (const auto& [key, value] : stream)
+            out[prefix + key] = value;
+    }
+    return out;
+}
+
+// The first video frame as top-down blue-green-red bytes; empty when it cannot be decoded.
+inline QByteArray FirstFrameBGR(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                       "bgr24", "-"});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// The sound decoded: seconds of 16-bit samples at the rate and channel count given.
+inline double AudioSeconds(const QString& path, int rate, int channels)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-f", "s16le", "-"});
+    p.waitForFinished(30000);
+    return double(p.readAllStandardOutput().size()) / 2 / channels / rate;
+}
+
+} // namespace mediatest

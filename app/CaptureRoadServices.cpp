@@ -7,6 +7,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
+#include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
 
 #include <QCoreApplication>
@@ -87,4 +88,6 @@ void RegisterCaptureServices(CQuorvexApp& app)
     services.playShutterSound = PlaySnapshot;
     SetCaptureServices(services);
     RegisterWindowPaste();
+    // Video profiles record through the recorder; its window comes with the recorder window.
+    InstallRecorder();
 }

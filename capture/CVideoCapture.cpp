@@ -1,10 +1,15 @@
 #include "capture/CVideoCapture.h"
 
 #include "capture/CImageCapture.h"
+#include "capture/CaptureServices.h"
+#include "platform/registry/CBCGPRegistry.h"
 #include "outputs/CWindowOptions.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -14,6 +19,75 @@ const char* const kIncludeAudio = "IncludeAudio";
 const char* const kNormal = "Normal";
 const char* const kLeft = "Left";
 const char* const kRight = "Right";
+
+// The device options, stored beside the profile's own values. Missing values keep the defaults,
+// so profiles written before they were stored still load.
+struct DeviceValue
+{
+    const char* name;
+    int* field;
+};
+
+std::vector<DeviceValue> DeviceValues(CVideoCapture& p)
+{
+    CVideoDeviceOptions& v = p.VideoDevice;
+    return {{"FrameRate", &v.FrameRate},
+            {"CaptureMode", &v.CaptureMode},
+            {"TimeLapse", &v.TimeLapse},
+            {"AutoConfigure", &v.AutoConfigure},
+            {"CompressorHandler", reinterpret_cast<int*>(&v.Compressor.fccHandler)},
+            {"CompressorQuality", reinterpret_cast<int*>(&v.Compressor.lQ)},
+            {"CompressorKeyFrames", reinterpret_cast<int*>(&v.Compressor.lKey)},
+            {"CompressorDataRate", reinterpret_cast<int*>(&v.Compressor.lDataRate)},
+            {"RecorderDevice", &p.AudioDevice.RecorderDevice},
+            {"CameraDevice", &p.AudioDevice.CameraDevice}};
+}
+
+constexpr char kAudioChannels[] = "AudioChannels";
+constexpr char kAudioRate[] = "AudioSamplesPerSec";
+constexpr char kAudioBits[] = "AudioBitsPerSample";
+
+BOOL SaveDeviceOptions(CVideoCapture& p, const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (!reg.CreateKey(key))
+        return FALSE;
+    for (const DeviceValue& v : DeviceValues(p))
+        if (!reg.Write(v.name, *v.field))
+            return FALSE;
+    const WAVEFORMATEX40& w = p.AudioDevice.WaveFormat;
+    return reg.Write(kAudioChannels, int(w.nChannels)) &&
+           reg.Write(kAudioRate, int(w.nSamplesPerSec)) &&
+           reg.Write(kAudioBits, int(w.wBitsPerSample));
+}
+
+void LoadDeviceOptions(CVideoCapture& p, const QString& key)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+    if (!reg.Open(key))
+        return;
+    for (const DeviceValue& v : DeviceValues(p)) {
+        int value = *v.field;
+        if (reg.Read(v.name, value))
+            *v.field = value;
+    }
+    CVideoDeviceOptions& video = p.VideoDevice;
+    video.FrameRate = std::clamp(video.FrameRate, 1, 100);
+    video.CaptureMode = video.CaptureMode == 1 ? 1 : 0;
+    int channels = 0, rate = 0, bits = 0;
+    if (reg.Read(kAudioChannels, channels) && reg.Read(kAudioRate, rate) &&
+        reg.Read(kAudioBits, bits) && (channels == 1 || channels == 2) && rate >= 1000 &&
+        rate <= 192000 && (bits == 8 || bits == 16)) {
+        WAVEFORMATEX40& w = p.AudioDevice.WaveFormat;
+        w.nChannels = WORD(channels);
+        w.nSamplesPerSec = DWORD(rate);
+        w.wBitsPerSample = WORD(bits);
+        w.nBlockAlign = WORD(channels * bits / 8);
+        w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
+    }
+}
 
 } // namespace
 
@@ -62,7 +136,8 @@ BOOL CVideoCapture::Save(const QString& key)
                                   {"4Pixels", &FourPixels},
                                   {"DisableScreenSaver", &DisableScreenSaver},
                                   {"RestorePointOnPause", &RestorePointOnPause},
-                                  {"Start", &Start}});
+                                  {"Start", &Start}}) &&
+           SaveDeviceOptions(*this, key);
 }
 
 BOOL CVideoCapture::LoadKeys(const QString& key)
@@ -76,11 +151,26 @@ BOOL CVideoCapture::LoadKeys(const QString& key)
     if (!CursorHighlight.Load(key + kNormal) || !LeftClickHighlight.Load(key + kLeft) ||
         !RightClickHighlight.Load(key + kRight))
         return FALSE;
-    return LoadOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
-                                  {"4Pixels", &FourPixels},
-                                  {"DisableScreenSaver", &DisableScreenSaver},
-                                  {"RestorePointOnPause", &RestorePointOnPause},
-                                  {"Start", &Start}});
+    if (!LoadOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
+                                {"4Pixels", &FourPixels},
+                                {"DisableScreenSaver", &DisableScreenSaver},
+                                {"RestorePointOnPause", &RestorePointOnPause},
+                                {"Start", &Start}}))
+        return FALSE;
+    LoadDeviceOptions(*this, key);
+    return TRUE;
+}
+
+BOOL CVideoCapture::Capture()
+{
+    const VideoRecorderServices& recorder = GetVideoRecorderServices();
+    return recorder.capture ? recorder.capture(*this) : TRUE;
+}
+
+BOOL CVideoCapture::Configure()
+{
+    const VideoRecorderServices& recorder = GetVideoRecorderServices();
+    return recorder.configure ? recorder.configure(*this) : FALSE;
 }
 
 void CVideoCapture::CopyFrom(const CCapture& base)

@@ -28,7 +28,8 @@ public:
 
     // The base, then "StreamCapture", "IncludeKeyboard", "IncludeAudio", the highlights under
     // key + "Normal", key + "Left" and key + "Right", then "PauseBeforeStart", "4Pixels",
-    // "DisableScreenSaver", "RestorePointOnPause", "Start". The device options are not stored.
+    // "DisableScreenSaver", "RestorePointOnPause", "Start"; then the device options (frame rate,
+    // compressor, capture mode, wave format), which a profile without them loads as defaults.
     BOOL Save(const QString& key) override;
     void CopyFrom(const CCapture& other) override;
     std::unique_ptr<CCapture> NewProfile() const override;
@@ -42,6 +43,9 @@ public:
     CObjectOptions* GetObjectOptions() override;
     void GetDescription(QString& name, QString& text) const override;
     void GetInputCommand(UINT& commandId, UINT& scrollCommandId) const override;
+    // Through the recorder (VideoRecorderServices); 1 and 0 without one.
+    BOOL Capture() override;
+    BOOL Configure() override;
 
     std::unique_ptr<CVideoFilters> Filters;
     std::unique_ptr<CVideoOutputs> Outputs;

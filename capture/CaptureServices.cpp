@@ -42,6 +42,24 @@ const CaptureServices& GetCaptureServices()
     return Services();
 }
 
+namespace {
+VideoRecorderServices& Recorder()
+{
+    static VideoRecorderServices services;
+    return services;
+}
+} // namespace
+
+void SetVideoRecorderServices(VideoRecorderServices services)
+{
+    Recorder() = std::move(services);
+}
+
+const VideoRecorderServices& GetVideoRecorderServices()
+{
+    return Recorder();
+}
+
 void SetCaptureClock(CaptureClock clock)
 {
     const CaptureClock real = RealClock();

@@ -17,6 +17,7 @@
 class CFrameWnd;
 class CImageOutputs;
 class CTextOutputs;
+class CVideoCapture;
 
 struct CaptureServices
 {
@@ -37,6 +38,18 @@ struct CaptureServices
 
 void SetCaptureServices(CaptureServices services);
 const CaptureServices& GetCaptureServices();
+
+// The screen recorder, registered by the recorder at start-up. Without it a video profile
+// records nothing: Capture returns 1 and Configure 0.
+struct VideoRecorderServices
+{
+    // Runs a video profile: picks the area, records, previews and runs the outputs.
+    std::function<BOOL(CVideoCapture& profile)> capture;
+    // The cursor and highlight options of a video profile; 1 when changed.
+    std::function<BOOL(CVideoCapture& profile)> configure;
+};
+void SetVideoRecorderServices(VideoRecorderServices services);
+const VideoRecorderServices& GetVideoRecorderServices();
 
 struct CaptureClock
 {

@@ -211,6 +211,12 @@ void SetVideoCaptionFilterMaker(VideoCaptionFilterMaker maker)
     g_videoCaptionMaker = std::move(maker);
 }
 
+std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter()
+{
+    std::lock_guard<std::mutex> lock(g_makerLock);
+    return g_videoCaptionMaker ? g_videoCaptionMaker() : nullptr;
+}
+
 namespace {
 std::unique_ptr<CFilter> MakeFilter(int kind, int id)
 {

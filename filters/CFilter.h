@@ -121,6 +121,8 @@ private:
 // without a maker the video list cannot make caption filters.
 using VideoCaptionFilterMaker = std::function<std::unique_ptr<CFilterVideo>()>;
 void SetVideoCaptionFilterMaker(VideoCaptionFilterMaker maker);
+// A new caption filter from the registered maker; none without one.
+std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter();
 
 // A new filter of a list kind (1 image, 2 text, 3 video) from the id stored under the key, loaded
 // from the key; none for a missing key or id, or an id the kind does not know.

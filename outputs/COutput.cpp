@@ -120,6 +120,12 @@ void SetVideoFileFactory(std::function<COutput*()> factory)
     g_videoFile = std::move(factory);
 }
 
+COutput* CreateVideoFileOutput()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_videoFile ? g_videoFile() : nullptr;
+}
+
 void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker)
 {
     std::lock_guard<std::mutex> guard(g_lock);

@@ -1,0 +1,343 @@
+#include "recorder/CVideoRecorder.h"
+
+#include "capture/CVideoCapture.h"
+#include "capture/VideoLists.h"
+#include "platform/base/Ask.h"
+#include "platform/gdiplus/GdiDC.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/media/CWaveIn.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Window.h"
+#include "recorder/RecorderClock.h"
+#include "recorder/RecorderIds.h"
+#include "resources/StringTable.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcRecorder, "quorvex.recorder")
+
+namespace {
+
+class SteadyClock : public IRecorderClock
+{
+public:
+    double Now() override
+    {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+    void SleepUntil(double seconds) override
+    {
+        const double wait = seconds - Now();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+};
+
+// Frames larger than this side are refused rather than allocated.
+constexpr int kMaxFrameSide = 16384;
+
+} // namespace
+
+IRecorderClock& SteadyRecorderClock()
+{
+    static SteadyClock clock;
+    return clock;
+}
+
+CVideoRecorder::CVideoRecorder(CVideoCapture& profile, const QString& folder,
+                               const QString& aviName, const QString& wavName)
+    : m_profile(profile), m_folder(folder), m_aviName(aviName), m_wavName(wavName),
+      m_clock(&SteadyRecorderClock())
+{
+}
+
+CVideoRecorder::~CVideoRecorder()
+{
+    if (m_thread)
+        m_thread->Stop();
+    ReleaseRecorder();
+}
+
+int CVideoRecorder::GetStatisticsPeriod() const
+{
+    return std::clamp(m_profile.VideoDevice.FrameRate, 1, 100);
+}
+
+int CVideoRecorder::IsRecorderPaused() const
+{
+    return m_profile.VideoDevice.CaptureMode == 1 ? 1 : 0;
+}
+
+bool CVideoRecorder::AreaRect(RECT& rc) const
+{
+    if (!m_area.window) {
+        rc = m_area.rect;
+        return true;
+    }
+    return m_area.useClientArea ? x11::GetClientRect(m_area.window, rc)
+                                : x11::GetWindowRect(m_area.window, rc);
+}
+
+BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster owner)
+{
+    ReleaseRecorder();
+    if (area.window && !x11::IsWindow(area.window))
+        return FALSE;
+    if (!PrepareFrameResources(area)) {
+        ReleaseFrameResources();
+        return FALSE;
+    }
+    m_thread = std::make_unique<CThreadVideoRecord>();
+    m_thread->Init(this, owner, owner);
+    if (m_profile.IncludeAudio && !StartAudio()) {
+        ReleaseRecorder();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVideoRecorder::PrepareFrameResources(const RecordArea& area)
+{
+    m_area = area;
+    RECT rc;
+    if (!AreaRect(rc))
+        return FALSE;
+    m_frameWidth = rc.right - rc.left;
+    m_frameHeight = rc.bottom - rc.top;
+    if (m_frameWidth <= 0 || m_frameHeight <= 0 || m_frameWidth > kMaxFrameSide ||
+        m_frameHeight > kMaxFrameSide || !m_frame.Create(m_frameWidth, m_frameHeight, 24))
+        return FALSE;
+    // The drawing surface lies over the frame's own rows, which are stored bottom-up.
+    m_frameBitmap = std::make_unique<Gdiplus::Bitmap>(
+        m_frameWidth, m_frameHeight, -m_frame.GetPitch(), Gdiplus::PixelFormat24bppRGB,
+        m_frame.GetBits(0, 0));
+    m_frameDC = std::make_unique<CDC>(m_frameBitmap.get());
+    m_profile.Filters->Prepare(m_frameDC.get(), m_frameWidth, m_frameHeight);
+
+    m_frameIndex = -1;
+    m_dropped = 0;
+    // A capture folder that is missing is made; one that cannot be made is reported.
+    if (!QDir().mkpath(m_folder)) {
+        AskMessage(LoadStringText(recorderids::IDS_FILE_NOT_FOUND).arg(GetAviPath()),
+                   MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (m_profile.VideoDevice.AutoConfigure)
+        FillVideoCompressOptions(m_profile.VideoDevice.Compressor);
+    m_writer = std::make_unique<AviFrameWriter>();
+    m_writer->Open(GetAviPath());
+    m_writer->SetCompression(m_profile.VideoDevice.Compressor, GetStatisticsPeriod());
+
+    m_profile.CursorHighlight.Prepare(m_frameDC.get(), m_frameWidth, m_frameHeight);
+    m_profile.LeftClickHighlight.Prepare(m_frameDC.get(), m_frameWidth, m_frameHeight);
+    m_profile.RightClickHighlight.Prepare(m_frameDC.get(), m_frameWidth, m_frameHeight);
+    m_profile.CursorOptions.InitCursorSize();
+    m_prepared = true;
+    return TRUE;
+}
+
+void CVideoRecorder::ReleaseFrameResources()
+{
+    m_profile.Filters->Release();
+    if (m_writer)
+        m_writer->Close();
+    m_writer.reset();
+    m_frameDC.reset();
+    m_frameBitmap.reset();
+    m_frame = FCObjImage();
+    m_area = RecordArea();
+    m_profile.CursorHighlight.Release();
+    m_profile.LeftClickHighlight.Release();
+    m_profile.RightClickHighlight.Release();
+    m_frameIndex = -1;
+    m_dropped = 0;
+    m_prepared = false;
+}
+
+BOOL CVideoRecorder::StartAudio()
+{
+    int device = m_profile.AudioDevice.RecorderDevice;
+    if (unsigned(device) >= unsigned(GetWaveInDeviceCount()))
+        device = -1;
+    const WAVEFORMATEX40& f = m_profile.AudioDevice.WaveFormat;
+    m_wave = std::make_unique<CWave>();
+    m_wave->SetFormat(f.nChannels, int(f.nSamplesPerSec), f.wBitsPerSample);
+    const CWaveDevice waveDevice(device);
+    if (m_wave->nBlockAlign > 0 && waveDevice.IsFormatSupported(*m_wave)) {
+        m_waveIn = std::make_unique<CWaveIn>();
+        m_waveIn->SetFormat(*m_wave);
+        m_waveIn->SetDevice(waveDevice);
+        if (m_waveIn->Open())
+            return TRUE;
+    }
+    AskMessage(LoadStringText(recorderids::IDS_AUDIO_FORMAT_FAILED), MB_OK | MB_ICONERROR);
+    m_wave.reset();
+    m_waveIn.reset();
+    return FALSE;
+}
+
+BOOL CVideoRecorder::BeginRecording()
+{
+    if (!m_thread)
+        return FALSE;
+    if (m_waveIn && !m_waveIn->Start(kWaveBufferSize)) {
+        // No sound after all: the video is recorded alone.
+        AskMessage(LoadStringText(recorderids::IDS_AUDIO_FORMAT_FAILED), MB_OK | MB_ICONERROR);
+        m_waveIn.reset();
+        m_wave.reset();
+    }
+    m_thread->Start();
+    return TRUE;
+}
+
+BOOL CVideoRecorder::PauseRecording()
+{
+    if (m_waveIn)
+        m_waveIn->Pause();
+    if (!m_thread || !m_thread->IsRunning())
+        return FALSE;
+    m_thread->PauseRequested = 1;
+    return TRUE;
+}
+
+BOOL CVideoRecorder::ResumeRecording()
+{
+    if (m_waveIn)
+        m_waveIn->Resume();
+    if (!m_thread || !m_thread->IsRunning())
+        return FALSE;
+    m_thread->Resume();
+    return TRUE;
+}
+
+BOOL CVideoRecorder::StopRecording()
+{
+    if (m_waveIn && m_waveIn->Close()) {
+        CWave recorded;
+        m_waveIn->GetRecording(recorded);
+        if (!recorded.SaveToFile(GetWavPath()))
+            qCWarning(lcRecorder) << "cannot save the sound to" << GetWavPath();
+    }
+    if (!m_thread || !m_thread->IsRunning())
+        return FALSE;
+    m_thread->Stop();
+    return TRUE;
+}
+
+BOOL CVideoRecorder::CancelRecording()
+{
+    if (m_waveIn)
+        m_waveIn->Close();
+    if (m_thread)
+        m_thread->Stop();
+    return TRUE;
+}
+
+void CVideoRecorder::ReleaseRecorder()
+{
+    if (m_thread)
+        m_thread->Stop();
+    m_thread.reset();
+    m_waveIn.reset();
+    m_wave.reset();
+    ReleaseFrameResources();
+}
+
+void CVideoRecorder::OnLeftClick()
+{
+    m_profile.LeftClickHighlight.m_nClickCount = kClickFrames;
+}
+
+void CVideoRecorder::OnRightClick()
+{
+    m_profile.RightClickHighlight.m_nClickCount = kClickFrames;
+}
+
+bool CVideoRecorder::GrabInto(const RECT& rc)
+{
+    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    if (cw <= 0 || ch <= 0)
+        return false;
+    return x11::GrabScreenRect(rc, [&](const x11::PixelView& view) {
+        if (cw == m_frameWidth && ch == m_frameHeight) {
+            for (int y = 0; y < m_frameHeight; ++y)
+                view.RowToBGR24(y, m_frame.GetBits(0, y));
+            return;
+        }
+        // The area changed size: the frame keeps its size, the picture is stretched into it.
+        std::vector<BYTE> row(size_t(cw) * 3);
+        int lastSource = -1;
+        for (int y = 0; y < m_frameHeight; ++y) {
+            const int sy = int(qint64(y) * ch / m_frameHeight);
+            if (sy != lastSource)
+                view.RowToBGR24(sy, row.data());
+            lastSource = sy;
+            BYTE* dst = m_frame.GetBits(0, y);
+            for (int x = 0; x < m_frameWidth; ++x, dst += 3)
+                std::memcpy(dst, &row[size_t(qint64(x) * cw / m_frameWidth) * 3], 3);
+        }
+    });
+}
+
+int CVideoRecorder::GrabFrame()
+{
+    if (!m_prepared)
+        return 0;
+    RECT rc;
+    if (!AreaRect(rc) || !GrabInto(rc))
+        return 0;
+    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    POINT cursor{0, 0};
+    x11::GetCursorPos(cursor);
+    const int x = cursor.x - rc.left, y = cursor.y - rc.top;
+    const float sx = float(m_frameWidth) / float(cw), sy = float(m_frameHeight) / float(ch);
+    CDC* dc = m_frameDC.get();
+    if (m_profile.LeftClickHighlight.m_nClickCount > 0) {
+        --m_profile.LeftClickHighlight.m_nClickCount;
+        m_profile.LeftClickHighlight.Draw(dc, x, y, sx, sy);
+    } else if (m_profile.RightClickHighlight.m_nClickCount > 0) {
+        --m_profile.RightClickHighlight.m_nClickCount;
+        m_profile.RightClickHighlight.Draw(dc, x, y, sx, sy);
+    } else {
+        m_profile.CursorHighlight.Draw(dc, x, y, sx, sy);
+    }
+    m_profile.CursorOptions.DrawCursor(m_frame, x, y, sx, sy);
+    m_profile.Filters->Apply();
+    return WriteFrame(1);
+}
+
+int CVideoRecorder::WriteFrame(int withBitmap)
+{
+    if (!m_writer)
+        return 0;
+    AviFrame frame{m_frame.GetMemStart(), m_frameWidth, m_frameHeight,
+                   m_frame.GetPitch(), 24};
+    const AviFrame* bitmap = withBitmap ? &frame : nullptr;
+    if (m_frameIndex < 0) {
+        m_frameIndex = 0;
+        m_period = 1.0 / GetStatisticsPeriod();
+        m_last = m_clock->Now();
+        return m_writer->AppendFrame(bitmap, 0) == S_OK ? 1 : 0;
+    }
+    if (!withBitmap)
+        m_last = m_clock->Now();
+    double now = m_clock->Now();
+    if (now - m_last < m_period) {
+        m_clock->SleepUntil(m_last + m_period);
+        now = std::max(m_clock->Now(), m_last + m_period);
+    }
+    const int periods = std::max(1, int((now - m_last) / m_period));
+    m_last = now;
+    m_dropped += periods - 1;
+    m_frameIndex += periods;
+    // A failed write (a full disk) ends the recording like a failed grab; the writer has said so.
+    return m_writer->AppendFrame(bitmap, m_frameIndex) == S_OK ? 1 : 0;
+}

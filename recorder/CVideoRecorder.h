@@ -1,0 +1,113 @@
+#pragma once
+// One screen recording of a video profile: the frame, its device context and the AVI writer, the
+// record thread and the sound. Grabs the area, draws the highlights, the cursor and the video
+// filters into the frame, paces the frames to the frame rate and writes them; records sound
+// beside them and saves it as a WAV file at the end. The recorder window drives it.
+//
+// Threads: Start/Begin/Pause/Resume/Stop/Cancel/Release on the user-interface thread; GrabFrame
+// and WriteFrame on the record thread. The record thread reports through its notices only.
+
+#include "capture/CThreadVideoRecord.h"
+#include "imaging/FCObjImage.h"
+#include "platform/base/WinTypes.h"
+#include "platform/media/AviFrameWriter.h"
+#include "platform/x11/X11Display.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class CDC;
+class CVideoCapture;
+class CWave;
+class CWaveIn;
+class IRecorderClock;
+namespace Gdiplus {
+class Bitmap;
+}
+
+// What is recorded: the client area (or whole window) of a record window, which follows the
+// window while it moves; or, without a window, a fixed screen rectangle.
+struct RecordArea
+{
+    x11::WindowId window = 0;
+    RECT rect{0, 0, 0, 0};
+    bool useClientArea = true;
+};
+
+class CVideoRecorder : public IVideoFrameSource
+{
+public:
+    // aviName and wavName are file names in folder (the capture folder).
+    CVideoRecorder(CVideoCapture& profile, const QString& folder, const QString& aviName,
+                   const QString& wavName);
+    ~CVideoRecorder() override;
+
+    void SetClock(IRecorderClock* clock) { m_clock = clock; }
+
+    // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
+    // told the user and freed what was made.
+    BOOL StartRecorder(const RecordArea& area, ThreadMessagePoster owner);
+    BOOL BeginRecording();
+    BOOL PauseRecording();
+    BOOL ResumeRecording();
+    // Ends the frames and saves the sound to the WAV file.
+    BOOL StopRecording();
+    // Ends the frames and drops the sound; always 1.
+    BOOL CancelRecording();
+    // Frees the sound and the frame resources; the AVI file is finished here.
+    void ReleaseRecorder();
+
+    // IVideoFrameSource (record thread).
+    int GetStatisticsPeriod() const override;
+    int IsRecorderPaused() const override;
+    int GetSkippedPeriods() const override { return m_dropped.load(); }
+    int GetFrameIndex() const override { return m_frameIndex.load(); }
+    int GrabFrame() override;
+    int WriteFrame(int withBitmap) override;
+
+    // A click seen by the recorder window: the click highlight for the next 5 frames.
+    void OnLeftClick();
+    void OnRightClick();
+
+    QString GetAviPath() const { return m_folder + "/" + m_aviName; }
+    QString GetWavPath() const { return m_folder + "/" + m_wavName; }
+    bool HasSound() const { return m_waveIn != nullptr; }
+    // The frame as drawn last (tests and previews); only while prepared and not recording.
+    const FCObjImage& GetFrame() const { return m_frame; }
+    CDC* GetFrameDC() const { return m_frameDC.get(); }
+
+    static constexpr int kClickFrames = 5;
+    static constexpr int kWaveBufferSize = 4096;
+
+private:
+    BOOL PrepareFrameResources(const RecordArea& area);
+    void ReleaseFrameResources();
+    BOOL StartAudio();
+    bool AreaRect(RECT& rc) const;
+    bool GrabInto(const RECT& rc);
+
+    CVideoCapture& m_profile;
+    QString m_folder;
+    QString m_aviName;
+    QString m_wavName;
+    IRecorderClock* m_clock;
+
+    RecordArea m_area;
+    bool m_prepared = false;
+    FCObjImage m_frame;
+    std::unique_ptr<Gdiplus::Bitmap> m_frameBitmap;
+    std::unique_ptr<CDC> m_frameDC;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    std::unique_ptr<CThreadVideoRecord> m_thread;
+    std::unique_ptr<CWaveIn> m_waveIn;
+    std::unique_ptr<CWave> m_wave;
+    std::unique_ptr<AviFrameWriter> m_writer;
+    std::atomic<int> m_frameIndex{-1};
+    std::atomic<int> m_dropped{0};
+    // Pacing (record thread only).
+    double m_period = 0.2;
+    double m_last = 0;
+};

@@ -1,0 +1,165 @@
+#pragma once
+// What the recorder tests share: a clock the test moves, a tone source on that clock, the
+// recorder's notices, and a patterned window to record.
+
+#include "capture/CGeneralThread.h"
+#include "platform/media/CWaveIn.h"
+#include "recorder/RecorderClock.h"
+
+#include <QtEndian>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace rectest {
+
+// Time moves only when the recorder sleeps (to exactly the moment asked) or the test advances
+// it. Past the gate a sleep waits until the test opens it.
+class FakeClock : public IRecorderClock
+{
+public:
+    double Now() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_now;
+    }
+    void SleepUntil(double t) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        sleeps.push_back(t);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return t <= m_gate; });
+        m_now = std::max(m_now, t);
+        m_changed.notify_all();
+    }
+    void Advance(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_now += seconds;
+        m_changed.notify_all();
+    }
+    void SetGate(double t)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_gate = t;
+        m_changed.notify_all();
+    }
+    // Waits until a sleep asks to pass the gate.
+    void WaitAtGate()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return !sleeps.empty() && sleeps.back() > m_gate; });
+    }
+    // Waits until the time reaches t (for the tone source); false when interrupted.
+    bool WaitUntil(double t, const std::atomic<bool>& interrupted)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_now >= t || interrupted; });
+        return !interrupted;
+    }
+    void Wake()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_changed.notify_all();
+    }
+
+    std::vector<double> sleeps;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    double m_now = 1000.0;
+    double m_gate = 1e300;
+};
+
+// 440 Hz, handed out as the clock passes the end of each period.
+class ToneSource : public IPcmSource
+{
+public:
+    explicit ToneSource(FakeClock& clock, bool accepts = true) : m_clock(clock), m_accepts(accepts) {}
+    bool IsFormatSupported(int, const CWave& f) override { return m_accepts && f.wBitsPerSample == 16; }
+    bool Open(int, const CWave& f) override
+    {
+        m_rate = int(f.nSamplesPerSec);
+        m_channels = f.nChannels;
+        return true;
+    }
+    bool Start() override
+    {
+        m_start = m_clock.Now();
+        m_interrupted = false;
+        return true;
+    }
+    bool Pause() override { return true; }
+    bool Resume() override { return true; }
+    int Read(BYTE* data, int bytes) override
+    {
+        const int frames = bytes / 2 / m_channels;
+        if (!m_clock.WaitUntil(m_start + double(m_done + frames) / m_rate, m_interrupted))
+            return 0;
+        for (int i = 0; i < frames; ++i) {
+            const auto v = qint16(8000 * std::sin(2 * M_PI * 440 * double(m_done + i) / m_rate));
+            for (int c = 0; c < m_channels; ++c)
+                qToLittleEndian<qint16>(v, data + (size_t(i) * m_channels + c) * 2);
+        }
+        m_done += frames;
+        return frames * 2 * m_channels;
+    }
+    void Interrupt() override
+    {
+        m_interrupted = true;
+        m_clock.Wake();
+    }
+    void Close() override {}
+
+private:
+    FakeClock& m_clock;
+    bool m_accepts;
+    int m_rate = 8000;
+    int m_channels = 1;
+    double m_start = 0;
+    qint64 m_done = 0;
+    std::atomic<bool> m_interrupted{false};
+};
+
+// The record thread's notices, as the recorder window would receive them.
+class Notices
+{
+public:
+    ThreadMessagePoster Poster()
+    {
+        return [this](UINT message, intptr_t w, intptr_t l) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (message == WM_RECORD_PROGRESS)
+                received.emplace_back(w, l);
+            m_changed.notify_all();
+        };
+    }
+    // Waits (at most 10 s) until a notice with that first value came; false if none did.
+    bool WaitFor(intptr_t w, size_t count = 1)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            size_t n = 0;
+            for (const auto& r : received)
+                n += r.first == w;
+            return n >= count;
+        });
+    }
+    std::vector<std::pair<intptr_t, intptr_t>> Snapshot()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return received;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::pair<intptr_t, intptr_t>> received;
+};
+
+} // namespace rectest

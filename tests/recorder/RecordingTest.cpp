@@ -1,0 +1,517 @@
+// Recording the screen of the test's own X server: pacing on a test clock, one recording per
+// handler read back with ffprobe and ffmpeg, the cursor and a click highlight in the right
+// frames, the sound merged beside the video, and a video profile's whole run with its preview.
+
+#include "capture/CVideoCapture.h"
+#include "capture/CaptureServices.h"
+#include "capture/InputOptions.h"
+#include "capture/VideoLists.h"
+#include "platform/media/CWaveIn.h"
+#include "recorder/CDlgPreviewVideo.h"
+#include "recorder/CVideoFile.h"
+#include "recorder/CVideoRecorder.h"
+#include "recorder/VideoCaptureRun.h"
+#include "resources/StringTable.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/MediaTestSupport.h"
+#include "tests/recorder/RecorderTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QScreen>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// Xlib last: its macros clash with Qt's names.
+#include "tests/common/XTestWindows.h"
+
+namespace {
+
+constexpr int kX = 200, kY = 150, kW = 160, kH = 120;
+constexpr uint8_t kTag = 0x40;
+const RECT kRect{kX, kY, kX + kW, kY + kH};
+
+// The recording's test setting: the patterned window on screen, the profile without sound.
+struct Recording
+{
+    xtest::Connection x;
+    CVideoCapture profile;
+    QString folder = GetVideoCaptureFolder();
+    Recording(DWORD handler = kHandlerDIB, int rate = 5)
+    {
+        xtest::WindowSpec spec = xtest::Spec(kX, kY, kW, kH);
+        spec.tag = kTag;
+        spec.overrideRedirect = true;
+        x.Create(spec);
+        x.WarpPointer(1500, 900); // away from the window unless a test moves it
+        profile.IncludeAudio = 0;
+        profile.VideoDevice.AutoConfigure = 0;
+        profile.VideoDevice.Compressor.fccHandler = handler;
+        profile.VideoDevice.FrameRate = rate;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    }
+};
+
+// Pixel (x, y) of a top-down BGR frame of the window's size.
+uint32_t Rgb(const QByteArray& frame, int x, int y)
+{
+    const auto* p = reinterpret_cast<const uchar*>(frame.constData()) + (size_t(y) * kW + x) * 3;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+int ChannelDiff(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int s = 0; s < 24; s += 8)
+        most = std::max(most, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return most;
+}
+
+// Every coded frame of the file, top-down BGR, in the order written.
+std::vector<QByteArray> AllFrames(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-vsync", "passthrough", "-f", "rawvideo",
+                       "-pix_fmt", "bgr24", "-"});
+    p.waitForFinished(30000);
+    const QByteArray all = p.readAllStandardOutput();
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + kW * kH * 3 <= all.size(); at += kW * kH * 3)
+        frames.push_back(all.mid(at, kW * kH * 3));
+    return frames;
+}
+
+// Waits on the frames the record thread writes (a real clock runs): at most 10 s.
+bool WaitForFrame(const CVideoRecorder& recorder, int index)
+{
+    for (int i = 0; i < 1000 && recorder.GetFrameIndex() < index; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return recorder.GetFrameIndex() >= index;
+}
+
+} // namespace
+
+// At 5 frames a second: a grab of 0.5 s lands 2 slotCount on with 1 dropped, a quick one waits on
+// the clock for the rest of its period, a pause re-bases the clock and writes an empty sample.
+TEST(RecorderPacingTest, FramesLandAtTheIndexOfTheirTime)
+{
+    Recording r;
+    rectest::FakeClock clock;
+    CVideoRecorder recorder(r.profile, r.folder, "pace.avi", "pace.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+    const double start = clock.Now();
+    struct Step
+    {
+        double grabTakes; // seconds the grab lasts before the write
+        int withBitmap;
+        int index;
+        int dropped;
+        double sleptTo; // 0: no sleep
+    } steps[] = {
+        {0.0, 1, 0, 0, 0},
+        {0.5, 1, 2, 1, 0},               // 0.5 s = 2 whole periods
+        {0.05, 1, 3, 1, start + 0.7},   // waits to the end of its period
+        {0.3, 0, 4, 1, start + 1.0 + 0.2}, // after a pause: re-based, one period, empty sample
+    };
+    for (const Step& s : steps) {
+        clock.Advance(s.grabTakes);
+        clock.sleeps.clear();
+        ASSERT_EQ(s.withBitmap ? recorder.GrabFrame() : recorder.WriteFrame(0), 1);
+        EXPECT_EQ(recorder.GetFrameIndex(), s.index);
+        EXPECT_EQ(recorder.GetSkippedPeriods(), s.dropped);
+        if (s.sleptTo == 0)
+            EXPECT_TRUE(clock.sleeps.empty());
+        else {
+            ASSERT_EQ(clock.sleeps.size(), 1u) << "one sleep, no spinning";
+            EXPECT_NEAR(clock.sleeps[0], s.sleptTo, 1e-9);
+        }
+    }
+    recorder.ReleaseRecorder();
+    auto probe = mediatest::Probe(r.folder + "/pace.avi");
+    EXPECT_EQ(probe["v.nb_frames"], "5");
+    EXPECT_EQ(probe["v.nb_read_packets"], "3");
+}
+
+// Single-frame mode: one frame per start or resume, a pause notice (-2) after each.
+TEST(RecorderPacingTest, SingleFrameModePausesAfterEveryFrame)
+{
+    Recording r;
+    r.profile.VideoDevice.CaptureMode = 1;
+    rectest::FakeClock clock;
+    rectest::Notices notices;
+    CVideoRecorder recorder(r.profile, r.folder, "single.avi", "single.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(notices.WaitFor(-2, 1));
+    EXPECT_EQ(recorder.GetFrameIndex(), 0);
+    ASSERT_TRUE(recorder.ResumeRecording());
+    ASSERT_TRUE(notices.WaitFor(-2, 2));
+    // The resume writes an empty sample, then the next frame.
+    EXPECT_EQ(recorder.GetFrameIndex(), 2);
+    ASSERT_TRUE(recorder.StopRecording());
+    const auto got = notices.Snapshot();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], std::make_pair(intptr_t(-2), intptr_t(0)));
+    EXPECT_EQ(got[2], std::make_pair(intptr_t(0), intptr_t(0)));
+}
+
+// A first frame that cannot be written: the message once, the notice (-1, 0), the thread ends.
+TEST(RecorderPacingTest, AFailedFirstWriteEndsTheRecording)
+{
+    Recording r;
+    testsupport::AnswerPrompts prompts;
+    rectest::Notices notices;
+    ASSERT_TRUE(QDir().mkpath(r.folder + "/blocked.avi.part")); // the file cannot be made
+    CVideoRecorder recorder(r.profile, r.folder, "blocked.avi", "blocked.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(notices.WaitFor(0));
+    const auto got = notices.Snapshot();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], std::make_pair(intptr_t(-1), intptr_t(0)));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15276));
+    recorder.ReleaseRecorder();
+    EXPECT_FALSE(QFile::exists(r.folder + "/blocked.avi"));
+}
+
+// A record window that goes away makes the next grab fail: (-1, 0).
+TEST(RecorderPacingTest, ADestroyedRecordWindowEndsTheRecording)
+{
+    Recording r;
+    xtest::Connection own;
+    const Window target = own.Create(xtest::Spec(600, 500, 64, 48));
+    testsupport::AnswerPrompts prompts;
+    rectest::Notices notices;
+    CVideoRecorder recorder(r.profile, r.folder, "gone.avi", "gone.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{target, {}, true}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(WaitForFrame(recorder, 0));
+    XDestroyWindow(own.d, target);
+    XSync(own.d, False);
+    ASSERT_TRUE(notices.WaitFor(-1));
+    recorder.ReleaseRecorder();
+    // What was recorded before stays playable.
+    EXPECT_EQ(mediatest::Probe(r.folder + "/gone.avi")["v.width"], "64");
+}
+
+namespace {
+
+struct HandlerCase
+{
+    DWORD handler;
+    const char* tag;
+    int maxDiff;
+};
+
+class HandlerRecordingTest : public ::testing::TestWithParam<HandlerCase>
+{
+};
+
+std::string HandlerName(const ::testing::TestParamInfo<HandlerCase>& info)
+{
+    const DWORD h = info.param.handler;
+    return std::string(1, char(h)) + char(h >> 8) + char(h >> 16);
+}
+
+} // namespace
+
+// The window recorded at 20 frames a second: size, tag and slotCount as written; the first frame is
+// the window's pattern; the cursor is drawn and a left click shows its highlight in the five
+// frames after it, not in the sixth.
+TEST_P(HandlerRecordingTest, RecordsTheWindowWithCursorAndClick)
+{
+    const HandlerCase c = GetParam();
+    Recording r(c.handler, 20);
+    r.profile.CursorOptions.CursorMethod = CCursorOptions::ActualCursor;
+    r.profile.LeftClickHighlight.Highlight = 1;
+    r.profile.LeftClickHighlight.ShapeSize = 16;
+    r.profile.LeftClickHighlight.ShapeColor = 0x00FF0000; // blue
+    const int cx = 130, cy = 95; // the cursor, in the window
+    r.x.WarpPointer(kX + cx, kY + cy);
+    CVideoRecorder recorder(r.profile, r.folder, "hand.avi", "hand.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+    recorder.OnLeftClick();
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(WaitForFrame(recorder, 7));
+    ASSERT_TRUE(recorder.StopRecording());
+    const int slotCount = recorder.GetFrameIndex() + 1, dropped = recorder.GetSkippedPeriods();
+    recorder.ReleaseRecorder();
+
+    const QString path = r.folder + "/hand.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["v.height"], QString::number(kH));
+    EXPECT_EQ(probe["v.codec_tag_string"], c.tag);
+    EXPECT_EQ(probe["v.nb_frames"], QString::number(slotCount));
+    EXPECT_EQ(probe["v.nb_read_packets"], QString::number(slotCount - dropped));
+
+    const std::vector<QByteArray> frames = AllFrames(path);
+    ASSERT_GE(frames.size(), 7u);
+    // The pattern away from the cursor: red is x, green y, blue the window's tag.
+    int most = 0;
+    for (int y = 0; y < 70; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            most = std::max(most, ChannelDiff(Rgb(frames[0], x, y), xtest::Pattern(x, y, kTag)));
+    EXPECT_LE(most, c.maxDiff);
+    // The highlight: blue around the cursor in frames 0 to 4, gone from frame 5.
+    auto blueAround = [&](const QByteArray& f) {
+        int n = 0;
+        for (int y = cy - 8; y < cy + 8; ++y)
+            for (int x = cx - 8; x < cx + 8; ++x)
+                n += ChannelDiff(Rgb(f, x, y), 0x0000FF) <= c.maxDiff + 8;
+        return n;
+    };
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_GT(blueAround(frames[i]), 30) << "frame " << i;
+    EXPECT_EQ(blueAround(frames[5]), 0);
+    // The cursor: pixels near its hot spot that are not the pattern.
+    int cursor = 0;
+    for (int y = cy - 10; y < cy + 16; ++y)
+        for (int x = cx - 10; x < std::min(kW, cx + 16); ++x)
+            cursor += ChannelDiff(Rgb(frames[5], x, y), xtest::Pattern(x, y, kTag)) > c.maxDiff + 20;
+    EXPECT_GT(cursor, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerRecordingTest,
+                         ::testing::Values(HandlerCase{kHandlerDIB, "[0][0][0][0]", 0},
+                                           HandlerCase{kHandlerMSVC, "MSVC", 10},
+                                           HandlerCase{kHandlerMJPG, "MJPG", 40}),
+                         HandlerName);
+
+// The sound of a recording, merged after it: PCM 8000 Hz mono as long as the video; without
+// IncludeAudio there is no WAV file and nothing to merge; a refused format says so and does not
+// start.
+TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
+{
+    Recording r;
+    r.profile.IncludeAudio = 1;
+    rectest::FakeClock clock;
+    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock); });
+    rectest::Notices notices;
+    CVideoRecorder recorder(r.profile, r.folder, "sound.avi", "sound.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, notices.Poster()));
+    ASSERT_TRUE(recorder.HasSound());
+    clock.SetGate(clock.Now() + 2.0);
+    ASSERT_TRUE(recorder.BeginRecording());
+    clock.WaitAtGate();
+    ASSERT_TRUE(recorder.PauseRecording());
+    clock.SetGate(1e300);
+    ASSERT_TRUE(notices.WaitFor(-2));
+    // The time recorded when the pause came; the sound was asked to pause then too.
+    const double videoSeconds = (recorder.GetFrameIndex() + 1) / 5.0;
+    ASSERT_TRUE(recorder.StopRecording());
+    recorder.ReleaseRecorder();
+    ASSERT_TRUE(QFile::exists(r.folder + "/sound.wav"));
+    ASSERT_TRUE(MergeAudioIntoVideo("sound.wav", "sound.avi"));
+    EXPECT_FALSE(QFile::exists(r.folder + "/sound.wav"));
+    auto probe = mediatest::Probe(r.folder + "/sound.avi");
+    EXPECT_EQ(probe["a.codec_name"], "pcm_s16le");
+    EXPECT_EQ(probe["a.sample_rate"], "8000");
+    EXPECT_EQ(probe["a.channels"], "1");
+    // The sound comes in whole periods of 4096 bytes (0.256 s), read by a worker of its own:
+    // within two periods of the video.
+    EXPECT_NEAR(mediatest::AudioSeconds(r.folder + "/sound.avi", 8000, 1), videoSeconds, 0.52);
+    SetPcmSourceMaker({});
+}
+
+TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatDoesNotStart)
+{
+    Recording r;
+    rectest::FakeClock clock;
+    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock, false); });
+    {
+        CVideoRecorder recorder(r.profile, r.folder, "quiet.avi", "quiet.wav");
+        recorder.SetClock(&clock);
+        ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+        EXPECT_FALSE(recorder.HasSound());
+        ASSERT_EQ(recorder.GrabFrame(), 1);
+        recorder.StopRecording();
+        recorder.ReleaseRecorder();
+        EXPECT_FALSE(QFile::exists(r.folder + "/quiet.wav"));
+        EXPECT_EQ(mediatest::Probe(r.folder + "/quiet.avi")["a.codec_name"], "");
+    }
+    testsupport::AnswerPrompts prompts;
+    r.profile.IncludeAudio = 1;
+    CVideoRecorder recorder(r.profile, r.folder, "refused.avi", "refused.wav");
+    EXPECT_FALSE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15278));
+    EXPECT_FALSE(recorder.BeginRecording());
+    SetPcmSourceMaker({});
+}
+
+namespace {
+
+// A recorder window for the tests: records the rectangle until a few frames are written.
+int RecordSomeFrames(CVideoRecorder& recorder, const RECT& rc)
+{
+    if (!recorder.StartRecorder(RecordArea{0, rc, true}, {}) || !recorder.BeginRecording())
+        return IDCANCEL;
+    WaitForFrame(recorder, 2);
+    recorder.StopRecording();
+    return IDOK;
+}
+
+void UseFixedRegion(CVideoCapture& profile)
+{
+    profile.Input = VideoInput::Region;
+    CRegionOptions* region = profile.GetRegionOptions();
+    region->SelectionMethod = 2;
+    region->UseStartPosition = 1;
+    region->StartX = kX;
+    region->StartY = kY;
+    region->Width = kW;
+    region->Height = kH;
+}
+
+// Runs fn on the preview once it shows a frame of the recording.
+void OnPreview(std::function<void(CDlgPreviewVideo&, const QImage&)> fn)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* video = modal ? modal->findChild<QVideoWidget*>() : nullptr;
+        if (!video)
+            return;
+        const QVideoFrame frame = video->videoSink()->videoFrame();
+        const QImage image = frame.isValid() ? frame.toImage() : QImage();
+        auto* dialog = dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(modal));
+        if (image.isNull() || !dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(*dialog, image);
+    });
+    timer->start(50);
+}
+
+QAbstractButton* Button(CDlgPreviewVideo& dialog, const QString& name)
+{
+    for (auto* b : dialog.GetSafeHwnd()->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == name)
+            return b;
+    return nullptr;
+}
+
+class CaptureRunTest : public ::testing::TestWithParam<HandlerCase>
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecorder();
+        SetRecorderWindowHook([this](CVideoRecorder& recorder, const RECT& rc) {
+            ++windows;
+            return RecordSomeFrames(recorder, rc);
+        });
+    }
+    void TearDown() override { SetRecorderWindowHook({}); }
+    int windows = 0;
+};
+
+} // namespace
+
+// The profile's run: the preview plays the pattern; "Output Now!" with no output chosen says so
+// and stays; with one, the dialog ends and the outputs run on the recording.
+TEST_P(CaptureRunTest, PreviewShowsThePatternAndOutputNowRunsTheOutputs)
+{
+    const HandlerCase c = GetParam();
+    Recording r(c.handler, 10);
+    UseFixedRegion(r.profile);
+    const QString copy = QDir(testsupport::Home()).filePath("copy");
+    testsupport::AnswerPrompts prompts;
+    QColor seen;
+    QString message;
+    OnPreview([&](CDlgPreviewVideo& dialog, const QImage& image) {
+        seen = image.pixelColor(image.width() * 100 / kW, image.height() * 60 / kH);
+        message = dialog.GetPlayerMessage();
+        const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
+        // From the screen: the player draws into a window of its own.
+        const QRect frame = dialog.GetSafeHwnd()->frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(dir + "/preview-video-" + QString::fromStdString(HandlerName({c, 0})) + ".png");
+        Button(dialog, "Output Now!")->click(); // nothing chosen: told, stays open
+        auto* file = new CVideoFile;
+        file->m_NameTemplate.FileNamingMethod = 1;
+        file->m_NameTemplate.Filename = "copy";
+        file->m_NameTemplate.SetDirectory(testsupport::Home());
+        r.profile.Outputs->AddResult(file);
+        Button(dialog, "Output Now!")->click();
+    });
+    EXPECT_EQ(r.profile.Capture(), TRUE);
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(59150));
+    EXPECT_EQ(message, "");
+    // Pixel (100, 60) of the window: red 100, green 60, blue the tag.
+    EXPECT_NEAR(seen.red(), 100, 16);
+    EXPECT_NEAR(seen.green(), 60, 16);
+    EXPECT_NEAR(seen.blue(), kTag, 16);
+    EXPECT_EQ(mediatest::Probe(copy + ".avi")["v.codec_tag_string"], c.tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, CaptureRunTest,
+                         ::testing::Values(HandlerCase{kHandlerDIB, "[0][0][0][0]", 0},
+                                           HandlerCase{kHandlerMSVC, "MSVC", 10},
+                                           HandlerCase{kHandlerMJPG, "MJPG", 40}),
+                         HandlerName);
+
+// Cancel asks, and a declined preview runs no output and keeps the recording.
+TEST(CaptureRunDeclineTest, DeclinedPreviewRunsNoOutput)
+{
+    InstallRecorder();
+    SetRecorderWindowHook(RecordSomeFrames);
+    Recording r;
+    UseFixedRegion(r.profile);
+    auto* file = new CVideoFile;
+    file->m_NameTemplate.FileNamingMethod = 1;
+    file->m_NameTemplate.Filename = "copy";
+    file->m_NameTemplate.SetDirectory(testsupport::Home());
+    r.profile.Outputs->AddResult(file);
+    testsupport::AnswerPrompts prompts([](const PromptRequest&) {
+        PromptAnswer a;
+        a.result = IDYES;
+        return a;
+    });
+    OnPreview([](CDlgPreviewVideo& dialog, const QImage&) { Button(dialog, "Cancel")->click(); });
+    EXPECT_EQ(r.profile.Capture(), FALSE);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(444));
+    EXPECT_FALSE(QFile::exists(QDir(testsupport::Home()).filePath("copy.avi")));
+    EXPECT_EQ(QDir(GetVideoCaptureFolder()).entryList({"*.avi"}).size(), 1);
+    SetRecorderWindowHook({});
+}
+
+// Inputs that cannot record, and a program without the recorder window, record nothing and
+// return 1.
+TEST(CaptureRunDeclineTest, InputsWithoutAnAreaReturnOne)
+{
+    InstallRecorder();
+    int windows = 0;
+    CVideoCapture profile;
+    EXPECT_EQ(profile.Capture(), TRUE) << "no recorder window yet";
+    SetRecorderWindowHook([&](CVideoRecorder&, const RECT&) {
+        ++windows;
+        return IDOK;
+    });
+    for (int input : {4, 5, 7, 8}) {
+        profile.Input = input;
+        EXPECT_EQ(profile.Capture(), TRUE) << input;
+    }
+    EXPECT_EQ(windows, 0);
+    SetRecorderWindowHook({});
+}

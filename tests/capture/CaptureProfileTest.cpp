@@ -647,7 +647,8 @@ TEST(ProfileLoad, VideoProfileThroughTheRegistryKeepsEveryValueAndItsHighlightKe
     std::unique_ptr<CCapture> loaded = CreateCaptureFromKey("Software\\Test\\Rec");
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(Fields(*loaded), Fields(*stored));
-    EXPECT_EQ(dynamic_cast<CVideoCapture*>(loaded.get())->VideoDevice.FrameRate, 5);
+    // The device options are kept with the profile.
+    EXPECT_EQ(dynamic_cast<CVideoCapture*>(loaded.get())->VideoDevice.FrameRate, 30);
 
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, TRUE);

@@ -32,9 +32,21 @@ void EditSpinSlider::DoDataExchange(CDataExchange* pDX)
         edit->SetSlider(slider);
         slider->setRange(int(m_nMin), int(m_nMax));
         if (spin) {
-            // The spin holds 16 bits, as the system's spin control does.
+            // The spin takes the whole range and writes its position into the edit, its buddy.
             spin->setRange(int(m_nMin), int(m_nMax));
-            spin->setValue(int(short(*m_pValue & 0xFFFF)));
+            spin->setValue(int(*m_pValue));
+            QObject::connect(spin, &QSpinBox::valueChanged, edit, [edit](int v) {
+                if (edit->text() != QString::number(v))
+                    edit->setText(QString::number(v));
+            });
+            QObject::connect(edit, &QLineEdit::textChanged, spin, [spin](const QString& t) {
+                bool ok = false;
+                const int v = t.trimmed().toInt(&ok);
+                if (ok && v >= spin->minimum() && v <= spin->maximum()) {
+                    const QSignalBlocker quiet(spin);
+                    spin->setValue(v);
+                }
+            });
         }
         slider->setValue(int(*m_pValue));
         m_bFirstExchange = false;

@@ -1,8 +1,10 @@
 #pragma once
 // One edit box, one spin box and one slider of a dialog tied to a single value with a minimum
 // and a maximum. The owning dialog calls DoDataExchange from its own; the first exchange links
-// the three controls and sets their ranges, every exchange moves the value through the edit and
-// refuses (with the range message) a typed value outside the bounds.
+// the three controls and sets their ranges (the whole range of a long that fits 32 bits, for the
+// spin as for the slider), every exchange moves the value through the edit and refuses (with the
+// range message) a typed value outside the bounds. Moving the slider or the spin writes the edit,
+// which tells the dialog (0x4C8 with the edit's id).
 
 #include "platform/base/WinTypes.h"
 

@@ -53,6 +53,27 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
         m_pTabs->addTab(new QWidget, pPage->GetCaption());
 }
 
+void CPropertySheet::RemovePage(CPropertyPage* pPage)
+{
+    const qsizetype index = m_pages.indexOf(pPage);
+    if (index < 0)
+        return;
+    if (pPage->GetSafeHwnd())
+        pPage->DestroyWindow();
+    m_pages.removeAt(index);
+    pPage->m_pSheet = nullptr;
+    if (m_pTabs) {
+        m_bSwitching = true;
+        QWidget* holder = m_pTabs->widget(int(index));
+        m_pTabs->removeTab(int(index));
+        if (holder)
+            holder->deleteLater();
+        m_bSwitching = false;
+    }
+    if (m_nActivePage >= m_pages.size())
+        m_nActivePage = m_pages.isEmpty() ? 0 : int(m_pages.size()) - 1;
+}
+
 CPropertyPage* CPropertySheet::GetPage(int nPage) const
 {
     return nPage >= 0 && nPage < m_pages.size() ? m_pages[nPage] : nullptr;

@@ -24,6 +24,8 @@ public:
 
     // The page is not owned.
     void AddPage(CPropertyPage* pPage);
+    // Takes the page out of the sheet and destroys its window; the page object stays.
+    void RemovePage(CPropertyPage* pPage);
     int GetPageCount() const { return int(m_pages.size()); }
     CPropertyPage* GetPage(int nPage) const;
     int GetActiveIndex() const { return m_nActivePage; }

@@ -1,0 +1,36 @@
+#pragma once
+// The clipboard input page of image profiles: the text style with which clipboard text is drawn
+// into an image (brush, font, size, bold, italic, underline, alignment, vertical text, shadow).
+
+#include "pages/CPageInput.h"
+
+class CClipboardOptions;
+struct ObjTextStyle;
+
+class CPageInputImageAddText : public CPageInput
+{
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CPageInputImageAddText();
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // "Drop Shadow" follows the shadow check; "Smooth Edge" the style's smooth edge.
+    void UpdateControls() override;
+    // A size chosen from the list is put into the combo's edit first.
+    void OnFontSizeSelected(int index);
+    // The style's shadow is edited by the shadow dialog of the drawing tools, which this build
+    // lacks; the button stays disabled.
+    void OnDropShadow() {}
+    CClipboardOptions* Options() const;
+    ObjTextStyle* Style() const;
+
+protected:
+    void OnControlChanged() { UpdateAndNotify(); }
+    LRESULT OnReflectedChange(WPARAM, LPARAM)
+    {
+        UpdateAndNotify();
+        return 0;
+    }
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The window and region input pages. Both carry, for image profiles, the auto-scroll group: the
+// scroll direction, where scrolling starts (from the top, the left or both) and the delay
+// between steps. With the video flag the scroll group is neither shown nor exchanged.
+
+#include "controls/EditSpinSlider.h"
+#include "pages/CPageInput.h"
+
+class CAutoScrollOptions;
+class CRegionOptions;
+class CWindowOptions;
+
+// The scroll start checks and the delay group, shared by both pages.
+class ScrollControls
+{
+public:
+    // Binds the delay group to the options' delay and takes the start flags.
+    void Bind(CAutoScrollOptions& options);
+    // Exchanges the checks and the delay; then "StartingPosition" follows the checks (both
+    // when both are ticked or, with bothWhenMethod3, when the method scrolls both ways).
+    void Exchange(CDataExchange* pDX, CAutoScrollOptions& options, bool bothWhenMethod3);
+    // Builds the group's controls into the layout, with the direction radios given.
+    static void Build(CWnd* page, QWidget* parent, QLayout* layout, bool withBoth);
+
+    EditSpinSlider Delay;
+    long DelayValue = 500;
+    int Top = 1;
+    int Left = 1;
+};
+
+class CPageInputWindow : public CPageInput
+{
+public:
+    // video: 1 for video profiles (no scroll group), 0 for image profiles.
+    explicit CPageInputWindow(int video = 0);
+
+    void SetOption(CInput* option) override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void UpdateControls() override;
+    CWindowOptions* Options() const;
+
+    int VideoFlag;
+    ScrollControls Scroll;
+};
+
+class CPageInputRegion : public CPageInput
+{
+public:
+    explicit CPageInputRegion(int video = 0);
+
+    void SetOption(CInput* option) override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void UpdateControls() override;
+    // "&Select": the user draws the fixed region on the screen.
+    void OnSelect();
+    CRegionOptions* Options() const;
+
+    int VideoFlag;
+    int UseStartPosition = 0;
+    ScrollControls Scroll;
+};

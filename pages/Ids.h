@@ -1,0 +1,216 @@
+#pragma once
+// Ids of the profile sheets and their pages: dialog templates, controls, strings and the page
+// image strips.
+
+#include "platform/base/WinTypes.h"
+
+namespace pages_ids {
+
+// Sheets and the page chooser.
+constexpr UINT IDS_INPUT_SHEET = 663;   // "Input"
+constexpr UINT IDS_OUTPUT_SHEET = 664;  // "Output"
+constexpr UINT IDS_EFFECT_SHEET = 665;  // "Effect"
+constexpr UINT IDS_INPUT_DESCRIPTION = 421; // "Input > %s"
+constexpr UINT IDD_PAGE_CHOOSER = 32334;
+constexpr UINT IDD_CHAIN_PANEL = 32318;
+constexpr int IDC_PAGE_LIST = 1269;
+constexpr int IDC_CATEGORY_COMBO = 1243;
+constexpr UINT ID_SHEET_ADD_ENTRY = 17075;
+constexpr int IDC_SHEET_APPLY = 12321;
+constexpr int IDC_SHEET_HELP = 9;
+
+// Page image strips (PNG, green mask).
+constexpr UINT IDR_IMAGE_INPUT_STRIP = 275;
+constexpr UINT IDR_TEXT_INPUT_STRIP = 276;
+constexpr UINT IDR_VIDEO_INPUT_STRIP = 277;
+constexpr UINT IDR_OUTPUT_STRIP = 278;
+constexpr UINT IDR_EFFECT_STRIP = 314;
+
+// Input page templates.
+constexpr UINT IDD_INPUT_NO_OPTIONS = 3011;
+constexpr UINT IDD_INPUT_WINDOW = 30761;
+constexpr UINT IDD_INPUT_OBJECT = 32328;
+constexpr UINT IDD_INPUT_REGION = 30767;
+constexpr UINT IDD_INPUT_SHAPE = 32339;
+constexpr UINT IDD_EXTENDED_WINDOW = 30768;
+constexpr UINT IDD_INPUT_MENU = 30765;
+constexpr UINT IDD_INPUT_TWAIN = 30760;
+constexpr UINT IDD_INPUT_CLIPBOARD_TEXT = 32375;
+constexpr UINT IDD_INPUT_TEXT = 3521;
+constexpr UINT IDD_INPUT_COLOR = 30770;
+constexpr UINT IDD_INPUT_COMMON = 30769;
+constexpr UINT IDD_VIDEO_GENERAL = 454;
+
+// Page captions.
+constexpr UINT IDS_PAGE_SCREEN = 370;
+constexpr UINT IDS_PAGE_WINDOW = 372;
+constexpr UINT IDS_PAGE_OBJECT = 373;
+constexpr UINT IDS_PAGE_REGION = 374;
+constexpr UINT IDS_PAGE_SHAPE = 375;
+constexpr UINT IDS_PAGE_EXTENDED_WINDOW = 376;
+constexpr UINT IDS_PAGE_MENU = 377;
+constexpr UINT IDS_PAGE_SCANNER = 378;
+constexpr UINT IDS_PAGE_CURSOR = 236;
+constexpr UINT IDS_PAGE_FILE = 238;
+constexpr UINT IDS_PAGE_URL = 239;
+constexpr UINT IDS_PAGE_PROGRAM = 242;
+constexpr UINT IDS_PAGE_CLIPBOARD = 244;
+constexpr UINT IDS_PAGE_WALLPAPER = 245;
+constexpr UINT IDS_PAGE_COLOR = 958;
+
+// Input descriptions (long text, line break, short name).
+constexpr UINT IDS_DESC_SCREEN = 1798;
+constexpr UINT IDS_DESC_OBJECT = 1804;
+constexpr UINT IDS_DESC_CURSOR = 1813;
+constexpr UINT IDS_DESC_FILE = 1821;
+constexpr UINT IDS_DESC_URL = 1822;
+constexpr UINT IDS_DESC_PROGRAM = 1823;
+constexpr UINT IDS_DESC_TEXT_CLIPBOARD = 1825;
+constexpr UINT IDS_DESC_WALLPAPER = 1826;
+
+// The banner of a page without options; the same number is its text.
+constexpr int IDC_BANNER = 1204;
+constexpr UINT IDS_NO_OPTIONS = 1204;
+
+// Extended window.
+constexpr int IDC_EXT_DEFAULT_SIZE = 4094;
+constexpr int IDC_EXT_WIDTH = 4096;
+constexpr int IDC_EXT_HEIGHT = 4091;
+constexpr int IDC_EXT_PREVIEW = 4095;
+constexpr int IDC_EXT_ACTIVE_WINDOW = 164;
+constexpr int IDC_EXT_WINDOW_LIST = 165;
+
+// The scroll group of the window and region pages.
+constexpr int IDC_NO_SCROLL = 1044;
+constexpr int IDC_SCROLL_VERTICAL = 4925;
+constexpr int IDC_SCROLL_HORIZONTAL = 4926;
+constexpr int IDC_SCROLL_BOTH = 1052;
+constexpr int IDC_SCROLL_FROM_TOP = 4164;
+constexpr int IDC_SCROLL_FROM_LEFT = 4165;
+constexpr int IDC_SCROLL_DELAY_EDIT = 962;
+constexpr int IDC_SCROLL_DELAY_SPIN = 1037;
+constexpr int IDC_SCROLL_DELAY_SLIDER = 415;
+constexpr int IDC_SCROLL_DELAY_LABEL = 1300;
+constexpr int IDC_SCROLL_GROUP = 1480;
+constexpr int IDC_SCROLL_START_GROUP = 1187;
+constexpr int IDC_AUTO_SCROLL = 1169;
+constexpr int IDC_CUSTOM_SCROLL = 1299;
+constexpr int IDC_SCROLL_WEB_DOCUMENT = 1168;
+
+// Region.
+constexpr int IDC_REGION_STATIC = 1042;
+constexpr int IDC_REGION_DYNAMIC = 1214;
+constexpr int IDC_REGION_FIXED = 1043;
+constexpr int IDC_REGION_WIDTH = 4392;
+constexpr int IDC_REGION_HEIGHT = 4394;
+constexpr int IDC_REGION_USE_START = 4390;
+constexpr int IDC_REGION_X = 4396;
+constexpr int IDC_REGION_Y = 4400;
+constexpr int IDC_REGION_SELECT = 4393;
+
+// Window.
+constexpr int IDC_WINDOW_STATIC = 1045;
+constexpr int IDC_WINDOW_DYNAMIC = 1047;
+constexpr int IDC_WINDOW_LIST = 1048;
+constexpr int IDC_WINDOW_ACTIVE = 1046;
+constexpr int IDC_WINDOW_CLIENT_AREA = 1167;
+
+// Object and text object.
+constexpr int IDC_OBJECT_STATIC = 1049;
+constexpr int IDC_OBJECT_DYNAMIC = 1050;
+constexpr int IDC_TEXT_NAME = 4886;
+constexpr int IDC_TEXT_DESCRIPTION = 4887;
+constexpr int IDC_TEXT_VALUE = 4889;
+constexpr int IDC_TEXT_LABELS = 4762;
+constexpr int IDC_TEXT_EXTENDED = 4763;
+
+// Menu.
+constexpr int IDC_MENU_CASCADED = 4552;
+constexpr int IDC_MENU_BAR = 4403;
+
+// Scanner.
+constexpr int IDC_SCANNER_SOURCE = 4929;
+constexpr int IDC_SCANNER_SELECT = 4930;
+
+// Colour formats, in ColorFormat order.
+constexpr int IDC_COLOR_HTML = 1048;
+constexpr int IDC_COLOR_RGB = 1046;
+constexpr int IDC_COLOR_HSL = 1047;
+constexpr int IDC_COLOR_VB = 1042;
+constexpr int IDC_COLOR_VFP = 1043;
+constexpr int IDC_COLOR_JAVA = 1044;
+constexpr int IDC_COLOR_DELPHI = 1045;
+constexpr int IDC_COLOR_NET = 1040;
+constexpr int IDC_COLOR_VC = 1041;
+
+// Shape.
+constexpr int IDC_SHAPE_TYPE_0 = 1204;
+constexpr int IDC_SHAPE_TYPE_1 = 1203;
+constexpr int IDC_SHAPE_TYPE_2 = 1205;
+constexpr int IDC_SHAPE_TYPE_3 = 1206;
+constexpr int IDC_SHAPE_TYPE_4 = 1207;
+constexpr int IDC_SHAPE_TYPE_5 = 1208;
+constexpr int IDC_SHAPE_TYPE_6 = 1209;
+constexpr int IDC_SHAPE_TYPE_7 = 1213;
+constexpr int IDC_SHAPE_RANGE_EDIT = 178;
+constexpr int IDC_SHAPE_RANGE_SPIN = 1315;
+constexpr int IDC_SHAPE_RANGE_SLIDER = 454;
+constexpr int IDC_SHAPE_RANGE_CHECK = 1244;
+constexpr int IDC_SHAPE_RANGE_LABEL = 1246;
+constexpr int IDC_SHAPE_PREVIEW = 1233;
+constexpr int IDC_SHAPE_FILE = 1039;
+constexpr int IDC_SHAPE_FILE_LABEL = 1295;
+constexpr UINT IDS_SHAPE_CATEGORY = 34;
+
+// Clipboard text.
+constexpr int IDC_CLIP_BRUSH = 1075;
+constexpr int IDC_CLIP_BOLD = 1482;
+constexpr int IDC_CLIP_ITALIC = 1502;
+constexpr int IDC_CLIP_UNDERLINE = 1503;
+constexpr int IDC_CLIP_ALIGN_NEAR = 1154;
+constexpr int IDC_CLIP_ALIGN_CENTER = 1155;
+constexpr int IDC_CLIP_ALIGN_FAR = 1156;
+constexpr int IDC_CLIP_VERTICAL = 1147;
+constexpr int IDC_CLIP_SIZE = 1153;
+constexpr int IDC_CLIP_FONT = 1235;
+constexpr int IDC_CLIP_SHADOW = 1143;
+constexpr int IDC_CLIP_DROP_SHADOW = 1104;
+constexpr int IDC_CLIP_SMOOTH_EDGE = 1315;
+constexpr int IDC_CLIP_TEXT = 26150;
+
+// Background dialog.
+constexpr int IDC_COMMON_COLOR = 4553;
+constexpr int IDC_COMMON_TRANSPARENT = 1168;
+constexpr UINT IDS_AUTOMATIC_COLOR = 15260;
+constexpr UINT IDS_OTHER_COLORS = 15261;
+
+// Video capture general page.
+constexpr int IDC_VIDEO_ROUND_FRAME = 1012;
+constexpr int IDC_VIDEO_PAUSE_BEFORE = 1050;
+constexpr int IDC_VIDEO_NO_SCREEN_SAVER = 1474;
+constexpr int IDC_VIDEO_RESTORE_CURSOR = 1055;
+constexpr int IDC_VIDEO_SHOW_RECORDER = 1175;
+constexpr int IDC_VIDEO_HIDE_RECORDER = 12251;
+constexpr int IDC_VIDEO_HIDE_RECORDER_TRAY = 12252;
+constexpr int IDC_VIDEO_NO_ACCELERATION = 1469;
+constexpr UINT IDS_ROUND_4_PIXELS = 269;
+constexpr UINT IDS_DISABLE_DISPLAY_ACCELERATION = 33201;
+
+// Start and stop options dialog.
+constexpr UINT IDD_START_OPTIONS = 32324;
+constexpr UINT IDD_STOP_OPTIONS = 32323;
+constexpr UINT IDD_VIDEO_STOP_OPTIONS = 32357;
+constexpr int IDC_SC_ENABLE = 4887;
+constexpr int IDC_SC_AT_TIME = 10009;
+constexpr int IDC_SC_AFTER = 10038;
+constexpr int IDC_SC_USE_DATE = 4886;
+constexpr int IDC_SC_DATE_TIME = 1119;
+constexpr int IDC_SC_DURATION = 1130;
+constexpr int IDC_SC_COUNTDOWN = 4894;
+constexpr int IDC_SC_AUDIO = 4897;
+constexpr int IDC_SC_TIMER_ENABLE = 4180;
+constexpr int IDC_SC_TIMER = 1131;
+constexpr int IDC_SC_TIMER_AUDIO = 4898;
+constexpr int IDC_SC_TIMER_COUNTDOWN = 4895;
+
+} // namespace pages_ids

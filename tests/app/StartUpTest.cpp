@@ -212,9 +212,10 @@ TEST_F(StartUp, AFolderOpensTheExplorerAndAProfileOpensThroughItsTemplate)
     Shutdown();
 
     const QString profile = testsupport::TempPath("night.qvp");
-    QFile file(profile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    {
+        CImageCapture night;
+        ASSERT_TRUE(SaveCaptureProfileFile(profile, &night));
+    }
     Start({profile});
     ASSERT_EQ(app->ProfileTemplate->GetDocuments().size(), 1);
     EXPECT_EQ(app->ProfileTemplate->GetDocuments()[0]->GetPathName(), profile);

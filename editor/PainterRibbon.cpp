@@ -1,6 +1,7 @@
 #include "editor/PainterRibbon.h"
 
 #include "editor/Ids.h"
+#include "editor/PainterViewInput.h"
 #include "resources/UiResources.h"
 
 #include <mutex>
@@ -82,6 +83,7 @@ void RegisterPainterResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterPainterContextMenus();
         uires::AddImageStrip(IDB_MAIN_SMALL, kMainImages);
         uires::AddImageStrip(IDB_MAIN_LARGE, kMainImages);
         uires::AddImageStrip(IDB_PAINTER, kPainterImages);

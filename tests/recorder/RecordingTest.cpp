@@ -515,3 +515,43 @@ TEST(CaptureRunDeclineTest, InputsWithoutAnAreaReturnOne)
     EXPECT_EQ(windows, 0);
     SetRecorderWindowHook({});
 }
+
+// A file the player cannot play: the preview says so, and its outputs still run on the file.
+TEST(PreviewVideoTest, AnUnplayableFileIsToldAndTheOutputsStillRun)
+{
+    InstallRecorder();
+    const QString bad = QDir(testsupport::Home()).filePath("bad.avi");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    CVideoOutputs outputs;
+    auto* file = dynamic_cast<CVideoFile*>(outputs.GetFileOutput());
+    ASSERT_NE(file, nullptr);
+    file->m_NameTemplate.FileNamingMethod = 1;
+    file->m_NameTemplate.Filename = "kept";
+    file->m_NameTemplate.SetDirectory(testsupport::Home());
+    testsupport::AnswerPrompts prompts([](const PromptRequest&) {
+        PromptAnswer a;
+        a.result = IDYES;
+        return a;
+    });
+    QString message;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = dynamic_cast<CDlgPreviewVideo*>(
+            CWnd::FromHandle(QApplication::activeModalWidget()));
+        if (!dialog || dialog->GetPlayerMessage().isEmpty())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        message = dialog->GetPlayerMessage();
+        Button(*dialog, "File")->click();
+        Button(*dialog, "Cancel")->click();
+    });
+    timer->start(50);
+    CDlgPreviewVideo preview(&outputs, bad);
+    EXPECT_EQ(preview.DoModal(), IDCANCEL);
+    EXPECT_TRUE(message.startsWith("This video cannot be played here")) << message.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(testsupport::Home()).filePath("kept.avi")));
+}

@@ -6,6 +6,7 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <chrono>
@@ -502,6 +503,34 @@ void RemoveSizeLimits(WindowId window)
         return;
     hints[0] &= ~(PMinSize | PMaxSize | PAspect);
     SetSizeHints(window, hints, true);
+}
+
+std::vector<RECT> GetWindowShapeRects(WindowId window)
+{
+    std::vector<RECT> out;
+    Display* d = GetDisplay();
+    XWindowAttributes a;
+    if (!d || !window || !attributes(window, a))
+        return out;
+    int eventBase = 0, errorBase = 0;
+    if (!XShapeQueryExtension(d, &eventBase, &errorBase))
+        return out;
+    ErrorTrap trap;
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(d, window, ShapeBounding, &count, &ordering);
+    if (trap.HadError() || !rects) {
+        if (rects)
+            XFree(rects);
+        return out;
+    }
+    const bool plain = count == 1 && rects[0].x == 0 && rects[0].y == 0 &&
+                       rects[0].width == a.width && rects[0].height == a.height;
+    if (!plain)
+        for (int i = 0; i < count; ++i)
+            out.push_back(RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width,
+                               rects[i].y + rects[i].height});
+    XFree(rects);
+    return out;
 }
 
 } // namespace x11

@@ -55,6 +55,9 @@ WindowId GetRootChildOf(WindowId window);
 WindowId GetParent(WindowId window);
 
 bool IsOverrideRedirect(WindowId window);
+// The window's bounding shape as rectangles relative to its top-left (XShape); empty when the
+// window is a plain rectangle or gone.
+std::vector<RECT> GetWindowShapeRects(WindowId window);
 // Whether two windows were created by the same client connection.
 bool IsSameClient(WindowId a, WindowId b);
 

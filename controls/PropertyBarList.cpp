@@ -1,0 +1,106 @@
+#include "controls/PropertyBarList.h"
+
+#include "controls/CDrawView.h"
+#include "platform/framework/CFrameWnd.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+std::map<UINT, PropertyBarList::Factory>& Factories()
+{
+    static std::map<UINT, PropertyBarList::Factory> factories;
+    return factories;
+}
+
+// A host that wants the compact forms of the selection and colour bars says so with this
+// widget property.
+constexpr const char* kCompactBarsProperty = "qvCompactBars";
+
+} // namespace
+
+void CToolDialogBar::ShowBar(bool bShow)
+{
+    if (QWidget* w = GetSafeHwnd())
+        w->setVisible(bShow);
+}
+
+void PropertyBarList::RegisterFactory(UINT nID, Factory factory)
+{
+    if (factory)
+        Factories()[nID] = std::move(factory);
+    else
+        Factories().erase(nID);
+}
+
+CToolDialogBar* PropertyBarList::FindBar(UINT nID) const
+{
+    const auto it = m_Bars.find(nID);
+    return it == m_Bars.end() ? nullptr : it->second.get();
+}
+
+void PropertyBarList::Announce(CToolDialogBar* pBar, CWnd* pHost)
+{
+    const LPARAM kind = m_pOwnerView ? m_pOwnerView->GetToolKind() : 0;
+    pHost->SendMessage(WM_PROPERTY_BAR_SHOWN, WPARAM(pBar), kind);
+    CWnd* frame = m_pOwnerView ? m_pOwnerView->GetParentFrame() : nullptr;
+    while (frame && frame->GetParentFrame())
+        frame = frame->GetParentFrame();
+    if (frame && frame != pHost)
+        frame->SendMessage(WM_PROPERTY_BAR_SHOWN, WPARAM(pBar), kind);
+}
+
+CToolDialogBar* PropertyBarList::ShowBar(UINT nID)
+{
+    CWnd* pHost = m_pOwnerView ? m_pOwnerView->GetPropertyBarHost() : nullptr;
+    if (!pHost)
+        return nullptr;
+    if (CToolDialogBar* bar = FindBar(nID)) {
+        if (m_pCurrentBar && m_pCurrentBar != bar)
+            m_pCurrentBar->ShowBar(false);
+        bar->ShowBar(true);
+        m_pCurrentBar = bar;
+        Announce(bar, pHost);
+        return bar;
+    }
+    CToolDialogBar* made = nullptr;
+    const auto f = Factories().find(nID);
+    if (f != Factories().end()) {
+        const bool compact = pHost->GetSafeHwnd() &&
+                             pHost->GetSafeHwnd()->property(kCompactBarsProperty).toBool();
+        std::unique_ptr<CToolDialogBar> bar = f->second(m_pOwnerView, compact);
+        UINT templateId = nID;
+        if (compact && nID == IDD_BAR_SELECTION)
+            templateId = IDD_BAR_SELECTION_COMPACT;
+        else if (compact && nID == IDD_BAR_GETCOLOR)
+            templateId = IDD_BAR_GETCOLOR_COMPACT;
+        if (bar && bar->CreateBar(pHost, templateId, kPropertyBarStyle, nID)) {
+            made = bar.get();
+            m_Bars[nID] = std::move(bar);
+            if (m_pCurrentBar && m_pCurrentBar != made)
+                m_pCurrentBar->ShowBar(false);
+            Announce(made, pHost);
+        }
+    }
+    m_pCurrentBar = made;
+    return made;
+}
+
+void PropertyBarList::AttachView(CDrawView* pView)
+{
+    if (pView == m_pOwnerView)
+        return;
+    m_pOwnerView = pView;
+    for (auto& [id, bar] : m_Bars) {
+        bar->SetOwnerView(pView);
+        bar->UpdateData(FALSE);
+        bar->UpdateControls();
+    }
+}
+
+void PropertyBarList::DestroyBars()
+{
+    m_pCurrentBar = nullptr;
+    m_Bars.clear();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The tool property bars of a draw view: one bar per dialog id, made on first use by the factory
+// registered for that id, shown in the view's bar host. Without a host (or without a factory for
+// the id) a tool has no bar and works with the stored tool settings.
+
+#include "platform/framework/CWnd.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CDrawView;
+
+// Message to the bar host and the top-level frame: a tool's bar was shown (wParam the bar,
+// lParam the view's tool kind).
+constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
+// Control-bar style of the bars: aligned left, right border, fly-by status, tool tips.
+constexpr DWORD kPropertyBarStyle = 0x1430;
+
+// Dialog ids of the tool property bars.
+constexpr UINT IDD_BAR_LINE = 32254;
+constexpr UINT IDD_BAR_PEN = 32258;
+constexpr UINT IDD_BAR_STAMP = 32261;
+constexpr UINT IDD_BAR_FILL = 32262;
+constexpr UINT IDD_BAR_SHAPE = 32264;
+constexpr UINT IDD_BAR_CLIP = 32268;
+constexpr UINT IDD_BAR_TEXT = 32269;
+constexpr UINT IDD_BAR_PAN = 32270;
+constexpr UINT IDD_BAR_SELECTION = 32274;
+constexpr UINT IDD_BAR_SELECTION_COMPACT = 32340;
+constexpr UINT IDD_BAR_ZOOM = 32337;
+constexpr UINT IDD_BAR_GETCOLOR = 31022;
+constexpr UINT IDD_BAR_GETCOLOR_COMPACT = 32363;
+constexpr UINT IDD_BAR_TRANSPARENCY = 1339;
+
+// What the view and its tools ask of a tool property bar; the bars themselves derive from it.
+class CToolDialogBar : public CWnd
+{
+public:
+    explicit CToolDialogBar(CDrawView* pView) : m_pOwnerView(pView) {}
+
+    // Makes the bar's window inside the host; false when it cannot be made.
+    virtual BOOL CreateBar(CWnd* pHost, UINT nTemplateId, DWORD dwStyle, UINT nID) = 0;
+    virtual void SetOwnerView(CDrawView* pView) { m_pOwnerView = pView; }
+    CDrawView* GetOwnerView() const { return m_pOwnerView; }
+    // Shows the settings in the controls.
+    virtual void UpdateControls() {}
+    virtual void ShowBar(bool bShow);
+    // The usage hint (a string id) the selection bar shows.
+    virtual void SetHint(UINT nStringId) { m_nHint = nStringId; }
+    UINT GetHint() const { return m_nHint; }
+    // The size of the box being drawn (the selection bar shows it).
+    virtual void ShowBoxSize(int cx, int cy) {}
+    // The pan bar's mode: 0 scrolls the view, 1 and 2 post the movement.
+    virtual int GetPanMode() const { return 0; }
+
+protected:
+    CDrawView* m_pOwnerView;
+    UINT m_nHint = 0;
+};
+
+class PropertyBarList
+{
+public:
+    // Makes the bar of a dialog id for a view; compact for hosts that ask for compact bars.
+    using Factory = std::function<std::unique_ptr<CToolDialogBar>(CDrawView* pView, bool bCompact)>;
+
+    PropertyBarList() = default;
+    ~PropertyBarList() { DestroyBars(); }
+    PropertyBarList(const PropertyBarList&) = delete;
+    PropertyBarList& operator=(const PropertyBarList&) = delete;
+
+    // The process-wide factories by dialog id (a later registration replaces an earlier one;
+    // an empty factory removes it).
+    static void RegisterFactory(UINT nID, Factory factory);
+
+    // Shows the bar of the id in the owner's host, making it on first use; none without a host,
+    // a factory, or when its window cannot be made.
+    CToolDialogBar* ShowBar(UINT nID);
+    // A new owner view: every bar follows it and shows its settings again.
+    void AttachView(CDrawView* pView);
+    void DestroyBars();
+
+    CDrawView* GetOwnerView() const { return m_pOwnerView; }
+    CToolDialogBar* GetCurrentBar() const { return m_pCurrentBar; }
+    CToolDialogBar* FindBar(UINT nID) const;
+    int GetBarCount() const { return int(m_Bars.size()); }
+
+private:
+    void Announce(CToolDialogBar* pBar, CWnd* pHost);
+
+    std::map<UINT, std::unique_ptr<CToolDialogBar>> m_Bars;
+    CToolDialogBar* m_pCurrentBar = nullptr;
+    CDrawView* m_pOwnerView = nullptr;
+};

@@ -316,7 +316,11 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
     if (!painter)
         return nullptr;
     SetActiveFrame(painter);
-    return OpenDocumentFile(path);
+    CDocument* doc = OpenDocumentFile(path);
+    // The editor's window comes up with the picture in it.
+    if (doc && !painter->IsWindowVisible())
+        painter->ShowWindow(SW_SHOWMAXIMIZED);
+    return doc;
 }
 
 QString CQuorvexApp::GetTempPathSetting() const

@@ -1,9 +1,120 @@
 #pragma once
-// The image editor's view of a document.
+// The image editor's view of a document: the layered canvas flattened once per change over a
+// white and pink checkerboard, shown zoomed and scrolled on the paper colour with a frame line,
+// a pixel grid from zoom 2 and the selection's marching ants; the mouse tools of the draw view
+// act on the document.
+//
+// Zoom: the canvas's zoom factor z (z >= 2 enlarges, z <= -2 reduces, -1..1 is 1:1), stepped by
+// the zoom commands, the keypad's + - / * and the wheel. User-interface thread only.
 
-#include "platform/framework/CView.h"
+#include "controls/CDrawView.h"
 
-class CPainterView : public CScrollView
+#include <QPoint>
+
+class CPainterDoc;
+class FCObjCanvas;
+
+// Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
+// at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
+// image cannot be made.
+void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img);
+
+class CPainterView : public CDrawView
 {
     DECLARE_QV_DYNCREATE(CPainterView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CPainterView();
+    ~CPainterView() override;
+
+    CPainterDoc* GetPainterDoc() const;
+
+    // --- tool slots -------------------------------------------------------------------------
+    CObj* HitTestObject(POINT point, int& bClient) override;
+    PropertyBarList& GetPropertyBarList() override;
+    FCObjCanvas* GetCanvas() override;
+    void SelectTool(int nKind) override;
+    void CommitToolObject(CObj* pObj) override;
+    void ReleaseMouse() override;
+    BOOL CaptureMouse(POINT point) override;
+    CWnd* GetPropertyBarHost() override;
+    virtual double GetZoomFactor();
+
+    // --- zoom and layout ------------------------------------------------------------------------
+    // Stores the zoom value and lays the image out again, keeping the relative scroll position
+    // (or centring what was centred).
+    void SetZoom(int nZoom);
+    int GetZoomValue() const { return m_nZoom; }
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActualSize();
+    // The largest whole zoom that shows the whole canvas in the client area (at most 1:1 when
+    // it fits already).
+    void ZoomFit();
+    // A slider position: it becomes the zoom factor (-1 becomes 1).
+    void SetZoomFromSlider(int nPos);
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // Places the zoomed image: centred where it is smaller than the client area, else at 0 with
+    // the scroll position at the relative place (negative: the middle).
+    void LayoutImage(float fRelX, float fRelY);
+    // The zoom box: the nearest whole zoom that shows the client rectangle's box whole, scrolled
+    // so the box is in view.
+    void ZoomToRect(const RECT& rcClient);
+    QRect GetImageRect() const { return m_rcImage; }
+    // A client point as an image point.
+    void ClientToImagePoint(POINT& point);
+
+    // --- settings -----------------------------------------------------------------------------------
+    bool GetGrid() const { return m_bGrid; }
+    void SetGrid(bool b);
+    bool GetFrameLine() const { return m_bShadow; }
+    bool GetSmoothView() const { return m_bViewMode; }
+    void SetSmoothView(bool b);
+    static COLORREF GetPaperColor();
+    // -1 takes the view's own copy; the value is stored and the view repainted.
+    void SetPaperColor(COLORREF cr);
+
+    // Prints the view image to the painter of a printer: from (100, 100) at the printer's
+    // resolution over the canvas's (0 counts as 90 dots per inch).
+    void PrintViewImage(QPainter& painter, int printerDpiX, int printerDpiY);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDraw(QPainter* pDC) override;
+
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnMouseWheel(UINT nFlags, int zDelta, POINT point) override;
+    void OnMouseMove(UINT nFlags, POINT point) override;
+
+protected:
+    void OnDestroy() override;
+    void OnViewportResized() override;
+
+    void OnZoomIn() { ZoomIn(); }
+    void OnZoomOut() { ZoomOut(); }
+    void OnZoomActualSize() { ZoomActualSize(); }
+    void OnZoomFit() { ZoomFit(); }
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateZoomActualSize(CCmdUI* pCmdUI);
+
+private:
+    void RenderAgain();
+    void DrawImageFrame(QPainter& p);
+    void DrawGrid(QPainter& p);
+    void DrawPaper(QPainter& p, const QRect& clip);
+
+    int m_nEffect = 0;
+    COLORREF m_crBackground = 0x808080;
+    bool m_bActive = false;
+    bool m_bViewMode = true;
+    bool m_bInitialised = false;
+    bool m_bGrid = false;
+    bool m_bHandles = true;
+    bool m_bShadow = true;
+    COLORREF m_crPaper = 0x808080;
+    int m_nZoom = 1;
+    QRect m_rcImage;
 };

@@ -1,0 +1,262 @@
+// The editor's view on a real X server: a document's canvas shown flattened over the
+// checkerboard, zoomed and scrolled, with the zoom commands, keypad and wheel of a user.
+
+#include "editor/CPainterView.h"
+
+#include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjLayer.h"
+#include "editor/CPainterDoc.h"
+#include "tests/common/TestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QWidget>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/controls/DrawViewTestSupport.h"
+
+namespace {
+
+using drawtest::Hand;
+using drawtest::WaitFor;
+using editortest::TestDoc;
+
+constexpr UINT ID_ZOOM_IN = 15255;
+constexpr UINT ID_ZOOM_OUT = 15256;
+constexpr UINT ID_ZOOM_FIT = 15258;
+constexpr UINT ID_ZOOM_ACTUAL = 15259;
+
+QRgb At(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
+
+class PainterViewTest : public ::testing::Test
+{
+protected:
+    // A document of the picture in a view of the size given, shown at the screen's top left.
+    void Open(const QImage& picture, QSize client = QSize(800, 600))
+    {
+        FCObjImage img;
+        ASSERT_TRUE(img.FromQImage(picture, 32));
+        doc.SetDocumentImage(&img);
+        view = new CPainterView;
+        CCreateContext ctx;
+        ctx.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->Create(nullptr, &ctx));
+        QWidget* w = view->GetSafeHwnd();
+        w->setGeometry(0, 0, client.width(), client.height());
+        w->show();
+        ASSERT_TRUE(WaitFor([&] { return view->GetViewport()->isVisible(); }));
+        drawtest::Settle(10);
+        view->OnInitialUpdate();
+        drawtest::Settle();
+    }
+
+    void TearDown() override
+    {
+        if (view)
+            view->DestroyWindow();
+        EXPECT_TRUE(hand.PointerFree());
+    }
+
+    int Zoom() { return doc.GetCanvas().GetZoomScale(); }
+
+    Hand hand;
+    TestDoc doc;
+    CPainterView* view = nullptr;
+};
+
+TEST(RenderViewImage, CheckerboardUnderTransparencyAndNoHiddenLayers)
+{
+    FCObjCanvas canvas;
+    canvas.SetCanvasSize(100, 70);
+    // A transparent layer with one opaque red square at (40, 40), and a hidden blue layer.
+    auto clear = new FCObjLayer;
+    clear->Create(100, 70, 32);
+    std::memset(clear->GetMemStart(), 0, clear->GetMemBlockSize());
+    for (int y = 40; y < 50; ++y)
+        for (int x = 40; x < 50; ++x)
+            *reinterpret_cast<DWORD*>(clear->GetBits(x, y)) = 0xFFFF0000;
+    ASSERT_TRUE(canvas.AddLayer(clear, -1));
+    auto hidden = new FCObjLayer;
+    hidden->Create(100, 70, 32);
+    std::memset(hidden->GetMemStart(), 0xFF, hidden->GetMemBlockSize());
+    hidden->Visible = 0;
+    ASSERT_TRUE(canvas.AddLayer(hidden, -1));
+
+    FCObjImage img;
+    RenderViewImage(canvas, img);
+    ASSERT_EQ(img.Width(), 100);
+    const QImage q = img.ToQImage();
+    struct Case
+    {
+        int x, y;
+        QRgb rgb;
+    } const cases[] = {
+        {0, 0, 0xFFFFFF},   {31, 31, 0xFFFFFF}, {32, 0, 0xFF80C0}, {0, 32, 0xFF80C0},
+        {32, 32, 0xFFFFFF}, {64, 0, 0xFFFFFF},  {45, 45, 0xFF0000}, {99, 69, 0xFF80C0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(At(q, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST_F(PainterViewTest, ZoomStepsAndLimits)
+{
+    Open(editortest::Solid(200, 100, 0xFF336699));
+    struct Step
+    {
+        int from;
+        UINT command;
+        int to;
+    } const steps[] = {
+        {1, ID_ZOOM_OUT, -2},  {-2, ID_ZOOM_IN, -1},   {-1, ID_ZOOM_IN, 2},  {2, ID_ZOOM_IN, 3},
+        {100, ID_ZOOM_IN, 100}, {-100, ID_ZOOM_OUT, -100}, {-99, ID_ZOOM_OUT, -100},
+        {7, ID_ZOOM_ACTUAL, 1}, {3, ID_ZOOM_OUT, 2},
+    };
+    for (const Step& s : steps) {
+        doc.GetCanvas().SetZoomScale(s.from);
+        EXPECT_TRUE(editortest::RunCommand(*view, s.command));
+        EXPECT_EQ(Zoom(), s.to) << s.from << " " << s.command;
+    }
+    // Enabling at the limits.
+    doc.GetCanvas().SetZoomScale(100);
+    EXPECT_FALSE(editortest::IsEnabled(*view, ID_ZOOM_IN));
+    doc.GetCanvas().SetZoomScale(-100);
+    EXPECT_FALSE(editortest::IsEnabled(*view, ID_ZOOM_OUT));
+    doc.GetCanvas().SetZoomScale(-99);
+    EXPECT_TRUE(editortest::IsEnabled(*view, ID_ZOOM_OUT));
+
+    // A slider position of 0 is zoom 0, shown 1:1.
+    view->SetZoomFromSlider(0);
+    EXPECT_EQ(Zoom(), 0);
+    EXPECT_EQ(view->GetImageRect().size(), QSize(200, 100));
+    // Fit: the largest whole zoom showing the whole canvas in 800 x 600.
+    EXPECT_TRUE(editortest::RunCommand(*view, ID_ZOOM_FIT));
+    EXPECT_EQ(Zoom(), 4);
+}
+
+TEST_F(PainterViewTest, KeypadAndWheelZoom)
+{
+    Open(editortest::Solid(200, 100, 0xFF336699));
+    const POINT centre = view->ClientToScreen(POINT{400, 300});
+    hand.MoveTo(centre.x, centre.y);
+    view->GetViewport()->activateWindow();
+    view->GetViewport()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return view->GetViewport()->hasFocus(); }));
+    struct Key
+    {
+        KeySym key;
+        int zoom;
+    } const keys[] = {{XK_KP_Add, 2}, {XK_KP_Add, 3}, {XK_KP_Subtract, 2},
+                      {XK_KP_Divide, 1}, {XK_KP_Subtract, -2}, {XK_KP_Multiply, 4}};
+    for (const Key& k : keys) {
+        hand.Tap(k.key);
+        EXPECT_TRUE(WaitFor([&] { return Zoom() == k.zoom; })) << k.key << " gave " << Zoom();
+    }
+    hand.Wheel(true);
+    EXPECT_TRUE(WaitFor([&] { return Zoom() == 5; }));
+    hand.Wheel(false);
+    hand.Wheel(false);
+    EXPECT_TRUE(WaitFor([&] { return Zoom() == 3; }));
+    // The wheel never scrolls.
+    EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+}
+
+TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
+{
+    Open(editortest::Solid(300, 200, 0xFF336699), QSize(400, 300));
+    const QSize client = view->GetClientSize();
+    // Smaller than the client area: centred, no scrolling.
+    QRect r = view->GetImageRect();
+    EXPECT_EQ(r.left(), (client.width() - 300) / 2);
+    EXPECT_EQ(r.top(), (client.height() - 200) / 2);
+    EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+    // Zoomed in from centred: the middle of the scroll range.
+    view->ZoomIn(); // 2: 600 x 400
+    r = view->GetImageRect();
+    EXPECT_EQ(r.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(view->GetScrollPosition(),
+              QPoint((600 - client.width()) / 2, (400 - client.height()) / 2));
+    // A quarter along, then zoomed again: still a quarter along.
+    const int rangeX = 600 - client.width();
+    view->ScrollToPosition(QPoint(rangeX / 4, 0));
+    view->ZoomIn(); // 3: 900 x 600
+    EXPECT_EQ(view->GetScrollPosition().x(), int(float(rangeX / 4) / rangeX * (900 - client.width())));
+    EXPECT_EQ(view->GetScrollPosition().y(), 0);
+}
+
+TEST_F(PainterViewTest, PictureGridAndFrameOnScreen)
+{
+    // A picture whose left half is transparent.
+    QImage pic(64, 48, QImage::Format_ARGB32);
+    pic.fill(0xFF2040A0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 32; ++x)
+            pic.setPixel(x, y, 0);
+    Open(pic, QSize(400, 300));
+    view->SetGrid(true);
+    QImage shot = view->GrabViewImage();
+    const QRect r = view->GetImageRect();
+    // 1:1: no grid; the checkerboard's first cell is white, the picture's right half blue.
+    EXPECT_EQ(At(shot, r.left() + 3, r.top() + 3), 0xFFFFFFu);
+    EXPECT_EQ(At(shot, r.left() + 40, r.top() + 3), 0x2040A0u);
+    // The frame line lies 1 to 3 pixels outside the image; the paper beyond it.
+    EXPECT_EQ(At(shot, r.left() - 2, r.top() + 10), 0u);
+    EXPECT_EQ(At(shot, r.left() - 6, r.top() + 10), 0x808080u);
+
+    // From zoom 2 the grid shows on the pixel borders, white and navy.
+    view->SetZoom(4);
+    doc.GetCanvas().SetZoomScale(4);
+    view->LayoutImage(-1, -1);
+    shot = view->GrabViewImage();
+    const QRect z = view->GetImageRect();
+    const QPoint s = view->GetScrollPosition();
+    int gridPixels = 0;
+    for (int y = 1; y < 40; ++y) {
+        const QRgb c = At(shot, z.left() - s.x() + 40 * 4, z.top() - s.y() + y);
+        gridPixels += c == 0x000080 || c == 0xFFFFFF;
+    }
+    EXPECT_EQ(gridPixels, 39);
+    EXPECT_EQ(At(shot, z.left() - s.x() + 40 * 4 + 2, z.top() - s.y() + 2), 0x2040A0u);
+    shot.save(drawtest::ArtifactPath("painter-view-zoom4-grid.png"));
+}
+
+TEST_F(PainterViewTest, PrintedAt600DpiFromThePrintersCorner)
+{
+    Open(editortest::Solid(72, 36, 0xFFFF0000), QSize(400, 300));
+    doc.GetCanvas().SetResolution(72, 72);
+    const QString pdf = testsupport::TempPath("view.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QSizeF(3, 2), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        view->PrintViewImage(painter, 600, 600);
+    }
+    const QString out = testsupport::TempPath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "600", "-png", "-singlefile", pdf, out}), 0);
+    QImage page(out + ".png");
+    ASSERT_FALSE(page.isNull());
+    // 72 pixels at 72 dpi are one inch: 600 printer pixels from (100, 100).
+    EXPECT_EQ(At(page, 98, 150), 0xFFFFFFu);
+    // (pdftoppm's colour conversion may take red a step down)
+    auto red = [&](int x, int y) {
+        const QRgb c = page.pixel(x, y);
+        return qRed(c) > 0xF0 && qGreen(c) < 0x10 && qBlue(c) < 0x10;
+    };
+    EXPECT_TRUE(red(102, 102));
+    EXPECT_TRUE(red(100 + 598, 100 + 298));
+    EXPECT_EQ(At(page, 100 + 603, 150), 0xFFFFFFu);
+    EXPECT_EQ(At(page, 150, 100 + 303), 0xFFFFFFu);
+}
+
+} // namespace

@@ -180,6 +180,8 @@ public:
 
     void UpdateRanges()
     {
+        if (!m_pView)
+            return;
         const QSize vp = viewport()->size();
         const QSize total = m_pView->m_totalSize;
         horizontalScrollBar()->setRange(0, std::max(0, total.width() - vp.width()));
@@ -190,8 +192,13 @@ public:
         verticalScrollBar()->setSingleStep(std::max(1, m_line.height()));
     }
 
+    // The view is going: its widget may outlive it for a moment and must not call it.
+    void Detach() { m_pView = nullptr; }
+
     QSize sizeHint() const override
     {
+        if (!m_pView)
+            return QAbstractScrollArea::sizeHint();
         // Room for the whole drawing, within reason, so a new frame opens showing it.
         const QSize total = m_pView->m_totalSize;
         return QSize(std::clamp(total.width(), 200, 1600), std::clamp(total.height(), 150, 1000));
@@ -203,6 +210,8 @@ protected:
     bool viewportEvent(QEvent* e) override
     {
         CDrawView* v = m_pView;
+        if (!v)
+            return QAbstractScrollArea::viewportEvent(e);
         switch (e->type()) {
         case QEvent::Paint:
             v->PaintViewport(static_cast<QPaintEvent*>(e)->rect());
@@ -258,7 +267,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         const UINT vk = VirtualKeyFor(e);
-        if (vk)
+        if (vk && m_pView)
             m_pView->OnKeyDown(vk, UINT(e->isAutoRepeat() ? 2 : 1), 0);
         else
             QAbstractScrollArea::keyPressEvent(e);
@@ -266,7 +275,8 @@ protected:
 
     void keyReleaseEvent(QKeyEvent* e) override
     {
-        m_pView->OnKeyUp(VirtualKeyFor(e), 1, 0);
+        if (m_pView)
+            m_pView->OnKeyUp(VirtualKeyFor(e), 1, 0);
     }
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
@@ -364,6 +374,8 @@ CDrawView::CDrawView() : m_pTransformTool(std::make_unique<CTransformTool>(this,
 CDrawView::~CDrawView()
 {
     CancelTracking();
+    if (m_pWidget)
+        m_pWidget->Detach();
     m_pCurrentTool.reset();
     m_pTransformTool.reset();
     m_PropertyBars.DestroyBars();

@@ -28,6 +28,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -261,7 +262,7 @@ private:
     bool m_bDrawHandles = true;
     UINT m_nCursorId = 0;
     QSize m_totalSize;
-    class DrawViewWidget* m_pWidget = nullptr;
+    QPointer<class DrawViewWidget> m_pWidget;
     CDC* m_pPaintDC = nullptr;
     std::unique_ptr<Gdiplus::Bitmap> m_pBackBuffer;
     int m_nRepaintRequests = 0;

@@ -489,19 +489,16 @@ TEST_F(DrawViewTest, KeysNudgeTheCursorFasterWhileHeld)
     view->OnKeyDown(VK_RIGHT, 1, 0);
     view->OnKeyDown(VK_RIGHT, 1, 0);
     view->OnKeyDown(VK_RIGHT, 1, 0);
-    drawtest::Settle();
-    EXPECT_EQ(hand.Pointer().x, start.x + 6); // 1 + 2 + 3
+    // (the warp reaches the server through the program's own connection)
+    EXPECT_TRUE(WaitFor([&] { return hand.Pointer().x == start.x + 6; })); // 1 + 2 + 3
     view->OnKeyUp(VK_RIGHT, 1, 0);
     const POINT before = hand.Pointer();
     view->OnKeyDown(VK_NUMPAD2, 1, 0);
-    drawtest::Settle();
-    EXPECT_EQ(hand.Pointer().y, before.y + 1) << before.x << "," << before.y << " -> "
-                                              << hand.Pointer().x << "," << hand.Pointer().y;
+    EXPECT_TRUE(WaitFor([&] { return hand.Pointer().y == before.y + 1; }));
     // Never out of the client area.
     for (int i = 0; i < 60; ++i)
         view->OnKeyDown(VK_LEFT, 1, 0);
-    drawtest::Settle();
-    EXPECT_EQ(view->ScreenToClient(hand.Pointer()).x, 0);
+    EXPECT_TRUE(WaitFor([&] { return view->ScreenToClient(hand.Pointer()).x == 0; }));
 }
 
 TEST_F(DrawViewTest, FixedRegionBoxFollowsTheOverlaysSize)

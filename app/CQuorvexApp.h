@@ -55,6 +55,8 @@ public:
     void ApplyApplicationLook(UINT id, CFrameWnd* frame);
     void ApplyLookTo(CFrameWnd* frame) override;
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
+    FrameLookChoices GetFrameLookChoices() override;
+    void ApplyCustomLookColor(COLORREF color) override;
     // The palette of a look; the custom look is tinted with the colour.
     static QPalette LookPalette(UINT lookId, int style2007, COLORREF customColor);
     int GetLook2007Style() const { return m_nLook2007Style; }

@@ -256,6 +256,25 @@ void CQuorvexApp::OnApplicationLook(UINT id)
     ApplyApplicationLook(id, nullptr);
 }
 
+FrameLookChoices CQuorvexApp::GetFrameLookChoices()
+{
+    FrameLookChoices c;
+    c.customColor = LookColor == -1 ? DefaultLookColor : COLORREF(LookColor);
+    c.defaultColor = DefaultLookColor;
+    c.presets = QList<COLORREF>(LookPresets.begin(), LookPresets.end());
+    c.showToolTips = ShowToolTips;
+    c.showToolTipDescr = ShowToolTipDescr;
+    c.showKeyTips = ShowKeyTips;
+    return c;
+}
+
+void CQuorvexApp::ApplyCustomLookColor(COLORREF color)
+{
+    // The automatic choice comes back as -1: the default colour.
+    LookColor = color == COLORREF(-1) ? -1 : int(color);
+    OnApplicationLook(ID_VIEW_APPLOOK_2007_CUSTOM);
+}
+
 void CQuorvexApp::OnUpdateApplicationLook(CCmdUI* pCmdUI)
 {
     pCmdUI->SetRadio(int(pCmdUI->m_nID) == ApplicationLook);

@@ -1,15 +1,173 @@
 #include "captor/CCaptorMainFrame.h"
 
+#include "captor/CDlgFolder.h"
+#include "captor/CaptorRibbon.h"
+#include "captor/Ids.h"
+#include "capture/CaptureManager.h"
+#include "capture/Ids.h"
+#include "controls/CProfilesBar.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/CBCGPWorkspace.h"
+#include "platform/framework/Prompts.h"
+#include "outputs/CImageFile.h"
+#include "settings/DataFolder.h"
+#include "platform/registry/AppProfile.h"
+#include "settings/CommonSettings.h"
+
+#include <QDesktopServices>
+#include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <QUrl>
 #include <QWidget>
+
+using namespace captor_ids;
+
+namespace {
+
+const char* const kValueOutlookBar = "Captor OutlookBar";
+const char* const kSectionSettings = "Settings";
+const char* const kValueProfilesAddress = "ProfilesUrl";
+
+// Across one capture: whether the frame was visible when it began.
+bool s_bFrameWasVisible = true;
+
+} // namespace
+
+QString GetMoreProfilesAddress()
+{
+    return appprofile::GetProfileString(kSectionSettings, kValueProfilesAddress, {});
+}
 
 IMPLEMENT_QV_DYNCREATE(CCaptorMainFrame, 0)
 
-BEGIN_MESSAGE_MAP(CCaptorMainFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CCaptorMainFrame, CBCGPFrameWnd)
     ON_MESSAGE(frame_ids::WM_LOOK_CHANGED, OnLookChanged)
+    ON_MESSAGE(captureids::WM_CAPTURE_STATE, OnCaptureState)
+    ON_MESSAGE(WM_PROFILE_CHOSEN, OnProfileFolderSelected)
+    ON_COMMAND(ID_CUSTOM_LOOK_COLOR, OnCustomLookColor)
+    ON_COMMAND(ID_VIEW_MESSAGE_BAR, OnToggleMessageBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MESSAGE_BAR, OnUpdateMessageBar)
+    ON_COMMAND(ID_VIEW_PROFILES_BAR, OnToggleProfilesBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PROFILES_BAR, OnUpdateProfilesBar)
+    ON_COMMAND(ID_VIEW_OUTLOOK_BAR, OnToggleOutlookBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OUTLOOK_BAR, OnUpdateOutlookBar)
+    ON_COMMAND(ID_PROFILE_FOLDER, OnProfileFolder)
+    ON_COMMAND(ID_CAPTURE_FOLDER, OnCaptureFolder)
+    ON_COMMAND(ID_IMPORT, OnImport)
+    ON_COMMAND(ID_GET_MORE_PROFILES, OnGetMoreProfiles)
+    ON_UPDATE_COMMAND_UI(ID_GET_MORE_PROFILES, OnUpdateGetMoreProfiles)
 END_MESSAGE_MAP()
 
-CCaptorMainFrame::CCaptorMainFrame() : CMainFrameBase(frame_ids::SECTION_CAPTOR) {}
+CCaptorMainFrame::CCaptorMainFrame() : CMainFrameBase(frame_ids::SECTION_CAPTOR)
+{
+    RegisterCaptorResources();
+}
+
+CCaptorMainFrame::~CCaptorMainFrame() = default;
+
+bool CCaptorMainFrame::WasVisibleAtCaptureStart()
+{
+    return s_bFrameWasVisible;
+}
+
+CCaptorView* CCaptorMainFrame::GetCaptorView() const
+{
+    return dynamic_cast<CCaptorView*>(GetActiveView());
+}
+
+int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
+{
+    if (CMainFrameBase::OnCreate(pContext) == -1)
+        return -1;
+    if (!CreateRibbonBar())
+        return -1;
+    if (!CreateOutlookBar())
+        return -1;
+    QMainWindow* window = GetMainWindow();
+    m_pStatusBar = new CBCGPStatusBar(window);
+    m_pStatusBar->Create(this);
+    m_pStatusBar->SetIndicators({0});
+
+    // The panes: a failed one is left out and the frame runs without it.
+    auto message = std::make_unique<CMessageBar>();
+    if (message->Create("Quorvex Message Center", this, QRect(0, 0, 400, 400), TRUE, ID_VIEW_MESSAGE_BAR,
+                        WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
+        message->EnableDocking(CBRS_ALIGN_ANY);
+        m_pMessageBar = std::move(message);
+    }
+    auto profiles = std::make_unique<CProfilesBar>();
+    if (profiles->Create("Profiles", this, QRect(0, 0, 400, 400), TRUE, ID_VIEW_PROFILES_BAR,
+                         WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
+        profiles->EnableDocking(CBRS_ALIGN_ANY);
+        m_pProfilesBar = std::move(profiles);
+    }
+    m_pOutlookBar->DockToFrame(window, CBRS_RIGHT);
+    m_Impl.AddPane(m_pOutlookBar.get());
+    for (CBCGPDockingControlBar* pane :
+         {static_cast<CBCGPDockingControlBar*>(m_pProfilesBar.get()), static_cast<CBCGPDockingControlBar*>(m_pMessageBar.get())}) {
+        if (!pane)
+            continue;
+        pane->DockToFrame(window, CBRS_BOTTOM);
+        m_Impl.AddPane(pane);
+    }
+    if (m_pProfilesBar && m_pMessageBar)
+        m_pMessageBar->AttachToTabWnd(m_pProfilesBar.get());
+    m_Impl.LoadAccelTable(IDR_CAPTOR_FRAME);
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar())
+        ribbon->RecalcLayout();
+    window->resize(1100, 760);
+    if (m_pMessageBar)
+        window->resizeDocks({m_pMessageBar->GetDockWidget()}, {160}, Qt::Vertical);
+    return 0;
+}
+
+BOOL CCaptorMainFrame::CreateRibbonBar()
+{
+    CBCGPRibbonBar* ribbon = m_Impl.CreateRibbonBar(CaptorRibbonTable());
+    if (!ribbon)
+        return FALSE;
+    CMainFrameHost* host = MainFrameHost();
+    const FrameLookChoices looks = host ? host->GetFrameLookChoices() : FrameLookChoices{};
+    // The look colour button stands in the style menu in place of its entry.
+    auto look = std::make_unique<CBCGPRibbonColorButton>(ID_CUSTOM_LOOK_COLOR, "Office 2007 (&Custom Color)...", -1,
+                                                         looks.customColor);
+    look->EnableAutomaticButton("&Automatic", looks.defaultColor, TRUE, "Automatic", TRUE, TRUE);
+    look->EnableOtherButton("&More Colors...", "More Colors");
+    look->SetColumns(10);
+    look->SetColorBoxSize(17);
+    look->AddColorsGroup("Presets", looks.presets);
+    m_pLookColorButton = look.get();
+    if (CBCGPRibbonBaseElement* style = ribbon->FindByID(ID_STYLE))
+        if (!style->ReplaceSubItemByID(ID_CUSTOM_LOOK_COLOR, std::move(look)))
+            m_pLookColorButton = nullptr;
+    ribbon->EnableToolTips(looks.showToolTips, looks.showToolTipDescr);
+    ribbon->EnableKeyTips(looks.showKeyTips);
+    return TRUE;
+}
+
+BOOL CCaptorMainFrame::CreateOutlookBar()
+{
+    m_pOutlookBar = std::make_unique<COutlookBarCaptor>();
+    m_pOutlookBar->SetMode2003(TRUE);
+    if (!m_pOutlookBar->Create(int(PAGES_ALL), "Shortcuts", this, QRect(0, 0, 385, 2000), ID_VIEW_OUTLOOK_BAR,
+                               WS_CHILD | WS_VISIBLE | CBRS_RIGHT)) {
+        m_pOutlookBar.reset();
+        return FALSE;
+    }
+    m_pOutlookBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    return TRUE;
+}
+
+void CCaptorMainFrame::OnDestroy()
+{
+    CBCGPWorkspace* workspace = CBCGPWorkspace::GetInstance();
+    appprofile::WriteProfileInt(workspace ? workspace->GetRegistryBase() : QString(), kValueOutlookBar,
+                                m_pOutlookBar && m_pOutlookBar->IsVisible() ? 1 : 0);
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar())
+        ribbon->ReleaseFrame();
+    CMainFrameBase::OnDestroy();
+}
 
 void CCaptorMainFrame::ApplyLook(CMainFrameHost& host)
 {
@@ -23,16 +181,23 @@ BOOL CCaptorMainFrame::CanCloseMainFrame()
     return !doc || !doc->GetDocTemplate() || doc->GetDocTemplate()->SaveAllModified();
 }
 
+void CCaptorMainFrame::OnActivate(BOOL bActive)
+{
+    if (bActive)
+        if (CMainFrameHost* host = MainFrameHost())
+            host->SetActiveFrame(this);
+}
+
 bool CCaptorMainFrame::MinimizeHidesFrame() const
 {
     // Hidden without a tray icon, the frame could never be brought back, yet would keep the
     // process alive.
-    return UseTray && QSystemTrayIcon::isSystemTrayAvailable();
+    return CommonSettings::Instance()->UseTray && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void CCaptorMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    if ((nID & 0xFFF0) == SC_MINIMIZE && MinimizeHidesFrame()) {
+    if (nID == SC_MINIMIZE && MinimizeHidesFrame()) {
         if (QWidget* widget = GetSafeHwnd()) {
             widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
             widget->hide();
@@ -46,5 +211,114 @@ LRESULT CCaptorMainFrame::OnLookChanged(WPARAM, LPARAM)
 {
     // The view's background follows the new palette at its next paint.
     Invalidate();
-    return 0;
+    return 1;
+}
+
+LRESULT CCaptorMainFrame::OnCaptureState(WPARAM wParam, LPARAM)
+{
+    CCaptorView* view = GetCaptorView();
+    if (wParam == 0) {
+        s_bFrameWasVisible = IsWindowVisible() != FALSE;
+        if (!s_bFrameWasVisible)
+            return 1;
+        if (view)
+            view->ShowTrayIcon(FALSE);
+        // The capture manager waits, bounded, until the server has unmapped the frame.
+        ShowWindow(SW_HIDE);
+        return 1;
+    }
+    if (s_bFrameWasVisible) {
+        ShowWindow(SW_SHOW);
+        RedrawWindow();
+        if (view)
+            view->ShowTrayIcon(TRUE);
+    }
+    return 1;
+}
+
+LRESULT CCaptorMainFrame::OnProfileFolderSelected(WPARAM wParam, LPARAM lParam)
+{
+    CView* view = GetActiveView();
+    return view ? view->SendMessage(WM_PROFILE_CHOSEN, wParam, lParam) : 0;
+}
+
+void CCaptorMainFrame::OnCustomLookColor()
+{
+    if (!m_pLookColorButton)
+        return;
+    if (CMainFrameHost* host = MainFrameHost())
+        host->ApplyCustomLookColor(m_pLookColorButton->GetColor());
+}
+
+void CCaptorMainFrame::togglePane(CBCGPDockingControlBar* pane)
+{
+    if (!pane)
+        return;
+    pane->ShowControlBar(!pane->IsVisible(), FALSE, TRUE);
+}
+
+void CCaptorMainFrame::OnToggleMessageBar()
+{
+    togglePane(m_pMessageBar.get());
+}
+
+void CCaptorMainFrame::OnToggleProfilesBar()
+{
+    togglePane(m_pProfilesBar.get());
+}
+
+void CCaptorMainFrame::OnToggleOutlookBar()
+{
+    togglePane(m_pOutlookBar.get());
+}
+
+void CCaptorMainFrame::OnUpdateMessageBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pMessageBar != nullptr);
+    pCmdUI->SetCheck(m_pMessageBar && m_pMessageBar->IsVisible());
+}
+
+void CCaptorMainFrame::OnUpdateProfilesBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pProfilesBar != nullptr);
+    pCmdUI->SetCheck(m_pProfilesBar && m_pProfilesBar->IsVisible());
+}
+
+void CCaptorMainFrame::OnUpdateOutlookBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pOutlookBar && m_pOutlookBar->IsVisible());
+}
+
+void CCaptorMainFrame::OnProfileFolder()
+{
+    CDlgFolder dlg(IDS_FOLDER_PROFILES, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    SetDataFolder(dlg.m_strFolder, IDS_FOLDER_PROFILES);
+    if (m_pProfilesBar)
+        m_pProfilesBar->RefreshProfileList();
+}
+
+void CCaptorMainFrame::OnCaptureFolder()
+{
+    // The folder of the capture image file's name template; the naming dialog is not there yet.
+    CImageFile* file = GetCaptureImageFile();
+    QString folder;
+    if (!file || !file->m_NameTemplate.GetDirectory(folder, captureids::IDS_CAPTURE_FOLDER))
+        folder = GetDataFolder(captureids::IDS_CAPTURE_FOLDER);
+    if (!file || !AfxPromptFolder(folder, "Capture Folder"))
+        return;
+    file->m_NameTemplate.SetDirectory(folder);
+}
+
+void CCaptorMainFrame::OnGetMoreProfiles()
+{
+    const QString address = GetMoreProfilesAddress();
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl(address + "/profile"));
+}
+
+void CCaptorMainFrame::OnUpdateGetMoreProfiles(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!GetMoreProfilesAddress().isEmpty());
 }

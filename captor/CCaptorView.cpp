@@ -1,3 +1,692 @@
 #include "captor/CCaptorView.h"
 
+#include "captor/CCaptorDoc.h"
+#include "captor/CCaptorMainFrame.h"
+#include "captor/Ids.h"
+#include "capture/CCapture.h"
+#include "capture/CImageCapture.h"
+#include "capture/CTextCapture.h"
+#include "capture/CVideoCapture.h"
+#include "capture/CaptureManager.h"
+#include "engine/CaptureTimeDialogs.h"
+#include "engine/X11HotkeyRegistrar.h"
+#include "outputs/COutputs.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CDocTemplate.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/pack/CBCGPFrameImpl.h"
+#include "resources/InputHookMessageNames.h"
+#include "resources/StringTable.h"
+#include "resources/UiResources.h"
+#include "settings/CommonSettings.h"
+#include "settings/VirtualKeyTable.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace captor_ids;
+
+namespace {
+
+const UINT kClickPrintScreen = RegisterWindowMessage(msgnames::kClickPrintScreen);
+bool s_bMenuHintPending = true;
+
+constexpr UINT kTrayIconId = 114;
+constexpr int kMenuInput = 7;
+constexpr int kClipboardInput = 12;
+
+// One-click commands to input kinds.
+const int kImageInputs[] = {0, 1, 6, 7, 2, 5, 3, 4, 8, 9, 10, 11, 12, 13};
+const int kTextInputs[] = {3, 4, 5, 6};
+const int kVideoInputs[] = {0, 1, 2, 3};
+
+struct OptionButtonDef
+{
+    UINT id;
+    const char* icon;
+    const char* accessibleName;
+    UINT tooltipId;
+};
+
+// The option row of the form, in the order the form shows it.
+const OptionButtonDef kOptionButtons[] = {
+    {IDC_PREVIEW, "document-preview", "Preview Window", 33278},
+    {IDC_START_OPTIONS, "chronometer-start", "Start Options", 33150},
+    {IDC_STOP_OPTIONS, "chronometer-pause", "Stop Options", 33151},
+    {IDC_CURSOR, "input-mouse", "Include Cursor", 33330},
+    {IDC_MULTIPLE_AREAS, "view-split-left-right", "Multiple Area Captures", 33139},
+    {IDC_COMMENT, "document-edit", "Comment", 167},
+    {IDC_HOTKEY_BUTTON, "input-keyboard", "Hotkey", 661},
+    {IDC_BACKGROUND, "color-fill", "Background", 683},
+};
+
+struct ModeButtonDef
+{
+    UINT id;
+    const char* text;
+    const char* icon;
+    UINT tooltipId;
+};
+
+const ModeButtonDef kModeButtons[] = {
+    {IDC_IMAGE_MODE, "Image", "image-x-generic", 669},
+    {IDC_TEXT_MODE, "Text", "text-plain", 673},
+    {IDC_VIDEO_MODE, "Video", "video-x-generic", 674},
+};
+
+std::unique_ptr<CCapture> NewProfileOfMode(int mode)
+{
+    switch (mode) {
+    case CaptureMode::Text:
+        return std::make_unique<CTextCapture>();
+    case CaptureMode::Video:
+        return std::make_unique<CVideoCapture>();
+    default:
+        return std::make_unique<CImageCapture>();
+    }
+}
+
+template <size_t N>
+int InputOf(const int (&table)[N], UINT nID, UINT first, int fallback)
+{
+    return nID >= first && nID - first < N ? table[nID - first] : fallback;
+}
+
+QLabel* Caption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+int OneClickImageInput(UINT nID)
+{
+    return InputOf(kImageInputs, nID, ID_ONECLICK_IMAGE_FIRST, 1);
+}
+
+int OneClickTextInput(UINT nID)
+{
+    return InputOf(kTextInputs, nID, ID_ONECLICK_TEXT_FIRST, 3);
+}
+
+int OneClickVideoInput(UINT nID)
+{
+    return InputOf(kVideoInputs, nID, ID_ONECLICK_VIDEO_FIRST, 1);
+}
+
 IMPLEMENT_QV_DYNCREATE(CCaptorView, 0)
+
+BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
+    ON_COMMAND(ID_CAPTURE, OnCapture)
+    ON_MESSAGE(WM_CAPTURE_REQUEST, OnCaptureRequest)
+    ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    ON_COMMAND(ID_REPEAT_LAST_CAPTURE, OnRepeatLastCapture)
+    ON_COMMAND_EX_RANGE(ID_ONECLICK_IMAGE_FIRST, ID_ONECLICK_IMAGE_LAST, OnOneClickImage)
+    ON_COMMAND_EX_RANGE(ID_ONECLICK_TEXT_FIRST, ID_ONECLICK_TEXT_LAST, OnOneClickText)
+    ON_COMMAND_EX_RANGE(ID_ONECLICK_VIDEO_FIRST, ID_ONECLICK_VIDEO_LAST, OnOneClickVideo)
+    ON_REGISTERED_MESSAGE(kClickPrintScreen, OnClickPrintScreen)
+    ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+    ON_COMMAND(ID_TOGGLE_MAIN_WINDOW, OnToggleMainWindow)
+    ON_COMMAND(ID_EXIT_FROM_TRAY, OnExitFromTray)
+    ON_COMMAND(IDC_IMAGE_MODE, OnImageMode)
+    ON_COMMAND(IDC_TEXT_MODE, OnTextMode)
+    ON_COMMAND(IDC_VIDEO_MODE, OnVideoMode)
+    ON_COMMAND(IDC_PREVIEW, OnPreviewCheck)
+    ON_COMMAND(IDC_MULTIPLE_AREAS, OnMultipleAreas)
+    ON_COMMAND(IDC_CURSOR, OnCursorOptions)
+    ON_COMMAND(IDC_COMMENT, OnComment)
+    ON_COMMAND(IDC_HOTKEY_BUTTON, OnHotkeyButton)
+    ON_COMMAND(ID_SAVE_PROFILE, OnSaveProfile)
+    ON_COMMAND(ID_SAVE_PROFILE_AS, OnSaveProfileAs)
+    ON_MESSAGE(WM_PROFILE_CHOSEN, OnProfileSelected)
+END_MESSAGE_MAP()
+
+CCaptorView::CCaptorView() : CFormView(IDD_CAPTOR_FORM) {}
+
+CCaptorView::~CCaptorView()
+{
+    m_pTrayIcon.reset();
+}
+
+bool CCaptorView::IsMenuHintPending()
+{
+    return s_bMenuHintPending;
+}
+
+void CCaptorView::ResetMenuHint()
+{
+    s_bMenuHintPending = true;
+}
+
+CCaptorDoc* CCaptorView::GetCaptorDoc() const
+{
+    return dynamic_cast<CCaptorDoc*>(GetDocument());
+}
+
+CCapture* CCaptorView::GetProfile() const
+{
+    CCaptorDoc* doc = GetCaptorDoc();
+    return doc ? doc->GetCapture() : nullptr;
+}
+
+CFrameWnd* CCaptorView::ownerFrame() const
+{
+    return GetParentFrame();
+}
+
+QWidget* CCaptorView::CreateViewWidget(QWidget* parent)
+{
+    auto* form = new QWidget(parent);
+    form->setObjectName("CaptorForm");
+    form->setAutoFillBackground(true);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, QColor(171, 171, 171));
+    form->setPalette(palette);
+    // A checked option shows pressed in and tinted, so its state reads at a glance.
+    form->setStyleSheet("QToolButton:checked { background: #7b9ccf; border: 1px solid #3d5f96; border-radius: 3px; }");
+
+    auto send = [this](UINT id) { return [this, id] { SendMessage(WM_COMMAND, id, 0); }; };
+
+    auto* modeBox = new QHBoxLayout;
+    auto* modes = new QButtonGroup(form);
+    for (const ModeButtonDef& def : kModeButtons) {
+        auto* b = new QToolButton;
+        b->setText(def.text);
+        b->setIcon(QIcon::fromTheme(def.icon));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCheckable(true);
+        b->setAccessibleName(LoadStringText(def.tooltipId));
+        b->setToolTip(LoadStringText(def.tooltipId));
+        b->setMinimumWidth(72);
+        modes->addButton(b);
+        QObject::connect(b, &QToolButton::clicked, form, send(def.id));
+        modeBox->addWidget(b);
+        SetDlgItem(int(def.id), b);
+    }
+    modeBox->addStretch();
+
+    auto* capture = new QPushButton(QIcon::fromTheme("camera-photo"), "&Capture");
+    capture->setIconSize(QSize(48, 48));
+    capture->setMinimumSize(160, 64);
+    capture->setAccessibleName("Capture");
+    capture->setToolTip(LoadStringText(676));
+    QFont big = capture->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    capture->setFont(big);
+    QObject::connect(capture, &QPushButton::clicked, form, send(ID_CAPTURE));
+    SetDlgItem(int(ID_CAPTURE), capture);
+
+    auto* options = new QHBoxLayout;
+    for (const OptionButtonDef& def : kOptionButtons) {
+        auto* b = new QToolButton;
+        b->setIcon(QIcon::fromTheme(def.icon));
+        b->setIconSize(QSize(24, 24));
+        b->setAutoRaise(false);
+        b->setCheckable(def.id != IDC_HOTKEY_BUTTON && def.id != IDC_BACKGROUND);
+        b->setAccessibleName(def.accessibleName);
+        b->setToolTip(LoadStringText(def.tooltipId));
+        QObject::connect(b, &QToolButton::clicked, form, send(def.id));
+        options->addWidget(b);
+        SetDlgItem(int(def.id), b);
+    }
+    options->addStretch();
+
+    auto* hotkey = new QLabel("<Hotkey>");
+    hotkey->setAccessibleName("Profile Hotkey");
+    hotkey->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SetDlgItem(int(IDC_HOTKEY_TEXT), hotkey);
+    auto* hotkeyRow = new QHBoxLayout;
+    hotkeyRow->addWidget(Caption("Hotkey:"));
+    hotkeyRow->addWidget(hotkey, 1);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Caption("Mode"), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(modeBox, 0, 1);
+    grid->addWidget(Caption("Capture"), 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(capture, 1, 1, Qt::AlignLeft);
+    grid->addWidget(Caption("Options"), 2, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(options, 2, 1);
+    grid->addLayout(hotkeyRow, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(18);
+    grid->setHorizontalSpacing(16);
+
+    auto* outer = new QVBoxLayout(form);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addLayout(grid);
+    outer->addStretch();
+    return form;
+}
+
+BOOL CCaptorView::Create(CFrameWnd* pFrame, CCreateContext* pContext)
+{
+    if (!CFormView::Create(pFrame, pContext))
+        return FALSE;
+    ShowTrayIcon(TRUE);
+    CommonSettings* common = CommonSettings::Instance();
+    common->RegisterAllHotkeys(GetSafeHwnd());
+    m_bHotkeysRegistered = true;
+    if (common->MonitorPrintScreen)
+        common->LoadInputHook(GetSafeHwnd());
+    return TRUE;
+}
+
+void CCaptorView::OnDestroy()
+{
+    if (m_bHotkeysRegistered) {
+        CommonSettings* common = CommonSettings::Instance();
+        common->UnregisterAllHotkeys(GetSafeHwnd());
+        if (common->MonitorPrintScreen)
+            common->UnloadInputHook(GetSafeHwnd());
+        m_bHotkeysRegistered = false;
+    }
+    ShowTrayIcon(FALSE);
+    CFormView::OnDestroy();
+}
+
+void CCaptorView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    OnUpdate(nullptr, HINT_ALL, nullptr);
+}
+
+QAbstractButton* CCaptorView::GetButton(UINT nID) const
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItem(int(nID)));
+}
+
+QLabel* CCaptorView::GetHotkeyLabel() const
+{
+    return qobject_cast<QLabel*>(GetDlgItem(int(IDC_HOTKEY_TEXT)));
+}
+
+void CCaptorView::setChecked(UINT nID, bool checked)
+{
+    if (QAbstractButton* b = GetButton(nID))
+        b->setChecked(checked);
+}
+
+bool CCaptorView::isChecked(UINT nID) const
+{
+    QAbstractButton* b = GetButton(nID);
+    return b && b->isChecked();
+}
+
+void CCaptorView::OnUpdate(CView*, LPARAM lHint, CObject*)
+{
+    if (lHint == 0)
+        lHint = HINT_ALL;
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    if (lHint & HINT_BIT_PAGES) {
+        if (auto* frame = dynamic_cast<CCaptorMainFrame*>(GetParentFrame()))
+            if (COutlookBarCaptor* bar = frame->GetOutlookBar())
+                bar->SendMessage(WM_SHOW_PROFILE_PAGES, WPARAM(profile), PAGES_ALL);
+        layoutForMode(profile->Mode);
+    }
+    if (lHint & HINT_BIT_OPTIONS)
+        showOptions();
+}
+
+void CCaptorView::layoutForMode(int nMode)
+{
+    setChecked(IDC_IMAGE_MODE, nMode == CaptureMode::Image);
+    setChecked(IDC_TEXT_MODE, nMode == CaptureMode::Text);
+    setChecked(IDC_VIDEO_MODE, nMode == CaptureMode::Video);
+    auto show = [this](UINT id, bool shown) {
+        if (QAbstractButton* b = GetButton(id)) {
+            b->setVisible(shown);
+            b->setEnabled(shown);
+        }
+    };
+    show(IDC_START_OPTIONS, true);
+    show(IDC_STOP_OPTIONS, nMode != CaptureMode::Video);
+    show(IDC_MULTIPLE_AREAS, nMode != CaptureMode::Video);
+    show(IDC_CURSOR, nMode != CaptureMode::Text);
+    show(IDC_BACKGROUND, nMode != CaptureMode::Text);
+    if (QAbstractButton* background = GetButton(IDC_BACKGROUND)) {
+        background->setToolTip(nMode == CaptureMode::Text ? QString()
+                                                          : LoadStringText(nMode == CaptureMode::Video ? 684 : 683));
+        background->setIcon(QIcon::fromTheme(nMode == CaptureMode::Video ? "configure" : "color-fill"));
+    }
+}
+
+void CCaptorView::showOptions()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    setChecked(IDC_CURSOR, profile->Mode != CaptureMode::Text && profile->CursorOptions.CursorMethod != 0);
+    setChecked(IDC_MULTIPLE_AREAS, profile->Mode == CaptureMode::Image && profile->CaptureMultipleAreas);
+    setChecked(IDC_PREVIEW, profile->bEnablePreviewWindow != 0);
+    setChecked(IDC_START_OPTIONS, profile->StartOptions.Enable != 0);
+    setChecked(IDC_COMMENT, !profile->Description.isEmpty());
+    if (QAbstractButton* comment = GetButton(IDC_COMMENT))
+        comment->setToolTip(profile->Description.isEmpty() ? LoadStringText(IDS_COMMENT_TITLE) : profile->Description);
+    SetProfileHotkey(UINT(profile->VirtualKey), UINT(profile->Modifier));
+}
+
+void CCaptorView::SetProfileHotkey(UINT virtualKey, UINT modifiers)
+{
+    CommonSettings* common = CommonSettings::Instance();
+    common->UnregisterProfileHotkey(GetSafeHwnd());
+    QString text = GetHotKeyText(virtualKey, modifiers);
+    if (text.isEmpty())
+        text = common->GetCaptureHotkeyText() + "(Default)";
+    else if (!common->RegisterProfileHotkey(GetSafeHwnd(), virtualKey, modifiers))
+        text += "(?)";
+    if (QLabel* label = GetHotkeyLabel())
+        label->setText(text);
+    setChecked(IDC_HOTKEY_BUTTON, false);
+}
+
+void CCaptorView::SetProfileDirty(BOOL bFlag)
+{
+    CDocument* doc = GetDocument();
+    if (!doc || doc->IsModified() == bFlag)
+        return;
+    doc->SetModifiedFlag(bFlag);
+    doc->UpdateAllViews(nullptr, HINT_MODIFIED);
+}
+
+void CCaptorView::ChangeMode(int nMode)
+{
+    CCaptorDoc* doc = GetCaptorDoc();
+    CCapture* current = GetProfile();
+    if (!doc || !current)
+        return;
+    if (current->Mode == nMode) {
+        layoutForMode(nMode);
+        return;
+    }
+    SetProfileDirty(TRUE);
+    std::unique_ptr<CCapture> fresh = NewProfileOfMode(nMode);
+    const int oldMode = current->Mode;
+    *fresh = *current;
+    fresh->ChangeMode(nMode, oldMode);
+    doc->SetCapture(fresh.release());
+    OnUpdate(nullptr, HINT_MODE, nullptr);
+}
+
+void CCaptorView::OnPreviewCheck()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    COutputs* outputs = profile->GetOutputs();
+    if (profile->bEnablePreviewWindow && (!outputs || outputs->m_Result.empty())) {
+        AskMessage(LoadStringText(IDS_PREVIEW_NEEDS_OUTPUT), MB_OK | MB_ICONWARNING);
+        setChecked(IDC_PREVIEW, true);
+        return;
+    }
+    profile->bEnablePreviewWindow = isChecked(IDC_PREVIEW) ? 1 : 0;
+    SetProfileDirty(TRUE);
+}
+
+void CCaptorView::OnMultipleAreas()
+{
+    if (CCapture* profile = GetProfile()) {
+        profile->CaptureMultipleAreas = short(isChecked(IDC_MULTIPLE_AREAS) ? 1 : 0);
+        SetProfileDirty(TRUE);
+    }
+}
+
+void CCaptorView::OnCursorOptions()
+{
+    CCapture* profile = GetProfile();
+    if (!profile || profile->Mode == CaptureMode::Text)
+        return;
+    if (profile->Configure()) {
+        SetProfileDirty(TRUE);
+        OnUpdate(nullptr, HINT_OPTIONS, nullptr);
+    } else {
+        showOptions();
+    }
+}
+
+void CCaptorView::OnComment()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    PromptRequest request;
+    request.kind = PromptRequest::Text;
+    request.caption = LoadStringText(IDS_COMMENT_TITLE);
+    request.text = LoadStringText(IDS_COMMENT_PROMPT);
+    request.path = profile->Description;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result == IDOK && answer.text != profile->Description) {
+        profile->Description = answer.text;
+        SetProfileDirty(TRUE);
+    }
+    OnUpdate(nullptr, HINT_OPTIONS, nullptr);
+}
+
+void CCaptorView::OnHotkeyButton()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    CDlgHotKey dlg(ownerFrame());
+    dlg.m_wVirtualKeyCode = WORD(profile->VirtualKey);
+    dlg.m_wModifiers = UINT(profile->Modifier);
+    if (dlg.DoModal() == IDOK) {
+        profile->VirtualKey = dlg.m_wVirtualKeyCode;
+        profile->Modifier = int(dlg.m_wModifiers);
+        SetProfileDirty(TRUE);
+    }
+    SetProfileHotkey(UINT(profile->VirtualKey), UINT(profile->Modifier));
+}
+
+void CCaptorView::OnSaveProfile()
+{
+    CDocument* doc = GetDocument();
+    if (doc && (doc->IsModified() || doc->GetPathName().isEmpty()))
+        PostMessage(WM_COMMAND, ID_FILE_SAVE);
+}
+
+void CCaptorView::OnSaveProfileAs()
+{
+    PostMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+}
+
+LRESULT CCaptorView::OnProfileSelected(WPARAM wParam, LPARAM)
+{
+    const auto* path = reinterpret_cast<const QString*>(wParam);
+    CDocument* doc = GetDocument();
+    if (!path || !doc || *path == doc->GetPathName())
+        return 1;
+    CDocTemplate* docTemplate = doc->GetDocTemplate();
+    if (docTemplate && docTemplate->OpenDocumentFile(*path)) {
+        if (CDocument* opened = GetDocument()) {
+            opened->SetModifiedFlag(FALSE);
+            opened->UpdateAllViews(nullptr, HINT_ALL);
+        }
+    }
+    return 1;
+}
+
+// Starting captures.
+
+void CCaptorView::RunProfile(CCapture* profile)
+{
+    if (CaptureManager* manager = GetCaptureManager())
+        manager->RunCapture(profile, ownerFrame());
+}
+
+void CCaptorView::OnCapture()
+{
+    RunProfile(GetProfile());
+}
+
+LRESULT CCaptorView::OnCaptureRequest(WPARAM, LPARAM)
+{
+    OnCapture();
+    return 1;
+}
+
+void CCaptorView::OnRepeatLastCapture()
+{
+    OnHotKey(HOTKEY_REPEAT, 0);
+}
+
+LRESULT CCaptorView::OnHotKey(WPARAM wParam, LPARAM)
+{
+    CaptureManager* manager = GetCaptureManager();
+    if (manager && manager->Busy && manager->Current)
+        manager->Current->CancelRepeat = 1;
+    const int id = int(wParam);
+    CommonSettings* common = CommonSettings::Instance();
+    auto oneClick = [&](int kind, int first, CCapture* profile) {
+        const std::vector<int>& targets = common->OneClickTargets(kind);
+        const size_t index = size_t(id - first);
+        if (!profile || index >= targets.size())
+            return;
+        profile->Input = targets[index];
+        RunProfile(profile);
+    };
+    if (id == HOTKEY_PROFILE || id == HOTKEY_CAPTURE) {
+        OnCapture();
+    } else if (id == HOTKEY_SHOW_HIDE) {
+        // Not brought to the front; a frame hidden while minimised comes back restored.
+        if (CFrameWnd* frame = ownerFrame())
+            frame->ShowWindow(frame->IsWindowVisible() ? SW_HIDE : frame->IsIconic() ? SW_RESTORE : SW_SHOW);
+    } else if (id == HOTKEY_REPEAT) {
+        if (manager && manager->Current) {
+            manager->RepeatLast = 1;
+            CCapture* last = manager->Current.get();
+            manager->RunCapture(last, manager->Owner);
+        } else {
+            OnCapture();
+        }
+    } else if (id >= hotkeys::kOneClickImageFirstId && id < hotkeys::kOneClickImageFirstId + 100) {
+        oneClick(hotkeys::kOneClickImage, hotkeys::kOneClickImageFirstId, GetOneClickImageCapture());
+    } else if (id >= hotkeys::kOneClickTextFirstId && id < hotkeys::kOneClickTextFirstId + 100) {
+        oneClick(hotkeys::kOneClickText, hotkeys::kOneClickTextFirstId, GetOneClickTextCapture());
+    } else if (id >= hotkeys::kOneClickVideoFirstId && id < hotkeys::kOneClickVideoFirstId + 100) {
+        oneClick(hotkeys::kOneClickVideo, hotkeys::kOneClickVideoFirstId, GetOneClickVideoCapture());
+    }
+    return 1;
+}
+
+BOOL CCaptorView::OnOneClickImage(UINT nID)
+{
+    CImageCapture* profile = GetOneClickImageCapture();
+    if (!profile)
+        return TRUE;
+    profile->Input = OneClickImageInput(nID);
+    if (profile->Input == kMenuInput && !profile->StartOptions.Delay.EnableDelayedCapture) {
+        if (s_bMenuHintPending) {
+            s_bMenuHintPending = false;
+            AskMessage(LoadStringText(IDS_MENU_CAPTURE_HINT), MB_OK | MB_ICONINFORMATION);
+        }
+        profile->StartOptions.Option = 1;
+        profile->StartOptions.Enable = 1;
+    }
+    RunProfile(profile);
+    return TRUE;
+}
+
+BOOL CCaptorView::OnOneClickText(UINT nID)
+{
+    if (CTextCapture* profile = GetOneClickTextCapture()) {
+        profile->Input = OneClickTextInput(nID);
+        RunProfile(profile);
+    }
+    return TRUE;
+}
+
+BOOL CCaptorView::OnOneClickVideo(UINT nID)
+{
+    if (CVideoCapture* profile = GetOneClickVideoCapture()) {
+        profile->Input = OneClickVideoInput(nID);
+        RunProfile(profile);
+    }
+    return TRUE;
+}
+
+LRESULT CCaptorView::OnClickPrintScreen(WPARAM, LPARAM)
+{
+    if (CImageCapture* profile = GetOneClickImageCapture()) {
+        profile->Input = kClipboardInput;
+        RunProfile(profile);
+    }
+    return 0;
+}
+
+// The tray icon.
+
+void CCaptorView::ShowTrayIcon(BOOL bShow)
+{
+    if (!bShow) {
+        m_pTrayIcon.reset();
+        return;
+    }
+    if (m_pTrayIcon)
+        return;
+    m_pTrayIcon = std::make_unique<TrayIcon>();
+    if (!m_pTrayIcon->AddWithIconResource(kTrayIconId, GetSafeHwnd(), WM_TRAY_NOTIFY, IDS_TRAY_TIP))
+        m_pTrayIcon.reset();
+}
+
+QMenu* CCaptorView::CreateTrayMenu(QWidget* parent)
+{
+    const std::optional<MenuResource> menu = uires::FindMenu(IDR_TRAY_MENU);
+    if (!menu || menu->items.isEmpty())
+        return nullptr;
+    return CBCGPFrameImpl::BuildMenu(menu->items.first().popup, ownerFrame(), parent);
+}
+
+LRESULT CCaptorView::OnTrayNotify(WPARAM, LPARAM lParam)
+{
+    const UINT mouse = UINT(lParam);
+    if (mouse == WM_LBUTTONDOWN || mouse == TrayIcon::WM_LBUTTONUP) {
+        OnToggleMainWindow();
+        return 1;
+    }
+    if (mouse == WM_RBUTTONUP) {
+        QMenu* menu = CreateTrayMenu(nullptr);
+        if (menu) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(QCursor::pos());
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void CCaptorView::OnToggleMainWindow()
+{
+    CFrameWnd* frame = ownerFrame();
+    if (!frame)
+        return;
+    if (frame->IsWindowVisible() && !frame->IsIconic()) {
+        frame->ShowWindow(SW_HIDE);
+    } else {
+        frame->ShowWindow(frame->IsIconic() ? SW_RESTORE : SW_SHOW);
+        frame->SetForegroundWindow();
+    }
+}
+
+void CCaptorView::OnExitFromTray()
+{
+    if (CFrameWnd* frame = ownerFrame())
+        frame->PostMessage(WM_CLOSE);
+}

@@ -1,9 +1,104 @@
 #pragma once
-// The capture main window's view of the current profile.
+// The capture main window's view: the current profile's mode, options and hotkey, the Capture
+// button, and everything else that starts a capture from this window: the global hotkeys, the
+// one-click commands, Print Screen and the tray icon with its menu. The profile is always the
+// document's current one, asked for at each use.
 
+#include "captor/TrayIcon.h"
 #include "platform/framework/CView.h"
 
-class CCaptorView : public CView
+#include <memory>
+
+class CCapture;
+class CCaptorDoc;
+class CCaptorMainFrame;
+class QAbstractButton;
+class QLabel;
+class QMenu;
+
+class CCaptorView : public CFormView
 {
     DECLARE_QV_DYNCREATE(CCaptorView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CCaptorView();
+    ~CCaptorView() override;
+
+    // Makes the form, adds the tray icon, registers every hotkey and starts the print-screen
+    // monitor when it is on.
+    BOOL Create(CFrameWnd* pFrame, CCreateContext* pContext) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    CCaptorDoc* GetCaptorDoc() const;
+    // The document's current profile; null before the first new or open.
+    CCapture* GetProfile() const;
+
+    // Adds (TRUE) or removes the tray icon.
+    void ShowTrayIcon(BOOL bShow);
+    const TrayIcon* GetTrayIcon() const { return m_pTrayIcon.get(); }
+    // Shows the hotkey of the profile in the label and registers it as hotkey 0; without a key
+    // of its own the common capture key is shown with "(Default)".
+    void SetProfileHotkey(UINT virtualKey, UINT modifiers);
+    // Sets the modified flag, updating the views when it changed.
+    void SetProfileDirty(BOOL bFlag);
+
+    // Runs the profile with the parent frame as the capture's owner.
+    void RunProfile(CCapture* profile);
+    // The message a click on the tray icon's menu would show; built on demand.
+    QMenu* CreateTrayMenu(QWidget* parent);
+
+    // Whether the one-time hint of a one-click menu capture is still to come.
+    static bool IsMenuHintPending();
+    static void ResetMenuHint();
+
+    // Message handlers, public for the frame and the tests.
+    LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnClickPrintScreen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnProfileSelected(WPARAM wParam, LPARAM lParam);
+
+    void OnCapture();
+    void OnImageMode() { ChangeMode(1); }
+    void OnTextMode() { ChangeMode(2); }
+    void OnVideoMode() { ChangeMode(3); }
+    void ChangeMode(int nMode);
+    void OnPreviewCheck();
+    void OnMultipleAreas();
+    void OnCursorOptions();
+    void OnComment();
+    void OnHotkeyButton();
+    void OnSaveProfile();
+    void OnSaveProfileAs();
+    void OnRepeatLastCapture();
+    BOOL OnOneClickImage(UINT nID);
+    BOOL OnOneClickText(UINT nID);
+    BOOL OnOneClickVideo(UINT nID);
+    void OnToggleMainWindow();
+    void OnExitFromTray();
+
+    QAbstractButton* GetButton(UINT nID) const;
+    QLabel* GetHotkeyLabel() const;
+
+protected:
+    QWidget* CreateViewWidget(QWidget* parent) override;
+    void OnDestroy() override;
+
+private:
+    void layoutForMode(int nMode);
+    void showOptions();
+    void setChecked(UINT nID, bool checked);
+    bool isChecked(UINT nID) const;
+    CFrameWnd* ownerFrame() const;
+
+    std::unique_ptr<TrayIcon> m_pTrayIcon;
+    bool m_bHotkeysRegistered = false;
 };
+
+// The input kind a one-click command sets; the fallbacks for ids outside the tables are 1
+// (image), 3 (text) and 1 (video).
+int OneClickImageInput(UINT nID);
+int OneClickTextInput(UINT nID);
+int OneClickVideoInput(UINT nID);

@@ -18,4 +18,155 @@ constexpr UINT AFX_IDS_SAVEFILE = 61441;     // "Save As"
 constexpr UINT AFX_IDS_SAVEFILECOPY = 61444; // "Save Copy As"
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697; // "Failed to open document."
 
+// The capture main window: its frame, ribbon, view, tray menu, options pages and the one-click
+// dialogs.
+
+
+// Resources.
+constexpr UINT IDR_CAPTOR_FRAME = 181;      // title string, accelerator table
+constexpr UINT IDR_TOOLBAR_MENU = 860;      // the tool bars' right-click menu
+constexpr UINT IDR_TRAY_MENU = 30757;
+constexpr UINT IDR_STYLE_MENU = 163;
+constexpr UINT IDR_WEBSITE_MENU = 279;
+constexpr UINT IDR_SCREENPAD_MENU = 30760;
+constexpr UINT IDB_PANEL_IMAGES = 873;
+constexpr UINT IDB_MAIN_SMALL = 170;
+constexpr UINT IDB_MAIN_LARGE = 169;
+constexpr UINT IDB_QUORVEX_SMALL = 33;
+constexpr UINT IDB_QUORVEX_LARGE = 355;
+constexpr UINT IDB_IMAGE_SMALL = 344;
+constexpr UINT IDB_IMAGE_LARGE = 275;
+constexpr UINT IDB_TEXT_SMALL = 345;
+constexpr UINT IDB_TEXT_LARGE = 276;
+constexpr UINT IDB_VIDEO_SMALL = 347;
+constexpr UINT IDB_VIDEO_LARGE = 277;
+constexpr UINT IDB_OUTLOOK_IMAGES = 191;
+constexpr UINT IDB_VIEW_BUTTONS = 31000; // the view's option button pictures, by control id order
+
+// Frame commands.
+constexpr UINT ID_VIEW_CUSTOMIZE = 32770;
+constexpr UINT ID_TOOLBAR_PLACEHOLDER = 32771;
+constexpr UINT ID_VIEW_OUTLOOK_BAR = 6894;
+constexpr UINT ID_VIEW_MESSAGE_BAR = 6895;
+constexpr UINT ID_ONECLICK_BAR = 6896;
+constexpr UINT ID_VIEW_PROFILES_BAR = 6897;
+constexpr UINT ID_GET_MORE_PROFILES = 33466;
+constexpr UINT ID_IMPORT = 33468;
+constexpr UINT ID_PROFILE_FOLDER = 33469;
+constexpr UINT ID_CAPTURE_FOLDER = 33475;
+constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
+constexpr UINT ID_STYLE = 32996;
+constexpr UINT ID_MAIN_BUTTON = 33066;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_HELP_FINDER = 57667;
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_HELP = 57670;
+constexpr UINT ID_FILE_MRU_FIRST = 57616;
+constexpr UINT ID_FILE_MRU_LAST = 57631;
+
+// Application commands the ribbon and the accelerators send.
+constexpr UINT ID_OPEN_PROFILE = 6900;
+constexpr UINT ID_SHOW_EXPLORER = 6901;
+constexpr UINT ID_WORDPAD = 6898;
+constexpr UINT ID_PAINTER = 20005;
+constexpr UINT ID_SCREENPAD = 33290;
+constexpr UINT ID_WEBSITE = 33409;
+constexpr UINT ID_TIP_OF_THE_DAY = 717;
+constexpr UINT ID_SEND_FEEDBACK = 33446;
+constexpr UINT ID_TELL_A_FRIEND = 33448;
+constexpr UINT ID_ACCEL_CTRL1 = 33370;
+constexpr UINT ID_ACCEL_CTRL2 = 32847;
+constexpr UINT ID_ACCEL_CTRL4 = 32936;
+constexpr UINT ID_ACCEL_CTRL5 = 32988;
+constexpr UINT ID_ACCEL_ALT_O = 15229;
+
+// Screen-note commands (the application's, once screen notes exist).
+constexpr UINT ID_SAVE_LAYOUT = 33005;
+constexpr UINT ID_CLOSE_LAYOUT = 33007;
+constexpr UINT ID_REFRESH_LAYOUT = 33008;
+constexpr UINT ID_OPEN_LAYOUT = 33146;
+constexpr UINT ID_NEW_TEXT_NOTE = 33147;
+constexpr UINT ID_NEW_IMAGE_NOTE = 33148;
+
+// View commands and controls of form 3633.
+constexpr UINT IDD_CAPTOR_FORM = 3633;
+constexpr UINT ID_CAPTURE = 5315;
+constexpr UINT IDC_IMAGE_MODE = 5563;
+constexpr UINT IDC_TEXT_MODE = 5564;
+constexpr UINT IDC_VIDEO_MODE = 5565;
+constexpr UINT IDC_PREVIEW = 5322;
+constexpr UINT IDC_START_OPTIONS = 1212;
+constexpr UINT IDC_STOP_OPTIONS = 5325;
+constexpr UINT IDC_CURSOR = 33301;
+constexpr UINT IDC_MULTIPLE_AREAS = 5331;
+constexpr UINT IDC_COMMENT = 33302;
+constexpr UINT IDC_HOTKEY_BUTTON = 1151;
+constexpr UINT IDC_BACKGROUND = 1230;
+constexpr UINT ID_INPUT = 5347;
+constexpr UINT ID_OUTPUT = 5348;
+constexpr UINT ID_FILTER = 5349;
+constexpr UINT IDC_LABEL_MODE = 530;
+constexpr UINT IDC_LABEL_CAPTURE = 533;
+constexpr UINT IDC_LABEL_OPTIONS = 534;
+constexpr UINT IDC_LABEL_HOTKEY = 535;
+constexpr UINT IDC_HOTKEY_TEXT = 536;
+constexpr UINT ID_SAVE_PROFILE = 5413;
+constexpr UINT ID_SAVE_PROFILE_AS = 5414;
+constexpr UINT ID_ADD_PROFILE_WIZARD = 5415;
+constexpr UINT ID_OPTIONS = 6899;
+constexpr UINT ID_OPTIONS_FIRST_PAGE = 1153;
+constexpr UINT ID_ONECLICK_IMAGE_OPTIONS = 6902;
+constexpr UINT ID_ONECLICK_TEXT_OPTIONS = 32947;
+constexpr UINT ID_ONECLICK_VIDEO_OPTIONS = 33143;
+constexpr UINT ID_TOGGLE_MAIN_WINDOW = 6903;
+constexpr UINT ID_EXIT_FROM_TRAY = 32994;
+constexpr UINT ID_REPEAT_LAST_CAPTURE = 33435;
+constexpr UINT ID_ONECLICK_IMAGE_FIRST = 1673;
+constexpr UINT ID_ONECLICK_IMAGE_LAST = 1686;
+constexpr UINT ID_ONECLICK_TEXT_FIRST = 1700;
+constexpr UINT ID_ONECLICK_TEXT_LAST = 1703;
+constexpr UINT ID_ONECLICK_VIDEO_FIRST = 1707;
+constexpr UINT ID_ONECLICK_VIDEO_LAST = 1710;
+
+// Private messages.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 539;      // 1563: wParam icon id, lParam mouse message
+constexpr UINT WM_SHOW_PROFILE_PAGES = WM_USER + 548; // 1572: wParam the profile, lParam page flags
+constexpr UINT WM_CAPTURE_REQUEST = WM_USER + 550;  // 1574
+constexpr UINT WM_PROFILE_CHOSEN = 0x83FE;          // 33790: wParam the path (const QString*)
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+
+// Update hints of the view.
+constexpr LPARAM HINT_ALL = 447;
+constexpr LPARAM HINT_MODE = 31;
+constexpr LPARAM HINT_OPTIONS = 8;
+constexpr LPARAM HINT_SAVED = 256;
+constexpr LPARAM HINT_MODIFIED = 384;
+constexpr LPARAM HINT_BIT_PAGES = 16;
+constexpr LPARAM HINT_BIT_OPTIONS = 8;
+constexpr LPARAM PAGES_ALL = 7;
+
+// String ids.
+constexpr UINT IDS_TRAY_TIP = 33229;
+constexpr UINT IDS_MENU_CAPTURE_HINT = 402;
+constexpr UINT IDS_PREVIEW_NEEDS_OUTPUT = 59149;
+constexpr UINT IDS_COMMENT_TITLE = 167;
+constexpr UINT IDS_COMMENT_PROMPT = 161;
+constexpr UINT IDS_RESET_QUESTION = 1272;
+constexpr UINT IDS_PROFILES_PAGE = 419;
+constexpr UINT IDS_FOLDER_PROFILES = 15262;
+constexpr UINT IDS_OPTIONS_TITLE = 6899;
+constexpr UINT IDS_SELECT_FOLDER = 42806;
+constexpr UINT IDS_AUTOMATIC = 15260;
+constexpr UINT IDS_OTHER_COLORS = 15261;
+constexpr UINT IDS_AUTOSTART_FAILED = 42900;
+
+// Hotkey ids the view handles.
+constexpr int HOTKEY_PROFILE = 0;
+constexpr int HOTKEY_CAPTURE = 1;
+constexpr int HOTKEY_SHOW_HIDE = 2;
+constexpr int HOTKEY_REPEAT = 3;
+
 } // namespace captor_ids

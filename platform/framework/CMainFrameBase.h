@@ -8,6 +8,8 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWinApp.h"
 
+#include <QList>
+
 namespace frame_ids {
 // Settings sections of the main frames (SelectSettingsSection).
 constexpr int SECTION_CAPTOR = 0;
@@ -19,6 +21,17 @@ constexpr int SECTION_APPLICATION = 5;
 // Sent to every main frame after the look changed: wParam look id, lParam custom colour.
 constexpr UINT WM_LOOK_CHANGED = WM_USER + 538; // 1562
 } // namespace frame_ids
+
+// The application's look and tooltip settings as a frame's ribbon shows them.
+struct FrameLookChoices
+{
+    COLORREF customColor = 0;
+    COLORREF defaultColor = 0xC0DFC1;
+    QList<COLORREF> presets;
+    BOOL showToolTips = TRUE;
+    BOOL showToolTipDescr = TRUE;
+    BOOL showKeyTips = TRUE;
+};
 
 // What a main frame needs of the application: the frame list, the settings sections, the
 // placement of frames and the look.
@@ -40,6 +53,11 @@ public:
 
     // Applies the application's look to one frame, or to every frame when null.
     virtual void ApplyLookTo(CFrameWnd* frame) = 0;
+
+    // The look colour choices and tooltip switches; the custom look in the colour applied to
+    // every frame.
+    virtual FrameLookChoices GetFrameLookChoices() = 0;
+    virtual void ApplyCustomLookColor(COLORREF color) = 0;
 
     // Frames made on demand (the editor's children open in the editor frame).
     virtual CFrameWnd* GetPainterMainFrame() = 0;

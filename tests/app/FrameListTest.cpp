@@ -7,6 +7,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "app/Ids.h"
 #include "platform/framework/CView.h"
+#include "settings/CommonSettings.h"
 #include "tests/app/AppFixture.h"
 
 #include <QAction>
@@ -161,7 +162,7 @@ TEST_F(FrameList, MinimisingTheCaptureFrameWithoutATrayKeepsItReachable)
 {
     auto* capture = dynamic_cast<CCaptorMainFrame*>(openCapture());
     ASSERT_NE(capture, nullptr);
-    ASSERT_TRUE(capture->UseTray);
+    ASSERT_TRUE(CommonSettings::Instance()->UseTray);
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     EXPECT_FALSE(capture->MinimizeHidesFrame());
     capture->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);

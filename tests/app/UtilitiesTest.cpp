@@ -7,7 +7,7 @@
 #include "app/FileVersion.h"
 #include "app/RegisteredMessages.h"
 #include "app/ResourceStrings.h"
-#include "app/TrayIcon.h"
+#include "captor/TrayIcon.h"
 #include "platform/framework/Prompts.h"
 #include "platform/framework/WindowMessages.h"
 

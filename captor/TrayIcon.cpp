@@ -1,4 +1,4 @@
-#include "app/TrayIcon.h"
+#include "captor/TrayIcon.h"
 
 #include "resources/StringTable.h"
 

@@ -1,0 +1,96 @@
+#include "captor/COutlookBarCaptor.h"
+
+#include "captor/Ids.h"
+#include "capture/CCapture.h"
+#include "resources/StringTable.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int kInputPage = 1;
+constexpr int kEffectPage = 2;
+constexpr int kOutputPage = 4;
+
+struct PageDef
+{
+    int flag;
+    UINT labelId; // the label until the sheet announces its own
+    int image;
+};
+
+const PageDef kPages[] = {{kInputPage, 393, 0}, {kEffectPage, 414, 1}, {kOutputPage, 394, 2}};
+
+// The sheet of a page as a modeless child of the bar; null when it cannot be made.
+std::unique_ptr<CWnd> CreateProfileSheet(int flag, CCapture* profile, CWnd* parent)
+{
+    (void)flag;
+    (void)profile;
+    (void)parent;
+    return nullptr;
+}
+
+} // namespace
+
+COutlookBarCaptor::COutlookBarCaptor() = default;
+
+COutlookBarCaptor::~COutlookBarCaptor()
+{
+    deleteSheets();
+}
+
+void COutlookBarCaptor::deleteSheets()
+{
+    m_pInputSheet.reset();
+    m_pEffectSheet.reset();
+    m_pOutputSheet.reset();
+}
+
+BOOL COutlookBarCaptor::AddProfilePages(CCapture* profile, CBCGPOutlookWnd* outlook, int nFlags)
+{
+    SetPageFlags(nFlags);
+    if (!outlook)
+        return FALSE;
+    for (const PageDef& page : kPages) {
+        if (!(nFlags & page.flag))
+            continue;
+        std::unique_ptr<CWnd> sheet = CreateProfileSheet(page.flag, profile, this);
+        if (!sheet || !sheet->GetSafeHwnd())
+            return FALSE;
+        outlook->AddTab(sheet->GetSafeHwnd(), LoadStringText(page.labelId), page.image, FALSE);
+        (page.flag == kInputPage    ? m_pInputSheet
+         : page.flag == kEffectPage ? m_pEffectSheet
+                                    : m_pOutputSheet) = std::move(sheet);
+    }
+    return TRUE;
+}
+
+void COutlookBarCaptor::ShowProfilePages(CCapture* profile, int nFlags)
+{
+    if (!profile)
+        return;
+    if (profile->Mode == m_nLastMode && m_pInputSheet && m_pShownProfile == profile)
+        return;
+    m_nLastMode = profile->Mode;
+    m_pShownProfile = profile;
+    ++m_nRebuilds;
+    if (CBCGPOutlookWnd* outlook = GetUnderlinedWindow())
+        outlook->RemoveAllTabs(FALSE);
+    deleteSheets();
+    AddProfilePages(profile, GetUnderlinedWindow(), nFlags);
+    ShowControlBar(TRUE, FALSE, TRUE);
+}
+
+CWnd* COutlookBarCaptor::GetEffectPreviewWindow() const
+{
+    return nullptr;
+}
+
+LRESULT COutlookBarCaptor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == captor_ids::WM_SHOW_PROFILE_PAGES) {
+        ShowProfilePages(reinterpret_cast<CCapture*>(wParam), int(lParam));
+        return 1;
+    }
+    return COutlookBar2003Quorvex::WindowProc(message, wParam, lParam);
+}

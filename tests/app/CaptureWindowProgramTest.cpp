@@ -1,0 +1,381 @@
+// The program as a user starts it on a desktop with a window manager and a system tray: the
+// capture window comes up active with its tray icon docked, the icon hides and shows it, the
+// capture hotkeys write the screen to PNG files even where the window stood, and without a tray
+// minimising leaves the window iconic and the show/hide hotkey still brings it back.
+
+#include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/options/CCursorOptions.h"
+#include "outputs/CImageFile.h"
+#include "outputs/COutputs.h"
+#include "platform/registry/AppProfile.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XTestWindows.h"
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr Window kNone = 0;
+
+// Waits for the condition at most the time given, polling every 20 ms.
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QStringList PngsIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList({"*.png"}, QDir::Files, QDir::Name))
+        paths << folder + "/" + name;
+    return paths;
+}
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR") ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                                                                           : QDir::currentPath();
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+// A screen profile without cursor or preview whose image file goes to the folder as PNG.
+void MakeScreenProfile(CImageCapture& profile, const QString& folder)
+{
+    profile.Input = 0;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 0;
+    auto* file = new CImageFile;
+    file->m_NameTemplate.FileNamingMethod = 2;
+    file->m_NameTemplate.Directory = folder;
+    file->m_nImageColorDepth = 24;
+    profile.Outputs->AddResult(file);
+}
+
+class Desktop
+{
+public:
+    explicit Desktop(xtest::Connection& x) : d(x.d), x(x) {}
+
+    std::string ClassOf(Window w)
+    {
+        XClassHint hint{};
+        std::string cls;
+        if (XGetClassHint(d, w, &hint)) {
+            cls = std::string(hint.res_name ? hint.res_name : "") + "/" + (hint.res_class ? hint.res_class : "");
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return cls;
+    }
+
+    std::vector<Window> Children(Window w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        std::vector<Window> list;
+        if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+            list.assign(children, children + n);
+            XFree(children);
+        }
+        return list;
+    }
+
+    Window Find(Window top, const std::function<bool(Window)>& match)
+    {
+        for (Window child : Children(top)) {
+            if (match(child))
+                return child;
+            if (Window found = Find(child, match))
+                return found;
+        }
+        return kNone;
+    }
+
+    Window WindowProperty(Window w, const char* name)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window value = kNone;
+        if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1)
+            value = *reinterpret_cast<Window*>(data);
+        if (data)
+            XFree(data);
+        return value;
+    }
+
+    long WmState(Window w)
+    {
+        Atom wmState = XInternAtom(d, "WM_STATE", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long state = 0; // withdrawn
+        if (XGetWindowProperty(d, w, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && count >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        if (data)
+            XFree(data);
+        return state;
+    }
+
+    // The managed client window whose title names the program.
+    Window CaptureFrame()
+    {
+        return Find(x.Root(), [&](Window w) {
+            char* name = nullptr;
+            bool found = false;
+            if (XFetchName(d, w, &name) && name)
+                found = std::string(name).find("Quorvex") != std::string::npos && x.MapState(w) == IsViewable;
+            if (name)
+                XFree(name);
+            return found;
+        });
+    }
+
+    Window TrayOwner() { return XGetSelectionOwner(d, XInternAtom(d, "_NET_SYSTEM_TRAY_S0", False)); }
+
+    // The program's icon window docked inside the tray's window.
+    Window TrayIcon()
+    {
+        auto ours = [&](Window w) {
+            return QString::fromStdString(ClassOf(w)).toLower().startsWith("quorvex/") && x.MapState(w) == IsViewable;
+        };
+        Window icon = kNone;
+        Find(x.Root(), [&](Window w) {
+            if (!QString::fromStdString(ClassOf(w)).toLower().endsWith("/trayer"))
+                return false;
+            icon = Find(w, ours);
+            return icon != kNone;
+        });
+        return icon;
+    }
+
+    void Click(Window w)
+    {
+        int cx = 0, cy = 0;
+        Window child;
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        XTranslateCoordinates(d, w, x.Root(), a.width / 2, a.height / 2, &cx, &cy, &child);
+        XTestFakeMotionEvent(d, -1, cx, cy, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+    }
+
+    void Chord(KeySym key)
+    {
+        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        const KeyCode code = XKeysymToKeycode(d, key);
+        XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+        XTestFakeKeyEvent(d, shift, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XTestFakeKeyEvent(d, shift, False, CurrentTime);
+        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+        XSync(d, False);
+    }
+
+    // Whether another client holds the chord: grabbing it ourselves is refused.
+    bool Grabbed(KeySym key)
+    {
+        static bool refused;
+        refused = false;
+        XSync(d, False);
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess)
+                refused = true;
+            return 0;
+        });
+        const KeyCode code = XKeysymToKeycode(d, key);
+        XGrabKey(d, code, ControlMask | ShiftMask, x.Root(), False, GrabModeAsync, GrabModeAsync);
+        XSync(d, False);
+        if (!refused)
+            XUngrabKey(d, code, ControlMask | ShiftMask, x.Root());
+        XSync(d, False);
+        XSetErrorHandler(previous);
+        return refused;
+    }
+
+    // The window manager is asked to iconify the client, as its minimise button does.
+    void Minimise(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = IconicState;
+        XSendEvent(d, x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(d, False);
+    }
+
+    QImage Grab(Window w)
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(d, w, x.Root(), 0, 0, &rx, &ry, &child);
+        XImage* img = XGetImage(d, x.Root(), rx, ry, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!img)
+            return {};
+        QImage copy(a.width, a.height, QImage::Format_RGB32);
+        for (int yy = 0; yy < a.height; ++yy)
+            for (int xx = 0; xx < a.width; ++xx)
+                copy.setPixel(xx, yy, QRgb(XGetPixel(img, xx, yy)) | 0xFF000000u);
+        XDestroyImage(img);
+        return copy;
+    }
+
+    Display* d;
+    xtest::Connection& x;
+};
+
+constexpr int kPatternX = 120;
+constexpr int kPatternY = 140;
+constexpr int kPatternW = 900;
+constexpr int kPatternH = 600;
+
+// The written picture shows the pattern window at its place on the screen.
+void ExpectPatternIn(const QString& path)
+{
+    QImage image(path);
+    ASSERT_FALSE(image.isNull()) << path.toStdString();
+    ASSERT_GE(image.width(), kPatternX + kPatternW);
+    int mismatches = 0;
+    for (int y = 0; y < kPatternH; y += 37)
+        for (int x = 0; x < kPatternW; x += 41) {
+            const QRgb want = xtest::Pattern(x, y, 0x5A) & 0xFFFFFF;
+            if ((image.pixel(kPatternX + x, kPatternY + y) & 0xFFFFFF) != want)
+                ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0) << path.toStdString();
+}
+
+TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereItStood)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    ASSERT_EQ(testsupport::StartSystemTray(), "");
+    appprofile::SetRegistryKey("Quorvex 9");
+    appprofile::SetProfileName("Quorvex");
+
+    const QString oneClickFolder = testsupport::TempPath("oneclick");
+    const QString currentFolder = testsupport::TempPath("current");
+    QDir().mkpath(oneClickFolder);
+    QDir().mkpath(currentFolder);
+    {
+        CImageCapture oneClick;
+        MakeScreenProfile(oneClick, oneClickFolder);
+        ASSERT_TRUE(oneClick.Save(CaptureSettingsPrefix() + "OneClickImageCapture"));
+        CImageCapture current;
+        MakeScreenProfile(current, currentFolder);
+        ASSERT_TRUE(SaveCaptureProfileFile(testsupport::TempPath("current.qvp"), &current));
+    }
+
+    xtest::Connection x;
+    Desktop desk(x);
+    xtest::WindowSpec spec = xtest::Spec(kPatternX, kPatternY, kPatternW, kPatternH);
+    spec.tag = 0x5A;
+    spec.overrideRedirect = true;
+    XLowerWindow(x.d, x.Create(spec)); // under the capture window to come
+    XSync(x.d, False);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {testsupport::TempPath("current.qvp")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    Window frame = kNone;
+    ASSERT_TRUE(WaitFor([&] { return (frame = desk.CaptureFrame()) != kNone; }, 20000)) << "no capture window";
+    EXPECT_TRUE(WaitFor([&] { return desk.WindowProperty(x.Root(), "_NET_ACTIVE_WINDOW") == frame; }))
+        << "the capture window is not the active one";
+
+    Window icon = kNone;
+    ASSERT_TRUE(WaitFor([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no icon in the tray";
+    // The program's hotkeys are grabbed once its view is up.
+    ASSERT_TRUE(WaitFor([&] { return desk.Grabbed(XK_f) && desk.Grabbed(XK_s); })) << "hotkeys not grabbed";
+    QThread::msleep(300); // the window paints its controls
+    desk.Grab(frame).save(ArtifactPath("capture-window.png"));
+
+    // The tray icon hides the window and brings it back.
+    desk.Click(icon);
+    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsUnmapped; })) << "the icon did not hide the window";
+    QThread::msleep(700); // a second click, not a double click
+    desk.Click(icon);
+    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "the icon did not show the window";
+
+    // Ctrl+Shift+F: the one-click profile; Ctrl+Shift+S: the current profile.
+    struct Case
+    {
+        KeySym key;
+        QString folder;
+    };
+    for (const Case& c : {Case{XK_f, oneClickFolder}, Case{XK_s, currentFolder}}) {
+        ASSERT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; }));
+        QThread::msleep(300);
+        // The capture window stands over part of the pattern.
+        const QImage screen = desk.Grab(x.Root());
+        int covered = 0;
+        for (int y = 0; y < kPatternH; y += 37)
+            for (int xx = 0; xx < kPatternW; xx += 41)
+                covered += (screen.pixel(kPatternX + xx, kPatternY + y) & 0xFFFFFF) != (xtest::Pattern(xx, y, 0x5A) & 0xFFFFFF);
+        ASSERT_GT(covered, 20) << "the capture window does not cover the pattern";
+        desk.Chord(c.key);
+        ASSERT_TRUE(WaitFor([&] { return PngsIn(c.folder).size() == 1; }, 20000))
+            << "no picture in " << c.folder.toStdString();
+        ExpectPatternIn(PngsIn(c.folder)[0]);
+        EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "the window stayed hidden";
+        EXPECT_EQ(PngsIn(c.folder).size(), 1);
+    }
+
+    // Without a tray, minimising leaves the window iconic, and Ctrl+Shift+X hides and shows it.
+    XKillClient(x.d, desk.TrayOwner());
+    XSync(x.d, False);
+    ASSERT_TRUE(WaitFor([&] { return desk.TrayOwner() == kNone; }));
+    QThread::msleep(200);
+    desk.Minimise(frame);
+    EXPECT_TRUE(WaitFor([&] { return desk.WmState(frame) == IconicState; })) << "not iconic";
+    QThread::msleep(300);
+    EXPECT_EQ(desk.WmState(frame), IconicState) << "the window left the screen without a tray";
+    desk.Chord(XK_x);
+    EXPECT_TRUE(WaitFor([&] { return desk.WmState(frame) == WithdrawnState; })) << "Ctrl+Shift+X did not hide it";
+    desk.Chord(XK_x);
+    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "Ctrl+Shift+X did not show it";
+
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
+} // namespace

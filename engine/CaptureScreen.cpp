@@ -328,3 +328,15 @@ void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector
         }
     }
 }
+
+bool MaskImageOutsideMonitors(FCObjImage& image, COLORREF colour)
+{
+    std::vector<RECT> monitors;
+    for (const x11::MonitorInfo& m : x11::GetMonitors())
+        monitors.push_back(m.rect);
+    for (const RECT& rc : monitors)
+        if (rc.left <= 0 && rc.top <= 0 && rc.right >= image.Width() && rc.bottom >= image.Height())
+            return false;
+    MaskImageOutsideRects(image, colour, monitors, true);
+    return true;
+}

@@ -41,3 +41,6 @@ bool IsBrowserServerWindow(x11::WindowId hWnd);
 // the colour, opaque when asked.
 void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
                            bool opaque);
+// The root's picture with the parts no monitor shows set to the colour (32 bits, opaque); false,
+// and the picture unchanged, when the monitors show all of it.
+bool MaskImageOutsideMonitors(FCObjImage& image, COLORREF colour);

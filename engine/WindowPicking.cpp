@@ -1,5 +1,6 @@
 #include "engine/WindowPicking.h"
 
+#include "engine/FrozenScreen.h"
 #include "engine/InputHookLoader.h"
 #include "platform/framework/CWnd.h"
 #include "platform/x11/X11Cursor.h"
@@ -227,7 +228,6 @@ private:
 
 QPointer<DimmingWindow> g_overlay;
 std::map<x11::WindowId, QPointer<RingWindow>> g_rings;
-std::function<x11::WindowId()> g_frozenPicker;
 
 // The program's own overlays, which the window under the cursor passes over.
 std::vector<x11::WindowId> OwnOverlays(QWidget* extra = nullptr)
@@ -384,16 +384,11 @@ QString DesktopEntryExec(const QString& entryId)
 
 } // namespace
 
-void SetFrozenScreenWindowPicker(std::function<x11::WindowId()> picker)
-{
-    g_frozenPicker = std::move(picker);
-}
-
 x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
 {
     switch (options.SelectionMethod) {
     case 0:
-        return g_frozenPicker ? g_frozenPicker() : kPickCancelled;
+        return PickWindowOnFrozenScreen();
     case 1:
         return HookPickWindow(bCapture);
     case 2:

@@ -46,9 +46,6 @@ x11::WindowId HookPickWindow(BOOL bCapture);
 RECT HookPickObject();
 RECT HookPickRegion();
 
-// The pick on a frozen screenshot, supplied by the capture overlay; unset, it is cancelled.
-void SetFrozenScreenWindowPicker(std::function<x11::WindowId()> picker);
-
 // An application by kind (0 Writer, 1 Calc, 3 Impress, 4 Base, 6 Draw, 8 GIMP), found by its
 // window class or started from its desktop entry: the window, 0 when it did not appear within
 // ten seconds, kPickCancelled when it was neither found nor started.

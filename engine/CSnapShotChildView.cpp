@@ -1,0 +1,896 @@
+#include "engine/CSnapShotChildView.h"
+
+#include "canvas/FCCmdSelection.h"
+#include "controls/CTool.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/DrawStyles.h"
+#include "engine/CDlgOption.h"
+#include "engine/COverlayProfile.h"
+#include "engine/CSnapShotFrame.h"
+#include "engine/CaptureScreen.h"
+#include "capture/options/CCursorOptions.h"
+#include "platform/base/Ask.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Window.h"
+#include "settings/CommonSettings.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Keys the overlay acts on (virtual-key codes).
+constexpr UINT kVkReturn = 0x0D;
+constexpr UINT kVkShift = 0x10;
+constexpr UINT kVkControl = 0x11;
+constexpr UINT kVkEscape = 0x1B;
+constexpr UINT kVkSpace = 0x20;
+constexpr UINT kVkQ = 0x51;
+constexpr UINT kVkF2 = 0x71;
+
+// The screen colour under the pointer, to the open property bar: wParam the colour, lParam the
+// point.
+constexpr UINT kMsgScreenColour = 0x619;
+LPARAM PackPoint(POINT pt)
+{
+    return LPARAM(DWORD(WORD(pt.x)) | DWORD(WORD(pt.y)) << 16);
+}
+
+// A left press the keyboard asks for.
+constexpr UINT kMsgKeyboardPress = 0x0201;
+constexpr UINT kOptionBarId = 3012;
+constexpr int kOptionBarWidth = 230;
+constexpr int kOptionBarHeight = 300;
+// The marching ants move this often while a selection shows.
+constexpr int kAntsIntervalMs = 250;
+
+// The selection shapes that stop after darkening when several areas are collected.
+bool IsAreaShape(int kind)
+{
+    switch (kind) {
+    case overlaytool::Freehand:
+    case overlaytool::Rectangle:
+    case overlaytool::Polygon:
+    case overlaytool::Ellipse:
+    case overlaytool::Circle:
+    case overlaytool::Object:
+    case overlaytool::ClosedCurve:
+    case overlaytool::FixedRegion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The keys the draw view leaves to its subclass: the overlay takes them from its widgets.
+UINT OverlayKeyFor(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape: return kVkEscape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kVkReturn;
+    case Qt::Key_Shift: return kVkShift;
+    case Qt::Key_Control: return kVkControl;
+    case Qt::Key_F2: return kVkF2;
+    default: return 0;
+    }
+}
+
+UINT g_nextAutoScroll = overlaycmd::AutoScrollFirst;
+UINT g_nextScrollRegion = overlaycmd::ScrollRegionFirst;
+
+} // namespace
+
+// Hands the overlay's own keys to the view before the draw view's widget ignores them.
+class OverlayKeyFilter : public QObject
+{
+public:
+    OverlayKeyFilter(CSnapShotChildView* view, QObject* parent) : QObject(parent), m_pView(view) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const UINT vk = OverlayKeyFor(k->key());
+        if (!vk)
+            return false;
+        if (e->type() == QEvent::KeyPress)
+            m_pView->OnKeyDown(vk, k->isAutoRepeat() ? 2 : 1, 0);
+        else
+            m_pView->OnKeyUp(vk, 1, 0);
+        return true;
+    }
+
+private:
+    CSnapShotChildView* m_pView;
+};
+
+IMPLEMENT_QV_DYNCREATE(CSnapShotChildView, 0)
+
+BEGIN_MESSAGE_MAP(CSnapShotChildView, CDrawView)
+    ON_COMMAND(overlaycmd::Abort, OnAbortCapture)
+    ON_COMMAND(overlaycmd::Restart, OnRestartCapture)
+    ON_COMMAND(overlaycmd::Finish, OnFinishCapture)
+    ON_COMMAND(overlaycmd::MultipleAreas, OnMultipleAreas)
+    ON_COMMAND(overlaycmd::ZoomWindow, OnZoomWindow)
+    ON_COMMAND(overlaycmd::ObjectInput, OnObjectInput)
+    ON_COMMAND_RANGE(overlaycmd::AutoScrollFirst, overlaycmd::AutoScrollLast, OnScrollMode)
+    ON_COMMAND_RANGE(overlaycmd::ScrollRegionFirst, overlaycmd::ScrollRegionLast, OnScrollMode)
+    ON_UPDATE_COMMAND_UI(overlaycmd::MultipleAreas, OnUpdateMultipleAreas)
+    ON_UPDATE_COMMAND_UI(overlaycmd::ZoomWindow, OnUpdateZoomWindow)
+END_MESSAGE_MAP()
+
+CSnapShotChildView::CSnapShotChildView()
+{
+    m_Overlay.OnUpdate = [this](int hint, const void*) {
+        if (hint == overlayhint::Reload || hint == overlayhint::Refresh)
+            RefreshDisplay();
+    };
+}
+
+CSnapShotChildView::~CSnapShotChildView()
+{
+    if (m_pOptionBar)
+        m_pOptionBar->DestroyWindow();
+}
+
+// --- opening --------------------------------------------------------------------------------------
+
+bool CSnapShotChildView::LoadOverlayImage(const FCObjImage& image)
+{
+    if (!m_Overlay.LoadOverlayImage(image, MultipleAreas()))
+        return false;
+    SetImageOrigin(POINT{0, 0});
+    RefreshDisplay();
+    return true;
+}
+
+bool CSnapShotChildView::TakeScreenshot(const CCursorOptions& cursor, COLORREF background)
+{
+    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    if (!desktop)
+        return false;
+    MaskImageOutsideMonitors(*desktop, background);
+    return LoadOverlayImage(*desktop);
+}
+
+bool CSnapShotChildView::InitForWindowPick(x11::WindowId* pResult)
+{
+    m_pWindowResult = pResult;
+    if (pResult)
+        *pResult = kOverlayPickCancelled;
+    m_nMode = overlayview::WindowPick;
+    const bool ok = TakeScreenshot(CCursorOptions(), 0xFFFFFF);
+    SelectOverlayTool(overlaytool::Window);
+    return ok;
+}
+
+bool CSnapShotChildView::InitForSelection(RECT* pResult, int nToolKind)
+{
+    m_pRectResult = pResult;
+    m_nMode = overlayview::Selection;
+    if (pResult && nToolKind == overlaytool::FixedRegion && !IsRectEmpty(*pResult))
+        m_OverlayState.fixedRect = *pResult;
+    const bool ok = TakeScreenshot(CCursorOptions(), 0xFFFFFF);
+    SelectOverlayTool(nToolKind);
+    return ok;
+}
+
+bool CSnapShotChildView::InitFromRect(const RECT& rc)
+{
+    m_nMode = overlayview::ScreenDrawing;
+    CapturedImage shot = CaptureScreenRect(rc, CCursorOptions());
+    const bool ok = shot && LoadOverlayImage(*shot);
+    SelectOverlayTool(overlaytool::PolygonDrawing);
+    return ok;
+}
+
+bool CSnapShotChildView::InitForTextCapture(COverlayProfile* pProfile, QString* pText)
+{
+    m_pProfile = pProfile;
+    m_pTextResult = pText;
+    m_nMode = overlayview::TextCapture;
+    const bool ok = TakeScreenshot(CCursorOptions(), 0xFFFFFF);
+    SelectOverlayTool(OverlayToolForTextInput(pProfile ? pProfile->GetInput() : -1));
+    return ok;
+}
+
+bool CSnapShotChildView::InitForImageCapture(COverlayProfile* pProfile,
+                                             std::unique_ptr<FCObjImage>* pImage,
+                                             CaptureEvent* pEvent)
+{
+    m_pProfile = pProfile;
+    m_pImageResult = pImage;
+    m_pEvent = pEvent;
+    m_nMode = overlayview::ImageCapture;
+    if (!pProfile)
+        return false;
+    constexpr int kMenuInput = 7;
+    CCursorOptions cursor = pProfile->GetCursorOptions();
+    if (pProfile->GetInput() == kMenuInput)
+        cursor.CursorMethod = CCursorOptions::NoCursor;
+    if (!TakeScreenshot(cursor, pProfile->GetBackgroundColor()))
+        return false;
+    const SIZE fixed = pProfile->GetRegionSize();
+    m_OverlayState.fixedSize = fixed;
+    SelectOverlayTool(OverlayToolForImageInput(pProfile->GetInput(),
+                                               pProfile->GetRegionSelectionMethod(),
+                                               pProfile->GetShapeType()));
+    return true;
+}
+
+void CSnapShotChildView::SelectOverlayTool(int nKind)
+{
+    if (nKind < 0)
+        return;
+    SelectTool(nKind);
+    if (QWidget* vp = GetViewport())
+        vp->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* CSnapShotChildView::CreateViewWidget(QWidget* parent)
+{
+    QWidget* w = CDrawView::CreateViewWidget(parent);
+    // The frozen screen fills the view exactly: nothing to scroll.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    auto* keys = new OverlayKeyFilter(this, w);
+    w->installEventFilter(keys);
+    if (QWidget* vp = GetViewport())
+        vp->installEventFilter(keys);
+    auto* ants = new QTimer(w);
+    QObject::connect(ants, &QTimer::timeout, w, [this] {
+        if (m_Overlay.GetCanvas().HasSelection())
+            if (QWidget* vp = GetViewport())
+                vp->update();
+    });
+    ants->start(kAntsIntervalMs);
+    return w;
+}
+
+void CSnapShotChildView::OnInitialUpdate()
+{
+    CDrawView::OnInitialUpdate();
+    SetScrollSizes(0, QSize(100, 100));
+    // Under a scale factor the view's points are device pixels over the factor: the canvas is
+    // shown reduced by it, so that it shows 1:1 on the screen and points map back to pixels.
+    const qreal ratio = GetViewport() ? GetViewport()->devicePixelRatioF() : 1.0;
+    if (ratio >= 2.0)
+        m_Overlay.GetCanvas().SetZoomScale(-int(ratio));
+}
+
+// --- painting -------------------------------------------------------------------------------------
+
+void CSnapShotChildView::RefreshDisplay()
+{
+    FlattenCanvasLayers(m_Overlay.GetCanvas(), GetViewImage());
+    ViewImageChanged();
+    if (QWidget* vp = GetViewport())
+        vp->update();
+}
+
+void CSnapShotChildView::OnUpdate(CView*, LPARAM lHint, CObject*)
+{
+    if (lHint == overlayhint::Reload || lHint == overlayhint::Refresh)
+        RefreshDisplay();
+}
+
+void CSnapShotChildView::OnDraw(QPainter* pDC)
+{
+    if (!GetViewImage().IsValidImage() || !pDC)
+        return;
+    const int zoom = GetZoom();
+    PaintViewImage(*pDC, GetClientRect(), zoom, false);
+    FCObjSelect& selection = m_Overlay.GetCanvas().GetSelection();
+    const QPoint scroll = GetScrollPosition();
+    DrawSelectionEdge(GetPaintDC(), selection, zoom,
+                      RECT{0, 0, m_Overlay.GetCanvas().Width(), m_Overlay.GetCanvas().Height()},
+                      -scroll.x(), -scroll.y());
+}
+
+// --- slots ----------------------------------------------------------------------------------------
+
+FCObjCanvas* CSnapShotChildView::GetCanvas()
+{
+    return &m_Overlay.GetCanvas();
+}
+
+void CSnapShotChildView::CommitToolObject(CObj* pObj)
+{
+    OnAcceptObject(pObj);
+}
+
+BOOL CSnapShotChildView::CaptureMouse(POINT point)
+{
+    CDrawView::CaptureMouse(point);
+    return TRUE;
+}
+
+void CSnapShotChildView::ReleaseMouse()
+{
+    CDrawView::ReleaseMouse();
+    // Releasing the view's grab lets go of the pointer; the overlay keeps it.
+    if (CSnapShotFrame* frame = GetFrame())
+        frame->RestoreInputGrab();
+}
+
+CWnd* CSnapShotChildView::GetPropertyBarHost()
+{
+    return GetOptionBar();
+}
+
+CDlgOption* CSnapShotChildView::GetOptionBar()
+{
+    if (m_pOptionBar)
+        return m_pOptionBar.get();
+    auto bar = std::make_unique<CDlgOption>();
+    bar->m_bKeepAway = 1;
+    CWnd* owner = m_bOptionBarOwnedByFrame ? static_cast<CWnd*>(GetFrame()) : this;
+    if (!bar->Create(owner, CDlgOption::kTemplate,
+                     QRect(0, 0, kOptionBarWidth, kOptionBarHeight), kOptionBarId))
+        return nullptr;
+    m_pOptionBar = std::move(bar);
+    const CommonSettings* settings = CommonSettings::Instance();
+    if (settings && settings->UseZoomWindow && GetFrame() && GetFrame()->IsWindowVisible())
+        m_pOptionBar->Show(true);
+    return m_pOptionBar.get();
+}
+
+CSnapShotFrame* CSnapShotChildView::GetFrame() const
+{
+    return dynamic_cast<CSnapShotFrame*>(GetParentFrame());
+}
+
+void CSnapShotChildView::CloseFrame()
+{
+    if (CSnapShotFrame* frame = GetFrame())
+        frame->PostMessage(WM_CLOSE);
+}
+
+// --- coordinates ----------------------------------------------------------------------------------
+
+POINT CSnapShotChildView::CursorClientPoint() const
+{
+    QWidget* vp = GetViewport();
+    if (!vp)
+        return POINT{0, 0};
+    const QPoint p = vp->mapFromGlobal(QCursor::pos());
+    return POINT{p.x(), p.y()};
+}
+
+POINT CSnapShotChildView::ClientToImage(POINT pt)
+{
+    return ViewToImagePoint(ClientToLogical(pt));
+}
+
+RECT CSnapShotChildView::ObjectImageBox(CObj* pObj)
+{
+    RECT rc{0, 0, 0, 0};
+    if (pObj)
+        pObj->GetBoundingRect(&rc);
+    return rc;
+}
+
+x11::WindowId CSnapShotChildView::WindowUnder(POINT client) const
+{
+    std::vector<x11::WindowId> own;
+    if (CSnapShotFrame* frame = GetFrame())
+        if (QWidget* w = frame->GetSafeHwnd())
+            own.push_back(x11::WindowId(w->winId()));
+    if (m_pOptionBar && m_pOptionBar->GetSafeHwnd())
+        own.push_back(x11::WindowId(m_pOptionBar->GetSafeHwnd()->winId()));
+    const POINT pt = const_cast<CSnapShotChildView*>(this)->ClientToImage(client);
+    return x11::WindowFromPointSkipping(pt, own);
+}
+
+int CSnapShotChildView::KeyMode(int nFallback, bool bCtrlSubtracts)
+{
+    if (IsShiftDown())
+        return SELECTION_ADD;
+    if (bCtrlSubtracts && IsControlDown())
+        return SELECTION_SUBTRACT;
+    return nFallback;
+}
+
+int CSnapShotChildView::DefaultSelectionMode()
+{
+    return GetToolSettings().SelectStyle.SelectMode;
+}
+
+bool CSnapShotChildView::MultipleAreas() const
+{
+    return m_pProfile && m_pProfile->GetMultipleAreas();
+}
+
+// --- accepting ------------------------------------------------------------------------------------
+
+void CSnapShotChildView::OnAcceptObject(CObj* pObj)
+{
+    std::unique_ptr<CObj> obj(pObj);
+    CDrawView::ReleaseMouse();
+    if (obj) {
+        ObjectClientToLogical(obj.get());
+        ObjectViewToImage(obj.get());
+    }
+    switch (m_nMode) {
+    case overlayview::WindowPick:
+        if (m_pWindowResult)
+            *m_pWindowResult = WindowUnder(CursorClientPoint());
+        OnAbortCapture();
+        return;
+    case overlayview::Selection:
+        if (m_pRectResult)
+            *m_pRectResult = ObjectImageBox(obj.get());
+        OnAbortCapture();
+        return;
+    case overlayview::ScreenDrawing:
+        CommitScreenDrawing(obj.release());
+        return;
+    default:
+        break;
+    }
+    if (!m_pProfile)
+        return;
+    if (m_pProfile->GetMode() == overlaymode::Image)
+        AcceptForImage(std::move(obj));
+    else if (m_pProfile->GetMode() == overlaymode::Text)
+        AcceptForText(std::move(obj));
+}
+
+void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
+{
+    if (m_pProfile->IsForegroundScrollWindow() || m_pProfile->IsForegroundScrollRegion()) {
+        AskMessage(QStringLiteral("Scrolling the window under the pointer cannot be captured in "
+                                  "this version."),
+                   MB_OK | MB_ICONINFORMATION);
+        OnAbortCapture();
+        return;
+    }
+    const bool multiple = MultipleAreas();
+    if (obj) {
+        const int kind = GetToolKind();
+        if (kind == overlaytool::Window) {
+            if (multiple)
+                m_Overlay.UndoDarkening();
+            RECT rc{0, 0, 0, 0};
+            const x11::WindowId window = WindowUnder(CursorClientPoint());
+            if (window && x11::GetWindowRect(window, rc)) {
+                const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
+                                                           : DefaultSelectionMode();
+                m_Overlay.CommitRegionAsSelection(
+                    QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), mode);
+            }
+            obj.reset();
+            if (multiple)
+                m_Overlay.Darken();
+        } else if (kind == overlaytool::Image) {
+            if (multiple)
+                m_Overlay.UndoDarkening();
+            const QString file = m_pProfile->GetShapeImageFile();
+            if (!file.isEmpty()) {
+                int tolerance = 0, ownMode = SELECTION_REPLACE;
+                COLORREF key = 0xFFFFFF;
+                if (auto* box = dynamic_cast<CImageBoxObj*>(obj.get()))
+                    if (const ObjSelectStyle* style = box->GetSelectStyle()) {
+                        tolerance = style->SelectNumber;
+                        ownMode = style->SelectMode;
+                        key = RGB(style->SelectColor.rgbRed, style->SelectColor.rgbGreen,
+                                  style->SelectColor.rgbBlue);
+                    }
+                m_Overlay.CommitImageFileAsSelection(
+                    file, tolerance, KeyMode(multiple ? SELECTION_SUBTRACT : ownMode),
+                    ObjectImageBox(obj.get()), key);
+            }
+            obj.reset();
+            if (multiple)
+                m_Overlay.Darken();
+        } else if (multiple && IsAreaShape(kind)) {
+            m_Overlay.UndoDarkening();
+            m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT));
+            m_Overlay.Darken();
+            return;
+        } else if (GetTransformTool() && GetTransformTool()->IsTracking()) {
+            const int render = obj->CurrentHandle != 1;
+            m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
+        } else {
+            m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT, false));
+        }
+    }
+    SoundAndFinish();
+}
+
+void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
+{
+    const bool multiple = MultipleAreas();
+    const POINT client = CursorClientPoint();
+    if (obj) {
+        if (multiple) {
+            m_Overlay.UndoDarkening();
+            m_PickPoints.push_back(ClientToImage(client));
+            m_Overlay.CommitShape(std::move(obj), SELECTION_SUBTRACT);
+            m_Overlay.Darken();
+            return;
+        }
+        m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT, false));
+    }
+    constexpr int kTextObject = 3;
+    constexpr int kTextColour = 6;
+    const POINT pt = ClientToImage(client);
+    m_strPickText.clear();
+    if (m_pProfile->GetInput() == kTextObject) {
+        m_strPickText = ReadTextAt(pt);
+    } else if (m_pProfile->GetInput() == kTextColour) {
+        const FCObjImage& shown = GetViewImage();
+        if (shown.IsValidImage() && pt.x >= 0 && pt.y >= 0 && pt.x < shown.Width() &&
+            pt.y < shown.Height()) {
+            const BYTE* px = shown.GetBits(pt.x, pt.y);
+            m_strPickText = m_pProfile->FormatColor(RGB(px[2], px[1], px[0]));
+        }
+    }
+    m_strText += m_strPickText + "\n";
+    if (QWidget* vp = GetViewport())
+        vp->setFocus(Qt::OtherFocusReason);
+    SoundAndFinish();
+}
+
+void CSnapShotChildView::SoundAndFinish()
+{
+    m_pProfile->PlayCaptureSound();
+    if (!MultipleAreas())
+        OnFinishCapture();
+}
+
+QString CSnapShotChildView::ReadTextAt(POINT pt)
+{
+    // The text of the deepest window at the point: its title.
+    std::vector<x11::WindowId> own;
+    if (CSnapShotFrame* frame = GetFrame())
+        if (QWidget* w = frame->GetSafeHwnd())
+            own.push_back(x11::WindowId(w->winId()));
+    const x11::WindowId window = x11::WindowFromPointSkipping(pt, own);
+    return window ? x11::GetWindowText(window) : QString();
+}
+
+void CSnapShotChildView::OnToolPoint(POINT pt, int nAction)
+{
+    constexpr int kMagicWand = 1;
+    constexpr int kFill = 2;
+    if (nAction == kMagicWand) {
+        const bool multiple = MultipleAreas();
+        const POINT at = ClientToImage(pt);
+        if (multiple)
+            m_Overlay.UndoDarkening();
+        const ObjSelectStyle& style = GetToolSettings().SelectStyle;
+        m_Overlay.SelectMagicWandAt(
+            at, style.SelectNumber, style.Continuous,
+            KeyMode(multiple ? SELECTION_SUBTRACT : DefaultSelectionMode()));
+        if (multiple)
+            m_Overlay.Darken();
+        else
+            OnFinishCapture();
+    } else if (nAction == kFill) {
+        m_Overlay.FillCurrentLayer(GetToolSettings().Fill);
+    }
+}
+
+void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
+{
+    std::unique_ptr<CObj> obj(pObj);
+    constexpr int kPaintBrush = 33;
+    constexpr int kGradient = 38;
+    const int kind = GetToolKind();
+    const bool transforming = GetTransformTool() && GetTransformTool()->IsTracking();
+    if (obj && kind == overlaytool::Image) {
+        auto* box = dynamic_cast<CImageBoxObj*>(obj.get());
+        const ObjSelectStyle* style = box ? box->GetSelectStyle() : nullptr;
+        if (style && !style->m_strExternalFile.isEmpty())
+            m_Overlay.CommitImageFileAsSelection(style->m_strExternalFile, style->SelectNumber,
+                                                 KeyMode(style->SelectMode),
+                                                 ObjectImageBox(obj.get()), 0xFFFFFF);
+        obj.reset();
+    } else if (obj && kind == kPaintBrush) {
+        obj.reset();
+        RefreshDisplay();
+    } else if (obj && kind == kGradient) {
+        RECT box = ObjectImageBox(obj.get());
+        m_Overlay.CommitGradient(GetToolSettings().Fill, POINT{box.left, box.top},
+                                 POINT{box.right, box.bottom});
+        obj.reset();
+    }
+    if (obj) {
+        const RECT box = ObjectImageBox(obj.get());
+        if (!IsRectEmpty(box)) {
+            if (!transforming)
+                if (CObj* current = TakeCurrentObject()) {
+                    std::unique_ptr<CObj> held(current);
+                    ObjectClientToLogical(held.get());
+                    ObjectViewToImage(held.get());
+                    m_Overlay.CommitShape(std::move(held), KeyMode(DefaultSelectionMode()));
+                }
+            const int render = obj->CurrentHandle != 1;
+            if (transforming)
+                m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
+            else
+                m_Overlay.CommitShape(std::move(obj), KeyMode(DefaultSelectionMode()));
+        }
+    }
+    m_Overlay.MergeAllLayers();
+}
+
+// --- commands -------------------------------------------------------------------------------------
+
+void CSnapShotChildView::OnAbortCapture()
+{
+    GetViewImage().Destroy();
+    m_strText.clear();
+    CloseFrame();
+}
+
+void CSnapShotChildView::OnRestartCapture()
+{
+    m_Overlay.RestartCapture(MultipleAreas());
+    RefreshDisplay();
+}
+
+void CSnapShotChildView::OnFinishCapture()
+{
+    if (!m_pProfile) {
+        OnAbortCapture();
+        return;
+    }
+    if (m_pProfile->GetMode() == overlaymode::Image) {
+        if (MultipleAreas())
+            m_Overlay.RunCanvasCommand(std::make_unique<FCCmdSelectionInvert>());
+        m_Overlay.CropCanvasToSelection(m_pProfile->GetBackgroundColor());
+        m_bFinished = true;
+        CloseFrame();
+    } else if (m_pProfile->GetMode() == overlaymode::Text) {
+        if (MultipleAreas()) {
+            for (const POINT& pt : m_PickPoints)
+                m_strText += ReadTextAt(pt) + "\r\n";
+            m_PickPoints.clear();
+        }
+        if (m_strText.isEmpty()) {
+            OnAbortCapture();
+            return;
+        }
+        m_bFinished = true;
+        CloseFrame();
+    }
+}
+
+void CSnapShotChildView::OnMultipleAreas()
+{
+    if (!m_pProfile)
+        return;
+    m_pProfile->SetMultipleAreas(!m_pProfile->GetMultipleAreas());
+    OnRestartCapture();
+    if (GetCurrentTool())
+        SetViewCursor(GetCurrentTool()->GetCursor());
+}
+
+void CSnapShotChildView::OnUpdateMultipleAreas(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(MultipleAreas());
+}
+
+void CSnapShotChildView::OnZoomWindow()
+{
+    if (CDlgOption* bar = GetOptionBar())
+        bar->Show(!bar->IsWindowVisible());
+}
+
+void CSnapShotChildView::OnUpdateZoomWindow(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pOptionBar && m_pOptionBar->IsWindowVisible());
+}
+
+void CSnapShotChildView::ApplyScrollCommand(UINT nID)
+{
+    int method = 0, start = 0;
+    if (!m_pProfile || !OverlayScrollMode(nID, method, start))
+        return;
+    if (nID <= overlaycmd::AutoScrollLast)
+        m_pProfile->SetWindowAutoScroll(method, start);
+    else
+        m_pProfile->SetRegionAutoScroll(method, start);
+    if (GetCurrentTool())
+        SetViewCursor(GetCurrentTool()->GetCursor());
+}
+
+void CSnapShotChildView::OnScrollMode(UINT nID)
+{
+    ApplyScrollCommand(nID);
+}
+
+UINT CSnapShotChildView::GetNextAutoScrollCommand()
+{
+    return g_nextAutoScroll;
+}
+
+UINT CSnapShotChildView::GetNextScrollRegionCommand()
+{
+    return g_nextScrollRegion;
+}
+
+void CSnapShotChildView::OnObjectInput()
+{
+    if (m_pProfile)
+        m_pProfile->SetObjectInput();
+    SelectOverlayTool(overlaytool::Object);
+}
+
+// --- keys, mouse, menu ----------------------------------------------------------------------------
+
+void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case kVkReturn:
+    case kVkSpace: {
+        const POINT pt = CursorClientPoint();
+        PostMessage(kMsgKeyboardPress, 0, PackPoint(pt));
+        break;
+    }
+    case kVkShift:
+        if (GetCurrentTool())
+            SetViewCursor(GetCurrentTool()->GetCursor());
+        break;
+    case kVkControl:
+        if (m_pProfile && m_pProfile->IsForegroundScrollWindow()) {
+            ApplyScrollCommand(g_nextAutoScroll);
+            g_nextAutoScroll = NextOverlayScrollCommand(g_nextAutoScroll);
+        } else if (m_pProfile && m_pProfile->IsForegroundScrollRegion()) {
+            ApplyScrollCommand(g_nextScrollRegion);
+            g_nextScrollRegion = NextOverlayScrollCommand(g_nextScrollRegion);
+        }
+        break;
+    case kVkEscape:
+    case kVkQ:
+    case kVkF2:
+        if (IsToolTracking()) {
+            CancelTracking();
+            RefreshDisplay();
+        } else {
+            OnAbortCapture();
+        }
+        break;
+    default:
+        break;
+    }
+    CDrawView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == kVkShift && GetCurrentTool())
+        SetViewCursor(GetCurrentTool()->GetCursor());
+    CDrawView::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
+{
+    if (m_pOptionBar) {
+        const POINT at = ClientToImage(point);
+        const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
+        CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
+        if (layer && bar && at.x >= 0 && at.y >= 0 && at.x < layer->Width() &&
+            at.y < layer->Height()) {
+            const BYTE* px = GetViewImage().IsValidImage() &&
+                                     at.x < GetViewImage().Width() && at.y < GetViewImage().Height()
+                                 ? GetViewImage().GetBits(at.x, at.y)
+                                 : nullptr;
+            if (px)
+                bar->SendMessage(kMsgScreenColour, WPARAM(RGB(px[2], px[1], px[0])),
+                                 PackPoint(point));
+        }
+    }
+    CDrawView::OnMouseMove(nFlags, point);
+    if (QWidget* vp = GetViewport(); vp && !vp->hasFocus())
+        vp->setFocus(Qt::MouseFocusReason);
+}
+
+void CSnapShotChildView::OnRButtonDown(UINT nFlags, POINT point)
+{
+    m_bRightTaken = IsToolTracking();
+    CDrawView::OnRButtonDown(nFlags, point);
+}
+
+void CSnapShotChildView::OnRButtonUp(UINT nFlags, POINT point)
+{
+    CDrawView::OnRButtonUp(nFlags, point);
+    if (!m_bRightTaken && !IsToolTracking())
+        ShowContextMenu(point);
+    m_bRightTaken = false;
+}
+
+UINT CSnapShotChildView::GetContextMenuId()
+{
+    const bool scrollWindow = m_pProfile && m_pProfile->IsForegroundScrollWindow();
+    const bool scrollRegion = m_pProfile && m_pProfile->IsForegroundScrollRegion();
+    return OverlayContextMenu(m_nMode, scrollWindow, scrollRegion,
+                              m_pProfile ? m_pProfile->GetMode() : 0);
+}
+
+void CSnapShotChildView::ShowContextMenu(POINT point)
+{
+    const std::vector<OverlayMenuItem> items = OverlayMenuItems(GetContextMenuId());
+    QWidget* vp = GetViewport();
+    if (items.empty() || !vp)
+        return;
+    QMenu menu(vp);
+    menu.setObjectName(QStringLiteral("OverlayContextMenu"));
+    for (const OverlayMenuItem& item : items) {
+        if (!item.id) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.text);
+        action->setData(item.id);
+        if (item.checkable) {
+            action->setCheckable(true);
+            if (item.id == overlaycmd::MultipleAreas)
+                action->setChecked(MultipleAreas());
+            else if (item.id == overlaycmd::ZoomWindow)
+                action->setChecked(m_pOptionBar && m_pOptionBar->IsWindowVisible());
+            else
+                action->setChecked(IsToolCommandChecked(item.id));
+        }
+    }
+    m_bMenuTracking = true;
+    QAction* chosen = menu.exec(vp->mapToGlobal(QPoint(point.x, point.y)));
+    m_bMenuTracking = false;
+    if (CSnapShotFrame* frame = GetFrame())
+        frame->RestoreInputGrab();
+    if (chosen)
+        SendMessage(WM_COMMAND, chosen->data().toUInt(), 0);
+}
+
+LRESULT CSnapShotChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMsgKeyboardPress) {
+        const POINT pt{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
+        OnLButtonDown(MK_LBUTTON, pt);
+        return 0;
+    }
+    if (message == WM_TOOL_POINT) {
+        const POINT pt{short(LOWORD(uintptr_t(wParam))), short(HIWORD(uintptr_t(wParam)))};
+        OnToolPoint(pt, HIWORD(uintptr_t(lParam)));
+        return 0;
+    }
+    return CDrawView::WindowProc(message, wParam, lParam);
+}
+
+void CSnapShotChildView::OnDestroy()
+{
+    if (!m_bHandedOver) {
+        m_bHandedOver = true;
+        if (m_nMode == overlayview::ImageCapture && m_pImageResult) {
+            // Only a finished capture has a result; a window that goes any other way has none.
+            const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
+            if (m_bFinished && GetViewImage().IsValidImage() && layer && layer->IsValidImage()) {
+                auto image = std::make_unique<FCObjImage>(*layer);
+                image->SetGraphObjPos(0, 0);
+                *m_pImageResult = std::move(image);
+            } else {
+                m_pImageResult->reset();
+            }
+        } else if (m_nMode == overlayview::TextCapture && m_pTextResult) {
+            *m_pTextResult = m_bFinished ? m_strText : QString();
+        }
+    }
+    if (m_pOptionBar)
+        m_pOptionBar->DestroyWindow();
+    CDrawView::OnDestroy();
+    if (m_pEvent)
+        m_pEvent->Set();
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The frozen screen's view: the screenshot on a layered canvas, worked on with the editor's mouse
+// tools. What an accepted tool object means depends on the mode: a picked window (1), a
+// rectangle (2), part of the capture area of an image (0) or text (3) capture, or a drawing on
+// the screen (4). With multiple areas the user adds areas (Shift adds, Ctrl subtracts) and
+// finishes; otherwise the first area finishes. The result is handed over when the view goes.
+// User-interface thread only.
+
+#include "controls/CDrawView.h"
+#include "engine/CSnapShotCanvas.h"
+#include "engine/OverlayTables.h"
+#include "platform/x11/X11Display.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CDlgOption;
+class COverlayProfile;
+class CSnapShotFrame;
+class CaptureEvent;
+class CCursorOptions;
+
+// Window-pick result of a cancelled pick.
+inline constexpr x11::WindowId kOverlayPickCancelled = x11::WindowId(-1);
+
+class CSnapShotChildView : public CDrawView
+{
+    DECLARE_QV_DYNCREATE(CSnapShotChildView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CSnapShotChildView();
+    ~CSnapShotChildView() override;
+
+    // --- the ways the overlay opens (each takes its screenshot first) -----------------------------
+    bool InitForWindowPick(x11::WindowId* pResult);
+    bool InitForSelection(RECT* pResult, int nToolKind);
+    bool InitFromRect(const RECT& rc);
+    bool InitForTextCapture(COverlayProfile* pProfile, QString* pText);
+    // False for an empty screenshot: the caller closes the frame.
+    bool InitForImageCapture(COverlayProfile* pProfile, std::unique_ptr<FCObjImage>* pImage,
+                             CaptureEvent* pEvent);
+    // The screenshot the initialisers take; tests may put a picture in its place.
+    bool LoadOverlayImage(const FCObjImage& image);
+
+    // --- commands -----------------------------------------------------------------------------
+    void OnAbortCapture();
+    void OnRestartCapture();
+    void OnFinishCapture();
+    void OnMultipleAreas();
+    void OnZoomWindow();
+    void OnScrollMode(UINT nID);
+    void OnObjectInput();
+    // The tool's finished object (the view owns it).
+    void OnAcceptObject(CObj* pObj);
+    // The click-pick tools: 1 magic wand, 2 fill, at a client point.
+    void OnToolPoint(POINT pt, int nAction);
+    // Mode 4: the drawing tools' objects go onto the canvas.
+    void CommitScreenDrawing(CObj* pObj);
+
+    int GetMode() const { return m_nMode; }
+    CSnapShotCanvas& GetOverlay() { return m_Overlay; }
+    CDlgOption* GetOptionBar();
+    CDlgOption* FindOptionBar() const { return m_pOptionBar.get(); }
+    bool IsDarkened() const { return m_Overlay.IsDarkened(); }
+    const QString& GetCapturedText() const { return m_strText; }
+    // The context menu's id in the present situation.
+    UINT GetContextMenuId();
+    // The scroll command the next Ctrl applies (process-wide, for the window and region inputs).
+    static UINT GetNextAutoScrollCommand();
+    static UINT GetNextScrollRegionCommand();
+
+    // --- draw view slots ----------------------------------------------------------------------------
+    FCObjCanvas* GetCanvas() override;
+    void CommitToolObject(CObj* pObj) override;
+    BOOL CaptureMouse(POINT point) override;
+    void ReleaseMouse() override;
+    CWnd* GetPropertyBarHost() override;
+    const DrawOverlayState* GetOverlayState() const override { return &m_OverlayState; }
+    void OnInitialUpdate() override;
+
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnMouseMove(UINT nFlags, POINT point) override;
+    void OnRButtonDown(UINT nFlags, POINT point) override;
+    void OnRButtonUp(UINT nFlags, POINT point) override;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnDraw(QPainter* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDestroy() override;
+    QWidget* CreateViewWidget(QWidget* parent) override;
+
+    void OnUpdateMultipleAreas(CCmdUI* pCmdUI);
+    void OnUpdateZoomWindow(CCmdUI* pCmdUI);
+    BOOL OnToolMenuCommand(UINT nID);
+
+private:
+    bool TakeScreenshot(const CCursorOptions& cursor, COLORREF background);
+    void SelectOverlayTool(int nKind);
+    void RefreshDisplay();
+    CSnapShotFrame* GetFrame() const;
+    void CloseFrame();
+    void ShowContextMenu(POINT point);
+    // The pointer in client and canvas coordinates.
+    POINT CursorClientPoint() const;
+    POINT ClientToImage(POINT pt);
+    RECT ObjectImageBox(CObj* pObj);
+    // The deepest window under a client point, the overlay's own windows left out.
+    x11::WindowId WindowUnder(POINT client) const;
+    // The selection mode of the keys: Shift adds, Ctrl subtracts, else the fallback.
+    static int KeyMode(int nFallback, bool bCtrlSubtracts = true);
+    int DefaultSelectionMode();
+    bool MultipleAreas() const;
+    void AcceptForImage(std::unique_ptr<CObj> obj);
+    void AcceptForText(std::unique_ptr<CObj> obj);
+    void SoundAndFinish();
+    QString ReadTextAt(POINT screen);
+    void ApplyScrollCommand(UINT nID);
+
+    CSnapShotCanvas m_Overlay;
+    int m_nMode = overlayview::ImageCapture;
+    COverlayProfile* m_pProfile = nullptr;
+    CaptureEvent* m_pEvent = nullptr;
+    x11::WindowId* m_pWindowResult = nullptr;
+    RECT* m_pRectResult = nullptr;
+    std::unique_ptr<FCObjImage>* m_pImageResult = nullptr;
+    QString* m_pTextResult = nullptr;
+    QString m_strPickText;
+    QString m_strText;
+    std::vector<POINT> m_PickPoints;
+    std::unique_ptr<CDlgOption> m_pOptionBar;
+    bool m_bOptionBarOwnedByFrame = true;
+    DrawOverlayState m_OverlayState;
+    bool m_bMenuTracking = false;
+    bool m_bRightTaken = false;
+    bool m_bHandedOver = false;
+    bool m_bFinished = false;
+};

@@ -55,4 +55,10 @@ public:
 
 protected:
     BOOL LoadKeys(const QString& key) override;
+
+private:
+    // The object's text or the colour value picked on the frozen screen; empty when cancelled.
+    QString CaptureTextWithOverlay();
+    // The input cannot be taken in this version: says so.
+    BOOL NotAvailable() const;
 };

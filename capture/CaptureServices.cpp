@@ -2,6 +2,7 @@
 
 #include "capture/options/StartStopOptions.h"
 #include "engine/CWndTimer.h"
+#include "settings/CommonSettings.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -58,6 +59,14 @@ void SetVideoRecorderServices(VideoRecorderServices services)
 const VideoRecorderServices& GetVideoRecorderServices()
 {
     return Recorder();
+}
+
+void PlayCaptureSoundIfWanted()
+{
+    const CommonSettings* settings = CommonSettings::Instance();
+    if (settings && settings->PlayAudio)
+        if (const auto& play = GetCaptureServices().playShutterSound)
+            play();
 }
 
 void SetCaptureClock(CaptureClock clock)

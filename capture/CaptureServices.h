@@ -38,6 +38,8 @@ struct CaptureServices
 
 void SetCaptureServices(CaptureServices services);
 const CaptureServices& GetCaptureServices();
+// The shutter sound through the services, when the common settings' "PlayAudio" is on.
+void PlayCaptureSoundIfWanted();
 
 // The screen recorder, registered by the recorder at start-up. Without it a video profile
 // records nothing: Capture returns 1 and Configure 0.

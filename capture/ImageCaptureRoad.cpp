@@ -8,6 +8,7 @@
 #include "capture/CaptureServices.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
+#include "capture/OverlayProfiles.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CaptureResult.h"
@@ -16,6 +17,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/CaptureScreen.h"
+#include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
 #include "filters/CFilters.h"
 #include "imaging/FCObjImage.h"
@@ -65,23 +67,6 @@ RECT UnionOf(const std::vector<RECT>& rects)
     return all;
 }
 
-// The rectangles of the root that monitors show.
-std::vector<RECT> MonitorRects()
-{
-    std::vector<RECT> rects;
-    for (const x11::MonitorInfo& m : x11::GetMonitors())
-        rects.push_back(m.rect);
-    return rects;
-}
-
-bool CoversImage(const std::vector<RECT>& rects, const FCObjImage& image)
-{
-    for (const RECT& rc : rects)
-        if (rc.left <= 0 && rc.top <= 0 && rc.right >= image.Width() && rc.bottom >= image.Height())
-            return true;
-    return false;
-}
-
 // The desktop as an image in which only the rectangles keep their pixels, cut to their union.
 std::unique_ptr<FCObjImage> DesktopInside(const std::vector<RECT>& rects, COLORREF background,
                                           const CCursorOptions& cursor)
@@ -117,13 +102,6 @@ QString WriteFailureReason(CNameTemplate& nameTemplate, int savedErrno)
         folder, QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO)));
 }
 
-void PlayShutterSound()
-{
-    const CommonSettings* settings = CommonSettings::Instance();
-    if (settings && settings->PlayAudio)
-        if (const auto& play = GetCaptureServices().playShutterSound)
-            play();
-}
 
 } // namespace
 
@@ -166,7 +144,9 @@ bool CImageCapture::CaptureWithOverlay(Taken& taken)
         taken.image = RepeatLastArea();
         return true;
     }
-    return NotAvailable();
+    CImageOverlayProfile overlay(*this);
+    taken.image = CaptureImageOnOverlay(overlay);
+    return true;
 }
 
 bool CImageCapture::NotAvailable() const
@@ -246,11 +226,8 @@ bool CImageCapture::TakeInput(Taken& taken)
     case ImageInput::Screen: {
         taken.bitmap = CaptureDesktopBitmap(CursorOptions);
         // Parts of the root that no monitor shows are no part of the screen.
-        const std::vector<RECT> monitors = MonitorRects();
-        if (taken.bitmap && !CoversImage(monitors, *taken.bitmap)) {
-            MaskImageOutsideRects(*taken.bitmap, BackgroundColor, monitors, true);
+        if (taken.bitmap && MaskImageOutsideMonitors(*taken.bitmap, BackgroundColor))
             taken.image = std::move(taken.bitmap);
-        }
         return true;
     }
     case ImageInput::Window:
@@ -299,7 +276,7 @@ BOOL CImageCapture::Capture()
     Taken taken;
     if (!TakeInput(taken))
         return FALSE;
-    PlayShutterSound();
+    PlayCaptureSoundIfWanted();
     if (!taken.image && !taken.bitmap)
         return TRUE;
     if (Filters->GetCount() > 0) {

@@ -6,7 +6,10 @@
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
 #include "capture/Ids.h"
+#include "capture/InputOptions.h"
+#include "capture/OverlayProfiles.h"
 #include "capture/options/CaptureResult.h"
+#include "engine/FrozenScreen.h"
 #include "filters/CFilters.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
@@ -70,6 +73,21 @@ bool WriteTextCapture(const QString& path, const QString& text, QString& reason)
 
 } // namespace
 
+QString CTextCapture::CaptureTextWithOverlay()
+{
+    CTextOverlayProfile overlay(*this);
+    return CaptureTextOnOverlay(overlay);
+}
+
+BOOL CTextCapture::NotAvailable() const
+{
+    QString name, description;
+    GetDescription(name, description);
+    AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
+               MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
 BOOL CTextCapture::Capture()
 {
     QString text;
@@ -81,23 +99,22 @@ BOOL CTextCapture::Capture()
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             text = clipboard->text();
         break;
-    case TextInput::Screen:
     case TextInput::Object:
-    case TextInput::Color: {
-        QString name, description;
-        GetDescription(name, description);
-        AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
-                   MB_OK | MB_ICONINFORMATION);
-        return FALSE;
-    }
+        if (GetObjectTextOptions()->SelectionMethod == 1)
+            return NotAvailable();
+        if (GetObjectTextOptions()->SelectionMethod == 0)
+            text = CaptureTextWithOverlay();
+        break;
+    case TextInput::Color:
+        text = CaptureTextWithOverlay();
+        break;
+    case TextInput::Screen:
+        return NotAvailable();
     default:
         break;
     }
 
-    const CommonSettings* settings = CommonSettings::Instance();
-    if (settings && settings->PlayAudio)
-        if (const auto& play = GetCaptureServices().playShutterSound)
-            play();
+    PlayCaptureSoundIfWanted();
     if (text.isEmpty())
         return TRUE;
     if (Filters->GetCount() > 0)

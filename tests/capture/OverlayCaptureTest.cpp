@@ -5,7 +5,9 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "capture/CColorOptions.h"
 #include "capture/CImageCapture.h"
+#include "capture/CTextCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/InputOptions.h"
 #include "engine/CSnapShotCanvas.h"
@@ -16,12 +18,16 @@
 #include "tests/common/XServer.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 // Xlib last: its macros (None, Unsorted) clash with Qt.
 #include "tests/common/XTestWindows.h"
@@ -121,4 +127,156 @@ TEST_F(OverlayCapture, ARepeatCutsANewScreenshotToTheLastAreaWithoutTheOverlay)
     EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr);
     EXPECT_FALSE(shown || AnyWindowShown());
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+namespace {
+
+// Runs steps one after the other on the program's event loop (the overlay's wait pumps it),
+// each once its condition holds; XTest input goes out through the test's own connection.
+class Driver
+{
+public:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Driver(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(40);
+    }
+    bool Done() const { return m_next >= m_steps.size(); }
+
+private:
+    void Tick()
+    {
+        if (Done()) {
+            m_timer.stop();
+            return;
+        }
+        Step& step = m_steps[m_next];
+        if (step.ready && !step.ready())
+            return;
+        step.act();
+        ++m_next;
+    }
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
+bool OverlayReady()
+{
+    CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+    return frame && frame->IsInputGrabbed();
+}
+
+std::vector<Driver::Step> Drag(Display* d, POINT from, POINT to)
+{
+    auto move = [d](int px, int py) {
+        return Driver::Step{nullptr, [=] {
+                                XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
+                                XSync(d, False);
+                            }};
+    };
+    std::vector<Driver::Step> steps{move(from.x, from.y)};
+    steps.push_back({nullptr, [d] {
+                         XTestFakeButtonEvent(d, 1, True, CurrentTime);
+                         XSync(d, False);
+                     }});
+    steps.push_back(move((from.x + to.x) / 2, (from.y + to.y) / 2));
+    steps.push_back(move(to.x, to.y));
+    steps.push_back({nullptr, [d] {
+                         XTestFakeButtonEvent(d, 1, False, CurrentTime);
+                         XSync(d, False);
+                     }});
+    return steps;
+}
+
+QString ArtifactDir()
+{
+    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST_F(OverlayCapture, ARegionDrawnOnTheFrozenScreenIsCutFromItAndARepeatTakesItAgain)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    xtest::WindowSpec s = xtest::Spec(250, 350, 400, 250);
+    s.overrideRedirect = true;
+    const Window target = x.Create(s);
+    profile.Input = ImageInput::Region;
+    profile.GetRegionOptions()->SelectionMethod = 0;
+
+    // Once the screen is frozen the window paints itself another colour: the capture must
+    // still show what was frozen.
+    std::vector<Driver::Step> steps{{OverlayReady, [&] {
+                                         XSetWindowBackground(x.d, target, 0x00FF00);
+                                         XClearWindow(x.d, target);
+                                         XSync(x.d, False);
+                                     }}};
+    for (Driver::Step& step : Drag(x.d, POINT{300, 400}, POINT{500, 500}))
+        steps.push_back(std::move(step));
+    Driver driver(std::move(steps));
+    testsupport::AnswerPrompts prompts;
+
+    ASSERT_TRUE(profile.Capture());
+
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(IsPattern(Written().get(), 200, 100, 50, 50, s.tag));
+    const RECT last = LastOverlaySelection().GetCanvasRect();
+    EXPECT_EQ(last.left, 300);
+    EXPECT_EQ(last.top, 400);
+    EXPECT_EQ(last.right, 500);
+    EXPECT_EQ(last.bottom, 500);
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // A repeat takes the same area of the screen as it is now, with no overlay.
+    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    GetCaptureManager()->RepeatLast = 1;
+    bool overlayShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { overlayShown |= CSnapShotFrame::GetActive() != nullptr; });
+    watch.start(5);
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_FALSE(overlayShown);
+    const auto again = Written();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->Width(), 200);
+    ASSERT_EQ(again->Height(), 100);
+    EXPECT_EQ(again->GetPixelData(0, 0) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(again->GetPixelData(199, 99) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
+{
+    xtest::WindowSpec s = xtest::Spec(600, 300, 100, 100);
+    s.overrideRedirect = true;
+    s.solid = true;
+    s.colour = 0x0A00FF; // red 10, green 0, blue 255
+    x.Create(s);
+    CTextCapture text;
+    text.bEnablePreviewWindow = 0;
+    text.Input = TextInput::Color;
+    text.GetColorOptions()->ColorFormat = 0;
+    std::vector<Driver::Step> steps{{OverlayReady, [] {}}};
+    for (Driver::Step& step : Drag(x.d, POINT{650, 350}, POINT{650, 350}))
+        steps.push_back(std::move(step));
+    Driver driver(std::move(steps));
+
+    ASSERT_TRUE(text.Capture());
+
+    EXPECT_TRUE(driver.Done());
+    QStringList files;
+    QDirIterator it(quorvex::DataFolder(), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    ASSERT_EQ(files.size(), 1);
+    QFile file(files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), "#0A00FF");
 }

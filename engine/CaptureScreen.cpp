@@ -142,7 +142,10 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     const bool haveRect = client ? x11::GetClientRect(hWnd, rc) : x11::GetWindowRect(hWnd, rc);
     RECT area{0, 0, 0, 0};
     CapturedImage img;
-    if (haveRect && IntersectRect(&area, rc, x11::GetPrimaryScreenRect())) {
+    // The desktop is the whole root, every monitor; other windows are cut to the screen.
+    const SIZE root = x11::GetVirtualScreenSize();
+    const RECT bounds = desktop ? RECT{0, 0, root.cx, root.cy} : x11::GetPrimaryScreenRect();
+    if (haveRect && IntersectRect(&area, rc, bounds)) {
         if (!desktop)
             bringToFront(hWnd);
         img = grabScreen(area);

@@ -21,7 +21,7 @@ CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor);
 // A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
 // window shows message 194.
 CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor);
-// The desktop window, whole.
+// The desktop window, whole: the root over every monitor.
 CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor);
 // One cursor cell filled with the background colour, holding the current cursor at (0, 0).
 CapturedImage CaptureCursorImage(COLORREF background);

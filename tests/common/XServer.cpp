@@ -131,9 +131,18 @@ QString StartXServer()
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return "pipe failed";
-        const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1920x1080x24", "-nolisten", "tcp"},
-                                fds[1]);
+        // A test may ask for Xorg with a configuration of its own (the dummy driver's outputs
+        // make real RandR monitors, which Xvfb cannot).
+        const QByteArray config = qgetenv("QUORVEX_XORG_CONFIG");
+        const std::vector<std::string> args =
+            config.isEmpty()
+                ? std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
+                                           "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}
+                : std::vector<std::string>{"Xorg", "-displayfd", std::to_string(fds[1]),
+                                           "-config", config.toStdString(), "-configdir",
+                                           "/nonexistent", "-logfile", "/dev/null",
+                                           "-noreset", "-nolisten", "tcp"};
+        const pid_t pid = Spawn(args, fds[1]);
         close(fds[1]);
         if (pid < 0) {
             close(fds[0]);
@@ -148,7 +157,7 @@ QString StartXServer()
             number += c;
         close(fds[0]);
         if (c != '\n' || number.empty())
-            return "Xvfb did not start (is it installed?)";
+            return QString::fromStdString(args[0]) + " did not start (is it installed?)";
         setenv("DISPLAY", (":" + number).c_str(), 1);
         return {};
     }();

@@ -1,0 +1,191 @@
+// The overlay over two monitors of different sizes side by side (Xorg's dummy driver, whose
+// outputs are real RandR monitors): it covers both, a drag across the seam returns root
+// coordinates and both monitors' pixels, and the strip no monitor shows comes back in the
+// background colour. The same test runs again under QT_SCALE_FACTOR=2, which changes nothing.
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/InputOptions.h"
+#include "engine/CSnapShotCanvas.h"
+#include "engine/CSnapShotFrame.h"
+#include "imaging/FCObjImage.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/x11/X11Screen.h"
+#include "tests/common/AnswerPrompts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// Xlib last: its macros (None, Unsorted) clash with Qt.
+#include "tests/common/XTestWindows.h"
+
+namespace {
+
+constexpr uint32_t kBackdrop = 0x204060;
+constexpr COLORREF kBackground = 0x00332211; // red 0x11, green 0x22, blue 0x33
+
+bool Xrandr(const QStringList& args)
+{
+    QProcess p;
+    p.start("xrandr", args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Steps on the program's event loop, each once its condition holds.
+class Driver
+{
+public:
+    using Step = std::pair<std::function<bool()>, std::function<void()>>;
+    explicit Driver(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_next >= m_steps.size())
+                return m_timer.stop();
+            Step& step = m_steps[m_next];
+            if (step.first && !step.first())
+                return;
+            ++m_next;
+            step.second();
+        });
+        m_timer.start(40);
+    }
+    bool Done() const { return m_next >= m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
+class TwoMonitors : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.d, nullptr);
+        ASSERT_TRUE(Xrandr({"--output", "DUMMY0", "--mode", "1024x768", "--pos", "0x0"}));
+        Xrandr({"--addmode", "DUMMY1", "800x600"});
+        ASSERT_TRUE(Xrandr({"--output", "DUMMY1", "--mode", "800x600", "--pos", "1024x0"}));
+        XSync(x.d, False);
+        ASSERT_EQ(x11::GetMonitors().size(), 2u);
+        // The program hears of the new monitors before the overlay opens: a change while it
+        // shows would end it.
+        QElapsedTimer timer;
+        timer.start();
+        while (QGuiApplication::screens().size() != 2 && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(QGuiApplication::screens().size(), 2);
+        while (timer.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        x.Backdrop(kBackdrop);
+        ASSERT_EQ(LoadOneClickCaptures(), 1);
+        profile.bEnablePreviewWindow = 0;
+        profile.BackgroundColor = kBackground;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        profile.Input = ImageInput::Region;
+        profile.GetRegionOptions()->SelectionMethod = 0;
+    }
+    void TearDown() override
+    {
+        SaveOneClickCaptures();
+        ReleaseCaptureImageFile();
+    }
+
+    std::unique_ptr<FCObjImage> CaptureDrag(POINT from, POINT to)
+    {
+        QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+        auto move = [this](int px, int py) {
+            return Driver::Step{nullptr, [=] {
+                                    XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
+                                    XSync(x.d, False);
+                                }};
+        };
+        auto button = [this](bool down) {
+            return Driver::Step{nullptr, [=] {
+                                    XTestFakeButtonEvent(x.d, 1, down, CurrentTime);
+                                    XSync(x.d, False);
+                                }};
+        };
+        Driver driver({{[this] {
+                            CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+                            if (frame && frame->IsInputGrabbed()) {
+                                const RECT rc = frame->GetScreenRect();
+                                covered = QRect(rc.left, rc.top, rc.right - rc.left,
+                                                rc.bottom - rc.top);
+                                const QWidget* w = frame->GetSafeHwnd();
+                                const qreal ratio = w->devicePixelRatioF();
+                                shown = QRect(w->geometry().topLeft() * ratio,
+                                              w->geometry().size() * ratio);
+                                return true;
+                            }
+                            return false;
+                        },
+                        [] {}},
+                       move(from.x, from.y), button(true),
+                       move((from.x + to.x) / 2, (from.y + to.y) / 2), move(to.x, to.y),
+                       button(false)});
+        if (!profile.Capture() || !driver.Done())
+            return nullptr;
+        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
+        if (names.size() != 1)
+            return nullptr;
+        auto img = std::make_unique<FCObjImage>();
+        if (!img->Load(QFile::encodeName(folder + "/" + names[0]).constData()))
+            return nullptr;
+        return img;
+    }
+
+    xtest::Connection x;
+    CImageCapture profile;
+    QRect covered, shown;
+};
+
+} // namespace
+
+TEST_F(TwoMonitors, TheOverlaySpansBothAndCutsAcrossTheSeamInRootPixels)
+{
+    // A window across the seam between the monitors.
+    xtest::WindowSpec s = xtest::Spec(924, 100, 200, 100);
+    s.overrideRedirect = true;
+    x.Create(s);
+    XSync(x.d, False);
+    testsupport::AnswerPrompts prompts;
+
+    const auto seam = CaptureDrag(POINT{974, 150}, POINT{1074, 200});
+    ASSERT_NE(seam, nullptr);
+    EXPECT_EQ(covered, QRect(0, 0, 1824, 768));
+    EXPECT_EQ(shown, QRect(0, 0, 1824, 768));
+    ASSERT_EQ(seam->Width(), 100);
+    ASSERT_EQ(seam->Height(), 50);
+    for (const POINT p : {POINT{0, 0}, POINT{49, 10}, POINT{50, 10}, POINT{99, 49}})
+        EXPECT_EQ(seam->GetPixelData(p.x, p.y) & 0xFFFFFF, xtest::Pattern(50 + p.x, 50 + p.y, s.tag))
+            << p.x << "," << p.y;
+    const RECT last = LastOverlaySelection().GetCanvasRect();
+    EXPECT_EQ(last.left, 974);
+    EXPECT_EQ(last.top, 150);
+
+    // Below the smaller monitor no monitor shows the root and the pointer cannot go: a box
+    // drawn up from the first monitor over it gets the background colour there.
+    const auto strip = CaptureDrag(POINT{1000, 700}, POINT{1100, 590});
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->Width(), 100);
+    ASSERT_EQ(strip->Height(), 110);
+    EXPECT_EQ(strip->GetPixelData(10, 100) & 0xFFFFFF, kBackdrop);  // the first monitor
+    EXPECT_EQ(strip->GetPixelData(60, 5) & 0xFFFFFF, kBackdrop);    // the second monitor
+    EXPECT_EQ(strip->GetPixelData(24, 10) & 0xFFFFFF, 0x112233u);   // neither
+    EXPECT_EQ(strip->GetPixelData(99, 109) & 0xFFFFFF, 0x112233u);
+    EXPECT_TRUE(prompts.asked.empty());
+}

@@ -189,3 +189,19 @@ TEST_F(TwoMonitors, TheOverlaySpansBothAndCutsAcrossTheSeamInRootPixels)
     EXPECT_EQ(strip->GetPixelData(99, 109) & 0xFFFFFF, 0x112233u);
     EXPECT_TRUE(prompts.asked.empty());
 }
+
+TEST_F(TwoMonitors, AMonitorChangeWhileTheOverlayShowsEndsItWithoutAPicture)
+{
+    bool changed = false;
+    Driver driver({{[] {
+                        CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+                        return frame && frame->IsInputGrabbed();
+                    },
+                    [&] { changed = Xrandr({"--output", "DUMMY1", "--off"}); }}});
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr);
+    EXPECT_TRUE(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).isEmpty());
+}

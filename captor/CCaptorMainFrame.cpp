@@ -78,6 +78,9 @@ CCaptorView* CCaptorMainFrame::GetCaptorView() const
 
 int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
 {
+    // The first size; a placement the user left at the last run overrides it.
+    if (QMainWindow* window = GetMainWindow())
+        window->resize(1100, 760);
     if (CMainFrameBase::OnCreate(pContext) == -1)
         return -1;
     if (!CreateRibbonBar())
@@ -116,7 +119,6 @@ int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
     m_Impl.LoadAccelTable(IDR_CAPTOR_FRAME);
     if (CBCGPRibbonBar* ribbon = GetRibbonBar())
         ribbon->RecalcLayout();
-    window->resize(1100, 760);
     if (m_pMessageBar)
         window->resizeDocks({m_pMessageBar->GetDockWidget()}, {160}, Qt::Vertical);
     return 0;

@@ -100,7 +100,9 @@ TEST_P(FrameClose, ClosesWithoutTouchingWhatWentBeforeAndKeepsItsPlacement)
     CFrameWnd* frame = open(c.kind);
     ASSERT_NE(frame, nullptr);
     frame->ShowWindow(SW_SHOW);
-    frame->GetSafeHwnd()->setGeometry(31, 47, 520, 380);
+    // Larger than any frame's least size (the capture window's ribbon and panes need about 1100 by
+    // 760), so the placement is kept as set.
+    frame->GetSafeHwnd()->setGeometry(31, 47, 1220, 820);
     ASSERT_TRUE(app->MainFrameList.contains(frame));
 
     switch (c.way) {
@@ -140,8 +142,8 @@ TEST_P(FrameClose, ClosesWithoutTouchingWhatWentBeforeAndKeepsItsPlacement)
     std::memcpy(&stored, rect->bytes.constData(), sizeof(RECT));
     EXPECT_EQ(stored.left, 31);
     EXPECT_EQ(stored.top, 47);
-    EXPECT_EQ(stored.right - stored.left, 520);
-    EXPECT_EQ(stored.bottom - stored.top, 380);
+    EXPECT_EQ(stored.right - stored.left, 1220);
+    EXPECT_EQ(stored.bottom - stored.top, 820);
 }
 
 std::vector<Case> AllCases()

@@ -100,7 +100,8 @@ TEST_F(Restart, AFramesPlacementComesBackFromItsOwnSection)
     Start({});
     CFrameWnd* capture = app->GetCaptureMainFrame();
     ASSERT_NE(capture, nullptr);
-    capture->GetSafeHwnd()->setGeometry(120, 90, 640, 410);
+    // Larger than the capture window's least size (its ribbon and panes), so it is kept as set.
+    capture->GetSafeHwnd()->setGeometry(120, 90, 1240, 840);
     const QRect placed = capture->GetSafeHwnd()->geometry();
     app->SelectSettingsSection(SECTION_APPLICATION);
     capture->SendMessage(WM_CLOSE);

@@ -2,6 +2,8 @@
 
 #include "captor/Ids.h"
 #include "capture/CCapture.h"
+#include "pages/CSheetQuorvex.h"
+#include "pages/ProfileSheets.h"
 #include "resources/StringTable.h"
 
 #include <QWidget>
@@ -21,13 +23,22 @@ struct PageDef
 
 const PageDef kPages[] = {{kInputPage, 393, 0}, {kEffectPage, 414, 1}, {kOutputPage, 394, 2}};
 
-// The sheet of a page as a modeless child of the bar; null when it cannot be made.
+// The sheet of a page as a modeless child of the bar; null when it cannot be made (the effect and
+// output sheets do not exist yet, so the bar stops after the input page).
 std::unique_ptr<CWnd> CreateProfileSheet(int flag, CCapture* profile, CWnd* parent)
 {
-    (void)flag;
-    (void)profile;
-    (void)parent;
-    return nullptr;
+    if (!profile)
+        return nullptr;
+    switch (flag) {
+    case kInputPage:
+        return std::unique_ptr<CWnd>(CreateInputSheet(profile, parent, TRUE));
+    case kEffectPage:
+        return std::unique_ptr<CWnd>(CreateEffectSheet(profile->GetFilters(), parent, TRUE));
+    case kOutputPage:
+        return std::unique_ptr<CWnd>(CreateOutputSheet(profile->GetOutputs(), parent, TRUE));
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWidget>
 
 using namespace pages_ids;
 
@@ -41,7 +42,12 @@ CSheetQuorvex::CSheetQuorvex(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage
 
 CSheetQuorvex::~CSheetQuorvex()
 {
-    // The sheet lets go of its pages before they are deleted.
+    // The sheet lets go of its pages before they are deleted. Its navigation stays quiet meanwhile:
+    // a tab that goes would make another page active, and that page's object may be gone already
+    // (an embedded sheet outlives the profile it showed).
+    if (QWidget* window = GetSafeHwnd())
+        for (QObject* child : window->findChildren<QObject*>())
+            child->blockSignals(true);
     while (GetPageCount() > 0)
         RemovePage(GetPage(0));
     if (pageChooser && pageChooser->GetSafeHwnd())

@@ -13,6 +13,7 @@
 #include "capture/Ids.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
+#include "pages/CSheetInput.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "settings/CommonSettings.h"
 #include "settings/VirtualKeyTable.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace captor_ids;
 
@@ -219,10 +222,17 @@ TEST_F(CaptureWindow, SwitchingModesKeepsTheCommonPartAndLosesFiltersAndOutputs)
         UINT button;
         int mode;
     };
+    std::map<int, int> pagesOfMode;
     for (const Step& step : {Step{IDC_TEXT_MODE, CaptureMode::Text}, Step{IDC_IMAGE_MODE, CaptureMode::Image}}) {
         view->GetButton(step.button)->click();
         CCapture* now = view->GetProfile();
         ASSERT_EQ(now->Mode, step.mode);
+        // The bar shows the new profile's input sheet; it stops there while no effect sheet exists.
+        auto* inputs = dynamic_cast<CSheetInput*>(frame->GetOutlookBar()->GetInputSheet());
+        ASSERT_NE(inputs, nullptr);
+        EXPECT_EQ(frame->GetOutlookBar()->GetShownProfile(), now);
+        EXPECT_EQ(frame->GetOutlookBar()->GetEffectSheet(), nullptr);
+        pagesOfMode[step.mode] = inputs->GetPageCount();
         EXPECT_EQ(now->Description, "my profile");
         EXPECT_EQ(now->VirtualKey, 'K');
         EXPECT_EQ(now->Modifier, MOD_CONTROL | MOD_ALT);
@@ -233,6 +243,8 @@ TEST_F(CaptureWindow, SwitchingModesKeepsTheCommonPartAndLosesFiltersAndOutputs)
     }
     EXPECT_TRUE(view->GetProfile()->GetOutputs()->m_Result.empty());
     EXPECT_EQ(frame->GetOutlookBar()->GetRebuildCount(), rebuilds + 2);
+    EXPECT_GT(pagesOfMode[CaptureMode::Text], 0);
+    EXPECT_GT(pagesOfMode[CaptureMode::Image], pagesOfMode[CaptureMode::Text]);
 
     // The mode already shown: no message to the bar and the flag stays as it was.
     doc()->SetModifiedFlag(FALSE);

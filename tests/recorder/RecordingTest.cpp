@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QScreen>
@@ -378,25 +379,56 @@ void UseFixedRegion(CVideoCapture& profile)
     region->Height = kH;
 }
 
-// Runs fn on the preview once it shows a frame of the recording.
+// Runs fn on the preview once it shows a frame of the recording. Frames are taken from the
+// sink's signal as well as polled, so a short recording that ends between two polls is still
+// seen; a preview that never shows one fails the test and is closed instead of waiting forever.
 void OnPreview(std::function<void(CDlgPreviewVideo&, const QImage&)> fn)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+    struct Watch
+    {
+        QTimer timer;
+        QElapsedTimer since;
+        QVideoSink* sink = nullptr;
+        QImage first;
+    };
+    auto* watch = new Watch;
+    watch->since.start();
+    QObject::connect(&watch->timer, &QTimer::timeout, [watch, fn] {
         QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = modal ? dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(modal)) : nullptr;
         auto* video = modal ? modal->findChild<QVideoWidget*>() : nullptr;
-        if (!video)
+        if (video && video->videoSink() != watch->sink) {
+            watch->sink = video->videoSink();
+            QObject::connect(watch->sink, &QVideoSink::videoFrameChanged, &watch->timer,
+                             [watch](const QVideoFrame& frame) {
+                                 if (watch->first.isNull() && frame.isValid())
+                                     watch->first = frame.toImage();
+                             });
+        }
+        if (watch->sink && watch->first.isNull()) {
+            const QVideoFrame frame = watch->sink->videoFrame();
+            if (frame.isValid())
+                watch->first = frame.toImage();
+        }
+        if (!dialog)
             return;
-        const QVideoFrame frame = video->videoSink()->videoFrame();
-        const QImage image = frame.isValid() ? frame.toImage() : QImage();
-        auto* dialog = dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(modal));
-        if (image.isNull() || !dialog)
+        if (watch->first.isNull()) {
+            if (watch->since.elapsed() < 60000)
+                return;
+            ADD_FAILURE() << "the preview showed no frame in a minute";
+            watch->timer.stop();
+            dialog->EndDialog(IDCANCEL);
+            watch->timer.disconnect();
+            QTimer::singleShot(0, [watch] { delete watch; });
             return;
-        timer->stop();
-        timer->deleteLater();
+        }
+        watch->timer.stop();
+        const QImage image = watch->first;
+        watch->timer.disconnect();
+        QTimer::singleShot(0, [watch] { delete watch; });
         fn(*dialog, image);
     });
-    timer->start(50);
+    watch->timer.start(50);
 }
 
 QAbstractButton* Button(CDlgPreviewVideo& dialog, const QString& name)

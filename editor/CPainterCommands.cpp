@@ -6,8 +6,10 @@
 #include "canvas/FCCmdSelection.h"
 #include "capture/options/CaptureResult.h"
 #include "editor/CPainterDoc.h"
+#include "editor/CPainterView.h"
 #include "editor/Ids.h"
 #include "effects/GlowShadow.h"
+#include "explorer/shell/FileOperation.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "filters/Frames.h"
@@ -16,8 +18,11 @@
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
+#include "platform/framework/Prompts.h"
 #include "resources/StringTable.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -36,6 +41,12 @@ constexpr UINT ID_CROP = 33052;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;
 constexpr UINT ID_PASTE_IMAGE = 33028;
+constexpr UINT ID_COPY_TO = 33054;
+constexpr UINT ID_MOVE_TO = 33055;
+
+// The folder prompts' titles, after the commands' labels (the program had none).
+constexpr const char* kCopyToTitle = "Copy File to Folder";
+constexpr const char* kMoveToTitle = "Move File to Folder";
 
 // The Default-list element each one-click output command runs (-1: none), with the window
 // output's selection method and office window for the paste-to-window commands.
@@ -134,6 +145,10 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_COMMAND(ID_COPY_TO, OnCopyTo)
+    ON_COMMAND(ID_MOVE_TO, OnMoveTo)
+    ON_UPDATE_COMMAND_UI(ID_COPY_TO, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_MOVE_TO, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateEnabled)
@@ -226,10 +241,14 @@ void CPainterCommands::OnEditPaste()
     // An empty clipboard or a damaged bitmap on it pastes nothing.
     if (!ReadClipboardDib(*layer) || !layer->IsValidImage())
         return;
-    const FCObjCanvas& canvas = doc->GetCanvas();
-    const QPoint centre = m_pasteCentre ? m_pasteCentre()
-                                        : QPoint(canvas.Width() / 2, canvas.Height() / 2);
-    layer->SetGraphObjPos(centre.x() - layer->Width() / 2, centre.y() - layer->Height() / 2);
+    // Centred on the canvas point under the middle of the view, wherever the view is scrolled.
+    POINT centre{doc->GetCanvas().Width() / 2, doc->GetCanvas().Height() / 2};
+    if (CPainterView* view = View()) {
+        const QSize client = view->GetClientSize();
+        centre = POINT{client.width() / 2, client.height() / 2};
+        view->ClientToImagePoint(centre);
+    }
+    layer->SetGraphObjPos(centre.x - layer->Width() / 2, centre.y - layer->Height() / 2);
     RECT update{0, 0, layer->Width(), layer->Height()};
     FCObjLayer* added = layer.get();
     doc->ExecuteCommand(new FCCmdLayerAdd(layer.release(), -1), &update);
@@ -363,57 +382,80 @@ bool CPainterCommands::OnOneClickOutput(UINT nID)
 
 // --- printing -------------------------------------------------------------------------------------
 
-bool CPainterCommands::PrintCanvas(const FCObjCanvas& canvas, QPrinter& printer)
+bool CPainterCommands::PrintView(CPainterView& view, QPrinter& printer)
 {
-    FCObjImage flat;
-    canvas.FlattenVisibleLayers(flat, CPainterDoc::GetCanvasBackground(),
-                                CPainterDoc::IsTransparentBackground() ? 0 : 255);
-    const QImage picture = flat.ToQImage();
-    if (picture.isNull())
+    if (!view.GetViewImage().IsValidImage())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRect page = painter.viewport();
-    QSize size = picture.size();
-    if (size.width() > page.width() || size.height() > page.height())
-        size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), size), picture);
+    view.PrintViewImage(painter, printer.resolution(), printer.resolution());
     return painter.end();
 }
 
 void CPainterCommands::OnFilePrint()
 {
     CPainterDoc* doc = Doc();
-    if (!doc)
+    CPainterView* view = View();
+    if (!doc || !view)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc->GetTitle());
     QPrintDialog dialog(&printer);
+    // One page: the picture.
+    dialog.setMinMax(1, 1);
     if (dialog.exec() == QDialog::Accepted)
-        PrintCanvas(doc->GetCanvas(), printer);
+        PrintView(*view, printer);
 }
 
 void CPainterCommands::OnFilePrintDirect()
 {
     CPainterDoc* doc = Doc();
-    if (!doc)
+    CPainterView* view = View();
+    if (!doc || !view)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc->GetTitle());
-    if (!PrintCanvas(doc->GetCanvas(), printer))
+    if (!PrintView(*view, printer))
         AskMessage(QStringLiteral("No printer could print \"%1\".").arg(doc->GetTitle()), MB_OK | MB_ICONERROR);
 }
 
 void CPainterCommands::OnFilePrintPreview()
 {
     CPainterDoc* doc = Doc();
-    if (!doc)
+    CPainterView* view = View();
+    if (!doc || !view)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc->GetTitle());
     QPrintPreviewDialog preview(&printer);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [doc](QPrinter* target) { PrintCanvas(doc->GetCanvas(), *target); });
+                     [view](QPrinter* target) { PrintView(*view, *target); });
     preview.exec();
+}
+
+// --- the picture's file ---------------------------------------------------------------------------
+
+void CPainterCommands::CopyOrMoveFile(bool move)
+{
+    CPainterDoc* doc = Doc();
+    if (!doc)
+        return;
+    const QString path = doc->GetPathName();
+    if (path.isEmpty()) {
+        // Nothing on disk yet: the user saves it first.
+        doc->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr);
+        return;
+    }
+    QString folder;
+    if (!AfxPromptFolder(folder, QString::fromLatin1(move ? kMoveToTitle : kCopyToTitle)) ||
+        folder.isEmpty())
+        return;
+    QString source = path;
+    if (!FileOperation(move ? FILEOP_MOVE : FILEOP_COPY_BY_KIND, source, folder) || !move)
+        return;
+    // The document follows its file, so the next save writes it where it now is.
+    const QString moved = QDir(folder).filePath(QFileInfo(path).fileName());
+    if (QFileInfo::exists(moved))
+        doc->SetPathName(moved, FALSE);
 }

@@ -6,15 +6,14 @@
 
 #include "platform/framework/CCmdTarget.h"
 
-#include <QPoint>
 #include <QString>
 
 #include <functional>
 
 class CCmdUI;
 class CPainterDoc;
+class CPainterView;
 class FCInterface_PixelProcess;
-class FCObjCanvas;
 class QPrinter;
 
 class CPainterCommands : public CCmdTarget
@@ -25,8 +24,9 @@ public:
     // The document the commands work on, asked afresh each time (null: the commands are off).
     explicit CPainterCommands(std::function<CPainterDoc*()> document);
 
-    // The canvas point a paste is centred on; the canvas centre when none is set.
-    void SetPasteCentre(std::function<QPoint()> centre) { m_pasteCentre = std::move(centre); }
+    // The view the document is shown in, asked afresh each time (null: a paste is centred on the
+    // canvas, and nothing prints).
+    void SetView(std::function<CPainterView*()> view) { m_view = std::move(view); }
 
     // Runs the effect of an id of 19006..19069 with the values it starts from, as one undo step.
     void OnFilter(UINT nID);
@@ -36,8 +36,12 @@ public:
     // The one-click output of the command; false when nothing was sent.
     bool OnOneClickOutput(UINT nID);
 
-    // Draws the flattened canvas on the printer's page, as large as fits, keeping its shape.
-    static bool PrintCanvas(const FCObjCanvas& canvas, QPrinter& printer);
+    // Prints the view's picture on the printer's page; false when there is none or the printer
+    // does not start.
+    static bool PrintView(CPainterView& view, QPrinter& printer);
+    // Copies (else moves) the document's file into a folder the user picks. A document never
+    // saved is saved instead. After a move the document's path is the file's new place.
+    void CopyOrMoveFile(bool move);
 
     // Whether the one-click output command can send anything now.
     static bool CanSendOneClick(UINT nID);
@@ -46,6 +50,7 @@ public:
 
 protected:
     CPainterDoc* Doc() const { return m_document ? m_document() : nullptr; }
+    CPainterView* View() const { return m_view ? m_view() : nullptr; }
     bool HasSelection() const;
 
     void OnSelectAll();
@@ -60,6 +65,8 @@ protected:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
+    void OnCopyTo() { CopyOrMoveFile(false); }
+    void OnMoveTo() { CopyOrMoveFile(true); }
 
     void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     void OnUpdateOneClick(CCmdUI* pCmdUI);
@@ -68,5 +75,5 @@ protected:
 
 private:
     std::function<CPainterDoc*()> m_document;
-    std::function<QPoint()> m_pasteCentre;
+    std::function<CPainterView*()> m_view;
 };

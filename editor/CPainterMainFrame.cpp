@@ -40,6 +40,7 @@ constexpr DWORD kPaneStyle = 0x56001408;
 constexpr int kZoomSliderWidth = 100;
 constexpr int kZoomSliderMax = 31;
 constexpr int kZoomSliderStart = 16;
+constexpr COLORREF kAutomaticPaper = 0xA0A0A0;
 
 // Opens a dropped file as the framework opens a document: an open one is activated.
 class DropFilter : public QObject
@@ -157,12 +158,20 @@ void MDITabOptions::Write() const
 
 BEGIN_MESSAGE_MAP(CPainterChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_ZOOM_SLIDER, OnZoomSlider)
+    ON_COMMAND(ID_PAPER_COLOR, OnPaperColor)
 END_MESSAGE_MAP()
 
 CPainterChildFrame::CPainterChildFrame()
     : m_pCommands(std::make_unique<CPainterCommands>(
           [this] { return dynamic_cast<CPainterDoc*>(GetActiveDocument()); }))
 {
+    m_pCommands->SetView([this] { return GetPainterView(); });
+}
+
+CPainterView* CPainterChildFrame::GetPainterView()
+{
+    return dynamic_cast<CPainterView*>(GetActiveView());
 }
 
 CPainterChildFrame::~CPainterChildFrame() = default;
@@ -222,6 +231,30 @@ void CPainterChildFrame::OnUpdateFrameTitle(BOOL)
 void CPainterChildFrame::OnFileClose()
 {
     SendMessage(WM_CLOSE);
+}
+
+void CPainterChildFrame::OnZoomSlider()
+{
+    CPainterMainFrame* main = painterFrameOf(this);
+    CBCGPRibbonSlider* slider = main ? main->GetZoomSlider() : nullptr;
+    CPainterView* view = GetPainterView();
+    if (!slider || !view)
+        return;
+    const int pos = slider->GetPos();
+    main->SetZoomText(QString::asprintf("%d", pos));
+    view->SetZoomFromSlider(pos);
+}
+
+void CPainterChildFrame::OnPaperColor()
+{
+    CPainterMainFrame* main = painterFrameOf(this);
+    CPainterView* view = GetPainterView();
+    if (!main || !view)
+        return;
+    COLORREF colour = main->GetRibbonColor(ID_PAPER_COLOR);
+    if (colour == COLORREF(-1))
+        colour = kAutomaticPaper;
+    view->SetPaperColor(colour);
 }
 
 // --- main frame -----------------------------------------------------------------------------------

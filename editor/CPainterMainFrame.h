@@ -44,6 +44,12 @@ public:
 protected:
     // Closes this child's document only (asking to save it first).
     void OnFileClose();
+    // The status bar's zoom slider: its position becomes the view's zoom and the pane's text.
+    void OnZoomSlider();
+    // The ribbon's paper colour becomes the paper around every view's picture (automatic: grey).
+    void OnPaperColor();
+
+    CPainterView* GetPainterView();
 
 private:
     std::unique_ptr<CPainterCommands> m_pCommands;

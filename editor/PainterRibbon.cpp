@@ -68,13 +68,16 @@ const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
 const QStringList kSelectionImages = {"select-rectangular", "ellipse-shape", "edit-select-lasso",
                                       "gtk-select-color", "transform-move", "zoom-in"};
 
-// The editor's keys: Ctrl with a letter.
+// The editor's keys: Ctrl with a letter, and Alt+C and Alt+M, which the copy and move commands
+// name as theirs.
 constexpr UINT kCtrl = uires::kCtrlModifier;
+constexpr UINT kAlt = uires::kAltModifier;
 const QList<AcceleratorResource::Entry> kAccelerators = {
     {kCtrl, 'N', ID_FILE_NEW_IMAGE}, {kCtrl, 'O', ID_FILE_OPEN_IMAGE}, {kCtrl, 'S', ID_FILE_SAVE},
     {kCtrl, 'P', ID_FILE_PRINT},     {kCtrl, 'Z', ID_EDIT_UNDO},       {kCtrl, 'Y', ID_EDIT_REDO},
     {kCtrl, 'C', ID_EDIT_COPY},      {kCtrl, 'X', 57635},              {kCtrl, 'V', 57637},
     {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},
+    {kAlt, 'C', 33054},              {kAlt, 'M', 33055},
 };
 
 } // namespace

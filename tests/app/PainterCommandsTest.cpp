@@ -8,6 +8,7 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
 #include "outputs/CImageFile.h"
+#include "platform/pack/CBCGPRibbonBar.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QPrinter>
@@ -150,14 +153,14 @@ TEST_F(PainterCommands, CutPutsThePixelsOnTheClipboardAndFillsThem)
     EXPECT_EQ(pixelOf(layer(), 30, 30), pixelOf(before, 30, 30));
 }
 
-TEST_F(PainterCommands, PasteCentresTheClipboardPictureAndAnEmptyClipboardPastesNothing)
+TEST_F(PainterCommands, PasteCentresTheClipboardPictureOnTheViewsMiddleAndAnEmptyClipboardPastesNothing)
 {
     QApplication::clipboard()->clear();
     const int layers = canvas().GetLayerCount();
     command(ID_PASTE_IMAGE);
     EXPECT_EQ(canvas().GetLayerCount(), layers);
 
-    // A picture larger than the canvas is still centred on it.
+    // A picture larger than the canvas.
     auto* data = new QMimeData;
     QByteArray bmp;
     QBuffer buffer(&bmp);
@@ -165,12 +168,62 @@ TEST_F(PainterCommands, PasteCentresTheClipboardPictureAndAnEmptyClipboardPastes
     pattern(100, 80).save(&buffer, "BMP");
     data->setData("image/bmp", bmp);
     QApplication::clipboard()->setMimeData(data);
+
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    const QSize client = view->GetClientSize();
+    ASSERT_GT(client.width(), 64);
+    // Shown whole, the canvas is centred, so the view's middle is the canvas centre (32, 24).
     command(ID_PASTE_IMAGE);
     ASSERT_EQ(canvas().GetLayerCount(), layers + 1);
-    const FCObjLayer& pasted = *canvas().GetLayer(canvas().GetLayerCount() - 1);
-    EXPECT_EQ(pasted.Width(), 100);
-    EXPECT_EQ(pasted.GetGraphObjPos().x, 32 - 50);
-    EXPECT_EQ(pasted.GetGraphObjPos().y, 24 - 40);
+    const FCObjLayer* pasted = canvas().GetLayer(canvas().GetLayerCount() - 1);
+    EXPECT_EQ(pasted->Width(), 100);
+    EXPECT_NEAR(pasted->GetGraphObjPos().x, 32 - 50, 1);
+    EXPECT_NEAR(pasted->GetGraphObjPos().y, 24 - 40, 1);
+
+    // At 31 times, scrolled to the top left, the view's middle is client/2/31 on the canvas.
+    view->SetZoomFromSlider(31);
+    view->LayoutImage(0, 0);
+    ASSERT_LT(client.width(), 64 * 31);
+    command(ID_PASTE_IMAGE);
+    ASSERT_EQ(canvas().GetLayerCount(), layers + 2);
+    pasted = canvas().GetLayer(canvas().GetLayerCount() - 1);
+    EXPECT_EQ(pasted->GetGraphObjPos().x, client.width() / 2 / 31 - 50);
+    EXPECT_EQ(pasted->GetGraphObjPos().y, client.height() / 2 / 31 - 40);
+}
+
+TEST_F(PainterCommands, CopyAndMoveFilePutTheFileInTheChosenFolderAndAMovedDocumentSavesThere)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const QString folder = testsupport::TempPath(move ? "moved" : "copied");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString original = doc->GetPathName();
+        testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+            PromptAnswer a = SafeAnswer(r);
+            if (r.kind == PromptRequest::Folder) {
+                a.result = IDOK;
+                a.paths = {folder};
+            }
+            return a;
+        });
+        command(move ? 33055 : 33054);
+        ASSERT_EQ(prompts.Of(PromptRequest::Folder).size(), 1u);
+        EXPECT_EQ(prompts.Of(PromptRequest::Folder).front().text,
+                  move ? "Move File to Folder" : "Copy File to Folder");
+        const QString there = folder + "/picture.png";
+        EXPECT_TRUE(QImage(there).convertToFormat(QImage::Format_ARGB32) == pattern(64, 48));
+        EXPECT_EQ(QFileInfo::exists(original), !move);
+        EXPECT_EQ(doc->GetPathName(), move ? there : original);
+    }
+    // The next save writes the moved file, and the old place stays empty.
+    command(ID_EFFECT_FIRST + 16); // Invert
+    command(ID_FILE_SAVE);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QImage saved(doc->GetPathName());
+    ASSERT_FALSE(saved.isNull());
+    const QRgb p = pattern(64, 48).pixel(10, 7);
+    EXPECT_EQ(saved.pixel(10, 7) & 0xFFFFFF, qRgb(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)) & 0xFFFFFF);
 }
 
 TEST_F(PainterCommands, AShadowOnASelectionIsRefusedWithItsMessage)
@@ -220,23 +273,58 @@ TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCan
         EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
 }
 
-TEST_F(PainterCommands, PrintingDrawsTheCanvasOnThePage)
+TEST_F(PainterCommands, PrintingPutsTheViewPictureAtTheCornerAtThePrintersResolution)
 {
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setFullPage(true);
     const QString pdf = testsupport::TempPath("printed.pdf");
     printer.setOutputFileName(pdf);
-    ASSERT_TRUE(CPainterCommands::PrintCanvas(canvas(), printer));
-    // The page, read back by another program, shows the picture at its top left.
+    ASSERT_TRUE(CPainterCommands::PrintView(*view, printer));
+    // The page, read back by another program at the printer's resolution.
     QProcess render;
     const QString png = testsupport::TempPath("page");
-    render.start("pdftoppm", {"-png", "-r", "72", "-singlefile", pdf, png});
+    render.start("pdftoppm", {"-png", "-r", "300", "-singlefile", pdf, png});
     ASSERT_TRUE(render.waitForFinished(20000));
-    const QImage page(png + ".png");
+    const QImage page = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
-    const QRgb inside = page.pixel(page.width() / 50 + 20, page.height() / 50 + 20);
-    EXPECT_NE(inside, qRgb(255, 255, 255));
-    EXPECT_EQ(page.pixel(page.width() - 5, page.height() - 5), qRgb(255, 255, 255));
+    // 100 printer pixels in, the picture stretched by 300 / the canvas's dots per inch.
+    const int dpi = canvas().GetResolutionX() ? canvas().GetResolutionX() : 90;
+    const int w = 64 * 300 / dpi, h = 48 * 300 / dpi;
+    const QImage picture = pattern(64, 48);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 &&
+               std::abs(qBlue(a) - qBlue(b)) < 8;
+    };
+    EXPECT_EQ(page.pixel(95, 95), qRgb(255, 255, 255));
+    EXPECT_TRUE(near(page.pixel(100 + w * 10 / 64 + 1, 100 + h * 7 / 48 + 1), picture.pixel(10, 7)));
+    EXPECT_TRUE(near(page.pixel(100 + w - 2, 100 + h - 2), picture.pixel(63, 47)));
+    EXPECT_EQ(page.pixel(100 + w + 3, 100 + h + 3), qRgb(255, 255, 255));
+}
+
+TEST_F(PainterCommands, ThePaperColourIsTheRibbonsChoiceAndGreyForAutomatic)
+{
+    auto* button = dynamic_cast<CBCGPRibbonColorButton*>(frame->GetRibbonBar()->FindByID(ID_PAPER_COLOR));
+    ASSERT_NE(button, nullptr);
+    const struct
+    {
+        COLORREF chosen;
+        COLORREF paper;
+    } cases[] = {{0x00336699, 0x00336699}, {COLORREF(-1), 0xA0A0A0}};
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    for (const auto& c : cases) {
+        button->SetColor(c.chosen);
+        command(ID_PAPER_COLOR);
+        EXPECT_EQ(CPainterView::GetPaperColor(), c.paper);
+        // The view's corner, beside the centred picture, shows it.
+        const QImage shown = view->GetViewport()->grab().toImage();
+        EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF,
+                  qRgb(GetRValue(c.paper), GetGValue(c.paper), GetBValue(c.paper)) & 0xFFFFFF);
+    }
 }
 
 } // namespace

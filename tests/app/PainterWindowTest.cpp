@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -382,6 +383,30 @@ TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)
     QFile(broken).open(QIODevice::WriteOnly);
     frame->SendMessage(WM_INSERT_FILE, WPARAM(&broken), 0);
     EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 1);
+}
+
+TEST_F(PainterWindow, TheZoomSliderSetsTheViewsZoomAndThePaneShowsThePosition)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    auto* slider = frame->GetZoomSlider()->GetWidget()->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    const struct
+    {
+        int position;
+        QString pane;
+    } cases[] = {{0, "0"}, {5, "5"}, {31, "31"}};
+    for (const auto& c : cases) {
+        slider->setValue(c.position);
+        EXPECT_EQ(view->GetZoomValue(), c.position);
+        EXPECT_EQ(view->GetCanvas()->GetZoomScale(), c.position);
+        EXPECT_EQ(frame->GetZoomText(), c.pane);
+    }
+    // Position 0 shows the picture 1:1.
+    slider->setValue(0);
+    EXPECT_EQ(view->GetImageRect().size(), QSize(320, 240));
 }
 
 TEST_F(PainterWindow, Screenshot)

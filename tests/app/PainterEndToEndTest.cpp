@@ -1,0 +1,260 @@
+// The image editor worked as a person works it, with the X server's own pointer and keys: a
+// picture opened from the command line, the palette's rectangle drawn on it, Invert from the
+// "Image Processing" pane, undone and redone from the keyboard, Ctrl+S, and the saved file read
+// back by ImageMagick.
+
+#include "editor/CPainterMainFrame.h"
+#include "editor/CTaskPanePainter.h"
+#include "editor/CToolBarPalette.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XTestWindows.h"
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr UINT kRectangleTool = 3044;
+constexpr int kRectangleKind = 25;
+// The picture: one colour, so its inverse is one colour too.
+const QRgb kPicture = qRgb(40, 120, 200);
+
+// Runs the event loop until the condition holds; fails after ten seconds.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QRgb inverse(QRgb c)
+{
+    return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c));
+}
+
+// ImageMagick's reading of a PNG: its size, and its pixels as 8-bit RGBA.
+struct Read
+{
+    QSize size;
+    QByteArray rgba;
+    QRgb At(int x, int y) const
+    {
+        const auto* p = reinterpret_cast<const uchar*>(rgba.constData()) + (y * size.width() + x) * 4;
+        return qRgba(p[0], p[1], p[2], p[3]);
+    }
+};
+
+Read readWithImageMagick(const QString& path)
+{
+    Read r;
+    QProcess identify;
+    identify.start("identify", {"-format", "%w %h", path});
+    if (!identify.waitForFinished(20000))
+        return r;
+    const QStringList wh = QString::fromLatin1(identify.readAllStandardOutput()).split(' ');
+    if (wh.size() != 2)
+        return r;
+    r.size = QSize(wh[0].toInt(), wh[1].toInt());
+    QProcess convert;
+    convert.start("convert", {path, "-depth", "8", "rgba:-"});
+    if (convert.waitForFinished(20000))
+        r.rgba = convert.readAllStandardOutput();
+    return r;
+}
+
+class PainterEndToEnd : public apptest::AppFixture<CQuorvexApp>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testsupport::StartWindowManager(), "");
+        ASSERT_NE(x.d, nullptr);
+    }
+
+    // The pointer to a widget's point, on the server.
+    void moveTo(QWidget* widget, QPoint at)
+    {
+        const QPoint g = widget->mapToGlobal(at);
+        XTestFakeMotionEvent(x.d, -1, g.x(), g.y(), CurrentTime);
+        XSync(x.d, False);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(x.d, 1, down, CurrentTime);
+        XSync(x.d, False);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void click(QWidget* widget)
+    {
+        moveTo(widget, widget->rect().center());
+        button(true);
+        button(false);
+    }
+    // Answers the next modal dialog as a person does, clicking its button on the server from
+    // inside the dialog's own event loop. A dialog still open after ten seconds is rejected, so a
+    // missed button fails the test instead of hanging it.
+    void clickInNextDialog(const QString& buttonName)
+    {
+        answered = false;
+        auto* timer = new QTimer(qApp);
+        auto* clock = new QElapsedTimer;
+        auto* clicked = new QElapsedTimer;
+        clock->start();
+        QObject::connect(timer, &QTimer::timeout, timer, [=, this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QPushButton* target = nullptr;
+            if (dialog && dialog->isVisible())
+                for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                    if (b->accessibleName() == buttonName && b->isVisible())
+                        target = b;
+            // Clicked again while it stays open: the first click may come before it is placed.
+            if (target && target->window()->isActiveWindow() && !clicked->isValid()) {
+                clicked->start();
+            } else if (target && clicked->isValid() && clicked->elapsed() > 200) {
+                answered = true;
+                clicked->start();
+                const QPoint g = target->mapToGlobal(target->rect().center());
+                XTestFakeMotionEvent(x.d, -1, g.x(), g.y(), CurrentTime);
+                XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+                XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+                XSync(x.d, False);
+            }
+            if (clock->elapsed() > 10000 || (answered && !dialog)) {
+                if (dialog)
+                    if (auto* d = qobject_cast<QDialog*>(dialog))
+                        d->reject();
+                timer->stop();
+                timer->deleteLater();
+                delete clock;
+                delete clicked;
+            }
+        });
+        timer->start(50);
+    }
+    void ctrlKey(KeySym key)
+    {
+        x.Key(XK_Control_L, true);
+        x.Key(key, true);
+        x.Key(key, false);
+        x.Key(XK_Control_L, false);
+    }
+
+    xtest::Connection x;
+    bool answered = false;
+};
+
+TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickReads)
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(kPicture);
+    const QString path = testsupport::TempPath("picture.png");
+    ASSERT_TRUE(picture.save(path));
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::YesNo || (r.type & 0xF) == MB_YESNO)
+            a.result = IDYES;
+        else if (r.kind == PromptRequest::MessageBox)
+            a.result = IDOK;
+        return a;
+    });
+    Start({path});
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    QWidget* window = frame->GetSafeHwnd();
+    ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+    CPainterView* view = frame->GetActivePainterView();
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_TRUE(view && doc);
+    FCObjCanvas& canvas = doc->GetCanvas();
+
+    // The rectangle tool from the palette.
+    QToolButton* tool = frame->GetEditingPane()->GetPalette()->GetPaletteButton(kRectangleTool);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tool->isVisible(); }));
+    click(tool);
+    ASSERT_TRUE(WaitFor([&] { return view->GetToolKind() == kRectangleKind; }));
+
+    // A drag over the picture from (40, 30) to (140, 100), at 1:1.
+    QWidget* viewport = view->GetViewport();
+    const QPoint origin = view->GetImageRect().topLeft();
+    ASSERT_EQ(view->GetImageRect().size(), QSize(200, 150));
+    const int steps = canvas.GetUndoCount();
+    moveTo(viewport, origin + QPoint(40, 30));
+    button(true);
+    for (int i = 1; i <= 10; ++i)
+        moveTo(viewport, origin + QPoint(40 + i * 10, 30 + i * 7));
+    button(false);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
+
+    // Invert from the pane: one more step, and Ctrl+Z gives every pixel back.
+    FCObjImage before;
+    canvas.FlattenVisibleLayers(before, 0xFFFFFF, 255);
+    QPushButton* invert = nullptr;
+    CTaskPanePainter* pane = frame->GetProcessingPane();
+    for (int g = 0; g < pane->GetGroupCount() && !invert; ++g)
+        for (int t = 0; t < pane->GetTaskCount(g) && !invert; ++t)
+            if (pane->GetTaskButton(g, t)->text() == "Invert")
+                invert = pane->GetTaskButton(g, t);
+    ASSERT_NE(invert, nullptr);
+    // The rectangle is a shape: the editor asks to make it pixels first, which is a step of its
+    // own, and then inverts it.
+    clickInNextDialog("Yes");
+    click(invert);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 3; }));
+    EXPECT_TRUE(answered);
+    ctrlKey(XK_z);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 2; }));
+    FCObjImage undone;
+    canvas.FlattenVisibleLayers(undone, 0xFFFFFF, 255);
+    ASSERT_EQ(undone.Width(), before.Width());
+    ASSERT_EQ(undone.Height(), before.Height());
+    for (int y = 0; y < before.Height(); ++y)
+        ASSERT_EQ(0, memcmp(undone.GetBits(0, y), before.GetBits(0, y), size_t(before.Width()) * 4)) << y;
+    ctrlKey(XK_y);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 3; }));
+
+    // Ctrl+S writes the file; another program reads it: the picture as it was around the
+    // rectangle, and inside it the inverse of what was drawn.
+    ctrlKey(XK_s);
+    ASSERT_TRUE(WaitFor([&] { return !doc->IsModified(); }));
+    const Read saved = readWithImageMagick(path);
+    ASSERT_EQ(saved.size, QSize(200, 150));
+    ASSERT_EQ(saved.rgba.size(), 200 * 150 * 4);
+    const auto drawn = [&](int x, int y) {
+        const BYTE* p = before.GetBits(x, y);
+        return qRgb(p[2], p[1], p[0]);
+    };
+    for (const QPoint p : {QPoint(5, 5), QPoint(90, 20), QPoint(20, 65), QPoint(195, 145)})
+        EXPECT_EQ(saved.At(p.x(), p.y()), kPicture) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(90, 30), QPoint(40, 65), QPoint(90, 65), QPoint(130, 90)}) {
+        EXPECT_NE(drawn(p.x(), p.y()), kPicture) << p.x() << "," << p.y();
+        EXPECT_EQ(saved.At(p.x(), p.y()), inverse(drawn(p.x(), p.y()))) << p.x() << "," << p.y();
+    }
+    // The outline and the inside were drawn in different colours.
+    EXPECT_NE(drawn(90, 30), drawn(90, 65));
+
+    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window->grab().save(dir + "/painter-end-to-end.png"));
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
 #include "editor/Ids.h"
+#include "drawing/CObj.h"
+#include "drawing/DrawStyles.h"
 #include "effects/GlowShadow.h"
 #include "explorer/shell/FileOperation.h"
 #include "filters/CFilters.h"
@@ -23,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -41,6 +44,9 @@ constexpr UINT ID_CROP = 33052;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;
 constexpr UINT ID_PASTE_IMAGE = 33028;
+constexpr UINT ID_SHAPE_TO_IMAGE = 33024;
+constexpr UINT ID_SHAPE_TO_SELECTION = 33026;
+constexpr UINT ID_FULL_SCREEN = 32872;
 constexpr UINT ID_COPY_TO = 33054;
 constexpr UINT ID_MOVE_TO = 33055;
 
@@ -152,6 +158,16 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateEnabled)
+    ON_COMMAND(ID_SHAPE_TO_IMAGE, OnShapeToImage)
+    ON_COMMAND(ID_SHAPE_TO_SELECTION, OnShapeToSelection)
+    ON_UPDATE_COMMAND_UI(ID_SHAPE_TO_IMAGE, OnUpdateNeedsShape)
+    ON_UPDATE_COMMAND_UI(ID_SHAPE_TO_SELECTION, OnUpdateNeedsShape)
+    ON_COMMAND(ID_FULL_SCREEN, OnNoAction)
+    ON_UPDATE_COMMAND_UI(ID_FULL_SCREEN, OnUpdateEnabled)
+    ON_COMMAND(1100, OnNoAction)
+    ON_COMMAND(702, OnNoAction)
+    ON_COMMAND(503, OnNoAction)
+    ON_COMMAND(1062, OnNoAction)
     ON_COMMAND(33025, OnNoAction)
     ON_COMMAND(33027, OnNoAction)
     ON_COMMAND(3030, OnNoAction)
@@ -253,6 +269,37 @@ void CPainterCommands::OnEditPaste()
     FCObjLayer* added = layer.get();
     doc->ExecuteCommand(new FCCmdLayerAdd(layer.release(), -1), &update);
     doc->UpdateAllViews(nullptr, HINT_LAYER_ADDED, reinterpret_cast<CObject*>(added));
+}
+
+// --- shapes -------------------------------------------------------------------------------------
+
+void CPainterCommands::OnUpdateNeedsShape(CCmdUI* pCmdUI)
+{
+    CPainterDoc* doc = Doc();
+    CObj* obj = doc ? doc->GetCurrentObject() : nullptr;
+    pCmdUI->Enable(obj && obj->HasStyle());
+}
+
+void CPainterCommands::OnShapeToImage()
+{
+    if (CPainterDoc* doc = Doc())
+        doc->ConfirmShapeToImage();
+}
+
+void CPainterCommands::OnShapeToSelection()
+{
+    CPainterDoc* doc = Doc();
+    CObj* obj = doc ? doc->GetCurrentObject() : nullptr;
+    if (!obj)
+        return;
+    CObj* copy = obj->Clone();
+    // The layer keeps the shape's pixels; the shape's outline becomes the selection.
+    doc->ReplaceCurrentObject(nullptr, 1);
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    const int mode = keys & Qt::ShiftModifier     ? 1
+                     : keys & Qt::ControlModifier ? 2
+                                                  : GetToolSettings().SelectStyle.SelectMode;
+    doc->CreateSelectionFromShape(copy, mode);
 }
 
 // --- effects ------------------------------------------------------------------------------------

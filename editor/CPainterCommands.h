@@ -62,6 +62,10 @@ protected:
     BOOL OnFilterCommand(UINT nID);
     BOOL OnOneClickCommand(UINT nID);
     void OnNoAction() {}
+    // The current shape becomes pixels of its layer (after the question), or a selection.
+    void OnShapeToImage();
+    void OnShapeToSelection();
+    void OnUpdateNeedsShape(CCmdUI* pCmdUI);
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();

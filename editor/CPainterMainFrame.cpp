@@ -160,6 +160,14 @@ BEGIN_MESSAGE_MAP(CPainterChildFrame, CMDIChildWnd)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_COMMAND(ID_ZOOM_SLIDER, OnZoomSlider)
     ON_COMMAND(ID_PAPER_COLOR, OnPaperColor)
+    ON_COMMAND_EX(ID_VIEW_GRID, OnViewSwitch)
+    ON_COMMAND_EX(ID_VIEW_FRAME_LINE, OnViewSwitch)
+    ON_COMMAND_EX(ID_VIEW_HANDLES, OnViewSwitch)
+    ON_COMMAND_EX(ID_VIEW_SMOOTH, OnViewSwitch)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, OnUpdateViewSwitch)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FRAME_LINE, OnUpdateViewSwitch)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_HANDLES, OnUpdateViewSwitch)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SMOOTH, OnUpdateViewSwitch)
 END_MESSAGE_MAP()
 
 CPainterChildFrame::CPainterChildFrame()
@@ -243,6 +251,50 @@ void CPainterChildFrame::OnZoomSlider()
     const int pos = slider->GetPos();
     main->SetZoomText(QString::asprintf("%d", pos));
     view->SetZoomFromSlider(pos);
+}
+
+namespace {
+
+// A view switch: its state, and how it is set.
+struct ViewSwitch
+{
+    UINT id;
+    bool (CPainterView::*get)() const;
+    void (CPainterView::*set)(bool);
+};
+constexpr ViewSwitch kViewSwitches[] = {
+    {ID_VIEW_GRID, &CPainterView::GetGrid, &CPainterView::SetGrid},
+    {ID_VIEW_FRAME_LINE, &CPainterView::GetFrameLine, &CPainterView::SetFrameLine},
+    {ID_VIEW_HANDLES, &CPainterView::GetHandles, &CPainterView::SetHandles},
+    {ID_VIEW_SMOOTH, &CPainterView::GetSmoothView, &CPainterView::SetSmoothView},
+};
+
+const ViewSwitch* findViewSwitch(UINT nID)
+{
+    for (const ViewSwitch& s : kViewSwitches)
+        if (s.id == nID)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+BOOL CPainterChildFrame::OnViewSwitch(UINT nID)
+{
+    CPainterView* view = GetPainterView();
+    const ViewSwitch* s = findViewSwitch(nID);
+    if (!view || !s)
+        return FALSE;
+    (view->*s->set)(!(view->*s->get)());
+    return TRUE;
+}
+
+void CPainterChildFrame::OnUpdateViewSwitch(CCmdUI* pCmdUI)
+{
+    CPainterView* view = GetPainterView();
+    const ViewSwitch* s = findViewSwitch(pCmdUI->m_nID);
+    pCmdUI->Enable(view != nullptr);
+    pCmdUI->SetCheck(view && s && view->GetDocument() && (view->*s->get)());
 }
 
 void CPainterChildFrame::OnPaperColor()

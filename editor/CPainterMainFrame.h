@@ -49,6 +49,11 @@ protected:
     // The ribbon's paper colour becomes the paper around every view's picture (automatic: grey).
     void OnPaperColor();
 
+    // Grid, frame line, handles and smooth view: each command turns its switch of the view over
+    // and is checked while it is on.
+    BOOL OnViewSwitch(UINT nID);
+    void OnUpdateViewSwitch(CCmdUI* pCmdUI);
+
     CPainterView* GetPainterView();
 
 private:

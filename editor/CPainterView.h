@@ -70,6 +70,18 @@ public:
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool b);
     bool GetFrameLine() const { return m_bShadow; }
+    void SetFrameLine(bool b)
+    {
+        m_bShadow = b;
+        OnUpdate(this, 3, nullptr);
+    }
+    bool GetHandles() const { return m_bHandles; }
+    void SetHandles(bool b)
+    {
+        m_bHandles = b;
+        SetDrawHandles(b);
+        OnUpdate(this, 3, nullptr);
+    }
     bool GetSmoothView() const { return m_bViewMode; }
     void SetSmoothView(bool b);
     static COLORREF GetPaperColor();

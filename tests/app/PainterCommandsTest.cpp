@@ -8,7 +8,10 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
 #include "outputs/CImageFile.h"
+#include "drawing/CBoxObj.h"
 #include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/registry/AppProfile.h"
+#include "resources/StringTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -68,6 +71,18 @@ protected:
     void select(RECT rc) { doc->ExecuteCommand(new FCCmdSelectionCreateRect(0, rc)); }
     void command(UINT id) { frame->SendMessage(WM_COMMAND, id); }
     int undoSteps() { return canvas().GetUndoCount(); }
+    // Whether the command is on, as its update handler says.
+    bool enabled(UINT id)
+    {
+        struct Probe : CCmdUI
+        {
+            bool on = true;
+            void Enable(BOOL b) override { on = b; }
+        } probe;
+        probe.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
+        return probe.on;
+    }
 
     QString path;
     CPainterMainFrame* frame = nullptr;
@@ -224,6 +239,72 @@ TEST_F(PainterCommands, CopyAndMoveFilePutTheFileInTheChosenFolderAndAMovedDocum
     ASSERT_FALSE(saved.isNull());
     const QRgb p = pattern(64, 48).pixel(10, 7);
     EXPECT_EQ(saved.pixel(10, 7) & 0xFFFFFF, qRgb(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)) & 0xFFFFFF);
+}
+
+TEST_F(PainterCommands, TheViewSwitchesTurnOverAndTheRibbonChecksFollow)
+{
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        UINT id;
+        bool (CPainterView::*state)() const;
+        bool inRibbon;
+    } switches[] = {{ID_VIEW_GRID, &CPainterView::GetGrid, false},
+                    {ID_VIEW_FRAME_LINE, &CPainterView::GetFrameLine, true},
+                    {ID_VIEW_HANDLES, &CPainterView::GetHandles, true},
+                    {ID_VIEW_SMOOTH, &CPainterView::GetSmoothView, true}};
+    for (const auto& s : switches)
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool was = (view->*s.state)();
+            command(s.id);
+            EXPECT_EQ((view->*s.state)(), !was) << s.id;
+            frame->UpdateCmdUI(TRUE);
+            if (s.inRibbon && s.id != ID_VIEW_SMOOTH)
+                EXPECT_EQ(frame->GetRibbonBar()->FindByID(s.id)->GetAction()->isChecked(), !was) << s.id;
+        }
+    // The frame line is what the user sees 2 pixels outside the picture's corner.
+    const QRect image = view->GetImageRect();
+    for (const bool on : {false, true}) {
+        if (view->GetFrameLine() != on)
+            command(ID_VIEW_FRAME_LINE);
+        const QImage shown = view->GetViewport()->grab().toImage();
+        const QRgb corner = shown.pixel(image.left() - 2, image.top() - 2) & 0xFFFFFF;
+        EXPECT_EQ(corner == 0, on);
+    }
+}
+
+TEST_F(PainterCommands, AShapeBecomesPixelsOrASelectionAndTheCommandsWantAShape)
+{
+    // The question before a shape becomes pixels, answered Yes once and remembered.
+    appprofile::WriteProfileInt("Prompt", "ShapeToImage", 1);
+    appprofile::WriteProfileInt("Prompt", LoadStringText(15279), IDOK);
+    const ObjStyle style;
+    for (const UINT id : {33024u, 33026u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(enabled(id)); // the picture's own layer is no shape
+        auto* box = new CBoxObj(style);
+        box->SetTopLeft(10, 8);
+        box->SetBottomRight(30, 20);
+        doc->AddObjectLayer(box);
+        ASSERT_TRUE(doc->GetCurrentObject() && doc->GetCurrentObject()->HasStyle());
+        EXPECT_TRUE(enabled(id));
+        FCObjImage drawn;
+        canvas().FlattenVisibleLayers(drawn, 0xFFFFFF, 255);
+        command(id);
+        EXPECT_FALSE(doc->GetCurrentObject()->HasStyle());
+        // The shape's pixels stay as they were drawn.
+        FCObjImage after;
+        canvas().FlattenVisibleLayers(after, 0xFFFFFF, 255);
+        EXPECT_EQ(pixelOf(after, 10, 8), pixelOf(drawn, 10, 8));
+        EXPECT_EQ(pixelOf(after, 20, 14), pixelOf(drawn, 20, 14));
+        EXPECT_EQ(canvas().HasSelection(), id == 33026);
+        if (id == 33026) {
+            const RECT rc = canvas().GetSelection().GetCanvasRect();
+            EXPECT_EQ(rc.left, 10);
+            EXPECT_EQ(rc.top, 8);
+        }
+    }
 }
 
 TEST_F(PainterCommands, AShadowOnASelectionIsRefusedWithItsMessage)

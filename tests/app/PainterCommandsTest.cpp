@@ -7,6 +7,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
+#include "outputs/CFTPOptions.h"
 #include "outputs/CImageFile.h"
 #include "drawing/CBoxObj.h"
 #include "platform/pack/CBCGPRibbonBar.h"
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 
 using namespace editor_ids;
 
@@ -352,6 +354,38 @@ TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCan
                  {40023, false}, {40024, false}, {40026, false}, {40007, true},  {40028, false}};
     for (const auto& k : kinds)
         EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
+}
+
+TEST_F(PainterCommands, AFailingOutputReportsItselfAndLeavesTheDocumentAsItWas)
+{
+    // An upload to a port nobody listens on.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int port = closed.serverPort();
+    closed.close();
+    auto* ftp = dynamic_cast<CFTPOptions*>(doc->GetOutputs().m_Default[0].get());
+    ASSERT_NE(ftp, nullptr);
+    ftp->m_strHostname = "127.0.0.1";
+    ftp->m_nHostPort = port;
+    ftp->m_strUsername = "user";
+    command(ID_EFFECT_FIRST + 16); // Invert, then saved as the output asks
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::YesNo || (r.type & 0xF) == MB_YESNOCANCEL || (r.type & 0xF) == MB_YESNO)
+            a.result = IDYES;
+        return a;
+    });
+    const FCObjImage before = layer();
+    const int steps = undoSteps();
+    command(40006);
+    // Asked to save first, then told the upload failed.
+    const auto told = prompts.Of(PromptRequest::MessageBox);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told.back().text.startsWith("Failed to Log on to the ftp-server")) << told.back().text.toStdString();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(doc->GetPathName(), path);
+    for (const QPoint p : {QPoint(0, 0), QPoint(10, 7), QPoint(63, 47)})
+        EXPECT_EQ(pixelOf(layer(), p.x(), p.y()), pixelOf(before, p.x(), p.y()));
 }
 
 TEST_F(PainterCommands, PrintingPutsTheViewPictureAtTheCornerAtThePrintersResolution)

@@ -423,6 +423,11 @@ bool CPainterMainFrame::CreateStatusBar()
     slider->SetRange(0, kZoomSliderMax);
     slider->SetPos(kZoomSliderStart);
     m_pStatusBar->AddExtendedElement(std::move(slider), QStringLiteral("Zoom Slider"));
+    // The zoom pane and the slider keep their own widths at the right end, with the slider's
+    // buttons beside its track, however wide the window is.
+    for (const UINT id : {ID_ZOOM_PANE, ID_ZOOM_SLIDER})
+        if (QWidget* w = m_pStatusBar->FindByID(id)->GetWidget())
+            w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return true;
 }
 

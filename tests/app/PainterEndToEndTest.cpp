@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -215,6 +216,13 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
             if (pane->GetTaskButton(g, t)->text() == "Invert")
                 invert = pane->GetTaskButton(g, t);
     ASSERT_NE(invert, nullptr);
+    // Scrolled into the pane's view, as a person scrolls to it.
+    for (QWidget* w = invert->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(invert);
+            break;
+        }
+    ASSERT_TRUE(WaitFor([&] { return invert->isVisible() && !invert->visibleRegion().isEmpty(); }));
     // The rectangle is a shape: the editor asks to make it pixels first, which is a step of its
     // own, and then inverts it.
     clickInNextDialog("Yes");

@@ -3,7 +3,10 @@
 // dropped and recent files, and a screenshot of the window with an image open.
 
 #include "app/Ids.h"
+#include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
+#include "capture/options/CCursorOptions.h"
+#include "outputs/CImageFile.h"
 #include "engine/CDlgOption.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
@@ -27,6 +30,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -362,6 +366,49 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
     EXPECT_EQ(frame->GetChildFrames().size(), 1);
     ASSERT_FALSE(prompts.asked.empty());
     EXPECT_TRUE(prompts.asked.back().text.startsWith("failed to open")) << prompts.asked.back().text.toStdString();
+}
+
+TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    // A screen profile whose picture is shown in the editor, with an output of its own.
+    CImageCapture profile;
+    profile.Input = 0;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 1;
+    profile.Outputs->AddResult(new CImageFile);
+    profile.Outputs->m_nSelectionMask = 0x10;
+    CImageCapture::EditorToFront = 1;
+    ASSERT_TRUE(profile.Capture());
+
+    // The editor has the file the capture wrote.
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_NE(doc, nullptr);
+    const QString shot = doc->GetPathName();
+    ASSERT_TRUE(QFileInfo(shot).isFile()) << shot.toStdString();
+    // The canvas is the file.
+    FCObjImage flat;
+    doc->GetCanvas().FlattenVisibleLayers(flat, 0xFFFFFF, 255);
+    const QImage image(shot);
+    ASSERT_EQ(flat.Width(), image.width());
+    ASSERT_EQ(flat.Height(), image.height());
+    for (int y = 0; y < image.height(); y += 37)
+        for (int x = 0; x < image.width(); x += 37) {
+            const BYTE* p = flat.GetBits(x, y);
+            ASSERT_EQ(qRgb(p[2], p[1], p[0]), image.pixel(x, y) | 0xFF000000) << x << "," << y;
+        }
+    // The document's outputs are a copy of the profile's.
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x10);
+    profile.Outputs->m_nSelectionMask = 0x2;
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x10);
+    const auto frameWindow = frame->GetSafeHwnd()->winId();
+    EXPECT_TRUE(apptest::WaitUntil([&] { return activeWindow() == frameWindow; }))
+        << std::hex << activeWindow() << " " << frameWindow;
 }
 
 TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)

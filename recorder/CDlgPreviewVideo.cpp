@@ -17,8 +17,11 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 #include <mutex>
@@ -113,8 +116,23 @@ BOOL CDlgPreviewVideo::OnInitDialog()
 
     m_player = new QMediaPlayer(dialog);
     m_player->setVideoOutput(m_video);
+    QObject::connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, dialog,
+                     [this](const QVideoFrame& frame) {
+                         if (frame.isValid())
+                             m_bPictureShown = true;
+                     });
+    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, dialog,
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::LoadedMedia ||
+                             status == QMediaPlayer::BufferedMedia)
+                             m_bLoaded = true;
+                         if (status == QMediaPlayer::EndOfMedia)
+                             RetryWithoutPicture();
+                     });
     QObject::connect(m_player, &QMediaPlayer::errorOccurred, dialog,
                      [this](QMediaPlayer::Error, const QString& text) {
+                         if (RetryWithoutPicture())
+                             return;
                          // The outputs still run on a file that cannot be played here.
                          m_message->setText("This video cannot be played here: " + text);
                          m_message->show();
@@ -122,9 +140,25 @@ BOOL CDlgPreviewVideo::OnInitDialog()
     CDialog::OnInitDialog();
     if (!m_strPath.isEmpty()) {
         m_player->setSource(QUrl::fromLocalFile(m_strPath));
-        m_player->play();
+        // Started from the event loop, once the dialog is on screen and the thread is free to
+        // answer the back end.
+        QTimer::singleShot(0, m_player, [this] {
+            ++m_nPlayAttempts;
+            m_player->play();
+        });
     }
     return TRUE;
+}
+
+bool CDlgPreviewVideo::RetryWithoutPicture()
+{
+    constexpr int kMostAttempts = 4;
+    if (m_bPictureShown || !m_bLoaded || m_nPlayAttempts >= kMostAttempts)
+        return false;
+    ++m_nPlayAttempts;
+    m_player->stop();
+    QTimer::singleShot(200, m_player, [this] { m_player->play(); });
+    return true;
 }
 
 QString CDlgPreviewVideo::GetPlayerMessage() const

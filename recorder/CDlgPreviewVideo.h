@@ -33,8 +33,16 @@ public:
     QString GetPlayerMessage() const;
 
 private:
+    // Plays the file again when it loaded but showed no picture: the media back end gives up on
+    // its video surface when the user-interface thread is slow to answer (a busy machine), and
+    // then plays on without one.
+    bool RetryWithoutPicture();
+
     COutputs* m_pOutputs;
     QString m_strPath;
+    int m_nPlayAttempts = 0;
+    bool m_bPictureShown = false;
+    bool m_bLoaded = false;
     QMediaPlayer* m_player = nullptr;
     QVideoWidget* m_video = nullptr;
     QLabel* m_message = nullptr;

@@ -4,6 +4,7 @@
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjTextLayer.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "controls/CImageFileDlg.h"
 #include "capture/options/CaptureResult.h"
 #include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
@@ -12,10 +13,15 @@
 #include "editor/PainterDialogs.h"
 #include "engine/CDlgPrompt.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "outputs/CMailOptions.h"
+#include "outputs/CWallpaperOptions.h"
 #include "outputs/ClipboardOutput.h"
+#include "outputs/DesktopProgram.h"
+#include "outputs/Wallpaper.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/registry/AppProfile.h"
@@ -85,19 +91,6 @@ QString WriteFailureReason(int error)
     if (error != 0)
         return QString::fromLocal8Bit(std::strerror(error));
     return QStringLiteral("The file could not be written.");
-}
-
-// The filter of the savable image types, as the prompts take it ("Name|*.a;*.b|...||").
-QString SavableImageFilter()
-{
-    QString filter;
-    for (int n = 1; n < GetImageTypeCount(); ++n) {
-        const ImageFileTypeRow* row = GetImageTypeRow(n);
-        if (!row || !row->bCanSave)
-            continue;
-        filter += GetImageTypeDescription(n) + '|' + QString::fromLatin1(row->szFilter) + '|';
-    }
-    return filter + '|';
 }
 
 // The depth to save at: the one asked for when the type can hold it, else the deepest it can.
@@ -238,6 +231,16 @@ BEGIN_MESSAGE_MAP(CPainterDoc, CDocument)
     ON_COMMAND(ID_SCREEN_NOTE, OnScreenNote)
     ON_COMMAND(ID_OUTPUT_TOOLS, OnNoAction)
     ON_COMMAND(ID_OUTPUT_WALLPAPER, OnNoAction)
+    ON_COMMAND(ID_WALLPAPER_CENTERED, OnSetWallpaperCentered)
+    ON_UPDATE_COMMAND_UI(ID_WALLPAPER_CENTERED, OnUpdateWallpaper)
+    ON_COMMAND(ID_WALLPAPER_TILED, OnSetWallpaperTiled)
+    ON_UPDATE_COMMAND_UI(ID_WALLPAPER_TILED, OnUpdateWallpaper)
+    ON_COMMAND(ID_WALLPAPER_STRETCHED, OnSetWallpaperStretched)
+    ON_UPDATE_COMMAND_UI(ID_WALLPAPER_STRETCHED, OnUpdateWallpaper)
+    ON_COMMAND(ID_WALLPAPER_REMOVE, OnRemoveWallpaper)
+    ON_UPDATE_COMMAND_UI(ID_WALLPAPER_REMOVE, OnUpdateAlwaysEnabled)
+    ON_COMMAND(ID_FILE_SEND_MAIL, OnFileSendMail)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SEND_MAIL, OnUpdateFileSendMail)
 END_MESSAGE_MAP()
 
 // --- construction --------------------------------------------------------------------------------
@@ -621,26 +624,20 @@ void CPainterDoc::ReportSaveFailure(const QString& path)
     AskMessage(FormatSaveError(path, m_nSaveDepth, m_strLastError), MB_OK | MB_ICONERROR);
 }
 
-bool CPainterDoc::AskImageFileName(QString& path, int& type, int& depth, const QString& title)
+bool CPainterDoc::AskImageFileName(QString& path, int& type, int& depth)
 {
-    PromptRequest request;
-    request.kind = PromptRequest::ImageFile;
-    request.text = title;
-    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    request.filter = SavableImageFilter();
-    QStringList extensions;
-    GetImageTypeExtensions(type, extensions);
-    request.defaultExt = extensions.value(0);
-    request.path = path;
-    request.colorDepth = depth;
-    const PromptAnswer answer = Ask(request);
-    if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.front().isEmpty())
+    int chosenType = type;
+    int chosenDepth = depth;
+    if (!PromptImageFileName(path, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, &chosenType,
+                             &chosenDepth) ||
+        path.isEmpty())
         return false;
-    path = answer.paths.front();
-    if (const int chosen = GetImageTypeFromPath(path))
-        type = chosen;
-    if (answer.colorDepth > 0)
-        depth = answer.colorDepth;
+    // The file is written in the type its name says; the chosen filter counts for a name
+    // without a known extension.
+    const int byName = GetImageTypeFromPath(path);
+    type = byName ? byName : chosenType;
+    if (chosenDepth > 0)
+        depth = chosenDepth;
     return true;
 }
 
@@ -673,7 +670,7 @@ BOOL CPainterDoc::DoSave(const QString& pathIn, BOOL bReplace)
                 proposed += GetImageTypeFilter(m_nSaveType).mid(1, 4);
         }
         path = proposed;
-        if (!AskImageFileName(path, m_nSaveType, m_nSaveDepth, QStringLiteral("Save Image"))) {
+        if (!AskImageFileName(path, m_nSaveType, m_nSaveDepth)) {
             m_nSaveType = oldType;
             m_nSaveDepth = oldDepth;
             return FALSE;
@@ -766,7 +763,7 @@ void CPainterDoc::OnExportCurrentLayer()
         return;
     QString path;
     int type = kExportLayerType, depth = kExportLayerDepth;
-    if (!AskImageFileName(path, type, depth, QStringLiteral("Save Image")) || !MayWriteTarget(path))
+    if (!AskImageFileName(path, type, depth) || !MayWriteTarget(path))
         return;
     CWaitCursor wait;
     FCObjImage copy(*layer);
@@ -1390,4 +1387,76 @@ void CPainterDoc::OnScreenNote()
     CaptureResult result;
     result.Files << m_strPathName;
     note.Output(result);
+}
+
+// The wallpaper takes the edited picture, not the file as it was opened: what the user sees is
+// what goes on the desktop.
+BOOL CPainterDoc::ApplyWallpaper(int style)
+{
+    FCObjImage flat;
+    m_Canvas.FlattenVisibleLayers(flat, g_canvasBackground, 255);
+    if (!flat.IsValidImage())
+        return FALSE;
+    CWallpaperOptions wallpaper;
+    wallpaper.m_nWallpaperOutput = style;
+    CaptureResult result;
+    result.Image = &flat;
+    return wallpaper.Output(result) == 1;
+}
+
+void CPainterDoc::OnSetWallpaperCentered()
+{
+    ApplyWallpaper(WallpaperStyle::Centred);
+}
+
+void CPainterDoc::OnSetWallpaperTiled()
+{
+    ApplyWallpaper(WallpaperStyle::Tiled);
+}
+
+void CPainterDoc::OnSetWallpaperStretched()
+{
+    ApplyWallpaper(WallpaperStyle::Stretched);
+}
+
+void CPainterDoc::OnRemoveWallpaper()
+{
+    RemoveWallpaper();
+}
+
+void CPainterDoc::OnUpdateWallpaper(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0);
+}
+
+void CPainterDoc::OnFileSendMail()
+{
+    QString file = m_strPathName;
+    if (file.isEmpty() || IsModified() || !QFileInfo::exists(file)) {
+        FCObjImage flat;
+        m_Canvas.FlattenVisibleLayers(flat, g_canvasBackground, g_transparentBackground ? 0 : 255);
+        if (!flat.IsValidImage())
+            return;
+        // The title can hold anything a window title can: only its plain file name is used.
+        QString name = QFileInfo(GetTitle()).completeBaseName();
+        name.remove(QLatin1Char('/'));
+        if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+            name = QStringLiteral("Image");
+        const QDir folder(quorvex::DataFolder());
+        folder.mkpath(QStringLiteral("."));
+        file = folder.filePath(name + QStringLiteral(".png"));
+        if (!flat.Save(file.toStdString())) {
+            AskMessage(QStringLiteral("The picture could not be written to %1.").arg(file),
+                       MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    CMailOptions mail;
+    mail.m_strSubject = GetTitle();
+    mail.OpenInMailProgram({}, {}, {file});
+}
+
+void CPainterDoc::OnUpdateFileSendMail(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0 && HasDesktopProgram(QStringLiteral("xdg-email")));
 }

@@ -143,6 +143,16 @@ public:
     void OnOutputNow();
     void OnPrinterOutput(UINT nID);
     void OnScreenNote();
+    // The flattened canvas as the desktop wallpaper in the style given (0 centred, 1 tiled,
+    // 2 stretched); false when there is no picture or it could not be shown.
+    BOOL ApplyWallpaper(int style);
+    void OnSetWallpaperCentered();
+    void OnSetWallpaperTiled();
+    void OnSetWallpaperStretched();
+    void OnRemoveWallpaper();
+    // The user's mail program with the picture attached: the document's file when it is saved
+    // and unchanged, else the flattened canvas written as "<title>.png" in the data folder.
+    void OnFileSendMail();
 
 private:
     // The hint's object travels as the framework's hint pointer; views read it by hint number.
@@ -153,7 +163,7 @@ private:
     void LoadFileImage(const QString& path);
     bool WriteMultiLayerFile(const QString& path);
     void ReportSaveFailure(const QString& path);
-    bool AskImageFileName(QString& path, int& type, int& depth, const QString& title);
+    bool AskImageFileName(QString& path, int& type, int& depth);
     FCObjLayer* CurrentLayer() const { return m_Canvas.GetCurrentLayer(); }
     void ReorderLayers(std::vector<FCObjLayer*> order);
     void MergeLayers(std::vector<int> indexes);
@@ -184,6 +194,8 @@ private:
     void OnHistogram();
     void OnHandleMode(UINT nID);
     void OnNoAction() {}
+    void OnUpdateWallpaper(CCmdUI* pCmdUI);
+    void OnUpdateFileSendMail(CCmdUI* pCmdUI);
 
     void OnUpdatePreviousImage(CCmdUI* pCmdUI);
     void OnUpdateNextImage(CCmdUI* pCmdUI);

@@ -27,8 +27,10 @@ public:
     QString m_strSubject;
     QString m_strMessage;
 
+    // The user's mail program with a new message of this subject and body, the files attached.
+    bool OpenInMailProgram(const QStringList& to, const QStringList& cc, const QStringList& files);
+
 private:
     bool SendDirectly(const MailServerSettings& server, const QStringList& to,
                       const QStringList& cc, const QStringList& files);
-    bool OpenInMailProgram(const QStringList& to, const QStringList& cc, const QStringList& files);
 };

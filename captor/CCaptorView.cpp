@@ -2,7 +2,13 @@
 
 #include "captor/CCaptorDoc.h"
 #include "captor/CCaptorMainFrame.h"
+#include "captor/CPageSCHotKey.h"
+#include "captor/CPageSCSetup.h"
+#include "captor/CPageSCToolBar.h"
+#include "captor/CPageSkinSetting.h"
 #include "captor/Ids.h"
+#include "controls/CFileTypePage.h"
+#include "platform/pack/CBCGPPropertySheet.h"
 #include "capture/CCapture.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
@@ -23,7 +29,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +48,8 @@ namespace {
 
 const UINT kClickPrintScreen = RegisterWindowMessage(msgnames::kClickPrintScreen);
 bool s_bMenuHintPending = true;
+// While the options sheet is open a second options command does nothing.
+bool s_bInOptions = false;
 
 constexpr UINT kTrayIconId = 114;
 constexpr int kMenuInput = 7;
@@ -153,6 +163,11 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND(ID_SAVE_PROFILE, OnSaveProfile)
     ON_COMMAND(ID_SAVE_PROFILE_AS, OnSaveProfileAs)
     ON_MESSAGE(WM_PROFILE_CHOSEN, OnProfileSelected)
+    ON_COMMAND(ID_OPTIONS, OnOptions)
+    ON_COMMAND(ID_OPTIONS_FIRST_PAGE, OnOptions)
+    ON_COMMAND_EX(ID_ONECLICK_IMAGE_OPTIONS, OnOneClickOptions)
+    ON_COMMAND_EX(ID_ONECLICK_TEXT_OPTIONS, OnOneClickOptions)
+    ON_COMMAND_EX(ID_ONECLICK_VIDEO_OPTIONS, OnOneClickOptions)
 END_MESSAGE_MAP()
 
 CCaptorView::CCaptorView() : CFormView(IDD_CAPTOR_FORM) {}
@@ -689,4 +704,110 @@ void CCaptorView::OnExitFromTray()
 {
     if (CFrameWnd* frame = ownerFrame())
         frame->PostMessage(WM_CLOSE);
+}
+
+// Program options and one-click options.
+
+BOOL CCaptorView::OnOptions()
+{
+    if (s_bInOptions)
+        return FALSE;
+    s_bInOptions = true;
+    CommonSettings* common = CommonSettings::Instance();
+    CaptureManager* manager = GetCaptureManager();
+    CBCGPPropertySheet sheet(GetTextBeforeNewline(LoadStringText(IDS_OPTIONS_TITLE)), ownerFrame());
+    CPageSCHotKey hotkeys(CPageSCHotKey::IDD_COMMON);
+    hotkeys.m_table = common->CommonHotkeys;
+    hotkeys.m_bActive = common->ActiveCommonHotkeys;
+    CPageSCSetup setup;
+    setup.m_bPreviewForeground = common->PreviewForeground;
+    setup.m_bUseTray = common->UseTray;
+    setup.m_bUseZoomWindow = common->UseZoomWindow;
+    setup.m_bAssertTextWnd = common->AssertTextWnd;
+    setup.m_bPlayAudio = common->PlayAudio;
+    setup.m_bRootStart = common->RootStart;
+    setup.m_nDelay = manager ? manager->Delay : 300;
+    CPageSkinSetting skin;
+    CFileTypePage fileTypes;
+    sheet.AddPage(&hotkeys);
+    sheet.AddPage(&setup);
+    sheet.AddPage(&skin);
+    sheet.AddPage(&fileTypes);
+
+    // The sheet has no Apply button, and is large enough for its widest page from the start
+    // (the other pages are made only when first shown).
+    sheet.Create();
+    if (QWidget* window = sheet.GetSafeHwnd()) {
+        if (auto* box = window->findChild<QDialogButtonBox*>())
+            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
+                apply->hide();
+        window->resize(window->sizeHint().expandedTo(QSize(520, 400)));
+    }
+
+    common->UnregisterAllHotkeys(GetSafeHwnd());
+    if (common->MonitorPrintScreen)
+        common->UnloadInputHook(GetSafeHwnd());
+    const bool ok = sheet.DoModal() == IDOK;
+    if (ok) {
+        common->CommonHotkeys = hotkeys.m_table;
+        common->ActiveCommonHotkeys = hotkeys.m_bActive;
+        common->PreviewForeground = setup.m_bPreviewForeground;
+        common->UseTray = setup.m_bUseTray;
+        common->UseZoomWindow = setup.m_bUseZoomWindow;
+        common->AssertTextWnd = setup.m_bAssertTextWnd;
+        common->PlayAudio = setup.m_bPlayAudio;
+        common->RootStart = setup.m_bRootStart;
+        // The delay is kept only on OK: Cancel leaves the one already in use.
+        if (manager)
+            manager->Delay = int(setup.m_nDelay);
+        common->Save();
+    }
+    if (common->MonitorPrintScreen)
+        common->LoadInputHook(GetSafeHwnd());
+    common->RegisterAllHotkeys(GetSafeHwnd());
+    if (CCapture* profile = GetProfile())
+        SetProfileHotkey(UINT(profile->VirtualKey), UINT(profile->Modifier));
+    s_bInOptions = false;
+    if (!WriteAutoStartEntry(common->RootStart != 0, QCoreApplication::applicationFilePath())) {
+        AskMessage(LoadStringText(IDS_AUTOSTART_FAILED).arg(AutoStartEntryPath()), MB_OK | MB_ICONWARNING);
+        common->RootStart = 0;
+    }
+    return ok;
+}
+
+BOOL CCaptorView::OnOneClickOptions(UINT nID)
+{
+    const int kind = nID == ID_ONECLICK_TEXT_OPTIONS ? hotkeys::kOneClickText
+                     : nID == ID_ONECLICK_VIDEO_OPTIONS ? hotkeys::kOneClickVideo
+                                                        : hotkeys::kOneClickImage;
+    CCapture* oneClick = kind == hotkeys::kOneClickText    ? static_cast<CCapture*>(GetOneClickTextCapture())
+                         : kind == hotkeys::kOneClickVideo ? static_cast<CCapture*>(GetOneClickVideoCapture())
+                                                           : static_cast<CCapture*>(GetOneClickImageCapture());
+    if (!oneClick)
+        return TRUE;
+    CommonSettings* common = CommonSettings::Instance();
+    const UINT templates[] = {CPageSCToolBar::IDD_IMAGE, CPageSCToolBar::IDD_TEXT, CPageSCToolBar::IDD_VIDEO};
+    CPageSCToolBar dlg(templates[kind - 1], ownerFrame());
+    dlg.m_pProfile->CopyFrom(*oneClick);
+    dlg.m_table = common->OneClickTable(kind);
+    dlg.m_bActive = common->OneClickActive(kind);
+    dlg.m_bMonitorPrintScreen = common->MonitorPrintScreen;
+    const bool image = kind == hotkeys::kOneClickImage;
+    if (common->OneClickActive(kind))
+        common->UnregisterOneClickHotkeys(kind, GetSafeHwnd());
+    if (image && common->MonitorPrintScreen)
+        common->UnloadInputHook(GetSafeHwnd());
+    if (dlg.DoModal() == IDOK) {
+        common->OneClickTable(kind) = dlg.m_table;
+        common->OneClickActive(kind) = dlg.m_bActive;
+        oneClick->CopyFrom(*dlg.m_pProfile);
+        if (image)
+            common->MonitorPrintScreen = dlg.m_bMonitorPrintScreen;
+        common->Save();
+    }
+    if (common->OneClickActive(kind))
+        common->RegisterOneClickHotkeys(kind, GetSafeHwnd());
+    if (image && common->MonitorPrintScreen)
+        common->LoadInputHook(GetSafeHwnd());
+    return TRUE;
 }

@@ -78,6 +78,10 @@ public:
     BOOL OnOneClickVideo(UINT nID);
     void OnToggleMainWindow();
     void OnExitFromTray();
+    // The program options sheet; TRUE when it was closed with OK.
+    BOOL OnOptions();
+    // The one-click options dialog of the command's kind.
+    BOOL OnOneClickOptions(UINT nID);
 
     QAbstractButton* GetButton(UINT nID) const;
     QLabel* GetHotkeyLabel() const;

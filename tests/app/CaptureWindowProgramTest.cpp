@@ -192,40 +192,8 @@ public:
         XSync(d, False);
     }
 
-    void Chord(KeySym key)
-    {
-        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
-        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-        const KeyCode code = XKeysymToKeycode(d, key);
-        XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
-        XTestFakeKeyEvent(d, shift, True, CurrentTime);
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-        XTestFakeKeyEvent(d, code, False, CurrentTime);
-        XTestFakeKeyEvent(d, shift, False, CurrentTime);
-        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
-        XSync(d, False);
-    }
-
-    // Whether another client holds the chord: grabbing it ourselves is refused.
-    bool Grabbed(KeySym key)
-    {
-        static bool refused;
-        refused = false;
-        XSync(d, False);
-        auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
-            if (e->error_code == BadAccess)
-                refused = true;
-            return 0;
-        });
-        const KeyCode code = XKeysymToKeycode(d, key);
-        XGrabKey(d, code, ControlMask | ShiftMask, x.Root(), False, GrabModeAsync, GrabModeAsync);
-        XSync(d, False);
-        if (!refused)
-            XUngrabKey(d, code, ControlMask | ShiftMask, x.Root());
-        XSync(d, False);
-        XSetErrorHandler(previous);
-        return refused;
-    }
+    void Chord(KeySym key) { x.Chord(key); }
+    bool Grabbed(KeySym key) { return x.Grabbed(key); }
 
     // The window manager is asked to iconify the client, as its minimise button does.
     void Minimise(Window w)

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,43 @@ public:
     {
         XDeleteProperty(d, w, XInternAtom(d, prop, False));
         XSync(d, False);
+    }
+
+    // Control+Shift and the key, pressed and released through XTest.
+    void Chord(KeySym key)
+    {
+        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        const KeyCode code = XKeysymToKeycode(d, key);
+        XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+        XTestFakeKeyEvent(d, shift, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XTestFakeKeyEvent(d, shift, False, CurrentTime);
+        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+        XSync(d, False);
+    }
+
+    // Whether another client holds Control+Shift and the key: grabbing it here is refused. A
+    // grab that succeeds is given back at once.
+    bool Grabbed(KeySym key)
+    {
+        static bool refused;
+        refused = false;
+        XSync(d, False);
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess)
+                refused = true;
+            return 0;
+        });
+        const KeyCode code = XKeysymToKeycode(d, key);
+        XGrabKey(d, code, ControlMask | ShiftMask, Root(), False, GrabModeAsync, GrabModeAsync);
+        XSync(d, False);
+        if (!refused)
+            XUngrabKey(d, code, ControlMask | ShiftMask, Root());
+        XSync(d, False);
+        XSetErrorHandler(previous);
+        return refused;
     }
 
     int MapState(Window w)

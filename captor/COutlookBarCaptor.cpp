@@ -69,9 +69,13 @@ BOOL COutlookBarCaptor::AddProfilePages(CCapture* profile, CBCGPOutlookWnd* outl
         if (!sheet || !sheet->GetSafeHwnd())
             return FALSE;
         outlook->AddTab(sheet->GetSafeHwnd(), LoadStringText(page.labelId), page.image, FALSE);
+        CWnd* added = sheet.get();
         (page.flag == kInputPage    ? m_pInputSheet
          : page.flag == kEffectPage ? m_pEffectSheet
                                     : m_pOutputSheet) = std::move(sheet);
+        // The sheet tells the bar its real label now that its page exists.
+        if (auto* quorvexSheet = dynamic_cast<CSheetQuorvex*>(added))
+            quorvexSheet->RefreshDescription();
     }
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "captor/CCaptorDoc.h"
 #include "captor/CCaptorMainFrame.h"
 #include "captor/CCaptorView.h"
+#include "captor/COutlookBarCaptor.h"
 #include "captor/Ids.h"
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
@@ -14,7 +15,9 @@
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
 #include "pages/CSheetInput.h"
+#include "platform/pack/CBCGPOutlookBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
+#include "resources/Ids.h"
 #include "settings/CommonSettings.h"
 #include "settings/VirtualKeyTable.h"
 #include "tests/app/AppFixture.h"
@@ -253,6 +256,46 @@ TEST_F(CaptureWindow, SwitchingModesKeepsTheCommonPartAndLosesFiltersAndOutputs)
     EXPECT_EQ(view->GetProfile(), same);
     EXPECT_FALSE(doc()->IsModified());
     EXPECT_EQ(frame->GetOutlookBar()->GetRebuildCount(), rebuilds + 2);
+}
+
+TEST_F(CaptureWindow, TheBarKeepsItsPagesForAnEditAndRebuildsThemForAnotherProfile)
+{
+    COutlookBarCaptor* bar = frame->GetOutlookBar();
+    CBCGPOutlookWnd* outlook = bar->GetUnderlinedWindow();
+    ASSERT_NE(outlook, nullptr);
+    ASSERT_GT(outlook->GetTabCount(), 0);
+    // The input sheet announced its label once its page existed.
+    EXPECT_TRUE(outlook->GetTabLabel(0).startsWith("Input > ")) << outlook->GetTabLabel(0).toStdString();
+    const int rebuilds = bar->GetRebuildCount();
+    CWnd* inputs = bar->GetInputSheet();
+
+    // An option edited on the same profile keeps the pages.
+    view->GetButton(IDC_MULTIPLE_AREAS)->click();
+    ASSERT_TRUE(doc()->IsModified());
+    EXPECT_EQ(bar->GetRebuildCount(), rebuilds);
+    EXPECT_EQ(bar->GetInputSheet(), inputs);
+
+    // Another profile file of the same mode: a new object, so new pages bound to it.
+    const QString path = testsupport::TempPath("other.qvp");
+    CImageCapture other;
+    other.Description = "the other one";
+    ASSERT_TRUE(SaveCaptureProfileFile(path, &other));
+    doc()->SetModifiedFlag(FALSE);
+    view->SendMessage(WM_PROFILE_CHOSEN, WPARAM(&path), 0);
+    ASSERT_EQ(view->GetProfile()->Description, "the other one");
+    EXPECT_EQ(view->GetProfile()->Mode, CaptureMode::Image);
+    EXPECT_EQ(bar->GetRebuildCount(), rebuilds + 1);
+    EXPECT_EQ(bar->GetShownProfile(), view->GetProfile());
+
+    // Image to video rebuilds them as well.
+    view->GetButton(IDC_VIDEO_MODE)->click();
+    EXPECT_EQ(bar->GetRebuildCount(), rebuilds + 2);
+
+    // A sheet's label message names the page it is about.
+    const QString label = "Input > Somewhere";
+    EXPECT_TRUE(bar->SendMessage(ids::WM_SHEET_DESCRIPTION, 0, LPARAM(&label)));
+    EXPECT_EQ(outlook->GetTabLabel(0), label);
+    EXPECT_FALSE(bar->SendMessage(ids::WM_SHEET_DESCRIPTION, 7, LPARAM(&label)));
 }
 
 TEST_F(CaptureWindow, TheOptionButtonsFollowTheMode)

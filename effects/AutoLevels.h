@@ -43,6 +43,9 @@ public:
     // Index 0 blue, 1 green, 2 red.
     int GetInputLow(int i) const { return m_InputLow[i]; }
     int GetInputHigh(int i) const { return m_InputHigh[i]; }
+    bool IsAuto() const { return m_bAuto; }
+    // Bit 0 red, bit 1 green, bit 2 blue.
+    int GetChannels() const { return (m_bChannelR ? 1 : 0) | (m_bChannelG ? 2 : 0) | (m_bChannelB ? 4 : 0); }
 
 private:
     void SetAutoRange(const class ImageHistogram& histogram, int nChannel, int index);

@@ -61,6 +61,9 @@ public:
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetWidth() const { return m_nWidth; }
+    int GetDirection() const { return m_nDirect; }
+    int GetOpacity() const { return m_nOpacity; }
+    RGBQUAD GetColor() const { return m_crBlind; }
 
 private:
     int m_nDirect;
@@ -92,6 +95,7 @@ public:
     bool LoadFromRegistry(const std::string& key) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
+    int GetDepth() const { return m_nDepth; }
 
 private:
     int m_nSize;

@@ -132,6 +132,9 @@ public:
 
     // Horizontal offset of row y.
     double GetRippleOffset(int y) const;
+    int GetWavelength() const { return m_nWavelength; }
+    int GetAmplitude() const { return m_nAmplitude; }
+    bool IsSine() const { return m_bSinType; }
 
 protected:
     bool GetSourcePoint(int x, int y, double& sx, double& sy) override;

@@ -11,6 +11,9 @@ public:
     FCPixelSoftGlow(int nRadius, int nBrightness, int nContrast);
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
+    int GetRadius() const { return m_nRadius; }
+    int GetBrightness() const { return m_nBrightness; }
+    int GetContrast() const { return m_nContrast; }
 
 private:
     int m_nRadius;

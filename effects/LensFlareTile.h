@@ -57,6 +57,10 @@ public:
     double GetCos() const { return m_fCos; }
     double GetFrequency() const { return m_fScale; }
     double GetStrength() const { return m_fCurvature; }
+    // The limited arguments.
+    int GetAngle() const { return m_nAngle; }
+    int GetSquareSize() const { return m_nSize; }
+    int GetCurvature() const { return m_nCurvature; }
 
 private:
     void Init(int nAngle, int nSquareSize, int nCurvature);

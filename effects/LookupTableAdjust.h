@@ -22,6 +22,8 @@ public:
     virtual int ComputeTableEntry(int nValue) = 0;
 
     int TableEntry(int nValue) const { return m_LUT[nValue & 0xFF]; }
+    // Bit 0 red, bit 1 green, bit 2 blue.
+    int GetChannels() const { return (m_bChannelR ? 1 : 0) | (m_bChannelG ? 2 : 0) | (m_bChannelB ? 4 : 0); }
 
 protected:
     int m_LUT[256] = {};

@@ -51,6 +51,11 @@ public:
     BOOL Load(const QString& key) override;
 
     FCSinglePixelProcessBase* GetProcessor() const { return m_pProcessor.get(); }
+    // The old processor is deleted.
+    void SetProcessor(std::unique_ptr<FCSinglePixelProcessBase> processor)
+    {
+        m_pProcessor = std::move(processor);
+    }
 
 private:
     std::unique_ptr<FCSinglePixelProcessBase> m_pProcessor;

@@ -124,6 +124,12 @@ CFilter* CFilters::GetFilter(int index) const
     return index >= 0 && index < GetCount() ? m_Result[size_t(index)].get() : nullptr;
 }
 
+void CFilters::ReplaceDefaultFilter(int index, std::unique_ptr<CFilter> filter)
+{
+    if (index >= 0 && index < GetDefaultCount() && filter)
+        m_Default[size_t(index)] = std::move(filter);
+}
+
 CFilter* CFilters::GetDefaultFilter(int index) const
 {
     return index >= 0 && index < GetDefaultCount() ? m_Default[size_t(index)].get() : nullptr;

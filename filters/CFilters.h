@@ -55,6 +55,9 @@ public:
     CFilter* GetFilter(int index) const;
     int GetDefaultCount() const { return int(m_Default.size()); }
     CFilter* GetDefaultFilter(int index) const;
+    // The Default entry at index is deleted and the filter takes its place; an index outside the
+    // list is ignored.
+    void ReplaceDefaultFilter(int index, std::unique_ptr<CFilter> filter);
 
 protected:
     using FilterList = std::vector<std::unique_ptr<CFilter>>;

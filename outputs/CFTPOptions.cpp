@@ -234,3 +234,11 @@ bool CFTPOptions::Upload(const QStringList& files)
                    MB_OK | MB_ICONERROR);
     return refused.isEmpty();
 }
+
+QStringList FirewallSchemeNames()
+{
+    QStringList names;
+    for (const char* name : kSchemeNames)
+        names.append(QString::fromLatin1(name));
+    return names;
+}

@@ -4,6 +4,8 @@
 
 #include "outputs/COutput.h"
 
+#include <QStringList>
+
 // The FTP client's logon record.
 struct CFTPLogonInfo
 {
@@ -70,6 +72,9 @@ constexpr int UserFireIdAtRemoteHost = 6;
 constexpr int UserRemoteIdAtRemoteHostFireId = 7;
 constexpr int UserRemoteIdAtFireIdAtRemoteHost = 8;
 } // namespace FirewallScheme
+
+// The names of the firewall logon schemes, in FirewallScheme order.
+QStringList FirewallSchemeNames();
 
 // The remote folder and a file name joined by one "/" ("//incoming" and "a.png" give
 // "/incoming/a.png"); an empty folder is the logon folder.

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CaptureResult;
+class CNameTemplate;
 
 class COutput
 {
@@ -25,6 +26,8 @@ public:
     virtual int Load(const QString& key);
     // Writes "Output" = the kind.
     virtual int Save(const QString& key);
+    // The name template of a file output; none for the other kinds.
+    virtual CNameTemplate* GetNameTemplate() { return nullptr; }
 
     int GetOutputKind() const { return m_nOutputKind; }
 

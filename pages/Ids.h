@@ -213,4 +213,104 @@ constexpr int IDC_SC_TIMER = 1131;
 constexpr int IDC_SC_TIMER_AUDIO = 4898;
 constexpr int IDC_SC_TIMER_COUNTDOWN = 4895;
 
+// Effect and output sheets: messages, strings and the chain panel.
+constexpr UINT WM_FILTER_PAGE_CHANGED = 0x62A; // WM_USER + 554: a page (wParam) changed its filter
+constexpr UINT WM_SHEET_PREVIEW = 0x62D;       // to the active view: preview the sheet (wParam)
+constexpr UINT IDS_OUTPUT_DESCRIPTION = 442;   // "Output > %s"
+constexpr UINT IDS_EFFECT_DESCRIPTION = 443;   // "Effect > %s"
+constexpr UINT IDS_SAVE_NEEDS_EFFECT = 446;
+constexpr UINT IDS_EFFECT_FILE_FILTER = 525;
+constexpr UINT IDS_PREVIEW_IMAGE_MISSING = 3195;
+constexpr UINT IDS_PREVIEW = 691;
+constexpr int IDC_CHAIN_ADD = 17075;
+constexpr int IDC_CHAIN_REMOVE = 16646;
+constexpr int IDC_CHAIN_RESET = 17076;
+constexpr int IDC_CHAIN_PREVIEW = 17029;
+constexpr int IDC_CHAIN_UP = 17025;
+constexpr int IDC_CHAIN_DOWN = 17026;
+constexpr int IDC_CHAIN_HIDDEN = 17030;
+constexpr int IDC_CHAIN_LOAD = 17028;
+constexpr int IDC_CHAIN_SAVE = 17027;
+constexpr int IDC_CHAIN_LIST = 16641;
+constexpr int kFirstEffectId = 19006;
+constexpr int kLastEffectId = 19069;
+
+// Effect pages.
+constexpr UINT IDD_FILTER_NO_OPTIONS_IMAGE = 32321;
+constexpr int IDC_GROUP1_EDIT = 1092, IDC_GROUP1_SPIN = 1093, IDC_GROUP1_SLIDER = 1089;
+constexpr int IDC_GROUP2_EDIT = 1094, IDC_GROUP2_SPIN = 1095, IDC_GROUP2_SLIDER = 1091;
+constexpr int IDC_GROUP3_EDIT = 1102, IDC_GROUP3_SPIN = 1103, IDC_GROUP3_SLIDER = 1101;
+constexpr int IDC_FILTER_OPTION = 164; // the first radio of the page's group
+constexpr int IDC_FILTER_CHECK = 172;
+constexpr int IDC_FILTER_RESET = 173;
+constexpr int IDC_KERNEL_LOAD = 174;
+constexpr int IDC_KERNEL_SAVE = 175;
+constexpr int IDC_COLOR_SPECTRUM = 183;
+constexpr int IDC_FIRST_KERNEL_CELL = 212; // cells 212..236, scale 237, offset 238
+constexpr int IDC_VIDEO_TYPE = 251;
+constexpr int IDC_COLOR_SWATCH = 1208;
+
+// Output pages.
+constexpr UINT IDS_PAGE_SCREEN_NOTE = 32927;
+constexpr UINT IDS_PAGE_FTP = 1884;
+constexpr UINT IDS_PAGE_MAIL = 1885;
+constexpr UINT IDS_PAGE_HTTP = 1886;
+constexpr UINT IDS_PAGE_PRINTER = 1887;
+constexpr UINT IDS_PAGE_FLICKR = 1888;
+constexpr UINT IDS_PAGE_IMAGE_FILE = 1292;
+constexpr UINT IDS_PAGE_VIDEO_FILE = 1293;
+constexpr UINT IDS_PAGE_TEXT_FILE = 1294;
+constexpr UINT IDS_PAGE_WORD = 26257;
+constexpr UINT IDS_PAGE_EXCEL = 26256;
+constexpr UINT IDS_PAGE_POWERPOINT = 26258;
+constexpr UINT IDS_TYPE_DESCRIPTION = 775;
+constexpr UINT IDS_TYPE_EXTENSION = 762;
+constexpr UINT IDS_SELECT_FOLDER = 42806;
+constexpr UINT IDS_FTP_LOGON_FAILED = 257;
+constexpr UINT IDD_OUTPUT_FTP = 3590;
+constexpr UINT IDD_OUTPUT_HTTP = 32291;
+constexpr UINT IDD_OUTPUT_MAIL = 3546;
+constexpr UINT IDD_OUTPUT_IMAGE_FILE = 15172;
+constexpr UINT IDD_OUTPUT_TEXT_FILE = 30775;
+constexpr UINT IDD_OUTPUT_VIDEO_FILE = 32280;
+constexpr UINT IDD_OUTPUT_WALLPAPER = 30754;
+constexpr UINT IDD_OUTPUT_WINDOW = 30774;
+constexpr UINT IDD_OUTPUT_WORD = 32349;
+constexpr UINT IDD_OUTPUT_EXCEL = 32350;
+constexpr UINT IDD_OUTPUT_POWERPOINT = 32348;
+constexpr UINT IDD_OUTPUT_FLICKR = 136;
+constexpr UINT IDD_OUTPUT_PRINTER = 3541;
+constexpr int IDC_OUT_FOLDER = 413;
+constexpr int IDC_OUT_NAMING = 414;
+constexpr int IDC_OUT_TYPES = 319;
+constexpr int IDC_OUT_DEFAULT = 442;
+constexpr int IDC_OUT_BROWSE = 410;
+constexpr int IDC_OUT_OPTION = 1278;
+constexpr int IDC_OUT_TOOLS = 443;
+constexpr int IDC_DEPTH_1 = 12251, IDC_DEPTH_4 = 12252, IDC_DEPTH_8 = 12253, IDC_DEPTH_24 = 12254,
+              IDC_DEPTH_32 = 12255;
+constexpr int IDC_TEXT_APPEND = 1057;
+constexpr int IDC_FTP_HOST = 18453, IDC_FTP_PORT = 18464, IDC_FTP_USER = 18477,
+              IDC_FTP_PASSWORD = 18460, IDC_FTP_ACCOUNT = 18434, IDC_FTP_PASSIVE = 18463,
+              IDC_FTP_FIREWALL = 18450, IDC_FTP_FW_HOST = 18454, IDC_FTP_FW_PORT = 18465,
+              IDC_FTP_FW_USER = 18478, IDC_FTP_FW_PASSWORD = 18461, IDC_FTP_FW_TYPE = 18475,
+              IDC_FTP_ANONYMOUS = 18467;
+constexpr int IDC_MAIL_PROMPT = 4193, IDC_MAIL_PRESET = 4195, IDC_MAIL_FROM = 4254,
+              IDC_MAIL_TO = 4197, IDC_MAIL_CC = 4198, IDC_MAIL_SUBJECT = 4199,
+              IDC_MAIL_BODY = 4200;
+constexpr int IDC_WALL_CENTERED = 1065, IDC_WALL_TILED = 1066, IDC_WALL_STRETCHED = 1067;
+constexpr int IDC_WIN_STATIC = 1045, IDC_WIN_DYNAMIC = 1047, IDC_WIN_LIST = 1048,
+              IDC_WIN_ACTIVE = 1046, IDC_WIN_SPECIAL = 1049;
+constexpr int IDC_APP_WORD = 1064, IDC_APP_EXCEL = 1195, IDC_APP_OUTLOOK = 1199,
+              IDC_APP_POWERPOINT = 1200, IDC_APP_ACCESS = 1197, IDC_APP_FRONTPAGE = 1033,
+              IDC_APP_VISIO = 1196, IDC_APP_ONENOTE = 1198, IDC_APP_PHOTOSHOP = 1201;
+constexpr int IDC_WIN_DELAY_EDIT = 962, IDC_WIN_DELAY_SPIN = 1037, IDC_WIN_DELAY_SLIDER = 415;
+constexpr int IDC_OFFICE_COPY = 1048, IDC_OFFICE_LINK = 1046, IDC_OFFICE_CURRENT = 1050,
+              IDC_OFFICE_NEW = 1051, IDC_OFFICE_LAYOUT = 1003;
+constexpr int IDC_FLICKR_USER = 1005, IDC_FLICKR_TITLE = 1006, IDC_FLICKR_DESC = 1007,
+              IDC_FLICKR_TAGS = 1008, IDC_FLICKR_PRIVATE = 1013, IDC_FLICKR_PUBLIC = 1014,
+              IDC_FLICKR_FRIEND = 1015, IDC_FLICKR_FAMILY = 1016, IDC_FLICKR_AUTHORIZE = 1002,
+              IDC_FLICKR_LOGOUT = 1029, IDC_FLICKR_SET = 1009, IDC_FLICKR_CLIPBOARD = 1034;
+constexpr int IDC_PRINTER_SELECT = 4159;
+
 } // namespace pages_ids

@@ -3,7 +3,15 @@
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
+#include "capture/VideoLists.h"
+#include "effects/Ids.h"
+#include "filters/CFilters.h"
+#include "outputs/COutputs.h"
+#include "outputs/Ids.h"
+#include "imaging/FCObjImage.h"
+#include "pages/CSheetFilter.h"
 #include "pages/CSheetInput.h"
+#include "pages/CSheetOutput.h"
 #include "platform/pack/CBCGPControlBar.h"
 
 #include <memory>
@@ -26,14 +34,36 @@ CSheetQuorvex* CreateInputSheet(CCapture* profile, CWnd* pParentWnd, int embedde
     return sheet.release();
 }
 
-CSheetQuorvex* CreateEffectSheet(CFilters*, CWnd*, int)
+namespace {
+
+// An embedded sheet is made as a child of the parent's window; a modal one waits for DoModal.
+template <class Sheet, class Object>
+CSheetQuorvex* CreateChainSheet(Object* object, CWnd* pParentWnd, int embedded)
 {
-    return nullptr;
+    auto sheet = std::make_unique<Sheet>(kListLook, object, pParentWnd);
+    if (embedded) {
+        if (!sheet->Create(pParentWnd, WS_CHILD | WS_VISIBLE, 0))
+            return nullptr;
+    } else {
+        sheet->SheetFlags |= PSH_NOAPPLYNOW;
+    }
+    return sheet.release();
 }
 
-CSheetQuorvex* CreateOutputSheet(COutputs*, CWnd*, int)
+} // namespace
+
+CSheetQuorvex* CreateEffectSheet(CFilters* filters, CWnd* pParentWnd, int embedded)
 {
-    return nullptr;
+    if (!filters)
+        return nullptr;
+    return CreateChainSheet<CSheetFilter>(filters, pParentWnd, embedded);
+}
+
+CSheetQuorvex* CreateOutputSheet(COutputs* outputs, CWnd* pParentWnd, int embedded)
+{
+    if (!outputs)
+        return nullptr;
+    return CreateChainSheet<CSheetOutput>(outputs, pParentWnd, embedded);
 }
 
 int EditCaptureInputs(CCapture* profile)
@@ -73,12 +103,56 @@ int EditCaptureInputs(CCapture* profile)
     return 1;
 }
 
-int EditCaptureFilters(CFilters*)
+namespace {
+
+// A new empty list of the same mode; null for a mode without one.
+std::unique_ptr<CFilters> NewFilterList(int kind)
 {
-    return 0;
+    switch (kind) {
+    case FILTERS_IMAGE: return std::make_unique<CImageFilters>();
+    case FILTERS_TEXT: return std::make_unique<CTextFilters>();
+    case FILTERS_VIDEO: return std::make_unique<CVideoFilters>();
+    default: return nullptr;
+    }
 }
 
-int EditCaptureOutputs(COutputs*)
+std::unique_ptr<COutputs> NewOutputList(int mode)
 {
-    return 0;
+    switch (mode) {
+    case OutputMode::Image: return std::make_unique<CImageOutputs>();
+    case OutputMode::Text: return std::make_unique<CTextOutputs>();
+    case OutputMode::Video: return std::make_unique<CVideoOutputs>();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+int EditCaptureFilters(CFilters* filters)
+{
+    std::unique_ptr<CFilters> copy = filters ? NewFilterList(filters->GetKind()) : nullptr;
+    if (!copy)
+        return 0;
+    *copy = *filters;
+    std::unique_ptr<CSheetQuorvex> sheet(CreateEffectSheet(copy.get(), nullptr, 0));
+    if (!sheet)
+        return 1;
+    sheet->dockPreviewInFrame = 0;
+    if (sheet->DoModal() == IDOK)
+        *filters = *copy;
+    return 1;
+}
+
+int EditCaptureOutputs(COutputs* outputs)
+{
+    std::unique_ptr<COutputs> copy = outputs ? NewOutputList(outputs->m_nMode) : nullptr;
+    if (!copy)
+        return 0;
+    *copy = *outputs;
+    std::unique_ptr<CSheetQuorvex> sheet(CreateOutputSheet(copy.get(), nullptr, 0));
+    if (!sheet)
+        return 1;
+    if (sheet->DoModal() == IDOK)
+        *outputs = *copy;
+    return 1;
 }

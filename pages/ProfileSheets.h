@@ -14,7 +14,6 @@ class CSheetQuorvex;
 class CWnd;
 
 CSheetQuorvex* CreateInputSheet(CCapture* profile, CWnd* pParentWnd, int embedded);
-// The effect and output sheets come with their own pages; until then there is none.
 CSheetQuorvex* CreateEffectSheet(CFilters* filters, CWnd* pParentWnd, int embedded);
 CSheetQuorvex* CreateOutputSheet(COutputs* outputs, CWnd* pParentWnd, int embedded);
 

@@ -30,6 +30,7 @@ const char* kindName(PromptRequest::Kind kind)
     case PromptRequest::YesNo: return "yes/no question";
     case PromptRequest::Text: return "text prompt";
     case PromptRequest::ImageFile: return "image-file prompt";
+    case PromptRequest::Color: return "colour prompt";
     }
     return "prompt";
 }

@@ -54,8 +54,9 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 struct PromptRequest
 {
     // ImageFile asks for an image file over the program's image types (open or save; saving
-    // also offers the colour depth); Text is a one-line entry.
-    enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile };
+    // also offers the colour depth); Text is a one-line entry; Color asks for a colour, starting
+    // at the "#rrggbb" of path and answering one in text.
+    enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile, Color };
     Kind kind = MessageBox;
     QString text;    // message, or the prompt's title
     QString caption; // message-box caption

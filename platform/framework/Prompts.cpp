@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -128,6 +129,13 @@ PromptAnswer runDialog(const PromptRequest& request)
                                                     request.path, &ok);
         answer.result = ok ? IDOK : IDCANCEL;
         answer.text = typed;
+        break;
+    }
+    case PromptRequest::Color: {
+        QColorDialog dialog(QColor(request.path), QApplication::activeWindow());
+        dialog.setWindowTitle(request.caption);
+        answer.result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+        answer.text = dialog.selectedColor().name();
         break;
     }
     }

@@ -14,8 +14,10 @@
 #include "capture/Ids.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
+#include "pages/CSheetFilter.h"
 #include "pages/CSheetInput.h"
 #include "platform/pack/CBCGPOutlookBar.h"
+#include "pages/CSheetOutput.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "resources/Ids.h"
 #include "settings/CommonSettings.h"
@@ -230,11 +232,16 @@ TEST_F(CaptureWindow, SwitchingModesKeepsTheCommonPartAndLosesFiltersAndOutputs)
         view->GetButton(step.button)->click();
         CCapture* now = view->GetProfile();
         ASSERT_EQ(now->Mode, step.mode);
-        // The bar shows the new profile's input sheet; it stops there while no effect sheet exists.
+        // The bar shows the new profile's input, effect and output sheets.
         auto* inputs = dynamic_cast<CSheetInput*>(frame->GetOutlookBar()->GetInputSheet());
         ASSERT_NE(inputs, nullptr);
         EXPECT_EQ(frame->GetOutlookBar()->GetShownProfile(), now);
-        EXPECT_EQ(frame->GetOutlookBar()->GetEffectSheet(), nullptr);
+        auto* effects = dynamic_cast<CSheetFilter*>(frame->GetOutlookBar()->GetEffectSheet());
+        ASSERT_NE(effects, nullptr);
+        EXPECT_EQ(effects->GetFilters(), now->GetFilters());
+        auto* outputSheet = dynamic_cast<CSheetOutput*>(frame->GetOutlookBar()->GetOutputSheet());
+        ASSERT_NE(outputSheet, nullptr);
+        EXPECT_EQ(outputSheet->GetOutputs(), now->GetOutputs());
         pagesOfMode[step.mode] = inputs->GetPageCount();
         EXPECT_EQ(now->Description, "my profile");
         EXPECT_EQ(now->VirtualKey, 'K');

@@ -1,0 +1,371 @@
+#include "pages/CSheetFilter.h"
+
+#include "effects/Ids.h"
+#include "filters/CFilter.h"
+#include "filters/CFilters.h"
+#include "imaging/FCObjImage.h"
+#include "pages/CDlgAddEffectToCategory.h"
+#include "pages/CPageFilter.h"
+#include "pages/CPageFilterImageCommon.h"
+#include "pages/CPageResult.h"
+#include "pages/Ids.h"
+#include "resources/Ids.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CView.h"
+#include "platform/framework/CWinApp.h"
+#include "resources/StringTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+
+using namespace pages_ids;
+
+namespace {
+
+// The effects without options of their own.
+constexpr int kNoOptionEffects[] = {
+    effectid::Despeckle,  effectid::Invert,         effectid::Halftone,       effectid::Grayscale,
+    effectid::AutoColorLevel, effectid::AutoContrast, effectid::AutoColorEnhance,
+    effectid::Cylinder,   effectid::DetectEdges,    effectid::SmoothEdge,     effectid::Flip,
+    effectid::Mirror,     effectid::Rotate90,       effectid::Rotate270,
+};
+
+struct CategoryDef
+{
+    const char* name;
+    int first, last; // effect ids
+};
+
+const CategoryDef kCategories[] = {
+    {"All", 19006, 19069},     {"Artistic", 19006, 19014}, {"Blur", 19015, 19021},
+    {"Color Effects", 19022, 19038}, {"Distort", 19039, 19051}, {"Edge", 19052, 19058},
+    {"Light", 19059, 19060},   {"Painting", 19061, 19063}, {"Transform", 19064, 19069},
+};
+
+constexpr UINT IDS_TEXT_CAPTION_PAGE = 212;  // "Caption"
+constexpr UINT IDS_WATERMARK_PAGE = 19007;   // "Watermark"
+constexpr int kNavigationWidth = 130;
+
+} // namespace
+
+CPropertyPage* CreateEffectPage(int effectId)
+{
+    for (int id : kNoOptionEffects)
+        if (id == effectId)
+            return new CPageFilterNoOptionsImage(effectId);
+    // The effects with pages of their own show the common page until those pages exist.
+    return new CPageFilterImageCommon(effectId);
+}
+
+BEGIN_MESSAGE_MAP(CSheetFilter, CSheetQuorvex)
+    ON_MESSAGE(WM_FILTER_PAGE_CHANGED, OnFilterChanged)
+END_MESSAGE_MAP()
+
+CSheetFilter::CSheetFilter(int look, CFilters* filters, CWnd* pParentWnd)
+    : CSheetQuorvex(IDS_EFFECT_SHEET, pParentWnd, 0, look, kNavigationWidth)
+{
+    const int mode = filters ? filters->GetKind() : 0;
+    pageImageSize = QSize(32, 32);
+    SetPageKind(mode);
+    pageImageResource = (mode >= 1 && mode <= 3) ? IDR_EFFECT_STRIP : 0;
+    LoadPageImages();
+    BindFilters(filters);
+}
+
+CSheetFilter::~CSheetFilter()
+{
+    if (chainPanel && chainPanel->GetSafeHwnd())
+        chainPanel->DestroyWindow();
+}
+
+int CSheetFilter::GetMode() const
+{
+    return m_pFilters ? m_pFilters->GetKind() : 0;
+}
+
+void CSheetFilter::BuildPages(int kind)
+{
+    if (kind == builtKind)
+        return;
+    auto& pages = PageList(kind);
+    switch (kind) {
+    case 1:
+        for (int id = effectid::First; id <= effectid::Last; ++id)
+            pages.emplace_back(CreateEffectPage(id));
+        imageCategories.clear();
+        for (const CategoryDef& def : kCategories) {
+            Category category{def.name, {}};
+            for (int id = def.first; id <= def.last; ++id)
+                category.pages.append(id - effectid::First);
+            imageCategories.append(category);
+        }
+        break;
+    case 2:
+        pages.emplace_back(new CPageFilterNoOptions(IDS_TEXT_CAPTION_PAGE));
+        break;
+    case 3:
+        pages.emplace_back(new CPageFilterNoOptions(IDS_TEXT_CAPTION_PAGE));
+        pages.emplace_back(new CPageFilterNoOptions(IDS_WATERMARK_PAGE));
+        break;
+    default:
+        break;
+    }
+}
+
+int CSheetFilter::PageOfFilterId(int id) const
+{
+    switch (GetMode()) {
+    case 1: return id >= effectid::First && id <= effectid::Last ? id - effectid::First : -1;
+    case 2: return id == 1 ? 0 : -1;
+    case 3: return id == 1 || id == 2 ? id - 1 : -1;
+    default: return -1;
+    }
+}
+
+int CSheetFilter::DefaultIndexOfPage(int page) const
+{
+    if (!m_pFilters || page < 0)
+        return -1;
+    for (int i = 0; i < m_pFilters->GetDefaultCount(); ++i)
+        if (PageOfFilterId(m_pFilters->GetDefaultFilter(i)->GetFilterId()) == page)
+            return i;
+    return -1;
+}
+
+void CSheetFilter::BindFilters(CFilters* filters)
+{
+    m_pFilters = filters;
+    if (!filters)
+        return;
+    // Pages are bound by the effect they show, so a list missing one filter (a video list
+    // without its caption) leaves that page unbound instead of shifting the others.
+    const auto& pages = PageList(builtKind);
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const int index = DefaultIndexOfPage(int(page));
+        if (auto* p = dynamic_cast<CPageFilter*>(pages[page].get()))
+            p->SetOption(index >= 0 ? filters->GetDefaultFilter(index) : nullptr);
+    }
+}
+
+int CSheetFilter::GetPageImage(int page)
+{
+    const int mode = GetMode();
+    return mode >= 1 && mode <= 3 ? page : -1;
+}
+
+int CSheetFilter::ResultToPageIndex(int chainIndex)
+{
+    CFilter* entry = m_pFilters ? m_pFilters->GetFilter(chainIndex) : nullptr;
+    return entry ? PageOfFilterId(entry->GetFilterId()) : -1;
+}
+
+void CSheetFilter::RefreshDescription()
+{
+    if (!m_pFilters)
+        return;
+    QString names, lines;
+    m_pFilters->GetDescriptions(names, lines);
+    QString description = LoadStringText(pages_ids::IDS_EFFECT_DESCRIPTION).replace("%s", names);
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(ids::WM_SHEET_DESCRIPTION, 1, LPARAM(&description));
+}
+
+void CSheetFilter::ChainChanged()
+{
+    RefreshDescription();
+    MarkSheetDocumentModified(this);
+}
+
+void CSheetFilter::Preview()
+{
+    if (CWnd* main = AfxGetMainWnd())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(main))
+            if (CView* view = frame->GetActiveView())
+                view->SendMessage(WM_SHEET_PREVIEW, WPARAM(this), 1);
+}
+
+void CSheetFilter::LoadEffectFile()
+{
+    if (!m_pFilters)
+        return;
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.filter = LoadStringText(IDS_EFFECT_FILE_FILTER);
+    request.defaultExt = QStringLiteral("qve");
+    request.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return;
+    if (!m_pFilters->ImportFromFile(answer.paths.first())) {
+        AskMessage(QStringLiteral("The effect file %1 could not be read.").arg(answer.paths.first()),
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The list and the label follow the new chain; a stale row would point past it.
+    if (chainPanel)
+        chainPanel->Refill();
+    ChainChanged();
+}
+
+void CSheetFilter::SaveEffectToCategory()
+{
+    if (!m_pFilters || m_pFilters->GetCount() == 0) {
+        AskMessage(LoadStringText(IDS_SAVE_NEEDS_EFFECT), MB_OK);
+        return;
+    }
+    CDlgAddEffectToCategory dialog(m_pFilters, this);
+    dialog.DoModal();
+}
+
+void CSheetFilter::ResetChain()
+{
+    if (!m_pFilters)
+        return;
+    m_pFilters->RemoveAll();
+    ChainChanged();
+}
+
+int CSheetFilter::AddChainEntry()
+{
+    auto* page = dynamic_cast<CPageFilter*>(GetActivePage());
+    if (!page || !m_pFilters)
+        return -1;
+    if (page->GetSafeHwnd() && !page->UpdateData(TRUE))
+        return -1;
+    CFilter* filter = page->GetFilter();
+    if (!filter)
+        return -1;
+    m_pFilters->AddFilter(filter->Clone());
+    ChainChanged();
+    return m_pFilters->GetCount() - 1;
+}
+
+void CSheetFilter::RemoveChainEntry(int chainIndex)
+{
+    if (!m_pFilters || chainIndex < 0 || chainIndex >= m_pFilters->GetCount())
+        return;
+    m_pFilters->RemoveFilter(chainIndex);
+    ChainChanged();
+}
+
+void CSheetFilter::MoveChainEntry(int from, int to)
+{
+    if (!m_pFilters || from < 0 || to < 0 || from >= m_pFilters->GetCount()
+        || to >= m_pFilters->GetCount())
+        return;
+    m_pFilters->SwapFilters(from, to);
+    ChainChanged();
+}
+
+int CSheetFilter::SelectChainEntry(int chainIndex)
+{
+    const int page = ResultToPageIndex(chainIndex);
+    const int index = DefaultIndexOfPage(page);
+    if (page < 0 || index < 0)
+        return -1;
+    m_pFilters->ReplaceDefaultFilter(index, m_pFilters->GetFilter(chainIndex)->Clone());
+    auto* pageObject = dynamic_cast<CPageFilter*>(GetPage(page));
+    if (!pageObject)
+        return -1;
+    pageObject->SetOption(m_pFilters->GetDefaultFilter(index));
+    // Showing an entry only loads it into the page; it never writes the entry back.
+    if (pageObject->GetSafeHwnd()) {
+        pageObject->GetSafeHwnd()->setEnabled(true);
+        pageObject->UpdateData(FALSE);
+    }
+    if (GetActiveIndex() != page || !pageObject->GetSafeHwnd())
+        SetActivePage(page);
+    if (CPageResult* panel = chainPanel.get())
+        SelectListCtrlItem(panel->GetChainList(), chainIndex);
+    return page;
+}
+
+int CSheetFilter::GetChainSize()
+{
+    return m_pFilters ? m_pFilters->GetCount() : 0;
+}
+
+void CSheetFilter::GetEntryName(QString& name, int chainIndex)
+{
+    CFilter* entry = m_pFilters ? m_pFilters->GetFilter(chainIndex) : nullptr;
+    if (!entry)
+        return;
+    QString names, lines;
+    m_pFilters->Describe(entry->GetFilterId(), names, lines);
+    name = names.section(';', 0, 0);
+}
+
+void CSheetFilter::ShowPreviewBar() {}
+
+BOOL CSheetFilter::OnInitDialog()
+{
+    if (!CSheetQuorvex::OnInitDialog())
+        return FALSE;
+    chainPanel = std::make_unique<CPageResult>(this);
+    if (!chainPanel->Create(IDD_CHAIN_PANEL, this))
+        return FALSE;
+    PlaceChainPanel(this, chainPanel->GetSafeHwnd());
+    return TRUE;
+}
+
+BOOL CSheetFilter::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The page chooser's double click adds the active page's filter, as the panel's Add does.
+    if (LOWORD(wParam) == ID_SHEET_ADD_ENTRY && chainPanel) {
+        chainPanel->OnAdd();
+        return TRUE;
+    }
+    return CSheetQuorvex::OnCommand(wParam, lParam);
+}
+
+LRESULT CSheetFilter::OnFilterChanged(WPARAM wParam, LPARAM)
+{
+    auto* page = reinterpret_cast<CPageFilter*>(wParam);
+    const int mode = GetMode();
+    if (mode < 1 || mode > 3)
+        return LRESULT(-1);
+    QListWidget* list = chainPanel ? chainPanel->GetChainList() : nullptr;
+    if (page && page->GetFilter() && list && !list->selectedItems().isEmpty()) {
+        const int item = list->currentRow();
+        int pageIndex = -1;
+        for (int i = 0; i < GetPageCount(); ++i)
+            if (GetPage(i) == page)
+                pageIndex = i;
+        if (item >= 0 && item < m_pFilters->GetCount()
+            && list->item(item)->data(Qt::UserRole).toInt() == pageIndex) {
+            m_pFilters->RemoveFilter(item);
+            m_pFilters->InsertFilter(item, page->GetFilter()->Clone());
+            ChainChanged();
+            return 1;
+        }
+    }
+    RefreshDescription();
+    return 1;
+}
+
+std::unique_ptr<FCObjImage> LoadEffectPreviewImage()
+{
+    QString path = AfxGetApp() ? AfxGetApp()->GetProfileString("PreviewImagePath", "File", "")
+                               : QString();
+    if (path.isEmpty())
+        path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test.jpg"));
+    for (;;) {
+        if (QFileInfo::exists(path)) {
+            auto image = std::make_unique<FCObjImage>();
+            image->Load(path.toStdString());
+            return image;
+        }
+        AskMessage(LoadStringText(IDS_PREVIEW_IMAGE_MISSING).replace("%s", path), MB_OK);
+        PromptRequest request;
+        request.kind = PromptRequest::ImageFile;
+        request.imageOpen = true;
+        request.path = path;
+        const PromptAnswer answer = Ask(request);
+        if (answer.result != IDOK || answer.paths.isEmpty())
+            return nullptr;
+        path = answer.paths.first();
+    }
+}

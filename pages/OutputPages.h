@@ -1,0 +1,101 @@
+#pragma once
+// The option pages of the outputs with settings: each edits its bound output object in place and
+// applies itself (0x629 to the sheet) when one of its applying controls changes. A page bound to
+// no object is disabled and sends nothing.
+
+#include "pages/CPageOutput.h"
+
+class CFTPOptions;
+class CFlickrOptions;
+class CHTTPOptions;
+class CMailOptions;
+class CWallpaperOptions;
+class CWindowOptions;
+
+class CPageOutputFTP : public CPageOutput
+{
+public:
+    CPageOutputFTP();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // "Anonyous" only for the user "anonymous"; the firewall controls only with "Firewall".
+    void UpdateControls() override;
+    CFTPOptions* Options() const;
+};
+
+class CPageHTTPOptions : public CPageOutput
+{
+public:
+    CPageHTTPOptions();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    CHTTPOptions* Options() const;
+};
+
+class CPageOutputMail : public CPageOutput
+{
+public:
+    CPageOutputMail();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The five edits only with "Don't prompt".
+    void UpdateControls() override;
+    CMailOptions* Options() const;
+};
+
+class CPageOutputWallpaper : public CPageOutput
+{
+public:
+    CPageOutputWallpaper();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    CWallpaperOptions* Options() const;
+};
+
+class CPageOutputWindow : public CPageOutput
+{
+public:
+    CPageOutputWindow();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The application radios only with "Special Window".
+    void UpdateControls() override;
+    CWindowOptions* Options() const;
+};
+
+class CPageOutputAccessoryOffice : public CPageOutput
+{
+public:
+    // 0 Excel, 1 Word, 2 PowerPoint.
+    explicit CPageOutputAccessoryOffice(int officeKind);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    int OfficeKind;
+};
+
+class CPageOutputAccessoryFlickr : public CPageOutput
+{
+public:
+    CPageOutputAccessoryFlickr();
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnAuthorize();
+    void OnLogout();
+    CFlickrOptions* Options() const;
+
+private:
+    void ShowUser();
+};
+
+class CPageOutputPrinter : public CPageOutput
+{
+public:
+    CPageOutputPrinter();
+    BOOL OnInitDialog() override;
+    // Asks the application for the print setup (command 57606).
+    void OnSelectPrinter();
+};
+
+// Disables a page bound to no object.
+void DisableUnboundOutputPage(CPageOutput* page);

@@ -1,0 +1,222 @@
+// The modal effect and output editors on a real X server: Cancel leaves the list exactly as it
+// was, OK stores the chain built in the sheet; the output sheet offers no preview, load or save;
+// a missing preview picture is said once and then asked for. Each sheet writes a screenshot.
+
+#include "effects/Ids.h"
+#include "filters/CFilters.h"
+#include "outputs/COutputs.h"
+#include "pages/CDlgAddEffectToCategory.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetFilter.h"
+#include "pages/CSheetOutput.h"
+#include "pages/Ids.h"
+#include "pages/ProfileSheets.h"
+#include "settings/DataFolder.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/platform/PackTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pages_ids;
+using testsupport::AnswerPrompts;
+
+namespace {
+
+// Runs the action on the modal sheet once it shows; fails (and closes the sheet) after ten
+// seconds without one.
+void OnModalSheet(const std::function<void(CSheetQuorvex&, QDialog&)>& action, bool& acted)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=, &acted] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (clock->elapsed() > 10000) {
+                ADD_FAILURE() << "the sheet never showed";
+                return;
+            }
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        acted = true;
+        auto* sheet = dynamic_cast<CSheetQuorvex*>(CWnd::FromHandle(dialog));
+        if (!sheet) {
+            ADD_FAILURE() << "no sheet";
+            dialog->reject();
+            return;
+        }
+        action(*sheet, *dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QByteArray Exported(CFilters& filters)
+{
+    const QString path = testsupport::TempPath("chain.qve");
+    EXPECT_TRUE(filters.ExportToFile(path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void Press(CSheetQuorvex& sheet, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(sheet.GetButtonBox()->button(which), Qt::LeftButton);
+}
+
+QToolButton* ChainButton(CSheetQuorvex& sheet, int id)
+{
+    if (auto* effects = dynamic_cast<CSheetFilter*>(&sheet))
+        return effects->GetChainPanel()->GetButton(id);
+    return dynamic_cast<CSheetOutput&>(sheet).GetChainPanel()->GetButton(id);
+}
+
+// Answers the preview picture prompt with nothing, so the image sheet opens without one.
+PromptAnswer NoPicture(const PromptRequest& request)
+{
+    return SafeAnswer(request);
+}
+
+} // namespace
+
+TEST(ModalEffectSheet, CancelKeepsTheChainAndOkStoresIt)
+{
+    CImageFilters filters;
+    filters.AddFilter(filters.GetDefaultFilter(effectid::Mosaic - effectid::First)->Clone());
+    const QByteArray before = Exported(filters);
+    for (auto button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        AnswerPrompts prompts(NoPicture);
+        bool acted = false;
+        OnModalSheet(
+            [&](CSheetQuorvex& sheet, QDialog& dialog) {
+                EXPECT_FALSE(sheet.GetButtonBox()->button(QDialogButtonBox::Apply)->isVisible());
+                sheet.SetActivePage(effectid::BoxBlur - effectid::First);
+                QTest::mouseClick(ChainButton(sheet, IDC_CHAIN_ADD), Qt::LeftButton);
+                for (int id : {IDC_CHAIN_PREVIEW, IDC_CHAIN_LOAD, IDC_CHAIN_SAVE})
+                    EXPECT_TRUE(ChainButton(sheet, id)->isVisible()) << id;
+                if (button == QDialogButtonBox::Ok) {
+                    QTest::qWait(50);
+                    dialog.grab().save(ArtifactPath("EffectSheetModal.png"));
+                }
+                Press(sheet, button);
+            },
+            acted);
+        EXPECT_EQ(EditCaptureFilters(&filters), 1);
+        EXPECT_TRUE(acted);
+        if (button == QDialogButtonBox::Cancel)
+            EXPECT_EQ(Exported(filters), before);
+    }
+    ASSERT_EQ(filters.GetCount(), 2);
+    EXPECT_EQ(filters.GetFilter(1)->GetFilterId(), effectid::BoxBlur);
+}
+
+TEST(ModalEffectSheet, AMissingPreviewPictureIsSaidOnceAndThenAskedFor)
+{
+    const QString picture = testsupport::TempPath("mine.png");
+    QImage(40, 30, QImage::Format_RGB32).save(picture);
+    AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::ImageFile ? testsupport::ChooseFile(picture) : SafeAnswer(r);
+    });
+    auto image = LoadEffectPreviewImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 40);
+    const auto boxes = prompts.Of(PromptRequest::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("The spcial file ")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("test.jpg"));
+    EXPECT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
+}
+
+TEST(ModalOutputSheet, OkStoresTheChainAndTheSheetOffersNoPreview)
+{
+    CImageOutputs outputs;
+    for (auto button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        bool acted = false;
+        OnModalSheet(
+            [&](CSheetQuorvex& sheet, QDialog& dialog) {
+                for (int id : {IDC_CHAIN_PREVIEW, IDC_CHAIN_LOAD, IDC_CHAIN_SAVE})
+                    EXPECT_FALSE(ChainButton(sheet, id)->isVisible()) << id;
+                sheet.SetActivePage(12); // Clipboard
+                QTest::mouseClick(ChainButton(sheet, IDC_CHAIN_ADD), Qt::LeftButton);
+                if (button == QDialogButtonBox::Ok) {
+                    sheet.SetActivePage(4);
+                    QTest::qWait(50);
+                    dialog.grab().save(ArtifactPath("OutputSheetModal.png"));
+                }
+                Press(sheet, button);
+            },
+            acted);
+        EXPECT_EQ(EditCaptureOutputs(&outputs), 1);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(outputs.m_Result.size(), button == QDialogButtonBox::Ok ? 1u : 0u);
+    }
+    EXPECT_EQ(outputs.m_Result[0]->GetOutputKind(), 3);
+}
+
+TEST(AddEffectToCategory, TheEntryIsAPlainFileInItsTagFolderAndIsReplacedOnlyWhenAsked)
+{
+    EXPECT_EQ(PlainFileName("../a/b"), ".._a_b");
+    EXPECT_EQ(PlainFileName(".."), "_..");
+    EXPECT_EQ(PlainFileName("a\\b"), "a_b");
+    CImageFilters filters;
+    filters.AddFilter(filters.GetDefaultFilter(effectid::Mosaic - effectid::First)->Clone());
+    const QString expected = QDir(GetDataFolder(IDS_EFFECT_SHEET)).filePath("mine/.._a_b.qve");
+    for (bool replace : {true, false}) {
+        bool yesNoAsked = false;
+        AnswerPrompts prompts([&](const PromptRequest& r) {
+            PromptAnswer answer = SafeAnswer(r);
+            if (r.kind == PromptRequest::YesNo) {
+                yesNoAsked = true;
+                answer.result = replace ? IDYES : IDNO;
+            }
+            return answer;
+        });
+        CDlgAddEffectToCategory dialog(&filters);
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!window) {
+                ADD_FAILURE() << "no dialog";
+                return;
+            }
+            acted = true;
+            qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_CATEGORY_NAME))->setText("../a/b");
+            qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_CATEGORY_TAG))->setEditText("mine");
+            if (replace) {
+                QTest::qWait(50);
+                window->grab().save(ArtifactPath("AddEffectToCategory.png"));
+            }
+            dialog.OnOK();
+            // Refused to replace: the dialog stays open until it is cancelled.
+            if (window->isVisible())
+                window->reject();
+        });
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(result, replace ? IDOK : IDCANCEL);
+        EXPECT_EQ(dialog.SavedPath(), replace ? expected : QString());
+        EXPECT_TRUE(QFileInfo::exists(expected));
+        // The first save writes a new entry without asking; the second finds it and asks.
+        EXPECT_EQ(yesNoAsked, !replace);
+    }
+}

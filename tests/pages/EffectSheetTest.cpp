@@ -1,0 +1,731 @@
+// The effect sheet as a user drives it: pages bound to the Default filters by effect, the chain
+// panel's buttons and clicks keeping list and chain in step and telling the parent, a chain entry
+// shown without being rewritten, the common page's table of controls and values, and the custom
+// filter file.
+
+#include "effects/Blur.h"
+#include "effects/CustomFilterFile.h"
+#include "effects/DisplacementPattern.h"
+#include "effects/Distort.h"
+#include "effects/Neighbourhood.h"
+#include "effects/Ids.h"
+#include "effects/LookupTableAdjust.h"
+#include "filters/CFilter.h"
+#include "filters/CFilters.h"
+#include "filters/EffectCatalogue.h"
+#include "pages/CDlgImageList.h"
+#include "pages/CPageFilter.h"
+#include "pages/CPageFilterImageCommon.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetFilter.h"
+#include "pages/Ids.h"
+#include "pages/ProfileSheets.h"
+#include "resources/Ids.h"
+#include "resources/StringTable.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace pages_ids;
+using testsupport::AnswerPrompts;
+
+namespace {
+
+// A window that keeps what the sheet tells it.
+class Parent : public CWnd
+{
+public:
+    Parent()
+    {
+        Attach(new QWidget);
+        GetSafeHwnd()->resize(900, 640);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == ids::WM_SHEET_DESCRIPTION) {
+            descriptions.push_back(*reinterpret_cast<const QString*>(lParam));
+            tabs.push_back(int(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<QString> descriptions;
+    std::vector<int> tabs;
+};
+
+constexpr int kNoOptionIds[] = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
+                                19043, 19051, 19052, 19064, 19065, 19067, 19068};
+// The effects with pages of their own elsewhere; here the common page without a row.
+constexpr int kLaterIds[] = {19006, 19007, 19013, 19021, 19045, 19046,
+                             19053, 19054, 19055, 19056, 19057, 19069};
+
+bool Contains(const int* first, const int* last, int id)
+{
+    return std::find(first, last, id) != last;
+}
+
+// An embedded image effect sheet on its own collection, shown.
+struct Rig
+{
+    explicit Rig(std::unique_ptr<CFilters> list = std::make_unique<CImageFilters>())
+        : filters(std::move(list))
+    {
+        sheet.reset(dynamic_cast<CSheetFilter*>(CreateEffectSheet(filters.get(), &parent, 1)));
+        EXPECT_NE(sheet, nullptr);
+        parent.GetSafeHwnd()->show();
+        QApplication::processEvents();
+    }
+    QListWidget* List() const { return sheet->GetChainPanel()->GetChainList(); }
+    QToolButton* Button(int id) const { return sheet->GetChainPanel()->GetButton(id); }
+    void Press(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
+    void ShowPage(int page) const
+    {
+        QListWidget* names = sheet->GetNavigationControl();
+        names->scrollToItem(names->item(page));
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                          names->visualItemRect(names->item(page)).center());
+        ASSERT_EQ(sheet->GetActiveIndex(), page);
+    }
+    void ClickEntry(int i, bool twice = false) const
+    {
+        QListWidget* list = List();
+        ASSERT_LT(i, list->count());
+        const QPoint at = list->visualItemRect(list->item(i)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Types the value into the active page's first value group, as a user would.
+    void Type(int value) const
+    {
+        auto* edit = qobject_cast<QLineEdit*>(sheet->GetActivePage()->GetDlgItem(IDC_GROUP1_EDIT));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::number(value));
+    }
+    // After every step: item i is entry i, and the parent was last told the chain's names.
+    void ExpectInStep() const
+    {
+        QListWidget* list = List();
+        ASSERT_EQ(list->count(), filters->GetCount());
+        for (int i = 0; i < list->count(); ++i) {
+            QString name;
+            sheet->GetEntryName(name, i);
+            EXPECT_EQ(list->item(i)->text(), name) << "item " << i;
+            EXPECT_EQ(list->item(i)->data(Qt::UserRole).toInt(), sheet->ResultToPageIndex(i));
+        }
+        QString names, lines;
+        filters->GetDescriptions(names, lines);
+        ASSERT_FALSE(parent.descriptions.empty());
+        EXPECT_EQ(parent.descriptions.back(), "Effect > " + names);
+        EXPECT_EQ(parent.tabs.back(), 1);
+    }
+    int Selected() const
+    {
+        return List()->selectedItems().isEmpty() ? -1 : List()->currentRow();
+    }
+
+    Parent parent;
+    std::unique_ptr<CFilters> filters;
+    std::unique_ptr<CSheetFilter> sheet;
+};
+
+int PageOf(int id)
+{
+    return id - effectid::First;
+}
+
+// The value a chain entry holds: box size, gamma as a percentage, mosaic block.
+int ValueOf(const CFilter* filter)
+{
+    auto* image = dynamic_cast<const CFilterImage*>(filter);
+    FCSinglePixelProcessBase* p = image ? image->GetProcessor() : nullptr;
+    if (auto* box = dynamic_cast<FCPixelBlur_Box*>(p))
+        return box->GetBlockSize();
+    if (auto* gamma = dynamic_cast<FCPixelGamma*>(p))
+        return int(std::lround(100.0 / gamma->GetInverseGamma()));
+    if (auto* mosaic = dynamic_cast<FCPixelMosaic*>(p))
+        return mosaic->GetBlock();
+    return -1;
+}
+
+QByteArray ExportedChain(CFilters& filters, const QString& name)
+{
+    const QString path = testsupport::TempPath(name);
+    EXPECT_TRUE(filters.ExportToFile(path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(EffectSheet, EachModeBindsEveryPageToTheDefaultFilterOfItsEffect)
+{
+    {
+        Rig rig;
+        CSheetFilter& sheet = *rig.sheet;
+        ASSERT_EQ(sheet.GetPageCount(), 64);
+        for (int page = 0; page < 64; ++page) {
+            const int id = effectid::First + page;
+            auto* p = dynamic_cast<CPageFilter*>(sheet.GetPage(page));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetCaption(), LoadStringText(UINT(id))) << id;
+            EXPECT_EQ(p->GetFilter(), rig.filters->GetDefaultFilter(page)) << id;
+            const bool noOptions = Contains(std::begin(kNoOptionIds), std::end(kNoOptionIds), id);
+            EXPECT_EQ(dynamic_cast<CPageFilterNoOptionsImage*>(p) != nullptr, noOptions) << id;
+            EXPECT_EQ(dynamic_cast<CPageFilterImageCommon*>(p) != nullptr, !noOptions) << id;
+            EXPECT_EQ(sheet.GetPageImage(page), page);
+        }
+        EXPECT_TRUE(sheet.HasPreview());
+        // A change on page i changes Default[i] alone.
+        std::vector<QByteArray> before;
+        for (int i = 0; i < 64; ++i)
+            before.push_back(QByteArray::number(qulonglong(rig.filters->GetDefaultFilter(i))));
+        rig.ShowPage(PageOf(effectid::Mosaic));
+        rig.Type(33);
+        EXPECT_EQ(ValueOf(rig.filters->GetDefaultFilter(PageOf(effectid::Mosaic))), 33);
+        EXPECT_EQ(ValueOf(rig.filters->GetDefaultFilter(PageOf(effectid::BoxBlur))), 2);
+        EXPECT_EQ(rig.filters->GetCount(), 0);
+    }
+    {
+        Rig rig(std::make_unique<CTextFilters>());
+        ASSERT_EQ(rig.sheet->GetPageCount(), 1);
+        EXPECT_EQ(dynamic_cast<CPageFilter*>(rig.sheet->GetPage(0))->GetFilter(),
+                  rig.filters->GetDefaultFilter(0));
+        EXPECT_FALSE(rig.sheet->HasPreview());
+        // Only an image effect sheet offers preview, load and save.
+        for (int id : {IDC_CHAIN_PREVIEW, IDC_CHAIN_LOAD, IDC_CHAIN_SAVE})
+            EXPECT_FALSE(rig.Button(id)->isVisible()) << id;
+        EXPECT_FALSE(rig.Button(IDC_CHAIN_PREVIEW)->isEnabled());
+    }
+}
+
+TEST(EffectSheet, ThePageChooserOffersTheNineCategoriesWithTheirPages)
+{
+    struct Row
+    {
+        const char* name;
+        int first, last;
+    };
+    const Row rows[] = {{"All", 0, 63},      {"Artistic", 0, 8}, {"Blur", 9, 15},
+                        {"Color Effects", 16, 32}, {"Distort", 33, 45}, {"Edge", 46, 52},
+                        {"Light", 53, 54},   {"Painting", 55, 57}, {"Transform", 58, 63}};
+    Rig rig;
+    QComboBox* combo = rig.sheet->GetPageChooser()->GetCategoryCombo();
+    QListWidget* pages = rig.sheet->GetPageChooser()->GetPageList();
+    ASSERT_EQ(combo->count(), 9);
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(combo->itemText(c), rows[c].name);
+        combo->setCurrentIndex(c);
+        ASSERT_EQ(pages->count(), rows[c].last - rows[c].first + 1) << rows[c].name;
+        for (int i = 0; i < pages->count(); ++i)
+            EXPECT_EQ(pages->item(i)->data(Qt::UserRole).toInt(), rows[c].first + i);
+    }
+}
+
+// One table of what a user does on the chain panel; the chain after the case, and the selected
+// row. Entries are named and valued (box size, gamma percent, mosaic block).
+enum class Act
+{
+    Page,   // show the page of the effect (arg)
+    Type,   // type the value (arg) into the page's first group
+    Add,
+    Remove,
+    Up,
+    Down,
+    Reset,
+    Click,  // click chain entry (arg)
+    DoubleClick,
+    ChooserDoubleClick, // double-click the active page's icon in the chooser
+};
+
+struct Step
+{
+    Act act;
+    int arg = 0;
+};
+
+struct Entry
+{
+    int id;
+    int value;
+};
+
+struct ClickCase
+{
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Entry> chain;
+    int selected;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChainPanelClicks : public testing::TestWithParam<ClickCase>
+{
+};
+
+TEST_P(ChainPanelClicks, ListAndChainStayInStep)
+{
+    const ClickCase& c = GetParam();
+    Rig rig;
+    for (const Step& s : c.steps) {
+        switch (s.act) {
+        case Act::Page: rig.ShowPage(PageOf(s.arg)); break;
+        case Act::Type: rig.Type(s.arg); break;
+        case Act::Add: rig.Press(IDC_CHAIN_ADD); break;
+        case Act::Remove: rig.Press(IDC_CHAIN_REMOVE); break;
+        case Act::Up: rig.Press(IDC_CHAIN_UP); break;
+        case Act::Down: rig.Press(IDC_CHAIN_DOWN); break;
+        case Act::Reset: rig.Press(IDC_CHAIN_RESET); break;
+        case Act::Click: rig.ClickEntry(s.arg); break;
+        case Act::DoubleClick: rig.ClickEntry(s.arg, true); break;
+        case Act::ChooserDoubleClick: {
+            QListWidget* icons = rig.sheet->GetPageChooser()->GetPageList();
+            QListWidgetItem* item = nullptr;
+            for (int i = 0; i < icons->count(); ++i)
+                if (icons->item(i)->data(Qt::UserRole).toInt() == rig.sheet->GetActiveIndex())
+                    item = icons->item(i);
+            ASSERT_NE(item, nullptr);
+            icons->scrollToItem(item);
+            const QPoint at = icons->visualItemRect(item).center();
+            QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(icons->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        }
+        if (s.act != Act::Page && s.act != Act::Type)
+            rig.ExpectInStep();
+    }
+    ASSERT_EQ(rig.filters->GetCount(), int(c.chain.size()));
+    for (size_t i = 0; i < c.chain.size(); ++i) {
+        EXPECT_EQ(rig.filters->GetFilter(int(i))->GetFilterId(), c.chain[i].id) << "entry " << i;
+        EXPECT_EQ(ValueOf(rig.filters->GetFilter(int(i))), c.chain[i].value) << "entry " << i;
+    }
+    EXPECT_EQ(rig.Selected(), c.selected);
+}
+
+constexpr int kBox = effectid::BoxBlur;
+constexpr int kGamma = effectid::Gamma;
+constexpr int kMosaic = effectid::Mosaic;
+
+const std::vector<Step> kThree = {{Act::Page, kBox}, {Act::Add}, {Act::Page, kGamma}, {Act::Add},
+                                  {Act::Page, kMosaic}, {Act::Add}};
+
+std::vector<Step> Then(std::vector<Step> steps, std::initializer_list<Step> more)
+{
+    steps.insert(steps.end(), more);
+    return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainPanelClicks,
+    testing::Values(
+        // The selected Box Blur entry follows its page; a change on Gamma leaves it.
+        ClickCase{"BoxBlurVsGamma",
+                  {{Act::Page, kBox}, {Act::Add}, {Act::Type, 5}, {Act::Page, kGamma}, {Act::Type, 150}},
+                  {{kBox, 5}},
+                  0},
+        ClickCase{"AddTwiceGivesTwoCopies",
+                  {{Act::Page, kBox}, {Act::Type, 4}, {Act::Add}, {Act::Add}, {Act::Type, 7}},
+                  {{kBox, 4}, {kBox, 7}},
+                  1},
+        ClickCase{"RemoveLastSelectsTheNewLast",
+                  Then(kThree, {{Act::Click, 2}, {Act::Remove}}),
+                  {{kBox, 2}, {kGamma, 100}},
+                  1},
+        ClickCase{"RemoveFirstSelectsTheNextFirst",
+                  Then(kThree, {{Act::Click, 0}, {Act::Remove}}),
+                  {{kGamma, 100}, {kMosaic, 10}},
+                  0},
+        ClickCase{"RemoveOnlyLeavesNothingSelected",
+                  {{Act::Page, kBox}, {Act::Add}, {Act::Remove}},
+                  {},
+                  -1},
+        ClickCase{"UpAtTheStartDoesNothing",
+                  Then(kThree, {{Act::Click, 0}, {Act::Up}}),
+                  {{kBox, 2}, {kGamma, 100}, {kMosaic, 10}},
+                  0},
+        ClickCase{"DownAtTheEndDoesNothing",
+                  Then(kThree, {{Act::Click, 2}, {Act::Down}}),
+                  {{kBox, 2}, {kGamma, 100}, {kMosaic, 10}},
+                  2},
+        ClickCase{"UpAndDownSwap",
+                  Then(kThree, {{Act::Click, 2}, {Act::Up}, {Act::Click, 0}, {Act::Down}}),
+                  {{kMosaic, 10}, {kBox, 2}, {kGamma, 100}},
+                  1},
+        ClickCase{"DoubleClickRemoves",
+                  Then(kThree, {{Act::DoubleClick, 1}}),
+                  {{kBox, 2}, {kMosaic, 10}},
+                  1},
+        ClickCase{"ResetEmptiesTheChain", Then(kThree, {{Act::Reset}}), {}, -1},
+        ClickCase{"TheChoosersDoubleClickAdds",
+                  {{Act::Page, kMosaic}, {Act::Type, 50}, {Act::ChooserDoubleClick}},
+                  {{kMosaic, 50}},
+                  0},
+        // Clicking an entry shows its values on its page; the page then edits that entry.
+        ClickCase{"ClickingAnEntryShowsItAndItsPageEditsIt",
+                  {{Act::Page, kBox}, {Act::Type, 6}, {Act::Add}, {Act::Type, 9}, {Act::Add},
+                   {Act::Page, kGamma}, {Act::Click, 0}, {Act::Type, 3}},
+                  {{kBox, 3}, {kBox, 9}},
+                  0}),
+    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST(EffectSheet, ClickingAnEntryShowsItWithoutRewritingIt)
+{
+    // A fresh Color Level (automatic levels on) and a Lens of 1.13, put in the chain as loaded.
+    auto filters = std::make_unique<CImageFilters>();
+    filters->AddFilter(std::make_unique<CFilterImage>(effectid::ColorLevel,
+                                                      CreateEffectProcessor(effectid::ColorLevel)));
+    filters->AddFilter(std::make_unique<CFilterImage>(
+        effectid::Lens, std::make_unique<FCPixelLens>(1.13, false)));
+    Rig rig(std::move(filters));
+    const QByteArray before = ExportedChain(*rig.filters, "before.qve");
+    for (int entry : {0, 1, 0}) {
+        rig.ClickEntry(entry);
+        EXPECT_EQ(rig.sheet->GetActiveIndex(), rig.sheet->ResultToPageIndex(entry));
+    }
+    EXPECT_EQ(ExportedChain(*rig.filters, "after.qve"), before);
+    // The Lens page shows the entry's 113, rounded rather than cut to 112.
+    auto* edit = qobject_cast<QLineEdit*>(rig.sheet->GetPage(PageOf(effectid::Lens))->GetDlgItem(IDC_GROUP1_EDIT));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "113");
+}
+
+// --- the common page ------------------------------------------------------------------------------
+
+namespace {
+
+struct FreshRow
+{
+    int id;
+    std::vector<const char*> values; // the value groups' edits
+    int option;                      // the ticked radio; -1 for none
+    int check;                       // -1 for none
+};
+
+const FreshRow kFresh[] = {
+    {19008, {"2"}, -1, -1},          {19009, {"10"}, -1, -1},
+    {19010, {"10", "1"}, -1, -1},    {19011, {}, -1, -1},
+    {19012, {"40", "8", "45"}, -1, -1}, {19014, {}, -1, -1},
+    {19016, {"100"}, -1, -1},        {19017, {"2"}, -1, -1},
+    {19018, {"2"}, -1, -1},          {19019, {"2"}, -1, -1},
+    {19020, {"15"}, -1, -1},         {19024, {"3"}, -1, -1},
+    {19025, {"128"}, -1, -1},        {19026, {}, -1, -1},
+    {19027, {"128"}, -1, -1},        {19028, {"0", "0", "0"}, -1, -1},
+    {19029, {"100", "100"}, -1, -1}, {19030, {"100"}, 0, -1},
+    {19031, {"0", "255"}, 0, -1},    {19032, {"0", "0", "0"}, 0, 0},
+    {19037, {"100"}, 0, -1},         {19038, {"100"}, 0, -1},
+    {19039, {"0", "100"}, 1, -1},    {19040, {"20"}, -1, -1},
+    {19041, {"30", "10"}, 1, -1},    {19042, {"30", "10"}, -1, -1},
+    {19044, {"150"}, -1, 0},         {19047, {"25", "35"}, -1, -1},
+    {19048, {"360", "100"}, -1, -1}, {19049, {"3"}, -1, -1},
+    {19050, {"3"}, -1, -1},          {19058, {"20", "10"}, -1, -1},
+    {19059, {"8", "8"}, -1, -1},     {19060, {"10", "100", "100"}, -1, -1},
+    {19061, {"2"}, -1, -1},          {19062, {"5"}, -1, -1},
+    {19063, {"8"}, -1, -1},          {19066, {"0"}, -1, -1},
+};
+
+constexpr int kGroupEdits[] = {IDC_GROUP1_EDIT, IDC_GROUP2_EDIT, IDC_GROUP3_EDIT};
+
+CPageFilterImageCommon* CommonPage(const Rig& rig, int id)
+{
+    rig.sheet->SetActivePage(PageOf(id));
+    QApplication::processEvents(); // lays the page out, so its buttons take clicks
+    return dynamic_cast<CPageFilterImageCommon*>(rig.sheet->GetPage(PageOf(id)));
+}
+
+QLineEdit* GroupEdit(CPropertyPage* page, int group)
+{
+    return qobject_cast<QLineEdit*>(page->GetDlgItem(kGroupEdits[group]));
+}
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(CommonEffectPage, AFreshFilterShowsTheEffectsStartingValues)
+{
+    Rig rig;
+    for (const FreshRow& row : kFresh) {
+        CPageFilterImageCommon* page = CommonPage(rig, row.id);
+        ASSERT_NE(page, nullptr) << row.id;
+        ASSERT_TRUE(page->HasOptions()) << row.id;
+        for (int g = 0; g < 3; ++g) {
+            QLineEdit* edit = GroupEdit(page, g);
+            ASSERT_EQ(edit != nullptr, g < int(row.values.size())) << row.id << " group " << g;
+            if (edit) {
+                EXPECT_EQ(edit->text(), row.values[size_t(g)]) << row.id << " group " << g;
+            }
+        }
+        if (row.option >= 0) {
+            auto* radio = qobject_cast<QRadioButton*>(page->GetDlgItem(IDC_FILTER_OPTION + row.option));
+            ASSERT_NE(radio, nullptr) << row.id;
+            EXPECT_TRUE(radio->isChecked()) << row.id;
+        }
+        if (row.check >= 0) {
+            auto* check = qobject_cast<QCheckBox*>(page->GetDlgItem(IDC_FILTER_CHECK));
+            ASSERT_NE(check, nullptr) << row.id;
+            EXPECT_EQ(check->isChecked(), row.check == 1) << row.id;
+        }
+    }
+    auto* video = qobject_cast<QComboBox*>(CommonPage(rig, 19011)->GetDlgItem(IDC_VIDEO_TYPE));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->currentText(), "Grid");
+    CPageFilterImageCommon* custom = CommonPage(rig, 19014);
+    for (int i = 0; i < 27; ++i) {
+        auto* cell = qobject_cast<QLineEdit*>(custom->GetDlgItem(IDC_FIRST_KERNEL_CELL + i));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(), (i == 12 || i == 25) ? "1" : "0") << "cell " << i;
+    }
+    for (int id : {19026, 19039}) {
+        CPageFilterImageCommon* page = CommonPage(rig, id);
+        const RGBQUAD c = id == 19026 ? page->toneColor : page->blindsColor;
+        EXPECT_EQ(c.rgbRed, 254) << id;
+        EXPECT_EQ(c.rgbGreen, 168) << id;
+        EXPECT_EQ(c.rgbBlue, 33) << id;
+    }
+}
+
+TEST(CommonEffectPage, TypedValuesComeBackFromAnEffectFile)
+{
+    struct Row
+    {
+        int id;
+        int group;
+        const char* typed;
+    };
+    const Row rows[] = {{19037, 0, "150"}, {19030, 0, "40"}, {19042, 1, "7"},
+                        {19044, 0, "113"}, {19048, 0, "-90"}};
+    const QString path = testsupport::TempPath("values.qve");
+    {
+        Rig rig;
+        for (const Row& row : rows) {
+            CPageFilterImageCommon* page = CommonPage(rig, row.id);
+            TypeInto(GroupEdit(page, row.group), row.typed);
+            rig.Press(IDC_CHAIN_ADD);
+        }
+        ASSERT_EQ(rig.filters->GetCount(), 5);
+        ASSERT_TRUE(rig.filters->ExportToFile(path));
+    }
+    auto loaded = std::make_unique<CImageFilters>();
+    ASSERT_TRUE(loaded->ImportFromFile(path));
+    Rig rig(std::move(loaded));
+    for (int i = 0; i < 5; ++i) {
+        rig.ClickEntry(i);
+        CPropertyPage* page = rig.sheet->GetActivePage();
+        EXPECT_EQ(GroupEdit(page, rows[i].group)->text(), rows[i].typed) << rows[i].id;
+    }
+}
+
+TEST(CommonEffectPage, AValueOutOfRangeIsRefusedAndChangesNothing)
+{
+    AnswerPrompts prompts;
+    Rig rig;
+    CPageFilterImageCommon* page = CommonPage(rig, effectid::Mosaic);
+    rig.Press(IDC_CHAIN_ADD);
+    // Typed digit by digit: "2" and "20" are taken, "201" is not.
+    TypeInto(GroupEdit(page, 0), "201");
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+    EXPECT_EQ(ValueOf(rig.filters->GetDefaultFilter(PageOf(effectid::Mosaic))), 20);
+    // Adding it is refused with the range message; the chain keeps its entry as it was.
+    rig.ClickEntry(0);
+    TypeInto(GroupEdit(page, 0), "201");
+    const QByteArray typed = ExportedChain(*rig.filters, "typed.qve");
+    rig.Press(IDC_CHAIN_ADD);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox)[0].text.contains("between 2 and 200"));
+    EXPECT_EQ(rig.filters->GetCount(), 1);
+    EXPECT_EQ(ExportedChain(*rig.filters, "after.qve"), typed);
+    EXPECT_EQ(ValueOf(rig.filters->GetFilter(0)), 20);
+}
+
+TEST(CommonEffectPage, EffectsWithoutARowKeepTheirProcessorAndAddChainsIt)
+{
+    Rig rig;
+    for (int id : kLaterIds) {
+        auto* page = CommonPage(rig, id);
+        ASSERT_NE(page, nullptr) << id;
+        EXPECT_FALSE(page->HasOptions()) << id;
+        ASSERT_NE(page->GetDlgItem(IDC_BANNER), nullptr) << id;
+        auto* before = rig.filters->GetDefaultFilter(PageOf(id));
+        FCSinglePixelProcessBase* processor = dynamic_cast<CFilterImage*>(before)->GetProcessor();
+        rig.Press(IDC_CHAIN_ADD);
+        EXPECT_EQ(dynamic_cast<CFilterImage*>(before)->GetProcessor(), processor) << id;
+        auto* added = dynamic_cast<CFilterImage*>(rig.filters->GetFilter(rig.filters->GetCount() - 1));
+        ASSERT_NE(added, nullptr);
+        ASSERT_NE(added->GetProcessor(), nullptr) << id;
+        const auto expected = CreateEffectProcessor(id);
+        EXPECT_EQ(typeid(*added->GetProcessor()), typeid(*expected)) << id;
+    }
+    for (int id : kNoOptionIds) {
+        auto* page = dynamic_cast<CPageFilterNoOptionsImage*>(rig.sheet->GetPage(PageOf(id)));
+        ASSERT_NE(page, nullptr) << id;
+        auto made = page->CreateProcessor();
+        ASSERT_NE(made, nullptr) << id;
+        const auto expected = CreateEffectProcessor(id);
+        EXPECT_EQ(typeid(*made), typeid(*expected)) << id;
+    }
+}
+
+TEST(CommonEffectPage, TwoBlindsPagesKeepTheirOwnColours)
+{
+    auto withColour = [](BYTE red) {
+        auto filters = std::make_unique<CImageFilters>();
+        filters->ReplaceDefaultFilter(PageOf(effectid::Blinds),
+                                      std::make_unique<CFilterImage>(
+                                          effectid::Blinds,
+                                          std::make_unique<FCPixelBlinds>(0, 10, 50, RGBQUAD{0, 0, red, 255})));
+        return filters;
+    };
+    Rig first(withColour(200));
+    Rig second(withColour(20));
+    CPageFilterImageCommon* a = CommonPage(first, effectid::Blinds);
+    CPageFilterImageCommon* b = CommonPage(second, effectid::Blinds);
+    EXPECT_EQ(a->blindsColor.rgbRed, 200);
+    EXPECT_EQ(b->blindsColor.rgbRed, 20);
+    // The first page's colour is changed through the colour prompt; the second keeps its own.
+    AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer answer = SafeAnswer(r);
+        if (r.kind == PromptRequest::Color) {
+            answer.result = IDOK;
+            answer.text = "#00ff00";
+        }
+        return answer;
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(a->GetDlgItem(IDC_COLOR_SWATCH)), Qt::LeftButton);
+    ASSERT_EQ(prompts.Of(PromptRequest::Color).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::Color)[0].path, "#c80000");
+    EXPECT_EQ(a->blindsColor.rgbGreen, 255);
+    EXPECT_EQ(b->blindsColor.rgbRed, 20);
+    EXPECT_EQ(b->blindsColor.rgbGreen, 0);
+    auto colourOf = [](Rig& rig) {
+        auto* f = dynamic_cast<CFilterImage*>(rig.filters->GetDefaultFilter(PageOf(effectid::Blinds)));
+        return dynamic_cast<FCPixelBlinds*>(f->GetProcessor())->GetColor();
+    };
+    EXPECT_EQ(colourOf(first).rgbGreen, 255);
+    EXPECT_EQ(colourOf(second).rgbRed, 20);
+}
+
+TEST(CommonEffectPage, TheCustomFilterFileIsReadWhole)
+{
+    auto write = [](const QString& name, const QByteArray& bytes) {
+        const QString path = testsupport::TempPath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QByteArray good(54, '\0');
+    good[0] = char(0xFF);
+    good[1] = char(0xFE); // cell 0: -2
+    good[51] = 3;         // scale 3
+    const struct
+    {
+        QString path;
+        bool taken;
+    } files[] = {{write("short.acf", QByteArray(53, '\1')), false},
+                 {write("long.acf", QByteArray(55, '\1')), false},
+                 {write("good.acf", good), true}};
+    Rig rig;
+    CPageFilterImageCommon* page = CommonPage(rig, effectid::CustomFilter);
+    auto* cell0 = qobject_cast<QLineEdit*>(page->GetDlgItem(IDC_FIRST_KERNEL_CELL));
+    auto* scale = qobject_cast<QLineEdit*>(page->GetDlgItem(IDC_FIRST_KERNEL_CELL + 25));
+    for (const auto& f : files) {
+        AnswerPrompts prompts([&](const PromptRequest& r) {
+            return r.kind == PromptRequest::OpenFile ? testsupport::ChooseFile(f.path) : SafeAnswer(r);
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_KERNEL_LOAD)), Qt::LeftButton);
+        EXPECT_EQ(cell0->text(), f.taken ? "-2" : "0") << f.path.toStdString();
+        EXPECT_EQ(scale->text(), f.taken ? "3" : "1") << f.path.toStdString();
+        // A refused file says so.
+        EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), f.taken ? 0u : 1u);
+    }
+    auto* filter = dynamic_cast<CFilterImage*>(rig.filters->GetDefaultFilter(PageOf(effectid::CustomFilter)));
+    auto* kernel = dynamic_cast<FCPixelConvolute*>(filter->GetProcessor());
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(kernel->GetKernel()[0], -2);
+    EXPECT_EQ(kernel->GetDivisor(), 3);
+
+    // Saving writes the 27 values over an existing file, 54 bytes.
+    const QString saved = write("saved.acf", "old");
+    AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::SaveFile ? testsupport::ChooseFile(saved) : SafeAnswer(r);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_KERNEL_SAVE)), Qt::LeftButton);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), good);
+}
+
+TEST(EffectSheet, LoadingAnEffectFileReplacesTheChainAndRefillsTheList)
+{
+    const QString good = testsupport::TempPath("good.qve");
+    {
+        CImageFilters chain;
+        chain.AddFilter(chain.GetDefaultFilter(PageOf(effectid::BoxBlur))->Clone());
+        chain.AddFilter(chain.GetDefaultFilter(PageOf(effectid::Gamma))->Clone());
+        ASSERT_TRUE(chain.ExportToFile(good));
+    }
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = testsupport::TempPath("cut.qve");
+    QFile part(cut);
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(bytes.left(bytes.size() / 2));
+    part.close();
+
+    Rig rig;
+    rig.ShowPage(PageOf(effectid::Mosaic));
+    rig.Press(IDC_CHAIN_ADD);
+    for (const QString& path : {cut, good}) {
+        AnswerPrompts prompts([&](const PromptRequest& r) {
+            return r.kind == PromptRequest::OpenFile ? testsupport::ChooseFile(path) : SafeAnswer(r);
+        });
+        rig.Press(IDC_CHAIN_LOAD);
+        ASSERT_EQ(prompts.Of(PromptRequest::OpenFile).size(), 1u);
+        EXPECT_EQ(prompts.Of(PromptRequest::OpenFile)[0].filter, "Effect File (*.qve)|*.qve||");
+        // A cut file is refused with a message; the chain and its list stay.
+        EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), path == cut ? 1u : 0u);
+        rig.ExpectInStep();
+    }
+    ASSERT_EQ(rig.filters->GetCount(), 2);
+    EXPECT_EQ(rig.filters->GetFilter(0)->GetFilterId(), effectid::BoxBlur);
+    EXPECT_EQ(rig.List()->count(), 2);
+    // The entry past the old list is reachable and shows its page.
+    rig.ClickEntry(1);
+    EXPECT_EQ(rig.sheet->GetActiveIndex(), PageOf(effectid::Gamma));
+}
+
+TEST(EffectSheet, SavingAnEmptyChainIsRefused)
+{
+    AnswerPrompts prompts;
+    Rig rig;
+    rig.Press(IDC_CHAIN_SAVE);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text,
+              "It must contain at least one effect to save.");
+}

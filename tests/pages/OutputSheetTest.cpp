@@ -1,0 +1,370 @@
+// The output sheet and its pages as a user drives them: pages bound to the Default outputs by
+// kind in each mode, chain entries mapped back to their pages, the enabling tables of the FTP,
+// mail and window pages, the file pages' formats, names and depths, the photo-service logout and
+// the no-options banner.
+
+#include "capture/options/CNameTemplate.h"
+#include "controls/CFileTypeListCtrl.h"
+#include "outputs/CFTPOptions.h"
+#include "outputs/CFlickrOptions.h"
+#include "outputs/CImageFile.h"
+#include "outputs/CMailOptions.h"
+#include "outputs/COfficeOptions.h"
+#include "outputs/COutputs.h"
+#include "outputs/CTextFile.h"
+#include "outputs/CWindowOptions.h"
+#include "outputs/Ids.h"
+#include "capture/VideoLists.h"
+#include "pages/CPageInput.h"
+#include "pages/CPageOutputNoOptions.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetOutput.h"
+#include "pages/FileOutputPages.h"
+#include "pages/Ids.h"
+#include "pages/OutputPages.h"
+#include "pages/ProfileSheets.h"
+#include "resources/Ids.h"
+#include "resources/StringTable.h"
+#include "tests/common/AnswerPrompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace pages_ids;
+
+namespace {
+
+class Parent : public CWnd
+{
+public:
+    Parent()
+    {
+        Attach(new QWidget);
+        GetSafeHwnd()->resize(900, 640);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == ids::WM_SHEET_DESCRIPTION) {
+            descriptions.push_back(*reinterpret_cast<const QString*>(lParam));
+            tabs.push_back(int(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<QString> descriptions;
+    std::vector<int> tabs;
+};
+
+struct Rig
+{
+    explicit Rig(std::unique_ptr<COutputs> list) : outputs(std::move(list))
+    {
+        sheet.reset(dynamic_cast<CSheetOutput*>(CreateOutputSheet(outputs.get(), &parent, 1)));
+        EXPECT_NE(sheet, nullptr);
+        parent.GetSafeHwnd()->show();
+        QApplication::processEvents();
+    }
+    CPropertyPage* Show(int page) const
+    {
+        sheet->SetActivePage(page);
+        QApplication::processEvents();
+        return sheet->GetPage(page);
+    }
+    void Press(int id) const
+    {
+        QTest::mouseClick(sheet->GetChainPanel()->GetButton(id), Qt::LeftButton);
+    }
+    void ClickEntry(int i) const
+    {
+        QListWidget* list = sheet->GetChainPanel()->GetChainList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+    }
+
+    Parent parent;
+    std::unique_ptr<COutputs> outputs;
+    std::unique_ptr<CSheetOutput> sheet;
+};
+
+template <class T>
+T* Item(CWnd* page, int id)
+{
+    return dynamic_cast<T*>(page->GetDlgItem(id));
+}
+
+bool Enabled(CWnd* page, int id)
+{
+    QWidget* w = page->GetDlgItem(id);
+    return w && w->isEnabled();
+}
+
+void Click(CWnd* page, int id)
+{
+    auto* button = Item<QAbstractButton>(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void TypeInto(CWnd* page, int id, const QString& text)
+{
+    auto* edit = Item<QLineEdit>(page, id);
+    ASSERT_NE(edit, nullptr) << id;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(OutputSheet, EachModeBindsItsPagesToTheDefaultOutputsByKind)
+{
+    struct Row
+    {
+        int mode;
+        std::vector<const char*> captions;
+        std::vector<int> kinds;
+    };
+    const Row rows[] = {
+        {OutputMode::Image,
+         {"FTP", "HTTP", "Send Mail", "Tool", "Image File", "Wallpaper", "Window", "Word", "Excel",
+          "PowerPoint", "Flickr", "Printer", "Clipboard", "ScreenNote"},
+         {6, 10, 4, 5, 2, 7, 8, 11, 12, 13, 14, 1, 3, 15}},
+        {OutputMode::Text,
+         {"FTP", "HTTP", "Send Mail", "Tool", "Text File", "Wallpaper", "Window", "Word", "Excel",
+          "PowerPoint", "Printer", "Clipboard", "ScreenNote"},
+         {6, 10, 4, 5, 2, 7, 8, 11, 12, 13, 1, 3, 15}},
+        {OutputMode::Video, {"FTP", "HTTP", "Send Mail", "Tool", "Video File"}, {6, 10, 4, 5, 2}},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<COutputs> list;
+        if (row.mode == OutputMode::Image)
+            list = std::make_unique<CImageOutputs>();
+        else if (row.mode == OutputMode::Text)
+            list = std::make_unique<CTextOutputs>();
+        else
+            list = std::make_unique<CVideoOutputs>();
+        Rig rig(std::move(list));
+        ASSERT_EQ(rig.sheet->GetPageCount(), int(row.captions.size())) << row.mode;
+        for (int page = 0; page < rig.sheet->GetPageCount(); ++page) {
+            auto* p = dynamic_cast<CPageOutput*>(rig.sheet->GetPage(page));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetCaption(), row.captions[size_t(page)]) << row.mode << " page " << page;
+            // The video list has its file output only when the recorder registers it.
+            if (p->m_pOutput)
+                EXPECT_EQ(p->m_pOutput->GetOutputKind(), row.kinds[size_t(page)]) << page;
+            else
+                EXPECT_EQ(row.kinds[size_t(page)], OutputKind::File) << row.mode << " page " << page;
+            // The text sheet skips the photo-service tile.
+            const int image = row.mode == OutputMode::Text && page > 9 ? page + 1 : page;
+            EXPECT_EQ(rig.sheet->GetPageImage(page), image);
+        }
+        EXPECT_FALSE(rig.sheet->HasPreview());
+        for (int id : {IDC_CHAIN_PREVIEW, IDC_CHAIN_LOAD, IDC_CHAIN_SAVE})
+            EXPECT_FALSE(rig.sheet->GetChainPanel()->GetButton(id)->isVisible());
+    }
+}
+
+TEST(OutputSheet, AChainEntryMapsToThePageOfItsKindInEachMode)
+{
+    struct Row
+    {
+        int kind, image, text, video;
+    };
+    const Row rows[] = {{1, 11, 10, -1}, {2, 4, 4, 4},  {3, 12, 11, -1}, {4, 2, 2, 2},
+                        {5, 3, 3, 3},    {6, 0, 0, 0},  {7, 5, 5, -1},   {8, 6, 6, -1},
+                        {10, 1, 1, 1},   {11, 7, 7, -1}, {12, 8, 8, -1}, {13, 9, 9, -1},
+                        {14, 10, -1, -1}, {15, 13, 12, -1}};
+    Rig image(std::make_unique<CImageOutputs>());
+    Rig text(std::make_unique<CTextOutputs>());
+    Rig video(std::make_unique<CVideoOutputs>());
+    for (const Row& row : rows) {
+        EXPECT_EQ(image.sheet->PageOfKind(row.kind), row.image) << row.kind;
+        EXPECT_EQ(text.sheet->PageOfKind(row.kind), row.text) << row.kind;
+        EXPECT_EQ(video.sheet->PageOfKind(row.kind), row.video) << row.kind;
+    }
+    // A text chain's printer, clipboard and screen note show their pages and the image tiles.
+    for (int kind : {1, 3, 15})
+        text.outputs->AddResult(new COutput(kind));
+    text.sheet->GetChainPanel()->Refill();
+    for (int i = 0; i < 3; ++i) {
+        text.ClickEntry(i);
+        EXPECT_EQ(text.sheet->GetActiveIndex(), text.sheet->ResultToPageIndex(i));
+    }
+    EXPECT_EQ(text.sheet->GetPageImage(text.sheet->ResultToPageIndex(0)), 11);
+}
+
+TEST(OutputSheet, WordTwiceThenAChangeOnTheFirstChangesOnlyIt)
+{
+    Rig rig(std::make_unique<CImageOutputs>());
+    CPropertyPage* word = rig.Show(7);
+    rig.Press(IDC_CHAIN_ADD);
+    rig.Press(IDC_CHAIN_ADD);
+    ASSERT_EQ(rig.outputs->m_Result.size(), 2u);
+    rig.ClickEntry(0);
+    auto linkOf = [&](int i) {
+        return dynamic_cast<CWordOptions*>(rig.outputs->m_Result[size_t(i)].get())->m_bLinkToFile;
+    };
+    // "Link to file" is read when the page is next applied, by "Copy" or by another page.
+    Click(word, IDC_OFFICE_LINK);
+    EXPECT_EQ(linkOf(0), 0);
+    dynamic_cast<CPageOutput*>(word)->ApplyAndNotify();
+    EXPECT_EQ(linkOf(0), 1);
+    EXPECT_EQ(linkOf(1), 0);
+    ASSERT_FALSE(rig.parent.descriptions.empty());
+    EXPECT_TRUE(rig.parent.descriptions.back().startsWith("Output > "));
+    EXPECT_EQ(rig.parent.tabs.back(), 2);
+}
+
+TEST(OutputPages, TheFtpMailAndWindowPagesEnableByTheirSettings)
+{
+    Rig rig(std::make_unique<CImageOutputs>());
+    CPropertyPage* ftp = rig.Show(0);
+    TypeInto(ftp, IDC_FTP_USER, "anonymous");
+    EXPECT_TRUE(Enabled(ftp, IDC_FTP_ANONYMOUS));
+    TypeInto(ftp, IDC_FTP_USER, "alice");
+    EXPECT_FALSE(Enabled(ftp, IDC_FTP_ANONYMOUS));
+    Click(ftp, IDC_FTP_FIREWALL);
+    TypeInto(ftp, IDC_FTP_FW_HOST, "gate");
+    Click(ftp, IDC_FTP_FIREWALL);
+    for (int id : {IDC_FTP_FW_HOST, IDC_FTP_FW_USER, IDC_FTP_FW_PORT, IDC_FTP_FW_PASSWORD, IDC_FTP_FW_TYPE})
+        EXPECT_FALSE(Enabled(ftp, id)) << id;
+    EXPECT_EQ(Item<QLineEdit>(ftp, IDC_FTP_FW_HOST)->text(), "gate");
+    EXPECT_EQ(rig.outputs->GetFTPOptions()->m_strFirewallHostname, "gate");
+
+    CPropertyPage* mail = rig.Show(2);
+    Click(mail, IDC_MAIL_PRESET);
+    TypeInto(mail, IDC_MAIL_TO, "bob@example.org");
+    Click(mail, IDC_MAIL_PROMPT);
+    for (int id : {IDC_MAIL_FROM, IDC_MAIL_TO, IDC_MAIL_CC, IDC_MAIL_SUBJECT, IDC_MAIL_BODY})
+        EXPECT_FALSE(Enabled(mail, id)) << id;
+    EXPECT_EQ(Item<QLineEdit>(mail, IDC_MAIL_TO)->text(), "bob@example.org");
+
+    CPropertyPage* window = rig.Show(6);
+    const int selections[] = {IDC_WIN_STATIC, IDC_WIN_DYNAMIC, IDC_WIN_LIST, IDC_WIN_ACTIVE, IDC_WIN_SPECIAL};
+    for (int i = 0; i < 5; ++i) {
+        Click(window, selections[i]);
+        for (int id : {IDC_APP_WORD, IDC_APP_EXCEL, IDC_APP_VISIO})
+            EXPECT_EQ(Enabled(window, id), i == 4) << "selection " << i;
+        EXPECT_EQ(rig.outputs->GetWindowOptions()->SelectionMethod, i);
+    }
+}
+
+TEST(OutputPages, TheTextFilePageKeepsHtmlAndTurnsOtherFormatsIntoTxt)
+{
+    for (auto [stored, shown, rows] : {std::tuple{"doc", "txt", 1}, std::tuple{"htm", "htm", 2},
+                                       std::tuple{"html", "html", 2}, std::tuple{"txt", "txt", 1}}) {
+        auto outputs = std::make_unique<CTextOutputs>();
+        auto* file = dynamic_cast<CTextFile*>(outputs->GetFileOutput());
+        ASSERT_NE(file, nullptr);
+        file->m_NameTemplate.Extension = stored;
+        Rig rig(std::move(outputs));
+        CPropertyPage* page = rig.Show(4);
+        auto* list = Item<QListWidget>(page, IDC_OUT_TYPES);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), rows) << stored;
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), shown) << stored;
+        rig.Press(IDC_CHAIN_ADD);
+        auto* added = dynamic_cast<CTextFile*>(rig.outputs->m_Result.back().get());
+        EXPECT_EQ(added->m_NameTemplate.Extension, shown) << stored;
+    }
+}
+
+TEST(OutputPages, TheNamingTextFollowsTheMethod)
+{
+    const char* const texts[] = {"Prompt for File Name", "Fixed File Name : shot", "Automatic File Name", ""};
+    for (int method = 0; method < 4; ++method) {
+        auto outputs = std::make_unique<CImageOutputs>();
+        auto* file = dynamic_cast<CImageFile*>(outputs->GetFileOutput());
+        file->m_NameTemplate.FileNamingMethod = method;
+        file->m_NameTemplate.Filename = "shot";
+        Rig rig(std::move(outputs));
+        CPropertyPage* page = rig.Show(4);
+        EXPECT_EQ(Item<QLineEdit>(page, IDC_OUT_NAMING)->text(), texts[method]) << method;
+        // An empty folder became the documents capture folder.
+        EXPECT_FALSE(file->m_NameTemplate.Directory.isEmpty());
+    }
+}
+
+TEST(OutputPages, TheImageFilePageStoresTheTypeAndTheTickedDepth)
+{
+    Rig rig(std::make_unique<CImageOutputs>());
+    CPropertyPage* page = rig.Show(4);
+    auto* types = Item<CFileTypeListCtrl>(page, IDC_OUT_TYPES);
+    ASSERT_NE(types, nullptr);
+    auto rowOf = [types](const QString& ext) {
+        for (int i = 0; i < types->GetItemCount(); ++i)
+            if (types->GetItemText(i, 0) == ext)
+                return i;
+        return -1;
+    };
+    // PNG offers every depth; "16(4)" then Add chains a file output of depth 4.
+    types->setCurrentItem(types->topLevelItem(rowOf("png")));
+    for (int id : {IDC_DEPTH_1, IDC_DEPTH_4, IDC_DEPTH_8, IDC_DEPTH_24})
+        EXPECT_TRUE(Enabled(page, id)) << id;
+    EXPECT_TRUE(Item<QRadioButton>(page, IDC_DEPTH_24)->isChecked());
+    Click(page, IDC_DEPTH_4);
+    rig.Press(IDC_CHAIN_ADD);
+    auto* added = dynamic_cast<CImageFile*>(rig.outputs->m_Result.back().get());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_NameTemplate.Extension, "png");
+    EXPECT_EQ(added->m_nImageColorDepth, 4);
+    // GIF has no 24 bits: its deepest, 8, is ticked and goes to the selected entry.
+    types->setCurrentItem(types->topLevelItem(rowOf("gif")));
+    EXPECT_FALSE(Enabled(page, IDC_DEPTH_24));
+    EXPECT_TRUE(Item<QRadioButton>(page, IDC_DEPTH_8)->isChecked());
+    // The selected entry was replaced by a copy of the page's output.
+    added = dynamic_cast<CImageFile*>(rig.outputs->m_Result.back().get());
+    ASSERT_EQ(rig.outputs->m_Result.size(), 1u);
+    EXPECT_EQ(added->m_NameTemplate.Extension, "gif");
+    EXPECT_EQ(added->m_nImageColorDepth, 8);
+    EXPECT_EQ(page->GetDlgItem(IDC_DEPTH_32), nullptr);
+}
+
+TEST(OutputPages, LogoutForgetsTheAccount)
+{
+    auto outputs = std::make_unique<CImageOutputs>();
+    CFlickrOptions* flickr = nullptr;
+    for (auto& o : outputs->m_Default)
+        if (auto* f = dynamic_cast<CFlickrOptions*>(o.get()))
+            flickr = f;
+    ASSERT_NE(flickr, nullptr);
+    flickr->m_strUser = "carol";
+    flickr->m_strToken = "secret-token";
+    Rig rig(std::move(outputs));
+    CPropertyPage* page = rig.Show(10);
+    EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "carol");
+    Click(page, IDC_FLICKR_LOGOUT);
+    EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "Not authorized");
+    EXPECT_TRUE(flickr->m_strToken.isEmpty());
+    EXPECT_TRUE(flickr->m_strUser.isEmpty());
+    // Shown again, the page still says so.
+    rig.Show(0);
+    rig.Show(10);
+    EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "Not authorized");
+    EXPECT_FALSE(Enabled(page, IDC_FLICKR_SET));
+}
+
+TEST(OutputPages, TheNoOptionsBannerEndsTenPixelsShortOfTheSheetsEdge)
+{
+    Rig rig(std::make_unique<CImageOutputs>());
+    auto* page = dynamic_cast<CPageOutputNoOptions*>(rig.Show(12));
+    ASSERT_NE(page, nullptr);
+    QWidget* sheet = rig.sheet->GetSafeHwnd();
+    for (int width : {900, 700}) {
+        rig.parent.GetSafeHwnd()->resize(width, 640);
+        sheet->resize(width, 600);
+        QApplication::processEvents();
+        const int right = sheet->mapToGlobal(QPoint(sheet->width(), 0)).x();
+        const int bannerRight = page->Banner->mapToGlobal(QPoint(page->Banner->width(), 0)).x();
+        EXPECT_EQ(right - bannerRight, 10) << width;
+    }
+}

@@ -7,7 +7,7 @@
 #include "capture/VideoLists.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CaptureResult.h"
-#include "engine/CWndRecord.h"
+#include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
 #include "filters/CFilter.h"
 #include "outputs/CImageFile.h"
@@ -25,6 +25,7 @@
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -44,6 +45,9 @@ template <class T> T Copy(const T& hook)
     std::lock_guard<std::mutex> guard(g_hookLock);
     return hook;
 }
+
+constexpr const char* kSoundKeptText =
+    "The sound could not be added to the video. It is kept in the file:\n%1";
 
 RECT EmptyRect()
 {
@@ -94,7 +98,7 @@ RECT SelectRecordRect(CVideoCapture& profile, int inputKind)
     }
     case VideoInput::Object:
         // On the frozen screen (the overlay's pick), else Ctrl+click on the live screen.
-        return profile.GetObjectOptions()->SelectionMethod == 0 ? PickRecordFrameRect(2)
+        return profile.GetObjectOptions()->SelectionMethod == 0 ? SelectObjectOnScreen()
                                                                  : HookPickObject();
     case VideoInput::Region: {
         const CRegionOptions* region = profile.GetRegionOptions();
@@ -102,16 +106,16 @@ RECT SelectRecordRect(CVideoCapture& profile, int inputKind)
         case 2: {
             const RECT fixed{region->StartX, region->StartY, region->StartX + region->Width,
                              region->StartY + region->Height};
-            // Placed by the user on the frozen screen unless the start position is used.
+            // Placed by the user on the frozen screen unless the start position is used; a
+            // cancelled placement keeps the start position.
             if (region->UseStartPosition)
                 return fixed;
-            const RECT placed = PickRecordFrameRect(3);
-            return IsEmpty(placed) ? fixed : placed;
+            return AdjustRegionOnScreen(fixed.left, fixed.top, fixed.right, fixed.bottom);
         }
         case 1:
             return HookPickRegion();
         default:
-            return PickRecordFrameRect(3);
+            return SelectRegionOnScreen();
         }
     }
     default:
@@ -129,16 +133,18 @@ BOOL MergeAudioIntoVideo(const QString& wavName, const QString& aviName)
                        MB_OK | MB_ICONERROR);
             return FALSE;
         }
-    AviAudioMuxer* muxer = AviAudioMuxer::Open(avi);
-    if (!muxer)
-        return FALSE;
-    const QByteArray name = wav.toUtf8();
-    const HRESULT added = AviAudioMuxer::AddWave(muxer, &name, SND_FILENAME);
-    const HRESULT closed = AviAudioMuxer::Close(muxer);
+    HRESULT added = AVIERR_FILEOPEN, closed = AVIERR_OK;
+    if (AviAudioMuxer* muxer = AviAudioMuxer::Open(avi)) {
+        const QByteArray name = wav.toUtf8();
+        added = AviAudioMuxer::AddWave(muxer, &name, SND_FILENAME);
+        closed = AviAudioMuxer::Close(muxer);
+    }
     if (added != AVIERR_OK || closed != AVIERR_OK) {
-        // The sound stays beside the video rather than being lost.
+        // The sound stays beside the video rather than being lost, and the user learns where.
         qCWarning(lcRun) << "the sound was not merged; it stays in" << wav << Qt::hex << added
                          << closed;
+        AskMessage(QString(kSoundKeptText).arg(QDir::toNativeSeparators(wav)),
+                   MB_OK | MB_ICONWARNING);
         return FALSE;
     }
     QFile::remove(wav);

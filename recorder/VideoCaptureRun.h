@@ -35,7 +35,7 @@ BOOL ConfigureVideoCapture(CVideoCapture& profile);
 // The screen rectangle for the input kind; empty when cancelled or for a kind that cannot record.
 RECT SelectRecordRect(CVideoCapture& profile, int inputKind);
 // Adds the WAV file's sound to the AVI file (names in the capture folder). The WAV is deleted
-// only when its sound went in. 1 on success.
+// only when its sound went in; otherwise the user is told where it stays. 1 on success.
 BOOL MergeAudioIntoVideo(const QString& wavName, const QString& aviName);
 // The capture folder (the data folder "Capture").
 QString GetVideoCaptureFolder();

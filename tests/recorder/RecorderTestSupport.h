@@ -6,6 +6,8 @@
 #include "platform/media/CWaveIn.h"
 #include "recorder/RecorderClock.h"
 
+#include <gtest/gtest.h>
+
 #include <QtEndian>
 
 #include <chrono>
@@ -27,12 +29,15 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_now;
     }
+    // A gate the test never opens fails the test after a while instead of holding the record
+    // thread (and the recorder's stop, which joins it) for ever.
     void SleepUntil(double t) override
     {
         std::unique_lock<std::mutex> lock(m_lock);
         sleeps.push_back(t);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return t <= m_gate; });
+        if (!m_changed.wait_for(lock, kLongest, [&] { return t <= m_gate; }))
+            ADD_FAILURE() << "the test clock's gate stayed shut";
         m_now = std::max(m_now, t);
         m_changed.notify_all();
     }
@@ -48,18 +53,20 @@ public:
         m_gate = t;
         m_changed.notify_all();
     }
-    // Waits until a sleep asks to pass the gate.
-    void WaitAtGate()
+    // Waits until a sleep asks to pass the gate; false when none did in time.
+    [[nodiscard]] bool WaitAtGate()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return !sleeps.empty() && sleeps.back() > m_gate; });
+        return m_changed.wait_for(lock, kLongest,
+                                  [&] { return !sleeps.empty() && sleeps.back() > m_gate; });
     }
-    // Waits until the time reaches t (for the tone source); false when interrupted.
+    // Waits until the time reaches t (for the tone source); false when interrupted or when the
+    // time did not come in a while.
     bool WaitUntil(double t, const std::atomic<bool>& interrupted)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return m_now >= t || interrupted; });
-        return !interrupted;
+        return m_changed.wait_for(lock, kLongest, [&] { return m_now >= t || interrupted; }) &&
+               !interrupted;
     }
     void Wake()
     {
@@ -68,6 +75,8 @@ public:
     }
 
     std::vector<double> sleeps;
+
+    static constexpr std::chrono::seconds kLongest{60};
 
 private:
     std::mutex m_lock;
@@ -80,7 +89,11 @@ private:
 class ToneSource : public IPcmSource
 {
 public:
-    explicit ToneSource(FakeClock& clock, bool accepts = true) : m_clock(clock), m_accepts(accepts) {}
+    // accepts: the format is taken; starts: the device starts reading.
+    explicit ToneSource(FakeClock& clock, bool accepts = true, bool starts = true)
+        : m_clock(clock), m_accepts(accepts), m_starts(starts)
+    {
+    }
     bool IsFormatSupported(int, const CWave& f) override { return m_accepts && f.wBitsPerSample == 16; }
     bool Open(int, const CWave& f) override
     {
@@ -90,6 +103,8 @@ public:
     }
     bool Start() override
     {
+        if (!m_starts)
+            return false;
         m_start = m_clock.Now();
         m_interrupted = false;
         return true;
@@ -119,6 +134,7 @@ public:
 private:
     FakeClock& m_clock;
     bool m_accepts;
+    bool m_starts;
     int m_rate = 8000;
     int m_channels = 1;
     double m_start = 0;
@@ -139,11 +155,11 @@ public:
             m_changed.notify_all();
         };
     }
-    // Waits (at most 10 s) until a notice with that first value came; false if none did.
+    // Waits (at most 30 s) until a notice with that first value came; false if none did.
     bool WaitFor(intptr_t w, size_t count = 1)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
             size_t n = 0;
             for (const auto& r : received)
                 n += r.first == w;

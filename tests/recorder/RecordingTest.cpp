@@ -6,6 +6,7 @@
 #include "capture/CaptureServices.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
+#include "engine/CSnapShotFrame.h"
 #include "platform/media/CWaveIn.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CVideoFile.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QScreen>
 #include <QTimer>
@@ -31,10 +33,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
+
+#include <sys/resource.h>
 
 // Xlib last: its macros clash with Qt's names.
 #include "tests/common/XTestWindows.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -92,10 +99,10 @@ std::vector<QByteArray> AllFrames(const QString& path)
     return frames;
 }
 
-// Waits on the frames the record thread writes (a real clock runs): at most 10 s.
+// Waits on the frames the record thread writes (a real clock runs): at most 30 s.
 bool WaitForFrame(const CVideoRecorder& recorder, int index)
 {
-    for (int i = 0; i < 1000 && recorder.GetFrameIndex() < index; ++i)
+    for (int i = 0; i < 3000 && recorder.GetFrameIndex() < index; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return recorder.GetFrameIndex() >= index;
 }
@@ -308,7 +315,7 @@ TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
     ASSERT_TRUE(recorder.HasSound());
     clock.SetGate(clock.Now() + 2.0);
     ASSERT_TRUE(recorder.BeginRecording());
-    clock.WaitAtGate();
+    ASSERT_TRUE(clock.WaitAtGate());
     ASSERT_TRUE(recorder.PauseRecording());
     clock.SetGate(1e300);
     ASSERT_TRUE(notices.WaitFor(-2));
@@ -379,6 +386,19 @@ void UseFixedRegion(CVideoCapture& profile)
     region->Height = kH;
 }
 
+// Ends the preview if it is still open a minute from now, failing the test, so that no test
+// waits on a dialog for ever.
+void EndPreviewAfterAMinute(CDlgPreviewVideo& dialog)
+{
+    QWidget* widget = dialog.GetSafeHwnd();
+    QTimer::singleShot(60000, widget, [widget] {
+        if (auto* open = dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(widget))) {
+            ADD_FAILURE() << "the preview was still open a minute later";
+            open->EndDialog(IDCANCEL);
+        }
+    });
+}
+
 // Runs fn on the preview once it shows a frame of the recording. Frames are taken from the
 // sink's signal as well as polled, so a short recording that ends between two polls is still
 // seen; a preview that never shows one fails the test and is closed instead of waiting forever.
@@ -426,6 +446,7 @@ void OnPreview(std::function<void(CDlgPreviewVideo&, const QImage&)> fn)
         const QImage image = watch->first;
         watch->timer.disconnect();
         QTimer::singleShot(0, [watch] { delete watch; });
+        EndPreviewAfterAMinute(*dialog);
         fn(*dialog, image);
     });
     watch->timer.start(50);
@@ -569,21 +590,285 @@ TEST(PreviewVideoTest, AnUnplayableFileIsToldAndTheOutputsStillRun)
         return a;
     });
     QString message;
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    QTimer timer;
+    bool armed = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<CDlgPreviewVideo*>(
             CWnd::FromHandle(QApplication::activeModalWidget()));
+        if (dialog && !armed) {
+            armed = true;
+            EndPreviewAfterAMinute(*dialog);
+        }
         if (!dialog || dialog->GetPlayerMessage().isEmpty())
             return;
-        timer->stop();
-        timer->deleteLater();
+        timer.stop();
         message = dialog->GetPlayerMessage();
         Button(*dialog, "File")->click();
         Button(*dialog, "Cancel")->click();
     });
-    timer->start(50);
+    timer.start(50);
     CDlgPreviewVideo preview(&outputs, bad);
     EXPECT_EQ(preview.DoModal(), IDCANCEL);
+    timer.stop();
     EXPECT_TRUE(message.startsWith("This video cannot be played here")) << message.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(testsupport::Home()).filePath("kept.avi")));
+}
+
+namespace {
+
+// While it lives, the process may make no file larger than limit bytes (a disk that is full for
+// the files written now); a write past it fails instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit now = m_old;
+        now.rlim_cur = limit;
+        m_set = setrlimit(RLIMIT_FSIZE, &now) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+} // namespace
+
+// The disk fills part way through a recording (the file may grow to 200000 bytes, about three
+// frames): the write that meets the limit ends the recording (notice (-1, 0), then (0, 0)), the
+// user is told once, and the frames before it stay playable although the file's index cannot be
+// written either.
+TEST(RecorderPacingTest, AWriteRefusedMidRecordingEndsItAndKeepsTheFramesBefore)
+{
+    Recording r;
+    testsupport::AnswerPrompts prompts;
+    rectest::FakeClock clock;
+    rectest::Notices notices;
+    CVideoRecorder recorder(r.profile, r.folder, "full.avi", "full.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, notices.Poster()));
+    {
+        FileSizeLimit full(200000);
+        ASSERT_TRUE(full.IsSet());
+        ASSERT_TRUE(recorder.BeginRecording());
+        ASSERT_TRUE(notices.WaitFor(0));
+        recorder.ReleaseRecorder();
+    }
+    const auto got = notices.Snapshot();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2], std::make_pair(intptr_t(-1), intptr_t(0)));
+    EXPECT_EQ(got.back(), std::make_pair(intptr_t(0), intptr_t(0)));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15276));
+    EXPECT_FALSE(QFile::exists(r.folder + "/full.avi.part"));
+    EXPECT_LE(QFileInfo(r.folder + "/full.avi").size(), 200000);
+    // Whole frames decode as the window's pattern; the one the limit cut is lost.
+    const std::vector<QByteArray> frames = AllFrames(r.folder + "/full.avi");
+    ASSERT_GE(frames.size(), 2u);
+    for (const QByteArray& frame : frames)
+        for (int y = 0; y < kH; y += 7)
+            for (int x = 0; x < kW; x += 7)
+                ASSERT_EQ(Rgb(frame, x, y), xtest::Pattern(x, y, kTag)) << x << "," << y;
+}
+
+// A sound device that takes the format but does not start: string 15278, and the video is
+// recorded alone (no WAV, no sound stream).
+TEST(RecorderSoundTest, ASoundDeviceThatDoesNotStartRecordsTheVideoAlone)
+{
+    Recording r;
+    r.profile.IncludeAudio = 1;
+    rectest::FakeClock clock;
+    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock, true, false); });
+    testsupport::AnswerPrompts prompts;
+    rectest::Notices notices;
+    CVideoRecorder recorder(r.profile, r.folder, "mute.avi", "mute.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, notices.Poster()));
+    EXPECT_TRUE(recorder.HasSound());
+    EXPECT_TRUE(prompts.asked.empty());
+    clock.SetGate(clock.Now() + 0.3);
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(clock.WaitAtGate());
+    EXPECT_FALSE(recorder.HasSound());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15278));
+    clock.SetGate(1e300);
+    ASSERT_TRUE(recorder.StopRecording());
+    recorder.ReleaseRecorder();
+    EXPECT_FALSE(QFile::exists(r.folder + "/mute.wav"));
+    auto probe = mediatest::Probe(r.folder + "/mute.avi");
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["a.codec_name"], "");
+    SetPcmSourceMaker({});
+}
+
+// A record window whose client area changes size while recording: the frame keeps its first
+// size and the new area is stretched into it, larger or smaller.
+TEST(RecorderPacingTest, AResizedRecordWindowIsStretchedIntoTheFrame)
+{
+    constexpr int w = 64, h = 48;
+    const SIZE sizes[] = {{128, 96}, {32, 24}, {96, 24}};
+    for (const SIZE& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        Recording r;
+        xtest::Connection own;
+        xtest::WindowSpec spec = xtest::Spec(600, 500, w, h);
+        spec.overrideRedirect = true;
+        const Window target = own.Create(spec);
+        rectest::FakeClock clock;
+        CVideoRecorder recorder(r.profile, r.folder, "stretch.avi", "stretch.wav");
+        recorder.SetClock(&clock);
+        ASSERT_TRUE(recorder.StartRecorder(RecordArea{target, {}, true}, {}));
+        ASSERT_EQ(recorder.GrabFrame(), 1);
+        // The window's background repeats its pattern over a larger window.
+        XResizeWindow(own.d, target, unsigned(size.cx), unsigned(size.cy));
+        XSync(own.d, False);
+        clock.Advance(0.2);
+        ASSERT_EQ(recorder.GrabFrame(), 1);
+        const FCObjImage& frame = recorder.GetFrame();
+        ASSERT_EQ(frame.Width(), w);
+        ASSERT_EQ(frame.Height(), h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE* p = frame.GetBits(x, y);
+                const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                const int sx = x * size.cx / w, sy = y * size.cy / h;
+                wrong += rgb != xtest::Pattern(sx % w, sy % h, spec.tag);
+            }
+        EXPECT_EQ(wrong, 0);
+        recorder.ReleaseRecorder();
+        auto probe = mediatest::Probe(r.folder + "/stretch.avi");
+        EXPECT_EQ(probe["v.width"], QString::number(w));
+        EXPECT_EQ(probe["v.height"], QString::number(h));
+        QFile::remove(r.folder + "/stretch.avi");
+    }
+}
+
+// A sound that cannot be merged (its WAV file was damaged) stays in the capture folder, the
+// user is told its name, and the outputs still run on the video.
+TEST(CaptureRunSoundTest, AWavThatCannotBeMergedIsKeptAndTheOutputsRun)
+{
+    InstallRecorder();
+    Recording r;
+    UseFixedRegion(r.profile);
+    r.profile.IncludeAudio = 1;
+    r.profile.bEnablePreviewWindow = 0;
+    rectest::FakeClock soundClock;
+    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(soundClock); });
+    QString wav;
+    SetRecorderWindowHook([&](CVideoRecorder& recorder, const RECT& rc) {
+        const int result = RecordSomeFrames(recorder, rc);
+        wav = recorder.GetWavPath();
+        QFile f(wav);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20));
+        return result;
+    });
+    auto* file = new CVideoFile;
+    file->m_NameTemplate.FileNamingMethod = 1;
+    file->m_NameTemplate.Filename = "copy";
+    file->m_NameTemplate.SetDirectory(testsupport::Home());
+    r.profile.Outputs->AddResult(file);
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(r.profile.Capture(), TRUE);
+    SetRecorderWindowHook({});
+    SetPcmSourceMaker({});
+    ASSERT_FALSE(wav.isEmpty());
+    EXPECT_TRUE(QFile::exists(wav));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(wav)) << prompts.asked[0].text.toStdString();
+    auto probe = mediatest::Probe(QDir(testsupport::Home()).filePath("copy.avi"));
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["a.codec_name"], "");
+}
+
+// The fixed region is placed on the frozen screen unless its start position is used: the box of
+// the region's size lands centred where the user clicks, and Esc keeps the start position.
+TEST(RecordRectTest, AFixedRegionIsPlacedOnTheFrozenScreen)
+{
+    xtest::Connection x;
+    const RECT placed{700 - kW / 2, 500 - kH / 2, 700 + kW / 2, 500 + kH / 2};
+    struct Case
+    {
+        BYTE useStartPosition;
+        bool click; // else Esc
+        RECT expected;
+        bool overlay;
+    } cases[] = {
+        {0, true, placed, true},
+        {0, false, kRect, true},
+        {1, false, kRect, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.useStartPosition) << c.click);
+        CVideoCapture profile;
+        UseFixedRegion(profile);
+        profile.GetRegionOptions()->UseStartPosition = c.useStartPosition;
+        // The user's steps, each on a tick of its own once the overlay holds the input; an
+        // overlay still open after a minute is aborted and fails the test.
+        std::vector<std::function<void()>> steps;
+        auto move = [&](int px, int py) {
+            steps.push_back([&x, px, py] {
+                XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
+                XSync(x.d, False);
+            });
+        };
+        auto button = [&](bool down) {
+            steps.push_back([&x, down] {
+                XTestFakeButtonEvent(x.d, 1, down ? True : False, CurrentTime);
+                XSync(x.d, False);
+            });
+        };
+        if (c.click) {
+            move(690, 490);
+            move(700, 500);
+            button(true);
+            button(false);
+        } else {
+            steps.push_back([&x] {
+                const KeyCode esc = XKeysymToKeycode(x.d, XK_Escape);
+                XTestFakeKeyEvent(x.d, esc, True, CurrentTime);
+                XTestFakeKeyEvent(x.d, esc, False, CurrentTime);
+                XSync(x.d, False);
+            });
+        }
+        size_t next = 0;
+        bool sawOverlay = false;
+        QElapsedTimer since;
+        since.start();
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+            if (!frame || !frame->IsInputGrabbed())
+                return;
+            sawOverlay = true;
+            if (since.elapsed() > 60000) {
+                ADD_FAILURE() << "the overlay was still open a minute later";
+                if (frame->m_onAbort)
+                    frame->m_onAbort();
+                return;
+            }
+            if (next < steps.size())
+                steps[next++]();
+        });
+        driver.start(40);
+        const RECT rc = SelectRecordRect(profile, VideoInput::Region);
+        driver.stop();
+        EXPECT_EQ(sawOverlay, c.overlay);
+        EXPECT_EQ(rc.left, c.expected.left);
+        EXPECT_EQ(rc.top, c.expected.top);
+        EXPECT_EQ(rc.right, c.expected.right);
+        EXPECT_EQ(rc.bottom, c.expected.bottom);
+    }
 }

@@ -89,6 +89,8 @@ private:
     bool TakeMenu(Taken& taken);
     bool TakeWindow(Taken& taken);
     void TakeFile(Taken& taken);
+    // The desktop's wallpaper file; "no wallpaper" when there is none.
+    void TakeWallpaper(Taken& taken);
     // The frozen screen cut to the areas the user chooses on the overlay; with the manager's
     // repeat flag and a last overlay selection, a new screenshot cut to that selection without
     // the overlay. False for a failure that ends the capture.

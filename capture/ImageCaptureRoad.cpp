@@ -24,6 +24,7 @@
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/CWindowOptions.h"
+#include "outputs/Wallpaper.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Screen.h"
 #include "resources/StringTable.h"
@@ -220,6 +221,18 @@ void CImageCapture::TakeFile(Taken& taken)
         taken.image = std::move(image);
 }
 
+void CImageCapture::TakeWallpaper(Taken& taken)
+{
+    const QString path = GetWallpaperPath();
+    if (path.size() <= 1) {
+        AskMessage(LoadStringText(captureids::IDS_NO_WALLPAPER), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    auto image = std::make_unique<FCObjImage>();
+    if (image->Load(QFile::encodeName(path).constData()))
+        taken.image = std::move(image);
+}
+
 bool CImageCapture::TakeInput(Taken& taken)
 {
     switch (Input) {
@@ -261,10 +274,12 @@ bool CImageCapture::TakeInput(Taken& taken)
         return true;
     case ImageInput::Shape:
         return CaptureWithOverlay(taken);
+    case ImageInput::Wallpaper:
+        TakeWallpaper(taken);
+        return true;
     case ImageInput::Url:
     case ImageInput::Program:
     case ImageInput::Twain:
-    case ImageInput::Wallpaper:
         return NotAvailable();
     default:
         return true;

@@ -14,6 +14,7 @@
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "imaging/FCObjImage.h"
+#include "outputs/Wallpaper.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Cursor.h"
 #include "tests/common/AnswerPrompts.h"
@@ -213,6 +214,31 @@ TEST_F(CaptureInputs, AChosenFileAndTheClipboardPictureKeepTheirPixels)
     ASSERT_TRUE(profile.Capture());
     EXPECT_TRUE(PixelsAre(Written().get(), 24, 12, 9,
                           [](int px, int py) { return xtest::Pattern(px, py, 0x44); }));
+}
+
+TEST_F(CaptureInputs, TheWallpaperFileIsTakenAndWithoutOneNothingIsWritten)
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int px = 0; px < 20; ++px)
+            picture.setPixel(px, y, xtest::Pattern(px, y, 0x45));
+    const QString path = testsupport::TempPath("wall.png");
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(SetWallpaper(path));
+    profile.Input = ImageInput::Wallpaper;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 20, 10,
+                          [](int px, int py) { return xtest::Pattern(px, py, 0x45); }));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // No wallpaper: said, and no failure.
+    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    ASSERT_TRUE(RemoveWallpaper());
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_EQ(Written(), nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "no wallpaper");
 }
 
 TEST_F(CaptureInputs, AnExtendedWindowIsChosenInTheListSizedInItsDialogAndWritten)

@@ -96,6 +96,13 @@ void bringToFront(x11::WindowId hWnd)
         pause(2);
 }
 
+// The screen is every monitor: the root, which holds them all.
+RECT screenBounds()
+{
+    const SIZE root = x11::GetVirtualScreenSize();
+    return RECT{0, 0, root.cx, root.cy};
+}
+
 CCursorOptions noCursor()
 {
     CCursorOptions none;
@@ -108,7 +115,7 @@ CCursorOptions noCursor()
 CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor)
 {
     RECT area;
-    if (!IntersectRect(&area, rc, x11::GetPrimaryScreenRect()))
+    if (!IntersectRect(&area, rc, screenBounds()))
         return nullptr;
     CapturedImage img = grabScreen(area);
     if (img)
@@ -142,10 +149,8 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     const bool haveRect = client ? x11::GetClientRect(hWnd, rc) : x11::GetWindowRect(hWnd, rc);
     RECT area{0, 0, 0, 0};
     CapturedImage img;
-    // The desktop is the whole root, every monitor; other windows are cut to the screen.
-    const SIZE root = x11::GetVirtualScreenSize();
-    const RECT bounds = desktop ? RECT{0, 0, root.cx, root.cy} : x11::GetPrimaryScreenRect();
-    if (haveRect && IntersectRect(&area, rc, bounds)) {
+    // Windows, the desktop included, are cut to the screen: every monitor.
+    if (haveRect && IntersectRect(&area, rc, screenBounds())) {
         if (!desktop)
             bringToFront(hWnd);
         img = grabScreen(area);

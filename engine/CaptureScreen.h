@@ -16,7 +16,8 @@ class CExtendedWindowOptions;
 
 using CapturedImage = std::unique_ptr<FCObjImage>;
 
-// The rectangle clipped to the primary screen, with the cursor when the options want one.
+// The rectangle clipped to the screen (every monitor: the whole root), with the cursor when the
+// options want one.
 CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor);
 // A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
 // window shows message 194.

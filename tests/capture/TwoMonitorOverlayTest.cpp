@@ -11,6 +11,7 @@
 #include "capture/InputOptions.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/CSnapShotFrame.h"
+#include "engine/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Screen.h"
@@ -204,4 +205,38 @@ TEST_F(TwoMonitors, AMonitorChangeWhileTheOverlayShowsEndsItWithoutAPicture)
     EXPECT_TRUE(changed);
     EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr);
     EXPECT_TRUE(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).isEmpty());
+}
+
+// The capture primitives take a rectangle or a window on the second monitor as well as on the
+// first.
+TEST_F(TwoMonitors, RectanglesAndWindowsOnTheSecondMonitorAreCaptured)
+{
+    xtest::WindowSpec s = xtest::Spec(1300, 200, 120, 90);
+    s.overrideRedirect = true;
+    s.tag = 0x5A;
+    const Window window = x.Create(s);
+    testsupport::AnswerPrompts prompts;
+    struct Case
+    {
+        const char* what;
+        std::function<CapturedImage()> capture;
+        int width, height, left, top; // the part of the window it shows
+    } cases[] = {
+        {"rectangle", [&] { return CaptureScreenRect(RECT{1310, 210, 1410, 260}, profile.CursorOptions); },
+         100, 50, 10, 10},
+        {"window", [&] { return CaptureWindowBitmap(window, false, profile.CursorOptions); }, 120,
+         90, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CapturedImage img = c.capture();
+        ASSERT_NE(img, nullptr);
+        ASSERT_EQ(img->Width(), c.width);
+        ASSERT_EQ(img->Height(), c.height);
+        for (const POINT p : {POINT{0, 0}, POINT{c.width - 1, c.height - 1}, POINT{40, 30}})
+            EXPECT_EQ(img->GetPixelData(p.x, p.y) & 0xFFFFFF,
+                      xtest::Pattern(c.left + p.x, c.top + p.y, s.tag))
+                << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(prompts.asked.empty());
 }

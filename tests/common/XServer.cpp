@@ -117,6 +117,58 @@ bool WindowManagerRunning(Display* display)
     return found;
 }
 
+// The window manager names its check window before it manages windows, so a window mapped just
+// then would not be managed. A window of our own shows when it is: the manager gives it WM_STATE
+// and a frame. At most ten seconds.
+QString WaitUntilWindowsAreManaged()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return "cannot connect to " + qEnvironmentVariable("DISPLAY");
+    const Window root = DefaultRootWindow(display);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    auto managed = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool hasState = XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState,
+                                                 &type, &format, &count, &after, &data)
+                                  == Success
+                              && count > 0;
+        if (data)
+            XFree(data);
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        const bool framed = XQueryTree(display, probe, &rootReturn, &parent, &children, &n)
+                            && parent != root;
+        if (children)
+            XFree(children);
+        return hasState && framed;
+    };
+    // A window mapped before the manager asked for map requests stays unmanaged: mapped anew
+    // every 100 ms until the manager takes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ok = managed();
+    for (int tick = 1; !ok && std::chrono::steady_clock::now() < deadline; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (tick % 10 == 0) {
+            XUnmapWindow(display, probe);
+            XMapWindow(display, probe);
+            XSync(display, False);
+        }
+        ok = managed();
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return ok ? QString() : QString("openbox did not manage a window in 10 s");
+}
+
 bool TrayRunning(Display* display)
 {
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
@@ -166,7 +218,11 @@ QString StartXServer()
 
 QString StartWindowManager()
 {
-    return StartClient({"openbox", "--sm-disable"}, WindowManagerRunning);
+    static const QString result = [] {
+        const QString error = StartClient({"openbox", "--sm-disable"}, WindowManagerRunning);
+        return error.isEmpty() ? WaitUntilWindowsAreManaged() : error;
+    }();
+    return result;
 }
 
 QString StartSystemTray()

@@ -112,6 +112,14 @@ UINT VirtualKeyFor(const QKeyEvent* e)
         return keypad ? VK_MULTIPLY : UINT('*');
     case Qt::Key_Slash:
         return keypad ? VK_DIVIDE : UINT('/');
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_Delete:
+        return 0x2E;
     default:
         break;
     }

@@ -53,6 +53,9 @@ public:
     virtual void ShowBoxSize(int cx, int cy) {}
     // The pan bar's mode: 0 scrolls the view, 1 and 2 post the movement.
     virtual int GetPanMode() const { return 0; }
+    // A colour the eyedropper picked (a COLORREF) for the bar's colour list; the flags are the
+    // list's two insertion modes (Shift alone, and Shift).
+    virtual void AddColor(COLORREF cr, BOOL bFlag1, BOOL bFlag2) {}
 
 protected:
     CDrawView* m_pOwnerView;

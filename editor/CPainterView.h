@@ -10,9 +10,16 @@
 #include "controls/CDrawView.h"
 
 #include <QPoint>
+#include <QString>
+
+#include <memory>
 
 class CPainterDoc;
 class FCObjCanvas;
+
+// Messages the tool property bars send the editor's view.
+constexpr UINT WM_TOOL_STYLE_CHANGED = 0x622;    // wParam the style family
+constexpr UINT WM_SELECTION_BAR_COMMAND = 0x800; // wParam 0 commit the floating shape, 1 crop
 
 // Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
 // at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
@@ -66,6 +73,25 @@ public:
     // A client point as an image point.
     void ClientToImagePoint(POINT& point);
 
+    // --- what the tools do to the document ------------------------------------------------------
+    // The selection mode of a commit: 1 add while Shift is held, else 2 subtract while Control
+    // is held, else the selection style's own.
+    int CommitMode();
+    // The floating selection shape goes to the document as a selection.
+    void CommitFloatingShape();
+    // The fill tool: the current layer (or its selected part) filled by the fill style.
+    void ApplyFill();
+    // The gradient tool's line or box (client coordinates; the view owns it) laid over the
+    // current layer by the fill style's gradient kind.
+    void ApplyGradientFill(CObj* pObj);
+    // A brush stroke: the tip from the brush style and one undo point (0: no tip); each point
+    // dabs the tip along the way from the last one.
+    int BeginBrushStroke();
+    void ContinueBrushStroke(POINT point);
+    const FCObjImage* GetBrushTip() const { return m_pBrushTip.get(); }
+    // A file given to the current tool (a category entry, the stamp click, an inserted file).
+    int OnInsertCategoryItem(const QString& path);
+
     // --- settings -----------------------------------------------------------------------------------
     bool GetGrid() const { return m_bGrid; }
     void SetGrid(bool b);
@@ -100,9 +126,19 @@ public:
     void OnMouseWheel(UINT nFlags, int zDelta, POINT point) override;
     void OnMouseMove(UINT nFlags, POINT point) override;
 
+    void OnRButtonDown(UINT nFlags, POINT point) override;
+
 protected:
     void OnDestroy() override;
     void OnViewportResized() override;
+
+    LRESULT OnToolPoint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToolStyleChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectionBarCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMoveLayer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRotate(WPARAM, LPARAM) { return 0; }
+    LRESULT OnInsertFileMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBrowseItemSelected(WPARAM wParam, LPARAM lParam);
 
     void OnZoomIn() { ZoomIn(); }
     void OnZoomOut() { ZoomOut(); }
@@ -114,6 +150,10 @@ protected:
 
 private:
     void RenderAgain();
+    // A click without a drag: the topmost layer with a visible pixel under the cursor becomes
+    // the current layer.
+    void PickLayerAtCursor();
+    void ShowContextMenu(POINT point);
     void DrawImageFrame(QPainter& p);
     void DrawGrid(QPainter& p);
     void DrawPaper(QPainter& p, const QRect& clip);
@@ -129,4 +169,11 @@ private:
     COLORREF m_crPaper = 0x808080;
     int m_nZoom = 1;
     QRect m_rcImage;
+
+    // The brush stroke.
+    std::unique_ptr<FCObjImage> m_pBrushTip;
+    POINT m_ptLastDab{0, 0};
+    int m_nDabStepX = 1;
+    int m_nDabStepY = 1;
+    bool m_bStrokeStarted = false;
 };

@@ -1,0 +1,564 @@
+// What the mouse tools leave on an editor document, driven by a user's mouse and keys through
+// XTest: styled shapes as vector layers, selections combined by Shift, Control and the style's
+// mode, a click picking a layer, the magic wand, fills, gradients, brush strokes as one undo
+// step, the zoom box, layer moves and restyling.
+
+#include "tests/editor/PainterViewFixture.h"
+
+#include "canvas/FCCmdLayer.h"
+#include "canvas/FCObjLayer.h"
+#include "canvas/FCCmdSelection.h"
+#include "canvas/FCObjSelect.h"
+#include "canvas/FCObjVectorLayer.h"
+#include "controls/CTool.h"
+#include "drawing/CBoxObj.h"
+#include "drawing/DrawStyles.h"
+#include "editor/Ids.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using editortest::Px;
+
+constexpr QRgb kGrey = 0xFF808080;
+
+// Everything the tools read, at known values.
+DrawToolSettings& Settings()
+{
+    DrawToolSettings& s = GetToolSettings();
+    s.SelectStyle = ObjSelectStyle();
+    s.ShapeStyle = ObjStyle();
+    s.Fill = FillProperties();
+    s.PaintBrush = PaintBrushProperties();
+    return s;
+}
+
+// A layer of the canvas's size, transparent but for an opaque square.
+FCObjLayer* SquareLayer(int w, int h, const RECT& square, DWORD argb)
+{
+    auto* layer = new FCObjLayer;
+    layer->Create(w, h, 32);
+    std::memset(layer->GetMemStart(), 0, layer->GetMemBlockSize());
+    for (int y = square.top; y < square.bottom; ++y)
+        for (int x = square.left; x < square.right; ++x)
+            *reinterpret_cast<DWORD*>(layer->GetBits(x, y)) = argb;
+    return layer;
+}
+
+std::vector<BYTE> Pixels(const FCObjImage& img)
+{
+    return editortest::PixelsOf(img);
+}
+
+class PainterToolsTest : public editortest::PainterViewFixture
+{
+protected:
+    // The opaque grey picture of 400 x 300, centred at 1:1 in the 800 x 600 view.
+    void OpenGrey() { Open(editortest::Solid(400, 300, kGrey)); }
+
+    void HoldKey(KeySym key, bool down)
+    {
+        hand.Key(key, down);
+        drawtest::Settle();
+    }
+};
+
+TEST_F(PainterToolsTest, StyledShapesBecomeVectorLayersAtTheirImagePlace)
+{
+    OpenGrey();
+    Settings();
+    struct Case
+    {
+        int kind;
+        const char* what;
+        int left;
+    } const cases[] = {{25, "rectangle", 20}, {31, "ellipse", 150}, {17, "line", 280}};
+    int layers = Layers();
+    for (const Case& c : cases) {
+        view->SelectTool(c.kind);
+        const int undos = Undos();
+        // Each apart from the last: a press on the last shape would take hold of it.
+        DragImage(c.left, 40, c.left + 100, 120);
+        ASSERT_EQ(Layers(), layers + 1) << c.what;
+        ++layers;
+        auto* vector = dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetCurrentLayer());
+        ASSERT_NE(vector, nullptr) << c.what;
+        ASSERT_NE(vector->GetObject(), nullptr) << c.what;
+        RECT rc;
+        vector->GetObject()->GetBoundingRect(&rc);
+        EXPECT_NEAR(rc.left, c.left, 1) << c.what;
+        EXPECT_NEAR(rc.top, 40, 1) << c.what;
+        EXPECT_NEAR(rc.right, c.left + 100, 1) << c.what;
+        EXPECT_NEAR(rc.bottom, 120, 1) << c.what;
+        EXPECT_EQ(Undos(), undos + 1) << c.what;
+        EXPECT_FALSE(doc.GetCanvas().HasSelection()) << c.what;
+    }
+    // The rectangle's yellow fill shows in the view's picture where the user drew it.
+    const FCObjImage& shown = view->GetViewImage();
+    EXPECT_EQ(Px(shown, 70, 80) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(Px(shown, 10, 80) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(PainterToolsTest, SelectionsCombineByShiftControlAndTheStyleMode)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    view->SelectTool(3);
+    struct Probe
+    {
+        int x, y;
+        BYTE mask;
+    };
+    struct Step
+    {
+        KeySym held1, held2; // 0: none
+        int styleMode;
+        RECT box;
+        std::vector<Probe> probes;
+    } const steps[] = {
+        // Replace (the style's mode 0).
+        {0, 0, 0, {20, 20, 120, 120}, {{50, 50, 255}, {150, 150, 0}}},
+        // Shift adds.
+        {XK_Shift_L, 0, 0, {100, 100, 200, 200}, {{50, 50, 255}, {150, 150, 255}, {250, 250, 0}}},
+        // Control subtracts.
+        {XK_Control_L, 0, 0, {40, 40, 80, 80}, {{60, 60, 0}, {30, 30, 255}, {150, 150, 255}}},
+        // Neither: the style's mode (1, add).
+        {0, 0, 1, {250, 20, 300, 60}, {{260, 30, 255}, {30, 30, 255}}},
+        // Shift wins over Control, and over the style's subtract.
+        {XK_Shift_L, XK_Control_L, 2, {300, 200, 350, 250}, {{320, 220, 255}, {260, 30, 255}}},
+        // The style's replace again: only the new box.
+        {0, 0, 0, {10, 250, 60, 290}, {{20, 260, 255}, {30, 30, 0}, {260, 30, 0}}},
+    };
+    for (const Step& st : steps) {
+        s.SelectStyle.SelectMode = st.styleMode;
+        if (st.held1)
+            HoldKey(st.held1, true);
+        if (st.held2)
+            HoldKey(st.held2, true);
+        DragImage(st.box.left, st.box.top, st.box.right, st.box.bottom);
+        if (st.held2)
+            HoldKey(st.held2, false);
+        if (st.held1)
+            HoldKey(st.held1, false);
+        ASSERT_TRUE(doc.GetCanvas().HasSelection());
+        for (const Probe& p : st.probes)
+            EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(p.x, p.y), p.mask)
+                << "box " << st.box.left << "," << st.box.top << " at " << p.x << "," << p.y;
+    }
+    // The selection is not a layer.
+    EXPECT_EQ(Layers(), 1);
+}
+
+TEST_F(PainterToolsTest, AFloatingShapeWaitsForTheBarsCommit)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.SelectStyle.SelectFlag = 1;
+    view->SelectTool(5);
+    DragImage(100, 100, 200, 160);
+    // The ellipse stays editable in the view; nothing is selected yet.
+    ASSERT_NE(view->GetCurrentObject(), nullptr);
+    EXPECT_FALSE(doc.GetCanvas().HasSelection());
+    view->SendMessage(WM_SELECTION_BAR_COMMAND, 0, 0);
+    EXPECT_EQ(view->GetCurrentObject(), nullptr);
+    ASSERT_TRUE(doc.GetCanvas().HasSelection());
+    EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(150, 130), 255);
+    EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(102, 102), 0); // outside the ellipse
+}
+
+TEST_F(PainterToolsTest, AClickPicksTheTopmostVisibleLayer)
+{
+    OpenGrey();
+    Settings();
+    // Layer 1: a red square at (100, 100)-(150, 150), else clear.
+    doc.ExecuteCommand(new FCCmdLayerAdd(SquareLayer(400, 300, RECT{100, 100, 150, 150}, 0xFFFF0000), -1));
+    doc.SetCurrentLayer(0);
+    view->SelectTool(25);
+    const int layers = Layers();
+    struct Case
+    {
+        int x, y, layer;
+    } const cases[] = {{120, 120, 1}, {20, 20, 0}, {125, 140, 1}};
+    for (const Case& c : cases) {
+        Click(ClientOf(c.x, c.y));
+        EXPECT_EQ(doc.GetCanvas().GetCurrentLayerIndex(), c.layer) << c.x << "," << c.y;
+    }
+    // A click makes no shape.
+    EXPECT_EQ(Layers(), layers);
+}
+
+TEST_F(PainterToolsTest, MagicWandAndFillsChangeTheChosenPixels)
+{
+    // Left half red, right half blue.
+    QImage pic(400, 300, QImage::Format_ARGB32);
+    pic.fill(0xFF0000FF);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x)
+            pic.setPixel(x, y, 0xFFFF0000);
+    Open(pic);
+    DrawToolSettings& s = Settings();
+    s.SelectStyle.SelectNumber = 10;
+    s.SelectStyle.Continuous = 1;
+    view->SelectTool(8);
+    Click(ClientOf(50, 50));
+    ASSERT_TRUE(doc.GetCanvas().HasSelection());
+    EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(150, 250), 255);
+    EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(250, 50), 0);
+
+    // A colour fill covers only the selection: green over the red half.
+    s.Fill.FillType = 0;
+    s.Fill.FillColor = 0x00FF00;
+    s.Fill.m_blend.Alpha = 255;
+    view->SelectTool(37);
+    int undos = Undos();
+    Click(ClientOf(300, 50)); // the point does not matter
+    EXPECT_EQ(Undos(), undos + 1);
+    EXPECT_EQ(Px(*Layer(0), 50, 50), 0xFF00FF00u);
+    EXPECT_EQ(Px(*Layer(0), 300, 50), 0xFF0000FFu);
+
+    // The gradient (kind 1) is the gradient tool's: the fill tool does nothing with it.
+    s.Fill.FillType = 1;
+    undos = Undos();
+    Click(ClientOf(50, 50));
+    EXPECT_EQ(Undos(), undos);
+
+    // A hatch over the whole layer, once the selection is gone: two colours alternate.
+    doc.ExecuteCommand(new FCCmdSelectionClear());
+    s.Fill.FillType = 2;
+    s.Fill.HatchStyle = 0; // horizontal lines
+    s.Fill.HatchFore = 0x000000;
+    s.Fill.HatchBack = 0xFFFFFF;
+    Click(ClientOf(50, 50));
+    int dark = 0, light = 0;
+    for (int y = 100; y < 120; ++y) {
+        const DWORD c = Px(*Layer(0), 300, y) & 0xFFFFFF;
+        dark += c == 0x000000;
+        light += c == 0xFFFFFF;
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(light, 0);
+    EXPECT_EQ(dark + light, 20);
+
+    // An image fill from a texture file, chosen as the fill tool's category entry.
+    const QString texture = testsupport::TempPath("texture.png");
+    editortest::SaveImage(editortest::Solid(8, 8, 0xFF204060), texture);
+    view->SendMessage(editor_ids::WM_INSERT_FILE, reinterpret_cast<WPARAM>(&texture), 0);
+    EXPECT_EQ(s.Fill.FillType, 3);
+    EXPECT_EQ(Px(*Layer(0), 10, 10) & 0xFFFFFF, 0x204060u);
+}
+
+TEST_F(PainterToolsTest, SixGradientsEachOneUndoStep)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.Fill.GradientFore = 0xFF0000FF; // red, green, blue, alpha from the low byte: opaque red
+    s.Fill.GradientBack = 0xFFFF0000; // opaque blue
+    s.Fill.m_blend.Alpha = 255;
+    view->SelectTool(38);
+    const std::vector<BYTE> before = Pixels(*Layer(0));
+    for (int kind = 0; kind <= 5; ++kind) {
+        s.Fill.GradientKind = kind;
+        const int undos = Undos();
+        DragImage(50, 100, 350, 200);
+        EXPECT_EQ(Undos(), undos + 1) << kind;
+        EXPECT_NE(Pixels(*Layer(0)), before) << kind;
+        if (kind == 0) {
+            // The line gradient runs from red at its start to blue at its end.
+            const DWORD a = Px(*Layer(0), 40, 100), b = Px(*Layer(0), 360, 200);
+            EXPECT_GT((a >> 16) & 0xFF, 0xF0u) << std::hex << a;
+            EXPECT_LT(a & 0xFF, 0x10u) << std::hex << a;
+            EXPECT_GT(b & 0xFF, 0xF0u) << std::hex << b;
+            EXPECT_LT((b >> 16) & 0xFF, 0x10u) << std::hex << b;
+        }
+        doc.Undo();
+        EXPECT_EQ(Pixels(*Layer(0)), before) << kind;
+    }
+    // A kind beyond the six makes no gradient: the tool picks like the magic wand.
+    s.Fill.GradientKind = 6;
+    Click(ClientOf(100, 100));
+    EXPECT_TRUE(doc.GetCanvas().HasSelection());
+    EXPECT_EQ(Pixels(*Layer(0)), before);
+}
+
+TEST_F(PainterToolsTest, ABrushStrokeIsOneUndoStep)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.PaintBrush.BrushKind = 0; // a square tip
+    s.PaintBrush.BrushWidth = 6;
+    s.PaintBrush.BrushHeight = 6;
+    s.PaintBrush.UseImageSize = 0;
+    s.PaintBrush.BrushColor[0] = 255; // blue
+    s.PaintBrush.BrushColor[1] = 0;
+    s.PaintBrush.BrushColor[2] = 0;
+    s.PaintBrush.m_blend.Alpha = 255;
+    view->SelectTool(33);
+    const std::vector<BYTE> before = Pixels(*Layer(0));
+    const int undos = Undos();
+    DragImage(50, 50, 150, 50);
+    ASSERT_NE(view->GetBrushTip(), nullptr);
+    EXPECT_EQ(view->GetBrushTip()->Width(), 6);
+    // Dabs along the way, none past the tip's half beyond the last point.
+    for (int x : {50, 80, 100, 130})
+        EXPECT_EQ(Px(*Layer(0), x, 50) & 0xFFFFFF, 0x0000FFu) << x;
+    EXPECT_EQ(Px(*Layer(0), 50, 60) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(Px(*Layer(0), 160, 50) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(Undos(), undos + 1);
+    doc.Undo();
+    EXPECT_EQ(Pixels(*Layer(0)), before);
+
+    // Escape in the middle of a stroke ends it and takes it back.
+    Move(ClientOf(50, 100));
+    Press();
+    Move(ClientOf(90, 100));
+    Move(ClientOf(120, 100));
+    EXPECT_EQ(Px(*Layer(0), 90, 100) & 0xFFFFFF, 0x0000FFu);
+    view->GetViewport()->setFocus();
+    hand.Tap(XK_Escape);
+    EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(*Layer(0)) == before; }));
+    Release();
+    EXPECT_FALSE(view->IsToolTracking());
+    EXPECT_EQ(Undos(), undos);
+}
+
+TEST_F(PainterToolsTest, BrushDabsKeepTheirPlaceAndImageTipsTakeTheColour)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.PaintBrush.BrushKind = 0;
+    s.PaintBrush.BrushWidth = 6;
+    s.PaintBrush.BrushHeight = 6;
+    s.PaintBrush.UseImageSize = 0;
+    s.PaintBrush.BrushColor[0] = 255;
+    s.PaintBrush.BrushColor[1] = 0;
+    s.PaintBrush.BrushColor[2] = 0;
+    s.PaintBrush.m_blend.Alpha = 255;
+    // A dab at x = -2 covers the columns -5 to 0: only column 0 of the layer.
+    ASSERT_EQ(view->BeginBrushStroke(), 1);
+    view->ContinueBrushStroke(ClientOf(-2, 40));
+    EXPECT_EQ(Px(*Layer(0), 0, 40) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(Px(*Layer(0), 1, 40) & 0xFFFFFF, 0x808080u);
+    doc.Undo();
+
+    // An image tip with the fill colour: the file's own alpha in the brush colour.
+    QImage tipPicture(16, 16, QImage::Format_ARGB32);
+    tipPicture.fill(0);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            tipPicture.setPixel(x, y, 0xFF000000);
+    const QString tipFile = testsupport::TempPath("tip.png");
+    editortest::SaveImage(tipPicture, tipFile);
+    s.PaintBrush.BrushKind = 6;
+    s.PaintBrush.m_strExternalFile = tipFile;
+    s.PaintBrush.UseImageSize = 1;
+    s.PaintBrush.FillColorEnabled = 1;
+    ASSERT_EQ(view->BeginBrushStroke(), 1);
+    EXPECT_EQ(view->GetBrushTip()->Width(), 8); // the clear border cut away
+    view->ContinueBrushStroke(ClientOf(100, 100));
+    EXPECT_EQ(Px(*Layer(0), 100, 100), 0xFF0000FFu);
+    EXPECT_EQ(Px(*Layer(0), 97, 97), 0xFF0000FFu);
+    EXPECT_EQ(Px(*Layer(0), 106, 106) & 0xFFFFFF, 0x808080u);
+
+    // Without the fill colour the tip's brightness is its alpha: a black tip leaves nothing.
+    s.PaintBrush.FillColorEnabled = 0;
+    ASSERT_EQ(view->BeginBrushStroke(), 1);
+    view->ContinueBrushStroke(ClientOf(200, 100));
+    EXPECT_EQ(Px(*Layer(0), 200, 100) & 0xFFFFFF, 0x808080u);
+
+    // No tip file: the user is told, and nothing is drawn.
+    s.PaintBrush.m_strExternalFile.clear();
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(view->BeginBrushStroke(), 0);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("It must use an image file."));
+    EXPECT_EQ(view->GetBrushTip(), nullptr);
+}
+
+TEST_F(PainterToolsTest, TheZoomBoxZoomsSoLaterToolsHitTheRightPixels)
+{
+    OpenGrey();
+    Settings();
+    view->SelectTool(41);
+    // A box of 100 x 75 image pixels: the nearest whole zoom that shows it in 800 x 600 is 8.
+    DragImage(100, 100, 200, 175);
+    EXPECT_EQ(Zoom(), 8);
+    // The box is in view, and a rectangle drawn now lands on the pixels under the pointer.
+    const POINT a = ClientOf(120, 110), b = ClientOf(140, 130);
+    ASSERT_TRUE(view->GetClientRect().contains(QPoint(a.x, a.y)));
+    ASSERT_TRUE(view->GetClientRect().contains(QPoint(b.x, b.y)));
+    view->SelectTool(3);
+    Drag(POINT{a.x + 2, a.y + 2}, POINT{b.x + 2, b.y + 2});
+    ASSERT_TRUE(doc.GetCanvas().HasSelection());
+    const RECT sel = doc.GetCanvas().GetSelection().GetCanvasRect();
+    EXPECT_EQ(sel.left, 120);
+    EXPECT_EQ(sel.top, 110);
+    EXPECT_NEAR(sel.right, 140, 1);
+    EXPECT_NEAR(sel.bottom, 130, 1);
+
+    // A click zooms in a step; with Shift, out.
+    view->SelectTool(41);
+    Click(POINT{400, 300});
+    EXPECT_EQ(Zoom(), 9);
+    HoldKey(XK_Shift_L, true);
+    Click(POINT{400, 300});
+    HoldKey(XK_Shift_L, false);
+    EXPECT_EQ(Zoom(), 8);
+}
+
+TEST_F(PainterToolsTest, LayerMovesAndRestylingAreUndoSteps)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    // The pan bar's layer mode moves the current layer.
+    const POINT p0 = Layer(0)->GetGraphObjPos();
+    const int undos = Undos();
+    EXPECT_EQ(view->SendMessage(WM_PAN_MOVE_LAYER, WPARAM(10), LPARAM(-5)), 1);
+    EXPECT_EQ(Layer(0)->GetGraphObjPos().x, p0.x + 10);
+    EXPECT_EQ(Layer(0)->GetGraphObjPos().y, p0.y - 5);
+    EXPECT_EQ(Undos(), undos + 1);
+
+    // A styled rectangle, then a bar changes the style: the shape bar's family restyles it.
+    view->SelectTool(25);
+    DragImage(50, 50, 150, 150);
+    FCObjLayer* shape = doc.GetCanvas().GetCurrentLayer();
+    ASSERT_NE(dynamic_cast<FCObjVectorLayer*>(shape), nullptr);
+    s.ShapeStyle.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFF00FF00));
+    struct Case
+    {
+        WPARAM family;
+        bool changes;
+    } const cases[] = {{2, false}, {64, false}, {32, false}, {8, false}, {1, true}};
+    for (const Case& c : cases) {
+        const int before = Undos();
+        const std::vector<BYTE> pixels = Pixels(*doc.GetCanvas().GetCurrentLayer());
+        view->SendMessage(WM_TOOL_STYLE_CHANGED, c.family, 0);
+        EXPECT_EQ(Undos(), before + (c.changes ? 1 : 0)) << c.family;
+        EXPECT_EQ(Pixels(*doc.GetCanvas().GetCurrentLayer()) != pixels, c.changes) << c.family;
+    }
+    const FCObjLayer* restyled = doc.GetCanvas().GetCurrentLayer();
+    EXPECT_EQ(Px(*restyled, restyled->Width() / 2, restyled->Height() / 2) & 0xFFFFFF, 0x00FF00u);
+    // The rotate tool's value is ignored.
+    EXPECT_EQ(view->SendMessage(WM_TOOL_ROTATE, 45, 0), 0);
+}
+
+TEST_F(PainterToolsTest, TheStampToolNeedsAnImageFile)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.Stamp.m_strExternalFile.clear();
+    view->SelectTool(23);
+    testsupport::AnswerPrompts prompts;
+    Move(ClientOf(50, 50));
+    Press();
+    EXPECT_TRUE(drawtest::WaitFor([&] { return !prompts.asked.empty(); }));
+    EXPECT_FALSE(view->IsToolTracking());
+    Release();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              "It must use an image file. Select an image file first from the category.\n");
+    EXPECT_EQ(Layers(), 1);
+
+    // With a file, a click inserts the stamp's picture as a layer.
+    const QString stamp = testsupport::TempPath("stamp.png");
+    editortest::SaveImage(editortest::Solid(40, 30, 0xFF00FF00), stamp);
+    s.Stamp.m_strExternalFile = stamp;
+    Click(ClientOf(200, 150));
+    EXPECT_EQ(Layers(), 2);
+}
+
+TEST_F(PainterToolsTest, KeysAndTheRightButtonFollowTheTables)
+{
+    OpenGrey();
+    Settings();
+    view->GetViewport()->activateWindow();
+    view->GetViewport()->setFocus();
+    ASSERT_TRUE(drawtest::WaitFor([&] { return view->GetViewport()->hasFocus(); }));
+
+    // The right button shows the current object's menu: an image layer's, then with Control
+    // the selection's, then a shape's.
+    auto menuOnRightClick = [&](POINT at) {
+        QStringList labels;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        labels << a->text();
+                menu->close();
+                poll.stop();
+            }
+        });
+        poll.start();
+        Click(at, 3);
+        drawtest::WaitFor([&] { return !labels.isEmpty(); });
+        poll.stop();
+        return labels;
+    };
+    QStringList labels = menuOnRightClick(ClientOf(100, 100));
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.last(), "Image Layer Properties...");
+    HoldKey(XK_Control_L, true);
+    labels = menuOnRightClick(ClientOf(100, 100));
+    HoldKey(XK_Control_L, false);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), "Select &All\tCtrl+A");
+
+    view->SelectTool(25);
+    DragImage(50, 50, 150, 150);
+    ASSERT_EQ(Layers(), 2);
+    labels = menuOnRightClick(ClientOf(100, 100));
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.last(), "Shape Properties...");
+
+    // The right button during a box drag drops the box; during a polygon it ends the polygon.
+    Move(ClientOf(200, 50));
+    Press();
+    Move(ClientOf(260, 90));
+    Press(3);
+    Release(3);
+    Release();
+    drawtest::Settle();
+    EXPECT_FALSE(view->IsToolTracking());
+    EXPECT_EQ(Layers(), 2);
+    view->SelectTool(30);
+    Move(ClientOf(200, 200));
+    Press();
+    Move(ClientOf(300, 200));
+    Release();
+    Move(ClientOf(300, 280));
+    Press(3);
+    Release(3);
+    drawtest::Settle();
+    EXPECT_EQ(Layers(), 3);
+
+    // Delete turns the current shape into a plain image layer, keeping its pixels.
+    const std::vector<BYTE> pixels = Pixels(view->GetViewImage());
+    hand.Tap(XK_Delete);
+    EXPECT_TRUE(drawtest::WaitFor([&] {
+        return dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetCurrentLayer())->GetObject() ==
+               nullptr;
+    }));
+    EXPECT_EQ(Pixels(view->GetViewImage()), pixels);
+    EXPECT_EQ(Layers(), 3);
+
+    // Control with an arrow does nothing; an arrow alone nudges the pointer.
+    Move(POINT{400, 300});
+    const POINT at = hand.Pointer();
+    HoldKey(XK_Control_L, true);
+    hand.Tap(XK_Right);
+    HoldKey(XK_Control_L, false);
+    EXPECT_EQ(hand.Pointer().x, at.x);
+    hand.Tap(XK_Right);
+    EXPECT_TRUE(drawtest::WaitFor([&] { return hand.Pointer().x == at.x + 1; }));
+}
+
+} // namespace

@@ -561,4 +561,100 @@ TEST_F(PainterToolsTest, KeysAndTheRightButtonFollowTheTables)
     EXPECT_TRUE(drawtest::WaitFor([&] { return hand.Pointer().x == at.x + 1; }));
 }
 
+// A tool bar as the tools see it: the pan bar's mode and the colour list of the eyedropper's bar.
+class FakeBar : public CToolDialogBar
+{
+public:
+    using CToolDialogBar::CToolDialogBar;
+    BOOL CreateBar(CWnd*, UINT, DWORD, UINT) override { return TRUE; }
+    int GetPanMode() const override { return 2; }
+    void AddColor(COLORREF cr, BOOL bFlag1, BOOL bFlag2) override
+    {
+        added.push_back({cr, bFlag1 != FALSE, bFlag2 != FALSE});
+    }
+    struct Added
+    {
+        COLORREF cr;
+        bool flag1, flag2;
+    };
+    static inline std::vector<Added> added;
+};
+
+TEST_F(PainterToolsTest, ThePanBarMovesTheLayerAndTheEyedropperPicksColours)
+{
+    Open(editortest::Solid(400, 300, 0xFF336699));
+    Settings();
+    CWnd host;
+    view->barHost = &host;
+    for (UINT id : {IDD_BAR_PAN, IDD_BAR_GETCOLOR})
+        PropertyBarList::RegisterFactory(
+            id, [](CDrawView* v, bool) { return std::make_unique<FakeBar>(v); });
+
+    // The eyedropper: a visible pixel goes to the bar's list, with Shift in both flags.
+    view->SelectTool(46);
+    Click(ClientOf(100, 100));
+    HoldKey(XK_Shift_L, true);
+    Click(ClientOf(120, 100));
+    HoldKey(XK_Shift_L, false);
+    Click(POINT{20, 20}); // the paper beside the picture: nothing
+    ASSERT_EQ(FakeBar::added.size(), 2u);
+    EXPECT_EQ(FakeBar::added[0].cr, 0x996633u);
+    EXPECT_FALSE(FakeBar::added[0].flag1);
+    EXPECT_TRUE(FakeBar::added[1].flag1);
+    EXPECT_TRUE(FakeBar::added[1].flag2);
+
+    // The pan tool in the bar's layer mode moves the layer with the hand, not the view.
+    view->SelectTool(16);
+    const POINT p0 = Layer(0)->GetGraphObjPos();
+    const QPoint scroll = view->GetScrollPosition();
+    DragImage(100, 100, 150, 120);
+    EXPECT_EQ(Layer(0)->GetGraphObjPos().x, p0.x + 50);
+    EXPECT_EQ(Layer(0)->GetGraphObjPos().y, p0.y + 20);
+    EXPECT_EQ(view->GetScrollPosition(), scroll);
+    doc.Undo();
+    EXPECT_NE(Layer(0)->GetGraphObjPos().x, p0.x + 50);
+    for (UINT id : {IDD_BAR_PAN, IDD_BAR_GETCOLOR})
+        PropertyBarList::RegisterFactory(id, {});
+    view->SelectTool(3);
+    view->barHost = nullptr;
+}
+
+// What a person sees in the middle of a drag: the selection's ants, a floating shape with its
+// handles and the rubber band of the new shape over the picture.
+TEST_F(PainterToolsTest, MidDragPictureShowsTheBandHandlesAndAnts)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    view->SelectTool(3);
+    DragImage(20, 20, 180, 140);
+    s.SelectStyle.SelectFlag = 1;
+    view->SelectTool(5);
+    DragImage(220, 30, 360, 130);
+    ASSERT_NE(view->GetCurrentObject(), nullptr);
+    view->SelectTool(25);
+    Move(ClientOf(60, 170));
+    Press();
+    for (int i = 1; i <= 3; ++i)
+        Move(ClientOf(60 + 60 * i, 170 + 30 * i));
+    const QImage shot = view->GrabViewImage();
+    shot.save(drawtest::ArtifactPath("painter-view-mid-drag.png"));
+    Release();
+    drawtest::Settle();
+    auto differs = [&](int x, int y) {
+        const POINT c = ClientOf(x, y);
+        return (shot.pixel(c.x, c.y) & 0xFFFFFF) != 0x808080u;
+    };
+    // Ants along the selection's top edge, handles at the floating ellipse's corner, the band's
+    // outline along its top; grey inside the selection.
+    int ants = 0, band = 0;
+    for (int x = 30; x < 170; ++x) {
+        ants += differs(x, 20);
+        band += differs(x + 40, 170);
+    }
+    EXPECT_GT(ants, 50);
+    EXPECT_GT(band, 50);
+    EXPECT_TRUE(differs(220, 30) || differs(221, 31));
+    EXPECT_FALSE(differs(100, 80));
+}
+
 } // namespace

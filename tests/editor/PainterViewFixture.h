@@ -22,6 +22,9 @@ class CountingPainterView : public CPainterView
 {
 public:
     int mouseEvents = 0;
+    // Where the tools' bars go; none: the tools work without bars.
+    CWnd* barHost = nullptr;
+    CWnd* GetPropertyBarHost() override { return barHost; }
     void OnMouseMove(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnMouseMove(f, p); }
     void OnLButtonDown(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnLButtonDown(f, p); }
     void OnLButtonUp(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnLButtonUp(f, p); }

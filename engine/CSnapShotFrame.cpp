@@ -116,6 +116,9 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
     window->setGeometry(LogicalRect(m_rcScreen));
     window->setContentsMargins(0, 0, 0, 0);
+    // Shown from a modal dialog (a region drawn for a page of a settings sheet), the overlay
+    // must not be one of the windows that dialog blocks.
+    window->setWindowModality(Qt::ApplicationModal);
     return window;
 }
 

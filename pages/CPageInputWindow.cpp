@@ -3,6 +3,7 @@
 #include "capture/InputOptions.h"
 #include "capture/options/CAutoScrollOptions.h"
 #include "controls/ReflectControls.h"
+#include "engine/FrozenScreen.h"
 #include "outputs/CWindowOptions.h"
 #include "pages/Ids.h"
 #include "pages/PageControls.h"
@@ -308,9 +309,8 @@ void CPageInputRegion::UpdateControls()
     if (!o)
         return;
     const bool fixed = o->SelectionMethod == 2;
-    EnableControls(this, {IDC_REGION_WIDTH, IDC_REGION_HEIGHT, IDC_REGION_USE_START}, fixed);
-    // Drawing the region on the screen belongs to the capture overlay, which this build lacks.
-    EnableControls(this, {IDC_REGION_SELECT}, false);
+    EnableControls(this, {IDC_REGION_WIDTH, IDC_REGION_HEIGHT, IDC_REGION_USE_START, IDC_REGION_SELECT},
+                   fixed);
     EnableControls(this, {IDC_REGION_X, IDC_REGION_Y}, fixed && o->UseStartPosition);
     if (VideoFlag)
         return;
@@ -320,5 +320,15 @@ void CPageInputRegion::UpdateControls()
 
 void CPageInputRegion::OnSelect()
 {
-    // Nothing to draw on without the capture overlay; the fixed region stays as it was.
+    CRegionOptions* o = Options();
+    if (!o)
+        return;
+    const RECT rc = SelectRegionOnScreen();
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    o->StartX = rc.left;
+    o->StartY = rc.top;
+    o->Width = rc.right - rc.left;
+    o->Height = rc.bottom - rc.top;
+    UpdateData(FALSE);
 }

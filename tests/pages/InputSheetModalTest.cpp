@@ -12,16 +12,19 @@
 #include "drawing/CTextObj.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/gdiplus/GdiplusFont.h"
+#include "engine/CSnapShotFrame.h"
 #include "pages/CSheetQuorvex.h"
 #include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +35,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+// Xlib last: its macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace pages_ids;
 
@@ -210,6 +218,109 @@ TEST_F(ModalSheet, VideoProfileStoresItsChanges)
     EXPECT_EQ(profile.Input, 3);
     EXPECT_EQ(profile.GetWindowOptions()->SelectionMethod, 2);
     EXPECT_EQ(profile.GetRegionOptions()->SelectionMethod, 1);
+}
+
+struct SelectCase
+{
+    const char* name;
+    bool drag; // a rectangle dragged from (1000, 700) to (1100, 760); else Escape
+    const char* x;
+    const char* y;
+    const char* width;
+    const char* height;
+};
+
+// "&Select" on the region page: the user draws the fixed region on the frozen screen and the
+// page's fields show it; Escape on the screen leaves them as they were.
+TEST_F(ModalSheet, RegionSelectPutsTheRectangleDrawnOnTheScreenIntoTheFields)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    auto fake = [x](const std::function<void()>& act) {
+        act();
+        XSync(x, False);
+    };
+    auto move = [&](int px, int py) { fake([&] { XTestFakeMotionEvent(x, -1, px, py, CurrentTime); }); };
+    auto button = [&](bool down) { fake([&] { XTestFakeButtonEvent(x, 1, down, CurrentTime); }); };
+    auto escape = [&] {
+        const KeyCode code = XKeysymToKeycode(x, XK_Escape);
+        fake([&] {
+            XTestFakeKeyEvent(x, code, True, CurrentTime);
+            XTestFakeKeyEvent(x, code, False, CurrentTime);
+        });
+    };
+
+    const SelectCase cases[] = {{"drag", true, "1000", "700", "100", "60"},
+                                {"escape", false, "1000", "700", "100", "60"}};
+    CImageCapture profile;
+    profile.Input = ImageInput::Region;
+    CRegionOptions* region = profile.GetRegionOptions();
+    region->SelectionMethod = 2;
+    for (const SelectCase& c : cases) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            acted = true;
+            auto* sheet = dynamic_cast<CSheetQuorvex*>(CWnd::FromHandle(dialog));
+            ASSERT_NE(sheet, nullptr);
+            CWnd* page = sheet->GetPage(3);
+            auto* select = qobject_cast<QPushButton*>(page->GetDlgItem(IDC_REGION_SELECT));
+            ASSERT_NE(select, nullptr);
+            ASSERT_TRUE(select->isEnabled());
+            // The steps run once the overlay holds the pointer and the keyboard; past the
+            // deadline Escape ends the overlay so the test fails instead of waiting.
+            int step = 0;
+            QElapsedTimer clock;
+            clock.start();
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&] {
+                CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+                if (!frame || !frame->IsInputGrabbed()) {
+                    if (clock.elapsed() > 60000)
+                        ADD_FAILURE() << c.name << ": the overlay did not show";
+                    return;
+                }
+                if (clock.elapsed() > 60000) {
+                    ADD_FAILURE() << c.name << ": the overlay stayed";
+                    escape();
+                    return;
+                }
+                if (!c.drag) {
+                    if (step++ == 0)
+                        escape();
+                    return;
+                }
+                switch (step++) {
+                case 0: move(1000, 700); break;
+                case 1: button(true); break;
+                case 2: move(1050, 730); break;
+                case 3: move(1100, 760); break;
+                case 4: button(false); break;
+                default: break;
+                }
+            });
+            driver.start(40);
+            QTest::mouseClick(select, Qt::LeftButton);
+            driver.stop();
+            EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr) << c.name;
+            auto text = [&](int id) { return qobject_cast<QLineEdit*>(page->GetDlgItem(id))->text(); };
+            EXPECT_EQ(text(IDC_REGION_X), c.x) << c.name;
+            EXPECT_EQ(text(IDC_REGION_Y), c.y) << c.name;
+            EXPECT_EQ(text(IDC_REGION_WIDTH), c.width) << c.name;
+            EXPECT_EQ(text(IDC_REGION_HEIGHT), c.height) << c.name;
+            QTest::mouseClick(sheet->GetButtonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_EQ(EditCaptureInputs(&profile), 1) << c.name;
+        EXPECT_TRUE(acted) << c.name;
+        region = profile.GetRegionOptions();
+        EXPECT_EQ(region->StartX, 1000) << c.name;
+        EXPECT_EQ(region->StartY, 700) << c.name;
+        EXPECT_EQ(region->Width, 100) << c.name;
+        EXPECT_EQ(region->Height, 60) << c.name;
+    }
+    XCloseDisplay(x);
 }
 
 } // namespace

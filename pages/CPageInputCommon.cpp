@@ -59,7 +59,8 @@ void CPageInputCommon::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    // "Automatic" stands for its colour: the caller gets that colour, not the button's marker.
     if (auto* color = dynamic_cast<CBCGPColorButton*>(GetDlgItem(IDC_COMMON_COLOR)))
-        Color = color->GetColor();
+        Color = color->GetColor() == CLR_AUTOMATIC ? color->GetAutomaticColor() : color->GetColor();
     EndDialog(IDOK);
 }

@@ -1,5 +1,6 @@
 #include "editor/CPainterMainFrame.h"
 
+#include "controls/CCaptureOwnerDrawMenuItem.h"
 #include "editor/CPainterCommands.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
@@ -475,6 +476,16 @@ BOOL CPainterMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra)
     if (CMDIChildWnd* child = GetActiveChild(); child && child->OnCmdMsg(nID, nCode, pExtra))
         return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra);
+}
+
+BOOL CPainterMainFrame::OnShowPopupMenu(QMenu* pMenuPopup)
+{
+    if (!CMainFrameBase<CBCGPMDIFrameWnd>::OnShowPopupMenu(pMenuPopup))
+        return FALSE;
+    constexpr UINT kFirstPictureCommand = 33365;
+    constexpr UINT kLastPictureCommand = 33382;
+    ReplacePictureMenuItems(pMenuPopup, kFirstPictureCommand, kLastPictureCommand);
+    return TRUE;
 }
 
 CPainterView* CPainterMainFrame::GetActivePainterView() const

@@ -96,6 +96,8 @@ public:
     CMDIChildWnd* GetActiveChild() const;
     CDocument* GetActiveDocument() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+    // The commands 33365 to 33382 show as pictures above their names.
+    BOOL OnShowPopupMenu(QMenu* pMenuPopup) override;
 
     // The active child's view when it is a painter view; null otherwise.
     CPainterView* GetActivePainterView() const;

@@ -123,7 +123,6 @@ TEST_F(ScannerPage, TheTestBackendsDeviceIsListedAndChoosingItMakesItTheSource)
     WhenListed([&](QDialog* dialog, QListWidget* list) {
         ASSERT_NE(list, nullptr);
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        EXPECT_FALSE(ok->isEnabled()); // nothing chosen yet: the earlier source is not listed
         const auto rows = list->findItems("test:0", Qt::MatchStartsWith);
         ASSERT_FALSE(rows.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());

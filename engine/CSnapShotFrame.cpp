@@ -2,6 +2,8 @@
 
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Screen.h"
+#include "platform/x11/X11StackingWatch.h"
+#include "platform/x11/X11Window.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -53,6 +55,16 @@ bool GrabInput(QWindow* window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, kGrabRetryMs);
         QThread::msleep(kGrabRetryMs);
     }
+}
+
+// Whether a child of the root holds one of the program's windows (its menus, bars and dialogs,
+// which may show above the overlay).
+bool IsOwnRootChild(x11::WindowId child)
+{
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() && x11::GetRootChildOf(x11::WindowId(window->winId())) == child)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -155,6 +167,8 @@ bool CSnapShotFrame::ShowOverlay()
     }
     m_bGrabbed = true;
     w->activateWindow();
+    // Another client's window mapped or raised later would go above the overlay.
+    m_pStackingWatch = new x11::StackingWatch(x11::WindowId(w->winId()), IsOwnRootChild, w);
     return true;
 }
 
@@ -193,6 +207,7 @@ void CSnapShotFrame::OnDestroy()
 {
     ReleaseInput();
     delete m_pScreenWatch.data();
+    delete m_pStackingWatch.data();
     if (m_pOwnerFlag)
         *m_pOwnerFlag = 0;
     if (g_active == this)

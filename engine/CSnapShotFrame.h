@@ -2,7 +2,8 @@
 // The frozen screen's window: one frameless window over the whole root (every monitor), not
 // managed by the window manager, so that nothing moves, closes or minimises it and it stays on
 // top; while it shows, the keyboard and the pointer are grabbed by it (the window covers the
-// root, so the pointer cannot leave it). The screenshot is taken before the window is mapped.
+// root, so the pointer cannot leave it); a window another client maps or raises later is put
+// back under it. The screenshot is taken before the window is mapped.
 // A monitor change while it shows aborts it. It owns itself: closing it destroys it.
 // User-interface thread only.
 
@@ -79,4 +80,5 @@ private:
     int* m_pOwnerFlag = nullptr;
     bool m_bGrabbed = false;
     QPointer<QObject> m_pScreenWatch;
+    QPointer<QObject> m_pStackingWatch;
 };

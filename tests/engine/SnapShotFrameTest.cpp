@@ -185,4 +185,45 @@ TEST_F(SnapShotFrame, TheZoomBarStaysAboveTheOverlayAndJumpsAwayFromThePointer)
     frame->DestroyWindow();
 }
 
+TEST_F(SnapShotFrame, WindowsMappedOrRaisedAfterTheFreezeStayUnderTheOverlayAndItsBar)
+{
+    auto* frame = new CSnapShotFrame();
+    ASSERT_TRUE(frame->CreateOverlay());
+    ASSERT_TRUE(frame->ShowOverlay());
+    CDlgOption bar;
+    ASSERT_TRUE(bar.Create(frame, CDlgOption::kTemplate, QRect(0, 0, 230, 300), 3012));
+    bar.Show(true);
+    QWidget* w = bar.GetSafeHwnd();
+    ASSERT_TRUE(WaitFor([&] { return w->isVisible() && w->windowHandle()->isExposed(); }));
+    const Window overlay = Window(frame->GetSafeHwnd()->winId());
+    const Window barWindow = x11::GetRootChildOf(x11::WindowId(w->winId()));
+
+    // One window the window manager maps and raises, one that bypasses it.
+    const Window managed = x.Create(xtest::Spec(300, 300, 200, 100));
+    xtest::WindowSpec s = xtest::Spec(500, 500, 100, 100);
+    s.overrideRedirect = true;
+    const Window popup = x.Create(s);
+    XRaiseWindow(x.d, popup);
+    XSync(x.d, False);
+    ASSERT_TRUE(WaitFor([&] {
+        return x11::IsWindowVisible(managed) && x11::GetRootChildOf(managed) != managed;
+    }));
+    const Window frameOfManaged = x11::GetRootChildOf(managed);
+    auto underTheOverlay = [&] {
+        const int o = StackIndex(x.d, overlay);
+        return o > StackIndex(x.d, frameOfManaged) && o > StackIndex(x.d, popup) &&
+               StackIndex(x.d, barWindow) > o;
+    };
+    EXPECT_TRUE(WaitFor(underTheOverlay));
+
+    // Raised again later, they go back under it.
+    XRaiseWindow(x.d, popup);
+    XRaiseWindow(x.d, managed);
+    XSync(x.d, False);
+    EXPECT_TRUE(WaitFor(underTheOverlay));
+
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 } // namespace

@@ -56,6 +56,8 @@ public:
     // A colour the eyedropper picked (a COLORREF) for the bar's colour list; the flags are the
     // list's two insertion modes (Shift alone, and Shift).
     virtual void AddColor(COLORREF cr, BOOL bFlag1, BOOL bFlag2) {}
+    // The colour bar adds a colour picked on the frozen screen to its list (with the Shift state).
+    virtual void AddPickedColor(COLORREF colour, bool bShift) {}
 
 protected:
     CDrawView* m_pOwnerView;

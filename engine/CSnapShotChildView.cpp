@@ -3,6 +3,8 @@
 #include "canvas/FCCmdSelection.h"
 #include "controls/CTool.h"
 #include "drawing/CImageBoxObj.h"
+#include "drawing/CTextObj.h"
+#include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
 #include "engine/CDlgOption.h"
 #include "engine/COverlayProfile.h"
@@ -24,6 +26,22 @@
 #include <QWidget>
 
 namespace {
+
+// The selection shapes a screen drawing may keep as the view's current object.
+bool IsSelectionShape(int kind)
+{
+    switch (kind) {
+    case overlaytool::Freehand:
+    case overlaytool::Rectangle:
+    case overlaytool::Polygon:
+    case overlaytool::Ellipse:
+    case overlaytool::Circle:
+    case overlaytool::ClosedCurve:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Keys the overlay acts on (virtual-key codes).
 constexpr UINT kVkReturn = 0x0D;
@@ -464,7 +482,17 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
                 m_Overlay.UndoDarkening();
             RECT rc{0, 0, 0, 0};
             const x11::WindowId window = WindowUnder(CursorClientPoint());
-            if (window && x11::GetWindowRect(window, rc)) {
+            const std::vector<RECT> shape =
+                window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
+            if (!shape.empty() && x11::GetClientRect(window, rc)) {
+                // A shaped window is taken by its shape, which lies on its client area.
+                QRegion region;
+                for (const RECT& r : shape)
+                    region += QRect(rc.left + r.left, rc.top + r.top, r.right - r.left,
+                                    r.bottom - r.top);
+                m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
+                                                                        : SELECTION_SUBTRACT);
+            } else if (window && x11::GetWindowRect(window, rc)) {
                 const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
                                                            : DefaultSelectionMode();
                 m_Overlay.CommitRegionAsSelection(
@@ -534,7 +562,11 @@ void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
         if (shown.IsValidImage() && pt.x >= 0 && pt.y >= 0 && pt.x < shown.Width() &&
             pt.y < shown.Height()) {
             const BYTE* px = shown.GetBits(pt.x, pt.y);
-            m_strPickText = m_pProfile->FormatColor(RGB(px[2], px[1], px[0]));
+            const COLORREF colour = RGB(px[2], px[1], px[0]);
+            m_strPickText = m_pProfile->FormatColor(colour);
+            CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
+            if (bar && bar == GetPropertyBarList().FindBar(IDD_BAR_GETCOLOR))
+                bar->AddPickedColor(colour, IsShiftDown());
         }
     }
     m_strText += m_strPickText + "\n";
@@ -587,7 +619,9 @@ void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
 {
     std::unique_ptr<CObj> obj(pObj);
     constexpr int kPaintBrush = 33;
+    constexpr int kObjectBox = 36;
     constexpr int kGradient = 38;
+    constexpr int kText = 43;
     const int kind = GetToolKind();
     const bool transforming = GetTransformTool() && GetTransformTool()->IsTracking();
     if (obj && kind == overlaytool::Image) {
@@ -601,11 +635,20 @@ void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
     } else if (obj && kind == kPaintBrush) {
         obj.reset();
         RefreshDisplay();
+    } else if (obj && kind == kObjectBox) {
+        // The drawn box stands for the drawing of the object file, fitted into it.
+        if (obj->HasStyle())
+            obj = LoadObjectIntoBox(ObjectImageBox(obj.get()));
     } else if (obj && kind == kGradient) {
         RECT box = ObjectImageBox(obj.get());
         m_Overlay.CommitGradient(GetToolSettings().Fill, POINT{box.left, box.top},
                                  POINT{box.right, box.bottom});
         obj.reset();
+    } else if (auto* text = kind == kText ? dynamic_cast<CTextObj*>(obj.get()) : nullptr) {
+        const RECT box = ObjectImageBox(text);
+        auto picture = std::make_unique<FCObjImage>();
+        if (!IsRectEmpty(box) && picture->Create(box.right - box.left, box.bottom - box.top, 32))
+            text->SetPicture(std::move(picture));
     }
     if (obj) {
         const RECT box = ObjectImageBox(obj.get());
@@ -617,6 +660,14 @@ void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
                     ObjectViewToImage(held.get());
                     m_Overlay.CommitShape(std::move(held), KeyMode(DefaultSelectionMode()));
                 }
+            if (IsSelectionShape(kind) && GetToolSettings().SelectStyle.SelectFlag) {
+                // The shape stays as the view's current object, in view coordinates.
+                ObjectImageToView(obj.get());
+                ObjectLogicalToClient(obj.get());
+                SetCurrentObject(obj.release());
+                RefreshDisplay();
+                return;
+            }
             const int render = obj->CurrentHandle != 1;
             if (transforming)
                 m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
@@ -625,6 +676,23 @@ void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
         }
     }
     m_Overlay.MergeAllLayers();
+}
+
+std::unique_ptr<CObj> CSnapShotChildView::LoadObjectIntoBox(const RECT& box)
+{
+    const QString file = GetToolSettings().Stamp.m_strExternalFile;
+    std::unique_ptr<CObj> loaded = file.isEmpty() ? nullptr : LoadObjectFromFile(file);
+    if (!loaded)
+        return nullptr;
+    RECT own{0, 0, 0, 0};
+    loaded->GetBoundingRect(&own);
+    if (IsRectEmpty(own) || IsRectEmpty(box))
+        return nullptr;
+    loaded->Scale(float(box.right - box.left) / float(own.right - own.left),
+                  float(box.bottom - box.top) / float(own.bottom - own.top));
+    loaded->GetBoundingRect(&own);
+    loaded->Offset(box.left - own.left, box.top - own.top);
+    return loaded;
 }
 
 // --- commands -------------------------------------------------------------------------------------

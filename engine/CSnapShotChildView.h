@@ -57,7 +57,9 @@ public:
     void OnAcceptObject(CObj* pObj);
     // The click-pick tools: 1 magic wand, 2 fill, at a client point.
     void OnToolPoint(POINT pt, int nAction);
-    // Mode 4: the drawing tools' objects go onto the canvas.
+    // Mode 4: the drawing tools' objects go onto the canvas. The object-box tool's box takes the
+    // drawing of the object file in the tool settings' stamp file; with the selection style's
+    // flag set a selection shape stays as the current object instead.
     void CommitScreenDrawing(CObj* pObj);
 
     int GetMode() const { return m_nMode; }
@@ -121,6 +123,8 @@ private:
     void SoundAndFinish();
     QString ReadTextAt(POINT screen);
     void ApplyScrollCommand(UINT nID);
+    // The tool settings' object file, scaled and moved into the box; null when it does not load.
+    std::unique_ptr<CObj> LoadObjectIntoBox(const RECT& box);
 
     CSnapShotCanvas m_Overlay;
     int m_nMode = overlayview::ImageCapture;

@@ -10,6 +10,7 @@
 #include "capture/CTextCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/InputOptions.h"
+#include "controls/PropertyBarList.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/CSnapShotFrame.h"
 #include "imaging/FCObjImage.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QWidget>
 #include <QWindow>
@@ -143,16 +145,27 @@ public:
     };
     explicit Driver(std::vector<Step> steps) : m_steps(std::move(steps))
     {
+        m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(40);
     }
     bool Done() const { return m_next >= m_steps.size(); }
 
 private:
+    // Steps that have not all run within a minute close the overlay: the capture waiting on it
+    // returns and the test fails instead of hanging.
+    static constexpr qint64 kDeadlineMs = 60000;
+
     void Tick()
     {
         if (Done()) {
             m_timer.stop();
+            return;
+        }
+        if (m_clock.elapsed() > kDeadlineMs) {
+            m_timer.stop();
+            if (CSnapShotFrame* frame = CSnapShotFrame::GetActive())
+                frame->PostMessage(WM_CLOSE);
             return;
         }
         Step& step = m_steps[m_next];
@@ -164,6 +177,21 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// The eyedropper's colour bar as the overlay sees it: the colours it was given.
+class PickedColoursBar : public CToolDialogBar
+{
+public:
+    using CToolDialogBar::CToolDialogBar;
+    BOOL CreateBar(CWnd* pHost, UINT, DWORD, UINT) override
+    {
+        Attach(new QWidget(pHost->GetSafeHwnd()));
+        return TRUE;
+    }
+    void AddPickedColor(COLORREF colour, bool bShift) override { picked.emplace_back(colour, bShift); }
+    static inline std::vector<std::pair<COLORREF, bool>> picked;
 };
 
 bool OverlayReady()
@@ -263,6 +291,10 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
     text.bEnablePreviewWindow = 0;
     text.Input = TextInput::Color;
     text.GetColorOptions()->ColorFormat = 0;
+    PropertyBarList::RegisterFactory(IDD_BAR_GETCOLOR, [](CDrawView* view, bool) {
+        return std::make_unique<PickedColoursBar>(view);
+    });
+    PickedColoursBar::picked.clear();
     std::vector<Driver::Step> steps{{OverlayReady, [] {}}};
     for (Driver::Step& step : Drag(x.d, POINT{650, 350}, POINT{650, 350}))
         steps.push_back(std::move(step));
@@ -279,4 +311,8 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
     QFile file(files.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), "#0A00FF");
+    // The colour bar's list has it too.
+    const std::vector<std::pair<COLORREF, bool>> picked{{RGB(10, 0, 255), false}};
+    EXPECT_EQ(PickedColoursBar::picked, picked);
+    PropertyBarList::RegisterFactory(IDD_BAR_GETCOLOR, {});
 }

@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include "canvas/FCCmdImgEffect.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/DrawStyles.h"
+#include "drawing/ObjectFiles.h"
 #include "capture/options/CCursorOptions.h"
 #include "engine/COverlayProfile.h"
 #include "engine/CSnapShotChildView.h"
@@ -25,6 +30,7 @@
 
 #include "tests/common/XTestWindows.h"
 
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <functional>
@@ -67,13 +73,24 @@ public:
 };
 
 // Steps run one after the other on the program's event loop, each once its condition holds.
+// Steps that have not all run within a minute close the overlay, so that the capture waiting on
+// it returns and the test fails instead of hanging.
 class Driver
 {
 public:
     using Step = std::pair<std::function<bool()>, std::function<void()>>;
     explicit Driver(std::vector<Step> steps) : m_steps(std::move(steps))
     {
+        m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_clock.elapsed() > kDeadlineMs) {
+                m_timer.stop();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+                if (CSnapShotFrame* frame = CSnapShotFrame::GetActive())
+                    frame->PostMessage(WM_CLOSE);
+                return;
+            }
             while (m_next < m_steps.size()) {
                 Step& step = m_steps[m_next];
                 if (step.first && !step.first())
@@ -89,9 +106,11 @@ public:
     bool Done() const { return m_next >= m_steps.size(); }
 
 private:
+    static constexpr qint64 kDeadlineMs = 60000;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 CSnapShotChildView* ActiveView()
@@ -116,6 +135,24 @@ int Darkenings()
     for (int i = 0; i < canvas.GetUndoCount(); ++i)
         n += dynamic_cast<FCCmdImgPixelProcessor*>(canvas.GetUndoCommand(i)) != nullptr;
     return n;
+}
+
+// The overlay's context menu while it shows.
+QMenu* OverlayMenu()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->objectName() == "OverlayContextMenu" && menu->isVisible() &&
+                   menu->windowHandle() && menu->windowHandle()->isExposed()
+               ? menu
+               : nullptr;
+}
+
+QAction* FindAction(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
 }
 
 QString ArtifactDir()
@@ -153,6 +190,46 @@ protected:
                     XTestFakeButtonEvent(x.d, 1, down ? True : False, CurrentTime);
                     XSync(x.d, False);
                 }};
+    }
+    Driver::Step RightButton(bool down)
+    {
+        return {nullptr, [this, down] {
+                    XTestFakeButtonEvent(x.d, 3, down ? True : False, CurrentTime);
+                    XSync(x.d, False);
+                }};
+    }
+    Driver::Step Hold(KeySym sym, bool down)
+    {
+        return {nullptr, [this, sym, down] {
+                    XTestFakeKeyEvent(x.d, XKeysymToKeycode(x.d, sym), down ? True : False,
+                                      CurrentTime);
+                    XSync(x.d, False);
+                }};
+    }
+    // Right-clicks at the point and, once the menu shows, clicks its entry of that text; see is
+    // handed the menu first.
+    void ChooseFromMenu(std::vector<Driver::Step>& steps, POINT at, const QString& text,
+                        std::function<void(QMenu*)> see = {}, bool bOverlayStays = true)
+    {
+        steps.push_back(Move(at.x, at.y));
+        steps.push_back(RightButton(true));
+        steps.push_back(RightButton(false));
+        steps.push_back({[] { return OverlayMenu() != nullptr; }, [this, text, see] {
+                             QMenu* menu = OverlayMenu();
+                             if (see)
+                                 see(menu);
+                             for (QAction* a : menu->actions())
+                                 if (a->text() == text) {
+                                     const QPoint p =
+                                         menu->mapToGlobal(menu->actionGeometry(a).center());
+                                     XTestFakeMotionEvent(x.d, -1, p.x(), p.y(), CurrentTime);
+                                     XSync(x.d, False);
+                                 }
+                         }});
+        steps.push_back(Button(true));
+        steps.push_back(Button(false));
+        if (bOverlayStays)
+            steps.push_back({[] { return OverlayMenu() == nullptr; }, [] {}});
     }
     Driver::Step Key(KeySym sym)
     {
@@ -253,27 +330,28 @@ TEST_F(SnapShotView, MultipleAreasDarkenOnceRestartAndFinishWithTheBackgroundAro
     EXPECT_EQ(image->GetPixelData(320, 100) & 0xFFFFFF, 0x112233u);
 }
 
-TEST_F(SnapShotView, EscCancelsAPickAndASelectionButOnlyEndsTrackingWhileDragging)
+TEST_F(SnapShotView, EscQAndF2CancelAPickAndASelectionButOnlyEndTrackingWhileDragging)
 {
-    {
-        Driver driver({{Ready, [] {}}, Key(XK_Escape)});
-        EXPECT_EQ(PickWindowOnFrozenScreen(), kOverlayPickCancelled);
-        EXPECT_TRUE(driver.Done());
-    }
-    {
-        bool openAfterFirstEsc = false;
+    for (KeySym key : {XK_Escape, XK_q, XK_F2}) {
+        SCOPED_TRACE(XKeysymToString(key));
+        {
+            Driver driver({{Ready, [] {}}, Key(key)});
+            EXPECT_EQ(PickWindowOnFrozenScreen(), kOverlayPickCancelled);
+            EXPECT_TRUE(driver.Done());
+        }
+        bool openAfterFirstKey = false;
         std::vector<Driver::Step> steps{{Ready, [] {}}, Move(100, 100), Button(true),
-                                        Move(150, 150), Key(XK_Escape)};
+                                        Move(150, 150), Key(key)};
         steps.push_back(Check([&] {
-            openAfterFirstEsc = CSnapShotFrame::GetActive() != nullptr &&
-                                ActiveView() && !ActiveView()->IsToolTracking();
+            openAfterFirstKey = CSnapShotFrame::GetActive() != nullptr && ActiveView() &&
+                                !ActiveView()->IsToolTracking();
         }));
         steps.push_back(Button(false));
-        steps.push_back(Key(XK_q));
+        steps.push_back(Key(key));
         Driver driver(std::move(steps));
         const RECT rc = SelectOnFrozenScreen(RECT{10, 20, 30, 40}, overlaytool::Rectangle);
         EXPECT_TRUE(driver.Done());
-        EXPECT_TRUE(openAfterFirstEsc);
+        EXPECT_TRUE(openAfterFirstKey);
         EXPECT_EQ(rc.left, 10);
         EXPECT_EQ(rc.top, 20);
         EXPECT_EQ(rc.right, 30);
@@ -363,4 +441,208 @@ TEST_F(SnapShotView, DrawingOnAFrozenRectangleMergesTheDrawingIntoThePicture)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(ownerFlag, 0);
+}
+
+TEST_F(SnapShotView, ShiftGivesBackPartOfAnAreaAndCtrlChoosesAnother)
+{
+    TestProfile profile;
+    profile.multiple = true;
+    std::vector<Driver::Step> steps{{Ready, [] {}}};
+    Drag(steps, POINT{100, 100}, POINT{300, 200});
+    steps.push_back(Hold(XK_Control_L, true));
+    Drag(steps, POINT{400, 100}, POINT{500, 200});
+    steps.push_back(Hold(XK_Control_L, false));
+    steps.push_back(Hold(XK_Shift_L, true));
+    Drag(steps, POINT{150, 120}, POINT{200, 170});
+    steps.push_back(Hold(XK_Shift_L, false));
+    int darkenings = -1;
+    steps.push_back(Check([&] { darkenings = Darkenings(); }));
+    steps.push_back(Command(overlaycmd::Finish));
+    Driver driver(std::move(steps));
+
+    const std::unique_ptr<FCObjImage> image = CaptureImageOnOverlay(profile);
+
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(darkenings, 1);
+    EXPECT_EQ(profile.sounds, 0);
+    ASSERT_NE(image, nullptr);
+    // The two areas (100, 100)-(300, 200) and (400, 100)-(500, 200), less the square given back.
+    ASSERT_EQ(image->Width(), 400);
+    ASSERT_EQ(image->Height(), 100);
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } pixels[] = {
+        {10, 10, kBackdrop},     // the first area
+        {75, 45, 0x112233u},     // the square Shift gave back
+        {120, 80, kBackdrop},    // the first area right of the square
+        {250, 50, 0x112233u},    // between the areas
+        {350, 50, kBackdrop},    // the area chosen with Ctrl
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image->GetPixelData(p.x, p.y) & 0xFFFFFF, p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(SnapShotView, TheContextMenuChangesToolAndModeAndAborts)
+{
+    TestProfile profile;
+    std::vector<Driver::Step> steps{{Ready, [] {}}};
+    bool multipleShownOff = false;
+    ChooseFromMenu(steps, POINT{400, 400}, "&Circle", [&](QMenu* menu) {
+        QAction* multiple = FindAction(menu, "&Multiple Area Capture");
+        multipleShownOff = multiple && multiple->isCheckable() && !multiple->isChecked();
+        menu->grab().save(ArtifactDir() + "/overlay-context-menu.png");
+    });
+    int toolAfterFirst = -1;
+    steps.push_back(Check([&] { toolAfterFirst = ActiveView()->GetToolKind(); }));
+    ChooseFromMenu(steps, POINT{420, 420}, "&Multiple Area Capture");
+    bool allSelected = false;
+    steps.push_back(Check([&] {
+        FCObjSelect& selection = ActiveView()->GetOverlay().GetCanvas().GetSelection();
+        allSelected = selection.MaskAt(0, 0) == 255 && selection.MaskAt(1919, 1079) == 255;
+    }));
+    bool multipleShownOn = false;
+    int keyboardAfterMenus = -1;
+    ChooseFromMenu(steps, POINT{440, 440}, "&Abort Capture", [&](QMenu* menu) {
+        QAction* multiple = FindAction(menu, "&Multiple Area Capture");
+        multipleShownOn = multiple && multiple->isChecked();
+    }, false);
+    Driver driver(std::move(steps));
+
+    // Between the menus the overlay holds the keyboard again.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (keyboardAfterMenus < 0 && toolAfterFirst >= 0 && !OverlayMenu()) {
+            keyboardAfterMenus = XGrabKeyboard(x.d, x.Root(), False, GrabModeAsync,
+                                               GrabModeAsync, CurrentTime);
+            if (keyboardAfterMenus == GrabSuccess)
+                XUngrabKeyboard(x.d, CurrentTime);
+            XSync(x.d, False);
+        }
+    });
+    probe.start(20);
+
+    EXPECT_EQ(CaptureImageOnOverlay(profile), nullptr);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(multipleShownOff);
+    EXPECT_EQ(toolAfterFirst, overlaytool::Circle);
+    EXPECT_TRUE(profile.multiple);
+    EXPECT_TRUE(allSelected);
+    EXPECT_TRUE(multipleShownOn);
+    EXPECT_EQ(keyboardAfterMenus, AlreadyGrabbed);
+    EXPECT_EQ(profile.sounds, 0);
+}
+
+TEST_F(SnapShotView, TheWindowToolTakesAShapedWindowByItsShape)
+{
+    xtest::WindowSpec s = xtest::Spec(1000, 300, 200, 200);
+    s.overrideRedirect = true;
+    s.tag = 0x66;
+    const Window shaped = x.Create(s);
+    // An L: the top half and the bottom-left quarter.
+    XRectangle parts[] = {{0, 0, 200, 100}, {0, 100, 100, 100}};
+    XShapeCombineRectangles(x.d, shaped, ShapeBounding, 0, 0, parts, 2, ShapeSet, Unsorted);
+    XSync(x.d, False);
+    TestProfile profile;
+    profile.input = 1; // the window input
+    std::vector<Driver::Step> steps{{Ready, [] {}}};
+    Click(steps, POINT{1050, 350});
+    Driver driver(std::move(steps));
+
+    const std::unique_ptr<FCObjImage> image = CaptureImageOnOverlay(profile);
+
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(profile.sounds, 1);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Width(), 200);
+    ASSERT_EQ(image->Height(), 200);
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } pixels[] = {
+        {150, 50, xtest::Pattern(150, 50, 0x66)},
+        {50, 150, xtest::Pattern(50, 150, 0x66)},
+        {150, 150, 0x112233u}, // the corner the shape leaves out
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image->GetPixelData(p.x, p.y) & 0xFFFFFF, p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(SnapShotView, ScreenDrawingFitsTheObjectFileIntoItsBoxOrKeepsASelectionShape)
+{
+    DrawToolSettings& settings = GetToolSettings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The object file: a drawn rectangle of 10 x 10.
+    const QString file = dir.filePath("square.qvo");
+    const std::unique_ptr<CObj> sample = CreateObjectForTool(settings, 25, RECT{0, 0, 10, 10});
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(sample->GetShadow(), nullptr);
+    sample->GetShadow()->UseShadow = 0;
+    ASSERT_TRUE(SaveObjectToFile(*sample, file));
+
+    CSnapShotFrame* frame = OpenScreenDrawing(RECT{100, 100, 500, 400}, nullptr);
+    ASSERT_NE(frame, nullptr);
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    auto* view = dynamic_cast<CSnapShotChildView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    FCObjCanvas& canvas = view->GetOverlay().GetCanvas();
+    const FCObjImage before(*canvas.GetLayer(0));
+    // The bounds of the pixels that differ from the frozen picture (right and bottom exclusive).
+    auto changed = [&] {
+        const FCObjLayer& layer = *canvas.GetLayer(0);
+        RECT rc{layer.Width(), layer.Height(), 0, 0};
+        for (int y = 0; y < layer.Height(); ++y)
+            for (int px = 0; px < layer.Width(); ++px)
+                if (layer.GetPixelData(px, y) != before.GetPixelData(px, y))
+                    rc = RECT{std::min<LONG>(rc.left, px), std::min<LONG>(rc.top, y),
+                              std::max<LONG>(rc.right, px + 1), std::max<LONG>(rc.bottom, y + 1)};
+        return rc;
+    };
+    auto objectBox = [&](const RECT& rc) {
+        auto box = new CImageBoxObj(settings.Stamp, STAMP_TYPE3);
+        box->SetTopLeft(rc.left, rc.top);
+        box->SetBottomRight(rc.right, rc.bottom);
+        return box;
+    };
+
+    // The object box: the file's drawing, fitted into the drawn box, is merged into the picture.
+    settings.Stamp.m_strExternalFile = file;
+    view->SelectTool(36);
+    view->CommitScreenDrawing(objectBox(RECT{100, 50, 200, 150}));
+    EXPECT_EQ(canvas.GetLayerCount(), 1);
+    const RECT drawn = changed();
+    EXPECT_EQ(drawn.left, 100);
+    EXPECT_EQ(drawn.top, 50);
+    EXPECT_NEAR(drawn.right, 200, 1);
+    EXPECT_NEAR(drawn.bottom, 150, 1);
+    // An object file that is missing draws nothing.
+    settings.Stamp.m_strExternalFile = dir.filePath("missing.qvo");
+    view->CommitScreenDrawing(objectBox(RECT{250, 150, 350, 250}));
+    const RECT after = changed();
+    EXPECT_EQ(after.right, drawn.right);
+    EXPECT_EQ(after.bottom, drawn.bottom);
+
+    // A selection shape with the selection style's flag stays as the current object; without
+    // the flag, the next shape commits it as the selection first.
+    view->SelectTool(overlaytool::Rectangle);
+    for (const BYTE flag : {BYTE(1), BYTE(0)}) {
+        settings.SelectStyle.SelectFlag = flag;
+        auto shape = new CBoxObj(settings.SelectStyle);
+        shape->SetTopLeft(10, 10);
+        shape->SetBottomRight(60, 60);
+        view->CommitScreenDrawing(shape);
+        EXPECT_EQ(view->GetCurrentObject() != nullptr, flag == 1) << int(flag);
+        EXPECT_EQ(canvas.HasSelection(), flag == 0) << int(flag);
+    }
+    settings.SelectStyle.SelectFlag = 0;
+
+    frame->PostMessage(WM_CLOSE);
+    QElapsedTimer timer;
+    timer.start();
+    while (window && timer.elapsed() < 12000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(window.isNull());
 }

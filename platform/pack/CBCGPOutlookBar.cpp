@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,12 +83,18 @@ BOOL CBCGPOutlookWnd::Create(QWidget* parent)
     m_pHeading->setMargin(4);
     m_pHeading->setAutoFillBackground(true);
     m_pHeading->setBackgroundRole(QPalette::Mid);
-    m_pPages = new QStackedWidget(w);
+    // A tall page scrolls inside the bar instead of making the bar, and the frame holding it,
+    // taller than the screen.
+    auto* scroll = new QScrollArea(w);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_pPages = new QStackedWidget;
+    scroll->setWidget(m_pPages);
     m_pPageHost = std::make_unique<PageHost>(m_pPages, this);
     m_pButtons = new QVBoxLayout;
     m_pButtons->setSpacing(1);
     column->addWidget(m_pHeading);
-    column->addWidget(m_pPages, 1);
+    column->addWidget(scroll, 1);
     column->addLayout(m_pButtons);
     Attach(w);
     return TRUE;

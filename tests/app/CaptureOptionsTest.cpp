@@ -136,10 +136,14 @@ protected:
         ADD_FAILURE() << "no button " << name.toStdString();
     }
 
+    // The dialog's own button of that name: the sheets in a one-click dialog's bar have buttons
+    // of their own (the chain panel's "Reset"), which are passed over.
     static QAbstractButton* ButtonNamed(QWidget* dialog, const QString& name)
     {
+        auto* own = dynamic_cast<CPageSCToolBar*>(CWnd::FromHandle(dialog));
+        const QWidget* bar = own && own->GetProfileBar() ? own->GetProfileBar()->GetSafeHwnd() : nullptr;
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->accessibleName() == name)
+            if (b->accessibleName() == name && !(bar && bar->isAncestorOf(b)))
                 return b;
         return nullptr;
     }

@@ -13,6 +13,11 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define QV_HAVE_VBMI 1
+#endif
+
 namespace x11 {
 
 namespace {
@@ -141,8 +146,63 @@ PixelView viewOf(const XImage* img, const Visual* visual)
     return v;
 }
 
+// The monitors as RandR last told them: read once, and again after the server says the screen
+// changed (RRScreenChangeNotify, or a CRTC or output change). The events are picked off this
+// connection's queue without a round trip. Guarded by its own lock.
+struct MonitorCache
+{
+    std::mutex mutex;
+    bool selected = false, valid = false;
+    int eventBase = 0;
+    std::vector<MonitorInfo> monitors;
+};
+
+MonitorCache& monitorCache()
+{
+    static MonitorCache cache;
+    return cache;
+}
+
+Bool isRandrEvent(Display*, XEvent* e, XPointer base)
+{
+    const int b = *reinterpret_cast<int*>(base);
+    return e->type == b + RRScreenChangeNotify || e->type == b + RRNotify;
+}
+
+// Drops the cached monitors when the server has said the screen changed; the caller holds the
+// cache's lock. Returns whether RandR is there.
+bool refreshOnScreenChange(Display* d, MonitorCache& cache)
+{
+    if (!cache.selected) {
+        int error = 0;
+        if (!XRRQueryExtension(d, &cache.eventBase, &error))
+            return false;
+        cache.selected = true;
+        XRRSelectInput(d, GetRootWindow(),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    }
+    XEvent e;
+    while (XCheckIfEvent(d, &e, isRandrEvent, reinterpret_cast<XPointer>(&cache.eventBase))) {
+        // Keeps Xlib's idea of the screen size (DisplayWidth, DisplayHeight) current.
+        XRRUpdateConfiguration(&e);
+        cache.valid = false;
+    }
+    return true;
+}
+
 bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
 {
+    if (drawable == GetRootWindow()) {
+        // The root's size follows the screen: known without asking the server.
+        MonitorCache& cache = monitorCache();
+        std::lock_guard lock(cache.mutex);
+        refreshOnScreenChange(d, cache);
+        const int screen = DefaultScreen(d);
+        w = DisplayWidth(d, screen);
+        h = DisplayHeight(d, screen);
+        depth = DefaultDepth(d, screen);
+        return true;
+    }
     ErrorTrap trap;
     Window root = 0;
     int x = 0, y = 0;
@@ -154,6 +214,31 @@ bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
     depth = int(ud);
     return true;
 }
+
+#ifdef QV_HAVE_VBMI
+// Sixteen blue, green, red, unused pixels to 48 bytes in one byte permute; returns the pixels
+// done.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packBGR24Vbmi(const uint8_t* src,
+                                                                         uint8_t* dst, int width)
+{
+    alignas(64) uint8_t order[64] = {};
+    for (int i = 0; i < 48; ++i)
+        order[i] = uint8_t(i / 3 * 4 + i % 3);
+    const __m512i idx = _mm512_load_si512(order);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, src += 64, dst += 48)
+        _mm512_mask_storeu_epi8(dst, (1ULL << 48) - 1,
+                                _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(src)));
+    return x;
+}
+
+bool haveVbmi()
+{
+    static const bool have =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return have;
+}
+#endif
 
 Visual* visualForDepth(Display* d, int depth)
 {
@@ -201,6 +286,13 @@ void PixelView::RowToBGR24(int y, uint8_t* dst) const
         && blueMask == 0xFF) {
         // The common case: the server's bytes are blue, green, red, unused.
         int x = 0;
+#ifdef QV_HAVE_VBMI
+        if (haveVbmi()) {
+            x = packBGR24Vbmi(src, dst, width);
+            src += size_t(x) * 4;
+            dst += size_t(x) * 3;
+        }
+#endif
         for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
             uint32_t a, b, c, e;
             std::memcpy(&a, src, 4);
@@ -293,8 +385,12 @@ std::vector<MonitorInfo> GetMonitors()
     Display* d = GetDisplay();
     if (!d)
         return out;
-    int event = 0, error = 0;
-    if (XRRQueryExtension(d, &event, &error)) {
+    MonitorCache& cache = monitorCache();
+    std::lock_guard lock(cache.mutex);
+    const bool randr = refreshOnScreenChange(d, cache);
+    if (cache.valid)
+        return cache.monitors;
+    if (randr) {
         ErrorTrap trap;
         int n = 0;
         XRRMonitorInfo* mons = XRRGetMonitors(d, GetRootWindow(), True, &n);
@@ -310,9 +406,12 @@ std::vector<MonitorInfo> GetMonitors()
             XRRFreeMonitors(mons);
     }
     if (out.empty()) {
-        const SIZE s = GetVirtualScreenSize();
-        out.push_back(MonitorInfo{RECT{0, 0, s.cx, s.cy}, true, QString()});
+        const int screen = DefaultScreen(d);
+        out.push_back(MonitorInfo{RECT{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)},
+                                  true, QString()});
     }
+    cache.monitors = out;
+    cache.valid = randr;
     return out;
 }
 
@@ -332,6 +431,10 @@ SIZE GetVirtualScreenSize()
     Display* d = GetDisplay();
     if (!d)
         return SIZE{0, 0};
+    // Xlib learns the new size from the change events the cache takes off the queue.
+    MonitorCache& cache = monitorCache();
+    std::lock_guard lock(cache.mutex);
+    refreshOnScreenChange(d, cache);
     const int screen = DefaultScreen(d);
     return SIZE{DisplayWidth(d, screen), DisplayHeight(d, screen)};
 }

@@ -207,6 +207,35 @@ TEST_F(TwoMonitors, AMonitorChangeWhileTheOverlayShowsEndsItWithoutAPicture)
     EXPECT_TRUE(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
+// The monitors are read once and kept until the server says the screen changed: a monitor turned
+// off is gone from the list at once, and the screen's size follows, as a fresh connection sees it.
+TEST_F(TwoMonitors, TheMonitorListAndScreenSizeFollowAMonitorTurnedOff)
+{
+    ASSERT_EQ(x11::GetMonitors().size(), 2u);
+    ASSERT_TRUE(Xrandr({"--output", "DUMMY1", "--off"}));
+    const std::vector<x11::MonitorInfo> mons = x11::GetMonitors();
+    ASSERT_EQ(mons.size(), 1u);
+    EXPECT_EQ(mons[0].rect.left, 0);
+    EXPECT_EQ(mons[0].rect.right, 1024);
+    EXPECT_EQ(mons[0].rect.bottom, 768);
+    Window root = 0;
+    int gx = 0, gy = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    ASSERT_TRUE(XGetGeometry(x.d, DefaultRootWindow(x.d), &root, &gx, &gy, &w, &h, &border, &depth));
+    const SIZE size = x11::GetVirtualScreenSize();
+    EXPECT_EQ(size.cx, int(w));
+    EXPECT_EQ(size.cy, int(h));
+    // A grab of the whole root takes the new size.
+    int grabbed = 0;
+    ASSERT_TRUE(x11::GrabScreenRect(RECT{0, 0, size.cx, size.cy},
+                                    [&](const x11::PixelView& v) { grabbed = v.width; }));
+    EXPECT_EQ(grabbed, size.cx);
+    // And back: the second monitor returns to the list.
+    ASSERT_TRUE(Xrandr({"--output", "DUMMY1", "--mode", "800x600", "--pos", "1024x0"}));
+    EXPECT_EQ(x11::GetMonitors().size(), 2u);
+    EXPECT_EQ(x11::GetVirtualScreenSize().cx, 1824);
+}
+
 // The capture primitives take a rectangle or a window on the second monitor as well as on the
 // first.
 TEST_F(TwoMonitors, RectanglesAndWindowsOnTheSecondMonitorAreCaptured)

@@ -13,14 +13,15 @@
 
 namespace {
 
-// A script that appends one line per run: its arguments, each between < and >.
+// A script that appends one line per run: its arguments, each between < and >. The line goes out
+// in one write, so detached runs that finish together do not mix their lines.
 QString RecordingTool(const QString& log)
 {
     const QString path = testsupport::TempPath("record tool");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '<%s>' \"$a\"; done >> \"$QV_LOG\"\n"
-               "printf '\\n' >> \"$QV_LOG\"\n");
+    file.write("#!/bin/sh\nline=\nfor a in \"$@\"; do line=\"$line<$a>\"; done\n"
+               "printf '%s\\n' \"$line\" >> \"$QV_LOG\"\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("QV_LOG", QFile::encodeName(log));

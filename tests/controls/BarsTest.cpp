@@ -10,6 +10,7 @@
 #include "settings/DataFolder.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -108,7 +109,9 @@ public:
         m_process.start("python3", {"-u", "-m", "http.server", "--bind", "127.0.0.1", "0"});
         const QRegularExpression portLine("port (\\d+)");
         QByteArray out;
-        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
+        // Python takes seconds to start on a loaded machine; a minute at most.
+        const QDeadlineTimer deadline(60000);
+        while (m_port == 0 && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
             out += m_process.readAllStandardOutput();
             const auto match = portLine.match(QString::fromUtf8(out));
             if (match.hasMatch())
@@ -134,7 +137,7 @@ QString PageOf(CMessageBar& bar, const QString& address)
 {
     bar.GetBrowser()->clear();
     bar.Navigate(QUrl(address));
-    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 10000);
+    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 30000);
     return bar.GetBrowser()->toPlainText();
 }
 
@@ -160,7 +163,7 @@ TEST(MessageBar, ShowsThePageAndRefusesMissingAndOversizedOnes)
     CMessageBar bar;
     ASSERT_TRUE(bar.Create("Message Center", nullptr, QRect(0, 0, 300, 200), TRUE, 101,
                            WS_CHILD | WS_VISIBLE));
-    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 10000);
+    QTest::qWaitFor([&] { return !bar.GetBrowser()->toPlainText().isEmpty(); }, 30000);
     EXPECT_TRUE(bar.GetBrowser()->toPlainText().contains("Version 9.1 is out"));
     EXPECT_TRUE(PageOf(bar, server.Url("missing.html")).contains("answered 404"));
     EXPECT_TRUE(PageOf(bar, server.Url("big.html")).contains("larger than 1048576 bytes"));

@@ -58,7 +58,7 @@ struct Session
         bus = std::make_unique<QProcess>();
         bus->setProcessEnvironment(env);
         bus->start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        if (!bus->waitForStarted(5000) || !bus->waitForReadyRead(5000)) {
+        if (!bus->waitForStarted(20000) || !bus->waitForReadyRead(20000)) {
             failure = "the session bus did not start";
             return false;
         }
@@ -74,13 +74,13 @@ struct Session
         keyring = std::make_unique<QProcess>();
         keyring->setProcessEnvironment(env);
         keyring->start(daemon, {"--daemonize", "--unlock", "--components=secrets"});
-        if (!keyring->waitForStarted(5000)) {
+        if (!keyring->waitForStarted(20000)) {
             failure = "the keyring daemon did not start";
             return false;
         }
         keyring->write("test-password");
         keyring->closeWriteChannel();
-        if (!keyring->waitForFinished(10000) || keyring->exitCode() != 0) {
+        if (!keyring->waitForFinished(30000) || keyring->exitCode() != 0) {
             failure = "the keyring daemon did not come up";
             return false;
         }

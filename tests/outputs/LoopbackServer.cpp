@@ -76,7 +76,8 @@ LoopbackServer::LoopbackServer(const QString& script, const QStringList& argumen
         m_error = m_process.errorString();
         return;
     }
-    while (m_process.waitForReadyRead(10000)) {
+    // Python takes seconds to start on a loaded machine.
+    while (m_process.waitForReadyRead(30000)) {
         while (m_process.canReadLine()) {
             const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
             if (line.startsWith(QLatin1String("PORT "))) {

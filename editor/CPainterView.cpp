@@ -143,12 +143,15 @@ Gdiplus::Color OpaqueColour(DWORD cr)
     return Gdiplus::Color(BYTE(cr), BYTE(cr >> 8), BYTE(cr >> 16));
 }
 
-void ShowMessage(UINT id, const QString& arg = {})
+void ShowMessage(UINT id)
 {
-    QString text = LoadStringText(id);
-    if (!arg.isNull())
-        text.replace(QStringLiteral("%s"), arg);
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(LoadStringText(id), MB_OK | MB_ICONWARNING);
+}
+
+// The message with its "%s" replaced, also by an empty text.
+void ShowMessage(UINT id, const QString& arg)
+{
+    AfxMessageBox(LoadStringText(id).replace(QStringLiteral("%s"), arg), MB_OK | MB_ICONWARNING);
 }
 
 // The layer keeps a copy of its pixels so that everything painted on it until the next command
@@ -1154,6 +1157,49 @@ void CPainterView::OnDestroy()
         SharedBarList().AttachView(nullptr);
     KillTimer(kRedrawTimer);
     CDrawView::OnDestroy();
+}
+
+void CPainterView::OnTimer(UINT_PTR nIDEvent)
+{
+    // Every second the selection's ants and the current object's handles are painted again: the
+    // ants step on at each paint. Only their areas are asked for.
+    if (nIDEvent == kRedrawTimer) {
+        const RECT rc = AnimatedArea();
+        if (rc.right > rc.left && rc.bottom > rc.top)
+            InvalidateClientRect(rc);
+    }
+    CDrawView::OnTimer(nIDEvent);
+}
+
+RECT CPainterView::AnimatedArea()
+{
+    CPainterDoc* doc = GetPainterDoc();
+    FCObjCanvas* canvas = GetCanvas();
+    if (!doc || !canvas)
+        return RECT{0, 0, 0, 0};
+    const int zoom = canvas->GetZoomScale();
+    const QPoint scroll = GetScrollPosition();
+    auto toClient = [&](RECT rc, int margin) {
+        const POINT a = ToViewPoint(zoom, POINT{rc.left, rc.top});
+        const POINT b = ToViewPoint(zoom, POINT{rc.right, rc.bottom});
+        const int dx = m_rcImage.left() - scroll.x(), dy = m_rcImage.top() - scroll.y();
+        return QRect(QPoint(a.x + dx - margin, a.y + dy - margin),
+                     QPoint(b.x + dx + margin, b.y + dy + margin));
+    };
+    QRect area;
+    if (canvas->HasSelection())
+        area |= toClient(canvas->GetSelection().GetCanvasRect(), 2);
+    FCObjLayer* layer = canvas->GetCurrentLayer();
+    CObj* obj = doc->GetCurrentObject();
+    if (m_bHandles && layer && !layer->Locked && obj) {
+        RECT rc{0, 0, 0, 0};
+        obj->GetBoundingRect(&rc);
+        area |= toClient(rc, 8);
+    }
+    area &= GetClientRect();
+    if (area.isEmpty())
+        return RECT{0, 0, 0, 0};
+    return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
 }
 
 void CPainterView::OnViewportResized()

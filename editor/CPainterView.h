@@ -128,8 +128,13 @@ public:
 
     void OnRButtonDown(UINT nFlags, POINT point) override;
 
+    // The client area the redraw timer repaints: the selection's and the current object's with
+    // its handles; empty when neither shows.
+    RECT AnimatedArea();
+
 protected:
     void OnDestroy() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     void OnViewportResized() override;
 
     LRESULT OnToolPoint(WPARAM wParam, LPARAM lParam);

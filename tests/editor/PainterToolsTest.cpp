@@ -12,6 +12,9 @@
 #include "canvas/FCObjVectorLayer.h"
 #include "controls/CTool.h"
 #include "drawing/CBoxObj.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/CPenObj.h"
+#include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
 #include "editor/Ids.h"
 #include "tests/common/AnswerPrompts.h"
@@ -21,7 +24,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -561,6 +567,242 @@ TEST_F(PainterToolsTest, KeysAndTheRightButtonFollowTheTables)
     EXPECT_TRUE(drawtest::WaitFor([&] { return hand.Pointer().x == at.x + 1; }));
 }
 
+// The kinds the palette does not offer, each dragged as a user would (polygons: a dragged first
+// edge, a click per vertex, the right button to finish): what lands on the document, and that
+// one undo takes it back.
+TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
+{
+    // A window of another program lies under the view: the window tools find it there.
+    QWidget other;
+    other.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    other.setGeometry(260, 210, 160, 120);
+    other.show();
+    ASSERT_TRUE(drawtest::WaitFor([&] { return other.isVisible(); }));
+    OpenGrey();
+    other.lower();
+    drawtest::Settle(10);
+    DrawToolSettings& s = Settings();
+
+    const QString stamp = testsupport::TempPath("kind-stamp.png");
+    editortest::SaveImage(editortest::Solid(40, 30, 0xFF00FF00), stamp);
+    s.Stamp.m_strExternalFile = stamp;
+    // The shape library's entry: a styled red square saved at (0, 0)-(20, 20).
+    const QString library = testsupport::TempPath("kind-square.qvb");
+    {
+        ObjStyle red;
+        red.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFF0000));
+        CBoxObj square(red);
+        square.SetTopLeft(0, 0);
+        square.SetBottomRight(20, 20);
+        ASSERT_TRUE(SaveObjectToFile(square, library));
+    }
+    s.LastFile.m_strExternalFile = library;
+
+    // The other window in image pixels (the view's client area starts at the screen's corner).
+    const POINT w0 = view->ScreenToClient(POINT{260, 210});
+    const QRect img = view->GetImageRect();
+    const QRect win(w0.x - img.left(), w0.y - img.top(), 160, 120);
+
+    enum Gesture { Drag, Polygon };
+    enum Lands { Nothing, Selection, Layer };
+    struct Case
+    {
+        int kind;
+        Gesture gesture;
+        Lands lands;
+        // For a selection: a point inside and one outside; for a layer: the object's class test
+        // and a pixel of the picture with its colour (0: any change).
+        POINT in, out;
+        std::function<bool(CObj*)> object;
+        POINT probe;
+        QRgb colour;
+    };
+    auto polygonOf = [](int type) {
+        return [type](CObj* o) {
+            auto* p = dynamic_cast<CPolygonObj*>(o);
+            return p && p->PolygonType == type;
+        };
+    };
+    const Case cases[] = {
+        // A line has no area: the line selection leaves the document as it was.
+        {2, Drag, Nothing},
+        {4, Polygon, Selection, {150, 120}, {300, 250}},
+        {11, Polygon, Selection, {150, 120}, {20, 20}},
+        {19, Polygon, Layer, {}, {}, polygonOf(POLYGON_POLYLINE), {150, 50}},
+        {20, Polygon, Layer, {}, {}, polygonOf(POLYGON_BEZIER), {}},
+        {21, Polygon, Layer, {}, {}, polygonOf(POLYGON_CURVE), {}},
+        {22, Polygon, Layer, {}, {}, polygonOf(POLYGON_CLOSED_CURVE), {150, 120}},
+        {23, Drag, Layer, {}, {}, [](CObj* o) { return dynamic_cast<CImageBoxObj*>(o); },
+         {150, 120}, 0xFF00FF00},
+        // The library's square, stretched over the box.
+        {36, Drag, Layer, {}, {}, [](CObj* o) {
+             RECT rc;
+             o->GetBoundingRect(&rc);
+             return typeid(*o) == typeid(CBoxObj) && std::abs(rc.left - 100) <= 1 &&
+                    std::abs(rc.right - 200) <= 2 && std::abs(rc.bottom - 160) <= 2;
+         },
+         {150, 120}, 0xFFFF0000},
+        // The window of the element tool is a rectangle selection; a region selection of the
+        // window tool makes none.
+        {10, Drag, Selection, {win.center().x(), win.center().y()}, {win.left() - 20, 10}},
+        {9, Drag, Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        view->SelectTool(c.kind);
+        const int layers = Layers(), undos = Undos();
+        const std::vector<BYTE> shown = Pixels(view->GetViewImage());
+        if (c.gesture == Drag) {
+            // Inside the other window for the window tools, a box elsewhere.
+            if (c.kind == 9 || c.kind == 10)
+                DragImage(win.left() + 20, win.top() + 20, win.left() + 60, win.top() + 50);
+            else
+                DragImage(100, 80, 200, 160);
+        } else {
+            // Over the canvas: (50, 50) -> (250, 50) dragged, (250, 200) clicked, right click at
+            // (50, 200).
+            Move(ClientOf(50, 50));
+            Press();
+            Move(ClientOf(150, 50));
+            Move(ClientOf(250, 50));
+            Release();
+            Click(ClientOf(250, 200));
+            Click(ClientOf(50, 200), 3);
+        }
+        ASSERT_FALSE(view->IsToolTracking());
+        switch (c.lands) {
+        case Nothing:
+            EXPECT_EQ(Layers(), layers);
+            EXPECT_EQ(Undos(), undos);
+            EXPECT_FALSE(doc.GetCanvas().HasSelection());
+            EXPECT_EQ(Pixels(view->GetViewImage()), shown);
+            continue;
+        case Selection:
+            EXPECT_EQ(Layers(), layers);
+            ASSERT_EQ(Undos(), undos + 1);
+            ASSERT_TRUE(doc.GetCanvas().HasSelection());
+            EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(c.in.x, c.in.y), 255);
+            EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(c.out.x, c.out.y), 0);
+            break;
+        case Layer: {
+            ASSERT_EQ(Layers(), layers + 1);
+            EXPECT_EQ(Undos(), undos + 1);
+            auto* vector = dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetCurrentLayer());
+            ASSERT_NE(vector, nullptr);
+            ASSERT_NE(vector->GetObject(), nullptr);
+            EXPECT_TRUE(c.object(vector->GetObject())) << typeid(*vector->GetObject()).name();
+            EXPECT_NE(Pixels(view->GetViewImage()), shown);
+            if (c.colour) {
+                EXPECT_EQ(Px(view->GetViewImage(), c.probe.x, c.probe.y), c.colour);
+            } else if (c.probe.x) {
+                EXPECT_NE(Px(view->GetViewImage(), c.probe.x, c.probe.y), kGrey);
+            }
+            break;
+        }
+        }
+        doc.Undo();
+        EXPECT_EQ(Layers(), layers);
+        EXPECT_EQ(Undos(), undos);
+        EXPECT_FALSE(doc.GetCanvas().HasSelection());
+        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->GetViewImage()) == shown; }));
+    }
+}
+
+// A drawn shape taken by its handles: the move band only moves its layer, a corner draws it
+// again at its new size, the centre handle switches the handles and drags nothing.
+TEST_F(PainterToolsTest, AShapesMoveBandCornerAndCentreHandle)
+{
+    OpenGrey();
+    Settings();
+    view->SelectTool(25);
+    DragImage(100, 80, 200, 160);
+    ASSERT_EQ(Layers(), 2);
+    FCObjLayer* layer = doc.GetCanvas().GetCurrentLayer();
+    auto bounds = [&] {
+        RECT rc{};
+        doc.GetCurrentObject()->GetBoundingRect(&rc);
+        return rc;
+    };
+    const POINT pos = layer->GetGraphObjPos();
+    const QSize size(layer->Width(), layer->Height());
+    const std::vector<BYTE> pixels = Pixels(*layer);
+    const int undos = Undos();
+
+    // The band on the left edge, away from its handles.
+    DragImage(100, 100, 140, 130);
+    EXPECT_EQ(Undos(), undos + 1);
+    EXPECT_EQ(Layers(), 2);
+    EXPECT_EQ(layer->GetGraphObjPos().x, pos.x + 40);
+    EXPECT_EQ(layer->GetGraphObjPos().y, pos.y + 30);
+    EXPECT_EQ(QSize(layer->Width(), layer->Height()), size);
+    EXPECT_EQ(Pixels(*layer), pixels); // moved, not drawn again
+    EXPECT_EQ(bounds().left, 140);
+    EXPECT_EQ(bounds().top, 110);
+    doc.Undo();
+    EXPECT_EQ(layer->GetGraphObjPos().x, pos.x);
+    EXPECT_EQ(bounds().left, 100);
+
+    // The bottom-right corner: the rectangle is drawn again, 40 wider and 30 higher.
+    DragImage(200, 160, 240, 190);
+    EXPECT_EQ(Undos(), undos + 1);
+    EXPECT_EQ(Layers(), 2);
+    EXPECT_EQ(bounds().right, 240);
+    EXPECT_EQ(bounds().bottom, 190);
+    EXPECT_EQ(layer->Width(), size.width() + 40);
+    EXPECT_EQ(layer->Height(), size.height() + 30);
+    EXPECT_EQ(layer->GetGraphObjPos().x, pos.x);
+    EXPECT_EQ(Px(view->GetViewImage(), 220, 175) & 0xFFFFFF, 0xFFFF00u);
+    doc.Undo();
+    EXPECT_EQ(QSize(layer->Width(), layer->Height()), size);
+    EXPECT_EQ(Pixels(*layer), pixels);
+
+    // The centre handle: the handles turn to transforming and back; the picture stays.
+    ASSERT_EQ(doc.GetCurrentObject()->HandleType, int(HANDLE_RESIZE));
+    Click(ClientOf(146, 117));
+    EXPECT_EQ(doc.GetCurrentObject()->HandleType, int(HANDLE_TRANSFORM));
+    EXPECT_FALSE(view->IsToolTracking());
+    // Further than the double-click distance from the first press, still on the handle.
+    Click(ClientOf(153, 123));
+    EXPECT_EQ(doc.GetCurrentObject()->HandleType, int(HANDLE_RESIZE));
+    EXPECT_EQ(Undos(), undos);
+    EXPECT_EQ(Layers(), 2);
+    EXPECT_EQ(Pixels(*layer), pixels);
+    EXPECT_EQ(bounds().left, 100);
+    EXPECT_EQ(bounds().right, 200);
+}
+
+// With nobody touching the mouse the redraw timer repaints the selection's area about once a
+// second, and every paint moves the ants a step.
+TEST_F(PainterToolsTest, TheAntsMarchOnTheirOwn)
+{
+    OpenGrey();
+    Settings();
+    EXPECT_TRUE(IsRectEmpty(view->AnimatedArea()));
+    view->SelectTool(3);
+    DragImage(20, 20, 180, 140);
+    ASSERT_TRUE(doc.GetCanvas().HasSelection());
+    drawtest::Settle(10);
+    const POINT a = ClientOf(20, 20), b = ClientOf(180, 140);
+    const RECT area = view->AnimatedArea();
+    EXPECT_LE(area.left, a.x);
+    EXPECT_LE(area.top, a.y);
+    EXPECT_GE(area.right, b.x);
+    EXPECT_GE(area.bottom, b.y);
+    EXPECT_LT(area.right - area.left, 200); // not the whole view
+
+    const FCObjSelect& selection = doc.GetCanvas().GetSelection();
+    const int requests = view->GetRepaintRequests(), phase = selection.GetEdgePhase();
+    ASSERT_TRUE(drawtest::WaitFor([&] { return view->GetRepaintRequests() > requests; }, 3000));
+    const RECT asked = view->GetLastRepaintRect();
+    EXPECT_EQ(asked.left, area.left);
+    EXPECT_EQ(asked.bottom, area.bottom);
+    EXPECT_TRUE(drawtest::WaitFor([&] { return selection.GetEdgePhase() != phase; }, 3000));
+
+    // Without a selection and a current object nothing is asked for.
+    doc.ExecuteCommand(new FCCmdSelectionClear());
+    EXPECT_TRUE(IsRectEmpty(view->AnimatedArea()));
+}
+
 // A tool bar as the tools see it: the pan bar's mode and the colour list of the eyedropper's bar.
 class FakeBar : public CToolDialogBar
 {
@@ -655,6 +897,192 @@ TEST_F(PainterToolsTest, MidDragPictureShowsTheBandHandlesAndAnts)
     EXPECT_GT(band, 50);
     EXPECT_TRUE(differs(220, 30) || differs(221, 31));
     EXPECT_FALSE(differs(100, 80));
+}
+
+// A bar that keeps the browse-list messages it is sent.
+class BrowseBar : public CToolDialogBar
+{
+public:
+    using CToolDialogBar::CToolDialogBar;
+    BOOL CreateBar(CWnd*, UINT, DWORD, UINT) override { return TRUE; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == editor_ids::WM_BROWSE_ITEM)
+            got.push_back(wParam);
+        return CToolDialogBar::WindowProc(message, wParam, lParam);
+    }
+    static inline std::vector<WPARAM> got;
+};
+
+// A file chosen in the category bar, handed to the current tool: selections take it as their
+// shape, shapes and text load the drawing stored in it, stamps insert the picture, the clip tool
+// clips the layer by it, the fill tool fills with it; each is one undo step. An empty file tells
+// the user; other tools take nothing.
+TEST_F(PainterToolsTest, CategoryFilesGoToTheCurrentTool)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    s.Stamp.AddFrame = 0;
+    s.Clip.m_blend.Alpha = 0;
+    s.Clip.MaskOnly = 0;
+    s.Clip.InvertPicture = 0;
+
+    // A white square on black: the selection's shape.
+    QImage shape(60, 60, QImage::Format_RGB32);
+    shape.fill(Qt::black);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            shape.setPixel(x, y, 0xFFFFFFFF);
+    const QString shapeFile = testsupport::TempPath("shape.png");
+    editortest::SaveImage(shape, shapeFile);
+    // Black on the left, white on the right: the clip keeps the left half.
+    QImage mask(40, 40, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            mask.setPixel(x, y, 0xFF000000);
+    const QString maskFile = testsupport::TempPath("mask.png");
+    editortest::SaveImage(mask, maskFile);
+    const QString stampFile = testsupport::TempPath("insert-stamp.png");
+    editortest::SaveImage(editortest::Solid(40, 30, 0xFF00FF00), stampFile);
+    // A drawing saved at (60, 60)-(100, 100).
+    const QString drawing = testsupport::TempPath("insert-square.qvb");
+    {
+        ObjStyle red;
+        red.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFF0000));
+        CBoxObj square(red);
+        square.SetTopLeft(60, 60);
+        square.SetBottomRight(100, 100);
+        ASSERT_TRUE(SaveObjectToFile(square, drawing));
+    }
+    // The image point under the view's centre.
+    POINT centre{view->GetClientSize().width() / 2, view->GetClientSize().height() / 2};
+    view->ClientToImagePoint(centre);
+
+    auto shown = [&](int x, int y) { return Px(view->GetViewImage(), x, y); };
+    auto layerAlpha = [&](int x, int y) { return Px(*Layer(0), x, y) >> 24; };
+    const QString failed = "failed to open ";
+    struct Case
+    {
+        const char* what;
+        int kind;
+        QString file;
+        std::function<void()> before;
+        int layersAdded;
+        int steps;            // undo steps (0: nothing changed)
+        QString message;      // what the user is told, if anything
+        std::function<void()> check;
+    } const cases[] = {
+        {"selection shape", 3, shapeFile, {}, 0, 1, {}, [&] {
+             ASSERT_TRUE(doc.GetCanvas().HasSelection());
+             EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(20, 20), 255);
+             EXPECT_EQ(doc.GetCanvas().GetSelection().MaskAt(45, 45), 0);
+             EXPECT_EQ(s.SelectStyle.m_strExternalFile, shapeFile);
+         }},
+        {"empty selection shape", 3, "", {}, 0, 0, failed, [&] {
+             EXPECT_TRUE(s.SelectStyle.m_strExternalFile.isEmpty());
+         }},
+        {"drawing for a shape tool", 25, drawing, {}, 1, 1, {}, [&] {
+             EXPECT_EQ(shown(80, 80), 0xFFFF0000u);
+             EXPECT_EQ(shown(50, 80), kGrey);
+             EXPECT_EQ(s.LastFile.m_strExternalFile, drawing);
+         }},
+        {"drawing for the text tool", 43, drawing, {}, 1, 1, {}, [&] {
+             EXPECT_EQ(shown(80, 80), 0xFFFF0000u);
+         }},
+        {"stamp at the centre", 23, stampFile, [&] { s.Stamp.AddInFitSize = 0; }, 1, 1, {}, [&] {
+             EXPECT_EQ(shown(centre.x + 5, centre.y + 5), 0xFF00FF00u);
+             EXPECT_EQ(shown(10, 10), kGrey);
+             EXPECT_EQ(s.Stamp.m_strExternalFile, stampFile);
+         }},
+        {"stamp fitted to the layer", 24, stampFile, [&] { s.Stamp.AddInFitSize = 1; }, 1, 1, {},
+         [&] {
+             EXPECT_EQ(shown(3, 3), 0xFF00FF00u);
+             EXPECT_EQ(shown(396, 296), 0xFF00FF00u);
+         }},
+        {"empty stamp", 23, "", {}, 0, 0, failed, {}},
+        {"clip mask", 34, maskFile, {}, 0, 1, {}, [&] {
+             EXPECT_EQ(layerAlpha(50, 150), 255u);
+             EXPECT_EQ(layerAlpha(350, 150), 0u);
+             EXPECT_EQ(s.Clip.m_strExternalFile, maskFile);
+         }},
+        {"empty fill texture", 37, "", {}, 0, 0, failed, [&] { EXPECT_EQ(s.Fill.FillType, 3); }},
+        {"eyedropper", 46, shapeFile, {}, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->SelectTool(c.kind);
+        if (c.before)
+            c.before();
+        const int layers = Layers(), undos = Undos();
+        const std::vector<BYTE> picture = Pixels(view->GetViewImage());
+        testsupport::AnswerPrompts prompts;
+        const WPARAM file = reinterpret_cast<WPARAM>(&c.file);
+        EXPECT_EQ(view->SendMessage(editor_ids::WM_INSERT_FILE, file, 0), 0);
+        drawtest::Settle();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.asked.empty());
+        } else {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            EXPECT_EQ(prompts.asked[0].text, c.message);
+        }
+        EXPECT_EQ(Layers(), layers + c.layersAdded);
+        EXPECT_EQ(Undos(), undos + c.steps);
+        if (c.check)
+            c.check();
+        for (int i = 0; i < c.steps; ++i)
+            doc.Undo();
+        EXPECT_FALSE(doc.GetCanvas().HasSelection());
+        EXPECT_EQ(Layers(), layers);
+        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->GetViewImage()) == picture; }));
+    }
+}
+
+// A file chosen in the browse list becomes the file of the current tool's style, and the tool's
+// bar is told; tools without a file keep theirs.
+TEST_F(PainterToolsTest, BrowseListFilesBecomeTheToolsFile)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    CWnd host;
+    view->barHost = &host;
+    const UINT bars[] = {IDD_BAR_SELECTION, IDD_BAR_STAMP, IDD_BAR_CLIP, IDD_BAR_SHAPE,
+                         IDD_BAR_FILL};
+    for (UINT id : bars)
+        PropertyBarList::RegisterFactory(
+            id, [](CDrawView* v, bool) { return std::make_unique<BrowseBar>(v); });
+    QString* const files[] = {&s.SelectStyle.m_strExternalFile, &s.Stamp.m_strExternalFile,
+                              &s.Clip.m_strExternalFile, &s.LastFile.m_strExternalFile,
+                              &s.Fill.m_strExternalFile};
+    struct Case
+    {
+        int kind;
+        int file; // index into files, -1: none
+    } const cases[] = {{7, 0}, {23, 1}, {34, 2}, {36, 3}, {37, 4}, {25, -1}, {3, -1}};
+    const QString chosen = testsupport::TempPath("chosen.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (QString* f : files)
+            *f = "old";
+        view->SelectTool(c.kind);
+        BrowseBar::got.clear();
+        const WPARAM item = reinterpret_cast<WPARAM>(&chosen);
+        EXPECT_EQ(view->SendMessage(editor_ids::WM_BROWSE_ITEM, item, 0), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(*files[i], i == c.file ? chosen : QString("old")) << i;
+        ASSERT_EQ(BrowseBar::got.size(), 1u);
+        EXPECT_EQ(BrowseBar::got[0], reinterpret_cast<WPARAM>(&chosen));
+    }
+    // No item: the tool's file is emptied.
+    view->SelectTool(23);
+    view->SendMessage(editor_ids::WM_BROWSE_ITEM, 0, 0);
+    EXPECT_TRUE(s.Stamp.m_strExternalFile.isEmpty());
+    EXPECT_EQ(Layers(), 1);
+    EXPECT_EQ(Undos(), 0);
+    for (UINT id : bars)
+        PropertyBarList::RegisterFactory(id, {});
+    view->SelectTool(16);
+    view->barHost = nullptr;
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
         int objectType = 0;
         RECT bounds{0, 0, 0, 0};
         size_t points = 0;
+        int polygonType = -1;
     };
     struct Post
     {
@@ -75,6 +76,8 @@ public:
             obj->GetBoundingRect(&c.bounds);
             if (auto* pen = dynamic_cast<CPenObj*>(obj.get()))
                 c.points = pen->Points.size();
+            if (auto* polygon = dynamic_cast<CPolygonObj*>(obj.get()))
+                c.polygonType = polygon->PolygonType;
         }
         commits.push_back(c);
     }
@@ -278,6 +281,8 @@ TEST_F(DrawViewTest, DragsCommitTheKindsObjectInImageCoordinates)
         {28, typeid(CRoundRectCalloutObj)}, {29, typeid(CNotepadObj)}, {31, typeid(CEllipseObj)},
         {32, typeid(CCircleObj)},   {35, typeid(CExtendedCircleObj)},  {43, typeid(CTextObj)},
         {41, typeid(CBoxObj)},      {34, typeid(CImageBoxObj)},        {24, typeid(CImageBoxObj)},
+        {23, typeid(CImageBoxObj)}, {36, typeid(CImageBoxObj)},        {2, typeid(CLineObj)},
+        {38, typeid(CLineObj)},
     };
     const POINT from{100, 100}, to{200, 160};
     for (int zoom : {1, 3, -2}) {
@@ -334,24 +339,37 @@ TEST_F(DrawViewTest, LinesLassosAndPolygons)
     EXPECT_EQ(view->commits[0].points, 3u);
     EXPECT_EQ(view->commits[0].bounds.left, 70);
 
-    // A polygon: the first edge dragged, each release fixes a vertex, the right button ends it.
-    view->commits.clear();
+    // Polygons and curves, as selections and drawings: the first edge dragged, each release
+    // fixes a vertex, the right button ends it.
+    struct Polygon
+    {
+        int kind, type;
+    } const polygons[] = {{30, POLYGON_CLOSED}, {4, POLYGON_CLOSED},   {11, POLYGON_CLOSED_CURVE},
+                          {19, POLYGON_POLYLINE}, {20, POLYGON_BEZIER}, {21, POLYGON_CURVE},
+                          {22, POLYGON_CLOSED_CURVE}};
+    for (const Polygon& pg : polygons) {
+        view->commits.clear();
+        view->SelectTool(pg.kind);
+        Move(POINT{100, 100});
+        Press();
+        Move(POINT{200, 100});
+        Release();
+        Move(POINT{200, 200});
+        Press();
+        Release();
+        Move(POINT{100, 200});
+        Press(3);
+        Release(3);
+        ASSERT_EQ(view->commits.size(), 1u) << pg.kind;
+        EXPECT_TRUE(view->commits[0].cls == typeid(CPolygonObj)) << pg.kind;
+        EXPECT_EQ(view->commits[0].polygonType, pg.type) << pg.kind;
+        EXPECT_EQ(view->commits[0].points, 4u) << pg.kind;
+        EXPECT_EQ(view->commits[0].bounds.left, 100) << pg.kind;
+        EXPECT_EQ(view->commits[0].bounds.top, 100) << pg.kind;
+        EXPECT_EQ(view->commits[0].bounds.right, 200) << pg.kind;
+        EXPECT_EQ(view->commits[0].bounds.bottom, 200) << pg.kind;
+    }
     view->SelectTool(30);
-    Move(POINT{100, 100});
-    Press();
-    Move(POINT{200, 100});
-    Release();
-    Move(POINT{200, 200});
-    Press();
-    Release();
-    Move(POINT{100, 200});
-    Press(3);
-    Release(3);
-    ASSERT_EQ(view->commits.size(), 1u);
-    EXPECT_TRUE(view->commits[0].cls == typeid(CPolygonObj));
-    EXPECT_EQ(view->commits[0].points, 4u);
-    EXPECT_EQ(view->commits[0].bounds.right, 200);
-    EXPECT_EQ(view->commits[0].bounds.bottom, 200);
 
     // A polygon pressed and released without moving: three points at the place.
     view->commits.clear();

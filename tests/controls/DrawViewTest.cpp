@@ -275,14 +275,27 @@ TEST_F(DrawViewTest, DragsCommitTheKindsObjectInImageCoordinates)
     {
         int kind;
         std::type_index cls;
+        int objectType;
     } const cases[] = {
-        {3, typeid(CBoxObj)},       {5, typeid(CEllipseObj)},          {6, typeid(CCircleObj)},
-        {25, typeid(CBoxObj)},      {26, typeid(CRoundRectObj)},       {27, typeid(CBoxCalloutObj)},
-        {28, typeid(CRoundRectCalloutObj)}, {29, typeid(CNotepadObj)}, {31, typeid(CEllipseObj)},
-        {32, typeid(CCircleObj)},   {35, typeid(CExtendedCircleObj)},  {43, typeid(CTextObj)},
-        {41, typeid(CBoxObj)},      {34, typeid(CImageBoxObj)},        {24, typeid(CImageBoxObj)},
-        {23, typeid(CImageBoxObj)}, {36, typeid(CImageBoxObj)},        {2, typeid(CLineObj)},
-        {38, typeid(CLineObj)},
+        {3, typeid(CBoxObj), OBJ_RECT_SELECTION},
+        {5, typeid(CEllipseObj), OBJ_ELLIPSE_SELECTION},
+        {6, typeid(CCircleObj), OBJ_CIRCLE_SELECTION},
+        {25, typeid(CBoxObj), OBJ_BOX},
+        {26, typeid(CRoundRectObj), OBJ_ROUNDRECT},
+        {27, typeid(CBoxCalloutObj), OBJ_BOX_CALLOUT},
+        {28, typeid(CRoundRectCalloutObj), OBJ_ROUNDRECT_CALLOUT},
+        {29, typeid(CNotepadObj), OBJ_NOTEPAD},
+        {31, typeid(CEllipseObj), OBJ_ELLIPSE},
+        {32, typeid(CCircleObj), OBJ_CIRCLE},
+        {35, typeid(CExtendedCircleObj), OBJ_CIRCLE},
+        {43, typeid(CTextObj), OBJ_TEXT},
+        {41, typeid(CBoxObj), OBJ_BOX},
+        {34, typeid(CImageBoxObj), OBJ_CLIP},
+        {24, typeid(CImageBoxObj), OBJ_STAMP},
+        {23, typeid(CImageBoxObj), OBJ_STAMP},
+        {36, typeid(CImageBoxObj), OBJ_STAMP},
+        {2, typeid(CLineObj), OBJ_LINE},
+        {38, typeid(CLineObj), OBJ_LINE},
     };
     const POINT from{100, 100}, to{200, 160};
     for (int zoom : {1, 3, -2}) {
@@ -295,6 +308,7 @@ TEST_F(DrawViewTest, DragsCommitTheKindsObjectInImageCoordinates)
             ASSERT_EQ(view->commits.size(), 1u) << "kind " << c.kind << " zoom " << zoom;
             const auto& got = view->commits[0];
             EXPECT_TRUE(got.cls == c.cls) << c.kind;
+            EXPECT_EQ(got.objectType, c.objectType) << c.kind;
             // Client + scroll, then through the zoom (one pixel of rounding allowed).
             const POINT a = ToImagePoint(zoom, POINT{from.x + 100, from.y + 50});
             const POINT b = ToImagePoint(zoom, POINT{to.x + 100, to.y + 50});
@@ -343,10 +357,12 @@ TEST_F(DrawViewTest, LinesLassosAndPolygons)
     // fixes a vertex, the right button ends it.
     struct Polygon
     {
-        int kind, type;
-    } const polygons[] = {{30, POLYGON_CLOSED}, {4, POLYGON_CLOSED},   {11, POLYGON_CLOSED_CURVE},
-                          {19, POLYGON_POLYLINE}, {20, POLYGON_BEZIER}, {21, POLYGON_CURVE},
-                          {22, POLYGON_CLOSED_CURVE}};
+        int kind, type, objectType;
+    } const polygons[] = {
+        {30, POLYGON_CLOSED, OBJ_POLYGON},     {4, POLYGON_CLOSED, OBJ_POLYGON_SELECTION},
+        {11, POLYGON_CLOSED_CURVE, OBJ_POLYGON_SELECTION},
+        {19, POLYGON_POLYLINE, OBJ_POLYLINE},  {20, POLYGON_BEZIER, OBJ_BEZIER},
+        {21, POLYGON_CURVE, OBJ_CURVE},        {22, POLYGON_CLOSED_CURVE, OBJ_CLOSED_CURVE}};
     for (const Polygon& pg : polygons) {
         view->commits.clear();
         view->SelectTool(pg.kind);
@@ -363,6 +379,7 @@ TEST_F(DrawViewTest, LinesLassosAndPolygons)
         ASSERT_EQ(view->commits.size(), 1u) << pg.kind;
         EXPECT_TRUE(view->commits[0].cls == typeid(CPolygonObj)) << pg.kind;
         EXPECT_EQ(view->commits[0].polygonType, pg.type) << pg.kind;
+        EXPECT_EQ(view->commits[0].objectType, pg.objectType) << pg.kind;
         EXPECT_EQ(view->commits[0].points, 4u) << pg.kind;
         EXPECT_EQ(view->commits[0].bounds.left, 100) << pg.kind;
         EXPECT_EQ(view->commits[0].bounds.top, 100) << pg.kind;

@@ -1,5 +1,6 @@
 #include "pages/CSheetFilter.h"
 
+#include "controls/COutputBar.h"
 #include "effects/Ids.h"
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
@@ -16,10 +17,18 @@
 #include "platform/framework/CWinApp.h"
 #include "resources/StringTable.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTabWidget>
+
+#include <algorithm>
 
 using namespace pages_ids;
 
@@ -48,6 +57,10 @@ const CategoryDef kCategories[] = {
 constexpr UINT IDS_TEXT_CAPTION_PAGE = 212;  // "Caption"
 constexpr UINT IDS_WATERMARK_PAGE = 19007;   // "Watermark"
 constexpr int kNavigationWidth = 130;
+// The preview bar's id and its first size.
+constexpr UINT IDC_EFFECT_PREVIEW_BAR = 33320;
+constexpr int kPreviewWidth = 300;
+constexpr int kPreviewHeight = 400;
 
 } // namespace
 
@@ -77,6 +90,9 @@ CSheetFilter::CSheetFilter(int look, CFilters* filters, CWnd* pParentWnd)
 
 CSheetFilter::~CSheetFilter()
 {
+    if (previewBar && previewBar->GetSafeHwnd())
+        previewBar->DestroyWindow();
+    previewBar.reset();
     if (chainPanel && chainPanel->GetSafeHwnd())
         chainPanel->DestroyWindow();
 }
@@ -298,7 +314,97 @@ void CSheetFilter::GetEntryName(QString& name, int chainIndex)
     name = names.section(';', 0, 0);
 }
 
-void CSheetFilter::ShowPreviewBar() {}
+bool CSheetFilter::IsPreviewShown() const
+{
+    // Shown unless closed: a modal sheet's pane counts before the dialog itself shows.
+    QDockWidget* dock = previewBar ? previewBar->GetDockWidget() : nullptr;
+    return dock && !dock->isHidden();
+}
+
+void CSheetFilter::PreviewPage(CPropertyPage* page)
+{
+    if (!IsPreviewShown())
+        return;
+    // A copy of the page's processor runs, so the filter keeps nothing of the preview.
+    auto* effectPage = dynamic_cast<CPageFilter*>(page);
+    CFilterImage* filter = effectPage ? effectPage->GetImageFilter() : nullptr;
+    std::unique_ptr<FCSinglePixelProcessBase> processor =
+        filter && filter->GetProcessor() ? filter->GetProcessor()->Clone() : nullptr;
+    previewBar->PreviewProcessor(processor.get());
+}
+
+void CSheetFilter::ShowPreviewBar()
+{
+    if (builtKind != 1)
+        return;
+    if (previewBar) {
+        if (IsPreviewShown())
+            return;
+        previewBar->ShowControlBar(TRUE, FALSE, TRUE);
+        PreviewPage(GetActivePage());
+        return;
+    }
+    previewBar = CreatePreviewBar();
+    if (!previewBar || !IsPreviewShown())
+        return;
+    PreviewPage(GetActivePage());
+    QDockWidget* dock = previewBar->GetDockWidget();
+    QWidget* sheet = GetSafeHwnd();
+    if (!dockPreviewInFrame || !dock || !sheet)
+        return;
+    // Floating with its right edge on the sheet's left edge, tops level, kept on the screen.
+    const QPoint corner = sheet->mapToGlobal(QPoint(0, 0));
+    QPoint at(corner.x() - dock->width(), corner.y());
+    if (QScreen* screen = sheet->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - dock->width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - dock->height())));
+    }
+    dock->move(at);
+}
+
+std::unique_ptr<COutputBar> CSheetFilter::CreatePreviewBar()
+{
+    auto bar = std::make_unique<COutputBar>(1);
+    const QString caption = LoadStringText(IDS_PREVIEW);
+    const QRect size(0, 0, kPreviewWidth, kPreviewHeight);
+    if (dockPreviewInFrame) {
+        CFrameWnd* frame = GetParentFrame();
+        if (!bar->Create(caption, frame, size, TRUE, IDC_EFFECT_PREVIEW_BAR,
+                         WS_CHILD | WS_VISIBLE))
+            return nullptr;
+        QDockWidget* dock = bar->GetDockWidget();
+        if (QMainWindow* main = frame ? frame->GetMainWindow() : nullptr) {
+            // A pane of the frame, floating at first; the user may dock it.
+            main->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        }
+        dock->setFloating(true);
+        dock->resize(size.size());
+        dock->show();
+    } else {
+        if (!bar->Create(caption, this, size, TRUE, IDC_EFFECT_PREVIEW_BAR, WS_CHILD | WS_VISIBLE))
+            return nullptr;
+        // A pane of the dialog right of the page: a caption, nothing to float or close.
+        QDockWidget* dock = bar->GetDockWidget();
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QLabel(caption, dock));
+        dock->setMinimumSize(kPreviewWidth / 2, kPreviewWidth / 2);
+        QWidget* sheet = GetSafeHwnd();
+        auto* column = sheet ? qobject_cast<QBoxLayout*>(sheet->layout()) : nullptr;
+        auto* row = column && column->count() > 0
+                        ? qobject_cast<QBoxLayout*>(column->itemAt(0)->layout())
+                        : nullptr;
+        if (row)
+            row->addWidget(dock, 1);
+        dock->show();
+    }
+    if (!bar->CreatePreviewPane())
+        return nullptr;
+    if (dockPreviewInFrame)
+        previewSource = LoadEffectPreviewImage();
+    bar->SetSourceImage(previewSource.release());
+    return bar;
+}
 
 BOOL CSheetFilter::OnInitDialog()
 {
@@ -308,6 +414,12 @@ BOOL CSheetFilter::OnInitDialog()
     if (!chainPanel->Create(IDD_CHAIN_PANEL, this))
         return FALSE;
     PlaceChainPanel(this, chainPanel->GetSafeHwnd());
+    // A page coming up is previewed as a change of its effect is.
+    if (QTabWidget* tabs = GetTabControl())
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
+                         [this](int index) { PreviewPage(GetPage(index)); });
+    if (!IsEmbedded() && builtKind == 1)
+        ShowPreviewBar();
     return TRUE;
 }
 
@@ -327,6 +439,8 @@ LRESULT CSheetFilter::OnFilterChanged(WPARAM wParam, LPARAM)
     const int mode = GetMode();
     if (mode < 1 || mode > 3)
         return LRESULT(-1);
+    if (mode == 1)
+        PreviewPage(page);
     QListWidget* list = chainPanel ? chainPanel->GetChainList() : nullptr;
     if (page && page->GetFilter() && list && !list->selectedItems().isEmpty()) {
         const int item = list->currentRow();

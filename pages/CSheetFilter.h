@@ -10,6 +10,7 @@
 #include <memory>
 
 class CFilters;
+class COutputBar;
 class CPageResult;
 #include "imaging/FCObjImage.h"
 
@@ -39,8 +40,11 @@ public:
     int SelectChainEntry(int chainIndex) override;
     int GetChainSize() override;
     void GetEntryName(QString& name, int chainIndex) override;
+    // Shows the preview bar, making it on first use: floating beside the sheet in the parent
+    // frame, or inside a modal sheet right of the page. It previews the active page's effect.
     void ShowPreviewBar() override;
     BOOL HasPreview() override { return builtKind == 1; }
+    COutputBar* GetPreviewBar() override { return previewBar.get(); }
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -57,10 +61,17 @@ protected:
     int PageOfFilterId(int id) const;
     int DefaultIndexOfPage(int page) const;
     void ChainChanged();
+    // A new two-pane preview bar with the preview picture as its source; null when it cannot be
+    // made.
+    std::unique_ptr<COutputBar> CreatePreviewBar();
+    // The bar, when it is shown, previews the page's effect on a copy of its picture.
+    void PreviewPage(CPropertyPage* page);
+    bool IsPreviewShown() const;
 
 private:
     CFilters* m_pFilters = nullptr;
     std::unique_ptr<CPageResult> chainPanel;
+    std::unique_ptr<COutputBar> previewBar;
 };
 
 // The picture effects preview on: "PreviewImagePath"/"File", else "test.jpg" beside the

@@ -138,6 +138,9 @@ int EditCaptureFilters(CFilters* filters)
     if (!sheet)
         return 1;
     sheet->dockPreviewInFrame = 0;
+    // The picture effects preview on; only an image sheet previews.
+    if (auto* effects = dynamic_cast<CSheetFilter*>(sheet.get()); effects && effects->HasPreview())
+        effects->previewSource = LoadEffectPreviewImage();
     if (sheet->DoModal() == IDOK)
         *filters = *copy;
     return 1;

@@ -2,8 +2,12 @@
 // was, OK stores the chain built in the sheet; the output sheet offers no preview, load or save;
 // a missing preview picture is said once and then asked for. Each sheet writes a screenshot.
 
+#include "controls/COutputBar.h"
+#include "controls/CViewPreviewImage.h"
+#include "effects/Blur.h"
 #include "effects/Ids.h"
 #include "filters/CFilters.h"
+#include "imaging/FCObjImage.h"
 #include "outputs/COutputs.h"
 #include "pages/CDlgAddEffectToCategory.h"
 #include "pages/CPageResult.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QDialogButtonBox>
@@ -145,6 +150,63 @@ TEST(ModalEffectSheet, AMissingPreviewPictureIsSaidOnceAndThenAskedFor)
     EXPECT_TRUE(boxes[0].text.startsWith("The spcial file ")) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains("test.jpg"));
     EXPECT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
+}
+
+TEST(ModalEffectSheet, ThePaneRightOfThePageShowsThePageEffectOnThePicture)
+{
+    // Stripes one pixel wide, so any blur shows.
+    const QString picture = testsupport::TempPath("stripes.png");
+    QImage stripes(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            stripes.setPixel(x, y, (x + y / 8) % 2 ? qRgb(250, 240, 20) : qRgb(20, 30, 160));
+    ASSERT_TRUE(stripes.save(picture));
+    AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::ImageFile ? testsupport::ChooseFile(picture) : SafeAnswer(r);
+    });
+    CImageFilters filters;
+    bool acted = false;
+    OnModalSheet(
+        [&](CSheetQuorvex& sheet, QDialog& dialog) {
+            COutputBar* bar = sheet.GetPreviewBar();
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(bar->GetSourceImage(), nullptr);
+            EXPECT_EQ(bar->GetSourceImage()->Width(), 64);
+            QWidget* pane = bar->GetDockWidget();
+            EXPECT_TRUE(pane->isVisible());
+            sheet.SetActivePage(effectid::BoxBlur - effectid::First);
+            QWidget* page = sheet.GetActivePage()->GetSafeHwnd();
+            EXPECT_GT(pane->mapTo(&dialog, QPoint(0, 0)).x(),
+                      page->mapTo(&dialog, QPoint(page->width(), 0)).x());
+
+            QLineEdit* value = nullptr;
+            for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+                if (edit->accessibleName() == "Blur")
+                    value = edit;
+            ASSERT_NE(value, nullptr);
+            const QImage before = bar->GetPreviewPane()->GrabViewImage();
+            value->selectAll();
+            QTest::keyClicks(value, "7");
+            FCObjImage expected;
+            ASSERT_TRUE(expected.Load(picture.toStdString()));
+            expected.ConvertToTrueColor(32);
+            FCPixelBlur_Box blur(7, true);
+            expected.ApplyProcessor(blur);
+            const FCObjImage* shown = bar->GetPreviewImage();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->GetMemBlockSize(), expected.GetMemBlockSize());
+            EXPECT_EQ(memcmp(shown->GetMemStart(), expected.GetMemStart(),
+                             expected.GetMemBlockSize()), 0);
+            EXPECT_NE(bar->GetPreviewPane()->GrabViewImage(), before);
+            QTest::qWait(50);
+            dialog.grab().save(ArtifactPath("EffectSheetModalPreview.png"));
+            Press(sheet, QDialogButtonBox::Cancel);
+        },
+        acted);
+    EXPECT_EQ(EditCaptureFilters(&filters), 1);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
+    EXPECT_EQ(filters.GetCount(), 0);
 }
 
 TEST(ModalOutputSheet, OkStoresTheChainAndTheSheetOffersNoPreview)

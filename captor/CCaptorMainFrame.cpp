@@ -5,6 +5,7 @@
 #include "captor/Ids.h"
 #include "capture/CaptureManager.h"
 #include "capture/Ids.h"
+#include "captor/COutlookBarCaptor.h"
 #include "controls/CProfilesBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
@@ -29,8 +30,9 @@ const char* const kValueOutlookBar = "Captor OutlookBar";
 const char* const kSectionSettings = "Settings";
 const char* const kValueProfilesAddress = "ProfilesUrl";
 
-// Across one capture: whether the frame was visible when it began.
+// Across one capture: whether the frame and the effect preview were visible when it began.
 bool s_bFrameWasVisible = true;
+bool s_bPreviewWasVisible = true;
 
 } // namespace
 
@@ -219,12 +221,18 @@ LRESULT CCaptorMainFrame::OnLookChanged(WPARAM, LPARAM)
 LRESULT CCaptorMainFrame::OnCaptureState(WPARAM wParam, LPARAM)
 {
     CCaptorView* view = GetCaptorView();
+    // The effect preview floats on its own and would be in the picture.
+    auto* preview = dynamic_cast<CBCGPControlBar*>(
+        m_pOutlookBar ? m_pOutlookBar->GetEffectPreviewWindow() : nullptr);
     if (wParam == 0) {
         s_bFrameWasVisible = IsWindowVisible() != FALSE;
         if (!s_bFrameWasVisible)
             return 1;
         if (view)
             view->ShowTrayIcon(FALSE);
+        s_bPreviewWasVisible = preview && preview->IsVisible();
+        if (s_bPreviewWasVisible)
+            preview->ShowControlBar(FALSE, FALSE, FALSE);
         // The capture manager waits, bounded, until the server has unmapped the frame.
         ShowWindow(SW_HIDE);
         return 1;
@@ -234,6 +242,8 @@ LRESULT CCaptorMainFrame::OnCaptureState(WPARAM wParam, LPARAM)
         RedrawWindow();
         if (view)
             view->ShowTrayIcon(TRUE);
+        if (preview && s_bPreviewWasVisible)
+            preview->ShowControlBar(TRUE, FALSE, FALSE);
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "captor/Ids.h"
 #include "capture/CCapture.h"
+#include "controls/COutputBar.h"
 #include "pages/CSheetQuorvex.h"
 #include "pages/ProfileSheets.h"
 #include "resources/StringTable.h"
@@ -98,7 +99,8 @@ void COutlookBarCaptor::ShowProfilePages(CCapture* profile, int nFlags)
 
 CWnd* COutlookBarCaptor::GetEffectPreviewWindow() const
 {
-    return nullptr;
+    auto* sheet = dynamic_cast<CSheetQuorvex*>(m_pEffectSheet.get());
+    return sheet ? sheet->GetPreviewBar() : nullptr;
 }
 
 LRESULT COutlookBarCaptor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

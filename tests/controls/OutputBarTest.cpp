@@ -134,6 +134,12 @@ TEST(OutputBar, EffectPreviewsRunOnFreshCopiesAndNeverChangeTheSource)
     QTest::mouseClick(b.bar.GetButton(6), Qt::LeftButton);
     ASSERT_NE(b.bar.GetSecondPane(), nullptr);
     EXPECT_EQ(b.bar.GetSecondPane()->GetImage(), source);
+    // The zoom buttons reach both panes.
+    QTest::mouseClick(b.bar.GetButton(4), Qt::LeftButton); // 1:1
+    for (CViewPreviewImage* pane : {b.bar.GetSecondPane(), b.bar.GetPreviewPane()}) {
+        EXPECT_FALSE(pane->IsFitMode());
+        EXPECT_FLOAT_EQ(pane->GetZoomFactor(), 1.0f);
+    }
     QTest::mouseClick(b.bar.GetButton(6), Qt::LeftButton);
     EXPECT_EQ(b.bar.GetSecondPane(), nullptr);
 }

@@ -267,12 +267,14 @@ WindowId GetForegroundWindow()
     if (focus == None || focus == PointerRoot || focus == GetRootWindow())
         return 0;
     // The client window is the one carrying WM_STATE; without a window manager, the child of
-    // the root.
+    // the root. A window manager parks the focus on a window of its own when no window is
+    // active: that is no window of anybody's.
+    const bool managed = windowManagerRunning();
     for (Window w = focus; w && w != GetRootWindow(); w = GetParent(w)) {
         if (!cardinals(w, "WM_STATE").empty())
             return w;
         if (GetParent(w) == GetRootWindow())
-            return w;
+            return managed ? 0 : w;
     }
     return 0;
 }

@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(x.d, nullptr) << "these tests need an X server";
-        x.Backdrop(kBackdrop);
+        backdrop = x.Backdrop(kBackdrop);
     }
     void Click(int px, int py)
     {
@@ -94,6 +94,7 @@ protected:
     }
 
     xtest::Connection x;
+    Window backdrop = 0;
 };
 
 TEST_F(RingWindowsTest, TheRecordFrameIsARingInTheStatesColourThatClicksGoThrough)
@@ -186,28 +187,69 @@ TEST_F(RingWindowsTest, AShapedWindowIsDraggedByAPressAndAMoveOnly)
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(190, 160) == 0xFF0000; }));
 }
 
-// Disabled: under openbox the ring lands away from the rectangle it was given (the window
-// manager places the frameless tool window itself); the ring's placement under a window manager
-// is still to be mended.
-TEST_F(RingWindowsTest, DISABLED_TheFrameStaysAboveANewlyActivatedWindow)
+TEST_F(RingWindowsTest, UnderAWindowManagerTheFrameStaysOnItsRectangleAndAboveTheActiveWindow)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), QString());
+    // The backdrop was made before openbox ran, so it lies above every window openbox stacks;
+    // under a window manager it belongs below them.
+    XLowerWindow(x.d, backdrop);
+    XSync(x.d, False);
     CWndRecord frame;
     ASSERT_TRUE(frame.Create(RECT{200, 150, 600, 450}, this));
     frame.SetState(2);
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(400, 148) == 0x00FF00; }));
-    // Another program's window over the same place, activated.
+    EXPECT_EQ(ScreenPixel(198, 300), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(602, 452), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(400, 300), kBackdrop);
+
+    // Another program's window over the same place (where it asked to be), activated.
     xtest::WindowSpec spec = xtest::Spec(150, 100, 500, 400);
     spec.solid = true;
     spec.colour = 0x808080;
+    spec.map = false;
     const Window w = x.Create(spec);
-    XRaiseWindow(x.d, w);
-    XSetInputFocus(x.d, w, RevertToParent, CurrentTime);
-    Settle(x.d, 500);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = 150;
+    hints.y = 100;
+    hints.width = 500;
+    hints.height = 400;
+    XSetWMNormalHints(x.d, w, &hints);
+    XMapWindow(x.d, w);
+    XSync(x.d, False);
+    ASSERT_TRUE(x11::WaitForVisible(w, 5000));
     x11::SetForegroundWindow(w);
-    Settle(x.d, 500);
+    ASSERT_TRUE(WaitFor([&] { return x11::GetForegroundWindow() == w; }));
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(400, 300) == 0x808080; }));
+    Settle(x.d);
     EXPECT_EQ(ScreenPixel(400, 148), 0x00FF00u);
-    EXPECT_EQ(ScreenPixel(400, 300), 0x808080u);
+    SaveScreen(RECT{100, 50, 700, 550}, "record-frame-above-active-window.png");
+
+    // Moved as the follow timer moves it: on its new rectangle, and the window stays active.
+    RECT moved{300, 250, 700, 550};
+    frame.SetRecordRect(moved);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(500, 248) == 0x00FF00; }));
+    EXPECT_EQ(ScreenPixel(400, 148), 0x808080u);
+    EXPECT_EQ(x11::GetForegroundWindow(), x11::WindowId(w));
+
+    // Dragged by its border: the rectangle goes with the pointer.
+    XTestFakeMotionEvent(x.d, -1, 500, 248, CurrentTime);
+    XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+    XSync(x.d, False);
+    Settle(x.d, 100);
+    for (int i = 1; i <= 5; ++i) {
+        XTestFakeMotionEvent(x.d, -1, 500 + 8 * i, 248 + 6 * i, CurrentTime);
+        XSync(x.d, False);
+        Settle(x.d, 50);
+    }
+    XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+    Settle(x.d);
+    const RECT dragged = frame.GetRecordRect();
+    EXPECT_EQ(dragged.left, 340);
+    EXPECT_EQ(dragged.top, 280);
+    EXPECT_EQ(dragged.right, 740);
+    EXPECT_EQ(dragged.bottom, 580);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(540, 278) == 0x00FF00; }));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/WindowPicking.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
 
@@ -92,6 +93,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(x.d, nullptr) << "these tests need an X server";
+        ASSERT_EQ(testsupport::StartWindowManager(), QString());
     }
     // A window the window manager leaves alone, so its place is exactly as asked.
     Window Target(int left, int top, int width, int height)
@@ -225,16 +227,21 @@ TEST_F(WindowPickingTest, MethodsThatNeedNoPick)
     options.Handle = 0x7FFFFF0; // names nothing
     EXPECT_EQ(PickWindow(options, TRUE), 0u);
 
+    // With no window active the window manager keeps the focus on a window of its own, which
+    // is nobody's window to capture.
+    options.SelectionMethod = 3;
+    EXPECT_EQ(PickWindow(options, TRUE), 0u);
+
     // The active window: one the window manager may activate.
     const Window active = x.Create(xtest::Spec(500, 400, 200, 100));
-    XSetInputFocus(x.d, active, RevertToParent, CurrentTime);
+    // Activated once the window manager shows it: a request for a window it has not taken
+    // yet is lost.
+    ASSERT_TRUE(x11::WaitForVisible(active, 5000));
     x11::SetForegroundWindow(active);
-    XSync(x.d, False);
     QElapsedTimer waited;
     waited.start();
-    while (x11::GetForegroundWindow() != active && waited.elapsed() < 3000)
+    while (x11::GetForegroundWindow() != active && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    options.SelectionMethod = 3;
     EXPECT_EQ(PickWindow(options, TRUE), x11::WindowId(active));
 
     options.SelectionMethod = 9;

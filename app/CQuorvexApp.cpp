@@ -12,6 +12,7 @@
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "drawing/CObj.h"
+#include "engine/CDlgPrompt.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
@@ -86,20 +87,22 @@ BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    // Text prompts open the program's own text dialog and image-file prompts its image file
-    // dialog; every other question keeps the framework's dialogs.
-    // A test's own answerer keeps the image-file prompts it answers.
+    // Text prompts open the program's own text dialog, image-file prompts its image file
+    // dialog and the remembered-answer prompts its prompt dialog; every other question keeps the
+    // framework's dialogs. A test's own answerer keeps the image-file and remembered prompts it
+    // answers.
     PromptAnswerer previous = SetPromptAnswerer({});
     const auto* dialogs = previous.target<PromptAnswer (*)(const PromptRequest&)>();
     const bool realDialogs = dialogs && *dialogs == &AnswerWithDialogs;
     PromptAnswerer answerer = TextDialogAnswerer(std::move(previous));
-    SetPromptAnswerer(realDialogs ? ImageFileDialogAnswerer(std::move(answerer)) : answerer);
+    SetPromptAnswerer(realDialogs
+                          ? PromptDialogAnswerer(ImageFileDialogAnswerer(std::move(answerer)))
+                          : answerer);
     // Network outputs show their progress and Cancel in the transfer window.
     InstallTransferProgressWindows();
     // Hotkeys are grabbed on the X server; their failures are told in message boxes.
     static X11HotkeyRegistrar hotkeyRegistrar;
     SetHotkeyRegistrar(&hotkeyRegistrar);
-    SetCommonSettingsMessageHook([](const QString& text) { AfxMessageBox(text, MB_OK); });
     CreatePreviewPenFromProfile();
     RegisterCaptureServices(*this);
     SelectSettingsSection(SECTION_APPLICATION);

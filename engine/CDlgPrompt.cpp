@@ -1,47 +1,49 @@
 #include "engine/CDlgPrompt.h"
 
 #include "platform/framework/DataExchange.h"
-#include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* const kPromptSection = "Prompt";
-const char* const kCaption = "Comfirm";
 // 246 by 128 dialog units.
 constexpr int kTextWidth = 369;
 constexpr int kTextHeight = 208;
 
-} // namespace
-
-int ShowPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons, CWnd* pParent)
+PromptAnswer RunPromptDialog(const PromptRequest& request)
 {
-    if (appprofile::GetProfileInt(kPromptSection, name, 0) == 0) {
-        CDlgPrompt dlg(name, nMessageId, bNoButtons, pParent);
-        return int(dlg.DoModal());
-    }
-    return int(appprofile::GetProfileInt(kPromptSection, LoadStringText(nMessageId), IDCANCEL));
+    const bool notice = request.kind == PromptRequest::MessageBox;
+    CDlgPrompt dlg(QString(), 0, notice ? TRUE : FALSE);
+    dlg.m_strText = request.text;
+    const bool yes = dlg.DoModal() == IDOK;
+    PromptAnswer answer;
+    answer.result = notice ? (yes ? IDOK : IDCANCEL) : (yes ? IDYES : IDNO);
+    answer.dontAskAgain = dlg.m_nDontShowAgain != 0;
+    return answer;
 }
 
+} // namespace
+
 CDlgPrompt::CDlgPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons, CWnd* pParent)
-    : CDialog(prompt_ids::IDD_PROMPT, pParent), m_name(name), m_nMessageId(nMessageId),
-      m_bNoButtons(bNoButtons)
+    : CDlgSkin(prompt_ids::IDD_PROMPT, pParent), m_name(name), m_nMessageId(nMessageId),
+      m_strText(LoadStringText(nMessageId)), m_bNoButtons(bNoButtons)
 {
 }
 
 BOOL CDlgPrompt::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
-    dialog->setWindowTitle(QString::fromLatin1(kCaption));
+    dialog->setWindowTitle(QString::fromLatin1(prompt_ids::kPromptCaption));
 
-    auto* text = new QLabel(LoadStringText(m_nMessageId));
+    auto* text = new QLabel(m_strText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setMinimumSize(kTextWidth, kTextHeight);
@@ -72,7 +74,7 @@ BOOL CDlgPrompt::OnInitDialog()
     SetDlgItem(prompt_ids::IDC_DONT_SHOW_AGAIN, check);
     SetDlgItem(IDOK, yes);
     SetDlgItem(IDCANCEL, no);
-    return CDialog::OnInitDialog();
+    return CDlgSkin::OnInitDialog();
 }
 
 void CDlgPrompt::DoDataExchange(CDataExchange* pDX)
@@ -92,9 +94,26 @@ void CDlgPrompt::OnCancel()
 
 void CDlgPrompt::Close(int result)
 {
+    // The box is read back before the dialog goes; ShowPrompt keeps what it says.
     UpdateData(TRUE);
     EndDialog(result);
-    appprofile::WriteProfileInt(kPromptSection, m_name, m_nDontShowAgain ? 1 : 0);
-    if (m_nDontShowAgain)
-        appprofile::WriteProfileInt(kPromptSection, LoadStringText(m_nMessageId), result);
+}
+
+PromptAnswerer PromptDialogAnswerer(PromptAnswerer others)
+{
+    return [others](const PromptRequest& request) {
+        if (!IsRememberedPrompt(request))
+            return others ? others(request) : SafeAnswer(request);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!qobject_cast<QApplication*>(app))
+            return others ? others(request) : SafeAnswer(request);
+        PromptAnswer answer;
+        const auto run = [&] { answer = RunPromptDialog(request); };
+        // The dialog lives on the user-interface thread; a worker waits for it there.
+        if (QThread::currentThread() == app->thread())
+            run();
+        else
+            QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+        return answer;
+    };
 }

@@ -1,9 +1,9 @@
 #include "engine/CWndHighlight.h"
 
 #include "engine/WindowPicking.h"
+#include "platform/base/Ask.h"
 #include "platform/x11/X11Window.h"
 
-#include <QColorDialog>
 #include <QMenu>
 #include <QWidget>
 
@@ -15,7 +15,6 @@ COLORREF g_defaultColour = highlight_ids::kDefaultColour;
 UINT g_nextId = highlight_ids::kFirstHighlightId;
 std::vector<CWndHighlight*> g_open;
 std::function<RECT(int)> g_rectPicker;
-std::function<std::optional<COLORREF>(COLORREF)> g_colourChooser;
 
 QColor ToQColor(COLORREF c)
 {
@@ -27,12 +26,16 @@ COLORREF FromQColor(const QColor& c)
     return COLORREF(c.red() | c.green() << 8 | c.blue() << 16);
 }
 
+// The colour dialog; empty when cancelled.
 std::optional<COLORREF> ChooseColour(COLORREF initial)
 {
-    if (g_colourChooser)
-        return g_colourChooser(initial);
-    const QColor chosen = QColorDialog::getColor(ToQColor(initial));
-    if (!chosen.isValid())
+    PromptRequest request;
+    request.kind = PromptRequest::Color;
+    request.caption = QStringLiteral("Highlight Color");
+    request.path = ToQColor(initial).name();
+    const PromptAnswer answer = Ask(request);
+    const QColor chosen(answer.text);
+    if (answer.result != IDOK || !chosen.isValid())
         return std::nullopt;
     return FromQColor(chosen);
 }
@@ -184,11 +187,6 @@ void CloseAllHighlights()
 void SetHighlightRectPicker(std::function<RECT(int kind)> picker)
 {
     g_rectPicker = std::move(picker);
-}
-
-void SetHighlightColorChooser(std::function<std::optional<COLORREF>(COLORREF initial)> chooser)
-{
-    g_colourChooser = std::move(chooser);
 }
 
 void ResetHighlightIds()

@@ -8,7 +8,6 @@
 #include "engine/CWndRecord.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace highlight_ids {
@@ -52,9 +51,8 @@ COLORREF GetHighlightDefaultColor();
 const std::vector<CWndHighlight*>& GetOpenHighlights();
 void CloseAllHighlights();
 
-// How a highlight's rectangle is picked (the recorder's pick; live picks until it is there),
-// and how a colour is chosen (the colour dialog unless replaced; empty when cancelled).
+// How a highlight's rectangle is picked (the recorder's pick; live picks until it is there).
+// Colours are chosen through Ask: a Color request starting at "#000000".
 void SetHighlightRectPicker(std::function<RECT(int kind)> picker);
-void SetHighlightColorChooser(std::function<std::optional<COLORREF>(COLORREF initial)> chooser);
 // The next child id (tests start over).
 void ResetHighlightIds();

@@ -1,6 +1,6 @@
 #include "pages/CPageVideoCaptureGeneral.h"
 
-#include "engine/CDlgPrompt.h"
+#include "settings/ShowPrompt.h"
 #include "pages/Ids.h"
 #include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
@@ -35,10 +35,10 @@ BOOL CPageVideoCaptureGeneral::OnInitDialog()
     column->addStretch(1);
     // Two checks explain themselves once; what the user answers changes nothing.
     QObject::connect(acceleration, &QCheckBox::clicked, page, [this] {
-        ShowPrompt(prompt_ids::kDisableAcceleration, prompt_ids::IDS_DISABLE_ACCELERATION, TRUE, this);
+        ShowPrompt(prompt_ids::kDisableAcceleration, prompt_ids::IDS_DISABLE_ACCELERATION, TRUE);
     });
     QObject::connect(round, &QCheckBox::clicked, page, [this] {
-        ShowPrompt(prompt_ids::kRound4Pixels, prompt_ids::IDS_ROUND_4_PIXELS, TRUE, this);
+        ShowPrompt(prompt_ids::kRound4Pixels, prompt_ids::IDS_ROUND_4_PIXELS, TRUE);
     });
     return CBCGPPropertyPage::OnInitDialog();
 }

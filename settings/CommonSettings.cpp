@@ -1,12 +1,12 @@
 #include "settings/CommonSettings.h"
 
+#include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/StringTable.h"
 #include "settings/VirtualKeyTable.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -33,15 +33,11 @@ public:
 
 NullRegistrar g_nullRegistrar;
 IHotkeyRegistrar* g_registrar = nullptr;
-CommonSettingsMessageHook g_messageHook;
 CommonSettings* g_instance = nullptr;
 
 void ShowMessage(const QString& text)
 {
-    if (g_messageHook)
-        g_messageHook(text);
-    else
-        qWarning().noquote() << text;
+    AskMessage(text, MB_OK);
 }
 
 // The string's one "%s" replaced by the argument.
@@ -181,13 +177,6 @@ IHotkeyRegistrar* SetHotkeyRegistrar(IHotkeyRegistrar* registrar)
 IHotkeyRegistrar& GetHotkeyRegistrar()
 {
     return g_registrar ? *g_registrar : g_nullRegistrar;
-}
-
-CommonSettingsMessageHook SetCommonSettingsMessageHook(CommonSettingsMessageHook hook)
-{
-    CommonSettingsMessageHook previous = std::move(g_messageHook);
-    g_messageHook = std::move(hook);
-    return previous;
 }
 
 QString CommonSettingsKey()

@@ -1,15 +1,14 @@
 #pragma once
 // The program's common options and every table of global hotkeys, one object for the process.
 // The hotkeys reach the system through a registrar that the user-interface layer sets at
-// start-up (the null registrar refuses every key and has no print-screen monitor), and the
-// failure messages go through a message hook (unset: they are only logged).
+// start-up (the null registrar refuses every key and has no print-screen monitor); the failure
+// messages are message boxes asked through Ask.
 // User-interface thread only.
 
 #include "platform/base/WinTypes.h"
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -45,10 +44,6 @@ public:
 // Sets the registrar (not owned; null restores the null registrar). Returns the previous one.
 IHotkeyRegistrar* SetHotkeyRegistrar(IHotkeyRegistrar* registrar);
 IHotkeyRegistrar& GetHotkeyRegistrar();
-
-// Shows a message with an OK button. Returns the previous hook.
-using CommonSettingsMessageHook = std::function<void(const QString&)>;
-CommonSettingsMessageHook SetCommonSettingsMessageHook(CommonSettingsMessageHook hook);
 
 // Hotkey ids, string ids and the groups' sizes.
 namespace hotkeys {

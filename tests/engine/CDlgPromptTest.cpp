@@ -1,4 +1,5 @@
-// The remembered-answer prompt on the real dialog, answered with QTest as a user would.
+// The remembered-answer prompt on the real dialog, answered with QTest as a user would: the
+// program's answerer shows the dialog for ShowPrompt's question.
 
 #include "engine/CDlgPrompt.h"
 
@@ -48,7 +49,9 @@ protected:
     {
         appprofile::SetRegistryKey("Quorvex");
         appprofile::SetProfileName("Quorvex");
+        SetPromptAnswerer(PromptDialogAnswerer({}));
     }
+    void TearDown() override { SetPromptAnswerer({}); }
 
     // Shows the prompt and answers it when it appears: ticks the box when asked, then presses.
     int Answer(const QString& name, UINT message, BOOL noButtons, bool tick, Action action,
@@ -162,6 +165,25 @@ TEST_F(PromptTest, TheMessageTextNamesTheAnswer)
     appprofile::WriteProfileInt("Prompt", "first line\nsecond line", IDOK);
     EXPECT_EQ(Stored("first line\nsecond line"), IDOK);
     EXPECT_EQ(ShowPrompt(kNote, IDS_SHAPE_TO_IMAGE, TRUE), IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PromptDialogAnswerer, LeavesEveryOtherQuestionToTheOthers)
+{
+    int others = 0;
+    SetPromptAnswerer(PromptDialogAnswerer([&](const PromptRequest& r) {
+        ++others;
+        EXPECT_FALSE(IsRememberedPrompt(r));
+        PromptAnswer answer;
+        answer.result = IDYES;
+        return answer;
+    }));
+    EXPECT_TRUE(AskYesNo("Overwrite?"));
+    EXPECT_EQ(others, 1);
+    SetPromptAnswerer({});
 }
 
 } // namespace

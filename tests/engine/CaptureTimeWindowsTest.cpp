@@ -8,6 +8,7 @@
 
 #include "platform/registry/AppProfile.h"
 #include "settings/CStorageList.h"
+#include "tests/common/AnswerPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -422,9 +423,14 @@ TEST(Highlight, IdsSizesAndColours)
 {
     ResetHighlightIds();
     SetHighlightRectPicker([](int kind) { return kind == 3 ? RECT{10, 20, 213, 121} : RECT{}; });
-    SetHighlightColorChooser([](COLORREF initial) -> std::optional<COLORREF> {
-        EXPECT_EQ(initial, 0u);    // opened on black
-        return COLORREF(0xFF0000); // blue
+    testsupport::AnswerPrompts colours([](const PromptRequest& r) {
+        PromptAnswer answer = SafeAnswer(r);
+        if (r.kind == PromptRequest::Color) {
+            EXPECT_EQ(r.path, "#000000"); // opened on black
+            answer.result = IDOK;
+            answer.text = "#0000ff";
+        }
+        return answer;
     });
     EXPECT_EQ(CreateHighlightWindow(1), nullptr); // cancelled pick
     CWndHighlight* first = CreateHighlightWindow(3);
@@ -450,7 +456,7 @@ TEST(Highlight, IdsSizesAndColours)
     CloseAllHighlights();
     EXPECT_TRUE(GetOpenHighlights().empty());
     SetHighlightRectPicker({});
-    SetHighlightColorChooser({});
+    EXPECT_EQ(colours.Of(PromptRequest::Color).size(), 1u);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/framework/CWnd.h"
 #include "resources/InputHookMessageNames.h"
+#include "platform/base/Ask.h"
 #include "settings/CommonSettings.h"
 #include "settings/VirtualKeyTable.h"
 
@@ -87,12 +88,17 @@ protected:
     {
         ASSERT_NE(x.d, nullptr) << "these tests need an X server";
         SetHotkeyRegistrar(&registrar);
-        SetCommonSettingsMessageHook([this](const QString& text) { messages << text; });
+        // Every message box the settings show, by its text.
+        SetPromptAnswerer([this](const PromptRequest& r) {
+            if (r.kind == PromptRequest::MessageBox)
+                messages << r.text;
+            return SafeAnswer(r);
+        });
     }
     void TearDown() override
     {
         SetHotkeyRegistrar(nullptr);
-        SetCommonSettingsMessageHook({});
+        SetPromptAnswerer({});
     }
     void Chord(std::initializer_list<KeySym> keys)
     {

@@ -1,5 +1,6 @@
 #include "settings/CommonSettings.h"
 
+#include "platform/base/Ask.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "settings/VirtualKeyTable.h"
@@ -49,12 +50,17 @@ protected:
         appprofile::SetRegistryKey("Quorvex");
         appprofile::SetProfileName("Quorvex");
         SetHotkeyRegistrar(&registrar);
-        SetCommonSettingsMessageHook([this](const QString& text) { messages << text; });
+        // Every message box the settings show, by its text.
+        SetPromptAnswerer([this](const PromptRequest& r) {
+            if (r.kind == PromptRequest::MessageBox)
+                messages << r.text;
+            return SafeAnswer(r);
+        });
     }
     void TearDown() override
     {
         SetHotkeyRegistrar(nullptr);
-        SetCommonSettingsMessageHook({});
+        SetPromptAnswerer({});
     }
     QString Key(const QString& sub = {}) const
     {

@@ -1,6 +1,7 @@
 // The background dialog ("General") and the general page of the video options, as a user works
 // them: what OK hands back, what Cancel leaves, and the notes two checks of the video page show.
 
+#include "engine/CDlgPrompt.h"
 #include "pages/CPageInputCommon.h"
 #include "pages/CPageVideoCaptureGeneral.h"
 #include "pages/Ids.h"
@@ -133,7 +134,10 @@ protected:
         appprofile::SetProfileName("Quorvex");
         m_parent.Attach(new QWidget);
         m_parent.GetSafeHwnd()->resize(480, 360);
+        // The notes are shown by the program's prompt dialog.
+        SetPromptAnswerer(PromptDialogAnswerer({}));
     }
+    void TearDown() override { SetPromptAnswerer({}); }
     CWnd m_parent;
 };
 

@@ -6,6 +6,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
+#include "engine/CDlgPrompt.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -169,7 +170,11 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     picture.fill(kPicture);
     const QString path = testsupport::TempPath("picture.png");
     ASSERT_TRUE(picture.save(path));
-    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+    // The remembered-answer question is left to the program's prompt dialog, clicked below.
+    const PromptAnswerer promptDialog = PromptDialogAnswerer({});
+    testsupport::AnswerPrompts prompts([promptDialog](const PromptRequest& r) {
+        if (IsRememberedPrompt(r))
+            return promptDialog(r);
         PromptAnswer a = SafeAnswer(r);
         if (r.kind == PromptRequest::YesNo || (r.type & 0xF) == MB_YESNO)
             a.result = IDYES;

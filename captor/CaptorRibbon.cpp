@@ -151,6 +151,7 @@ QList<MenuResource> CaptorMenus()
 }
 
 // Pictures of the freedesktop theme; an index a table names and no strip holds shows no image.
+// Two commands share a picture only where the ribbon's table gives them the same index.
 void AddStrips()
 {
     uires::AddImageStrip(IDB_MAIN_SMALL,
@@ -160,11 +161,11 @@ void AddStrips()
     uires::AddImageStrip(IDB_MAIN_LARGE, uires::FindImageStrip(IDB_MAIN_SMALL));
     uires::AddImageStrip(IDB_QUORVEX_SMALL,
                          {"", "system-file-manager", "applications-graphics", "accessories-text-editor",
-                          "knotes", "", "internet-web-browser", "help-about", "help-contents", "configure", "",
-                          "help-hint", "", "view-list-icons", "package-x-generic"});
+                          "view-pim-notes", "", "internet-web-browser", "help-about", "help-contents", "configure", "",
+                          "games-hint", "", "view-list-icons", "package-x-generic"});
     uires::AddImageStrip(IDB_QUORVEX_LARGE, uires::FindImageStrip(IDB_QUORVEX_SMALL));
     const QStringList image = {"view-fullscreen", "window", "edit-select", "select-rectangular",
-                               "draw-freehand", "input-mouse", "window-duplicate", "application-menu",
+                               "edit-select-lasso", "input-mouse", "window-duplicate", "application-menu",
                                "image-x-generic", "text-html", "application-x-executable", "camera-photo",
                                "edit-paste", "preferences-desktop-wallpaper", "configure"};
     uires::AddImageStrip(IDB_IMAGE_SMALL, image);

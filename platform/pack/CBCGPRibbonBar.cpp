@@ -507,7 +507,8 @@ void CBCGPRibbonBar::SetApplicationButton(const QIcon& icon, const QSize& size)
 
 CBCGPRibbonMainPanel* CBCGPRibbonBar::AddMainCategory(const QString& name, const QStringList&, const QStringList&)
 {
-    if (!m_pMainButton->isVisible())
+    // Only a button nobody set up yet gets the plain one; the bar itself may not be shown yet.
+    if (m_pMainButton->isHidden())
         SetApplicationButton({}, QSize(45, 45));
     m_pMainButton->setAccessibleName(displayName(name));
     auto* menu = new QMenu(m_pMainButton);

@@ -1,14 +1,17 @@
 #include "captor/CCaptorMainFrame.h"
 
 #include "captor/CDlgFolder.h"
+#include "captor/CPageSkinSetting.h"
 #include "captor/CaptorRibbon.h"
 #include "captor/Ids.h"
 #include "capture/CaptureManager.h"
 #include "capture/Ids.h"
 #include "captor/COutlookBarCaptor.h"
+#include "controls/CFileTypePage.h"
 #include "controls/CProfilesBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/framework/Prompts.h"
 #include "outputs/CImageFile.h"
@@ -36,6 +39,11 @@ bool s_bPreviewWasVisible = true;
 
 } // namespace
 
+void AddOptionPageClasses(QList<const CRuntimeClass*>& classes)
+{
+    classes << CPageSkinSetting::GetThisClass() << CFileTypePage::GetThisClass();
+}
+
 QString GetMoreProfilesAddress()
 {
     return appprofile::GetProfileString(kSectionSettings, kValueProfilesAddress, {});
@@ -47,6 +55,7 @@ BEGIN_MESSAGE_MAP(CCaptorMainFrame, CBCGPFrameWnd)
     ON_MESSAGE(frame_ids::WM_LOOK_CHANGED, OnLookChanged)
     ON_MESSAGE(captureids::WM_CAPTURE_STATE, OnCaptureState)
     ON_MESSAGE(WM_PROFILE_CHOSEN, OnProfileFolderSelected)
+    ON_COMMAND(ID_VIEW_CUSTOMIZE, OnViewCustomize)
     ON_COMMAND(ID_CUSTOM_LOOK_COLOR, OnCustomLookColor)
     ON_COMMAND(ID_VIEW_MESSAGE_BAR, OnToggleMessageBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_MESSAGE_BAR, OnUpdateMessageBar)
@@ -119,6 +128,8 @@ int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
     if (m_pProfilesBar && m_pMessageBar)
         m_pMessageBar->AttachToTabWnd(m_pProfilesBar.get());
     m_Impl.LoadAccelTable(IDR_CAPTOR_FRAME);
+    // The ribbon's "Customize Quick Access Toolbar..." opens the same dialog as the command.
+    m_Impl.SetCustomizeHandler([this] { SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE, 0); });
     if (CBCGPRibbonBar* ribbon = GetRibbonBar())
         ribbon->RecalcLayout();
     if (m_pMessageBar)
@@ -252,6 +263,15 @@ LRESULT CCaptorMainFrame::OnProfileFolderSelected(WPARAM wParam, LPARAM lParam)
 {
     CView* view = GetActiveView();
     return view ? view->SendMessage(WM_PROFILE_CHOSEN, wParam, lParam) : 0;
+}
+
+void CCaptorMainFrame::OnViewCustomize()
+{
+    QList<const CRuntimeClass*> pages;
+    AddOptionPageClasses(pages);
+    auto* dialog = new CBCGPToolbarCustomize(&m_Impl, pages);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Create();
 }
 
 void CCaptorMainFrame::OnCustomLookColor()

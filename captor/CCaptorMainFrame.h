@@ -9,9 +9,12 @@
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPFrameWnd.h"
 
+#include <QList>
+
 #include <memory>
 
 class CBCGPRibbonBar;
+struct CRuntimeClass;
 class CBCGPRibbonColorButton;
 class CBCGPStatusBar;
 class CMessageBar;
@@ -54,7 +57,6 @@ protected:
     LRESULT OnLookChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureState(WPARAM wParam, LPARAM lParam);
     LRESULT OnProfileFolderSelected(WPARAM wParam, LPARAM lParam);
-    LRESULT OnToolbarContextMenu(WPARAM wParam, LPARAM lParam);
     void OnViewCustomize();
     void OnCustomLookColor();
     void OnToggleMessageBar();
@@ -78,6 +80,10 @@ private:
     CBCGPStatusBar* m_pStatusBar = nullptr; // owned by the main window
     CBCGPRibbonColorButton* m_pLookColorButton = nullptr; // owned by the ribbon
 };
+
+// Appends the program's option pages that the customise dialog shows after its own: the skin
+// page, then the file-type page.
+void AddOptionPageClasses(QList<const CRuntimeClass*>& classes);
 
 // The address of the profiles web page (a setting; empty by default).
 QString GetMoreProfilesAddress();

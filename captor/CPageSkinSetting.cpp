@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 // A colour picked from the button's palette applies like the mode buttons.
+IMPLEMENT_QV_DYNCREATE(CPageSkinSetting, 0)
+
 BEGIN_MESSAGE_MAP(CPageSkinSetting, CBCGPPropertyPage)
     ON_COMMAND(CPageSkinSetting::IDC_COLOR, OnApplySkin)
 END_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 
 class CPageSkinSetting : public CBCGPPropertyPage
 {
+    DECLARE_QV_DYNCREATE(CPageSkinSetting)
     DECLARE_MESSAGE_MAP()
 
 public:

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+IMPLEMENT_QV_DYNCREATE(CFileTypePage, 0)
+
 CFileTypePage::CFileTypePage() : CBCGPPropertyPage(IDD_FILE_TYPE_PAGE)
 {
     SetCaption("Shell");

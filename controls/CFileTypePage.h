@@ -19,6 +19,8 @@ constexpr UINT IDS_COLUMN_DESCRIPTION = 775; // "Description"
 
 class CFileTypePage : public CBCGPPropertyPage
 {
+    DECLARE_QV_DYNCREATE(CFileTypePage)
+
 public:
     CFileTypePage();
 

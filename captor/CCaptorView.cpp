@@ -17,6 +17,8 @@
 #include "engine/CaptureTimeDialogs.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
+#include "pages/CPageInputCommon.h"
+#include "pages/CPageSCTimer.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/WindowMessages.h"
@@ -157,6 +159,9 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND(IDC_VIDEO_MODE, OnVideoMode)
     ON_COMMAND(IDC_PREVIEW, OnPreviewCheck)
     ON_COMMAND(IDC_MULTIPLE_AREAS, OnMultipleAreas)
+    ON_COMMAND(IDC_START_OPTIONS, OnStartOptions)
+    ON_COMMAND(IDC_STOP_OPTIONS, OnStopOptions)
+    ON_COMMAND(IDC_BACKGROUND, OnBackgroundOrVideoOptions)
     ON_COMMAND(IDC_CURSOR, OnCursorOptions)
     ON_COMMAND(IDC_COMMENT, OnComment)
     ON_COMMAND(IDC_HOTKEY_BUTTON, OnHotkeyButton)
@@ -377,6 +382,9 @@ void CCaptorView::layoutForMode(int nMode)
     show(IDC_CURSOR, nMode != CaptureMode::Text);
     show(IDC_BACKGROUND, nMode != CaptureMode::Text);
     if (QAbstractButton* background = GetButton(IDC_BACKGROUND)) {
+        // A video profile's capture options come with the recorder's options sheet.
+        if (nMode == CaptureMode::Video)
+            background->setEnabled(false);
         background->setToolTip(nMode == CaptureMode::Text ? QString()
                                                           : LoadStringText(nMode == CaptureMode::Video ? 684 : 683));
         background->setIcon(QIcon::fromTheme(nMode == CaptureMode::Video ? "configure" : "color-fill"));
@@ -461,6 +469,52 @@ void CCaptorView::OnMultipleAreas()
         profile->CaptureMultipleAreas = short(isChecked(IDC_MULTIPLE_AREAS) ? 1 : 0);
         SetProfileDirty(TRUE);
     }
+}
+
+namespace {
+
+bool StopIsSet(const CStopOptions& options)
+{
+    return options.Schedule.Enable || options.Repeat.EnableDelayedCapture;
+}
+
+} // namespace
+
+void CCaptorView::OnStartOptions()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    if (EditStartOptions(profile->StartOptions, ownerFrame()))
+        SetProfileDirty(TRUE);
+    // Cancelled or not, the button shows what the profile holds, not what the click left.
+    setChecked(IDC_START_OPTIONS, profile->StartOptions.Enable != 0);
+}
+
+void CCaptorView::OnStopOptions()
+{
+    CCapture* profile = GetProfile();
+    if (!profile)
+        return;
+    if (EditStopOptions(profile->StopOptions, profile->Mode, ownerFrame()))
+        SetProfileDirty(TRUE);
+    setChecked(IDC_STOP_OPTIONS, StopIsSet(profile->StopOptions));
+}
+
+void CCaptorView::OnBackgroundOrVideoOptions()
+{
+    auto* image = dynamic_cast<CImageCapture*>(GetProfile());
+    if (!image || image->Mode != CaptureMode::Image)
+        return;
+    CPageInputCommon dlg(ownerFrame());
+    dlg.Color = image->BackgroundColor;
+    dlg.Transparent = image->Transparent;
+    if (dlg.DoModal() != IDOK)
+        return;
+    image->BackgroundColor = dlg.Color;
+    image->Transparent = dlg.Transparent;
+    SetProfileDirty(TRUE);
+    OnUpdate(nullptr, HINT_OPTIONS, nullptr);
 }
 
 void CCaptorView::OnCursorOptions()

@@ -67,6 +67,11 @@ public:
     void ChangeMode(int nMode);
     void OnPreviewCheck();
     void OnMultipleAreas();
+    // The start and stop dialogs on the profile's own options; the buttons show what they hold.
+    void OnStartOptions();
+    void OnStopOptions();
+    // An image profile's background colour and transparency outside the captured area.
+    void OnBackgroundOrVideoOptions();
     void OnCursorOptions();
     void OnComment();
     void OnHotkeyButton();

@@ -22,6 +22,7 @@
 #include "resources/StringTable.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,10 +339,16 @@ void CPageFilterImageCommon::SaveKernelFile()
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty())
         return;
-    // Written to a temporary name and renamed: a failed save keeps the file that was there.
+    // Written to a temporary name and renamed: a failed save keeps the file that was there. The
+    // rename would replace a file marked read-only, so such a file is refused first.
+    const QString path = answer.paths.first();
+    const QFileInfo target(path);
+    const bool readOnly =
+        target.isFile() && !(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                     QFileDevice::WriteOther));
     const std::vector<int> values(kernel.begin(), kernel.end());
-    if (!WriteCustomFilterFile(answer.paths.first().toStdString(), values))
-        AskMessage(QStringLiteral("The file %1 could not be written.").arg(answer.paths.first()),
+    if (readOnly || !WriteCustomFilterFile(path.toStdString(), values))
+        AskMessage(QStringLiteral("The file %1 could not be written.").arg(path),
                    MB_OK | MB_ICONERROR);
 }
 

@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -678,6 +680,31 @@ TEST(CommonEffectPage, TheCustomFilterFileIsReadWhole)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), good);
+
+    // A save that cannot be written says so, leaves no file behind and keeps what was there: a
+    // file marked read-only (which root could still replace), a name in a "folder" that is a
+    // file, and a name taken by a folder.
+    const QString readOnly = write("read-only.acf", "old");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString notAFolder = write("plain-file", "x");
+    const QString folder = testsupport::TempPath("taken.acf");
+    ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+    for (const QString& target : {readOnly, notAFolder + "/kernel.acf", folder}) {
+        AnswerPrompts failing([&](const PromptRequest& r) {
+            return r.kind == PromptRequest::SaveFile ? testsupport::ChooseFile(target) : SafeAnswer(r);
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_KERNEL_SAVE)), Qt::LeftButton);
+        const auto messages = failing.Of(PromptRequest::MessageBox);
+        ASSERT_EQ(messages.size(), 1u) << target.toStdString();
+        EXPECT_TRUE(messages[0].text.contains("could not be written")) << messages[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target + ".tmp")) << target.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
+    for (auto [path, bytes] : {std::pair{readOnly, QByteArray("old")}, std::pair{notAFolder, QByteArray("x")}}) {
+        QFile untouched(path);
+        ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+        EXPECT_EQ(untouched.readAll(), bytes) << path.toStdString();
+    }
 }
 
 TEST(EffectSheet, LoadingAnEffectFileReplacesTheChainAndRefillsTheList)

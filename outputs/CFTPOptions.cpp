@@ -1,6 +1,7 @@
 #include "outputs/CFTPOptions.h"
 
 #include "capture/options/CaptureResult.h"
+#include "outputs/CFTPClient.h"
 #include "outputs/Ids.h"
 #include "outputs/NetTransfer.h"
 #include "outputs/SecretStore.h"
@@ -126,48 +127,6 @@ const char* const kSchemeNames[] = {
     "USER remoteID@fireID@remotehost",
 };
 
-// The connection a logon record asks for. Firewall schemes that are one USER/PASS pair to the
-// firewall host are made here; the others need commands of their own before the logon, and are
-// refused rather than passed by with a direct logon the user did not ask for.
-bool ConnectionFor(const CFTPLogonInfo& info, bool passive, net::Session::FtpLogon& logon,
-                   QString& refusal)
-{
-    logon.passive = passive;
-    logon.account = info.Account;
-    const QString remote = info.HostPort == 21
-                               ? info.Hostname
-                               : QStringLiteral("%1:%2").arg(info.Hostname).arg(info.HostPort);
-    switch (info.FirewallType) {
-    case FirewallScheme::None:
-        logon.host = info.Hostname;
-        logon.port = info.HostPort;
-        logon.user = info.Username;
-        logon.password = info.Password;
-        return true;
-    case FirewallScheme::UserWithNoLogon:
-        logon.user = info.Username + '@' + remote;
-        logon.password = info.Password;
-        break;
-    case FirewallScheme::UserRemoteIdAtFireIdAtRemoteHost:
-        logon.user = info.Username + '@' + info.FirewallUsername + '@' + remote;
-        logon.password = info.Password + '@' + info.FirewallPassword;
-        break;
-    default: {
-        const int scheme = info.FirewallType;
-        const QString name = scheme > 0 && scheme < int(std::size(kSchemeNames))
-                                 ? QString::fromLatin1(kSchemeNames[scheme])
-                                 : QString::number(scheme);
-        refusal = QStringLiteral("The firewall logon \"%1\" cannot be used; nothing was sent to "
-                                 "%2. Choose no firewall or a USER logon form.")
-                      .arg(name, info.Hostname);
-        return false;
-    }
-    }
-    logon.host = info.FirewallHostname;
-    logon.port = info.FirewallPort;
-    return true;
-}
-
 } // namespace
 
 QString JoinRemotePath(const QString& folder, const QString& name)
@@ -194,7 +153,7 @@ bool CFTPOptions::Upload(const QStringList& files)
     GetLogonInfo(info);
     net::Session::FtpLogon logon;
     QString refusal;
-    if (!ConnectionFor(info, m_bPassive != 0, logon, refusal)) {
+    if (!FtpConnectionFor(info, m_bPassive != 0, logon, refusal)) {
         AskMessage(refusal, MB_OK | MB_ICONERROR);
         return false;
     }

@@ -49,6 +49,17 @@ int CFlickrOptions::Save(const QString& key)
                                   {"Family", &isFamily}});
 }
 
+void CFlickrOptions::Logout()
+{
+    // The item under this account's id, and the one the settings named when they were read.
+    if (!m_strToken.isEmpty())
+        secretstore::Store(TokenId(), kTokenLabel, QString());
+    secretstore::SettingsValueFor(TokenId(), kTokenLabel, QString(), m_strTokenReference);
+    m_strToken.clear();
+    m_strUser.clear();
+    m_strTokenReference.clear();
+}
+
 int CFlickrOptions::Load(const QString& key)
 {
     if (!COutput::Load(key))

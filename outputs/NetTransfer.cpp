@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace net {
@@ -86,8 +88,10 @@ struct Session::Impl
         auto* self = static_cast<Impl*>(user);
         const size_t n = size * count;
         if (self->body.size() + qint64(n) > self->cap) {
+            // What fits is kept (a listing shows its first part), and the transfer ends.
+            self->body.append(data, qsizetype(self->cap - self->body.size()));
             self->overflow = true;
-            return 0; // ends the transfer
+            return 0;
         }
         self->body.append(data, qsizetype(n));
         return n;
@@ -164,7 +168,7 @@ struct Session::Impl
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         reply.status = status;
         reply.body = body;
-        reply.cancelled = code == CURLE_ABORTED_BY_CALLBACK;
+        reply.cancelled = code == CURLE_ABORTED_BY_CALLBACK || (code != CURLE_OK && cancel);
         // Before the server said anything, or when it refused the logon; a data connection that
         // fails later is a failed transfer, not a failed logon.
         reply.notConnected =
@@ -223,6 +227,11 @@ Session::~Session()
 bool Session::Cancelled() const
 {
     return d->cancel;
+}
+
+void Session::Abort()
+{
+    d->cancel = true; // the transfer's progress check ends it
 }
 
 QString EncodePath(const QString& path)
@@ -325,6 +334,8 @@ void FtpLogonOptions(CURL* handle, const Session::FtpLogon& logon)
     if (!logon.passive)
         curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    // A server that stops answering commands is given up as one that stops sending data.
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, GetLimits().lowSpeedSeconds);
 }
 
 } // namespace
@@ -343,23 +354,116 @@ Reply Session::FtpUpload(const FtpLogon& logon, const QString& remotePath, const
     return d->Perform(url);
 }
 
-Reply Session::FtpList(const FtpLogon& logon, const QString& remoteFolder, QStringList& names)
+Reply Session::FtpLogin(const FtpLogon& logon)
+{
+    const QString url = FtpUrl(logon, QString());
+    d->Prepare(url, "ftp");
+    FtpLogonOptions(d->handle, logon);
+    curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
+    Reply reply = d->Perform(url);
+    // Whatever ended a logon that was not cancelled means the server did not take it.
+    if (!reply.ok && !reply.cancelled)
+        reply.notConnected = true;
+    return reply;
+}
+
+namespace {
+
+// A name a folder list can show and a path can carry.
+bool UsableName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains('/'))
+        return false;
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// "type=dir;modify=...; name": the facts, one space, the name.
+void FoldersFromMlsd(const QList<QByteArray>& lines, QStringList& folders)
+{
+    for (const QByteArray& line : lines) {
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        bool folder = false;
+        for (const QByteArray& fact : line.left(space).split(';'))
+            if (fact.toLower() == "type=dir")
+                folder = true;
+        const QString name = QString::fromUtf8(line.mid(space + 1));
+        if (folder && UsableName(name))
+            folders << name;
+    }
+}
+
+// Unix ("drwxr-xr-x 2 owner group 4096 Jan  1 00:00 name") and DOS ("01-01-24  10:00AM  <DIR>
+// name") listing lines; links and files are left out.
+void FoldersFromList(const QList<QByteArray>& lines, QStringList& folders)
+{
+    static const QRegularExpression unixLine(
+        QStringLiteral("^d\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
+    static const QRegularExpression dos(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d\\d+\\s+\\S+\\s+<DIR>\\s+(.+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QByteArray& line : lines) {
+        const QString text = QString::fromUtf8(line);
+        QRegularExpressionMatch match = unixLine.match(text);
+        if (!match.hasMatch())
+            match = dos.match(text);
+        if (match.hasMatch() && UsableName(match.captured(1)))
+            folders << match.captured(1);
+    }
+}
+
+// The whole lines of a listing; a listing cut at the cap loses its last, partial line.
+QList<QByteArray> ListingLines(QByteArray body, bool cut)
+{
+    if (cut)
+        body.truncate(body.lastIndexOf('\n') + 1);
+    QList<QByteArray> lines;
+    for (const QByteArray& line : body.split('\n')) {
+        QByteArray text = line;
+        if (text.endsWith('\r'))
+            text.chop(1);
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines;
+}
+
+} // namespace
+
+Reply Session::FtpListFolders(const FtpLogon& logon, const QString& remoteFolder,
+                              QStringList& folders)
 {
     QString folder = remoteFolder;
     if (!folder.endsWith('/'))
         folder += '/';
     const QString url = FtpUrl(logon, folder);
-    d->Prepare(url, "ftp");
-    FtpLogonOptions(d->handle, logon);
-    curl_easy_setopt(d->handle, CURLOPT_DIRLISTONLY, 1L);
-    Reply reply = d->Perform(url);
-    if (reply.ok)
-        for (const QByteArray& line : reply.body.split('\n')) {
-            const QString name = QString::fromUtf8(line.trimmed());
-            if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
-                names << name;
-        }
-    return reply;
+    for (const char* command : {"MLSD", "LIST"}) {
+        d->Prepare(url, "ftp");
+        FtpLogonOptions(d->handle, logon);
+        curl_easy_setopt(d->handle, CURLOPT_CUSTOMREQUEST, command);
+        Reply reply = d->Perform(url);
+        const bool cut = d->overflow && !reply.cancelled;
+        // A server without MLSD says so with a syntax or not-implemented answer.
+        if (!reply.ok && !cut && command == std::string_view("MLSD") && reply.status >= 500 &&
+            reply.status <= 504)
+            continue;
+        if (!reply.ok && !cut)
+            return reply;
+        reply.ok = true;
+        reply.error.clear();
+        const QList<QByteArray> lines = ListingLines(reply.body, cut);
+        if (command == std::string_view("MLSD"))
+            FoldersFromMlsd(lines, folders);
+        else
+            FoldersFromList(lines, folders);
+        return reply;
+    }
+    return Reply();
 }
 
 Reply Session::SendMail(const Mail& mail)
@@ -394,6 +498,13 @@ Reply Session::SendMail(const Mail& mail)
 void RunJob(UINT dialogId, const QString& caption, const std::function<void(Session&)>& job)
 {
     Session session;
+    RunJob(session, dialogId, caption, job);
+}
+
+void RunJob(Session& session, UINT dialogId, const QString& caption,
+            const std::function<void(Session&)>& job)
+{
+    session.d->cancel = false;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         job(session);
@@ -417,8 +528,8 @@ void RunJob(UINT dialogId, const QString& caption, const std::function<void(Sess
             text = session.d->text;
         }
         window->Update(text, session.d->done, session.d->total);
-        if (window->Cancelled())
-            session.d->cancel = true;
+        if (window->Cancelled() && !session.d->cancel)
+            session.Abort();
     });
     timer.start(50);
     if (!finished)

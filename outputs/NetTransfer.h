@@ -68,8 +68,12 @@ public:
     // Stores a file at the remote path ("/incoming/a b.png"; without the leading "/" below the
     // logon folder), TLS when the server offers it.
     Reply FtpUpload(const FtpLogon& logon, const QString& remotePath, const QString& file);
-    // The names in a remote folder.
-    Reply FtpList(const FtpLogon& logon, const QString& remoteFolder, QStringList& names);
+    // Logs on and sends no data: whether the server takes the logon.
+    Reply FtpLogin(const FtpLogon& logon);
+    // The folders in a remote folder: MLSD, or LIST where the server does not know it. A
+    // listing past the reply cap is cut at its last whole line; names holding control
+    // characters or "/", and "." and "..", are left out.
+    Reply FtpListFolders(const FtpLogon& logon, const QString& remoteFolder, QStringList& folders);
 
     struct Mail
     {
@@ -84,11 +88,14 @@ public:
     };
     Reply SendMail(const Mail& mail);
 
-    // Whether Cancel was pressed during this session.
+    // Whether Cancel was pressed during this session's last job.
     bool Cancelled() const;
+    // Ends the current transfer (within its next progress check, well under a second) and marks
+    // the session cancelled; any thread.
+    void Abort();
 
 private:
-    friend void RunJob(UINT, const QString&, const std::function<void(Session&)>&);
+    friend void RunJob(Session&, UINT, const QString&, const std::function<void(Session&)>&);
     struct Impl;
     Impl* d;
 };
@@ -97,6 +104,10 @@ private:
 // it is done. The job reports progress through the session. Without a user-interface thread to
 // wait on (a worker calling) the job runs on the caller's thread.
 void RunJob(UINT dialogId, const QString& caption, const std::function<void(Session&)>& job);
+// The same on a session that lives longer than one job (an FTP browse keeps its connection).
+// The session's cancelled mark is cleared first.
+void RunJob(Session& session, UINT dialogId, const QString& caption,
+            const std::function<void(Session&)>& job);
 
 // The URL-path form of a remote path: every byte but unreserved ones and "/" percent-encoded.
 QString EncodePath(const QString& path);

@@ -4,6 +4,7 @@
 #include "controls/CFileTypeListCtrl.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"
+#include "pages/CDlgFilterCaption.h"
 #include "pages/Ids.h"
 #include "pages/OutputPages.h"
 #include "pages/PageControls.h"
@@ -75,10 +76,9 @@ void CPageOutputFileBase::BuildFolderGroups(QWidget* page, QBoxLayout* column)
     QLineEdit* naming = Edit(this, file, IDC_OUT_NAMING, "File");
     naming->setReadOnly(true);
     fileRow->addWidget(naming, 1);
-    // The name template's own dialog is not there yet.
     QPushButton* option = Button(this, file, IDC_OUT_OPTION, "&Option...");
-    option->setEnabled(false);
     fileRow->addWidget(option);
+    QObject::connect(option, &QPushButton::clicked, option, [this] { OnOptions(); });
     column->addWidget(file);
     QObject::connect(byDefault, &QPushButton::clicked, byDefault, [this] { OnDefaultFolder(); });
     QObject::connect(browse, &QPushButton::clicked, browse, [this] { OnBrowseFolder(); });
@@ -128,6 +128,21 @@ void CPageOutputFileBase::OnBrowseFolder()
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_OUT_FOLDER)))
         edit->setText(answer.paths.first());
     ApplyAndNotify();
+}
+
+void CPageOutputFileBase::OnOptions()
+{
+    CNameTemplate* t = Template();
+    if (!t)
+        return;
+    CDlgFilterCaption dlg(this);
+    dlg.m_Template = *t;
+    if (dlg.DoModal() != IDOK)
+        return;
+    *t = dlg.m_Template;
+    UpdateData(FALSE); // the naming text follows
+    if (AppliesNameTemplate())
+        ApplyAndNotify();
 }
 
 // --- image file ---------------------------------------------------------------------------------

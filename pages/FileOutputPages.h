@@ -21,8 +21,12 @@ public:
 
     void OnDefaultFolder();
     void OnBrowseFolder();
+    // "&Option...": the name template edited in the caption dialog, copied back on OK.
+    void OnOptions();
 
 protected:
+    // Whether OK in the name-template dialog applies the page (the image file page does).
+    virtual bool AppliesNameTemplate() const { return false; }
     // The template the page edits; null without an output.
     virtual CNameTemplate* Template() const;
     // The folder group with its buttons, and the file group's naming edit.
@@ -46,6 +50,9 @@ public:
 
     int Initialized = 0;
     CFileTypeListCtrl* TypeList = nullptr;
+
+protected:
+    bool AppliesNameTemplate() const override { return true; }
 
 private:
     QString SelectedExtension() const;

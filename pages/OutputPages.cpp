@@ -1,5 +1,6 @@
 #include "pages/OutputPages.h"
 
+#include "outputs/CFTPClient.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"
 #include "outputs/CHTTPOptions.h"
@@ -8,9 +9,14 @@
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Flickr.h"
+#include "outputs/Ids.h"
+#include "pages/CDlgCreateSet.h"
+#include "pages/CFTPBrowseForFileAndFolderDlg.h"
 #include "pages/Ids.h"
 #include "pages/PageControls.h"
+#include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "resources/StringTable.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -64,6 +70,8 @@ void DisableUnboundOutputPage(CPageOutput* page)
 
 CPageOutputFTP::CPageOutputFTP() : CPageOutput(IDD_OUTPUT_FTP, IDS_PAGE_FTP) {}
 
+CPageOutputFTP::~CPageOutputFTP() = default;
+
 CFTPOptions* CPageOutputFTP::Options() const
 {
     return dynamic_cast<CFTPOptions*>(m_pOutput);
@@ -104,7 +112,7 @@ BOOL CPageOutputFTP::OnInitDialog()
     auto* remoteRow = new QHBoxLayout(remote);
     remoteRow->addWidget(Edit(this, remote, IDC_OUT_FOLDER, "Remote Folder"));
     QPushButton* browse = Button(this, remote, IDC_OUT_BROWSE, "&Browse");
-    browse->setEnabled(false);
+    QObject::connect(browse, &QPushButton::clicked, browse, [this] { OnBrowse(); });
     remoteRow->addWidget(browse);
     column->addWidget(remote);
     column->addStretch(1);
@@ -150,6 +158,33 @@ void CPageOutputFTP::UpdateControls()
     EnableControls(this, {IDC_FTP_FW_HOST, IDC_FTP_FW_USER, IDC_FTP_FW_PORT, IDC_FTP_FW_PASSWORD,
                           IDC_FTP_FW_TYPE},
                    o->m_bFirewall != 0);
+}
+
+void CPageOutputFTP::OnBrowse()
+{
+    CFTPOptions* o = Options();
+    if (!o || m_pClient)
+        return;
+    m_pClient = std::make_unique<CFTPClient>();
+    CFTPLogonInfo info;
+    o->GetLogonInfo(info);
+    if (!m_pClient->Login(info, o->m_bPassive != 0)) {
+        const QString why = m_pClient->LastError();
+        m_pClient.reset();
+        if (!why.isEmpty()) // empty: the user cancelled
+            AskMessage(LoadStringText(outputids::IDS_FTP_LOGON_FAILED) + QStringLiteral("\n\n") +
+                           why,
+                       MB_OK | MB_ICONERROR);
+        return;
+    }
+    CFTPBrowseForFileAndFolderDlg dlg(*m_pClient, o->m_strRemoteFullPath, GetSafeHwnd());
+    if (dlg.exec() == QDialog::Accepted) {
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_OUT_FOLDER)))
+            edit->setText(dlg.GetSelectedPath());
+        ApplyAndNotify();
+    }
+    m_pClient->Logout();
+    m_pClient.reset();
 }
 
 // --- HTTP ---------------------------------------------------------------------------------------
@@ -536,16 +571,15 @@ BOOL CPageOutputAccessoryFlickr::OnInitDialog()
     column->addLayout(line);
     column->addWidget(Check(this, page, IDC_FLICKR_FRIEND, "Visible to f&riends"));
     column->addWidget(Check(this, page, IDC_FLICKR_FAMILY, "Visible to &family"));
-    // The set and clipboard choices are stored nowhere, so they are offered disabled.
+    // The set and clipboard choices live as long as the page; the options do not store them.
     auto* set = new QComboBox(page);
     set->addItems({"[Don't add to a set]", "[New set...]"});
     set->setAccessibleName(QStringLiteral("Set"));
-    set->setEnabled(false);
     SetDlgItem(IDC_FLICKR_SET, set);
+    QObject::connect(set, &QComboBox::activated, set, [this](int index) { OnSetChanged(index); });
     auto* clipboard = new QComboBox(page);
     clipboard->addItems({"Don't copy to Clipboard", "Image URL", "Page URL", "HTML for image"});
     clipboard->setAccessibleName(QStringLiteral("Clipboard"));
-    clipboard->setEnabled(false);
     SetDlgItem(IDC_FLICKR_CLIPBOARD, clipboard);
     column->addWidget(set);
     column->addWidget(clipboard);
@@ -597,7 +631,9 @@ void CPageOutputAccessoryFlickr::OnAuthorize()
         return;
     std::unique_ptr<cppFlickr::Flickr> owned(client);
     QString user, token;
-    if (!FlickrSignIn(*owned, user, token) || user.isEmpty()) {
+    if (!FlickrSignIn(*owned, user, token))
+        return; // cancelled: the account stays as it was
+    if (user.isEmpty()) {
         OnLogout();
         return;
     }
@@ -606,12 +642,27 @@ void CPageOutputAccessoryFlickr::OnAuthorize()
     ShowUser();
 }
 
+void CPageOutputAccessoryFlickr::OnSetChanged(int index)
+{
+    auto* set = qobject_cast<QComboBox*>(GetDlgItem(IDC_FLICKR_SET));
+    if (!set)
+        return;
+    if (index == 1) {
+        CDlgCreateSet dlg(this);
+        if (dlg.DoModal() == IDOK) {
+            set->addItem(dlg.m_strTitle);
+            set->setCurrentIndex(set->count() - 1);
+        } else {
+            set->setCurrentIndex(0);
+        }
+    }
+    ApplyAndNotify();
+}
+
 void CPageOutputAccessoryFlickr::OnLogout()
 {
-    if (CFlickrOptions* o = Options()) {
-        o->m_strToken.clear();
-        o->m_strUser.clear();
-    }
+    if (CFlickrOptions* o = Options())
+        o->Logout();
     ShowUser();
 }
 

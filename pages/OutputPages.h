@@ -5,6 +5,9 @@
 
 #include "pages/CPageOutput.h"
 
+#include <memory>
+
+class CFTPClient;
 class CFTPOptions;
 class CFlickrOptions;
 class CHTTPOptions;
@@ -16,11 +19,21 @@ class CPageOutputFTP : public CPageOutput
 {
 public:
     CPageOutputFTP();
+    // Ends a browse still running.
+    ~CPageOutputFTP() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // "Anonyous" only for the user "anonymous"; the firewall controls only with "Firewall".
     void UpdateControls() override;
     CFTPOptions* Options() const;
+    // "Browse": logs on with the page's settings (257 when that fails) and lets the user choose
+    // a folder on the server; OK puts it into the remote folder and applies the page.
+    void OnBrowse();
+    // The client of a browse that is running, else null.
+    CFTPClient* GetClient() const { return m_pClient.get(); }
+
+private:
+    std::unique_ptr<CFTPClient> m_pClient;
 };
 
 class CPageHTTPOptions : public CPageOutput
@@ -82,6 +95,9 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnAuthorize();
     void OnLogout();
+    // The set combo: "[New set...]" asks for a set in "Create Set" and adds it (item 0 again
+    // when cancelled); then the page applies.
+    void OnSetChanged(int index);
     CFlickrOptions* Options() const;
 
 private:

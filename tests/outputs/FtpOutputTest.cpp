@@ -279,7 +279,7 @@ TEST_F(FtpOutput, StoredSchemeAndRemotePaths)
     EXPECT_EQ(CFTPOptions().m_bPassive, 1);
 }
 
-// The folder listing the FTP option page browses with.
+// The folder listing the FTP option page browses with: folders only, spaces kept.
 TEST_F(FtpOutput, FolderListing)
 {
     WriteFile("server/incoming/first.png", "1");
@@ -293,8 +293,8 @@ TEST_F(FtpOutput, FolderListing)
     logon.password = "s3cret word";
     QStringList names;
     net::Reply reply;
-    net::RunJob(0, "List", [&](net::Session& session) { reply = session.FtpList(logon, "/incoming", names); });
+    net::RunJob(0, "List", [&](net::Session& session) { reply = session.FtpListFolders(logon, "/incoming", names); });
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     names.sort();
-    EXPECT_EQ(names, QStringList({"first.png", "sub folder"}));
+    EXPECT_EQ(names, QStringList({"sub folder"}));
 }

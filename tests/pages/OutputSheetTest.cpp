@@ -25,10 +25,14 @@
 #include "pages/ProfileSheets.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
+#include "outputs/SecretStore.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/outputs/KeyringSession.h"
+#include "tests/pages/OutputSheetRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,86 +44,17 @@
 
 using namespace pages_ids;
 
+using namespace outputsheetrig;
+
 namespace {
 
-class Parent : public CWnd
+CFlickrOptions* FlickrOf(COutputs& outputs)
 {
-public:
-    Parent()
-    {
-        Attach(new QWidget);
-        GetSafeHwnd()->resize(900, 640);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == ids::WM_SHEET_DESCRIPTION) {
-            descriptions.push_back(*reinterpret_cast<const QString*>(lParam));
-            tabs.push_back(int(wParam));
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    std::vector<QString> descriptions;
-    std::vector<int> tabs;
-};
-
-struct Rig
-{
-    explicit Rig(std::unique_ptr<COutputs> list) : outputs(std::move(list))
-    {
-        sheet.reset(dynamic_cast<CSheetOutput*>(CreateOutputSheet(outputs.get(), &parent, 1)));
-        EXPECT_NE(sheet, nullptr);
-        parent.GetSafeHwnd()->show();
-        QApplication::processEvents();
-    }
-    CPropertyPage* Show(int page) const
-    {
-        sheet->SetActivePage(page);
-        QApplication::processEvents();
-        return sheet->GetPage(page);
-    }
-    void Press(int id) const
-    {
-        QTest::mouseClick(sheet->GetChainPanel()->GetButton(id), Qt::LeftButton);
-    }
-    void ClickEntry(int i) const
-    {
-        QListWidget* list = sheet->GetChainPanel()->GetChainList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-    }
-
-    Parent parent;
-    std::unique_ptr<COutputs> outputs;
-    std::unique_ptr<CSheetOutput> sheet;
-};
-
-template <class T>
-T* Item(CWnd* page, int id)
-{
-    return dynamic_cast<T*>(page->GetDlgItem(id));
-}
-
-bool Enabled(CWnd* page, int id)
-{
-    QWidget* w = page->GetDlgItem(id);
-    return w && w->isEnabled();
-}
-
-void Click(CWnd* page, int id)
-{
-    auto* button = Item<QAbstractButton>(page, id);
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-void TypeInto(CWnd* page, int id, const QString& text)
-{
-    auto* edit = Item<QLineEdit>(page, id);
-    ASSERT_NE(edit, nullptr) << id;
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    for (auto& o : outputs.m_Default)
+        if (auto* f = dynamic_cast<CFlickrOptions*>(o.get()))
+            return f;
+    ADD_FAILURE() << "no photo-service output";
+    return nullptr;
 }
 
 } // namespace
@@ -329,16 +264,26 @@ TEST(OutputPages, TheImageFilePageStoresTheTypeAndTheTickedDepth)
     EXPECT_EQ(page->GetDlgItem(IDC_DEPTH_32), nullptr);
 }
 
-TEST(OutputPages, LogoutForgetsTheAccount)
+// Logout on a profile read back from its settings: the page says "Not authorized" and the token
+// is gone from the keyring (a private Secret Service), not just from the page's object.
+TEST(OutputPages, LogoutForgetsTheAccountAndTakesTheTokenOutOfTheKeyring)
 {
+    QString reason;
+    ASSERT_TRUE(testsupport::StartKeyringSession(reason)) << reason.toStdString();
+    const QString key = "Software\\Quorvex 9\\Quorvex\\Test\\LogoutOutputs";
+    const QString reference = "keyring:flickr-token:carol";
+    {
+        CImageOutputs saved;
+        CFlickrOptions* flickr = FlickrOf(saved);
+        flickr->m_strUser = "carol";
+        flickr->m_strToken = "secret-token";
+        ASSERT_TRUE(saved.Save(key));
+    }
+    ASSERT_EQ(secretstore::Lookup(reference).value_or("(none)"), "secret-token");
     auto outputs = std::make_unique<CImageOutputs>();
-    CFlickrOptions* flickr = nullptr;
-    for (auto& o : outputs->m_Default)
-        if (auto* f = dynamic_cast<CFlickrOptions*>(o.get()))
-            flickr = f;
-    ASSERT_NE(flickr, nullptr);
-    flickr->m_strUser = "carol";
-    flickr->m_strToken = "secret-token";
+    ASSERT_TRUE(outputs->Load(key));
+    CFlickrOptions* flickr = FlickrOf(*outputs);
+    ASSERT_EQ(flickr->m_strToken, "secret-token");
     Rig rig(std::move(outputs));
     CPropertyPage* page = rig.Show(10);
     EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "carol");
@@ -346,11 +291,16 @@ TEST(OutputPages, LogoutForgetsTheAccount)
     EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "Not authorized");
     EXPECT_TRUE(flickr->m_strToken.isEmpty());
     EXPECT_TRUE(flickr->m_strUser.isEmpty());
-    // Shown again, the page still says so.
+    EXPECT_FALSE(secretstore::Lookup(reference).has_value());
+    // Shown again, the page still says so; saved and read back, so does the profile.
     rig.Show(0);
     rig.Show(10);
     EXPECT_EQ(Item<QLabel>(page, IDC_FLICKR_USER)->text(), "Not authorized");
-    EXPECT_FALSE(Enabled(page, IDC_FLICKR_SET));
+    ASSERT_TRUE(rig.outputs->Save(key));
+    CImageOutputs reread;
+    ASSERT_TRUE(reread.Load(key));
+    EXPECT_TRUE(FlickrOf(reread)->m_strUser.isEmpty());
+    EXPECT_TRUE(FlickrOf(reread)->m_strToken.isEmpty());
 }
 
 TEST(OutputPages, TheNoOptionsBannerEndsTenPixelsShortOfTheSheetsEdge)
@@ -367,4 +317,120 @@ TEST(OutputPages, TheNoOptionsBannerEndsTenPixelsShortOfTheSheetsEdge)
         const int bannerRight = page->Banner->mapToGlobal(QPoint(page->Banner->width(), 0)).x();
         EXPECT_EQ(right - bannerRight, 10) << width;
     }
+}
+
+// "&Option..." on the image file page: the caption dialog edits a copy of the name template;
+// OK puts it back and applies the page (the selected entry takes it), Cancel changes nothing.
+// On the text file page OK puts it back without touching the chain.
+TEST(OutputPages, TheOptionButtonEditsTheNameTemplateInTheCaptionDialog)
+{
+    auto makeAutomatic = std::vector<std::function<void(QWidget*)>>{
+        [](QWidget* d) {
+            // Asked for a name: the automatic parts are off, the fixed text too.
+            EXPECT_FALSE(Named<QCheckBox>(d, "Prefix")->isEnabled());
+            EXPECT_FALSE(Named<QLineEdit>(d, "Fixed caption text")->isEnabled());
+            QTest::mouseClick(Named<QRadioButton>(d, "Automatic caption"), Qt::LeftButton);
+        },
+        [](QWidget* d) {
+            EXPECT_TRUE(Named<QCheckBox>(d, "Prefix")->isEnabled());
+            if (!Named<QCheckBox>(d, "Prefix")->isChecked())
+                QTest::mouseClick(Named<QCheckBox>(d, "Prefix"), Qt::LeftButton);
+            EXPECT_TRUE(Named<QLineEdit>(d, "Text:")->isEnabled());
+            QLineEdit* prefix = Named<QLineEdit>(d, "Text:");
+            prefix->selectAll();
+            QTest::keyClicks(prefix, "shot");
+            // Choosing "4" digits (Home, then three down) stores index 3.
+            QComboBox* digits = Named<QComboBox>(d, "Digits");
+            QTest::keyClick(digits, Qt::Key_Home);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(digits, Qt::Key_Down);
+            EXPECT_EQ(digits->currentText(), "4");
+            EXPECT_TRUE(Named<QLineEdit>(d, "Sample:")->text().contains("shot"));
+        },
+        [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
+    };
+    {
+        auto outputs = std::make_unique<CImageOutputs>();
+        dynamic_cast<CImageFile*>(outputs->GetFileOutput())->m_NameTemplate.FileNamingMethod = 0;
+        Rig rig(std::move(outputs));
+        // A click on a chain entry binds the page to a fresh copy, so the page's output is
+        // looked up each time.
+        auto file = [&rig] { return dynamic_cast<CImageFile*>(rig.outputs->GetFileOutput()); };
+        CPropertyPage* page = rig.Show(4);
+        rig.Press(IDC_CHAIN_ADD);
+        rig.ClickEntry(0);
+        {
+            OnModalDialog cancel({[](QWidget* d) {
+                QTest::mouseClick(Named<QRadioButton>(d, "Fixed caption"), Qt::LeftButton);
+            }, [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "Cancel"), Qt::LeftButton); }});
+            Click(page, IDC_OUT_OPTION);
+            EXPECT_TRUE(cancel.finished());
+        }
+        EXPECT_EQ(file()->m_NameTemplate.FileNamingMethod, 0);
+        OnModalDialog ok(makeAutomatic);
+        Click(page, IDC_OUT_OPTION);
+        EXPECT_TRUE(ok.finished());
+        EXPECT_EQ(file()->m_NameTemplate.FileNamingMethod, 2);
+        EXPECT_EQ(file()->m_NameTemplate.Prefix().m_strPrefix, "shot");
+        EXPECT_EQ(file()->m_NameTemplate.Number().m_nDigits, 3);
+        EXPECT_EQ(Item<QLineEdit>(page, IDC_OUT_NAMING)->text(), "Automatic File Name");
+        auto* entry = dynamic_cast<CImageFile*>(rig.outputs->m_Result.at(0).get());
+        EXPECT_EQ(entry->m_NameTemplate.FileNamingMethod, 2);
+        EXPECT_EQ(entry->m_NameTemplate.Prefix().m_strPrefix, "shot");
+    }
+    {
+        auto outputs = std::make_unique<CTextOutputs>();
+        dynamic_cast<CTextFile*>(outputs->GetFileOutput())->m_NameTemplate.FileNamingMethod = 0;
+        Rig rig(std::move(outputs));
+        auto file = [&rig] { return dynamic_cast<CTextFile*>(rig.outputs->GetFileOutput()); };
+        CPropertyPage* page = rig.Show(4);
+        rig.Press(IDC_CHAIN_ADD);
+        rig.ClickEntry(0);
+        OnModalDialog ok(makeAutomatic);
+        Click(page, IDC_OUT_OPTION);
+        EXPECT_TRUE(ok.finished());
+        EXPECT_EQ(file()->m_NameTemplate.FileNamingMethod, 2);
+        EXPECT_EQ(Item<QLineEdit>(page, IDC_OUT_NAMING)->text(), "Automatic File Name");
+        auto* entry = dynamic_cast<CTextFile*>(rig.outputs->m_Result.at(0).get());
+        EXPECT_EQ(entry->m_NameTemplate.FileNamingMethod, 0);
+    }
+}
+
+// The photo-service set combo: "[New set...]" asks for the set; OK with no title says string
+// 160 and stays, a title is added and chosen, Cancel goes back to "[Don't add to a set]".
+TEST(OutputPages, ANewSetIsAskedForAndOffered)
+{
+    Rig rig(std::make_unique<CImageOutputs>());
+    CPropertyPage* page = rig.Show(10);
+    auto* set = Item<QComboBox>(page, IDC_FLICKR_SET);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->isEnabled());
+    EXPECT_TRUE(Enabled(page, IDC_FLICKR_CLIPBOARD));
+    auto chooseNewSet = [set] {
+        QTest::keyClick(set, Qt::Key_Home);
+        QTest::keyClick(set, Qt::Key_Down); // "[New set...]"
+    };
+    testsupport::AnswerPrompts prompts;
+    {
+        OnModalDialog create({
+            [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
+            [](QWidget* d) { QTest::keyClicks(Named<QLineEdit>(d, "Title:"), "Holiday"); },
+            [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
+        });
+        chooseNewSet();
+        EXPECT_TRUE(create.finished());
+    }
+    const auto messages = prompts.Of(PromptRequest::MessageBox);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "You must input a title.");
+    EXPECT_EQ(set->currentText(), "Holiday");
+    EXPECT_EQ(set->count(), 3);
+    {
+        OnModalDialog cancel({[](QWidget* d) {
+            QTest::mouseClick(Named<QPushButton>(d, "Cancel"), Qt::LeftButton);
+        }});
+        chooseNewSet();
+        EXPECT_TRUE(cancel.finished());
+    }
+    EXPECT_EQ(set->currentIndex(), 0);
 }

@@ -1,7 +1,8 @@
 """FTP server on 127.0.0.1 for the FTP output's tests.
 
 Prints "PORT <n>" once it listens. Every command it receives goes to the log file, one per line,
-so a test sees the order (AUTH before USER). Files named by --refuse get "553"."""
+so a test sees the order (AUTH before USER). Files named by --refuse get "553"; --no-mlsd makes it a
+server that lists only with LIST; --stall names folders whose listing is never answered."""
 import argparse
 import logging
 import sys
@@ -15,6 +16,8 @@ parser.add_argument("--root", required=True)
 parser.add_argument("--user", action="append", default=[], help="name:password")
 parser.add_argument("--log", required=True)
 parser.add_argument("--refuse", action="append", default=[])
+parser.add_argument("--no-mlsd", action="store_true", help="answer MLSD as an unknown command")
+parser.add_argument("--stall", help="never answer a listing of folders of this name")
 parser.add_argument("--cert")
 parser.add_argument("--key")
 args = parser.parse_args()
@@ -32,6 +35,12 @@ class Handler(base):
     def pre_process_command(self, line, cmd, arg):
         with open(args.log, "a") as log:
             log.write((cmd + " " + (arg or "") if cmd != "PASS" else "PASS ***") + "\n")
+        if cmd in ("MLSD", "LIST") and args.stall and self.fs.cwd.rstrip("/").endswith(
+                "/" + args.stall):
+            return
+        if cmd == "MLSD" and args.no_mlsd:
+            self.respond('500 Command "MLSD" not understood.')
+            return
         if cmd == "STOR" and arg and arg.split("/")[-1] in args.refuse:
             self.respond("553 Refused by the test server.")
             return
@@ -39,6 +48,7 @@ class Handler(base):
 
 
 Handler.authorizer = authorizer
+Handler.auth_failed_timeout = 0  # a refused logon is answered at once
 Handler.permit_foreign_addresses = False
 if args.cert:
     Handler.certfile = args.cert

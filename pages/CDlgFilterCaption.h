@@ -1,0 +1,52 @@
+#pragma once
+// The name-template dialog of the file output pages ("Caption"): how a file is named (asked,
+// fixed or automatic) and, for automatic names, the prefix, the date and time and the running
+// number, with a sample of the name. It edits its own copy; the caller copies it back on OK.
+
+#include "capture/options/CNameTemplate.h"
+#include "platform/pack/CBCGPDialog.h"
+
+class QComboBox;
+
+constexpr UINT IDD_FILTER_CAPTION = 32368;
+
+constexpr int IDC_CAPTION_ASK = 1128;
+constexpr int IDC_CAPTION_FIXED = 418;
+constexpr int IDC_CAPTION_AUTOMATIC = 421;
+constexpr int IDC_CAPTION_FIXED_TEXT = 4345;
+constexpr int IDC_CAPTION_PREFIX = 1054;
+constexpr int IDC_CAPTION_PREFIX_TEXT = 1137;
+constexpr int IDC_CAPTION_DATETIME = 1056;
+constexpr int IDC_CAPTION_DATE = 1129;
+constexpr int IDC_CAPTION_TIME = 419;
+constexpr int IDC_CAPTION_DATE_TIME = 422;
+constexpr int IDC_CAPTION_TIME_DATE = 423;
+constexpr int IDC_CAPTION_DATE_FORMAT = 1289;
+constexpr int IDC_CAPTION_TIME_FORMAT = 26157;
+constexpr int IDC_CAPTION_NUMBER = 1055;
+constexpr int IDC_CAPTION_START = 1140;
+constexpr int IDC_CAPTION_START_SPIN = 1139;
+constexpr int IDC_CAPTION_DIGITS = 1236;
+constexpr int IDC_CAPTION_SAMPLE = 1141;
+
+// The date (time) format items: each label followed by now written in that format.
+void FillDateFormatCombo(QComboBox* combo);
+void FillTimeFormatCombo(QComboBox* combo);
+
+class CDlgFilterCaption : public CBCGPDialog
+{
+public:
+    explicit CDlgFilterCaption(CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Enables the controls the naming method uses and writes the sample.
+    void RefreshControls();
+
+    CNameTemplate m_Template;
+    int Initialized = 0;
+
+private:
+    // A control changed: take the values and, when they are good, refresh.
+    void OnChanged(bool onlyOnceInitialized);
+};

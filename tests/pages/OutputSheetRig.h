@@ -1,0 +1,162 @@
+#pragma once
+// An output sheet in a window of its own, bound to an output list, and the clicks and keys a
+// user gives its pages.
+
+#include "outputs/COutputs.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetOutput.h"
+#include "pages/ProfileSheets.h"
+#include "resources/Ids.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace outputsheetrig {
+
+class Parent : public CWnd
+{
+public:
+    Parent()
+    {
+        Attach(new QWidget);
+        GetSafeHwnd()->resize(900, 640);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == ids::WM_SHEET_DESCRIPTION) {
+            descriptions.push_back(*reinterpret_cast<const QString*>(lParam));
+            tabs.push_back(int(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<QString> descriptions;
+    std::vector<int> tabs;
+};
+
+struct Rig
+{
+    explicit Rig(std::unique_ptr<COutputs> list) : outputs(std::move(list))
+    {
+        sheet.reset(dynamic_cast<CSheetOutput*>(CreateOutputSheet(outputs.get(), &parent, 1)));
+        EXPECT_NE(sheet, nullptr);
+        parent.GetSafeHwnd()->show();
+        QApplication::processEvents();
+    }
+    CPropertyPage* Show(int page) const
+    {
+        sheet->SetActivePage(page);
+        QApplication::processEvents();
+        return sheet->GetPage(page);
+    }
+    void Press(int id) const
+    {
+        QTest::mouseClick(sheet->GetChainPanel()->GetButton(id), Qt::LeftButton);
+    }
+    void ClickEntry(int i) const
+    {
+        QListWidget* list = sheet->GetChainPanel()->GetChainList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+    }
+
+    Parent parent;
+    std::unique_ptr<COutputs> outputs;
+    std::unique_ptr<CSheetOutput> sheet;
+};
+
+template <class T>
+T* Item(CWnd* page, int id)
+{
+    return dynamic_cast<T*>(page->GetDlgItem(id));
+}
+
+inline bool Enabled(CWnd* page, int id)
+{
+    QWidget* w = page->GetDlgItem(id);
+    return w && w->isEnabled();
+}
+
+inline void Click(CWnd* page, int id)
+{
+    auto* button = Item<QAbstractButton>(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+inline void TypeInto(CWnd* page, int id, const QString& text)
+{
+    auto* edit = Item<QLineEdit>(page, id);
+    ASSERT_NE(edit, nullptr) << id;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace outputsheetrig
+
+namespace outputsheetrig {
+
+// The child of a window with this accessible name.
+template <class T>
+T* Named(QWidget* window, const QString& name)
+{
+    for (T* w : window->findChildren<T*>())
+        if (w->accessibleName() == name)
+            return w;
+    ADD_FAILURE() << "no control named " << name.toStdString();
+    return nullptr;
+}
+
+// Runs the steps, one at a time, on the modal dialog the next call opens, the way a user answers
+// it; a dialog still open ten seconds later is cancelled and the test fails, so nothing hangs.
+class OnModalDialog
+{
+public:
+    explicit OnModalDialog(std::vector<std::function<void(QWidget*)>> steps)
+        : m_steps(std::move(steps))
+    {
+        m_clock.start();
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start();
+    }
+    bool finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Tick()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (m_clock.elapsed() > 10000) {
+            m_timer.stop();
+            ADD_FAILURE() << "the dialog was still open after ten seconds";
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        if (!dialog || finished())
+            return;
+        // One step per tick: a step that opens a message box returns before the next runs.
+        m_steps[m_next++](dialog);
+    }
+
+    std::vector<std::function<void(QWidget*)>> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+} // namespace outputsheetrig

@@ -231,6 +231,8 @@ TEST_F(FtpBrowse, TheChosenFolderGoesIntoThePageAndTheSelectedEntry)
             } else if (stage == 1 && Child(Child(rootItem, "incoming"), "a")) {
                 QTreeWidgetItem* folder = Child(rootItem, "incoming");
                 incoming = Children(folder);
+                if (mlsd)
+                    SaveScreenshot(dlg, "FtpBrowseDialog.png");
                 QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                                   tree->visualItemRect(Child(folder, "a")).center());
                 ClickButton(dlg, "OK");

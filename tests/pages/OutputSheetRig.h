@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +110,17 @@ inline void TypeInto(CWnd* page, int id, const QString& text)
 } // namespace outputsheetrig
 
 namespace outputsheetrig {
+
+// Writes a picture of the window to $QUORVEX_ARTIFACT_DIR (else the build tree) for a person to
+// look at.
+inline void SaveScreenshot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                            : QDir::currentPath();
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window->grab().save(dir + "/" + name)) << name.toStdString();
+}
 
 // The child of a window with this accessible name.
 template <class T>

@@ -346,6 +346,7 @@ TEST(OutputPages, TheOptionButtonEditsTheNameTemplateInTheCaptionDialog)
                 QTest::keyClick(digits, Qt::Key_Down);
             EXPECT_EQ(digits->currentText(), "4");
             EXPECT_TRUE(Named<QLineEdit>(d, "Sample:")->text().contains("shot"));
+            SaveScreenshot(d, "CaptionDialog.png");
         },
         [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
     };
@@ -414,7 +415,10 @@ TEST(OutputPages, ANewSetIsAskedForAndOffered)
     {
         OnModalDialog create({
             [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
-            [](QWidget* d) { QTest::keyClicks(Named<QLineEdit>(d, "Title:"), "Holiday"); },
+            [](QWidget* d) {
+                QTest::keyClicks(Named<QLineEdit>(d, "Title:"), "Holiday");
+                SaveScreenshot(d, "CreateSetDialog.png");
+            },
             [](QWidget* d) { QTest::mouseClick(Named<QPushButton>(d, "OK"), Qt::LeftButton); },
         });
         chooseNewSet();

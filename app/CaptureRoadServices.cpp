@@ -7,6 +7,8 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
+#include "engine/CWndRecord.h"
+#include "recorder/CDlgRecordScreen.h"
 #include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
 
@@ -88,6 +90,8 @@ void RegisterCaptureServices(CQuorvexApp& app)
     services.playShutterSound = PlaySnapshot;
     SetCaptureServices(services);
     RegisterWindowPaste();
-    // Video profiles record through the recorder; its window comes with the recorder window.
+    // Video profiles record through the recorder, driven by its window.
     InstallRecorder();
+    SetRecorderWindowHook(RunRecordScreenWindow);
+    SetRecordFramePicker(PickRecordFrameOnScreen);
 }

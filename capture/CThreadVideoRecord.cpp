@@ -26,6 +26,12 @@ void CThreadVideoRecord::PostToOwner(intptr_t wParam, intptr_t lParam)
         m_param(WM_RECORD_PROGRESS, wParam, lParam);
 }
 
+void CThreadVideoRecord::ResumeFromPause()
+{
+    PauseRequested.store(0);
+    Resume();
+}
+
 int CThreadVideoRecord::Run()
 {
     if (!m_recorder)
@@ -47,11 +53,15 @@ int CThreadVideoRecord::Run()
             PostToOwner(kStopped, 0);
             return 0;
         }
-        if (PauseRequested.load() || m_recorder->IsRecorderPaused() == 1) {
-            // The run event is reset before the notice goes out, so a Resume that answers the
-            // notice at once is not lost.
-            PauseRequested.store(0);
-            m_runEvent.Reset();
+        // The run event is cleared before the request is taken: a resume after the taking
+        // (even before the notice) wakes the wait, one before it withdraws the request.
+        m_runEvent.Reset();
+        if (PauseRequested.exchange(0) || m_recorder->IsRecorderPaused() == 1) {
+            // A stop that came since the test above set the run event now cleared.
+            if (m_stopEvent.Test()) {
+                PostToOwner(kStopped, 0);
+                return 0;
+            }
             PostToOwner(kPaused, 0);
             m_runEvent.Wait();
             m_recorder->WriteFrame(0);

@@ -36,6 +36,9 @@ public:
 
     // Set by the recorder to pause after the current frame; cleared by the thread.
     std::atomic<int> PauseRequested{0};
+    // Ends a pause: a request the thread has not taken yet is withdrawn (it records on), and a
+    // thread that paused, or is about to, is woken.
+    void ResumeFromPause();
 
 protected:
     int Run() override;

@@ -79,6 +79,7 @@ int CVideoRecorder::IsRecorderPaused() const
 bool CVideoRecorder::AreaRect(RECT& rc) const
 {
     if (!m_area.window) {
+        std::lock_guard<std::mutex> guard(m_areaLock);
         rc = m_area.rect;
         return true;
     }
@@ -104,9 +105,18 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
     return TRUE;
 }
 
+void CVideoRecorder::MoveArea(const RECT& rc)
+{
+    std::lock_guard<std::mutex> guard(m_areaLock);
+    m_area.rect = rc;
+}
+
 BOOL CVideoRecorder::PrepareFrameResources(const RecordArea& area)
 {
-    m_area = area;
+    {
+        std::lock_guard<std::mutex> guard(m_areaLock);
+        m_area = area;
+    }
     RECT rc;
     if (!AreaRect(rc))
         return FALSE;
@@ -153,7 +163,10 @@ void CVideoRecorder::ReleaseFrameResources()
     m_frameDC.reset();
     m_frameBitmap.reset();
     m_frame = FCObjImage();
-    m_area = RecordArea();
+    {
+        std::lock_guard<std::mutex> guard(m_areaLock);
+        m_area = RecordArea();
+    }
     m_profile.CursorHighlight.Release();
     m_profile.LeftClickHighlight.Release();
     m_profile.RightClickHighlight.Release();
@@ -214,7 +227,7 @@ BOOL CVideoRecorder::ResumeRecording()
         m_waveIn->Resume();
     if (!m_thread || !m_thread->IsRunning())
         return FALSE;
-    m_thread->Resume();
+    m_thread->ResumeFromPause();
     return TRUE;
 }
 

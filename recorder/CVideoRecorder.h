@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class CDC;
 class CVideoCapture;
@@ -71,6 +72,11 @@ public:
     void OnLeftClick();
     void OnRightClick();
 
+    CVideoCapture& GetProfile() const { return m_profile; }
+    // Moves a fixed area (one without a window) while recording, as the record frame moves; the
+    // frame keeps its size and a new size is stretched into it.
+    void MoveArea(const RECT& rc);
+
     QString GetAviPath() const { return m_folder + "/" + m_aviName; }
     QString GetWavPath() const { return m_folder + "/" + m_wavName; }
     bool HasSound() const { return m_waveIn != nullptr; }
@@ -95,6 +101,7 @@ private:
     IRecorderClock* m_clock;
 
     RecordArea m_area;
+    mutable std::mutex m_areaLock; // the area's rectangle: moved by the UI thread, read by the record thread
     bool m_prepared = false;
     FCObjImage m_frame;
     std::unique_ptr<Gdiplus::Bitmap> m_frameBitmap;

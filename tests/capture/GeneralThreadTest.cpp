@@ -4,7 +4,10 @@
 
 #include "capture/CThreadVideoRecord.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +44,17 @@ public:
             return false;
         });
     }
+    // The same, failing after 30 s instead of waiting for ever.
+    [[nodiscard]] bool WaitFor(UINT msg, intptr_t w, std::chrono::seconds most)
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_changed.wait_for(g, most, [&] {
+            for (const Message& m : m_messages)
+                if (m.msg == msg && m.w == w)
+                    return true;
+            return false;
+        });
+    }
     std::vector<Message> Messages()
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -64,6 +78,8 @@ public:
     int GrabFrame() override
     {
         const int n = ++frames;
+        if (onFrame)
+            onFrame(n);
         return failAt != 0 && n >= failAt ? 0 : 1;
     }
     int WriteFrame(int flag) override
@@ -75,6 +91,8 @@ public:
     std::atomic<int> frames{0};
     std::atomic<int> clockRestarts{0};
     int failAt = 0;
+    // Runs on the thread inside each grab (the frame's number).
+    std::function<void(int)> onFrame;
 };
 
 // A unit that counts its runs and ends the thread when told.
@@ -158,6 +176,36 @@ TEST(RecordThread, PauseAndResumeRestartTheFrameClock)
     window.WaitFor(WM_RECORD_PROGRESS, 7);
     EXPECT_EQ(recorder.clockRestarts.load(), 1);
     EXPECT_GT(recorder.frames.load(), framesAtPause);
+    t.Stop();
+}
+
+// A pause and a resume that both come while a frame is being grabbed: the resume withdraws the
+// request and recording goes on. A pause taken first and then resumed wakes the thread.
+TEST(RecordThread, AResumeBeforeThePauseIsTakenIsNotLost)
+{
+    Mailbox window;
+    FakeRecorder recorder;
+    CThreadVideoRecord t;
+    recorder.onFrame = [&](int n) {
+        if (n == 2) {
+            t.PauseRequested = 1;
+            t.ResumeFromPause();
+        }
+    };
+    t.Init(&recorder, window.Poster(), window.Poster());
+    t.Start();
+    ASSERT_TRUE(window.WaitFor(WM_RECORD_PROGRESS, 7, std::chrono::seconds(30)));
+    EXPECT_GE(recorder.frames.load(), 3);
+    for (const auto& m : window.Messages())
+        EXPECT_NE(m.w, -2) << "no pause was taken";
+
+    t.PauseRequested = 1;
+    ASSERT_TRUE(window.WaitFor(WM_RECORD_PROGRESS, -2, std::chrono::seconds(30)));
+    const int framesAtPause = recorder.frames.load();
+    t.ResumeFromPause();
+    for (int i = 0; i < 3000 && recorder.frames.load() <= framesAtPause + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(recorder.frames.load(), framesAtPause + 2) << "the resumed thread records again";
     t.Stop();
 }
 

@@ -1,0 +1,337 @@
+// The recorder window as a user drives it, on the test's own X server: the buttons follow the
+// state table through start, pause, resume and stop, the recording lands rounded to 4 pixels with
+// the screen under the frame, the screen saver is off only while it runs; the record thread's
+// notices, the recorder hotkeys (real key presses), AutoPan and a display change.
+
+#include "capture/CVideoCapture.h"
+#include "capture/options/CCursorOptions.h"
+#include "engine/X11HotkeyRegistrar.h"
+#include "platform/pack/CBCGPButton.h"
+#include "platform/x11/X11ScreenSaver.h"
+#include "recorder/CDlgRecordScreen.h"
+#include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderIds.h"
+#include "recorder/VideoCaptureRun.h"
+#include "settings/CommonSettings.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/platform/MediaTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+// Xlib last: its macros clash with Qt's names.
+#include "tests/common/XTestWindows.h"
+
+#include <X11/keysym.h>
+
+using namespace recorderids;
+
+namespace {
+
+constexpr int kX = 120, kY = 90;
+constexpr uint8_t kTag = 0x5A;
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                            : QDir::currentPath();
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+// Runs the window modally while the steps run one after the other: each is polled from the
+// window's own event loop until it returns true. A window still open a minute later is cancelled
+// and the test fails, so no step waits for ever.
+int RunWithSteps(CDlgRecordScreen& dialog, std::vector<std::function<bool()>> steps)
+{
+    size_t next = 0;
+    bool running = false; // a step that opens a menu or a window runs the event loop itself
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!dialog.GetSafeHwnd())
+            return;
+        if (clock.elapsed() > 60000) {
+            ticker.stop();
+            ADD_FAILURE() << "step " << next << " did not come within a minute";
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        if (running || next >= steps.size())
+            return;
+        running = true;
+        if (steps[next]())
+            ++next;
+        running = false;
+    });
+    ticker.start();
+    const int result = int(dialog.DoModal());
+    ticker.stop();
+    EXPECT_EQ(next, steps.size()) << "the window closed before every step ran";
+    return result;
+}
+
+QAbstractButton* Button(CDlgRecordScreen& dialog, UINT id)
+{
+    return qobject_cast<QAbstractButton*>(dialog.GetDlgItem(int(id)));
+}
+
+void Click(CDlgRecordScreen& dialog, UINT id)
+{
+    QAbstractButton* b = Button(dialog, id);
+    ASSERT_NE(b, nullptr) << id;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+
+int Number(CDlgRecordScreen& dialog, UINT id)
+{
+    auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(int(id)));
+    return label ? label->text().toInt() : -1;
+}
+
+// The enabling table: Start, Pause, Stop, Zoom, Size, the two size edits, Hotkeys, schedule and
+// AutoPan, in each state.
+void ExpectEnabledFor(CDlgRecordScreen& dialog, int state)
+{
+    struct Row
+    {
+        UINT id;
+        bool ready, recording, paused;
+    };
+    static const Row kRows[] = {
+        {IDC_START, true, false, true},        {IDC_PAUSE, false, true, false},
+        {IDOK, false, true, true},             {IDC_ZOOM_BUTTON, false, true, true},
+        {IDC_SIZE_BUTTON, true, false, false}, {IDC_BASE_WIDTH, true, false, false},
+        {IDC_BASE_HEIGHT, true, false, false}, {IDC_HOTKEYS, true, false, false},
+        {IDC_SCHEDULE, true, false, false},    {IDC_AUTOPAN_BUTTON, true, true, true},
+        {IDCANCEL, true, true, true},
+    };
+    for (const Row& row : kRows) {
+        QWidget* w = dialog.GetDlgItem(int(row.id));
+        ASSERT_NE(w, nullptr) << row.id;
+        const bool expected = state == CDlgRecordScreen::Ready       ? row.ready
+                              : state == CDlgRecordScreen::Recording ? row.recording
+                                                                     : row.paused;
+        EXPECT_EQ(w->isEnabled(), expected) << "control " << row.id << " in state " << state;
+    }
+}
+
+class RecordScreenWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetHotkeyRegistrar(&registrar);
+        profile.IncludeAudio = 0;
+        profile.VideoDevice.AutoConfigure = 0;
+        profile.VideoDevice.Compressor.fccHandler = kHandlerDIB;
+        profile.VideoDevice.FrameRate = 10;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        x.WarpPointer(1900, 1060);
+    }
+    void TearDown() override { SetHotkeyRegistrar(nullptr); }
+
+    X11HotkeyRegistrar registrar;
+    xtest::Connection x;
+    CVideoCapture profile;
+    QString folder = GetVideoCaptureFolder();
+    testsupport::AnswerPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(RecordScreenWindow, StartPauseResumeStopFollowTheTableAndKeepARecordingRoundedTo4Pixels)
+{
+    // 643 x 481 with 4Pixels records 640 x 480 of the patterned window under the frame.
+    xtest::WindowSpec spec = xtest::Spec(kX, kY, 643, 481);
+    spec.tag = kTag;
+    spec.overrideRedirect = true;
+    x.Create(spec);
+    ASSERT_TRUE(x11::SetScreenSaverActive(true));
+    ASSERT_TRUE(x11::IsScreenSaverActive());
+
+    CVideoRecorder recorder(profile, folder, "window.avi", "window.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{kX, kY, kX + 643, kY + 481});
+    bool screenSaverOffWhileRecording = false;
+    int framesAtPause = 0;
+    const int result = RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             ExpectEnabledFor(dialog, CDlgRecordScreen::Ready);
+             EXPECT_EQ(dialog.m_nBaseWidth, 643);
+             EXPECT_EQ(dialog.m_nBaseHeight, 481);
+             // The frame's ring lies just outside the rectangle.
+             const QRect ring = dialog.GetRecordFrame().GetSafeHwnd()->geometry();
+             EXPECT_EQ(ring, QRect(kX - 3, kY - 3, 643 + 6, 481 + 6));
+             EXPECT_EQ(dialog.GetRecordFrame().GetState(), 0u);
+             Click(dialog, IDC_START);
+             return true;
+         },
+         [&] {
+             if (Number(dialog, IDC_FRAMES) < 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             ExpectEnabledFor(dialog, CDlgRecordScreen::Recording);
+             EXPECT_EQ(dialog.GetRecordFrame().GetState(), 2u);
+             EXPECT_EQ(dialog.m_nBaseWidth, 640);
+             EXPECT_EQ(dialog.m_nBaseHeight, 480);
+             EXPECT_EQ(Button(dialog, IDC_START)->text(), "Resume");
+             screenSaverOffWhileRecording = !x11::IsScreenSaverActive();
+             dialog.GetSafeHwnd()->grab().save(ArtifactPath("recorder-window.png"));
+             Click(dialog, IDC_PAUSE);
+             return true;
+         },
+         [&] {
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Paused);
+             ExpectEnabledFor(dialog, CDlgRecordScreen::Paused);
+             EXPECT_EQ(dialog.GetRecordFrame().GetState(), 3u);
+             framesAtPause = recorder.GetFrameIndex();
+             Click(dialog, IDC_START);
+             return true;
+         },
+         [&] {
+             // Resumed: frames come again.
+             if (recorder.GetFrameIndex() < framesAtPause + 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             Click(dialog, IDOK);
+             return true;
+         }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(screenSaverOffWhileRecording);
+    EXPECT_TRUE(x11::IsScreenSaverActive()) << "the screen saver is on again";
+    EXPECT_FALSE(dialog.GetTrayIcon().IsShown());
+
+    const QString path = folder + "/window.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], "640");
+    EXPECT_EQ(probe["v.height"], "480");
+    EXPECT_GE(probe["v.nb_read_packets"].toInt(), 6);
+    const QByteArray first = mediatest::FirstFrameBGR(path);
+    ASSERT_EQ(first.size(), 640 * 480 * 3);
+    int wrong = 0;
+    for (int py = 0; py < 480; py += 7)
+        for (int px = 0; px < 640; px += 7) {
+            const auto* p = reinterpret_cast<const uchar*>(first.constData()) + (py * 640 + px) * 3;
+            wrong += (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) !=
+                     xtest::Pattern(px, py, kTag);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
+{
+    // Single-frame mode: the record thread pauses after every frame and says so (-2).
+    profile.VideoDevice.FrameRate = 5;
+    profile.VideoDevice.CaptureMode = 1;
+    CVideoRecorder recorder(profile, folder, "notices.avi", "notices.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{100, 100, 500, 400});
+    int pausedAt = -1;
+    const auto send = [&](intptr_t w, intptr_t l) {
+        dialog.SendMessage(WM_RECORD_PROGRESS, WPARAM(w), LPARAM(l));
+    };
+    const int result = RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             // AutoPan (WM_USER + 200) before any choice follows at once; each choice has its
+             // period.
+             ::PostMessage(dialog.GetSafeHwnd(), WM_APPLY_AUTOPAN, 0, 0);
+             return true;
+         },
+         [&] {
+             if (dialog.GetAutoPanSpeed() != 1)
+                 return false;
+             dialog.GetMenuButton(IDC_AUTOPAN_BUTTON)->ChooseCommand(ID_AUTOPAN_SLOW);
+             EXPECT_EQ(dialog.GetAutoPanSpeed(), 901);
+             dialog.GetMenuButton(IDC_AUTOPAN_BUTTON)->ChooseCommand(ID_AUTOPAN_OFF);
+             EXPECT_EQ(dialog.GetAutoPanSpeed(), 0);
+             // A screen narrower and lower than the base size clips it.
+             dialog.OnDisplayChange(320, 200);
+             EXPECT_EQ(dialog.m_nBaseWidth, 320);
+             EXPECT_EQ(dialog.m_nBaseHeight, 200);
+             // Control+Shift+F9 starts.
+             x.Chord(XK_F9);
+             return true;
+         },
+         [&] {
+             if (dialog.GetState() != CDlgRecordScreen::Paused)
+                 return false;
+             pausedAt = recorder.GetFrameIndex();
+             EXPECT_GE(pausedAt, 0);
+             ExpectEnabledFor(dialog, CDlgRecordScreen::Paused);
+             // The statistics: at 5 fps the frame of index 24 is the 25th and lies 4 s in.
+             send(3, 24);
+             EXPECT_EQ(Number(dialog, IDC_FRAMES), 25);
+             EXPECT_EQ(Number(dialog, IDC_DROPPED), 3);
+             EXPECT_EQ(Number(dialog, IDC_MINUTES), 0);
+             EXPECT_EQ(Number(dialog, IDC_SECONDS), 4);
+             send(0, 749);
+             EXPECT_EQ(Number(dialog, IDC_MINUTES), 2);
+             EXPECT_EQ(Number(dialog, IDC_SECONDS), 29);
+             // Control+Shift+F9 resumes for one more frame.
+             x.Chord(XK_F9);
+             return true;
+         },
+         [&] {
+             if (recorder.GetFrameIndex() <= pausedAt || dialog.GetState() != CDlgRecordScreen::Paused)
+                 return false;
+             // A failed grab (-1) discards the recording.
+             ::PostMessage(dialog.GetSafeHwnd(), WM_RECORD_PROGRESS, WPARAM(-1), 0);
+             return true;
+         }});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(RecordScreenWindow, HiddenWhileRecordingWithoutTrayAndTheHotkeysStillReachIt)
+{
+    // Start value 2: the window and the tray icon go while recording; F9 pauses and shows it
+    // again, F10 stops and keeps the recording.
+    profile.Start = 2;
+    CVideoRecorder recorder(profile, folder, "hidden.avi", "hidden.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{300, 200, 460, 320});
+    const int result = RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             Click(dialog, IDC_START);
+             return true;
+         },
+         [&] {
+             if (recorder.GetFrameIndex() < 2)
+                 return false;
+             EXPECT_FALSE(dialog.GetSafeHwnd()->isVisible());
+             EXPECT_FALSE(dialog.GetTrayIcon().IsShown());
+             x.Chord(XK_F9);
+             return true;
+         },
+         [&] {
+             if (dialog.GetState() != CDlgRecordScreen::Paused)
+                 return false;
+             EXPECT_TRUE(dialog.GetSafeHwnd()->isVisible());
+             x.Chord(XK_F10);
+             return true;
+         }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(mediatest::Probe(folder + "/hidden.avi")["v.width"], "160");
+}

@@ -110,10 +110,15 @@ public:
         m_interrupted = false;
         return m_pcm && snd_pcm_prepare(m_pcm) >= 0 && snd_pcm_start(m_pcm) >= 0;
     }
+    // Capture stops but keeps what it recorded for the reader (a drop would throw away what
+    // the reader had not fetched yet, up to the buffer's half second).
     bool Pause() override
     {
         m_paused = true;
-        return !m_pcm || snd_pcm_drop(m_pcm) >= 0;
+        if (!m_pcm)
+            return true;
+        const int rc = snd_pcm_drain(m_pcm);
+        return rc >= 0 || rc == -EAGAIN;
     }
     bool Resume() override
     {
@@ -124,19 +129,28 @@ public:
     int Read(BYTE* data, int bytes) override
     {
         int got = 0;
-        while (got < bytes && !m_interrupted) {
-            if (m_paused || !m_pcm) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
+        bool draining = false;
+        while (got < bytes) {
+            if (!m_pcm)
+                break;
+            if (m_interrupted && !draining) {
+                // Stop capturing, then hand out what the device still holds.
+                draining = true;
+                snd_pcm_drain(m_pcm);
             }
-            snd_pcm_wait(m_pcm, 50);
+            if (!draining && !m_paused)
+                snd_pcm_wait(m_pcm, 50);
             const snd_pcm_sframes_t frames =
                 snd_pcm_readi(m_pcm, data + got, snd_pcm_uframes_t((bytes - got) / m_frameBytes));
-            if (frames == -EAGAIN)
-                continue;
-            if (frames < 0) {
+            if (frames == 0 || frames == -EAGAIN || (frames < 0 && (m_paused || draining))) {
+                // Nothing more for now: the end of what a stop or a pause left.
+                if (draining)
+                    break;
                 if (m_paused)
-                    continue;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            if (frames < 0) {
                 // An overrun loses a little sound; anything else ends the recording.
                 if (snd_pcm_recover(m_pcm, int(frames), 1) < 0 || snd_pcm_start(m_pcm) < 0) {
                     qCWarning(lcWave) << "capture failed:" << snd_strerror(int(frames));
@@ -248,13 +262,18 @@ bool CWaveIn::Start(int bufferSize)
 void CWaveIn::Worker()
 {
     std::vector<BYTE> period(static_cast<size_t>(m_bufferSize));
-    while (!m_stopping) {
+    for (;;) {
+        // After a stop the source only empties what it holds: read on until it is empty, so a
+        // worker that lagged behind (a busy machine) loses nothing that was recorded.
         const int got = m_source->Read(period.data(), m_bufferSize);
         if (got < 0)
             break;
         const int count = got / m_wave.nBlockAlign;
-        if (count == 0)
+        if (count == 0) {
+            if (m_stopping)
+                break;
             continue;
+        }
         std::lock_guard<std::mutex> guard(m_lock);
         m_buffers.emplace_back();
         m_buffers.back().Allocate(count, m_wave.nBlockAlign);

@@ -26,9 +26,10 @@ public:
     virtual bool Start() = 0;
     virtual bool Pause() = 0;
     virtual bool Resume() = 0;
-    // Blocks until bytes were read, or until interrupted; the count read, -1 on a device error.
+    // Blocks until bytes were read; the count read, -1 on a device error. Once interrupted it
+    // no longer waits: it hands out what was recorded up to then, and 0 when nothing is left.
     virtual int Read(BYTE* data, int bytes) = 0;
-    // Makes a blocked Read return what it has.
+    // Ends the recording: a blocked Read returns, and later ones only empty what is left.
     virtual void Interrupt() = 0;
     virtual void Close() = 0;
 };
@@ -67,7 +68,7 @@ public:
     bool Start(int bufferSize);
     bool Pause();
     bool Resume();
-    // Ends the worker; what it read so far is kept.
+    // Ends the worker once it has read everything recorded up to now; all of it is kept.
     bool Stop();
     bool Close();
     // The buffers joined, in order.

@@ -420,6 +420,63 @@ TEST(WaveInTest, JoinsThePeriodsInOrder)
     SetPcmSourceMaker({});
 }
 
+namespace {
+
+// A device that recorded 3.5 periods which the worker, held up (a busy machine), had not read
+// when the recording stopped: a read waits until the stop, then hands out what the device holds.
+class LaggingSource : public IPcmSource
+{
+public:
+    bool IsFormatSupported(int, const CWave& f) override { return f.wBitsPerSample == 16; }
+    bool Open(int, const CWave&) override { return true; }
+    bool Start() override { return true; }
+    bool Pause() override { return true; }
+    bool Resume() override { return true; }
+    int Read(BYTE* data, int bytes) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_interrupted; }))
+            ADD_FAILURE() << "the recording was never stopped";
+        const int n = std::min(bytes, m_held);
+        std::memset(data, 2, size_t(n));
+        m_held -= n;
+        return n;
+    }
+    void Interrupt() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_interrupted = true;
+        m_changed.notify_all();
+    }
+    void Close() override {}
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_held = 3 * 4096 + 1000;
+    bool m_interrupted = false;
+};
+
+} // namespace
+
+TEST(WaveInTest, AStopKeepsWhatTheDeviceHeldForALaggingWorker)
+{
+    SetPcmSourceMaker([] { return std::make_unique<LaggingSource>(); });
+    CWave format;
+    format.SetFormat(1, 8000, 16);
+    CWaveIn in;
+    in.SetFormat(format);
+    ASSERT_TRUE(in.Open());
+    ASSERT_TRUE(in.Start(4096));
+    ASSERT_TRUE(in.Close());
+    CWave recorded;
+    in.GetRecording(recorded);
+    // 3 x 2048 + 500 samples of 2 bytes: everything the device held.
+    EXPECT_EQ(recorded.GetNumSamples(), 3 * 2048 + 500);
+    EXPECT_EQ(in.GetBufferCount(), 4);
+    SetPcmSourceMaker({});
+}
+
 // ALSA's "null" device takes the default format and records silence.
 TEST(WaveInTest, AlsaNullDeviceRecordsSilence)
 {

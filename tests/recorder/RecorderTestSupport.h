@@ -10,6 +10,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -113,9 +114,14 @@ public:
     bool Resume() override { return true; }
     int Read(BYTE* data, int bytes) override
     {
-        const int frames = bytes / 2 / m_channels;
-        if (!m_clock.WaitUntil(m_start + double(m_done + frames) / m_rate, m_interrupted))
-            return 0;
+        int frames = bytes / 2 / m_channels;
+        if (!m_clock.WaitUntil(m_start + double(m_done + frames) / m_rate, m_interrupted)) {
+            // Stopped: what was recorded up to now, without waiting.
+            const qint64 recorded = qint64((m_clock.Now() - m_start) * m_rate);
+            frames = int(std::clamp<qint64>(recorded - m_done, 0, frames));
+            if (frames == 0)
+                return 0;
+        }
         for (int i = 0; i < frames; ++i) {
             const auto v = qint16(8000 * std::sin(2 * M_PI * 440 * double(m_done + i) / m_rate));
             for (int c = 0; c < m_channels; ++c)

@@ -330,9 +330,9 @@ TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
     EXPECT_EQ(probe["a.codec_name"], "pcm_s16le");
     EXPECT_EQ(probe["a.sample_rate"], "8000");
     EXPECT_EQ(probe["a.channels"], "1");
-    // The sound comes in whole periods of 4096 bytes (0.256 s), read by a worker of its own:
-    // within two periods of the video.
-    EXPECT_NEAR(mediatest::AudioSeconds(r.folder + "/sound.avi", 8000, 1), videoSeconds, 0.52);
+    // The sound runs until the stop and is kept whole, however far behind its worker was (a
+    // busy machine): the video's last frame period (0.2 s) is all it may lack.
+    EXPECT_NEAR(mediatest::AudioSeconds(r.folder + "/sound.avi", 8000, 1), videoSeconds, 0.21);
     SetPcmSourceMaker({});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
 #include "engine/CWndRecord.h"
+#include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
@@ -94,4 +95,5 @@ void RegisterCaptureServices(CQuorvexApp& app)
     InstallRecorder();
     SetRecorderWindowHook(RunRecordScreenWindow);
     SetRecordFramePicker(PickRecordFrameOnScreen);
+    SetOutputSheetOpener(OpenOutputSheet);
 }

@@ -8,6 +8,8 @@
 #include "outputs/CMailOptions.h"
 #include "outputs/COutput.h"
 #include "outputs/COutputs.h"
+#include "pages/CSheetQuorvex.h"
+#include "pages/ProfileSheets.h"
 #include "platform/base/Ask.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
@@ -65,6 +67,12 @@ void SetOutputSheetOpener(OutputSheetOpener opener)
 {
     std::lock_guard<std::mutex> guard(g_sheetLock);
     g_sheetOpener = std::move(opener);
+}
+
+bool OpenOutputSheet(COutputs& outputs, CWnd* parent)
+{
+    std::unique_ptr<CSheetQuorvex> sheet(CreateOutputSheet(&outputs, parent, 0));
+    return sheet && sheet->DoModal() == IDOK;
 }
 
 CDlgPreviewVideo::CDlgPreviewVideo(COutputs* outputs, const QString& path, CWnd* pParentWnd)

@@ -1,7 +1,7 @@
 // Recording as a user does it in the program's capture window, under a window manager: the Video
 // mode button, then Capture opens the recorder window with its frame around the profile's area;
-// Start records, Stop ends it, the preview plays the recording, and the AVI file of the area
-// stays in the capture folder.
+// Start records, Stop ends it, the preview plays the recording and opens the output sheet, and
+// the AVI file of the area stays in the capture folder.
 
 #include "captor/CCaptorMainFrame.h"
 #include "captor/CCaptorView.h"
@@ -10,6 +10,7 @@
 #include "capture/CVideoCapture.h"
 #include "capture/InputOptions.h"
 #include "capture/options/CCursorOptions.h"
+#include "pages/CSheetQuorvex.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/RecorderIds.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -32,6 +34,8 @@
 #include <QVideoWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
@@ -127,7 +131,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     // The user's steps, polled from whichever window's loop runs; each acts once its window is
     // there. Everything still open after 90 s is closed and the test fails.
     int step = 0;
-    bool busy = false, previewShowedAFrame = false;
+    bool busy = false, previewShowedAFrame = false, sheetOpened = false;
     QRect ring;
     QElapsedTimer clock;
     clock.start();
@@ -171,6 +175,21 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
         } else if (step == 3) {
             auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video");
             if (preview && (previewShowedAFrame || !preview->GetPlayerMessage().isEmpty())) {
+                // "Output Options..." opens the profile's output sheet; cancelled here.
+                QWidget* options = preview->GetDlgItem(int(recorderids::IDC_OUTPUT_OPTIONS));
+                EXPECT_TRUE(options->isEnabled());
+                std::function<void(int)> closeSheet = [&](int tries) {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal && dynamic_cast<CSheetQuorvex*>(CWnd::FromHandle(modal))) {
+                        sheetOpened = true;
+                        if (auto* sheet = qobject_cast<QDialog*>(modal))
+                            sheet->reject();
+                    } else if (tries < 500) {
+                        QTimer::singleShot(20, [&closeSheet, tries] { closeSheet(tries + 1); });
+                    }
+                };
+                QTimer::singleShot(20, [&closeSheet] { closeSheet(0); });
+                Click(options);
                 Click(preview->GetDlgItem(IDCANCEL));
                 step = 4;
             }
@@ -184,6 +203,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     EXPECT_EQ(step, 4);
     EXPECT_EQ(ring, QRect(kX - 3, kY - 3, kW + 6, kH + 6)) << "the record frame around the area";
     EXPECT_TRUE(previewShowedAFrame) << "the preview played the recording";
+    EXPECT_TRUE(sheetOpened) << "Output Options... opened the output sheet";
     for (const PromptRequest& r : prompts.asked)
         EXPECT_EQ(r.text, LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE)) << "only the preview's question";
 

@@ -1,10 +1,12 @@
 #include "app/CQuorvexApp.h"
 
 #include "captor/CCaptorMainFrame.h"
+#include "captor/CPagePainterUndo.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CPainterMainFrame.h"
+#include "editor/PainterOptions.h"
 #include "app/CaptureRoadServices.h"
 #include "app/Ids.h"
 #include "app/TransferProgressWindows.h"
@@ -18,6 +20,7 @@
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
+#include "platform/pack/CBCGPPropertySheet.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
@@ -25,9 +28,11 @@
 #include "settings/CPath.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cstring>
@@ -42,6 +47,28 @@ const char* const kValueTempPath = "TempPath";
 const char* const kAppId = "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
 const char* const kAppIdText = "Quorvex";
 const char* const kAppIdExe = "Quorvex.EXE";
+
+constexpr UINT IDS_PAINTER_SETTING = 219;
+
+// The image editor's options: its "General" page alone, in a sheet without an Apply button.
+bool RunPainterOptionsSheet(PainterOptions& options, CWnd* owner)
+{
+    CBCGPPropertySheet sheet(LoadStringText(IDS_PAINTER_SETTING), owner);
+    CPagePainterUndo page;
+    page.m_background = options.background;
+    page.m_second = options.largeImage;
+    page.m_nUndoLevel = options.undoLevel;
+    sheet.AddPage(&page);
+    sheet.Create();
+    if (QWidget* window = sheet.GetSafeHwnd())
+        if (auto* box = window->findChild<QDialogButtonBox*>())
+            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
+                apply->hide();
+    if (sheet.DoModal() != IDOK)
+        return false;
+    options = {page.m_background, page.m_second, page.m_nUndoLevel};
+    return true;
+}
 
 } // namespace
 
@@ -105,6 +132,7 @@ BOOL CQuorvexApp::InitInstance()
     SetHotkeyRegistrar(&hotkeyRegistrar);
     CreatePreviewPenFromProfile();
     RegisterCaptureServices(*this);
+    SetPainterOptionsSheet(&RunPainterOptionsSheet);
     SelectSettingsSection(SECTION_APPLICATION);
     readLookSettings();
     if (!createTemplates())

@@ -4,6 +4,7 @@
 #include "canvas/FCCmdImgEffect.h"
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCCmdSelection.h"
+#include "controls/CImageFileDlg.h"
 #include "capture/options/CaptureResult.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
@@ -18,6 +19,7 @@
 #include "imaging/FCPixelFill.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "pages/ProfileSheets.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -49,6 +51,7 @@ constexpr UINT ID_SHAPE_TO_SELECTION = 33026;
 constexpr UINT ID_FULL_SCREEN = 32872;
 constexpr UINT ID_COPY_TO = 33054;
 constexpr UINT ID_MOVE_TO = 33055;
+constexpr int kStampToolKind = 23;
 
 // The folder prompts' titles, after the commands' labels (the program had none).
 constexpr const char* kCopyToTitle = "Copy File to Folder";
@@ -158,6 +161,10 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateEnabled)
+    ON_COMMAND(ID_OUTPUT_OPTIONS, OnOutputOptions)
+    ON_UPDATE_COMMAND_UI(ID_OUTPUT_OPTIONS, OnUpdateEnabled)
+    ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_IMAGE_FILE, OnUpdateNeedsView)
     ON_COMMAND(ID_SHAPE_TO_IMAGE, OnShapeToImage)
     ON_COMMAND(ID_SHAPE_TO_SELECTION, OnShapeToSelection)
     ON_UPDATE_COMMAND_UI(ID_SHAPE_TO_IMAGE, OnUpdateNeedsShape)
@@ -199,6 +206,11 @@ void CPainterCommands::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
 void CPainterCommands::OnUpdateEnabled(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(Doc() != nullptr);
+}
+
+void CPainterCommands::OnUpdateNeedsView(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(Doc() && View());
 }
 
 void CPainterCommands::OnUpdateDisabled(CCmdUI* pCmdUI)
@@ -425,6 +437,26 @@ bool CPainterCommands::OnOneClickOutput(UINT nID)
         result.Image = &flat;
     result.Files << path;
     return output->Output(result) != 0;
+}
+
+void CPainterCommands::OnOutputOptions()
+{
+    if (CPainterDoc* doc = Doc())
+        EditCaptureOutputs(&doc->GetOutputs());
+}
+
+// --- inserting a picture --------------------------------------------------------------------------
+
+void CPainterCommands::OnInsertImageFile()
+{
+    CPainterView* view = View();
+    if (!Doc() || !view)
+        return;
+    QString path;
+    if (!PromptImageFileName(path, 0, TRUE) || path.isEmpty())
+        return;
+    view->SelectTool(kStampToolKind);
+    view->OnInsertCategoryItem(path);
 }
 
 // --- printing -------------------------------------------------------------------------------------

@@ -69,6 +69,12 @@ protected:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
+    // The output sheet on a copy of the document's outputs; OK keeps the copy.
+    void OnOutputOptions();
+    // A picture file the user picks goes on the canvas as a stamp: a layer of its own, one undo
+    // step.
+    void OnInsertImageFile();
+    void OnUpdateNeedsView(CCmdUI* pCmdUI);
     void OnCopyTo() { CopyOrMoveFile(false); }
     void OnMoveTo() { CopyOrMoveFile(true); }
 

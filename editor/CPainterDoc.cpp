@@ -283,6 +283,16 @@ void CPainterDoc::SetUndoLevel()
     m_Canvas.SetUndoLevel(m_nUndoLevelPreference);
 }
 
+void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
+{
+    m_crLargeImage = crLargeImage;
+    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
+                                int(m_crLargeImage));
+    if (nUndoLevel >= 0 && nUndoLevel <= 100)
+        appprofile::WriteProfileInt(Section(kUndoRedoSection), Section(kUndoLevel), nUndoLevel);
+    SetUndoLevel();
+}
+
 // --- hints -------------------------------------------------------------------------------------
 
 void CPainterDoc::SendHint(LPARAM hint, const void* object)

@@ -79,6 +79,10 @@ public:
     // Re-reads the undo-level preference and gives the canvas that level.
     void SetUndoLevel();
     int GetUndoLevelPreference() const { return m_nUndoLevelPreference; }
+    DWORD GetLargeImageColor() const { return m_crLargeImage; }
+    // The painter options after OK: the undo level (0..100; another value stores nothing) and the
+    // large-image colour are stored, and the canvas takes the stored level.
+    void StorePainterOptions(int nUndoLevel, DWORD crLargeImage);
     int GetSaveType() const { return m_nSaveType; }
     // The type and depth the save dialog starts with.
     void SetSaveType(int nType, int nDepth)

@@ -4,6 +4,7 @@
 #include "editor/CPainterCommands.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
+#include "editor/PainterOptions.h"
 #include "editor/PainterRibbon.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CRecentFileList.h"
@@ -26,6 +27,8 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
+
+#include <atomic>
 
 using namespace editor_ids;
 
@@ -325,6 +328,10 @@ BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_MDI_MAXIMIZE_CHILD, OnUpdateMDIMaximizeChild)
     ON_COMMAND(ID_MDI_TABS_AUTO_COLOR, OnMDITabsAutoColor)
     ON_UPDATE_COMMAND_UI(ID_MDI_TABS_AUTO_COLOR, OnUpdateMDITabsAutoColor)
+    ON_COMMAND(ID_PAINTER_OPTIONS, OnPainterOptions)
+    ON_COMMAND(ID_APP_OPTIONS, OnPainterOptions)
+    ON_UPDATE_COMMAND_UI(ID_PAINTER_OPTIONS, OnUpdatePainterOptions)
+    ON_UPDATE_COMMAND_UI(ID_APP_OPTIONS, OnUpdatePainterOptions)
     ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
     ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
     ON_COMMAND(ID_FILE_OPEN_IMAGE, OnFileOpenImage)
@@ -486,6 +493,45 @@ BOOL CPainterMainFrame::OnShowPopupMenu(QMenu* pMenuPopup)
     constexpr UINT kLastPictureCommand = 33382;
     ReplacePictureMenuItems(pMenuPopup, kFirstPictureCommand, kLastPictureCommand);
     return TRUE;
+}
+
+namespace {
+
+std::atomic<PainterOptionsSheet> g_painterOptionsSheet{nullptr};
+
+} // namespace
+
+void SetPainterOptionsSheet(PainterOptionsSheet sheet)
+{
+    g_painterOptionsSheet = sheet;
+}
+
+PainterOptionsSheet GetPainterOptionsSheet()
+{
+    return g_painterOptionsSheet;
+}
+
+void CPainterMainFrame::OnUpdatePainterOptions(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetPainterOptionsSheet() && GetActivePainterView() && GetActivePainterDoc());
+}
+
+void CPainterMainFrame::OnPainterOptions()
+{
+    const PainterOptionsSheet sheet = GetPainterOptionsSheet();
+    CPainterView* view = GetActivePainterView();
+    CPainterDoc* doc = GetActivePainterDoc();
+    if (!sheet || !view || !doc)
+        return;
+    PainterOptions options{view->GetBackgroundSetting(), doc->GetLargeImageColor(),
+                           doc->GetUndoLevelPreference()};
+    if (!sheet(options, this))
+        return;
+    // Every view takes the colour, so no view closing later writes its old one back.
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (auto* other = dynamic_cast<CPainterView*>(child->GetActiveView()))
+            other->SetBackgroundSetting(options.background);
+    doc->StorePainterOptions(int(options.undoLevel), options.largeImage);
 }
 
 CPainterView* CPainterMainFrame::GetActivePainterView() const

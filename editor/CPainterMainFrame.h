@@ -148,6 +148,10 @@ protected:
     void OnUpdateMDIMaximizeChild(CCmdUI* pCmdUI);
     void OnMDITabsAutoColor();
     void OnUpdateMDITabsAutoColor(CCmdUI* pCmdUI);
+    // The painter options sheet on the active view's and document's values; OK gives every
+    // view the background setting and the document the undo level.
+    void OnPainterOptions();
+    void OnUpdatePainterOptions(CCmdUI* pCmdUI);
     void OnWindowCascade();
     void OnWindowArrange();
     void OnFileOpenImage();

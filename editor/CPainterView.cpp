@@ -1131,6 +1131,14 @@ void CPainterView::SetPaperColor(COLORREF cr)
         vp->repaint();
 }
 
+void CPainterView::SetBackgroundSetting(COLORREF cr)
+{
+    m_crBackground = cr;
+    WriteSetting(kSettings, kBackgroundValue, int(cr));
+    if (QWidget* vp = GetViewport())
+        vp->update();
+}
+
 // --- life cycle -------------------------------------------------------------------------------------
 
 void CPainterView::OnInitialUpdate()

@@ -114,6 +114,10 @@ public:
     // -1 takes the view's own copy; the value is stored and the view repainted.
     void SetPaperColor(COLORREF cr);
 
+    // The background setting the painter options edit; no drawing uses it. Set, it is stored.
+    COLORREF GetBackgroundSetting() const { return m_crBackground; }
+    void SetBackgroundSetting(COLORREF cr);
+
     // Prints the view image to the painter of a printer: from (100, 100) at the printer's
     // resolution over the canvas's (0 counts as 90 dots per inch).
     void PrintViewImage(QPainter& painter, int printerDpiX, int printerDpiY);

@@ -114,6 +114,11 @@ constexpr UINT ID_EFFECT_LAST = 19069;
 constexpr UINT ID_ONE_CLICK_FIRST = 40001;
 constexpr UINT ID_ONE_CLICK_LAST = 40028;
 constexpr UINT ID_OUTPUT_OPTIONS = 32935;
+// The painter options, from the view's command and the main menu's "Options".
+constexpr UINT ID_PAINTER_OPTIONS = 33034;
+constexpr UINT ID_APP_OPTIONS = 6899;
+// A picture file inserted as a stamp.
+constexpr UINT ID_INSERT_IMAGE_FILE = 33398;
 // Strings of the editor window.
 constexpr UINT IDS_EDITING_TOOLS = 175;
 constexpr UINT IDS_IMAGE_PROCESSING = 763;

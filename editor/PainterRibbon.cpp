@@ -37,7 +37,7 @@ const QStringList kPainterImages = {
 const QStringList kFileImages = {
     "", "document-new", "zoom-in", "zoom-out", "view-list-details", "", "zoom-fit-best",
     "zoom-original", "folder-open", "", "", "", "document-open", "document-save", "", "", "",
-    "", "", "transform-move", "", "", "edit-paste", "edit-copy", "edit-cut"};
+    "", "", "transform-move", "", "", "edit-paste", "edit-copy", "edit-cut", "insert-image"};
 
 const QStringList kEditImages = {
     "view-filter", "edit-undo", "edit-redo", "object-rotate-right", "object-rotate-left",
@@ -223,7 +223,9 @@ RibbonCategoryDef fileCategory()
         {.name = "Edit",
          .icon = 10,
          .elements = {button(57635, "Cut", -1, 24), button(ID_EDIT_COPY, "Copy", -1, 23),
-                      button(ID_COPY_CANVAS, "Copy Canvas", -1, 23), button(33028, "Paste", -1, 22)}},
+                      button(ID_COPY_CANVAS, "Copy Canvas", -1, 23), button(33028, "Paste", -1, 22),
+                      // Where the layer bar's button will be, until that bar is there.
+                      button(ID_INSERT_IMAGE_FILE, "Insert Image File", -1, 25)}},
         {.name = "Zoom\nzs",
          .icon = 13,
          .elements = {button(15255, "Zoom In", -1, 2), button(15256, "Zoom Out", -1, 3),

@@ -228,6 +228,9 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_MESSAGE(WM_TOOL_ROTATE, OnRotate)
     ON_MESSAGE(WM_INSERT_FILE, OnInsertFileMessage)
     ON_MESSAGE(WM_BROWSE_ITEM, OnBrowseItemSelected)
+    ON_MESSAGE(WM_RELAYOUT_VIEWS, OnRelayoutViews)
+    ON_MESSAGE(WM_VIEW_IDLE, OnViewIdle)
+    ON_MESSAGE(WM_SHOW_PAGE, OnShowPage)
 END_MESSAGE_MAP()
 
 CPainterView::CPainterView()
@@ -1137,6 +1140,21 @@ void CPainterView::SetBackgroundSetting(COLORREF cr)
     WriteSetting(kSettings, kBackgroundValue, int(cr));
     if (QWidget* vp = GetViewport())
         vp->update();
+}
+
+LRESULT CPainterView::OnRelayoutViews(WPARAM, LPARAM)
+{
+    if (CPainterDoc* doc = GetPainterDoc())
+        doc->UpdateAllViews(nullptr, HINT_PAGE_SHOWN, nullptr);
+    return 0;
+}
+
+LRESULT CPainterView::OnShowPage(WPARAM wParam, LPARAM)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    if (doc && int(wParam) != doc->GetFrame())
+        doc->SetFrame(int(wParam));
+    return 0;
 }
 
 // --- life cycle -------------------------------------------------------------------------------------

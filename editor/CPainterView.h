@@ -148,6 +148,11 @@ protected:
     LRESULT OnRotate(WPARAM, LPARAM) { return 0; }
     LRESULT OnInsertFileMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnBrowseItemSelected(WPARAM wParam, LPARAM lParam);
+    // 0x601: every view of the document lays its picture out again.
+    LRESULT OnRelayoutViews(WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewIdle(WPARAM, LPARAM) { return 0; }
+    // 0x4C8: page wParam of a multi-page file, unless it is the one shown.
+    LRESULT OnShowPage(WPARAM wParam, LPARAM lParam);
 
     void OnZoomIn() { ZoomIn(); }
     void OnZoomOut() { ZoomOut(); }

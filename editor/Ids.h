@@ -106,6 +106,10 @@ constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
 constexpr UINT WM_BRING_TO_TOP = 0x804;
 constexpr UINT WM_INSERT_FILE = 0x83FE;
 constexpr UINT WM_BROWSE_ITEM = 0x938C;
+// Messages to the view: lay every view out again; one nobody acts on; show a page of the file.
+constexpr UINT WM_RELAYOUT_VIEWS = 0x601;
+constexpr UINT WM_VIEW_IDLE = 0x602;
+constexpr UINT WM_SHOW_PAGE = 0x4C8;
 // Effects: 19005 opens the effect sheet; each of 19006..19069 is one effect.
 constexpr UINT ID_EFFECTS = 19005;
 constexpr UINT ID_EFFECT_FIRST = 19006;

@@ -442,4 +442,38 @@ TEST_F(PainterCommands, ThePaperColourIsTheRibbonsChoiceAndGreyForAutomatic)
     }
 }
 
+TEST_F(PainterCommands, TheViewMessagesRenderEveryViewAgainAndShowAPageOfAMultiPageFile)
+{
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    // A pixel changed behind the view's back shows once 0x601 asks for a new layout.
+    BYTE* p = layer().GetBits(0, 0);
+    p[0] = 1, p[1] = 2, p[2] = 3;
+    ASSERT_NE(pixelOf(view->GetViewImage(), 0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(view->SendMessage(WM_RELAYOUT_VIEWS), 0);
+    EXPECT_EQ(pixelOf(view->GetViewImage(), 0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(view->SendMessage(WM_VIEW_IDLE), 0);
+
+    // 0x4C8 shows the page of its index; an index past the last page changes nothing.
+    const QString tif = testsupport::TempPath("pages.tif");
+    ASSERT_EQ(QProcess::execute("convert", {"-size", "6x5", "xc:red", "xc:lime", tif}), 0);
+    frame->OpenDroppedFiles({tif});
+    CPainterDoc* pages = frame->GetActivePainterDoc();
+    CPainterView* pageView = frame->GetActivePainterView();
+    ASSERT_TRUE(pages && pageView && pages != doc);
+    ASSERT_EQ(pages->GetFrameCount(), 2);
+    const struct
+    {
+        int index;
+        int shown;
+        QRgb colour;
+    } cases[] = {{1, 1, qRgba(0, 255, 0, 255)}, {5, 1, qRgba(0, 255, 0, 255)}, {0, 0, qRgba(255, 0, 0, 255)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pageView->SendMessage(WM_SHOW_PAGE, WPARAM(c.index)), 0);
+        EXPECT_EQ(pages->GetFrame(), c.shown) << c.index;
+        ASSERT_EQ(pages->GetCanvas().GetLayerCount(), 1);
+        EXPECT_EQ(pixelOf(*pages->GetCanvas().GetLayer(0), 3, 2), c.colour) << c.index;
+    }
+}
+
 } // namespace

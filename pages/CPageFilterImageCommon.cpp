@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -33,12 +35,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace pages_ids;
 using namespace pagecontrols;
 
 namespace {
+
+// The Color Tone colour spectrum: the hues from left to right, light at the top through full
+// colour to dark at the bottom. A press or a drag with the left button picks the colour of the
+// picture's own pixel under the pointer (never the screen's, which another window may cover).
+class ColorSpectrum : public QWidget
+{
+public:
+    ColorSpectrum(QWidget* parent, std::function<void(const QColor&)> picked)
+        : QWidget(parent), m_picked(std::move(picked)), m_image(256, 64, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < m_image.height(); ++y)
+            for (int x = 0; x < m_image.width(); ++x)
+                m_image.setPixelColor(x, y,
+                                      QColor::fromHsl(x * 359 / (m_image.width() - 1), 255,
+                                                      235 - y * 215 / (m_image.height() - 1)));
+        setFixedSize(m_image.size());
+        setCursor(Qt::CrossCursor);
+        setAccessibleName(QStringLiteral("Color spectrum"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_image); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            Pick(event->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            Pick(event->position().toPoint());
+    }
+
+private:
+    void Pick(const QPoint& point)
+    {
+        if (m_image.rect().contains(point))
+            m_picked(m_image.pixelColor(point));
+    }
+
+    std::function<void(const QColor&)> m_picked;
+    QImage m_image;
+};
 
 // What a row shows besides its value groups.
 enum Extra : unsigned
@@ -441,6 +487,17 @@ BOOL CPageFilterImageCommon::OnInitDialog()
         inner->addLayout(buttons);
         QObject::connect(load, &QPushButton::clicked, load, [this] { LoadKernelFile(); });
         QObject::connect(save, &QPushButton::clicked, save, [this] { SaveKernelFile(); });
+    }
+    if (row->extras & kToneColor) {
+        auto* spectrum = new ColorSpectrum(box, [this](const QColor& colour) {
+            toneColor.rgbRed = BYTE(colour.red());
+            toneColor.rgbGreen = BYTE(colour.green());
+            toneColor.rgbBlue = BYTE(colour.blue());
+            ShowColor();
+            OnOptionChanged();
+        });
+        SetDlgItem(IDC_TONE_SPECTRUM, spectrum);
+        inner->addWidget(spectrum);
     }
     if (row->extras & (kToneColor | kBlindsColor))
         BuildColorSwatch(box, inner, (row->extras & kBlindsColor) ? "Color" : "Tone color");

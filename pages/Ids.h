@@ -249,6 +249,7 @@ constexpr int IDC_COLOR_SPECTRUM = 183;
 constexpr int IDC_FIRST_KERNEL_CELL = 212; // cells 212..236, scale 237, offset 238
 constexpr int IDC_VIDEO_TYPE = 251;
 constexpr int IDC_COLOR_SWATCH = 1208;
+constexpr int IDC_TONE_SPECTRUM = 183;
 
 // Output pages.
 constexpr UINT IDS_PAGE_SCREEN_NOTE = 32927;

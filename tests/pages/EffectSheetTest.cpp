@@ -3,6 +3,7 @@
 // shown without being rewritten, the common page's table of controls and values, and the custom
 // filter file.
 
+#include "effects/AutoLevels.h"
 #include "effects/Blur.h"
 #include "effects/CustomFilterFile.h"
 #include "effects/DisplacementPattern.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -629,6 +631,39 @@ TEST(CommonEffectPage, TwoBlindsPagesKeepTheirOwnColours)
     };
     EXPECT_EQ(colourOf(first).rgbGreen, 255);
     EXPECT_EQ(colourOf(second).rgbRed, 20);
+}
+
+// Color Tone: a press and then a drag on the spectrum take the colour of the spectrum's own pixel
+// under the pointer; the filter's processor gets it (blue in the low byte).
+TEST(CommonEffectPage, TheColorToneSpectrumGivesThePixelUnderThePointer)
+{
+    Rig rig;
+    CPageFilterImageCommon* page = CommonPage(rig, effectid::ColorTone);
+    QWidget* spectrum = page->GetDlgItem(IDC_TONE_SPECTRUM);
+    ASSERT_NE(spectrum, nullptr);
+    const QImage shown = spectrum->grab().toImage();
+    auto tone = [&rig] {
+        auto* f = dynamic_cast<CFilterImage*>(rig.filters->GetDefaultFilter(PageOf(effectid::ColorTone)));
+        return dynamic_cast<FCPixelColorTone*>(f->GetProcessor())->GetTone();
+    };
+    const QPoint press(20, 30), drag(200, 10);
+    ASSERT_NE(shown.pixelColor(press), shown.pixelColor(drag));
+    QTest::mousePress(spectrum, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(drag), spectrum->mapToGlobal(QPointF(drag)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    RGBQUAD afterPress = tone();
+    EXPECT_EQ(QColor(afterPress.rgbRed, afterPress.rgbGreen, afterPress.rgbBlue),
+              shown.pixelColor(press));
+    QApplication::sendEvent(spectrum, &move);
+    QTest::mouseRelease(spectrum, Qt::LeftButton, {}, drag);
+    const RGBQUAD afterDrag = tone();
+    EXPECT_EQ(QColor(afterDrag.rgbRed, afterDrag.rgbGreen, afterDrag.rgbBlue), shown.pixelColor(drag));
+    EXPECT_EQ(page->toneColor.rgbBlue, afterDrag.rgbBlue);
+    // A move without the button held picks nothing.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(press), spectrum->mapToGlobal(QPointF(press)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(spectrum, &hover);
+    EXPECT_EQ(tone().rgbRed, afterDrag.rgbRed);
 }
 
 TEST(CommonEffectPage, TheCustomFilterFileIsReadWhole)

@@ -3,34 +3,6 @@
 #include "engine/CaptureTimeDialogs.h"
 #include "settings/VirtualKeyTable.h"
 
-namespace {
-
-Qt::KeyboardModifiers QtModifiers(UINT m)
-{
-    Qt::KeyboardModifiers mods;
-    if (m & MOD_ALT)
-        mods |= Qt::AltModifier;
-    if (m & MOD_CONTROL)
-        mods |= Qt::ControlModifier;
-    if (m & MOD_SHIFT)
-        mods |= Qt::ShiftModifier;
-    return mods;
-}
-
-UINT HotkeyModifiers(Qt::KeyboardModifiers mods)
-{
-    UINT m = 0;
-    if (mods & Qt::AltModifier)
-        m |= MOD_ALT;
-    if (mods & Qt::ControlModifier)
-        m |= MOD_CONTROL;
-    if (mods & Qt::ShiftModifier)
-        m |= MOD_SHIFT;
-    return m;
-}
-
-} // namespace
-
 HotkeyField::HotkeyField(QWidget* parent) : QKeySequenceEdit(parent)
 {
     // One chord only: the first key combination typed is the hotkey, and the field stops waiting
@@ -53,7 +25,7 @@ void HotkeyField::SetEntry(const HotkeyEntry& entry)
         clear();
         return;
     }
-    setKeySequence(QKeySequence(QKeyCombination(QtModifiers(entry.modifiers), Qt::Key(key))));
+    setKeySequence(QKeySequence(QKeyCombination(QtModifiersOf(entry.modifiers), Qt::Key(key))));
 }
 
 HotkeyEntry HotkeyField::GetEntry() const
@@ -65,5 +37,5 @@ HotkeyEntry HotkeyField::GetEntry() const
     const UINT vk = QtKeyToVirtualKey(chord.key());
     if (!vk)
         return {};
-    return {HotkeyModifiers(chord.keyboardModifiers()), vk};
+    return {HotkeyModifiersOf(chord.keyboardModifiers()), vk};
 }

@@ -141,31 +141,6 @@ QIcon WindowIcon(x11::WindowId window)
     return best.isNull() ? QIcon() : QIcon(QPixmap::fromImage(best));
 }
 
-// The hotkey control's modifiers in the register-hotkey form and back.
-UINT ModifiersOf(Qt::KeyboardModifiers mods)
-{
-    UINT m = 0;
-    if (mods & Qt::AltModifier)
-        m |= MOD_ALT;
-    if (mods & Qt::ControlModifier)
-        m |= MOD_CONTROL;
-    if (mods & Qt::ShiftModifier)
-        m |= MOD_SHIFT;
-    return m;
-}
-
-Qt::KeyboardModifiers QtModifiersOf(UINT m)
-{
-    Qt::KeyboardModifiers mods;
-    if (m & MOD_ALT)
-        mods |= Qt::AltModifier;
-    if (m & MOD_CONTROL)
-        mods |= Qt::ControlModifier;
-    if (m & MOD_SHIFT)
-        mods |= Qt::ShiftModifier;
-    return mods;
-}
-
 struct KeyPair
 {
     unsigned long keysym;
@@ -619,7 +594,7 @@ void CDlgHotKey::OnOK()
     } else {
         const QKeyCombination chord = seq[0];
         m_wVirtualKeyCode = WORD(QtKeyToVirtualKey(chord.key()));
-        m_wModifiers = ModifiersOf(chord.keyboardModifiers());
+        m_wModifiers = HotkeyModifiersOf(chord.keyboardModifiers());
     }
     CBCGPDialog::OnOK();
 }

@@ -139,3 +139,27 @@ QString GetHotKeyText(UINT virtualKey, UINT modifiers)
         text += ModifierName(vk::VK_MENU) + "+";
     return text + x11::KeysymName(VirtualKeyToKeysym(virtualKey));
 }
+
+UINT HotkeyModifiersOf(Qt::KeyboardModifiers mods)
+{
+    UINT m = 0;
+    if (mods & Qt::AltModifier)
+        m |= MOD_ALT;
+    if (mods & Qt::ControlModifier)
+        m |= MOD_CONTROL;
+    if (mods & Qt::ShiftModifier)
+        m |= MOD_SHIFT;
+    return m;
+}
+
+Qt::KeyboardModifiers QtModifiersOf(UINT modifiers)
+{
+    Qt::KeyboardModifiers mods;
+    if (modifiers & MOD_ALT)
+        mods |= Qt::AltModifier;
+    if (modifiers & MOD_CONTROL)
+        mods |= Qt::ControlModifier;
+    if (modifiers & MOD_SHIFT)
+        mods |= Qt::ShiftModifier;
+    return mods;
+}

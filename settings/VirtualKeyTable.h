@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <QString>
+#include <Qt>
 
 namespace vk {
 constexpr UINT VK_BACK = 0x08;
@@ -24,6 +25,10 @@ constexpr UINT VK_F1 = 0x70;
 constexpr UINT MOD_ALT = 1;
 constexpr UINT MOD_CONTROL = 2;
 constexpr UINT MOD_SHIFT = 4;
+
+// A key editor's modifiers in the register-hotkey form, and back.
+UINT HotkeyModifiersOf(Qt::KeyboardModifiers mods);
+Qt::KeyboardModifiers QtModifiersOf(UINT modifiers);
 
 // The X key symbol of a virtual-key code; 0 for a code the table does not know.
 unsigned long VirtualKeyToKeysym(UINT virtualKey);

@@ -11,20 +11,18 @@
 #include "pages/CSheetQuorvex.h"
 #include "pages/ProfileSheets.h"
 #include "platform/base/Ask.h"
+#include "platform/media/VideoFileReader.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QMediaPlayer>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 #include <mutex>
 
@@ -63,6 +61,91 @@ QString Plain(const char* caption)
 
 } // namespace
 
+// The player: shows the file's pictures one after another, each at its own time from the start,
+// fitted into the widget on black. The last picture stays when the file ends.
+class CDlgPreviewVideo::Player : public QWidget
+{
+public:
+    explicit Player(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { ShowNext(); });
+    }
+
+    // False, with the reason, when the file cannot be played.
+    bool Play(const QString& path, QString* error)
+    {
+        if (!m_reader.Open(path)) {
+            *error = m_reader.GetError();
+            return false;
+        }
+        m_clock.start();
+        ShowNext();
+        if (m_shown == 0) {
+            *error = "it holds no pictures";
+            return false;
+        }
+        return true;
+    }
+    void Stop() { m_timer.stop(); }
+
+    const QImage& GetPicture() const { return m_picture; }
+    int GetShownCount() const { return m_shown; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_picture.isNull())
+            return;
+        QSize size = m_picture.size();
+        if (size.width() > width() || size.height() > height())
+            size.scale(this->size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, size != m_picture.size());
+        painter.drawImage(target, m_picture);
+    }
+
+private:
+    // Shows the picture that is due and waits for the next one; pictures already late when a
+    // busy machine gets to them are skipped, but never the first or the last.
+    void ShowNext()
+    {
+        qint64 due = 0;
+        QImage next = m_pending.isNull() ? m_reader.ReadFrame(&due) : m_pending;
+        if (!m_pending.isNull())
+            due = m_pendingDue;
+        m_pending = QImage();
+        while (!next.isNull()) {
+            if (due > m_clock.elapsed() && m_shown > 0) {
+                m_pending = next;
+                m_pendingDue = due;
+                m_timer.start(int(qMin<qint64>(due - m_clock.elapsed(), 1000)));
+                return;
+            }
+            qint64 afterDue = 0;
+            QImage after = m_reader.ReadFrame(&afterDue);
+            if (m_shown == 0 || after.isNull() || afterDue > m_clock.elapsed()) {
+                m_picture = next;
+                ++m_shown;
+                update();
+            }
+            next = after;
+            due = afterDue;
+        }
+    }
+
+    VideoFileReader m_reader;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QImage m_picture;
+    QImage m_pending;
+    qint64 m_pendingDue = 0;
+    int m_shown = 0;
+};
+
 void SetOutputSheetOpener(OutputSheetOpener opener)
 {
     std::lock_guard<std::mutex> guard(g_sheetLock);
@@ -83,7 +166,7 @@ CDlgPreviewVideo::CDlgPreviewVideo(COutputs* outputs, const QString& path, CWnd*
 CDlgPreviewVideo::~CDlgPreviewVideo()
 {
     if (m_player)
-        m_player->stop();
+        m_player->Stop();
 }
 
 BOOL CDlgPreviewVideo::OnInitDialog()
@@ -91,10 +174,10 @@ BOOL CDlgPreviewVideo::OnInitDialog()
     QWidget* dialog = GetSafeHwnd();
     dialog->setWindowTitle("Preview Video");
     auto* layout = new QVBoxLayout(dialog);
-    m_video = new QVideoWidget(dialog);
-    m_video->setAccessibleName("Preview Video");
-    m_video->setMinimumSize(480, 300);
-    layout->addWidget(m_video, 1);
+    m_player = new Player(dialog);
+    m_player->setAccessibleName("Preview Video");
+    m_player->setMinimumSize(480, 300);
+    layout->addWidget(m_player, 1);
     m_message = new QLabel(dialog);
     m_message->setAccessibleName("Player message");
     m_message->setWordWrap(true);
@@ -122,51 +205,30 @@ BOOL CDlgPreviewVideo::OnInitDialog()
     GetDlgItem(recorderids::IDC_OUTPUT_OPTIONS)->setEnabled(bool(SheetOpener()) && m_pOutputs);
     layout->addLayout(row);
 
-    m_player = new QMediaPlayer(dialog);
-    m_player->setVideoOutput(m_video);
-    QObject::connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, dialog,
-                     [this](const QVideoFrame& frame) {
-                         if (frame.isValid())
-                             m_bPictureShown = true;
-                     });
-    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, dialog,
-                     [this](QMediaPlayer::MediaStatus status) {
-                         if (status == QMediaPlayer::LoadedMedia ||
-                             status == QMediaPlayer::BufferedMedia)
-                             m_bLoaded = true;
-                         if (status == QMediaPlayer::EndOfMedia)
-                             RetryWithoutPicture();
-                     });
-    QObject::connect(m_player, &QMediaPlayer::errorOccurred, dialog,
-                     [this](QMediaPlayer::Error, const QString& text) {
-                         if (RetryWithoutPicture())
-                             return;
-                         // The outputs still run on a file that cannot be played here.
-                         m_message->setText("This video cannot be played here: " + text);
-                         m_message->show();
-                     });
     CDialog::OnInitDialog();
     if (!m_strPath.isEmpty()) {
-        m_player->setSource(QUrl::fromLocalFile(m_strPath));
-        // Started from the event loop, once the dialog is on screen and the thread is free to
-        // answer the back end.
+        // Started from the event loop, once the dialog is on screen.
         QTimer::singleShot(0, m_player, [this] {
-            ++m_nPlayAttempts;
-            m_player->play();
+            QString why;
+            if (m_player->Play(m_strPath, &why))
+                return;
+            // The outputs still run on a file that cannot be played here.
+            m_message->setText("This video cannot be played here: " + why);
+            m_message->show();
         });
     }
     return TRUE;
 }
 
-bool CDlgPreviewVideo::RetryWithoutPicture()
+const QImage& CDlgPreviewVideo::GetShownPicture() const
 {
-    constexpr int kMostAttempts = 4;
-    if (m_bPictureShown || !m_bLoaded || m_nPlayAttempts >= kMostAttempts)
-        return false;
-    ++m_nPlayAttempts;
-    m_player->stop();
-    QTimer::singleShot(200, m_player, [this] { m_player->play(); });
-    return true;
+    static const QImage none;
+    return m_player ? m_player->GetPicture() : none;
+}
+
+int CDlgPreviewVideo::GetShownPictureCount() const
+{
+    return m_player ? m_player->GetShownCount() : 0;
 }
 
 QString CDlgPreviewVideo::GetPlayerMessage() const

@@ -4,14 +4,13 @@
 
 #include "platform/framework/CDialog.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
 
 class COutputs;
 class QLabel;
-class QMediaPlayer;
-class QVideoWidget;
 
 class CDlgPreviewVideo : public CDialog
 {
@@ -27,24 +26,19 @@ public:
     void OnOutputButton(UINT id);
     void OnOutputOptions();
 
-    QVideoWidget* GetVideoWidget() const { return m_video; }
-    QMediaPlayer* GetPlayer() const { return m_player; }
+    // The picture of the recording on screen now (null before the first), and how many have
+    // been shown since the dialog opened.
+    const QImage& GetShownPicture() const;
+    int GetShownPictureCount() const;
     // What the dialog says about playing ("" while the file plays).
     QString GetPlayerMessage() const;
 
 private:
-    // Plays the file again when it loaded but showed no picture: the media back end gives up on
-    // its video surface when the user-interface thread is slow to answer (a busy machine), and
-    // then plays on without one.
-    bool RetryWithoutPicture();
+    class Player;
 
     COutputs* m_pOutputs;
     QString m_strPath;
-    int m_nPlayAttempts = 0;
-    bool m_bPictureShown = false;
-    bool m_bLoaded = false;
-    QMediaPlayer* m_player = nullptr;
-    QVideoWidget* m_video = nullptr;
+    Player* m_player = nullptr;
     QLabel* m_message = nullptr;
 };
 

@@ -26,12 +26,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +130,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     // there. Everything still open after 90 s is closed and the test fails.
     int step = 0;
     bool busy = false, previewShowedAFrame = false, sheetOpened = false;
+    QImage shownPicture;
     QRect ring;
     QElapsedTimer clock;
     clock.start();
@@ -165,16 +164,11 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
                 step = 2;
             }
         } else if (step == 2) {
-            if (auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video")) {
-                QVideoSink* sink = preview->GetVideoWidget()->videoSink();
-                QObject::connect(sink, &QVideoSink::videoFrameChanged, preview->GetSafeHwnd(),
-                                 [&](const QVideoFrame& f) { previewShowedAFrame |= f.isValid(); });
-                previewShowedAFrame |= sink->videoFrame().isValid();
-                step = 3;
-            }
-        } else if (step == 3) {
             auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video");
-            if (preview && (previewShowedAFrame || !preview->GetPlayerMessage().isEmpty())) {
+            if (preview && (preview->GetShownPictureCount() > 0 || !preview->GetPlayerMessage().isEmpty())) {
+                previewShowedAFrame = preview->GetShownPictureCount() > 0;
+                shownPicture = preview->GetShownPicture();
+                preview->GetSafeHwnd()->grab().save(ArtifactPath("preview-from-capture-window.png"));
                 // "Output Options..." opens the profile's output sheet; cancelled here.
                 QWidget* options = preview->GetDlgItem(int(recorderids::IDC_OUTPUT_OPTIONS));
                 EXPECT_TRUE(options->isEnabled());
@@ -191,7 +185,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
                 QTimer::singleShot(20, [&closeSheet] { closeSheet(0); });
                 Click(options);
                 Click(preview->GetDlgItem(IDCANCEL));
-                step = 4;
+                step = 3;
             }
         }
         busy = false;
@@ -200,9 +194,21 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     Click(view->GetButton(ID_CAPTURE));
     ticker.stop();
 
-    EXPECT_EQ(step, 4);
+    EXPECT_EQ(step, 3);
     EXPECT_EQ(ring, QRect(kX - 3, kY - 3, kW + 6, kH + 6)) << "the record frame around the area";
     EXPECT_TRUE(previewShowedAFrame) << "the preview played the recording";
+    // The preview shows the area as recorded (5 bits a channel at worst).
+    if (shownPicture.size() == QSize(kW, kH)) {
+        for (const QPoint p : {QPoint(10, 10), QPoint(kW / 2, kH / 2), QPoint(kW - 11, kH - 11)}) {
+            const uint32_t want = xtest::Pattern(p.x(), p.y(), kTag);
+            const QColor got = shownPicture.pixelColor(p);
+            EXPECT_NEAR(got.blue(), int(want & 0xFF), 10);
+            EXPECT_NEAR(got.green(), int((want >> 8) & 0xFF), 10);
+            EXPECT_NEAR(got.red(), int((want >> 16) & 0xFF), 10);
+        }
+    } else {
+        ADD_FAILURE() << "the preview's picture is " << shownPicture.width() << "x" << shownPicture.height();
+    }
     EXPECT_TRUE(sheetOpened) << "Output Options... opened the output sheet";
     for (const PromptRequest& r : prompts.asked)
         EXPECT_EQ(r.text, LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE)) << "only the preview's question";

@@ -24,12 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QScreen>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -399,57 +394,34 @@ void EndPreviewAfterAMinute(CDlgPreviewVideo& dialog)
     });
 }
 
-// Runs fn on the preview once it shows a frame of the recording. Frames are taken from the
-// sink's signal as well as polled, so a short recording that ends between two polls is still
-// seen; a preview that never shows one fails the test and is closed instead of waiting forever.
+// Runs fn on the preview once it shows a picture of the recording (the player keeps the last one
+// on screen, so a poll cannot miss it); a preview that shows none in a minute fails the test and
+// is closed instead of waiting forever.
 void OnPreview(std::function<void(CDlgPreviewVideo&, const QImage&)> fn)
 {
-    struct Watch
-    {
-        QTimer timer;
-        QElapsedTimer since;
-        QVideoSink* sink = nullptr;
-        QImage first;
-    };
-    auto* watch = new Watch;
-    watch->since.start();
-    QObject::connect(&watch->timer, &QTimer::timeout, [watch, fn] {
+    auto* timer = new QTimer;
+    auto* since = new QElapsedTimer;
+    since->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, since, fn] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* dialog = modal ? dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(modal)) : nullptr;
-        auto* video = modal ? modal->findChild<QVideoWidget*>() : nullptr;
-        if (video && video->videoSink() != watch->sink) {
-            watch->sink = video->videoSink();
-            QObject::connect(watch->sink, &QVideoSink::videoFrameChanged, &watch->timer,
-                             [watch](const QVideoFrame& frame) {
-                                 if (watch->first.isNull() && frame.isValid())
-                                     watch->first = frame.toImage();
-                             });
-        }
-        if (watch->sink && watch->first.isNull()) {
-            const QVideoFrame frame = watch->sink->videoFrame();
-            if (frame.isValid())
-                watch->first = frame.toImage();
-        }
         if (!dialog)
             return;
-        if (watch->first.isNull()) {
-            if (watch->since.elapsed() < 60000)
-                return;
-            ADD_FAILURE() << "the preview showed no frame in a minute";
-            watch->timer.stop();
+        const bool shown = dialog->GetShownPictureCount() > 0;
+        if (!shown && since->elapsed() < 60000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete since;
+        if (!shown) {
+            ADD_FAILURE() << "the preview showed no picture in a minute";
             dialog->EndDialog(IDCANCEL);
-            watch->timer.disconnect();
-            QTimer::singleShot(0, [watch] { delete watch; });
             return;
         }
-        watch->timer.stop();
-        const QImage image = watch->first;
-        watch->timer.disconnect();
-        QTimer::singleShot(0, [watch] { delete watch; });
         EndPreviewAfterAMinute(*dialog);
-        fn(*dialog, image);
+        fn(*dialog, dialog->GetShownPicture());
     });
-    watch->timer.start(50);
+    timer->start(50);
 }
 
 QAbstractButton* Button(CDlgPreviewVideo& dialog, const QString& name)
@@ -492,11 +464,7 @@ TEST_P(CaptureRunTest, PreviewShowsThePatternAndOutputNowRunsTheOutputs)
         seen = image.pixelColor(image.width() * 100 / kW, image.height() * 60 / kH);
         message = dialog.GetPlayerMessage();
         const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-        // From the screen: the player draws into a window of its own.
-        const QRect frame = dialog.GetSafeHwnd()->frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            .save(dir + "/preview-video-" + QString::fromStdString(HandlerName({c, 0})) + ".png");
+        dialog.GetSafeHwnd()->grab().save(dir + "/preview-video-" + QString::fromStdString(HandlerName({c, 0})) + ".png");
         Button(dialog, "Output Now!")->click(); // nothing chosen: told, stays open
         auto* file = new CVideoFile;
         file->m_NameTemplate.FileNamingMethod = 1;

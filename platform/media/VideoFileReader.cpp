@@ -1,0 +1,160 @@
+#include "platform/media/VideoFileReader.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+QString AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+
+} // namespace
+
+struct VideoFileReader::Impl
+{
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scale = nullptr;
+    int stream = -1;
+    bool draining = false;
+    bool ended = false;
+    qint64 lastDue = 0;
+
+    ~Impl()
+    {
+        sws_freeContext(scale);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // The decoded frame as an upright 32-bit picture.
+    QImage Convert()
+    {
+        const int w = frame->width, h = frame->height;
+        scale = sws_getCachedContext(scale, w, h, AVPixelFormat(frame->format), w, h,
+                                     AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scale)
+            return {};
+        QImage image(w, h, QImage::Format_RGB32);
+        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(scale, frame->data, frame->linesize, 0, h, planes, strides);
+        return image;
+    }
+
+    qint64 DueMs()
+    {
+        const int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            return lastDue;
+        const AVRational base = format->streams[stream]->time_base;
+        const int64_t start = format->streams[stream]->start_time;
+        const int64_t from = start == AV_NOPTS_VALUE ? 0 : start;
+        lastDue = qMax<qint64>(0, av_rescale_q(pts - from, base, AVRational{1, 1000}));
+        return lastDue;
+    }
+};
+
+VideoFileReader::VideoFileReader() = default;
+VideoFileReader::~VideoFileReader() = default;
+
+bool VideoFileReader::Open(const QString& path)
+{
+    d.reset();
+    m_error.clear();
+    auto impl = std::make_unique<Impl>();
+    int rc = avformat_open_input(&impl->format, QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (rc < 0) {
+        m_error = AvError(rc);
+        return false;
+    }
+    rc = avformat_find_stream_info(impl->format, nullptr);
+    if (rc < 0) {
+        m_error = AvError(rc);
+        return false;
+    }
+    const AVCodec* decoder = nullptr;
+    impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (impl->stream < 0 || !decoder) {
+        m_error = impl->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its pictures"
+                                                            : "it holds no pictures";
+        return false;
+    }
+    impl->codec = avcodec_alloc_context3(decoder);
+    impl->packet = av_packet_alloc();
+    impl->frame = av_frame_alloc();
+    if (!impl->codec || !impl->packet || !impl->frame) {
+        m_error = AvError(AVERROR(ENOMEM));
+        return false;
+    }
+    rc = avcodec_parameters_to_context(impl->codec, impl->format->streams[impl->stream]->codecpar);
+    if (rc >= 0)
+        rc = avcodec_open2(impl->codec, decoder, nullptr);
+    if (rc < 0) {
+        m_error = AvError(rc);
+        return false;
+    }
+    if (impl->codec->width <= 0 || impl->codec->height <= 0) {
+        m_error = "its pictures have no size";
+        return false;
+    }
+    d = std::move(impl);
+    return true;
+}
+
+QSize VideoFileReader::GetSize() const
+{
+    return d ? QSize(d->codec->width, d->codec->height) : QSize();
+}
+
+QImage VideoFileReader::ReadFrame(qint64* dueMs)
+{
+    if (!d || d->ended)
+        return {};
+    for (;;) {
+        const int got = avcodec_receive_frame(d->codec, d->frame);
+        if (got == 0) {
+            const qint64 due = d->DueMs();
+            QImage image = d->Convert();
+            av_frame_unref(d->frame);
+            if (image.isNull())
+                continue;
+            if (dueMs)
+                *dueMs = due;
+            return image;
+        }
+        if (got == AVERROR_EOF || d->draining) {
+            d->ended = true;
+            return {};
+        }
+        // Feed the decoder the next packet of the stream; at the end of the file, drain it.
+        for (;;) {
+            const int rc = av_read_frame(d->format, d->packet);
+            if (rc < 0) {
+                d->draining = true;
+                avcodec_send_packet(d->codec, nullptr);
+                break;
+            }
+            const bool ours = d->packet->stream_index == d->stream;
+            // A damaged packet is skipped; the decoder goes on with the next one.
+            const bool sent = ours && avcodec_send_packet(d->codec, d->packet) >= 0;
+            av_packet_unref(d->packet);
+            if (sent)
+                break;
+        }
+    }
+}

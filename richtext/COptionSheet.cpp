@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace richtext_ids;
@@ -194,6 +195,17 @@ void COptionSheet::ApplyToOptions()
     if (pageUnits.m_nUnits >= 0)
         state.m_nUnits = pageUnits.m_nUnits;
     state.m_bWordSel = pageUnits.m_bWordSel != 0;
+}
+
+BOOL COptionSheet::Create(CWnd* pParentWnd)
+{
+    const BOOL made = CPropertySheet::Create(pParentWnd);
+    // Six tabs: the sheet widens to show every caption rather than hide some behind arrows.
+    if (QTabWidget* tabs = GetTabControl()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideNone);
+    }
+    return made;
 }
 
 INT_PTR COptionSheet::DoModal()

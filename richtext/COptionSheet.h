@@ -52,6 +52,7 @@ class COptionSheet : public CPropertySheet
 public:
     COptionSheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     INT_PTR DoModal() override;
+    BOOL Create(CWnd* pParentWnd = nullptr) override;
 
     CUnitsPage pageUnits;
     CDocOptPage pageText;

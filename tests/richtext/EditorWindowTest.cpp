@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -57,6 +59,11 @@ TEST_F(EditorWindow, OptionsSheetTicksEveryBarAndPicasApplyAtOnceAndPersist)
         }
         sheet.SetActivePage(0);
         QApplication::processEvents();
+        // Every tab shows whole: none hides behind scroll arrows.
+        const QTabBar* bar = sheet.GetTabControl()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->rect().contains(bar->tabRect(i)))
+                failures.push_back("tab " + bar->tabText(i).toStdString() + " is cut off");
         auto* picas = qobject_cast<QRadioButton*>(sheet.pageUnits.GetDlgItem(IDC_UNITS_FIRST + 3));
         if (!picas) {
             failures.push_back("no picas button");

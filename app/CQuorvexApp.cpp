@@ -73,7 +73,6 @@ bool RunPainterOptionsSheet(PainterOptions& options, CWnd* owner)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
-    ON_COMMAND_EX(ID_WORDPAD_NEW_DEFAULT, OnWordPadNewDefault)
     ON_COMMAND(ID_NEW_PROFILE, OnNewProfile)
     ON_COMMAND(ID_SHOW_EXPLORER, OnShowExplorer)
     ON_COMMAND(ID_SHOW_EXPLORER_2, OnShowExplorer)
@@ -288,11 +287,6 @@ BOOL CQuorvexApp::OnNewImage(UINT)
 void CQuorvexApp::OnShowExplorer()
 {
     ShowExplorerFrame();
-}
-
-BOOL CQuorvexApp::OnWordPadNewDefault(UINT)
-{
-    return WordPadTemplate && WordPadTemplate->OpenDocumentFile({}, TRUE) != nullptr;
 }
 
 CFrameWnd* CQuorvexApp::GetPainterMainFrame()

@@ -100,7 +100,6 @@ protected:
     void OnNewProfile();
     BOOL OnNewImage(UINT nID);
     void OnShowExplorer();
-    BOOL OnWordPadNewDefault(UINT nID);
     BOOL OnLookCommand(UINT nID);
 
 private:

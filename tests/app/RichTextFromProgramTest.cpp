@@ -1,0 +1,135 @@
+// How a user reaches the rich-text editor in the program: a text captured from the clipboard
+// opens in it, the capture window's "Wordpad" button opens it (and brings a minimised one back),
+// a .rtf or .txt file named on the command line opens in it with its formatting, and the
+// new-document switch opens a new text document.
+
+#include "app/CQuorvexApp.h"
+#include "app/Ids.h"
+#include "captor/CCaptorMainFrame.h"
+#include "platform/framework/CView.h"
+#include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
+#include "richtext/Ids.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT ID_ONE_CLICK_TEXT_CLIPBOARD = 1702;
+constexpr UINT ID_WORDPAD = 6898;
+
+class RichTextFromProgram : public apptest::AppFixture<CQuorvexApp>
+{
+protected:
+    void SetUp() override { ASSERT_EQ(testsupport::StartWindowManager(), ""); }
+
+    CFrameWnd* startCaptureWindow()
+    {
+        Start({"-s"});
+        app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+        return app->GetCaptureMainFrame();
+    }
+    // The editor's document, when its frame is on the screen.
+    CWordPadDoc* shownEditor() const
+    {
+        CDocTemplate* editor = app->GetEditorTemplate();
+        if (!editor || editor->GetDocuments().isEmpty())
+            return nullptr;
+        auto* doc = dynamic_cast<CWordPadDoc*>(editor->GetDocuments().first());
+        if (!doc || !doc->GetView())
+            return nullptr;
+        QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+        return frame && frame->isVisible() && !frame->isMinimized() ? doc : nullptr;
+    }
+    static QString text(CWordPadDoc* doc) { return doc->GetView()->GetTextEdit()->toPlainText(); }
+
+    testsupport::AnswerPrompts prompts;
+};
+
+TEST_F(RichTextFromProgram, ClipboardTextCaptureShowsTheTextInTheEditor)
+{
+    CFrameWnd* capture = startCaptureWindow();
+    ASSERT_NE(capture, nullptr);
+    QGuiApplication::clipboard()->setText("captured words\nsecond line");
+    capture->SendMessage(WM_COMMAND, ID_ONE_CLICK_TEXT_CLIPBOARD, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() != nullptr; }));
+    CWordPadDoc* doc = shownEditor();
+    EXPECT_EQ(text(doc), "captured words\nsecond line");
+    EXPECT_EQ(doc->m_nDocType, richtext_ids::DocTypeText);
+    // The capture's text file is the document's file, holding the same words.
+    ASSERT_TRUE(doc->GetPathName().endsWith(".txt")) << doc->GetPathName().toStdString();
+    QFile file(doc->GetPathName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "captured words\nsecond line");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(RichTextFromProgram, WordpadButtonOpensANewTextDocumentAndRestoresAMinimisedOne)
+{
+    CFrameWnd* capture = startCaptureWindow();
+    ASSERT_NE(capture, nullptr);
+    capture->SendMessage(WM_COMMAND, ID_WORDPAD, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() != nullptr; }));
+    CWordPadDoc* doc = shownEditor();
+    EXPECT_EQ(doc->m_nDocType, richtext_ids::DocTypeText);
+    EXPECT_TRUE(text(doc).isEmpty());
+
+    QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+    frame->showMinimized();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() == nullptr; }));
+    capture->SendMessage(WM_COMMAND, ID_WORDPAD, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() == doc; }));
+    EXPECT_EQ(app->GetEditorTemplate()->GetDocuments().size(), 1);
+}
+
+TEST_F(RichTextFromProgram, CommandLineOpensFilesAndNewTextDocumentsInTheEditor)
+{
+    struct Row
+    {
+        const char* name; // a file to open, else the new-document switch
+        QByteArray bytes;
+        int type;
+        QString shown;
+        bool bold; // the first word
+    };
+    const Row rows[] = {
+        {"letter.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 {\\b Dear} reader\\par}",
+         richtext_ids::DocTypeRtf, "Dear reader", true},
+        {"notes.txt", "plain notes", richtext_ids::DocTypeText, "plain notes", false},
+        {nullptr, {}, richtext_ids::DocTypeText, "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name ? row.name : "-t");
+        QString argument = "-t";
+        if (row.name) {
+            argument = testsupport::TempPath(row.name);
+            QFile file(argument);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.bytes);
+        }
+        Start({argument});
+        ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() != nullptr; }));
+        CWordPadDoc* doc = shownEditor();
+        EXPECT_EQ(doc->m_nDocType, row.type);
+        EXPECT_EQ(text(doc), row.shown);
+        if (row.name) {
+            const QTextBlock block = doc->GetView()->GetTextEdit()->document()->firstBlock();
+            ASSERT_TRUE(block.begin() != block.end());
+            EXPECT_EQ(block.begin().fragment().charFormat().fontWeight() >= QFont::Bold, row.bold);
+        }
+        Shutdown();
+    }
+}
+
+} // namespace

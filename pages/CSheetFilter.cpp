@@ -23,7 +23,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTabWidget>
@@ -56,7 +55,6 @@ const CategoryDef kCategories[] = {
 
 constexpr UINT IDS_TEXT_CAPTION_PAGE = 212;  // "Caption"
 constexpr UINT IDS_WATERMARK_PAGE = 19007;   // "Watermark"
-constexpr int kNavigationWidth = 130;
 // The preview bar's id and its first size.
 constexpr UINT IDC_EFFECT_PREVIEW_BAR = 33320;
 constexpr int kPreviewWidth = 300;
@@ -73,18 +71,15 @@ CPropertyPage* CreateEffectPage(int effectId)
     return new CPageFilterImageCommon(effectId);
 }
 
-BEGIN_MESSAGE_MAP(CSheetFilter, CSheetQuorvex)
+BEGIN_MESSAGE_MAP(CSheetFilter, ChainSheet)
     ON_MESSAGE(WM_FILTER_PAGE_CHANGED, OnFilterChanged)
 END_MESSAGE_MAP()
 
 CSheetFilter::CSheetFilter(int look, CFilters* filters, CWnd* pParentWnd)
-    : CSheetQuorvex(IDS_EFFECT_SHEET, pParentWnd, 0, look, kNavigationWidth)
+    : ChainSheet(IDS_EFFECT_SHEET, pParentWnd, look, filters ? filters->GetKind() : 0,
+                 IDR_EFFECT_STRIP)
 {
-    const int mode = filters ? filters->GetKind() : 0;
-    pageImageSize = QSize(32, 32);
-    SetPageKind(mode);
-    pageImageResource = (mode >= 1 && mode <= 3) ? IDR_EFFECT_STRIP : 0;
-    LoadPageImages();
+    SetPageKind(filters ? filters->GetKind() : 0);
     BindFilters(filters);
 }
 
@@ -93,8 +88,6 @@ CSheetFilter::~CSheetFilter()
     if (previewBar && previewBar->GetSafeHwnd())
         previewBar->DestroyWindow();
     previewBar.reset();
-    if (chainPanel && chainPanel->GetSafeHwnd())
-        chainPanel->DestroyWindow();
 }
 
 int CSheetFilter::GetMode() const
@@ -184,15 +177,7 @@ void CSheetFilter::RefreshDescription()
         return;
     QString names, lines;
     m_pFilters->GetDescriptions(names, lines);
-    QString description = LoadStringText(pages_ids::IDS_EFFECT_DESCRIPTION).replace("%s", names);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(ids::WM_SHEET_DESCRIPTION, 1, LPARAM(&description));
-}
-
-void CSheetFilter::ChainChanged()
-{
-    RefreshDescription();
-    MarkSheetDocumentModified(this);
+    TellDescription(1, pages_ids::IDS_EFFECT_DESCRIPTION, names);
 }
 
 void CSheetFilter::Preview()
@@ -292,10 +277,7 @@ int CSheetFilter::SelectChainEntry(int chainIndex)
         pageObject->GetSafeHwnd()->setEnabled(true);
         pageObject->UpdateData(FALSE);
     }
-    if (GetActiveIndex() != page || !pageObject->GetSafeHwnd())
-        SetActivePage(page);
-    if (CPageResult* panel = chainPanel.get())
-        SelectListCtrlItem(panel->GetChainList(), chainIndex);
+    ShowEntryPage(page, pageObject, chainIndex);
     return page;
 }
 
@@ -408,12 +390,8 @@ std::unique_ptr<COutputBar> CSheetFilter::CreatePreviewBar()
 
 BOOL CSheetFilter::OnInitDialog()
 {
-    if (!CSheetQuorvex::OnInitDialog())
+    if (!ChainSheet::OnInitDialog())
         return FALSE;
-    chainPanel = std::make_unique<CPageResult>(this);
-    if (!chainPanel->Create(IDD_CHAIN_PANEL, this))
-        return FALSE;
-    PlaceChainPanel(this, chainPanel->GetSafeHwnd());
     // A page coming up is previewed as a change of its effect is.
     if (QTabWidget* tabs = GetTabControl())
         QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
@@ -421,16 +399,6 @@ BOOL CSheetFilter::OnInitDialog()
     if (!IsEmbedded() && builtKind == 1)
         ShowPreviewBar();
     return TRUE;
-}
-
-BOOL CSheetFilter::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    // The page chooser's double click adds the active page's filter, as the panel's Add does.
-    if (LOWORD(wParam) == ID_SHEET_ADD_ENTRY && chainPanel) {
-        chainPanel->OnAdd();
-        return TRUE;
-    }
-    return CSheetQuorvex::OnCommand(wParam, lParam);
 }
 
 LRESULT CSheetFilter::OnFilterChanged(WPARAM wParam, LPARAM)
@@ -441,20 +409,12 @@ LRESULT CSheetFilter::OnFilterChanged(WPARAM wParam, LPARAM)
         return LRESULT(-1);
     if (mode == 1)
         PreviewPage(page);
-    QListWidget* list = chainPanel ? chainPanel->GetChainList() : nullptr;
-    if (page && page->GetFilter() && list && !list->selectedItems().isEmpty()) {
-        const int item = list->currentRow();
-        int pageIndex = -1;
-        for (int i = 0; i < GetPageCount(); ++i)
-            if (GetPage(i) == page)
-                pageIndex = i;
-        if (item >= 0 && item < m_pFilters->GetCount()
-            && list->item(item)->data(Qt::UserRole).toInt() == pageIndex) {
-            m_pFilters->RemoveFilter(item);
-            m_pFilters->InsertFilter(item, page->GetFilter()->Clone());
-            ChainChanged();
-            return 1;
-        }
+    const int item = page && page->GetFilter() ? SelectedEntryOfPage(page) : -1;
+    if (item >= 0) {
+        m_pFilters->RemoveFilter(item);
+        m_pFilters->InsertFilter(item, page->GetFilter()->Clone());
+        ChainChanged();
+        return 1;
     }
     RefreshDescription();
     return 1;

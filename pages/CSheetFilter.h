@@ -5,19 +5,18 @@
 // collection and marks the profile's document modified at every chain change; modal it edits a
 // copy that EditCaptureFilters copies back on OK.
 
-#include "pages/CSheetQuorvex.h"
+#include "pages/ChainSheet.h"
 
 #include <memory>
 
 class CFilters;
 class COutputBar;
-class CPageResult;
 #include "imaging/FCObjImage.h"
 
 // A new page of the class the effect id selects; owned by the caller.
 CPropertyPage* CreateEffectPage(int effectId);
 
-class CSheetFilter : public CSheetQuorvex
+class CSheetFilter : public ChainSheet
 {
     DECLARE_MESSAGE_MAP()
 
@@ -45,11 +44,11 @@ public:
     void ShowPreviewBar() override;
     BOOL HasPreview() override { return builtKind == 1; }
     COutputBar* GetPreviewBar() override { return previewBar.get(); }
+    // The chain panel, then the preview's hooks: a page coming up is previewed, and a modal
+    // image sheet shows its preview pane at once.
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CFilters* GetFilters() const { return m_pFilters; }
-    CPageResult* GetChainPanel() const { return chainPanel.get(); }
     int GetMode() const;
 
     std::unique_ptr<FCObjImage> previewSource;
@@ -60,7 +59,6 @@ protected:
     // The page of an effect id in the collection's mode; -1 for none.
     int PageOfFilterId(int id) const;
     int DefaultIndexOfPage(int page) const;
-    void ChainChanged();
     // A new two-pane preview bar with the preview picture as its source; null when it cannot be
     // made.
     std::unique_ptr<COutputBar> CreatePreviewBar();
@@ -70,7 +68,6 @@ protected:
 
 private:
     CFilters* m_pFilters = nullptr;
-    std::unique_ptr<CPageResult> chainPanel;
     std::unique_ptr<COutputBar> previewBar;
 };
 

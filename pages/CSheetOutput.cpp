@@ -4,14 +4,14 @@
 #include "outputs/Ids.h"
 #include "pages/CBCGPToolsPageQuorvex.h"
 #include "pages/CPageOutputNoOptions.h"
-#include "pages/CPageResult.h"
 #include "pages/FileOutputPages.h"
 #include "pages/Ids.h"
 #include "resources/Ids.h"
 #include "pages/OutputPages.h"
 #include "resources/StringTable.h"
 
-#include <QListWidget>
+
+#include <QWidget>
 
 #include <iterator>
 
@@ -33,31 +33,22 @@ constexpr int kTextKinds[] = {OutputKind::FTP,  OutputKind::HTTP,       OutputKi
 constexpr int kVideoKinds[] = {OutputKind::FTP, OutputKind::HTTP, OutputKind::Mail,
                                OutputKind::ExternalTool, OutputKind::File};
 
-constexpr int kNavigationWidth = 130;
-
 } // namespace
 
-BEGIN_MESSAGE_MAP(CSheetOutput, CSheetQuorvex)
+BEGIN_MESSAGE_MAP(CSheetOutput, ChainSheet)
     ON_MESSAGE(WM_OUTPUT_PAGE_APPLIED, OnOutputPageChanged)
 END_MESSAGE_MAP()
 
 CSheetOutput::CSheetOutput(int look, COutputs* outputs, CWnd* pParentWnd)
-    : CSheetQuorvex(IDS_OUTPUT_SHEET, pParentWnd, 0, look, kNavigationWidth)
+    : ChainSheet(IDS_OUTPUT_SHEET, pParentWnd, look, outputs ? outputs->m_nMode : 0,
+                 IDR_OUTPUT_STRIP)
 {
-    const int mode = outputs ? outputs->m_nMode : 0;
-    pageImageSize = QSize(32, 32);
-    pageImageResource = (mode >= 1 && mode <= 3) ? IDR_OUTPUT_STRIP : 0;
-    LoadPageImages();
     m_pOutputs = outputs;
-    SetPageKind(mode);
+    SetPageKind(GetMode());
     BindOutputs(outputs);
 }
 
-CSheetOutput::~CSheetOutput()
-{
-    if (chainPanel && chainPanel->GetSafeHwnd())
-        chainPanel->DestroyWindow();
-}
+CSheetOutput::~CSheetOutput() = default;
 
 int CSheetOutput::GetMode() const
 {
@@ -154,15 +145,7 @@ void CSheetOutput::RefreshDescription()
         return;
     QString names, descriptions;
     m_pOutputs->GetSummary(names, descriptions);
-    QString description = LoadStringText(IDS_OUTPUT_DESCRIPTION).replace("%s", names);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(ids::WM_SHEET_DESCRIPTION, 2, LPARAM(&description));
-}
-
-void CSheetOutput::ChainChanged()
-{
-    RefreshDescription();
-    MarkSheetDocumentModified(this);
+    TellDescription(2, IDS_OUTPUT_DESCRIPTION, names);
 }
 
 void CSheetOutput::ResetChain()
@@ -222,10 +205,7 @@ int CSheetOutput::SelectChainEntry(int chainIndex)
         pageObject->UpdateData(FALSE);
         pageObject->UpdateControls();
     }
-    if (GetActiveIndex() != page || !pageObject->GetSafeHwnd())
-        SetActivePage(page);
-    if (chainPanel)
-        SelectListCtrlItem(chainPanel->GetChainList(), chainIndex);
+    ShowEntryPage(page, pageObject, chainIndex);
     return page;
 }
 
@@ -244,45 +224,17 @@ void CSheetOutput::GetEntryName(QString& name, int chainIndex)
     name = names.section(';', 0, 0);
 }
 
-BOOL CSheetOutput::OnInitDialog()
-{
-    if (!CSheetQuorvex::OnInitDialog())
-        return FALSE;
-    chainPanel = std::make_unique<CPageResult>(this);
-    if (!chainPanel->Create(IDD_CHAIN_PANEL, this))
-        return FALSE;
-    PlaceChainPanel(this, chainPanel->GetSafeHwnd());
-    return TRUE;
-}
-
-BOOL CSheetOutput::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (LOWORD(wParam) == ID_SHEET_ADD_ENTRY && chainPanel) {
-        chainPanel->OnAdd();
-        return TRUE;
-    }
-    return CSheetQuorvex::OnCommand(wParam, lParam);
-}
-
 LRESULT CSheetOutput::OnOutputPageChanged(WPARAM wParam, LPARAM)
 {
     const int mode = GetMode();
     if (mode < 1 || mode > 3)
         return LRESULT(-1);
     auto* page = reinterpret_cast<CPageOutput*>(wParam);
-    QListWidget* list = chainPanel ? chainPanel->GetChainList() : nullptr;
-    if (page && page->m_pOutput && list && !list->selectedItems().isEmpty()) {
-        const int item = list->currentRow();
-        int pageIndex = -1;
-        for (int i = 0; i < GetPageCount(); ++i)
-            if (GetPage(i) == page)
-                pageIndex = i;
-        if (item >= 0 && item < int(m_pOutputs->m_Result.size())
-            && list->item(item)->data(Qt::UserRole).toInt() == pageIndex) {
-            m_pOutputs->m_Result[size_t(item)].reset(page->m_pOutput->Clone());
-            ChainChanged();
-            return 1;
-        }
+    const int item = page && page->m_pOutput ? SelectedEntryOfPage(page) : -1;
+    if (item >= 0) {
+        m_pOutputs->m_Result[size_t(item)].reset(page->m_pOutput->Clone());
+        ChainChanged();
+        return 1;
     }
     RefreshDescription();
     return 1;

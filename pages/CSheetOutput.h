@@ -4,14 +4,11 @@
 // outputs (the Result list). No preview, load or save. Embedded it edits the live profile's
 // collection and marks the profile's document modified at every chain change.
 
-#include "pages/CSheetQuorvex.h"
-
-#include <memory>
+#include "pages/ChainSheet.h"
 
 class COutputs;
-class CPageResult;
 
-class CSheetOutput : public CSheetQuorvex
+class CSheetOutput : public ChainSheet
 {
     DECLARE_MESSAGE_MAP()
 
@@ -31,11 +28,8 @@ public:
     int SelectChainEntry(int chainIndex) override;
     int GetChainSize() override;
     void GetEntryName(QString& name, int chainIndex) override;
-    BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     COutputs* GetOutputs() const { return m_pOutputs; }
-    CPageResult* GetChainPanel() const { return chainPanel.get(); }
     int GetMode() const;
     // The page of an output kind in the collection's mode; -1 for none.
     int PageOfKind(int kind) const;
@@ -43,9 +37,7 @@ public:
 protected:
     // 0x629 from a page: the page applied its output.
     LRESULT OnOutputPageChanged(WPARAM wParam, LPARAM lParam);
-    void ChainChanged();
 
 private:
     COutputs* m_pOutputs = nullptr;
-    std::unique_ptr<CPageResult> chainPanel;
 };

@@ -25,6 +25,7 @@
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
+#include "tests/pages/ChainSheetRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,28 +48,6 @@ using testsupport::AnswerPrompts;
 
 namespace {
 
-// A window that keeps what the sheet tells it.
-class Parent : public CWnd
-{
-public:
-    Parent()
-    {
-        Attach(new QWidget);
-        GetSafeHwnd()->resize(900, 640);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == ids::WM_SHEET_DESCRIPTION) {
-            descriptions.push_back(*reinterpret_cast<const QString*>(lParam));
-            tabs.push_back(int(wParam));
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    std::vector<QString> descriptions;
-    std::vector<int> tabs;
-};
-
 constexpr int kNoOptionIds[] = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
                                 19043, 19051, 19052, 19064, 19065, 19067, 19068};
 // The effects with pages of their own elsewhere; here the common page without a row.
@@ -80,20 +59,13 @@ bool Contains(const int* first, const int* last, int id)
     return std::find(first, last, id) != last;
 }
 
-// An embedded image effect sheet on its own collection, shown.
-struct Rig
+// An embedded effect sheet (an image one unless told) on its own collection, shown.
+struct Rig : chainsheetrig::ChainSheetRig<CSheetFilter, CFilters>
 {
     explicit Rig(std::unique_ptr<CFilters> list = std::make_unique<CImageFilters>())
-        : filters(std::move(list))
+        : ChainSheetRig(std::move(list), &CreateEffectSheet)
     {
-        sheet.reset(dynamic_cast<CSheetFilter*>(CreateEffectSheet(filters.get(), &parent, 1)));
-        EXPECT_NE(sheet, nullptr);
-        parent.GetSafeHwnd()->show();
-        QApplication::processEvents();
     }
-    QListWidget* List() const { return sheet->GetChainPanel()->GetChainList(); }
-    QToolButton* Button(int id) const { return sheet->GetChainPanel()->GetButton(id); }
-    void Press(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
     void ShowPage(int page) const
     {
         QListWidget* names = sheet->GetNavigationControl();
@@ -101,15 +73,6 @@ struct Rig
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
                           names->visualItemRect(names->item(page)).center());
         ASSERT_EQ(sheet->GetActiveIndex(), page);
-    }
-    void ClickEntry(int i, bool twice = false) const
-    {
-        QListWidget* list = List();
-        ASSERT_LT(i, list->count());
-        const QPoint at = list->visualItemRect(list->item(i)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        if (twice)
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     // Types the value into the active page's first value group, as a user would.
     void Type(int value) const
@@ -142,9 +105,7 @@ struct Rig
         return List()->selectedItems().isEmpty() ? -1 : List()->currentRow();
     }
 
-    Parent parent;
-    std::unique_ptr<CFilters> filters;
-    std::unique_ptr<CSheetFilter> sheet;
+    CFilters* const filters = collection.get();
 };
 
 int PageOf(int id)

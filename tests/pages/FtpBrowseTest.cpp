@@ -13,7 +13,7 @@
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/LoopbackServer.h"
-#include "tests/pages/OutputSheetRig.h"
+#include "tests/pages/ChainSheetRig.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,7 +27,7 @@
 #include <functional>
 
 using namespace pages_ids;
-using namespace outputsheetrig;
+using namespace chainsheetrig;
 
 namespace {
 

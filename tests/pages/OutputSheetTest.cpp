@@ -28,7 +28,7 @@
 #include "outputs/SecretStore.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/outputs/KeyringSession.h"
-#include "tests/pages/OutputSheetRig.h"
+#include "tests/pages/ChainSheetRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +44,7 @@
 
 using namespace pages_ids;
 
-using namespace outputsheetrig;
+using namespace chainsheetrig;
 
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
-// An output sheet in a window of its own, bound to an output list, and the clicks and keys a
-// user gives its pages.
+// An effect or output sheet in a window of its own, bound to a list of its own, and the clicks
+// and keys a user gives its pages and its chain panel.
 
 #include "outputs/COutputs.h"
 #include "pages/CPageResult.h"
 #include "pages/CSheetOutput.h"
+#include "pages/CSheetQuorvex.h"
 #include "pages/ProfileSheets.h"
 #include "resources/Ids.h"
 
@@ -25,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-namespace outputsheetrig {
+namespace chainsheetrig {
 
 class Parent : public CWnd
 {
@@ -48,14 +49,43 @@ public:
     std::vector<int> tabs;
 };
 
-struct Rig
+// The sheet the factory makes embedded in the parent, on the rig's own collection, shown. The
+// collection outlives the sheet.
+template <class Sheet, class Collection>
+struct ChainSheetRig
 {
-    explicit Rig(std::unique_ptr<COutputs> list) : outputs(std::move(list))
+    using Factory = CSheetQuorvex* (*)(Collection*, CWnd*, int);
+
+    ChainSheetRig(std::unique_ptr<Collection> list, Factory create) : collection(std::move(list))
     {
-        sheet.reset(dynamic_cast<CSheetOutput*>(CreateOutputSheet(outputs.get(), &parent, 1)));
+        sheet.reset(dynamic_cast<Sheet*>(create(collection.get(), &parent, 1)));
         EXPECT_NE(sheet, nullptr);
         parent.GetSafeHwnd()->show();
         QApplication::processEvents();
+    }
+    QListWidget* List() const { return sheet->GetChainPanel()->GetChainList(); }
+    QToolButton* Button(int id) const { return sheet->GetChainPanel()->GetButton(id); }
+    void Press(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
+    void ClickEntry(int i, bool twice = false) const
+    {
+        QListWidget* list = List();
+        ASSERT_LT(i, list->count());
+        const QPoint at = list->visualItemRect(list->item(i)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    Parent parent;
+    std::unique_ptr<Collection> collection;
+    std::unique_ptr<Sheet> sheet;
+};
+
+struct Rig : ChainSheetRig<CSheetOutput, COutputs>
+{
+    explicit Rig(std::unique_ptr<COutputs> list)
+        : ChainSheetRig(std::move(list), &CreateOutputSheet)
+    {
     }
     CPropertyPage* Show(int page) const
     {
@@ -63,20 +93,8 @@ struct Rig
         QApplication::processEvents();
         return sheet->GetPage(page);
     }
-    void Press(int id) const
-    {
-        QTest::mouseClick(sheet->GetChainPanel()->GetButton(id), Qt::LeftButton);
-    }
-    void ClickEntry(int i) const
-    {
-        QListWidget* list = sheet->GetChainPanel()->GetChainList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-    }
 
-    Parent parent;
-    std::unique_ptr<COutputs> outputs;
-    std::unique_ptr<CSheetOutput> sheet;
+    COutputs* const outputs = collection.get();
 };
 
 template <class T>
@@ -107,9 +125,9 @@ inline void TypeInto(CWnd* page, int id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-} // namespace outputsheetrig
+} // namespace chainsheetrig
 
-namespace outputsheetrig {
+namespace chainsheetrig {
 
 // Writes a picture of the window to $QUORVEX_ARTIFACT_DIR (else the build tree) for a person to
 // look at.
@@ -171,4 +189,4 @@ private:
     QElapsedTimer m_clock;
 };
 
-} // namespace outputsheetrig
+} // namespace chainsheetrig

@@ -43,9 +43,6 @@ const PageDef& DefOf(UINT id)
     return defs[0];
 }
 
-// A nested call (the check changing while its handler runs) returns at once.
-bool s_bInActivate = false;
-
 } // namespace
 
 HotkeyTable DefaultHotkeysOf(UINT nIDTemplate)
@@ -93,8 +90,8 @@ BOOL CPageSCHotKey::OnInitDialog()
     layout->addStretch();
     SetDlgItem(IDC_RESET, reset);
     CBCGPPropertyPage::OnInitDialog();
-    fillFields();
-    enableFields();
+    fields().Fill(m_table);
+    fields().Enable(m_bActive != 0);
     return TRUE;
 }
 
@@ -103,16 +100,9 @@ HotkeyField* CPageSCHotKey::GetField(int index) const
     return dynamic_cast<HotkeyField*>(GetDlgItem(IDC_FIRST_HOTKEY + index));
 }
 
-void CPageSCHotKey::fillFields()
+HotkeyFieldList CPageSCHotKey::fields() const
 {
-    for (int i = 0; HotkeyField* field = GetField(i); ++i)
-        field->SetEntry(size_t(i) < m_table.size() ? m_table[size_t(i)] : HotkeyEntry{});
-}
-
-void CPageSCHotKey::enableFields()
-{
-    for (int i = 0; HotkeyField* field = GetField(i); ++i)
-        field->setEnabled(m_bActive != 0);
+    return {[this](int index) { return GetField(index); }};
 }
 
 void CPageSCHotKey::DoDataExchange(CDataExchange* pDX)
@@ -122,28 +112,19 @@ void CPageSCHotKey::DoDataExchange(CDataExchange* pDX)
 
 void CPageSCHotKey::OnActivate()
 {
-    if (s_bInActivate)
-        return;
-    s_bInActivate = true;
-    UpdateData(TRUE);
-    enableFields();
-    s_bInActivate = false;
+    fields().FollowActivation(this, m_bActive);
 }
 
 void CPageSCHotKey::OnReset()
 {
     m_table = DefaultHotkeysOf(GetTemplateId());
-    fillFields();
+    fields().Fill(m_table);
     UpdateData(FALSE);
 }
 
 void CPageSCHotKey::ReadFields()
 {
-    for (int i = 0; HotkeyField* field = GetField(i); ++i) {
-        if (size_t(i) >= m_table.size())
-            m_table.resize(size_t(i) + 1);
-        m_table[size_t(i)] = field->GetEntry();
-    }
+    fields().ReadInto(m_table);
 }
 
 BOOL CPageSCHotKey::OnApply()

@@ -10,6 +10,7 @@
 #include <QList>
 
 class HotkeyField;
+struct HotkeyFieldList;
 
 class CPageSCHotKey : public CBCGPPropertyPage
 {
@@ -37,8 +38,7 @@ public:
     int m_bActive = 1;
 
 private:
-    void fillFields();
-    void enableFields();
+    HotkeyFieldList fields() const;
 };
 
 // The defaults of a template's table; empty for another template.

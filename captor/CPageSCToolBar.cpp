@@ -66,8 +66,6 @@ QString CaptionOf(int kind)
     return kind == 2 ? "1-Click Text Capture" : kind == 3 ? "1-Click Video Capture" : "1-Click Image Capture";
 }
 
-bool s_bInActivate = false;
-
 } // namespace
 
 std::unique_ptr<CCapture> NewOneClickProfile(int kind)
@@ -193,8 +191,8 @@ BOOL CPageSCToolBar::OnInitDialog()
     outer->addLayout(right, 1);
 
     CBCGPDialog::OnInitDialog();
-    fillFields();
-    enableFields();
+    fields().Fill(m_table);
+    fields().Enable(m_bActive != 0);
     if (m_pBar)
         m_pBar->ShowProfilePages(m_pProfile.get(), int(PAGES_ALL));
     Refresh();
@@ -228,16 +226,9 @@ HotkeyField* CPageSCToolBar::GetField(int index) const
     return dynamic_cast<HotkeyField*>(item(IDC_FIRST_HOTKEY + index));
 }
 
-void CPageSCToolBar::fillFields()
+HotkeyFieldList CPageSCToolBar::fields() const
 {
-    for (int i = 0; HotkeyField* field = GetField(i); ++i)
-        field->SetEntry(size_t(i) < m_table.size() ? m_table[size_t(i)] : HotkeyEntry{});
-}
-
-void CPageSCToolBar::enableFields()
-{
-    for (int i = 0; HotkeyField* field = GetField(i); ++i)
-        field->setEnabled(m_bActive != 0);
+    return {[this](int index) { return GetField(index); }};
 }
 
 void CPageSCToolBar::check(int id, bool on)
@@ -289,22 +280,13 @@ void CPageSCToolBar::DoDataExchange(CDataExchange* pDX)
 
 void CPageSCToolBar::OnOK()
 {
-    for (int i = 0; HotkeyField* field = GetField(i); ++i) {
-        if (size_t(i) >= m_table.size())
-            m_table.resize(size_t(i) + 1);
-        m_table[size_t(i)] = field->GetEntry();
-    }
+    fields().ReadInto(m_table);
     CBCGPDialog::OnOK();
 }
 
 void CPageSCToolBar::OnActivate()
 {
-    if (s_bInActivate)
-        return;
-    s_bInActivate = true;
-    UpdateData(TRUE);
-    enableFields();
-    s_bInActivate = false;
+    fields().FollowActivation(this, m_bActive);
 }
 
 void CPageSCToolBar::OnReset()
@@ -317,7 +299,7 @@ void CPageSCToolBar::OnReset()
     m_table.clear();
     m_pProfile = NewOneClickProfile(GetKind());
     CommonSettings::SetDefaultOneClickHotkeys(GetKind(), m_table);
-    fillFields();
+    fields().Fill(m_table);
     UpdateData(FALSE);
     if (m_pBar)
         m_pBar->ShowProfilePages(m_pProfile.get(), int(PAGES_ALL));

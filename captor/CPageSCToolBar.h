@@ -16,6 +16,7 @@
 class CCapture;
 class COutlookBarCaptor;
 class HotkeyField;
+struct HotkeyFieldList;
 
 class CPageSCToolBar : public CBCGPDialog
 {
@@ -71,8 +72,7 @@ private:
     void keep(int id, QWidget* control);
     QWidget* item(int id) const;
     void exchangeCheck(CDataExchange* pDX, int id, int& value);
-    void fillFields();
-    void enableFields();
+    HotkeyFieldList fields() const;
     void check(int id, bool on);
     bool isChecked(int id) const;
 

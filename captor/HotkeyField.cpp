@@ -1,6 +1,7 @@
 #include "captor/HotkeyField.h"
 
 #include "engine/CaptureTimeDialogs.h"
+#include "platform/framework/CWnd.h"
 #include "settings/VirtualKeyTable.h"
 
 HotkeyField::HotkeyField(QWidget* parent) : QKeySequenceEdit(parent)
@@ -38,4 +39,36 @@ HotkeyEntry HotkeyField::GetEntry() const
     if (!vk)
         return {};
     return {HotkeyModifiersOf(chord.keyboardModifiers()), vk};
+}
+
+void HotkeyFieldList::Fill(const HotkeyTable& table) const
+{
+    for (int i = 0; HotkeyField* field = at(i); ++i)
+        field->SetEntry(size_t(i) < table.size() ? table[size_t(i)] : HotkeyEntry{});
+}
+
+void HotkeyFieldList::Enable(bool on) const
+{
+    for (int i = 0; HotkeyField* field = at(i); ++i)
+        field->setEnabled(on);
+}
+
+void HotkeyFieldList::FollowActivation(CWnd* dialog, const int& active) const
+{
+    static bool running = false; // the UI thread's
+    if (running)
+        return;
+    running = true;
+    dialog->UpdateData(TRUE);
+    Enable(active != 0);
+    running = false;
+}
+
+void HotkeyFieldList::ReadInto(HotkeyTable& table) const
+{
+    for (int i = 0; HotkeyField* field = at(i); ++i) {
+        if (size_t(i) >= table.size())
+            table.resize(size_t(i) + 1);
+        table[size_t(i)] = field->GetEntry();
+    }
 }

@@ -6,6 +6,10 @@
 
 #include <QKeySequenceEdit>
 
+#include <functional>
+
+class CWnd;
+
 class HotkeyField : public QKeySequenceEdit
 {
 public:
@@ -17,4 +21,20 @@ public:
 
 private:
     bool m_bFinishing = false;
+};
+
+// The hotkey fields of a dialog in table order: field i is what the look-up gives for i, and the
+// first index it gives nothing for ends them.
+struct HotkeyFieldList
+{
+    std::function<HotkeyField*(int index)> at;
+
+    // Each field shows its table entry; a field past the table's end shows none.
+    void Fill(const HotkeyTable& table) const;
+    void Enable(bool on) const;
+    // The dialog's activation check was clicked: the dialog takes its values, then the fields
+    // follow the flag the check fills. A nested call (the check changing meanwhile) does nothing.
+    void FollowActivation(CWnd* dialog, const int& active) const;
+    // The table takes what the fields show, growing to the number of fields.
+    void ReadInto(HotkeyTable& table) const;
 };

@@ -1,11 +1,11 @@
 #include "controls/COutputBar.h"
 
 #include "controls/CViewPreviewImage.h"
+#include "controls/CommandButton.h"
 #include "imaging/FCObjImage.h"
 #include "platform/framework/CWaitCursor.h"
 
 #include <QEvent>
-#include <QIcon>
 #include <QToolButton>
 #include <QWidget>
 
@@ -82,26 +82,14 @@ int COutputBar::OnCreate()
         return -1;
     for (int i = 0; i < m_nButtons; ++i) {
         const ButtonDef& def = kButtons[i];
-        auto* button = new QToolButton(client);
-        const QIcon icon = QIcon::fromTheme(def.icon);
-        if (icon.isNull())
-            button->setText(def.glyph);
-        else
-            button->setIcon(icon);
         const QString prompt = def.prompt;
-        const QString tip = prompt.section('\n', -1);
-        button->setToolTip(tip);
+        QToolButton* button = NewCommandButton(this, client, def.command, def.icon, def.glyph,
+                                               prompt.section('\n', -1));
         button->setStatusTip(prompt.section('\n', 0, 0));
-        button->setAccessibleName(tip);
-        button->setAutoRaise(true);
         button->resize(24, 24);
         // The zoom-to dialog comes with the image explorer; until then the command has no
         // handler and its button offers nothing.
         button->setEnabled(def.command != ID_PREVIEW_ZOOM_TO);
-        SetDlgItem(int(def.command), button);
-        const UINT command = def.command;
-        QObject::connect(button, &QToolButton::clicked, button,
-                         [this, command] { SendMessage(WM_COMMAND, WPARAM(command), 0); });
         m_buttons[i] = button;
     }
     m_resizeWatch = std::make_unique<ResizeWatch>(this);

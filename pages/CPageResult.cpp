@@ -1,5 +1,6 @@
 #include "pages/CPageResult.h"
 
+#include "controls/CommandButton.h"
 #include "pages/CSheetQuorvex.h"
 #include "pages/Ids.h"
 #include "platform/framework/CDocument.h"
@@ -84,21 +85,10 @@ BOOL CPageResult::OnInitDialog()
     auto* grid = new QGridLayout;
     grid->setSpacing(1);
     for (const ButtonDef& def : kButtons) {
-        auto* button = new QToolButton(panel);
-        const QIcon icon = QIcon::fromTheme(def.icon);
-        if (icon.isNull())
-            button->setText(def.glyph);
-        else
-            button->setIcon(icon);
-        button->setAutoRaise(true);
-        button->setToolTip(def.tip);
-        button->setAccessibleName(def.tip);
+        QToolButton* button = NewCommandButton(this, panel, UINT(def.id), def.icon, def.glyph,
+                                               def.tip);
         button->setFixedSize(24, 22);
-        SetDlgItem(def.id, button);
         grid->addWidget(button, def.row, def.column);
-        const int id = def.id;
-        QObject::connect(button, &QToolButton::clicked, button,
-                         [this, id] { SendMessage(WM_COMMAND, WPARAM(id), 0); });
     }
     row->addLayout(grid);
 

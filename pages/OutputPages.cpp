@@ -51,11 +51,49 @@ void ApplyOnEdit(CPageOutput* page, int id)
         QObject::connect(edit, &QLineEdit::textEdited, edit, [page] { page->ApplyAndNotify(); });
 }
 
-void ApplyOnClick(CPageOutput* page, int id)
+void ApplyOnClick(CPageOutput* page, std::initializer_list<int> ids)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id)))
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [page] { page->ApplyAndNotify(); });
+    for (int id : ids)
+        if (auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id)))
+            QObject::connect(button, &QAbstractButton::clicked, button,
+                             [page] { page->ApplyAndNotify(); });
+}
+
+struct EditRow
+{
+    int id;
+    const char* label;
+    bool masked = false;
+};
+
+// Rows of the form, an edit each; typing into one applies the page.
+void AddEditRows(CPageOutput* page, QWidget* parent, QFormLayout* form,
+                 std::initializer_list<EditRow> rows)
+{
+    for (const EditRow& row : rows) {
+        FormEdit(page, parent, form, row.id, row.label, row.masked);
+        ApplyOnEdit(page, row.id);
+    }
+}
+
+// The end of every page's set-up: the base's (the values shown), the controls in line with them,
+// and the page greyed while it edits nothing.
+BOOL EndSetUp(CPageOutput* page)
+{
+    const BOOL result = page->CPageOutput::OnInitDialog();
+    page->UpdateControls();
+    DisableUnboundOutputPage(page);
+    return result;
+}
+
+// The server logon of the FTP and HTTP pages.
+template <class Options>
+void ExchangeLogon(CDataExchange* pDX, Options& o)
+{
+    DDX_Text(pDX, IDC_FTP_HOST, o.m_strHostname);
+    DDX_Text(pDX, IDC_FTP_PORT, o.m_nHostPort);
+    DDX_Text(pDX, IDC_FTP_USER, o.m_strUsername);
+    DDX_Text(pDX, IDC_FTP_PASSWORD, o.m_strPassword);
 }
 
 } // namespace
@@ -83,11 +121,12 @@ BOOL CPageOutputFTP::OnInitDialog()
     auto* column = new QVBoxLayout(page);
     auto* server = new QGroupBox("Server", page);
     auto* form = new QFormLayout(server);
-    FormEdit(this, server, form, IDC_FTP_HOST, "Server");
-    FormEdit(this, server, form, IDC_FTP_PORT, "Port");
-    FormEdit(this, server, form, IDC_FTP_USER, "User");
-    FormEdit(this, server, form, IDC_FTP_PASSWORD, "Password", true);
-    FormEdit(this, server, form, IDC_FTP_ACCOUNT, "Account");
+    AddEditRows(this, server, form,
+                {{IDC_FTP_HOST, "Server"},
+                 {IDC_FTP_PORT, "Port"},
+                 {IDC_FTP_USER, "User"},
+                 {IDC_FTP_PASSWORD, "Password", true},
+                 {IDC_FTP_ACCOUNT, "Account"}});
     auto* line = new QHBoxLayout;
     line->addWidget(Button(this, server, IDC_FTP_ANONYMOUS, "Anonyous"));
     line->addWidget(Check(this, server, IDC_FTP_PASSIVE, "Passive Mode"));
@@ -97,10 +136,11 @@ BOOL CPageOutputFTP::OnInitDialog()
     auto* firewall = new QGroupBox(page);
     auto* fwForm = new QFormLayout(firewall);
     fwForm->addRow(Check(this, firewall, IDC_FTP_FIREWALL, "Firewall"));
-    FormEdit(this, firewall, fwForm, IDC_FTP_FW_HOST, "Host");
-    FormEdit(this, firewall, fwForm, IDC_FTP_FW_PORT, "Port");
-    FormEdit(this, firewall, fwForm, IDC_FTP_FW_USER, "User");
-    FormEdit(this, firewall, fwForm, IDC_FTP_FW_PASSWORD, "Password", true);
+    AddEditRows(this, firewall, fwForm,
+                {{IDC_FTP_FW_HOST, "Host"},
+                 {IDC_FTP_FW_PORT, "Port"},
+                 {IDC_FTP_FW_USER, "User"},
+                 {IDC_FTP_FW_PASSWORD, "Password", true}});
     auto* type = new QComboBox(firewall);
     type->addItems(FirewallSchemeNames());
     type->setAccessibleName(QStringLiteral("Type"));
@@ -117,16 +157,9 @@ BOOL CPageOutputFTP::OnInitDialog()
     column->addWidget(remote);
     column->addStretch(1);
 
-    for (int id : {IDC_FTP_HOST, IDC_FTP_PORT, IDC_FTP_USER, IDC_FTP_PASSWORD, IDC_FTP_ACCOUNT,
-                   IDC_FTP_FW_HOST, IDC_FTP_FW_PORT, IDC_FTP_FW_USER, IDC_FTP_FW_PASSWORD,
-                   IDC_OUT_FOLDER})
-        ApplyOnEdit(this, id);
-    ApplyOnClick(this, IDC_FTP_ANONYMOUS);
-    ApplyOnClick(this, IDC_FTP_FIREWALL);
-    const BOOL result = CPageOutput::OnInitDialog();
-    UpdateControls();
-    DisableUnboundOutputPage(this);
-    return result;
+    ApplyOnEdit(this, IDC_OUT_FOLDER);
+    ApplyOnClick(this, {IDC_FTP_ANONYMOUS, IDC_FTP_FIREWALL});
+    return EndSetUp(this);
 }
 
 void CPageOutputFTP::DoDataExchange(CDataExchange* pDX)
@@ -134,10 +167,7 @@ void CPageOutputFTP::DoDataExchange(CDataExchange* pDX)
     CFTPOptions* o = Options();
     if (!o)
         return;
-    DDX_Text(pDX, IDC_FTP_HOST, o->m_strHostname);
-    DDX_Text(pDX, IDC_FTP_PORT, o->m_nHostPort);
-    DDX_Text(pDX, IDC_FTP_USER, o->m_strUsername);
-    DDX_Text(pDX, IDC_FTP_PASSWORD, o->m_strPassword);
+    ExchangeLogon(pDX, *o);
     DDX_Text(pDX, IDC_FTP_ACCOUNT, o->m_strAccount);
     DDX_Check(pDX, IDC_FTP_PASSIVE, o->m_bPassive);
     DDX_Check(pDX, IDC_FTP_FIREWALL, o->m_bFirewall);
@@ -201,19 +231,16 @@ BOOL CPageHTTPOptions::OnInitDialog()
     QWidget* page = GetSafeHwnd();
     auto* column = new QVBoxLayout(page);
     auto* form = new QFormLayout;
-    FormEdit(this, page, form, IDC_FTP_HOST, "HTTP serve&r:");
-    FormEdit(this, page, form, IDC_FTP_PORT, "P&ort:");
-    FormEdit(this, page, form, IDC_FTP_USER, "User &name:");
-    FormEdit(this, page, form, IDC_FTP_PASSWORD, "Pass&word:", true);
+    AddEditRows(this, page, form,
+                {{IDC_FTP_HOST, "HTTP serve&r:"},
+                 {IDC_FTP_PORT, "P&ort:"},
+                 {IDC_FTP_USER, "User &name:"},
+                 {IDC_FTP_PASSWORD, "Pass&word:", true}});
     QLineEdit* path = Edit(this, page, IDC_OUT_FOLDER, "Remote path");
     path->hide();
     column->addLayout(form);
     column->addStretch(1);
-    for (int id : {IDC_FTP_HOST, IDC_FTP_PORT, IDC_FTP_USER, IDC_FTP_PASSWORD})
-        ApplyOnEdit(this, id);
-    const BOOL result = CPageOutput::OnInitDialog();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageHTTPOptions::DoDataExchange(CDataExchange* pDX)
@@ -221,10 +248,7 @@ void CPageHTTPOptions::DoDataExchange(CDataExchange* pDX)
     CHTTPOptions* o = Options();
     if (!o)
         return;
-    DDX_Text(pDX, IDC_FTP_HOST, o->m_strHostname);
-    DDX_Text(pDX, IDC_FTP_PORT, o->m_nHostPort);
-    DDX_Text(pDX, IDC_FTP_USER, o->m_strUsername);
-    DDX_Text(pDX, IDC_FTP_PASSWORD, o->m_strPassword);
+    ExchangeLogon(pDX, *o);
     DDX_Text(pDX, IDC_OUT_FOLDER, o->m_strRemotePath);
 }
 
@@ -247,28 +271,23 @@ BOOL CPageOutputMail::OnInitDialog()
     column->addWidget(Radio(this, page, group, IDC_MAIL_PRESET,
                             "&Don't prompt. Use preset e-mail defaults"));
     auto* form = new QFormLayout;
-    FormEdit(this, page, form, IDC_MAIL_FROM, "&FROM:");
-    FormEdit(this, page, form, IDC_MAIL_TO, "&TO:");
-    FormEdit(this, page, form, IDC_MAIL_CC, "&CC:");
-    FormEdit(this, page, form, IDC_MAIL_SUBJECT, "Message &Subject:");
+    AddEditRows(this, page, form,
+                {{IDC_MAIL_FROM, "&FROM:"},
+                 {IDC_MAIL_TO, "&TO:"},
+                 {IDC_MAIL_CC, "&CC:"},
+                 {IDC_MAIL_SUBJECT, "Message &Subject:"}});
     column->addLayout(form);
     column->addWidget(new QLabel("Message &Body:", page));
     auto* body = new QPlainTextEdit(page);
     body->setAccessibleName(QStringLiteral("Message Body:"));
     SetDlgItem(IDC_MAIL_BODY, body);
     column->addWidget(body, 1);
-    for (int id : {IDC_MAIL_FROM, IDC_MAIL_TO, IDC_MAIL_CC, IDC_MAIL_SUBJECT})
-        ApplyOnEdit(this, id);
     QObject::connect(body, &QPlainTextEdit::textChanged, body, [this, body] {
         if (body->hasFocus())
             ApplyAndNotify();
     });
-    ApplyOnClick(this, IDC_MAIL_PROMPT);
-    ApplyOnClick(this, IDC_MAIL_PRESET);
-    const BOOL result = CPageOutput::OnInitDialog();
-    UpdateControls();
-    DisableUnboundOutputPage(this);
-    return result;
+    ApplyOnClick(this, {IDC_MAIL_PROMPT, IDC_MAIL_PRESET});
+    return EndSetUp(this);
 }
 
 void CPageOutputMail::DoDataExchange(CDataExchange* pDX)
@@ -319,13 +338,11 @@ BOOL CPageOutputWallpaper::OnInitDialog()
                             std::pair{IDC_WALL_TILED, "Tiled"},
                             std::pair{IDC_WALL_STRETCHED, "Stretched"}}) {
         inner->addWidget(Radio(this, box, group, id, text));
-        ApplyOnClick(this, id);
+        ApplyOnClick(this, {id});
     }
     column->addWidget(box);
     column->addStretch(1);
-    const BOOL result = CPageOutput::OnInitDialog();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageOutputWallpaper::DoDataExchange(CDataExchange* pDX)
@@ -382,7 +399,7 @@ BOOL CPageOutputWindow::OnInitDialog()
     int i = 0;
     for (int id : kSelectionRadios) {
         selColumn->addWidget(Radio(this, selection, selGroup, id, texts[i++]));
-        ApplyOnClick(this, id);
+        ApplyOnClick(this, {id});
     }
     column->addWidget(selection);
     auto* apps = new QGroupBox(page);
@@ -393,7 +410,7 @@ BOOL CPageOutputWindow::OnInitDialog()
         QRadioButton* radio = Radio(this, apps, appGroup, r.id, r.text);
         radio->setVisible(r.shown);
         grid->addWidget(radio, i / 3, i % 3);
-        ApplyOnClick(this, r.id);
+        ApplyOnClick(this, {r.id});
         ++i;
     }
     column->addWidget(apps);
@@ -426,10 +443,7 @@ BOOL CPageOutputWindow::OnInitDialog()
         if (spin->hasFocus())
             moved(v);
     });
-    const BOOL result = CPageOutput::OnInitDialog();
-    UpdateControls();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageOutputWindow::DoDataExchange(CDataExchange* pDX)
@@ -492,7 +506,7 @@ BOOL CPageOutputAccessoryOffice::OnInitDialog()
     linkColumn->addWidget(Radio(this, link, linkGroup, IDC_OFFICE_COPY, copyText));
     linkColumn->addWidget(Radio(this, link, linkGroup, IDC_OFFICE_LINK, "Link to file"));
     column->addWidget(link);
-    ApplyOnClick(this, IDC_OFFICE_COPY);
+    ApplyOnClick(this, {IDC_OFFICE_COPY});
     if (OfficeKind != 1) {
         auto* where = new QGroupBox(page);
         auto* whereColumn = new QVBoxLayout(where);
@@ -516,9 +530,7 @@ BOOL CPageOutputAccessoryOffice::OnInitDialog()
         }
     }
     column->addStretch(1);
-    const BOOL result = CPageOutput::OnInitDialog();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageOutputAccessoryOffice::DoDataExchange(CDataExchange* pDX)
@@ -560,9 +572,10 @@ BOOL CPageOutputAccessoryFlickr::OnInitDialog()
     account->addWidget(logout);
     column->addLayout(account);
     auto* form = new QFormLayout;
-    FormEdit(this, page, form, IDC_FLICKR_TITLE, "T&itle:");
-    FormEdit(this, page, form, IDC_FLICKR_DESC, "Des&cription:");
-    FormEdit(this, page, form, IDC_FLICKR_TAGS, "&Tags:");
+    AddEditRows(this, page, form,
+                {{IDC_FLICKR_TITLE, "T&itle:"},
+                 {IDC_FLICKR_DESC, "Des&cription:"},
+                 {IDC_FLICKR_TAGS, "&Tags:"}});
     column->addLayout(form);
     auto* privacy = new QButtonGroup(page);
     auto* line = new QHBoxLayout;
@@ -584,15 +597,11 @@ BOOL CPageOutputAccessoryFlickr::OnInitDialog()
     column->addWidget(set);
     column->addWidget(clipboard);
     column->addStretch(1);
-    for (int id : {IDC_FLICKR_TITLE, IDC_FLICKR_DESC, IDC_FLICKR_TAGS})
-        ApplyOnEdit(this, id);
-    for (int id : {IDC_FLICKR_PRIVATE, IDC_FLICKR_PUBLIC, IDC_FLICKR_FRIEND, IDC_FLICKR_FAMILY})
-        ApplyOnClick(this, id);
+    ApplyOnClick(this,
+                 {IDC_FLICKR_PRIVATE, IDC_FLICKR_PUBLIC, IDC_FLICKR_FRIEND, IDC_FLICKR_FAMILY});
     QObject::connect(authorize, &QPushButton::clicked, authorize, [this] { OnAuthorize(); });
     QObject::connect(logout, &QPushButton::clicked, logout, [this] { OnLogout(); });
-    const BOOL result = CPageOutput::OnInitDialog();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageOutputAccessoryFlickr::ShowUser()
@@ -678,9 +687,7 @@ BOOL CPageOutputPrinter::OnInitDialog()
     column->addWidget(select, 0, Qt::AlignLeft);
     column->addStretch(1);
     QObject::connect(select, &QPushButton::clicked, select, [this] { OnSelectPrinter(); });
-    const BOOL result = CPageOutput::OnInitDialog();
-    DisableUnboundOutputPage(this);
-    return result;
+    return EndSetUp(this);
 }
 
 void CPageOutputPrinter::OnSelectPrinter()

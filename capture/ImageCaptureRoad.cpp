@@ -72,7 +72,7 @@ RECT UnionOf(const std::vector<RECT>& rects)
 std::unique_ptr<FCObjImage> DesktopInside(const std::vector<RECT>& rects, COLORREF background,
                                           const CCursorOptions& cursor)
 {
-    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    CapturedImage desktop = CaptureDesktopBitmap(cursor, background);
     if (!desktop)
         return nullptr;
     MaskImageOutsideRects(*desktop, background, rects, true);
@@ -113,7 +113,7 @@ std::unique_ptr<FCObjImage> CImageCapture::RepeatLastArea()
     CCursorOptions cursor = CursorOptions;
     if (Input == ImageInput::Menu)
         cursor.CursorMethod = CCursorOptions::NoCursor;
-    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    CapturedImage desktop = CaptureDesktopBitmap(cursor, BackgroundColor);
     if (!desktop)
         return nullptr;
     desktop->ConvertToTrueColor(32);
@@ -173,7 +173,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
             return NotAvailable();
         const RECT rc = HookPickRegion();
         if (!IsRectEmpty(rc))
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions);
+            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
         return true;
     }
     return CaptureWithOverlay(taken);
@@ -203,7 +203,8 @@ bool CImageCapture::TakeWindow(Taken& taken)
     const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
     if (target == kPickCancelled || target == 0)
         return true;
-    taken.bitmap = CaptureWindowBitmap(target, window->ClientArea != 0, CursorOptions);
+    taken.bitmap = CaptureWindowBitmap(target, window->ClientArea != 0, CursorOptions,
+                                       BackgroundColor);
     return taken.bitmap != nullptr;
 }
 
@@ -237,10 +238,7 @@ bool CImageCapture::TakeInput(Taken& taken)
 {
     switch (Input) {
     case ImageInput::Screen: {
-        taken.bitmap = CaptureDesktopBitmap(CursorOptions);
-        // Parts of the root that no monitor shows are no part of the screen.
-        if (taken.bitmap && MaskImageOutsideMonitors(*taken.bitmap, BackgroundColor))
-            taken.image = std::move(taken.bitmap);
+        taken.bitmap = CaptureDesktopBitmap(CursorOptions, BackgroundColor);
         return true;
     }
     case ImageInput::Window:
@@ -253,7 +251,7 @@ bool CImageCapture::TakeInput(Taken& taken)
             return NotAvailable();
         const RECT rc = HookPickObject();
         if (!IsRectEmpty(rc))
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions);
+            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
         return true;
     }
     case ImageInput::Region:

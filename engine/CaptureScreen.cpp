@@ -25,6 +25,14 @@ constexpr int kResizeWaitMs = 400;
 constexpr int kShowTimeoutMs = 500;
 const char* const kBrowserServerClass = "Internet Explorer_Server";
 
+bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
+{
+    for (const RECT& rc : rects)
+        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
+            return true;
+    return false;
+}
+
 void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -40,10 +48,42 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
     return img;
 }
 
-CapturedImage grabScreen(const RECT& rc)
+// Paints the pixels of a 24-bit grab of the root area that no monitor shows. Without monitors to go by
+// (no RandR) the whole root counts as shown.
+void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
+{
+    const std::vector<x11::MonitorInfo> monitors = x11::GetMonitors();
+    if (monitors.empty())
+        return;
+    std::vector<RECT> shown;
+    for (const x11::MonitorInfo& m : monitors) {
+        RECT part;
+        if (!IntersectRect(&part, m.rect, area))
+            continue;
+        if (part.left == area.left && part.top == area.top && part.right == area.right
+            && part.bottom == area.bottom)
+            return;
+        shown.push_back(RECT{part.left - area.left, part.top - area.top, part.right - area.left,
+                             part.bottom - area.top});
+    }
+    for (int y = 0; y < img.Height(); ++y) {
+        BYTE* px = img.GetBits(0, y);
+        for (int x = 0; x < img.Width(); ++x, px += 3) {
+            if (InAnyRect(x, y, shown))
+                continue;
+            px[0] = GetBValue(background);
+            px[1] = GetGValue(background);
+            px[2] = GetRValue(background);
+        }
+    }
+}
+
+CapturedImage grabScreen(const RECT& rc, COLORREF background)
 {
     CapturedImage img;
     x11::GrabScreenRect(rc, [&img](const x11::PixelView& view) { img = imageFromPixels(view); });
+    if (img)
+        paintUnshown(*img, rc, background);
     return img;
 }
 
@@ -112,18 +152,19 @@ CCursorOptions noCursor()
 
 } // namespace
 
-CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor)
+CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor, COLORREF background)
 {
     RECT area;
     if (!IntersectRect(&area, rc, screenBounds()))
         return nullptr;
-    CapturedImage img = grabScreen(area);
+    CapturedImage img = grabScreen(area, background);
     if (img)
         drawCursorAt(*img, area, cursor);
     return img;
 }
 
-CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor)
+CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
+                                  COLORREF background)
 {
     if (!hWnd || !x11::IsWindow(hWnd)) {
         AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
@@ -153,7 +194,7 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     if (haveRect && IntersectRect(&area, rc, screenBounds())) {
         if (!desktop)
             bringToFront(hWnd);
-        img = grabScreen(area);
+        img = grabScreen(area, background);
         if (img)
             drawCursorAt(*img, area, cursor);
         if (!desktop)
@@ -164,9 +205,9 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     return img;
 }
 
-CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor)
+CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor, COLORREF background)
 {
-    return CaptureWindowBitmap(x11::GetDesktopWindow(), false, cursor);
+    return CaptureWindowBitmap(x11::GetDesktopWindow(), false, cursor, background);
 }
 
 CapturedImage CaptureCursorImage(COLORREF background)
@@ -303,18 +344,6 @@ bool IsBrowserServerWindow(x11::WindowId hWnd)
 {
     return x11::GetClassName(hWnd) == QLatin1String(kBrowserServerClass);
 }
-
-namespace {
-
-bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
-{
-    for (const RECT& rc : rects)
-        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
-            return true;
-    return false;
-}
-
-} // namespace
 
 void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects,
                            bool opaque)

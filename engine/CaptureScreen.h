@@ -16,14 +16,21 @@ class CExtendedWindowOptions;
 
 using CapturedImage = std::unique_ptr<FCObjImage>;
 
+// The grabs below cut to the root, which holds every monitor; the parts of the root that no
+// monitor shows (beside a smaller monitor) are painted in the background colour.
+constexpr COLORREF kUnshownBackground = 0xFFFFFF;
+
 // The rectangle clipped to the screen (every monitor: the whole root), with the cursor when the
 // options want one.
-CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor);
+CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor,
+                                COLORREF background = kUnshownBackground);
 // A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
 // window shows message 194.
-CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor);
+CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
+                                  COLORREF background = kUnshownBackground);
 // The desktop window, whole: the root over every monitor.
-CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor);
+CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor,
+                                   COLORREF background = kUnshownBackground);
 // One cursor cell filled with the background colour, holding the current cursor at (0, 0).
 CapturedImage CaptureCursorImage(COLORREF background);
 // Draws the options' cursor with its hot spot at pt (the image's coordinates).

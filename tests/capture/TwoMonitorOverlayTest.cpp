@@ -191,6 +191,66 @@ TEST_F(TwoMonitors, TheOverlaySpansBothAndCutsAcrossTheSeamInRootPixels)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
+// Below the smaller monitor the root holds pixels that no monitor shows: every primitive paints
+// them in the background colour it is given, and a fixed region run through the capture road
+// writes them in the profile's colour.
+TEST_F(TwoMonitors, ThePartsNoMonitorShowsTakeTheBackgroundColour)
+{
+    // Across both monitors and down into the corner under the second one (from x 1024, y 600).
+    xtest::WindowSpec s = xtest::Spec(990, 560, 100, 80);
+    s.overrideRedirect = true;
+    s.tag = 0x6B;
+    const Window window = x.Create(s);
+    XSync(x.d, False);
+    testsupport::AnswerPrompts prompts;
+    CRegionOptions* region = profile.GetRegionOptions();
+    region->SelectionMethod = 2;
+    region->UseStartPosition = 1;
+    region->StartX = 1000;
+    region->StartY = 570;
+    region->Width = 80;
+    region->Height = 60;
+    const QString folder = quorvex::DataFolder() + "/Capture";
+    auto roadRegion = [&]() -> CapturedImage {
+        QDir(folder).removeRecursively();
+        if (!profile.Capture())
+            return nullptr;
+        const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
+        auto img = std::make_unique<FCObjImage>();
+        if (names.size() != 1 || !img->Load(QFile::encodeName(folder + "/" + names[0]).constData()))
+            return nullptr;
+        return img;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<CapturedImage()> capture;
+        int width, height, left, top; // the part of the window it shows
+    } cases[] = {
+        {"rectangle",
+         [&] { return CaptureScreenRect(RECT{1000, 570, 1080, 630}, profile.CursorOptions, kBackground); },
+         80, 60, 10, 10},
+        {"window", [&] { return CaptureWindowBitmap(window, false, profile.CursorOptions, kBackground); },
+         100, 80, 0, 0},
+        {"fixed region", roadRegion, 80, 60, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CapturedImage img = c.capture();
+        ASSERT_NE(img, nullptr);
+        ASSERT_EQ(img->Width(), c.width);
+        ASSERT_EQ(img->Height(), c.height);
+        // The window's column 34 and row 40 are the first that no monitor shows.
+        const int unshownX = 34 - c.left, unshownY = 40 - c.top;
+        for (const POINT p : {POINT{0, 0}, POINT{unshownX - 1, unshownY + 5}, POINT{unshownX + 5, unshownY - 1}})
+            EXPECT_EQ(img->GetPixelData(p.x, p.y) & 0xFFFFFF, xtest::Pattern(c.left + p.x, c.top + p.y, s.tag))
+                << p.x << "," << p.y;
+        for (const POINT p : {POINT{unshownX, unshownY}, POINT{img->Width() - 1, img->Height() - 1}})
+            EXPECT_EQ(img->GetPixelData(p.x, p.y) & 0xFFFFFF, 0x112233u) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
 TEST_F(TwoMonitors, AMonitorChangeWhileTheOverlayShowsEndsItWithoutAPicture)
 {
     bool changed = false;

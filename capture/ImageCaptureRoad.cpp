@@ -15,6 +15,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjCanvas.h"
+#include "engine/CDlgInputProgram.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/CaptureScreen.h"
 #include "engine/FrozenScreen.h"
@@ -275,8 +276,13 @@ bool CImageCapture::TakeInput(Taken& taken)
     case ImageInput::Wallpaper:
         TakeWallpaper(taken);
         return true;
+    case ImageInput::Program: {
+        CDlgInputProgram dialog(TRUE);
+        if (dialog.DoModal() == IDOK && dialog.m_pImage && dialog.m_pImage->IsValidImage())
+            taken.image = std::move(dialog.m_pImage);
+        return true;
+    }
     case ImageInput::Url:
-    case ImageInput::Program:
     case ImageInput::Twain:
         return NotAvailable();
     default:

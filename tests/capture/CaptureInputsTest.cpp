@@ -18,6 +18,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Cursor.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ProgramFileBuilder.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -25,15 +26,27 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Unsorted) clash with Qt.
 #include "tests/common/XTestWindows.h"
@@ -293,4 +306,83 @@ TEST_F(CaptureInputs, AnExtendedWindowIsChosenInTheListSizedInItsDialogAndWritte
     ASSERT_TRUE(XGetWindowAttributes(x.d, target, &a));
     EXPECT_EQ(a.width, 120);
     EXPECT_EQ(a.height, 90);
+}
+
+// The program input: a program file is chosen, its pictures are written into a folder of their
+// own and listed; the chosen one is the capture, and the folder goes with the dialog.
+TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
+{
+    using testsupport::PackedBitmap;
+    QByteArray pixels;
+    for (int row = 0; row < 3; ++row) // bottom-up, 12 bytes a row
+        for (int px = 0; px < 4; ++px)
+            pixels.append(char(0x40 + px)).append(char(0x50 + row)).append('\x60');
+    const QByteArray icon = PackedBitmap(16, 32, 4, QByteArray(64, '\x33'),
+                                         QByteArray(128, '\x12') + QByteArray(64, '\0'), 0);
+    const QString program = testsupport::TempPath("Sample Tool.exe");
+    QSaveFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testsupport::BuildProgramFile({{3, 7, {}, {icon}}, {2, 0, "LOGO", {PackedBitmap(4, 3, 24, {}, pixels, 36)}}}));
+    ASSERT_TRUE(file.commit());
+
+    profile.Input = ImageInput::Program;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::OpenFile ? testsupport::ChooseFile(program) : SafeAnswer(r);
+    });
+    QStringList listed;
+    QString folderShown;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->windowTitle() != "Capture from Program File" || !listed.isEmpty())
+            return;
+        auto* list = d->findChild<QListWidget*>();
+        for (int i = 0; i < list->count(); ++i) {
+            listed << list->item(i)->text();
+            list->item(i)->setSelected(list->item(i)->text() == "LOGO.bmp");
+        }
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->accessibleName() == "Capture Folder")
+                folderShown = e->text();
+        d->grab().save(QDir(qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                                ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                                : QDir::currentPath())
+                           .filePath("capture-from-program-file.png"));
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->accessibleName() == "OK")
+                b->click();
+    });
+    driver.start(50);
+    // A dialog that never shows fails the test instead of holding it.
+    QTimer::singleShot(30000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    ASSERT_TRUE(profile.Capture());
+    driver.stop();
+    EXPECT_EQ(listed, (QStringList{"7.ico", "LOGO.bmp"}));
+    EXPECT_TRUE(folderShown.endsWith("/Quorvex Resource Extract/Sample Tool")) << folderShown.toStdString();
+    EXPECT_FALSE(folderShown.isEmpty() || QDir(folderShown).exists());
+    ASSERT_EQ(prompts.Of(PromptRequest::OpenFile).size(), 1u);
+    EXPECT_TRUE(prompts.Of(PromptRequest::OpenFile)[0].filter.contains("*.exe;*.dll;*.ocx;*.cpl"));
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 4, 3, [](int px, int py) {
+        return 0x605000u + uint32_t(2 - py) * 0x100 + 0x40 + uint32_t(px);
+    }));
+
+    // Nothing chosen in the list: no picture, no file, no failure.
+    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    listed.clear();
+    QTimer none;
+    QObject::connect(&none, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && d->isVisible() && d->windowTitle() == "Capture from Program File")
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->accessibleName() == "OK")
+                    b->click();
+    });
+    none.start(50);
+    ASSERT_TRUE(profile.Capture());
+    none.stop();
+    EXPECT_EQ(Written(), nullptr);
+    EXPECT_FALSE(QDir(folderShown).exists());
 }

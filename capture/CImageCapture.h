@@ -89,6 +89,8 @@ private:
     bool TakeMenu(Taken& taken);
     bool TakeWindow(Taken& taken);
     void TakeFile(Taken& taken);
+    // The file at an address the user gives, read as the type its extension names.
+    void TakeUrl(Taken& taken);
     // The desktop's wallpaper file; "no wallpaper" when there is none.
     void TakeWallpaper(Taken& taken);
     // The frozen screen cut to the areas the user chooses on the overlay; with the manager's

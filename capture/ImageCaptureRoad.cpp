@@ -17,6 +17,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "engine/CDlgInputProgram.h"
 #include "engine/CSnapShotCanvas.h"
+#include "engine/DlgURL.h"
 #include "engine/CaptureScreen.h"
 #include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
@@ -32,6 +33,7 @@
 #include "settings/CommonSettings.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -47,6 +49,8 @@ struct CImageCapture::Taken
     // A picture that was never turned into an image object, and an image object.
     CapturedImage bitmap;
     std::unique_ptr<FCObjImage> image;
+    // The input ended the capture before anything was taken: no sound, nothing written.
+    bool ended = false;
 };
 
 namespace {
@@ -223,6 +227,28 @@ void CImageCapture::TakeFile(Taken& taken)
         taken.image = std::move(image);
 }
 
+void CImageCapture::TakeUrl(Taken& taken)
+{
+    DlgURL dialog;
+    if (dialog.DoModal() != IDOK || dialog.m_nBytes == 0)
+        return;
+    // The bytes are read as the type the address's extension names.
+    const qsizetype dot = dialog.m_strURL.lastIndexOf('.');
+    const QString extension = dot < 0 ? QString() : dialog.m_strURL.mid(dot + 1).toLower();
+    if (extension.isEmpty()) {
+        taken.ended = true;
+        return;
+    }
+    if (extension.contains('/') || GetImageTypeFromExtension(extension) == 0)
+        return;
+    QTemporaryFile file(QDir::tempPath() + "/quorvex-url-XXXXXX." + extension);
+    if (!file.open() || file.write(dialog.m_data) != dialog.m_data.size() || !file.flush())
+        return;
+    auto image = std::make_unique<FCObjImage>();
+    if (image->Load(QFile::encodeName(file.fileName()).constData()) && image->IsValidImage())
+        taken.image = std::move(image);
+}
+
 void CImageCapture::TakeWallpaper(Taken& taken)
 {
     const QString path = GetWallpaperPath();
@@ -283,6 +309,8 @@ bool CImageCapture::TakeInput(Taken& taken)
         return true;
     }
     case ImageInput::Url:
+        TakeUrl(taken);
+        return true;
     case ImageInput::Twain:
         return NotAvailable();
     default:
@@ -295,6 +323,8 @@ BOOL CImageCapture::Capture()
     Taken taken;
     if (!TakeInput(taken))
         return FALSE;
+    if (taken.ended)
+        return TRUE;
     PlayCaptureSoundIfWanted();
     if (!taken.image && !taken.bitmap)
         return TRUE;

@@ -386,3 +386,169 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
     EXPECT_EQ(Written(), nullptr);
     EXPECT_FALSE(QDir(folderShown).exists());
 }
+
+namespace {
+
+// An HTTP server on the loopback interface with canned answers by path, on its own thread.
+class CannedServer
+{
+public:
+    explicit CannedServer(std::map<QByteArray, QByteArray> answers) : m_answers(std::move(answers))
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(m_socket, 4) != 0
+            || getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CannedServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_socket);
+    }
+    int Port() const { return m_port; }
+    QList<QByteArray> Requests()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_socket, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = accept(m_socket, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            timeval limit{2, 0};
+            setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            QByteArray request;
+            char buf[1024];
+            ssize_t n = 0;
+            while (!request.contains("\r\n\r\n") && (n = recv(c, buf, sizeof buf, 0)) > 0)
+                request.append(buf, n);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests << request;
+            }
+            const QByteArray path = request.split(' ').value(1);
+            const auto it = m_answers.find(path);
+            const QByteArray answer = it != m_answers.end() ? it->second
+                                                            : QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+
+    std::map<QByteArray, QByteArray> m_answers;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QList<QByteArray> m_requests;
+};
+
+} // namespace
+
+// The URL input: the address typed into its dialog is fetched and read as the type its extension
+// names; an address without one, an empty answer or a server that cannot be reached write nothing.
+TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
+{
+    QImage picture(10, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int px = 0; px < 10; ++px)
+            picture.setPixel(px, y, xtest::Pattern(px, y, 0x46));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const QByteArray sized = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                             + QByteArray::number(png.size()) + "\r\n\r\n" + png;
+    // No length: the body ends with the connection.
+    const QByteArray unsized = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + png;
+    CannedServer server({{"/pics/sample.png", sized},
+                         {"/pics/unsized.PNG", unsized},
+                         {"/", sized},
+                         {"/empty.png", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    ASSERT_GT(server.Port(), 0);
+    // A port nobody listens on.
+    int refusedPort = 0;
+    {
+        CannedServer gone({});
+        refusedPort = gone.Port();
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
+    profile.Input = ImageInput::Url;
+
+    struct Case
+    {
+        const char* what;
+        QString address;
+        bool written;
+        QString message;
+    } cases[] = {
+        {"with a length", base + "/pics/sample.png", true, ""},
+        {"without a length, extension in capitals", base + "/pics/unsized.PNG", true, ""},
+        {"no extension: the root object", base, false, ""},
+        {"empty answer", base + "/empty.png", false, ""},
+        {"no server", QStringLiteral("http://127.0.0.1:%1/a.png").arg(refusedPort), false,
+         "cannot connect to remote server."},
+        {"no local files", "file:///etc/hostname.png", false, "Failed in call to HttpOpenRequest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+        testsupport::AnswerPrompts prompts;
+        QDialog* served = nullptr;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || d == served || d->windowTitle() != "Capture from URL")
+                return;
+            served = d;
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->accessibleName() == "URL")
+                    e->setText(c.address);
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->accessibleName() == "Capture")
+                    b->click();
+        });
+        driver.start(50);
+        QTimer::singleShot(30000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        ASSERT_TRUE(profile.Capture());
+        driver.stop();
+        ASSERT_NE(served, nullptr);
+        if (c.written)
+            EXPECT_TRUE(PixelsAre(Written().get(), 24, 10, 6,
+                                  [](int px, int py) { return xtest::Pattern(px, py, 0x46); }));
+        else
+            EXPECT_EQ(Written(), nullptr);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(prompts.asked.empty());
+        else {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            EXPECT_EQ(prompts.asked[0].text, c.message);
+        }
+    }
+    const QList<QByteArray> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_TRUE(requests[0].startsWith("GET /pics/sample.png HTTP/1.1\r\n"));
+    EXPECT_TRUE(requests[0].contains("Cache-Control: no-cache"));
+    EXPECT_TRUE(requests[2].startsWith("GET / HTTP/1.1\r\n"));
+}

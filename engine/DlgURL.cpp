@@ -1,0 +1,206 @@
+#include "engine/DlgURL.h"
+
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <thread>
+
+namespace {
+
+constexpr UINT IDD_URL = 960;
+constexpr int IDC_URL = 3700;
+constexpr int IDC_STATUS = 292;
+constexpr UINT IDS_CONNECTING = 430;   // "Connecting to site..."
+constexpr UINT IDS_NO_SESSION = 431;   // "cannot open internet session."
+constexpr UINT IDS_NO_CONNECTION = 432; // "cannot connect to remote server."
+constexpr UINT IDS_NO_REQUEST = 433;   // "Failed in call to HttpOpenRequest"
+constexpr UINT IDS_READ_FAILED = 435;  // "An error occurred while downloading the file"
+constexpr UINT IDS_ABORTING = 436;     // "Aborting transfer..."
+constexpr int kStatusMs = 100;
+constexpr long kConnectTimeoutSeconds = 30;
+const char* const kDefaultAddress = "http://www.example.com/images/picture.png";
+
+struct Transfer
+{
+    std::atomic<bool>* abort;
+    QByteArray data;
+    std::atomic<qint64> received{0};
+    std::atomic<qint64> expected{0};
+};
+
+size_t Receive(char* bytes, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    if (t->abort->load())
+        return 0;
+    t->data.append(bytes, qsizetype(size * count));
+    t->received = t->data.size();
+    return size * count;
+}
+
+int Progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<Transfer*>(user);
+    if (total > 0)
+        t->expected = total;
+    return t->abort->load() ? 1 : 0;
+}
+
+// The string of the error, or 0 for none (an abort is no error).
+UINT Download(const QString& address, Transfer& t)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return IDS_NO_SESSION;
+    const QByteArray url = address.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // Only what names a file on a server; no local files or other schemes.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorvex");
+    // Always from the server, never from a cache on the way.
+    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    headers = curl_slist_append(headers, "Pragma: no-cache");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (code == CURLE_OK || t.abort->load())
+        return 0;
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return IDS_NO_REQUEST;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return t.data.isEmpty() ? IDS_NO_CONNECTION : IDS_READ_FAILED;
+    default:
+        return IDS_READ_FAILED;
+    }
+}
+
+} // namespace
+
+DlgURL::DlgURL(CWnd* pParent) : CDlgSkin(IDD_URL, pParent), m_strURL(kDefaultAddress) {}
+
+BOOL DlgURL::OnInitDialog()
+{
+    auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
+    dialog->setWindowTitle("Capture from URL");
+    auto* grid = new QGridLayout(dialog);
+    auto* address = new QLineEdit(m_strURL);
+    address->setAccessibleName("URL");
+    address->setMinimumWidth(360);
+    auto* status = new QLabel;
+    status->setAccessibleName("Status");
+    grid->addWidget(new QLabel("URL"), 0, 0);
+    grid->addWidget(address, 0, 1);
+    grid->addWidget(new QLabel("Status"), 1, 0);
+    grid->addWidget(status, 1, 1);
+    auto* box = new QDialogButtonBox;
+    auto* capture = new QPushButton("&Capture");
+    capture->setAccessibleName("Capture");
+    capture->setDefault(true);
+    auto* cancel = new QPushButton("Cancel");
+    cancel->setAccessibleName("Cancel");
+    box->addButton(capture, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    grid->addWidget(box, 2, 0, 1, 2);
+    SetDlgItem(IDC_URL, address);
+    SetDlgItem(IDC_STATUS, status);
+    SetDlgItem(IDOK, capture);
+    SetDlgItem(IDCANCEL, cancel);
+    QObject::connect(capture, &QPushButton::clicked, dialog, [this] { OnOK(); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [this] { OnCancel(); });
+    return CDlgSkin::OnInitDialog();
+}
+
+void DlgURL::SetStatus(const QString& text)
+{
+    if (auto* status = qobject_cast<QLabel*>(GetDlgItem(IDC_STATUS)))
+        status->setText(text);
+}
+
+void DlgURL::OnOK()
+{
+    if (!m_bIdle)
+        return;
+    if (auto* address = qobject_cast<QLineEdit*>(GetDlgItem(IDC_URL)))
+        m_strURL = address->text().trimmed();
+    if (m_strURL.isEmpty())
+        return;
+    if (QWidget* capture = GetDlgItem(IDOK))
+        capture->setEnabled(false);
+    m_bIdle = false;
+    m_bAbort = false;
+    m_strError.clear();
+    SetStatus(LoadStringText(IDS_CONNECTING));
+
+    // The transfer on a worker; the dialog keeps answering (a close request aborts it).
+    Transfer transfer;
+    transfer.abort = &m_bAbort;
+    UINT error = 0;
+    QEventLoop loop;
+    QTimer status;
+    QObject::connect(&status, &QTimer::timeout, &loop, [&] {
+        if (!m_bAbort && transfer.received > 0)
+            SetStatus(QStringLiteral("%1/%2").arg(transfer.received.load()).arg(transfer.expected.load()));
+    });
+    status.start(kStatusMs);
+    std::thread worker([&, address = m_strURL] {
+        error = Download(address, transfer);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    status.stop();
+
+    m_bIdle = true;
+    if (m_bAbort) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (error) {
+        m_strError = LoadStringText(error);
+        AskMessage(m_strError, MB_OK);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    SetStatus(QStringLiteral("%1/%2").arg(transfer.received.load()).arg(transfer.expected.load()));
+    m_data = transfer.data;
+    m_nBytes = int(m_data.size());
+    EndDialog(IDOK);
+}
+
+void DlgURL::OnCancel()
+{
+    if (m_bIdle) {
+        CDlgSkin::OnCancel();
+        return;
+    }
+    m_bAbort = true;
+    if (QWidget* cancel = GetDlgItem(IDCANCEL))
+        cancel->setEnabled(false);
+    SetStatus(LoadStringText(IDS_ABORTING));
+}

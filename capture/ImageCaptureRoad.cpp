@@ -18,6 +18,7 @@
 #include "engine/CDlgInputProgram.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/DlgURL.h"
+#include "engine/ScannerInput.h"
 #include "engine/CaptureScreen.h"
 #include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
@@ -311,8 +312,11 @@ bool CImageCapture::TakeInput(Taken& taken)
     case ImageInput::Url:
         TakeUrl(taken);
         return true;
-    case ImageInput::Twain:
-        return NotAvailable();
+    case ImageInput::Twain: {
+        const CTWAINOptions* scanner = GetTWAINOptions();
+        taken.bitmap = AcquireFromScanner(scanner->UseNamedSource != 0, scanner->SourceName);
+        return true;
+    }
     default:
         return true;
     }

@@ -552,3 +552,80 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
     EXPECT_TRUE(requests[0].contains("Cache-Control: no-cache"));
     EXPECT_TRUE(requests[2].startsWith("GET / HTTP/1.1\r\n"));
 }
+
+namespace {
+
+// The scanner library with only its "test" backend, set up by the lines of its test.conf.
+void ConfigureTestScanner(const QByteArray& testConf)
+{
+    const QString dir = testsupport::TempPath("sane");
+    QDir().mkpath(dir);
+    QFile dll(dir + "/dll.conf");
+    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+    dll.write("test\n");
+    dll.close();
+    QFile test(dir + "/test.conf");
+    ASSERT_TRUE(test.open(QIODevice::WriteOnly));
+    test.write("number_of_devices 1\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 10.0\n" + testConf);
+    test.close();
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir));
+}
+
+} // namespace
+
+// The scanner input: the named source scans one picture, which is written; a source that is not
+// there lets the user choose, and cancelling that writes nothing.
+TEST_F(CaptureInputs, TheScannerInputScansFromTheNamedOrChosenSource)
+{
+    ConfigureTestScanner("mode Color\ndepth 8\nthree-pass false\ntest-picture \"Solid white\"\n");
+    profile.Input = ImageInput::Twain;
+    profile.GetTWAINOptions()->UseNamedSource = 1;
+    profile.GetTWAINOptions()->SourceName = "test:0";
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    const auto img = Written();
+    ASSERT_NE(img, nullptr);
+    // 20 x 10 mm at 50 dots an inch.
+    EXPECT_NEAR(img->Width(), 39, 1);
+    EXPECT_NEAR(img->Height(), 20, 1);
+    EXPECT_TRUE(PixelsAre(img.get(), 24, img->Width(), img->Height(), [](int, int) { return 0xFFFFFFu; }));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    profile.GetTWAINOptions()->SourceName = "gone:0";
+    QStringList offered;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->windowTitle() != "Select Source" || !offered.isEmpty())
+            return;
+        auto* list = d->findChild<QListWidget*>();
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->data(Qt::UserRole).toString();
+        d->reject();
+    });
+    driver.start(50);
+    QTimer::singleShot(30000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    ASSERT_TRUE(profile.Capture());
+    driver.stop();
+    EXPECT_EQ(offered, QStringList{"test:0"});
+    EXPECT_EQ(Written(), nullptr);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A picture sent in three passes cannot be read: said, and nothing written.
+TEST_F(CaptureInputs, AScanThatCannotBeReadIsSaidAndWritesNothing)
+{
+    ConfigureTestScanner("mode Color\ndepth 8\nthree-pass true\n");
+    profile.Input = ImageInput::Twain;
+    profile.GetTWAINOptions()->UseNamedSource = 1;
+    profile.GetTWAINOptions()->SourceName = "test:0";
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_EQ(Written(), nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("test:0 could not scan: ")) << prompts.asked[0].text.toStdString();
+}

@@ -522,6 +522,11 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
             for (QLineEdit* e : d->findChildren<QLineEdit*>())
                 if (e->accessibleName() == "URL")
                     e->setText(c.address);
+            if (&c == &cases[0])
+                d->grab().save(QDir(qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                                        ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                                        : QDir::currentPath())
+                                   .filePath("capture-from-url.png"));
             for (QPushButton* b : d->findChildren<QPushButton*>())
                 if (b->accessibleName() == "Capture")
                     b->click();

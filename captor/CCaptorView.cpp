@@ -14,6 +14,7 @@
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureManager.h"
+#include "engine/CWndHighlight.h"
 #include "engine/CaptureTimeDialogs.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
@@ -173,6 +174,10 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND_EX(ID_ONECLICK_IMAGE_OPTIONS, OnOneClickOptions)
     ON_COMMAND_EX(ID_ONECLICK_TEXT_OPTIONS, OnOneClickOptions)
     ON_COMMAND_EX(ID_ONECLICK_VIDEO_OPTIONS, OnOneClickOptions)
+    ON_COMMAND_EX(highlight_ids::ID_HIGHLIGHT_WINDOW, OnHighlight)
+    ON_COMMAND_EX(highlight_ids::ID_HIGHLIGHT_OBJECT, OnHighlight)
+    ON_COMMAND_EX(highlight_ids::ID_HIGHLIGHT_REGION, OnHighlight)
+    ON_COMMAND(highlight_ids::ID_HIGHLIGHT_COLOR, OnHighlightColor)
 END_MESSAGE_MAP()
 
 CCaptorView::CCaptorView() : CFormView(IDD_CAPTOR_FORM) {}
@@ -291,6 +296,14 @@ QWidget* CCaptorView::CreateViewWidget(QWidget* parent)
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addLayout(grid);
     outer->addStretch();
+
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form, &QWidget::customContextMenuRequested, form, [this, form](const QPoint& at) {
+        if (QMenu* menu = CreateViewMenu(form)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(form->mapToGlobal(at));
+        }
+    });
     return form;
 }
 
@@ -721,6 +734,26 @@ QMenu* CCaptorView::CreateTrayMenu(QWidget* parent)
     if (!menu || menu->items.isEmpty())
         return nullptr;
     return CBCGPFrameImpl::BuildMenu(menu->items.first().popup, ownerFrame(), parent);
+}
+
+QMenu* CCaptorView::CreateViewMenu(QWidget* parent)
+{
+    const std::optional<MenuResource> menu = uires::FindMenu(IDR_CAPTOR_VIEW_MENU);
+    if (!menu || menu->items.isEmpty())
+        return nullptr;
+    return CBCGPFrameImpl::BuildMenu(menu->items.first().popup, ownerFrame(), parent);
+}
+
+BOOL CCaptorView::OnHighlight(UINT nID)
+{
+    using namespace highlight_ids;
+    CreateHighlightWindow(nID == ID_HIGHLIGHT_WINDOW ? 1 : nID == ID_HIGHLIGHT_OBJECT ? 2 : 3);
+    return TRUE;
+}
+
+void CCaptorView::OnHighlightColor()
+{
+    ChooseHighlightColor();
 }
 
 LRESULT CCaptorView::OnTrayNotify(WPARAM, LPARAM lParam)

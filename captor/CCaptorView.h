@@ -48,6 +48,8 @@ public:
     void RunProfile(CCapture* profile);
     // The message a click on the tray icon's menu would show; built on demand.
     QMenu* CreateTrayMenu(QWidget* parent);
+    // The view's right-click menu: the screen-note commands and the desktop highlights.
+    QMenu* CreateViewMenu(QWidget* parent);
 
     // Whether the one-time hint of a one-click menu capture is still to come.
     static bool IsMenuHintPending();
@@ -87,6 +89,10 @@ public:
     BOOL OnOptions();
     // The one-click options dialog of the command's kind.
     BOOL OnOneClickOptions(UINT nID);
+    // Highlight Window, Object or Region: the user picks on the screen and a ring outlines it.
+    BOOL OnHighlight(UINT nID);
+    // The colour of the highlights made from now on.
+    void OnHighlightColor();
 
     QAbstractButton* GetButton(UINT nID) const;
     QLabel* GetHotkeyLabel() const;

@@ -1,6 +1,7 @@
 #include "captor/CaptorRibbon.h"
 
 #include "captor/Ids.h"
+#include "engine/CWndHighlight.h"
 #include "resources/UiResources.h"
 
 #include <mutex>
@@ -144,8 +145,24 @@ QList<MenuResource> CaptorMenus()
     tray += oneClickImage;
     tray += {{}, {ID_ONECLICK_IMAGE_OPTIONS, "OneClick &Image Capture ..."}, {},
              {ID_REPEAT_LAST_CAPTURE, "&Repeat Last Capture"}};
+    // The screen-note commands and the desktop highlights.
+    const QList<MenuItemResource> view = {
+        {ID_NEW_TEXT_NOTE, "New Text Note..."},
+        {ID_NEW_IMAGE_NOTE, "New Image Note..."},
+        {},
+        {ID_OPEN_LAYOUT, "Open Layout..."},
+        {ID_SAVE_LAYOUT, "&Save Layout..."},
+        {ID_CLOSE_LAYOUT, "Close Layout"},
+        {ID_REFRESH_LAYOUT, "Re&fresh Layout"},
+        {},
+        {highlight_ids::ID_HIGHLIGHT_WINDOW, "Highlight &Window"},
+        {highlight_ids::ID_HIGHLIGHT_OBJECT, "Highlight &Object"},
+        {highlight_ids::ID_HIGHLIGHT_REGION, "Highlight &Region"},
+        {highlight_ids::ID_HIGHLIGHT_COLOR, "Highlight &Color..."},
+    };
     return {
         {IDR_TRAY_MENU, {{0, "Tray", tray}}},
+        {IDR_CAPTOR_VIEW_MENU, {{0, "Capture", view}}},
         {IDR_TOOLBAR_MENU, {{0, "Toolbars", {{ID_VIEW_CUSTOMIZE, "&Customize..."}}}}},
     };
 }

@@ -10,6 +10,8 @@
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
 #include "capture/CVideoCapture.h"
+#include "engine/CWndHighlight.h"
+#include "engine/WindowPicking.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -446,6 +449,111 @@ TEST_F(CaptureWindowControls, TheRibbonsCustomizeEntryOpensTheDialogWithTheProgr
     EXPECT_EQ(captions, (QStringList{"Commands", "Toolbars", "Quick Access Toolbar", "Skin Setting", "Shell"}));
     dialog->grab().save(ArtifactPath("capture-window-customize.png"));
     dialog->reject();
+}
+
+// The pixel of the X server's screen (0xRRGGBB).
+uint32_t ScreenPixel(int px, int py)
+{
+    xtest::Connection x;
+    XImage* image = XGetImage(x.d, x.Root(), px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xFFFFFFFF;
+    const uint32_t rgb = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return rgb;
+}
+
+// Right-clicks the view and chooses the entry of its menu with the pointer; false when no menu
+// with that entry showed.
+bool ChooseFromViewMenu(CCaptorView* view, const QString& text)
+{
+    QWidget* form = view->GetSafeHwnd();
+    xtest::Connection x;
+    const QPoint at = form->mapToGlobal(QPoint(form->width() / 2, form->height() - 20));
+    XTestFakeMotionEvent(x.d, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(x.d, 3, True, CurrentTime);
+    XTestFakeButtonEvent(x.d, 3, False, CurrentTime);
+    XSync(x.d, False);
+    QMenu* menu = nullptr;
+    if (!WaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }))
+        return false;
+    for (QAction* action : menu->actions())
+        if (action->text() == text && action->isEnabled()) {
+            const QPoint item = menu->mapToGlobal(menu->actionGeometry(action).center());
+            XTestFakeMotionEvent(x.d, -1, item.x(), item.y(), CurrentTime);
+            XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+            XSync(x.d, False);
+            return true;
+        }
+    menu->close();
+    return false;
+}
+
+// The view's right-click menu holds the highlight commands: Highlight Color... sets the colour
+// of the next highlight, and Highlight Region lets the user draw a region on the live screen
+// (Ctrl+click, move, Ctrl+click) that a ring in that colour then outlines.
+TEST_F(CaptureWindowControls, TheViewsMenuPlacesAHighlightOnARegionDrawnOnTheScreen)
+{
+    OpenWindow();
+    ResetHighlightIds();
+    testsupport::AnswerPrompts colours([](const PromptRequest& r) {
+        PromptAnswer answer = SafeAnswer(r);
+        if (r.kind == PromptRequest::Color) {
+            answer.result = IDOK;
+            answer.text = "#0000ff";
+        }
+        return answer;
+    });
+    ASSERT_TRUE(ChooseFromViewMenu(view, "Highlight &Color..."));
+    ASSERT_TRUE(WaitFor([&] { return !colours.Of(PromptRequest::Color).empty(); }));
+    EXPECT_EQ(colours.Of(PromptRequest::Color)[0].path, "#000000");
+
+    // The pick runs in its own event loop once the entry is chosen: the steps act from timers.
+    xtest::Connection x;
+    auto ctrlClickAt = [&](int px, int py) {
+        XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
+        x.Key(XK_Control_L, true);
+        XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+        XSync(x.d, False);
+        x.Key(XK_Control_L, false);
+    };
+    int step = 0;
+    QElapsedTimer clock;
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        if (step == 0 && GetSelectionOverlay() && GetSelectionOverlay()->isVisible()) {
+            ctrlClickAt(300, 200);
+            step = 1;
+            clock.restart();
+        } else if (step == 1 && clock.elapsed() > 300) {
+            ctrlClickAt(503, 301);
+            step = 2;
+        } else if (step == 0 && clock.elapsed() > 10000) {
+            x.Key(XK_Escape, true); // no pick showed: end it rather than hang
+            x.Key(XK_Escape, false);
+            step = 3;
+        }
+    });
+    clock.start();
+    script.start(20);
+    ASSERT_TRUE(ChooseFromViewMenu(view, "Highlight &Region"));
+    ASSERT_TRUE(WaitFor([&] { return GetOpenHighlights().size() == 1; }, 20000)) << "pick step " << step;
+    script.stop();
+    CWndHighlight* h = GetOpenHighlights().front();
+    EXPECT_EQ(h->m_nID, highlight_ids::kFirstHighlightId);
+    EXPECT_EQ(h->m_colour, COLORREF(0xFF0000)); // blue
+    // 203 x 101 drawn: a 200 x 100 ring just outside it, above the capture window.
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(298, 198) == 0x0000FF; }));
+    EXPECT_EQ(ScreenPixel(501, 301), 0x0000FFu);
+    EXPECT_NE(ScreenPixel(505, 305), 0x0000FFu);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 250, 150, 320, 220);
+    shot.save(ArtifactPath("capture-window-highlight.png"));
+    CloseAllHighlights();
 }
 
 } // namespace

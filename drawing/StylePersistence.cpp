@@ -1,5 +1,7 @@
 #include "drawing/StylePersistence.h"
 
+#include "settings/ShowPrompt.h"
+
 #include "drawing/SettingsKey.h"
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
@@ -54,7 +56,8 @@ bool SaveBrushTexture(const TextureBrush* brush, QString& path)
     CLSID png;
     if (!brush || GetEncoderClsid(QStringLiteral("image/png"), &png) < 0)
         return false;
-    AskMessage(LoadStringText(kBrushTextureMessageId), MB_OK | MB_ICONINFORMATION);
+    // Why a file is needed; the user may silence it, and it changes nothing that follows.
+    ShowPrompt(QString::fromLatin1(prompt_ids::kBrushTexture), kBrushTextureMessageId, TRUE);
     QString chosen;
     if (!AskSaveFile(QString(), LoadStringText(kBrushTextureFilterId), QStringLiteral("png"),
                      chosen) ||

@@ -185,18 +185,27 @@ TEST(StyleForms, TextureBrushesAreSavedToTheFileTheUserChooses)
 
     const QString file = testsupport::TempPath(QStringLiteral("texture.png"));
     {
+        // The notice is silenced with its "Don't display this message again" box.
         testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
-            return r.kind == PromptRequest::SaveFile ? testsupport::ChooseFile(file)
-                                                     : SafeAnswer(r);
+            if (r.kind == PromptRequest::SaveFile)
+                return testsupport::ChooseFile(file);
+            PromptAnswer answer = SafeAnswer(r);
+            answer.dontAskAgain = r.offerDontAskAgain;
+            return answer;
         });
         ASSERT_TRUE(SaveBrush(&texture, QStringLiteral("X")));
         // Why a file is needed, then the file prompt with its filter and extension.
         ASSERT_EQ(prompts.asked.size(), 2u);
         EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
         EXPECT_EQ(prompts.asked[0].text, LoadStringText(230));
+        EXPECT_TRUE(prompts.asked[0].offerDontAskAgain);
         EXPECT_EQ(prompts.asked[1].kind, PromptRequest::SaveFile);
         EXPECT_EQ(prompts.asked[1].filter, LoadStringText(521));
         EXPECT_EQ(prompts.asked[1].defaultExt, "png");
+        // Silenced: the next texture goes straight to the file prompt.
+        ASSERT_TRUE(SaveBrush(&texture, QStringLiteral("X2")));
+        ASSERT_EQ(prompts.asked.size(), 3u);
+        EXPECT_EQ(prompts.asked[2].kind, PromptRequest::SaveFile);
     }
     ASSERT_TRUE(QFile::exists(file));
     const auto back = LoadBrush(QStringLiteral("X"));

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
 
 // The children of a window, bottom first; none for a window that is gone.
 std::vector<Window> childrenOf(Window window)
@@ -62,6 +63,17 @@ QIcon treeIcon(bool visible)
     return QIcon(pixmap);
 }
 
+QIcon goneIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawLine(3, 3, 12, 12);
+    p.drawLine(12, 3, 3, 12);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 CWindowTreeCtrl::CWindowTreeCtrl(QWidget* parent) : QTreeWidget(parent)
@@ -72,8 +84,22 @@ CWindowTreeCtrl::CWindowTreeCtrl(QWidget* parent) : QTreeWidget(parent)
 
 void CWindowTreeCtrl::LoadTreeImages()
 {
-    m_visible = treeIcon(true);
-    m_hidden = treeIcon(false);
+    m_icons[0] = treeIcon(false);
+    m_icons[1] = treeIcon(true);
+    m_icons[2] = goneIcon();
+}
+
+void CWindowTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image)
+{
+    if (!item || image < 0 || image > 2)
+        return;
+    item->setIcon(0, m_icons[image]);
+    item->setData(0, kImageRole, image);
+}
+
+int CWindowTreeCtrl::GetItemImage(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kImageRole).toInt() : -1;
 }
 
 x11::WindowId CWindowTreeCtrl::GetItemData(const QTreeWidgetItem* item)
@@ -122,7 +148,7 @@ void CWindowTreeCtrl::addWindow(QTreeWidgetItem* parentItem, x11::WindowId windo
     const QString text = QString("\"%1\"  \"%2\"")
                              .arg(x11::GetWindowText(window), x11::GetClassName(window));
     auto* item = new QTreeWidgetItem(parentItem, QStringList{text});
-    item->setIcon(0, visible ? m_visible : m_hidden);
+    SetItemImage(item, visible ? 1 : 0);
     item->setData(0, kDataRole, qulonglong(window));
     addChildren(item, window, includeHidden);
 }

@@ -13,8 +13,10 @@ class CWindowTreeCtrl : public QTreeWidget
 public:
     explicit CWindowTreeCtrl(QWidget* parent = nullptr);
 
-    // The pictures of visible (1) and hidden (0) windows.
+    // The pictures of hidden (0) and visible (1) windows and of windows that are gone (2).
     void LoadTreeImages();
+    void SetItemImage(QTreeWidgetItem* item, int image);
+    static int GetItemImage(const QTreeWidgetItem* item);
     // Lists the desktop anew; hidden windows (and everything below them) only when asked.
     void FillFromDesktop(BOOL bIncludeHidden);
     // Finds the item of the window below the parent item (depth first) and makes it the
@@ -29,6 +31,5 @@ private:
     void addWindow(QTreeWidgetItem* parentItem, x11::WindowId window, bool includeHidden);
     void addChildren(QTreeWidgetItem* parentItem, x11::WindowId parent, bool includeHidden);
 
-    QIcon m_visible;
-    QIcon m_hidden;
+    QIcon m_icons[3];
 };

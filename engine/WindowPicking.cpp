@@ -1,5 +1,6 @@
 #include "engine/WindowPicking.h"
 
+#include "engine/CShowWindowTreeDlg.h"
 #include "engine/FrozenScreen.h"
 #include "engine/InputHookLoader.h"
 #include "platform/framework/CWnd.h"
@@ -391,8 +392,10 @@ x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
         return PickWindowOnFrozenScreen();
     case 1:
         return HookPickWindow(bCapture);
-    case 2:
-        return kPickCancelled; // the window tree dialog is not there yet: cancelled
+    case 2: {
+        CShowWindowTreeDlg dlg;
+        return dlg.DoModal() == IDOK ? GetSelectedWindow() : kPickCancelled;
+    }
     case 3: {
         const x11::WindowId active = x11::GetForegroundWindow();
         return active;

@@ -8,11 +8,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include "controls/CWindowTreeCtrl.h"
+#include "engine/CShowWindowTreeDlg.h"
 #include "engine/WindowPicking.h"
+#include "tests/common/AnswerPrompts.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -38,6 +45,19 @@ QRect ShapeBounds(Display* d, Window w)
     if (rects)
         XFree(rects);
     return box;
+}
+
+// Runs the event loop until the condition holds; false after five seconds.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 // Steps run one after the other from the event loop while a pick runs: each waits for its
@@ -275,6 +295,112 @@ TEST_F(WindowPickingTest, AnApplicationIsStartedFromItsDesktopEntryAndFoundByCla
     XKillClient(x.d, calc);
     XSync(x.d, False);
     qunsetenv("XDG_DATA_HOME");
+}
+
+// Method 2: the window tree dialog. The finder tool is pressed and dragged onto a window that
+// appeared after the tree was filled; the release selects it in the refilled tree, and OK gives
+// it to the caller.
+TEST_F(WindowPickingTest, TheWindowTreeFinderPicksANewWindowAndOkGivesIt)
+{
+    auto dialog = [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); };
+    auto child = [&](const char* name) -> QWidget* {
+        for (QWidget* w : dialog()->findChildren<QWidget*>())
+            if (w->accessibleName() == QLatin1String(name))
+                return w;
+        return nullptr;
+    };
+    auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    auto current = [&] {
+        auto* tree = dialog()->findChild<CWindowTreeCtrl*>();
+        return tree ? CWindowTreeCtrl::GetItemData(tree->currentItem()) : 0;
+    };
+    Window target = 0;
+    Script script(
+        x, {
+               {"dialog up",
+                [&] { return dialog() && dialog()->isVisible() && child("Finder Tool"); },
+                [&] { target = Target(100, 100, 300, 200); }},
+               {"window shown", [&] { return x11::IsWindowVisible(target); },
+                [&] {
+                    const QPoint at = centre(child("Finder Tool"));
+                    Move(at.x(), at.y());
+                    XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+                    XSync(x.d, False);
+                }},
+               {"dragging", [] { return QWidget::mouseGrabber() != nullptr; }, [&] { Move(200, 150); }},
+               {"over the window",
+                [&] { return GetSelectedWindow() == x11::WindowId(target); },
+                [&] {
+                    XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+                    XSync(x.d, False);
+                }},
+               {"selected in the tree", [&] { return current() == x11::WindowId(target); },
+                [&] { static_cast<QPushButton*>(child("OK"))->click(); }},
+           });
+    WindowChoice options;
+    options.SelectionMethod = 2;
+    const x11::WindowId picked = PickWindow(options, TRUE);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(picked, x11::WindowId(target));
+
+    // Cancel gives the cancelled pick.
+    Script cancel(x, {{"dialog up", [&] { return dialog() && dialog()->isVisible(); },
+                       [&] { dialog()->reject(); }}});
+    EXPECT_EQ(PickWindow(options, TRUE), kPickCancelled);
+}
+
+// The dialog's own commands on the windows of the tree: the finder passes over the dialog,
+// Show/Hide hides and shows a window (its picture follows), refuses the dialog itself and marks
+// a window that has gone.
+TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
+{
+    const Window target = Target(100, 100, 300, 200);
+    testsupport::AnswerPrompts prompts;
+    CShowWindowTreeDlg dlg;
+    ASSERT_TRUE(dlg.Create(wndtree_ids::IDD_WINDOW_TREE));
+    QWidget* window = dlg.GetSafeHwnd();
+    window->move(700, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    CWindowTreeCtrl* tree = dlg.GetTree();
+
+    dlg.BeginFinderDrag();
+    dlg.FinderMove(window->mapToGlobal(window->rect().center()));
+    EXPECT_EQ(GetSelectedWindow(), 0u); // never the dialog itself
+    dlg.FinderMove(QPoint(150, 150));
+    EXPECT_EQ(GetSelectedWindow(), x11::WindowId(target));
+    EXPECT_TRUE(dlg.GetInfoText().startsWith(QString::asprintf("Window Handle == 0x%08X.", unsigned(target))));
+    EXPECT_TRUE(dlg.GetInfoText().endsWith("Location : (100, 100, 400, 300)"));
+    dlg.EndFinderDrag();
+    ASSERT_EQ(CWindowTreeCtrl::GetItemData(tree->currentItem()), x11::WindowId(target));
+    const QString artifacts = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                                  ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                                  : QDir::currentPath();
+    QDir().mkpath(artifacts);
+    window->grab().save(artifacts + "/window-tree-dialog.png");
+
+    dlg.OnShowHide();
+    EXPECT_TRUE(WaitFor([&] { return !x11::IsWindowVisible(target); }));
+    EXPECT_EQ(CWindowTreeCtrl::GetItemImage(tree->currentItem()), wndtree_ids::kImageHidden);
+    dlg.OnShowHide();
+    EXPECT_TRUE(WaitFor([&] { return x11::IsWindowVisible(target); }));
+    EXPECT_EQ(CWindowTreeCtrl::GetItemImage(tree->currentItem()), wndtree_ids::kImageVisible);
+
+    XDestroyWindow(x.d, target);
+    XSync(x.d, False);
+    dlg.OnShowHide();
+    EXPECT_EQ(CWindowTreeCtrl::GetItemImage(tree->currentItem()), wndtree_ids::kImageGone);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text, "The window is not existed.\n");
+
+    // The dialog's own item: Show/Hide refuses.
+    dlg.OnRefreshTree();
+    ASSERT_TRUE(tree->SelectItemByData(tree->topLevelItem(0), x11::WindowId(window->winId())));
+    dlg.OnShowHide();
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 2u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[1].text, "Don't hide the window.\n");
+    EXPECT_TRUE(window->isVisible());
+    dlg.DestroyWindow();
 }
 
 TEST(DesktopExec, SplitsLikeTheDesktopEntryRules)

@@ -247,7 +247,8 @@ void CShowWindowTreeDlg::FinderMove(const QPoint& global)
         if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
             skip.push_back(x11::WindowId(w->winId()));
     const x11::WindowId window = x11::WindowFromPointSkipping(POINT{global.x(), global.y()}, skip);
-    if (!window || window == own || x11::GetRootChildOf(window) == x11::GetRootChildOf(own))
+    if (!window || window == own || x11::GetRootChildOf(window) == x11::GetRootChildOf(own) ||
+        x11::IsSameClient(window, own))
         return;
     if (window == g_selected)
         return;
@@ -481,7 +482,10 @@ void CDlgFindWindow::DoDataExchange(CDataExchange* pDX)
 
 x11::WindowId FindTopLevelWindow(int choice, const QString& caption, const QString& className)
 {
-    for (x11::WindowId w : x11::GetStackingOrder()) {
+    // The windows the tree lists below its root, the topmost first.
+    const std::vector<x11::WindowId> children = x11::GetRootChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const x11::WindowId w = CWindowTreeCtrl::ClientWindow(*it);
         const bool captionMatches = x11::GetWindowText(w) == caption;
         const bool classMatches = x11::GetClassName(w) == className;
         if ((choice == 0 && captionMatches && classMatches) || (choice == 1 && captionMatches) ||

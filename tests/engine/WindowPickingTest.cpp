@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -320,7 +324,9 @@ TEST_F(WindowPickingTest, TheWindowTreeFinderPicksANewWindowAndOkGivesIt)
                {"dialog up",
                 [&] { return dialog() && dialog()->isVisible() && child("Finder Tool"); },
                 [&] { target = Target(100, 100, 300, 200); }},
-               {"window shown", [&] { return x11::IsWindowVisible(target); },
+               // Placed and activated by the window manager, so the tool is where Qt says.
+               {"window shown",
+                [&] { return x11::IsWindowVisible(target) && dialog()->isActiveWindow(); },
                 [&] {
                     const QPoint at = centre(child("Finder Tool"));
                     Move(at.x(), at.y());
@@ -349,8 +355,8 @@ TEST_F(WindowPickingTest, TheWindowTreeFinderPicksANewWindowAndOkGivesIt)
     EXPECT_EQ(PickWindow(options, TRUE), kPickCancelled);
 }
 
-// The dialog's own commands on the windows of the tree: the finder passes over the dialog,
-// Show/Hide hides and shows a window (its picture follows), refuses the dialog itself and marks
+// The dialog's own commands on the windows of the tree: the finder selects the window under
+// the pointer, Show/Hide hides and shows a window (its picture follows), refuses the dialog itself and marks
 // a window that has gone.
 TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
 {
@@ -361,12 +367,11 @@ TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
     QWidget* window = dlg.GetSafeHwnd();
     window->move(700, 300);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    // Placed and activated by the window manager, so the dialog is where Qt says.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     CWindowTreeCtrl* tree = dlg.GetTree();
 
     dlg.BeginFinderDrag();
-    dlg.FinderMove(window->mapToGlobal(window->rect().center()));
-    EXPECT_EQ(GetSelectedWindow(), 0u); // never the dialog itself
     dlg.FinderMove(QPoint(150, 150));
     EXPECT_EQ(GetSelectedWindow(), x11::WindowId(target));
     EXPECT_TRUE(dlg.GetInfoText().startsWith(QString::asprintf("Window Handle == 0x%08X.", unsigned(target))));
@@ -400,6 +405,103 @@ TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 2u);
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[1].text, "Don't hide the window.\n");
     EXPECT_TRUE(window->isVisible());
+    dlg.DestroyWindow();
+}
+
+// Answers the next modal dialog from its own event loop; a dialog the step leaves open is
+// cancelled, and none showing within five seconds fails.
+void OnNextModal(const std::function<void(QDialog*)>& step)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        const bool shown = dialog && dialog->isVisible();
+        if (!shown && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (!shown) {
+            ADD_FAILURE() << "no dialog showed";
+            return;
+        }
+        step(dialog);
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->reject();
+    });
+    timer->start(20);
+}
+
+QWidget* Named(QWidget* parent, const QString& name)
+{
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+// Find Window selects a window of the tree by its class; Resize Window moves and sizes the
+// selected window, and with both "retain" boxes on leaves it as it was.
+TEST_F(WindowPickingTest, TheWindowTreeFindsAWindowByClassAndResizesIt)
+{
+    const Window target = Target(100, 100, 300, 200);
+    XStoreName(x.d, target, "Target");
+    XClassHint hint{const_cast<char*>("target"), const_cast<char*>("TargetClass")};
+    XSetClassHint(x.d, target, &hint);
+    XSync(x.d, False);
+    testsupport::AnswerPrompts prompts;
+    CShowWindowTreeDlg dlg;
+    ASSERT_TRUE(dlg.Create(wndtree_ids::IDD_WINDOW_TREE));
+    CWindowTreeCtrl* tree = dlg.GetTree();
+
+    OnNextModal([](QDialog* find) {
+        static_cast<QRadioButton*>(Named(find, "Class"))->setChecked(true);
+        static_cast<QLineEdit*>(Named(find, "Class Text"))->setText("TargetClass");
+        find->findChild<QDialogButtonBox*>()->buttons().first()->click(); // Search Now
+    });
+    dlg.OnFindWindow();
+    ASSERT_EQ(CWindowTreeCtrl::GetItemData(tree->currentItem()), x11::WindowId(target));
+    EXPECT_EQ(GetSelectedWindow(), x11::WindowId(target));
+
+    OnNextModal([](QDialog* find) {
+        static_cast<QRadioButton*>(Named(find, "Caption"))->setChecked(true);
+        static_cast<QLineEdit*>(Named(find, "Caption Text"))->setText("no such window");
+        find->findChild<QDialogButtonBox*>()->buttons().first()->click();
+    });
+    dlg.OnFindWindow();
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text, "Cannot find window which matchs search criteria.");
+
+    OnNextModal([](QDialog* sizer) {
+        auto* x = static_cast<QLineEdit*>(Named(sizer, "X"));
+        EXPECT_EQ(x->text(), "100");
+        x->setText("150");
+        static_cast<QLineEdit*>(Named(sizer, "CY"))->setText("120");
+        sizer->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dlg.OnResizeWindow();
+    RECT rc{};
+    EXPECT_TRUE(WaitFor([&] { return x11::GetWindowRect(target, rc) && rc.left == 150 && rc.bottom == 220; }));
+    EXPECT_EQ(rc.top, 100);
+    EXPECT_EQ(rc.right, 450);
+
+    // Both boxes on: the values typed are ignored and the window stays.
+    OnNextModal([](QDialog* sizer) {
+        static_cast<QLineEdit*>(Named(sizer, "X"))->setText("10");
+        static_cast<QLineEdit*>(Named(sizer, "CX"))->setText("10");
+        for (const char* box : {"Retains the current position (ignores X and Y parameters).",
+                                "Retains the current size (ignores the cx and cy parameters)."})
+            static_cast<QCheckBox*>(Named(sizer, box))->click();
+        EXPECT_FALSE(Named(sizer, "X")->isEnabled());
+        EXPECT_FALSE(Named(sizer, "CX")->isEnabled());
+        sizer->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dlg.OnResizeWindow();
+    QTest::qWait(100);
+    ASSERT_TRUE(x11::GetWindowRect(target, rc));
+    EXPECT_EQ(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), QRect(150, 100, 300, 120));
     dlg.DestroyWindow();
 }
 

@@ -3,7 +3,10 @@
 #include "imaging/FCObjImage.h"
 #include "imaging/FCThreadPool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <numbers>
 
@@ -407,117 +410,152 @@ namespace {
 // starts. Lanes never mix, and the build contracts no multiply-add (-ffp-contract=off for this
 // library), so every width gives the same sums in the same order.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define QV_LANE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define QV_LANE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define QV_INLINE __attribute__((always_inline))
 #else
 #define QV_LANE_CLONES
+#define QV_INLINE
 #endif
 
-// The causal sums from sample 4 on, where every term lies inside the line.
-QV_LANE_CLONES void CausalSums(const double* __restrict x, double* __restrict vp, size_t L,
-                               size_t K, const double* np, const double* dp)
-{
-    const double n0 = np[0], n1 = np[1], n2 = np[2], n3 = np[3], n4 = np[4];
-    const double d1 = dp[1], d2 = dp[2], d3 = dp[3], d4 = dp[4];
-    for (size_t j = 4; j < L; ++j) {
-        const double* x0 = x + j * K;
-        const double *x1 = x0 - K, *x2 = x1 - K, *x3 = x2 - K, *x4 = x3 - K;
-        double* v0 = vp + j * K;
-        const double *p1 = v0 - K, *p2 = p1 - K, *p3 = p2 - K, *p4 = p3 - K;
-        for (size_t k = 0; k < K; ++k) {
-            double v = n0 * x0[k];
-            v += n1 * x1[k] - d1 * p1[k];
-            v += n2 * x2[k] - d2 * p2[k];
-            v += n3 * x3[k] - d3 * p3[k];
-            v += n4 * x4[k] - d4 * p4[k];
-            v0[k] = v;
-        }
-    }
-}
+// The helpers below pass vectors wider than the default target's registers; they are always
+// inlined, so no call with that layout is ever made.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-// The anti-causal sums from sample L - 5 down to 0, each added to its causal sum and written out
-// as soon as it is known. A causal sum is not needed once its output is written, so each
-// anti-causal sum takes its place in vp.
-QV_LANE_CLONES void AntiCausalSums(const double* __restrict x, double* __restrict vp,
-                                   BYTE* __restrict out, size_t L, size_t K, const double* nm,
-                                   const double* dm)
-{
-    const double n0 = nm[0], n1 = nm[1], n2 = nm[2], n3 = nm[3], n4 = nm[4];
-    const double d1 = dm[1], d2 = dm[2], d3 = dm[3], d4 = dm[4];
-    for (size_t j = 4; j < L; ++j) {
-        const size_t m = L - 1 - j;
-        const double* x0 = x + m * K;
-        const double *x1 = x0 + K, *x2 = x1 + K, *x3 = x2 + K, *x4 = x3 + K;
-        double* v0 = vp + m * K;
-        const double *m1 = v0 + K, *m2 = m1 + K, *m3 = m2 + K, *m4 = m3 + K;
-        BYTE* o = out + m * K;
-        for (size_t k = 0; k < K; ++k) {
-            double v = n0 * x0[k];
-            v += n1 * x1[k] - d1 * m1[k];
-            v += n2 * x2[k] - d2 * m2[k];
-            v += n3 * x3[k] - d3 * m3[k];
-            v += n4 * x4[k] - d4 * m4[k];
-            // Clamped first, then truncated: what the byte would be either way, in a form
-            // that stays in vector registers.
-            const double sum = v0[k] + v;
-            v0[k] = v;
-            o[k] = BYTE(int(std::min(std::max(sum, 0.0), 255.0)));
-        }
-    }
-}
+// Eight lanes side by side, as doubles, bytes, integers and 64-bit words; a block is kLanes
+// lanes.
+typedef double Lanes8 __attribute__((vector_size(64)));
+typedef unsigned char Bytes8 __attribute__((vector_size(8)));
+typedef int Ints8 __attribute__((vector_size(32)));
+typedef std::uint64_t Words8 __attribute__((vector_size(64)));
+constexpr int kLanes = 16;
 
-QV_LANE_CLONES void BytesToDoubles(const BYTE* __restrict in, double* __restrict out, size_t n)
+// The recursion's state in one group of eight lanes: the last four samples and sums.
+struct Chain
 {
-    for (size_t i = 0; i < n; ++i)
-        out[i] = in[i];
-}
+    Lanes8 x1, x2, x3, x4, s1, s2, s3, s4;
+};
 
-} // namespace
-
-void FCPixelBlur_Gauss_IIR::RunRecursiveGauss(const Coefficients& c, const BYTE* pIn, BYTE* pOut,
-                                              int nLength, int nLanes, Scratch& s)
+// The recursion over kLanes lanes of L samples; sample j of the lanes starts at in + j * stride
+// (out likewise). The causal sums are kept for the whole line in v (L * kLanes doubles); the last
+// four samples' terms and sums ride along in registers, so each step reads one sample and writes
+// one sum. The sums are formed in the order
+// of the definition, term by term, so that every lane gives the bytes a line on its own gives.
+QV_LANE_CLONES void GaussBlock(const FCPixelBlur_Gauss_IIR::Coefficients& c,
+                               const BYTE* __restrict in, BYTE* __restrict out, size_t stride,
+                               size_t L, double* __restrict v)
 {
-    // Lanes are independent, so running them side by side keeps each lane's sums in exactly
-    // the order of a single line while the inner loops stay on contiguous memory. The causal
-    // sums are kept for the whole line; each output is written as soon as its anti-causal sum
-    // is known.
-    const size_t L = size_t(nLength), K = size_t(nLanes);
-    s.x.resize(L * K);
-    s.v.resize(L * K);
-    BytesToDoubles(pIn, s.x.data(), L * K);
-    const double* x = s.x.data();
-    double* v = s.v.data();
-    const double* first = x;
-    const double* last = x + (L - 1) * K;
+    // The helpers are lambdas so that they take this clone's vector unit.
+    // Eight bytes read as one word and spread over the lanes by shifts, which every vector unit
+    // does in a few instructions (a byte-to-double conversion is split into single bytes).
+    const auto load = [&](size_t j, int q) QV_INLINE {
+        std::uint64_t word;
+        std::memcpy(&word, in + j * stride + size_t(q) * 8, sizeof(word));
+        const Words8 shifts = {0, 8, 16, 24, 32, 40, 48, 56};
+        return __builtin_convertvector(((Words8{} + word) >> shifts) & 255, Lanes8);
+    };
+    const auto sumAt = [&](size_t j, int q) QV_INLINE { return v + j * kLanes + size_t(q) * 8; };
+    const auto get = [&](size_t j, int q) QV_INLINE {
+        Lanes8 s;
+        std::memcpy(&s, sumAt(j, q), sizeof(s));
+        return s;
+    };
+    const auto put = [&](size_t j, int q, Lanes8 s) QV_INLINE {
+        std::memcpy(sumAt(j, q), &s, sizeof(s));
+    };
+    // Truncated, then clamped to 0..255.
+    const auto write = [&](size_t j, int q, Lanes8 sum) QV_INLINE {
+        Ints8 i = __builtin_convertvector(sum, Ints8);
+        i = i < 0 ? 0 : i;
+        i = i > 255 ? 255 : i;
+        const Bytes8 b = __builtin_convertvector(i, Bytes8);
+        std::memcpy(out + j * stride + size_t(q) * 8, &b, sizeof(b));
+    };
+    // One step of the recursion: the new sample x0 against the state's samples and sums. The
+    // causal recursion's fifth sample term and the anti-causal one's first are zero by
+    // construction; leaving them out changes at most the sign of a zero sum.
+    const auto causal = [](const double* n, const double* d, Chain& s, Lanes8 x0) QV_INLINE {
+        Lanes8 sum = n[0] * x0;
+        sum += n[1] * s.x1 - d[1] * s.s1;
+        sum += n[2] * s.x2 - d[2] * s.s2;
+        sum += n[3] * s.x3 - d[3] * s.s3;
+        sum -= d[4] * s.s4;
+        s.x4 = s.x3, s.x3 = s.x2, s.x2 = s.x1, s.x1 = x0;
+        s.s4 = s.s3, s.s3 = s.s2, s.s2 = s.s1, s.s1 = sum;
+        return sum;
+    };
+    const auto antiCausal = [](const double* n, const double* d, Chain& s, Lanes8 x0) QV_INLINE {
+        Lanes8 sum = n[1] * s.x1 - d[1] * s.s1;
+        sum += n[2] * s.x2 - d[2] * s.s2;
+        sum += n[3] * s.x3 - d[3] * s.s3;
+        sum += n[4] * s.x4 - d[4] * s.s4;
+        s.x4 = s.x3, s.x3 = s.x2, s.x2 = s.x1, s.x1 = x0;
+        s.s4 = s.s3, s.s3 = s.s2, s.s2 = s.s1, s.s1 = sum;
+        return sum;
+    };
+    const size_t edge = std::min<size_t>(L, 4);
 
     // The first samples: the terms before the line take the first sample's value.
-    for (size_t j = 0; j < std::min<size_t>(L, 4); ++j)
-        for (size_t k = 0; k < K; ++k) {
-            double sum = c.np[0] * x[j * K + k];
+    for (size_t j = 0; j < edge; ++j)
+        for (int q = 0; q < 2; ++q) {
+            Lanes8 sum = c.np[0] * load(j, q);
             for (size_t i = 1; i <= j; ++i)
-                sum += c.np[i] * x[(j - i) * K + k] - c.dp[i] * v[(j - i) * K + k];
+                sum += c.np[i] * load(j - i, q) - c.dp[i] * get(j - i, q);
             for (size_t i = j + 1; i <= 4; ++i)
-                sum += (c.np[i] - c.bp[i]) * first[k];
-            v[j * K + k] = sum;
+                sum += (c.np[i] - c.bp[i]) * load(0, q);
+            put(j, q, sum);
         }
-    CausalSums(x, v, L, K, c.np, c.dp);
-
-    // The last samples likewise take the last sample's value; from here on v[m] holds the
-    // anti-causal sum of m once m is written out.
-    for (size_t j = 0; j < std::min<size_t>(L, 4); ++j) {
-        const size_t m = L - 1 - j;
-        for (size_t k = 0; k < K; ++k) {
-            double sum = c.nm[0] * x[m * K + k];
-            for (size_t i = 1; i <= j; ++i)
-                sum += c.nm[i] * x[(m + i) * K + k] - c.dm[i] * v[(m + i) * K + k];
-            for (size_t i = j + 1; i <= 4; ++i)
-                sum += (c.nm[i] - c.bm[i]) * last[k];
-            const double total = v[m * K + k] + sum;
-            v[m * K + k] = sum;
-            pOut[m * K + k] = total <= 0 ? 0 : (total >= 255 ? 255 : BYTE(int(total)));
+    if (L > 4) {
+        const double n[5] = {c.np[0], c.np[1], c.np[2], c.np[3], c.np[4]};
+        const double d[5] = {c.dp[0], c.dp[1], c.dp[2], c.dp[3], c.dp[4]};
+        Chain a{load(3, 0), load(2, 0), load(1, 0), load(0, 0),
+                get(3, 0),  get(2, 0),  get(1, 0),  get(0, 0)};
+        Chain b{load(3, 1), load(2, 1), load(1, 1), load(0, 1),
+                get(3, 1),  get(2, 1),  get(1, 1),  get(0, 1)};
+        for (size_t j = 4; j < L; ++j) {
+            const Lanes8 sa = causal(n, d, a, load(j, 0));
+            const Lanes8 sb = causal(n, d, b, load(j, 1));
+            put(j, 0, sa);
+            put(j, 1, sb);
         }
     }
-    AntiCausalSums(x, v, pOut, L, K, c.nm, c.dm);
+
+    // The last samples likewise take the last sample's value. Each output is written as soon as
+    // its anti-causal sum is known; the edge's anti-causal sums replace their causal ones in v.
+    for (size_t j = 0; j < edge; ++j) {
+        const size_t m = L - 1 - j;
+        for (int q = 0; q < 2; ++q) {
+            Lanes8 sum = c.nm[0] * load(m, q);
+            for (size_t i = 1; i <= j; ++i)
+                sum += c.nm[i] * load(m + i, q) - c.dm[i] * get(m + i, q);
+            for (size_t i = j + 1; i <= 4; ++i)
+                sum += (c.nm[i] - c.bm[i]) * load(L - 1, q);
+            const Lanes8 total = get(m, q) + sum;
+            put(m, q, sum);
+            write(m, q, total);
+        }
+    }
+    if (L > 4) {
+        const double n[5] = {c.nm[0], c.nm[1], c.nm[2], c.nm[3], c.nm[4]};
+        const double d[5] = {c.dm[0], c.dm[1], c.dm[2], c.dm[3], c.dm[4]};
+        Chain a{load(L - 4, 0), load(L - 3, 0), load(L - 2, 0), load(L - 1, 0),
+                get(L - 4, 0),  get(L - 3, 0),  get(L - 2, 0),  get(L - 1, 0)};
+        Chain b{load(L - 4, 1), load(L - 3, 1), load(L - 2, 1), load(L - 1, 1),
+                get(L - 4, 1),  get(L - 3, 1),  get(L - 2, 1),  get(L - 1, 1)};
+        for (size_t m = L - 5;; --m) {
+            const Lanes8 sa = antiCausal(n, d, a, load(m, 0));
+            const Lanes8 sb = antiCausal(n, d, b, load(m, 1));
+            write(m, 0, get(m, 0) + sa);
+            write(m, 1, get(m, 1) + sb);
+            if (m == 0)
+                break;
+        }
+    }
 }
+
+#pragma GCC diagnostic pop
+
+} // namespace
 
 namespace {
 // Premultiplied and straight values of every byte under every alpha, as the formulas below
@@ -544,8 +582,11 @@ const AlphaTables& Alpha()
 
 void FCPixelBlur_Gauss_IIR::PremultiplyAlphaRow(BYTE* pPixels, int nCount)
 {
+    // Alpha 255 keeps the colour as it is.
     const AlphaTables& t = Alpha();
     for (int i = 0; i < nCount; ++i, pPixels += 4) {
+        if (pPixels[3] == 255)
+            continue;
         const BYTE* pre = t.pre[pPixels[3]];
         pPixels[0] = pre[pPixels[0]];
         pPixels[1] = pre[pPixels[1]];
@@ -569,20 +610,42 @@ void FCPixelBlur_Gauss_IIR::UnpremultiplyAlphaRow(BYTE* pPixels, int nCount)
 }
 
 namespace {
-// Lines filtered side by side: columns per strip in the column pass, rows per block in the row
-// pass; small enough for a strip's sums to stay in the caches. A piece of work for one thread is
-// several strips (a multiple of 64 bytes wide, so that two threads never write one cache line)
-// or several blocks.
-constexpr int kColumnStrip = 8;
-constexpr int kColumnsPerPiece = 64;
-constexpr int kRowBlock = 4;
-constexpr int kRowsPerPiece = 16;
+// A piece of work for one thread: in the column pass a strip of the rows' bytes (a multiple of
+// 64 bytes wide, so that two threads never write one cache line), in the row pass a few blocks
+// of rows.
+constexpr int kStripBytes = 256;
+constexpr int kBlocksPerPiece = 4;
 
-// Copies the w pixels of a row to every stride-th byte of a block (toBlock), or back; the pixel
-// size is a constant in each loop, so that no copy is a call.
-template <int kSpan> void InterleaveSpan(BYTE* row, BYTE* block, int w, int stride, bool toBlock)
+// One thread's buffers: samples in and out, and the causal sums of one block of lanes.
+struct BlockBuffers
 {
-    for (int x = 0; x < w; ++x, row += kSpan, block += stride) {
+    std::vector<BYTE> in, out;
+    std::vector<double> sums;
+
+    // Samples of width bytes each.
+    void Size(int samples, int width)
+    {
+        in.resize(size_t(samples) * size_t(width));
+        out.resize(in.size());
+        sums.resize(size_t(samples) * kLanes);
+    }
+};
+
+// One row of a column strip; a whole strip is copied with a constant size, which the compiler
+// turns into a few vector moves.
+inline void CopyStrip(BYTE* dst, const BYTE* src, size_t n)
+{
+    if (n == kStripBytes)
+        std::memcpy(dst, src, kStripBytes);
+    else
+        std::memcpy(dst, src, n);
+}
+
+// Copies the w pixels of a row to every kLanes-th byte of a block (toBlock), or back; the pixel
+// size is a constant in each loop, so that no copy is a call.
+template <int kSpan> void InterleaveSpan(BYTE* row, BYTE* block, int w, bool toBlock)
+{
+    for (int x = 0; x < w; ++x, row += kSpan, block += kLanes) {
         if (toBlock)
             std::memcpy(block, row, kSpan);
         else
@@ -590,55 +653,42 @@ template <int kSpan> void InterleaveSpan(BYTE* row, BYTE* block, int w, int stri
     }
 }
 
-// One row of a column strip; full strips are copied with a constant size.
-inline void CopyStrip(BYTE* dst, const BYTE* src, int bytes, int span)
-{
-    if (bytes == kColumnStrip * 4)
-        std::memcpy(dst, src, kColumnStrip * 4);
-    else if (bytes == kColumnStrip * 3)
-        std::memcpy(dst, src, kColumnStrip * 3);
-    else
-        std::memcpy(dst, src, size_t(bytes));
-}
-
-void Interleave(BYTE* row, BYTE* block, int w, int span, int stride, bool toBlock)
+void Interleave(BYTE* row, BYTE* block, int w, int span, bool toBlock)
 {
     if (span == 4)
-        InterleaveSpan<4>(row, block, w, stride, toBlock);
+        InterleaveSpan<4>(row, block, w, toBlock);
     else
-        InterleaveSpan<3>(row, block, w, stride, toBlock);
+        InterleaveSpan<3>(row, block, w, toBlock);
 }
 } // namespace
 
 void FCPixelBlur_Gauss_IIR::ColumnPass(FCObjImage& img, FCProgressSink* progress) const
 {
-    const int w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
+    // Every byte of a row is a lane of its own. A piece's strip of every row is copied to a
+    // buffer (premultiplied at 32 bits) and filtered there kLanes bytes at a time.
+    const int h = img.Height(), span = img.ColorBits() / 8, rowBytes = img.Width() * span;
     Coefficients c;
     ComputeRecursiveGaussCoefficients(m_nVert, c);
-    const int pieces = (w + kColumnsPerPiece - 1) / kColumnsPerPiece;
+    const int pieces = (rowBytes + kStripBytes - 1) / kStripBytes;
     Report(progress, 0);
     FCThreadPool::Instance().ForEach(
         pieces,
         [&](int piece) {
-            thread_local std::vector<BYTE> in, out;
-            thread_local Scratch scratch;
-            const int end = std::min(w, (piece + 1) * kColumnsPerPiece);
-            for (int x0 = piece * kColumnsPerPiece; x0 < end; x0 += kColumnStrip) {
-                const int n = std::min(kColumnStrip, end - x0);
-                const int lanes = n * span;
-                in.resize(size_t(h) * size_t(lanes));
-                out.resize(in.size());
-                for (int y = 0; y < h; ++y) {
-                    BYTE* dst = in.data() + size_t(y) * size_t(lanes);
-                    CopyStrip(dst, img.GetBits(x0, y), lanes, span);
-                    if (span == 4)
-                        PremultiplyAlphaRow(dst, n);
-                }
-                RunRecursiveGauss(c, in.data(), out.data(), h, lanes, scratch);
-                for (int y = 0; y < h; ++y)
-                    CopyStrip(img.GetBits(x0, y), out.data() + size_t(y) * size_t(lanes), lanes,
-                              span);
+            thread_local BlockBuffers b;
+            b.Size(h, kStripBytes);
+            const int x0 = piece * kStripBytes;
+            const size_t n = size_t(std::min(kStripBytes, rowBytes - x0));
+            for (int y = 0; y < h; ++y) {
+                BYTE* dst = b.in.data() + size_t(y) * kStripBytes;
+                CopyStrip(dst, img.GetBits(0, y) + x0, n);
+                if (span == 4)
+                    PremultiplyAlphaRow(dst, int(n / 4));
             }
+            for (size_t lane = 0; lane < n; lane += kLanes)
+                GaussBlock(c, b.in.data() + lane, b.out.data() + lane, kStripBytes, size_t(h),
+                           b.sums.data());
+            for (int y = 0; y < h; ++y)
+                CopyStrip(img.GetBits(0, y) + x0, b.out.data() + size_t(y) * kStripBytes, n);
         },
         [&](int done) { Report(progress, int(49LL * done / pieces)); });
     Report(progress, 49);
@@ -646,33 +696,32 @@ void FCPixelBlur_Gauss_IIR::ColumnPass(FCObjImage& img, FCProgressSink* progress
 
 void FCPixelBlur_Gauss_IIR::RowPass(FCObjImage& img, FCProgressSink* progress) const
 {
+    // A block is as many rows as fit their pixels' bytes in its lanes; sample j of the block is
+    // column j of each of its rows.
     const int w = img.Width(), h = img.Height(), span = img.ColorBits() / 8;
+    const int rowsPerBlock = kLanes / span, rowsPerPiece = rowsPerBlock * kBlocksPerPiece;
     Coefficients c;
     ComputeRecursiveGaussCoefficients(m_nHorz, c);
-    const int pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
+    const int pieces = (h + rowsPerPiece - 1) / rowsPerPiece;
     const auto rowsDone = [&](int done) {
-        const int rows = std::min(h, done * kRowsPerPiece);
+        const int rows = std::min(h, done * rowsPerPiece);
         Report(progress, int(50 + 50LL * (rows - 1) / h));
     };
     FCThreadPool::Instance().ForEach(
         pieces,
         [&](int piece) {
-            thread_local std::vector<BYTE> in, out;
-            thread_local Scratch scratch;
-            const int end = std::min(h, (piece + 1) * kRowsPerPiece);
-            for (int y0 = piece * kRowsPerPiece; y0 < end; y0 += kRowBlock) {
-                const int n = std::min(kRowBlock, end - y0);
-                const int lanes = n * span;
-                in.resize(size_t(w) * size_t(lanes));
-                out.resize(in.size());
-                // Sample j of the block is column j of each of its rows.
+            thread_local BlockBuffers b;
+            b.Size(w, kLanes);
+            const int end = std::min(h, (piece + 1) * rowsPerPiece);
+            for (int y0 = piece * rowsPerPiece; y0 < end; y0 += rowsPerBlock) {
+                const int n = std::min(rowsPerBlock, end - y0);
                 for (int r = 0; r < n; ++r)
-                    Interleave(img.GetBits(0, y0 + r), in.data() + size_t(r * span), w, span, lanes,
+                    Interleave(img.GetBits(0, y0 + r), b.in.data() + size_t(r * span), w, span,
                                true);
-                RunRecursiveGauss(c, in.data(), out.data(), w, lanes, scratch);
+                GaussBlock(c, b.in.data(), b.out.data(), kLanes, size_t(w), b.sums.data());
                 for (int r = 0; r < n; ++r) {
                     BYTE* dst = img.GetBits(0, y0 + r);
-                    Interleave(dst, out.data() + size_t(r * span), w, span, lanes, false);
+                    Interleave(dst, b.out.data() + size_t(r * span), w, span, false);
                     if (span == 4)
                         UnpremultiplyAlphaRow(dst, w);
                 }

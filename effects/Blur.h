@@ -5,8 +5,6 @@
 
 #include "imaging/FCInterface_PixelProcess.h"
 
-#include <vector>
-
 class FCPixelBlur_Box : public FCPixelWholeImageBase
 {
 public:
@@ -101,16 +99,6 @@ public:
         double np[5], nm[5], dp[5], dm[5], bp[5], bm[5];
     };
     static void ComputeRecursiveGaussCoefficients(int nRadius, Coefficients& c);
-    // Scratch space of one thread's runs: the samples, and the causal sums that the
-    // anti-causal ones replace as they are found.
-    struct Scratch
-    {
-        std::vector<double> x, v;
-    };
-    // Filters nLanes independent lines of nLength samples at once: sample j of lane k is
-    // pIn[j * nLanes + k].
-    static void RunRecursiveGauss(const Coefficients& c, const BYTE* pIn, BYTE* pOut,
-                                  int nLength, int nLanes, Scratch& scratch);
     static void PremultiplyAlphaRow(BYTE* pPixels, int nCount);
     static void UnpremultiplyAlphaRow(BYTE* pPixels, int nCount);
 

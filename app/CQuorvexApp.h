@@ -8,6 +8,7 @@
 #include "settings/DataFolder.h"
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/CMainFrameBase.h"
+#include "platform/pack/CBCGPWorkspace.h"
 
 #include <QList>
 #include <QPalette>
@@ -17,7 +18,7 @@
 
 class CFrameWnd;
 
-class CQuorvexApp : public CWordPadApp, public CMainFrameHost
+class CQuorvexApp : public CWordPadApp, public CMainFrameHost, public CBCGPWorkspace
 {
     DECLARE_MESSAGE_MAP()
 
@@ -39,8 +40,9 @@ public:
     const QList<CFrameWnd*>& GetMainFrameList() const { return MainFrameList; }
 
     // Settings sections: where the frames' layouts and the look values live.
+    // The frames keep their dock layout, quick-access bar and ribbon in "<section>\Workspace".
     void SelectSettingsSection(int nSection) override;
-    const QString& GetRegistryBase() const { return m_strRegistryBase; }
+    const QString& GetRegistryBase() const { return CBCGPWorkspace::GetRegistryBase(); }
     // The key of the current section below the application's key (with a sub-key when given).
     QString GetRegSectionPath(const QString& subSection = {}) const;
     int GetSectionInt(const QString& entry, int nDefault) const;
@@ -107,7 +109,6 @@ private:
     void readLookSettings();
     void writeLookSettings();
 
-    QString m_strRegistryBase;
     int m_nLook2007Style = 1;
 };
 

@@ -129,27 +129,27 @@ void CQuorvexApp::SelectSettingsSection(int nSection)
 {
     switch (nSection) {
     case SECTION_CAPTOR:
-        m_strRegistryBase = "Captor Settings";
+        SetRegistryBase("Captor Settings");
         m_pRecentFileList = ProfileTemplate ? ProfileTemplate->GetRecentFileList() : nullptr;
         break;
     case SECTION_EXPLORER:
-        m_strRegistryBase = "Explorer Settings";
+        SetRegistryBase("Explorer Settings");
         m_pRecentFileList = nullptr;
         break;
     case SECTION_WORDPAD:
-        m_strRegistryBase = "WordPad Settings";
+        SetRegistryBase("WordPad Settings");
         m_pRecentFileList = WordPadTemplate ? WordPadTemplate->GetRecentFileList() : nullptr;
         break;
     case SECTION_PAINTER:
-        m_strRegistryBase = "Painter Settings";
+        SetRegistryBase("Painter Settings");
         m_pRecentFileList = PainterTemplate ? PainterTemplate->GetRecentFileList() : nullptr;
         break;
     case SECTION_RECORDER:
-        m_strRegistryBase = "Recorder Settings";
+        SetRegistryBase("Recorder Settings");
         m_pRecentFileList = nullptr;
         break;
     default:
-        m_strRegistryBase = "Settings";
+        SetRegistryBase("Settings");
         m_pRecentFileList = nullptr;
         break;
     }
@@ -157,18 +157,18 @@ void CQuorvexApp::SelectSettingsSection(int nSection)
 
 QString CQuorvexApp::GetRegSectionPath(const QString& subSection) const
 {
-    const QString key = appprofile::SectionKey(m_strRegistryBase);
+    const QString key = appprofile::SectionKey(GetRegistryBase());
     return subSection.isEmpty() ? key : key + "\\" + subSection;
 }
 
 int CQuorvexApp::GetSectionInt(const QString& entry, int nDefault) const
 {
-    return int(appprofile::GetProfileInt(m_strRegistryBase, entry, nDefault));
+    return int(appprofile::GetProfileInt(GetRegistryBase(), entry, nDefault));
 }
 
 BOOL CQuorvexApp::WriteSectionInt(const QString& entry, int nValue)
 {
-    return appprofile::WriteProfileInt(m_strRegistryBase, entry, nValue);
+    return appprofile::WriteProfileInt(GetRegistryBase(), entry, nValue);
 }
 
 void CQuorvexApp::LoadFramePlacement(CFrameWnd* frame)

@@ -1,10 +1,13 @@
 #include "platform/pack/CBCGPControlBar.h"
 
+#include "platform/pack/CBCGPFrameImpl.h"
+
 #include <QDockWidget>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QStyle>
 #include <QToolBar>
@@ -166,11 +169,47 @@ BOOL CBCGPDockingControlBar::Create(const QString& caption, CWnd* pParentWnd, co
     Attach(dock);
     setClient(client);
     buildTitle();
+    // A size given by AdjustToContent is the user's once the pane has been seen with it.
+    // Sizes measured before the first show can fall short of the polished widgets': the pane
+    // measures again once it is on the screen.
+    dock->installEventFilter(new EventWatcher(dock, QEvent::Show, [this, dock] {
+        if (m_bSizedToContent && !m_bShownSized)
+            QMetaObject::invokeMethod(dock, [this] { AdjustToContent(); }, Qt::QueuedConnection);
+    }));
     if (OnCreate() == -1) {
         DestroyWindow();
         return FALSE;
     }
     return TRUE;
+}
+
+void CBCGPDockingControlBar::AdjustToContent()
+{
+    QDockWidget* dock = GetDockWidget();
+    QMainWindow* main = mainWindow();
+    if (!dock || !main || m_bShownSized || m_bAutoHide || dock->isFloating())
+        return;
+    if (auto* frame = dynamic_cast<IBCGPFrame*>(m_pParentWnd); frame && frame->GetFrameImpl().IsLayoutRestored())
+        return;
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    if (area == Qt::NoDockWidgetArea)
+        return;
+    const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    // Before the frame is first shown its hidden children tell no layout of their changes:
+    // every cached size inside the pane is dropped so the hint is the content's.
+    for (QWidget* child : dock->findChildren<QWidget*>())
+        child->updateGeometry();
+    for (QLayout* layout : dock->findChildren<QLayout*>())
+        layout->invalidate();
+    dock->updateGeometry();
+    if (dock->layout())
+        dock->layout()->invalidate();
+    const QSize wanted = dock->sizeHint().expandedTo(dock->minimumSizeHint());
+    // The frame's centre keeps at least what it needs; the frame sets the bounds.
+    main->resizeDocks({dock}, {across ? wanted.width() : wanted.height()}, across ? Qt::Horizontal : Qt::Vertical);
+    m_bSizedToContent = TRUE;
+    if (dock->isVisible())
+        m_bShownSized = TRUE;
 }
 
 QDockWidget* CBCGPDockingControlBar::GetDockWidget() const

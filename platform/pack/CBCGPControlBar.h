@@ -100,6 +100,12 @@ public:
     // The slide takes this long (ms); 0 places the pane at once.
     static void SetSlideDuration(int ms);
 
+    // Gives the docked pane the width (on a left or right side) or height (top or bottom) that
+    // its content asks for, as far as the frame's centre leaves room. Nothing changes when the frame restored a
+    // saved layout, or once the pane has been on the screen with a size given here: that size
+    // is the user's from then on, and the frame's state keeps it.
+    void AdjustToContent();
+
 protected:
     QMainWindow* mainWindow() const;
 
@@ -122,4 +128,6 @@ private:
     QPointer<QWidget> m_pSlider;
     QVariantAnimation* m_pSlide = nullptr;
     QToolButton* m_pPin = nullptr;
+    BOOL m_bSizedToContent = FALSE;
+    BOOL m_bShownSized = FALSE;
 };

@@ -383,8 +383,11 @@ BOOL CBCGPFrameImpl::LoadState(const QString& key)
     }
 
     QByteArray layout;
-    if (window && reg.Read(kValueLayout, layout) && !window->restoreState(layout))
-        qWarning("the saved layout of %s is damaged; the frame keeps its default", qPrintable(key));
+    if (window && reg.Read(kValueLayout, layout)) {
+        m_bLayoutRestored = window->restoreState(layout);
+        if (!m_bLayoutRestored)
+            qWarning("the saved layout of %s is damaged; the frame keeps its default", qPrintable(key));
+    }
 
     QString pinned;
     if (reg.Read(kValueAutoHidePanes, pinned)) {

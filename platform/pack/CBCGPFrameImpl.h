@@ -86,6 +86,8 @@ public:
     BOOL LoadState(const QString& key);
     BOOL SaveState(const QString& key);
     const QString& GetStatePath() const { return m_strStatePath; }
+    // Whether LoadState found a saved dock layout and put it in place.
+    BOOL IsLayoutRestored() const { return m_bLayoutRestored; }
 
     // Value names of the state.
     static const char* const kValueLayout;
@@ -108,6 +110,7 @@ private:
     UINT m_nFirstUserToolbar = 0;
     UINT m_nLastUserToolbar = 0;
     QString m_strStatePath;
+    BOOL m_bLayoutRestored = FALSE;
     std::function<void()> m_customize;
     // The context of connections that reach this object; they end with it.
     std::unique_ptr<QObject> m_pGuard;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +32,24 @@ public:
 
 private:
     CWnd* m_pOutlook;
+};
+
+// The pages scroll up and down in a tall bar; across, the area asks for the widest page's whole
+// width with room for the scroll bar, so a bar sized to its content shows every control.
+class PageScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize size = QScrollArea::sizeHint();
+        if (QWidget* pages = widget()) {
+            const QSize wanted = pages->sizeHint().expandedTo(pages->minimumSizeHint());
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            size.setWidth(wanted.width() + 2 * frameWidth() + bar);
+        }
+        return size;
+    }
 };
 
 } // namespace
@@ -85,7 +105,7 @@ BOOL CBCGPOutlookWnd::Create(QWidget* parent)
     m_pHeading->setBackgroundRole(QPalette::Mid);
     // A tall page scrolls inside the bar instead of making the bar, and the frame holding it,
     // taller than the screen.
-    auto* scroll = new QScrollArea(w);
+    auto* scroll = new PageScrollArea(w);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_pPages = new QStackedWidget;
@@ -124,6 +144,8 @@ int CBCGPOutlookWnd::AddTab(QWidget* page, const QString& label, int imageIndex,
     });
     if (m_nActive < 0)
         SetActiveTab(0);
+    if (auto* bar = dynamic_cast<CBCGPDockingControlBar*>(m_pParentWnd))
+        bar->AdjustToContent();
     return index;
 }
 

@@ -37,7 +37,11 @@ QListWidgetItem* commandItem(UINT nID, CBCGPRibbonBar* ribbon)
 {
     auto* item = new QListWidgetItem(commandName(nID, ribbon));
     item->setData(Qt::UserRole, nID);
-    const QIcon icon = CBCGPToolBar::GetCommandImage(nID);
+    // The tool-bar image of the command; a command shown only on the ribbon takes its element's.
+    QIcon icon = CBCGPToolBar::GetCommandImage(nID);
+    if (icon.isNull() && ribbon)
+        if (CBCGPRibbonBaseElement* e = ribbon->FindByID(nID))
+            icon = !e->GetSmallImage().isNull() ? e->GetSmallImage() : e->GetLargeImage();
     item->setIcon(icon);
     return item;
 }

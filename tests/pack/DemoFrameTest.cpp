@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSlider>
@@ -545,6 +546,20 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
             dialog = dynamic_cast<CBCGPToolbarCustomize*>(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetPageCount(), 3); // commands, tool bars, quick access
+    // The command list shows each command's image: the tool bar's, else its ribbon element's.
+    auto* commands = findByName<QListWidget>(dialog, "Commands");
+    ASSERT_NE(commands, nullptr);
+    auto listed = [&](UINT id) -> QListWidgetItem* {
+        for (int i = 0; i < commands->count(); ++i)
+            if (commands->item(i)->data(Qt::UserRole).toUInt() == id)
+                return commands->item(i);
+        return nullptr;
+    };
+    for (UINT id : {UINT(ID_TOOL_A), UINT(ID_LARGE), UINT(ID_SPLIT)}) {
+        QListWidgetItem* item = listed(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+    }
     dialog->GetTabs()->setCurrentIndex(1);
     QTest::keyClicks(findByName<QLineEdit>(dialog, "Toolbar name"), "Mine");
     QTest::mouseClick(findByName<QAbstractButton>(dialog, "New..."), Qt::LeftButton);

@@ -141,9 +141,10 @@ bool updateMimeDatabase(QString* error)
     return false;
 }
 
-// mimeapps.list with each type's default set to the program or the program taken out of it;
+// mimeapps.list with each type's default set to the desktop entry or the entry taken out of it;
 // every other line stays as it was.
-QStringList withDefaults(QStringList lines, const std::map<QString, bool>& wanted)
+QStringList withDefaults(QStringList lines, const std::map<QString, bool>& wanted,
+                         const QString& desktopId = kDesktopId)
 {
     std::set<QString> done;
     int groupStart = -1;
@@ -165,9 +166,9 @@ QStringList withDefaults(QStringList lines, const std::map<QString, bool>& wante
         done.insert(type);
         QStringList ids = line.section('=', 1).split(';', Qt::SkipEmptyParts);
         if (it->second) {
-            ids.removeAll(kDesktopId);
-            ids.prepend(kDesktopId);
-        } else if (!ids.isEmpty() && ids.first() == kDesktopId) {
+            ids.removeAll(desktopId);
+            ids.prepend(desktopId);
+        } else if (!ids.isEmpty() && ids.first() == desktopId) {
             ids.removeFirst();
         } else {
             continue; // another program's default stays as it is
@@ -180,7 +181,7 @@ QStringList withDefaults(QStringList lines, const std::map<QString, bool>& wante
     QStringList added;
     for (const auto& [type, on] : wanted)
         if (on && !done.count(type))
-            added << type + "=" + kDesktopId + ";";
+            added << type + "=" + desktopId + ";";
     if (added.isEmpty())
         return lines;
     if (groupStart < 0) {
@@ -302,4 +303,81 @@ bool ApplyAssociations(const std::vector<ExtensionRecord>& records, bool folderV
         return false;
     }
     return true;
+}
+
+namespace {
+
+QStringList pathList(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return (value.isEmpty() ? fallback : value).split(':', Qt::SkipEmptyParts);
+}
+
+// The first listed desktop id of a type's line in a group of a file whose entry is installed.
+QString firstInstalled(const QString& file, const QString& group, const QString& type,
+                       const QStringList& applicationDirs)
+{
+    bool inGroup = false;
+    for (const QString& raw : readLines(file)) {
+        const QString line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == group;
+        } else if (inGroup && line.section('=', 0, 0).trimmed() == type && line.contains('=')) {
+            for (const QString& id : line.section('=', 1).split(';', Qt::SkipEmptyParts))
+                for (const QString& dir : applicationDirs)
+                    if (QFileInfo::exists(dir + "/" + id.trimmed()))
+                        return id.trimmed();
+            return {};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString DefaultApplication(const QString& type)
+{
+    // The desktop-neutral lookup: the user's and the system's mimeapps.list files (desktop
+    // specific ones first), then the caches of installed entries.
+    QStringList applicationDirs{XdgDataHome() + "/applications"};
+    for (const QString& dir : pathList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+        applicationDirs << dir + "/applications";
+    QStringList listDirs{XdgConfigHome()};
+    listDirs << pathList("XDG_CONFIG_DIRS", "/etc/xdg") << applicationDirs;
+    QStringList names;
+    for (const QString& desktop : pathList("XDG_CURRENT_DESKTOP", {}))
+        names << desktop.toLower() + "-mimeapps.list";
+    names << "mimeapps.list";
+    for (const QString& dir : listDirs)
+        for (const QString& name : names) {
+            const QString id = firstInstalled(dir + "/" + name, kDefaultsGroup, type, applicationDirs);
+            if (!id.isEmpty())
+                return id;
+        }
+    for (const QString& dir : applicationDirs)
+        for (const char* name : {"defaults.list", "mimeinfo.cache"}) {
+            const QString group = name[0] == 'd' ? kDefaultsGroup : "[MIME Cache]";
+            const QString id = firstInstalled(dir + "/" + name, group, type, applicationDirs);
+            if (!id.isEmpty())
+                return id;
+        }
+    return {};
+}
+
+bool RegisterDesktopEntry(const QString& desktopId, const QString& name, const QStringList& types,
+                          QString* error)
+{
+    // Asked before the entry exists, so that our own entry never counts as somebody's default.
+    std::map<QString, bool> unclaimed;
+    for (const QString& type : types) {
+        if (DefaultApplication(type).isEmpty())
+            unclaimed[type] = true;
+    }
+    const QString file = XdgDataHome() + "/applications/" + desktopId;
+    if (!writeWhole(file, desktopEntry(name, types, false), error))
+        return false;
+    const QStringList lines = readLines(MimeAppsListFile());
+    const QStringList updated = withDefaults(lines, unclaimed, desktopId);
+    return updated == lines ||
+           writeWhole(MimeAppsListFile(), (updated.join('\n') + '\n').toUtf8(), error);
 }

@@ -5,6 +5,7 @@
 #include "platform/framework/Prompts.h"
 #include "resources/StringTable.h"
 #include "richtext/CButtonDialog.h"
+#include "richtext/CConverter.h"
 #include "richtext/COptionSheet.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadView.h"
@@ -174,6 +175,31 @@ BOOL CWordPadDoc::OnOpenDocument(const QString& path)
     return TRUE;
 }
 
+namespace {
+
+// The converter library a type's files go through; empty for the types read here.
+QString ConverterOf(int nDocType)
+{
+    if (nDocType < 0 || nDocType >= DocTypeCount)
+        return {};
+    const char* name = GetDocTypeTable()[nDocType].pszConverterName;
+    return name && *name && CConverter::IsAvailable(name) ? QString(name) : QString();
+}
+
+bool ReadThroughConverter(const QString& converter, const QString& path, QByteArray& rtf)
+{
+    CConverter conv(converter);
+    if (!conv.Open(path, true))
+        return false;
+    char block[CConverter::BufferSize];
+    qint64 n = 0;
+    while ((n = conv.Read(block, sizeof block)) > 0)
+        rtf.append(block, n);
+    return n == 0 && conv.Close();
+}
+
+} // namespace
+
 bool CWordPadDoc::readFile(const QString& path, int nDocType, int& error)
 {
     QFile file(path);
@@ -182,8 +208,15 @@ bool CWordPadDoc::readFile(const QString& path, int nDocType, int& error)
         error = errno ? errno : EIO;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    const QString converter = ConverterOf(nDocType);
+    if (converter.isEmpty()) {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            error = EIO;
+            return false;
+        }
+    } else if (!ReadThroughConverter(converter, path, bytes)) {
         error = EIO;
         return false;
     }
@@ -209,7 +242,7 @@ bool CWordPadDoc::readFile(const QString& path, int nDocType, int& error)
     return true;
 }
 
-int WriteFileReplacing(const QString& path, const QByteArray& bytes)
+int WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& converter)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -218,7 +251,14 @@ int WriteFileReplacing(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return errno;
     int error = 0;
-    qsizetype done = 0;
+    if (!converter.isEmpty()) {
+        // The converter writes the new file itself, by name.
+        CConverter conv(converter);
+        if (!conv.Open(QFile::decodeName(temp), false) || !conv.Write(bytes.constData(), bytes.size())
+            || !conv.Close())
+            error = EIO;
+    }
+    qsizetype done = converter.isEmpty() ? 0 : bytes.size();
     while (done < bytes.size() && !error) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno != EINTR)
@@ -263,7 +303,7 @@ bool CWordPadDoc::writeFile(const QString& path, int nDocType, int& error)
         else
             bytes = rtf::WriteRtf(*doc);
     }
-    error = WriteFileReplacing(path, bytes);
+    error = WriteFileReplacing(path, bytes, ConverterOf(nDocType));
     return error == 0;
 }
 

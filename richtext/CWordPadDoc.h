@@ -57,5 +57,6 @@ private:
 };
 
 // Writes the bytes to a new file beside the path and renames it over the path: a failure
-// leaves any file of that name as it was. 0 or the errno of the failure.
-int WriteFileReplacing(const QString& path, const QByteArray& bytes);
+// leaves any file of that name as it was. With a converter named, the converter makes the new
+// file from the bytes (RTF). 0 or the errno of the failure.
+int WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& converter = {});

@@ -1,9 +1,9 @@
 #pragma once
-// A message box with free button captions; the result is the index of the button pressed.
-// With a prompt answerer installed (tests), the question goes to it: the request carries the
-// text, caption and icon as a message box does, and the button captions, newline-separated, in
-// its filter; the answer's result is the button index.
+// A message box with free button captions; the result is the index of the button pressed. It is
+// asked as a button box (Ask), so whoever answers the program's questions answers it: the
+// program's dialogs, or a test.
 
+#include "platform/base/Ask.h"
 #include "platform/framework/WindowMessages.h"
 
 #include <QString>
@@ -12,6 +12,7 @@
 class CButtonDialog
 {
 public:
+    // The buttons' captions are newline-separated.
     CButtonDialog(const QString& text, const QString& caption, const QString& buttons,
                   UINT nStyle = 0, const int* helpIds = nullptr);
 

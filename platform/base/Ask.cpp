@@ -31,6 +31,7 @@ const char* kindName(PromptRequest::Kind kind)
     case PromptRequest::Text: return "text prompt";
     case PromptRequest::ImageFile: return "image-file prompt";
     case PromptRequest::Color: return "colour prompt";
+    case PromptRequest::Buttons: return "button box";
     }
     return "prompt";
 }
@@ -57,6 +58,8 @@ PromptAnswer SafeAnswer(const PromptRequest& request)
     answer.colorDepth = request.colorDepth;
     if (request.kind == PromptRequest::YesNo) {
         answer.result = IDNO;
+    } else if (request.kind == PromptRequest::Buttons) {
+        answer.result = request.cancelButton >= 0 ? request.cancelButton : request.defaultButton;
     } else if (request.kind == PromptRequest::MessageBox) {
         switch (request.type & MB_TYPEMASK) {
         case MB_OK: answer.result = IDOK; break;

@@ -56,7 +56,9 @@ struct PromptRequest
     // ImageFile asks for an image file over the program's image types (open or save; saving
     // also offers the colour depth); Text is a one-line entry; Color asks for a colour, starting
     // at the "#rrggbb" of path and answering one in text.
-    enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile, Color };
+    // Buttons is a message box with the caller's own button captions, answering the index of
+    // the button pressed.
+    enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile, Color, Buttons };
     Kind kind = MessageBox;
     QString text;    // message, or the prompt's title
     QString caption; // message-box caption
@@ -72,6 +74,11 @@ struct PromptRequest
     int imageType = 0;
     UINT categoryFolder = 0;
     bool offerDontAskAgain = false; // a yes/no question shows its remember box
+    // A button box: the captions in order, the default one and the one closing the box stands
+    // for (-1: none; closing then gives the default).
+    QStringList buttons;
+    int defaultButton = 0;
+    int cancelButton = -1;
 };
 
 struct PromptAnswer

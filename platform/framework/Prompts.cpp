@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -72,6 +73,26 @@ int runMessageBox(const QString& caption, const QString& text, UINT type)
     return set.ids[0];
 }
 
+// The caller's buttons in a row; the index of the one pressed.
+int runButtonBox(const PromptRequest& request)
+{
+    QMessageBox box(boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption,
+                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton*> buttons;
+    for (const QString& caption : request.buttons) {
+        QPushButton* button = box.addButton(caption, QMessageBox::ActionRole);
+        button->setAccessibleName(QString(caption).remove('&'));
+        buttons << button;
+    }
+    if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[request.defaultButton]));
+    if (request.cancelButton >= 0 && request.cancelButton < buttons.size())
+        box.setEscapeButton(buttons[request.cancelButton]);
+    box.exec();
+    const int pressed = int(buttons.indexOf(box.clickedButton()));
+    return pressed >= 0 ? pressed : SafeAnswer(request).result;
+}
+
 QStringList runFileDialog(const PromptRequest& request)
 {
     const bool open = request.kind == PromptRequest::OpenFile;
@@ -131,6 +152,9 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.text = typed;
         break;
     }
+    case PromptRequest::Buttons:
+        answer.result = runButtonBox(request);
+        break;
     case PromptRequest::Color: {
         QColorDialog dialog(QColor(request.path), QApplication::activeWindow());
         dialog.setWindowTitle(request.caption);

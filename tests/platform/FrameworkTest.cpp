@@ -17,6 +17,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -26,6 +28,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QThread>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -530,6 +534,47 @@ TEST(Prompts, AnsweringHookReplacesThePersonForEveryKindOfPrompt)
 
     EXPECT_EQ(ConvertFileFilter("Pictures(*.png;*.jpg)|*.png;*.jpg|All|*.*||"),
               "Pictures(*.png;*.jpg) (*.png *.jpg);;All (*.*)");
+}
+
+TEST(Prompts, AButtonBoxShowsTheCallersButtonsAndAnswersTheIndexPressed)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::Buttons;
+    request.text = "Save as";
+    request.type = MB_ICONQUESTION;
+    request.buttons = {"&Word 6.0 Document", "&Rich Text Document", "&Text Document", "Cancel"};
+    request.defaultButton = 2;
+    request.cancelButton = 3;
+    // Nobody to ask: the box's cancel button.
+    EXPECT_EQ(Ask(request).result, 3);
+
+    struct Row
+    {
+        const char* press; // a caption to click, else Escape
+        int answer;
+    };
+    for (const Row row : {Row{"Rich Text Document", 1}, Row{nullptr, 3}}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                shown << b->accessibleName();
+            for (QAbstractButton* b : box->buttons())
+                if (row.press && b->accessibleName() == row.press)
+                    return b->click();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        // A box nobody found is closed, failing rather than waiting.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        EXPECT_EQ(AnswerWithDialogs(request).result, row.answer) << (row.press ? row.press : "Escape");
+        EXPECT_EQ(shown.size(), 4);
+        EXPECT_TRUE(shown.contains("Text Document"));
+    }
 }
 
 TEST_F(FrameworkTest, SingleDocumentTemplateReusesItsFrameAndMatchesWholeExtensionsOnly)

@@ -274,8 +274,11 @@ TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)
     EXPECT_FALSE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked.back().text.startsWith("You are about to save the document in Text-Only"));
-    EXPECT_EQ(asked.back().filter,
-              "&Word 6.0 Document\n&Rich Text Document\n&Text Document\nCancel");
+    EXPECT_EQ(asked.back().kind, PromptRequest::Buttons);
+    EXPECT_EQ(asked.back().buttons, (QStringList{"&Word 6.0 Document", "&Rich Text Document",
+                                                 "&Text Document", "Cancel"}));
+    EXPECT_EQ(asked.back().defaultButton, 2);
+    EXPECT_EQ(asked.back().cancelButton, 3);
     EXPECT_EQ(ReadAll(path), before);
 
     // "Text Document" writes plain text in place.

@@ -3,15 +3,19 @@
 #include "platform/framework/DataExchange.h"
 #include "resources/StringTable.h"
 
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr int IDC_DATEDIALOG_LIST = 1018;
-constexpr int IDD_FILENEW = 131;
+constexpr int IDD_FILENEW = 809;
 } // namespace
 
-CFileNewDialog::CFileNewDialog() : CDialog(IDD_FILENEW) {}
+CFileNewDialog::CFileNewDialog() : CDlgSkin(IDD_FILENEW) {}
 
 BOOL CFileNewDialog::OnInitDialog()
 {
@@ -21,9 +25,18 @@ BOOL CFileNewDialog::OnInitDialog()
         list->addItem(LoadStringText(id));
     list->setAccessibleName(LoadStringText(891));
     layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    for (auto [which, text] : {std::pair{QDialogButtonBox::Ok, "OK"}, {QDialogButtonBox::Cancel, "Cancel"}}) {
+        buttons->button(which)->setText(text);
+        buttons->button(which)->setAccessibleName(text);
+    }
+    layout->addWidget(buttons);
     SetDlgItem(IDC_DATEDIALOG_LIST, list);
     QObject::connect(list, &QListWidget::itemDoubleClicked, [this] { OnOK(); });
-    const BOOL result = CDialog::OnInitDialog();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, [this] { OnOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, [this] { OnCancel(); });
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("New"));
+    const BOOL result = CDlgSkin::OnInitDialog();
     list->setCurrentRow(m_nSel);
     return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The choice of a new document's type: Word 6, rich text or plain text.
 
-#include "platform/framework/CDialog.h"
+#include "controls/CDlgSkin.h"
 
-class CFileNewDialog : public CDialog
+class CFileNewDialog : public CDlgSkin
 {
 public:
     CFileNewDialog();

@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -113,6 +115,50 @@ TEST_F(EditorWindow, EditorShowsAFormattedDocument)
             red = c.red() > 120 && c.green() < 60 && c.blue() < 60;
         }
     EXPECT_TRUE(red);
+}
+
+TEST_F(EditorWindow, NewDocumentDialogGivesTheChosenTypeAndCancelOpensNothing)
+{
+    struct Row
+    {
+        int pick; // the row double-clicked, else Escape
+        BOOL handled;
+        int type;
+    };
+    for (const Row row : {Row{-1, FALSE, -1}, Row{1, TRUE, DocTypeRtf}}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+            if (!list)
+                return;
+            shown << dialog->windowTitle();
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            if (row.pick < 0) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            dialog->grab().save(ArtifactPath("richtext-new-document.png"));
+            const QPoint at = list->visualItemRect(list->item(row.pick)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        });
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        EXPECT_EQ(app->OnCmdMsg(ID_FILE_NEW_CHOOSE, CN_COMMAND, nullptr), row.handled);
+        EXPECT_EQ(shown, (QStringList{"New", "Word 6 Document", "Rich Text Document",
+                                       "Text Document"}));
+        const auto docs = app->tmpl->GetDocuments();
+        if (row.type < 0) {
+            EXPECT_TRUE(docs.isEmpty());
+        } else {
+            ASSERT_EQ(docs.size(), 1);
+            EXPECT_EQ(static_cast<CWordPadDoc*>(docs.first())->m_nDocType, row.type);
+        }
+    }
 }
 
 } // namespace

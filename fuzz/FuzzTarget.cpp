@@ -2,7 +2,16 @@
 
 #include "FuzzReaders.h"
 
+#include <QLoggingCategory>
+
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Damaged input is the rule here; the readers' logged reasons would only slow every run.
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvex.codecs=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/CodecLog.h"
 
 #include <gif_lib.h>
 
@@ -157,10 +158,14 @@ bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int
     MemorySource reader{data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
-    if (!gif)
+    if (!gif) {
+        qCWarning(lcCodecs, "gif: %s", GifErrorString(error));
         return false;
+    }
     std::vector<GifPixelType> line;
     const bool ok = frame >= 0 && ReadFrame(gif, out, line, frame, frames);
+    if (!ok && gif->Error != 0)
+        qCWarning(lcCodecs, "gif: %s", GifErrorString(gif->Error));
     DGifCloseFile(gif, &error);
     if (!ok)
         out.Clear();

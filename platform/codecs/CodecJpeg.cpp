@@ -1,5 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/CodecLog.h"
+
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -19,6 +21,9 @@ struct ErrorManager
 
 void OnError(j_common_ptr cinfo)
 {
+    char reason[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, reason);
+    qCWarning(lcCodecs, "jpeg: %s", reason);
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 

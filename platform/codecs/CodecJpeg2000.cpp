@@ -1,5 +1,9 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/CodecLog.h"
+
+#include <QByteArray>
+
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -72,6 +76,11 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T n, void* user)
 
 void Quiet(const char*, void*) {}
 
+void LogError(const char* message, void*)
+{
+    qCWarning(lcCodecs, "jpeg 2000: %s", QByteArray(message).trimmed().constData());
+}
+
 opj_stream_t* MakeStream(MemStream& m, bool input)
 {
     opj_stream_t* stream = opj_stream_create(1 << 16, input ? OPJ_TRUE : OPJ_FALSE);
@@ -91,7 +100,7 @@ opj_stream_t* MakeStream(MemStream& m, bool input)
 
 void Silence(opj_codec_t* codec)
 {
-    opj_set_error_handler(codec, Quiet, nullptr);
+    opj_set_error_handler(codec, LogError, nullptr);
     opj_set_warning_handler(codec, Quiet, nullptr);
     opj_set_info_handler(codec, Quiet, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "platform/codecs/JpegReduced.h"
 
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
 
 #include <cstdio>
@@ -21,6 +22,9 @@ struct ReducedErrors
 
 void OnReducedError(j_common_ptr cinfo)
 {
+    char reason[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, reason);
+    qCWarning(lcCodecs, "jpeg: %s", reason);
     longjmp(reinterpret_cast<ReducedErrors*>(cinfo->err)->jump, 1);
 }
 

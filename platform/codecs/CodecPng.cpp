@@ -1,6 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/CodecLog.h"
 
 #include <png.h>
 
@@ -29,9 +30,10 @@ void WriteToMemory(png_structp png, png_bytep in, png_size_t n)
 
 void Flush(png_structp) {}
 
-// Errors jump back to the caller; warnings are not shown anywhere.
-void OnError(png_structp png, png_const_charp)
+// Errors are logged and jump back to the caller; warnings are not shown anywhere.
+void OnError(png_structp png, png_const_charp message)
 {
+    qCWarning(lcCodecs, "png: %s", message);
     png_longjmp(png, 1);
 }
 void OnWarning(png_structp, png_const_charp) {}

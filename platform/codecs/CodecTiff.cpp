@@ -1,8 +1,12 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/CodecLog.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -62,12 +66,19 @@ toff_t MemSize(thandle_t h) { return static_cast<MemStream*>(h)->size; }
 int MemMap(thandle_t, void**, toff_t*) { return 0; }
 void MemUnmap(thandle_t, void*, toff_t) {}
 
-// libtiff reports through process-wide handlers; the program shows none of it.
+void LogError(const char* module, const char* format, va_list args)
+{
+    char reason[512];
+    std::vsnprintf(reason, sizeof reason, format, args);
+    qCWarning(lcCodecs, "tiff: %s: %s", module ? module : "", reason);
+}
+
+// libtiff reports through process-wide handlers: its errors go to the log, its warnings nowhere.
 void Silence()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        TIFFSetErrorHandler(nullptr);
+        TIFFSetErrorHandler(LogError);
         TIFFSetWarningHandler(nullptr);
     });
 }

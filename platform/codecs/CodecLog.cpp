@@ -1,0 +1,3 @@
+#include "platform/codecs/CodecLog.h"
+
+Q_LOGGING_CATEGORY(lcCodecs, "quorvex.codecs")

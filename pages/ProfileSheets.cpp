@@ -20,25 +20,9 @@ namespace {
 
 constexpr int kListLook = 3;
 
-} // namespace
-
-CSheetQuorvex* CreateInputSheet(CCapture* profile, CWnd* pParentWnd, int embedded)
-{
-    auto sheet = std::make_unique<CSheetInput>(kListLook, profile, pParentWnd);
-    if (embedded) {
-        if (!sheet->Create(pParentWnd, WS_CHILD | WS_VISIBLE, 0))
-            return nullptr;
-    } else {
-        sheet->SheetFlags |= PSH_NOAPPLYNOW;
-    }
-    return sheet.release();
-}
-
-namespace {
-
 // An embedded sheet is made as a child of the parent's window; a modal one waits for DoModal.
 template <class Sheet, class Object>
-CSheetQuorvex* CreateChainSheet(Object* object, CWnd* pParentWnd, int embedded)
+CSheetQuorvex* MakeSheet(Object* object, CWnd* pParentWnd, int embedded)
 {
     auto sheet = std::make_unique<Sheet>(kListLook, object, pParentWnd);
     if (embedded) {
@@ -52,18 +36,23 @@ CSheetQuorvex* CreateChainSheet(Object* object, CWnd* pParentWnd, int embedded)
 
 } // namespace
 
+CSheetQuorvex* CreateInputSheet(CCapture* profile, CWnd* pParentWnd, int embedded)
+{
+    return MakeSheet<CSheetInput>(profile, pParentWnd, embedded);
+}
+
 CSheetQuorvex* CreateEffectSheet(CFilters* filters, CWnd* pParentWnd, int embedded)
 {
     if (!filters)
         return nullptr;
-    return CreateChainSheet<CSheetFilter>(filters, pParentWnd, embedded);
+    return MakeSheet<CSheetFilter>(filters, pParentWnd, embedded);
 }
 
 CSheetQuorvex* CreateOutputSheet(COutputs* outputs, CWnd* pParentWnd, int embedded)
 {
     if (!outputs)
         return nullptr;
-    return CreateChainSheet<CSheetOutput>(outputs, pParentWnd, embedded);
+    return MakeSheet<CSheetOutput>(outputs, pParentWnd, embedded);
 }
 
 int EditCaptureInputs(CCapture* profile)

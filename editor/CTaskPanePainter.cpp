@@ -1,7 +1,10 @@
 #include "editor/CTaskPanePainter.h"
 
+#include "editor/CPainterMainFrame.h"
+#include "editor/CPainterView.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
+#include "editor/PainterRibbon.h"
 #include "engine/CDlgOption.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/pack/CBCGPFrameImpl.h"
@@ -94,6 +97,10 @@ int CTaskPanePainter::OnCreate()
         return -1;
     }
     AddWindow(first, m_pPalette, m_pPalette->CalcSize().height() + 2);
+    if (m_nMode == EditingTools)
+        for (const PaletteKindMenu& menu : PaletteKindMenus())
+            m_pPalette->SetKindMenu(menu.command, menu.kinds,
+                                    [this](int kind) { ChooseToolKind(kind); });
 
     if (m_nMode == EditingTools) {
         m_nSecondGroup = AddGroup(caption, FALSE, FALSE);
@@ -121,4 +128,12 @@ int CTaskPanePainter::OnCreate()
     EnableScrollButtons(FALSE);
     RecalcLayout(FALSE);
     return 0;
+}
+
+void CTaskPanePainter::ChooseToolKind(int nKind)
+{
+    // The kind goes to the active image's view, as its property bar would send it.
+    auto* frame = dynamic_cast<CPainterMainFrame*>(GetParentFrame());
+    if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
+        view->SelectTool(nKind);
 }

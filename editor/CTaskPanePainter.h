@@ -35,6 +35,9 @@ public:
     };
     static const EffectGroup kEffectGroups[8];
 
+    // Selects a tool kind in the active image's view (the palette's drop-downs).
+    void ChooseToolKind(int nKind);
+
 protected:
     int OnCreate() override;
 

@@ -3,6 +3,8 @@
 #include "platform/framework/CCmdTarget.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
@@ -86,6 +88,25 @@ QToolButton* CToolBarPalette::GetPaletteButton(UINT nID) const
         if (button->defaultAction() && GetActionCommandId(button->defaultAction()) == nID)
             return button;
     return nullptr;
+}
+
+bool CToolBarPalette::SetKindMenu(UINT nID, const QList<KindChoice>& kinds,
+                                  std::function<void(int)> choose)
+{
+    QToolButton* button = GetPaletteButton(nID);
+    if (!button)
+        return false;
+    auto* menu = new QMenu(button);
+    for (const KindChoice& choice : kinds) {
+        QAction* entry = menu->addAction(QIcon::fromTheme(choice.icon), choice.text);
+        entry->setData(choice.kind);
+        QObject::connect(entry, &QAction::triggered, button,
+                         [choose, kind = choice.kind] { choose(kind); });
+    }
+    button->setMenu(menu);
+    // A click on the button keeps choosing its own tool; the arrow opens the other kinds.
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    return true;
 }
 
 void CToolBarPalette::resizeEvent(QResizeEvent* event)

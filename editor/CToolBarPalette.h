@@ -7,6 +7,9 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+#include <functional>
 
 class QToolButton;
 
@@ -30,6 +33,17 @@ public:
     QRect GetInfoRect() const { return m_rcInfo; }
     QToolButton* GetPaletteButton(UINT nID) const;
     const QList<QToolButton*>& GetPaletteButtons() const { return m_buttons; }
+
+    // One tool kind of a button's drop-down: the kind, its caption and its theme icon.
+    struct KindChoice
+    {
+        int kind;
+        QString text;
+        QString icon;
+    };
+    // Gives the button of a command a drop-down of tool kinds beside its own command; choosing
+    // one calls choose with its kind. False when the palette has no such button.
+    bool SetKindMenu(UINT nID, const QList<KindChoice>& kinds, std::function<void(int)> choose);
 
     QSize sizeHint() const override { return CalcSize(); }
     QSize minimumSizeHint() const override { return CalcSize(); }

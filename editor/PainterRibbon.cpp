@@ -54,14 +54,17 @@ const QStringList kOutputImages = {
     "x-office-database", "text-html", "x-office-drawing", "x-office-document", "document-send",
     "configure", "applications-graphics"};
 
-// The palette: the tools as a person reaches for them, nine to a row.
-const QList<UINT> kPaletteTools = {3031, 3051, 3055, 3050, 3058, 3062, 3033, 3034, 3043,
-                                   3044, 3048, 3045, 3047, 3046, 3049, 3040, 3041, 3042};
+// The palette: the tools as a person reaches for them, nine to a row (the selections, then
+// the view's tools, then the drawing tools).
+const QList<UINT> kPaletteTools = {3031, 3051, 3055, 3052, 3050, 3053, 3060, 3054, 3058,
+                                   3061, 3056, 3062, 3033, 3034, 3043, 3044, 3048, 3045,
+                                   3047, 3046, 3049, 3040, 3041, 3042};
 const QStringList kPaletteImages = {
-    "transform-move", "select-rectangular", "ellipse-shape", "edit-select-lasso", "gtk-select-color",
-    "zoom-in", "color-picker", "object-rotate-right", "draw-brush", "draw-rectangle",
-    "draw-ellipse", "draw-circle", "draw-line", "draw-polygon", "draw-text", "insert-image",
-    "color-fill", "transform-crop"};
+    "transform-move", "select-rectangular", "ellipse-shape", "draw-halfcircle3",
+    "edit-select-lasso", "edit-node", "path-mode-spiro", "snap-orthogonal", "gtk-select-color",
+    "window", "tool-pointer", "zoom-in", "color-picker", "object-rotate-right", "draw-brush",
+    "draw-rectangle", "draw-ellipse", "draw-circle", "draw-line", "draw-polygon", "draw-text",
+    "insert-image", "color-fill", "transform-crop"};
 
 // The second palette: the selection tools, pan and zoom.
 const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
@@ -101,6 +104,34 @@ void RegisterPainterResources()
         uires::AddToolBar({ID_CATEGORY_PALETTE, kSelectionTools});
         uires::AddImageStrip(ID_CATEGORY_PALETTE, kSelectionImages);
     });
+}
+
+const QList<PaletteKindMenu>& PaletteKindMenus()
+{
+    // The line bar's kinds on the line button, the shape bar's on the rectangle button and the
+    // fill bar's two fill tools on the fill button, each in its bar's order.
+    static const QList<PaletteKindMenu> menus = {
+        {3047,
+         {{17, "Line", "draw-line"},
+          {18, "Freehand Line", "draw-freehand"},
+          {19, "Polyline", "draw-polyline"},
+          {20, "Bezier Curve", "draw-bezier-curves"},
+          {21, "Curve", "path-mode-spiro"}}},
+        {3044,
+         {{25, "Rectangle", "draw-rectangle"},
+          {26, "Rounded Rectangle", "draw-rectangle"},
+          {27, "Box Callout", "draw-rectangle"},
+          {28, "Rounded Callout", "draw-rectangle"},
+          {29, "Notepad", "draw-rectangle"},
+          {30, "Polygon", "draw-polygon"},
+          {31, "Ellipse", "draw-ellipse"},
+          {32, "Circle", "draw-circle"},
+          {35, "Extended Circle", "draw-polygon-star"},
+          {22, "Closed Curve", "path-mode-spiro"},
+          {36, "Image Box", "insert-image"}}},
+        {3041, {{37, "Fill", "color-fill"}, {38, "Gradient", "color-gradient"}}},
+    };
+    return menus;
 }
 
 namespace {

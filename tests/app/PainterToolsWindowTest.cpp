@@ -1,9 +1,15 @@
-// The program opened on a picture, used as a person would: a tool picked on the palette with the
-// mouse, dragged over the picture, its result on the document with undo; a screenshot of the
-// editor after a few tools.
+// The program opened on a picture, used as a person would: a tool picked on the palette (or its
+// drop-down) with the mouse, used on the picture, its result on the document with undo; a
+// screenshot of the editor after a few tools.
 
 #include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjLayer.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "controls/CTool.h"
+#include "drawing/CBoxObj.h"
+#include "drawing/CPenObj.h"
+#include "drawing/DrawStyles.h"
+#include "drawing/ObjectFiles.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
@@ -17,7 +23,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <typeinfo>
 
 #include "tests/controls/DrawViewTestSupport.h"
 
@@ -68,16 +80,69 @@ protected:
             << command << " gave kind " << view->GetToolKind();
     }
 
+    // Picks a kind from the drop-down of a palette button: its arrow, then the entry.
+    void PickFromMenu(UINT command, int kind)
+    {
+        QToolButton* button = frame->GetEditingPane()->GetPalette()->GetPaletteButton(command);
+        ASSERT_NE(button, nullptr) << command;
+        ASSERT_NE(button->menu(), nullptr) << command;
+        QMenu* menu = button->menu();
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == kind)
+                entry = a;
+        ASSERT_NE(entry, nullptr) << kind;
+        // The open menu runs its own loop: the entry is chosen from inside it (and the menu
+        // closed if that fails).
+        bool clicked = false;
+        const QMetaObject::Connection shown = QObject::connect(menu, &QMenu::aboutToShow, [&] {
+            QTimer::singleShot(0, menu, [&] {
+                if (drawtest::WaitFor([&] { return menu->isVisible(); })) {
+                    // The entry is clicked inside the open menu.
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(entry).center());
+                    clicked = true;
+                }
+                menu->close();
+            });
+        });
+        ClickAt(button->mapToGlobal(QPoint(button->width() - 3, button->height() / 2)));
+        const bool chosen = apptest::WaitUntil([&] { return clicked; });
+        QObject::disconnect(shown);
+        ASSERT_TRUE(chosen) << "the drop-down of " << command;
+        ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == kind; }))
+            << kind << " gave kind " << view->GetToolKind();
+    }
+
+    void OpenEditor()
+    {
+        BOOL ok = FALSE;
+        Start({WritePicture()}, &ok);
+        ASSERT_TRUE(ok);
+        frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+        ASSERT_NE(frame, nullptr);
+        QWidget* window = frame->GetSafeHwnd();
+        ASSERT_TRUE(apptest::WaitUntil([&] { return window->isActiveWindow(); }));
+        drawtest::Settle(20);
+        view = frame->GetActivePainterView();
+        doc = frame->GetActivePainterDoc();
+        ASSERT_TRUE(view && doc);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetViewport()->isVisible(); }));
+        drawtest::Settle(10);
+    }
+
+    POINT ScreenOf(int x, int y)
+    {
+        const QRect r = view->GetImageRect();
+        const QPoint s = view->GetScrollPosition();
+        const POINT v = ToViewPoint(doc->GetCanvas().GetZoomScale(), POINT{x, y});
+        return view->ClientToScreen(POINT{r.left() + v.x - s.x(), r.top() + v.y - s.y()});
+    }
+
     // Drags between two image pixels of the view at its zoom.
     void DragImage(int x0, int y0, int x1, int y1)
     {
-        auto screen = [&](int x, int y) {
-            const QRect r = view->GetImageRect();
-            const QPoint s = view->GetScrollPosition();
-            const POINT v = ToViewPoint(doc->GetCanvas().GetZoomScale(), POINT{x, y});
-            return view->ClientToScreen(POINT{r.left() + v.x - s.x(), r.top() + v.y - s.y()});
-        };
-        const POINT a = screen(x0, y0), b = screen(x1, y1);
+        const POINT a = ScreenOf(x0, y0), b = ScreenOf(x1, y1);
         hand.MoveTo(a.x, a.y);
         hand.Button(1, true);
         for (int i = 1; i <= 5; ++i)
@@ -94,19 +159,8 @@ protected:
 
 TEST_F(PainterToolsWindow, PaletteToolsLeaveTheirResultsOnThePicture)
 {
-    BOOL ok = FALSE;
-    Start({WritePicture()}, &ok);
-    ASSERT_TRUE(ok);
-    frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
     QWidget* window = frame->GetSafeHwnd();
-    ASSERT_TRUE(apptest::WaitUntil([&] { return window->isActiveWindow(); }));
-    drawtest::Settle(20);
-    view = frame->GetActivePainterView();
-    doc = frame->GetActivePainterDoc();
-    ASSERT_TRUE(view && doc);
-    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetViewport()->isVisible(); }));
-    drawtest::Settle(10);
 
     // A rectangle and an ellipse from the palette: each a vector layer and an undo step.
     PickTool(3044, 25);
@@ -136,6 +190,144 @@ TEST_F(PainterToolsWindow, PaletteToolsLeaveTheirResultsOnThePicture)
     EXPECT_TRUE(apptest::WaitUntil([&] { return !doc->GetCanvas().HasSelection(); }));
     frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
     EXPECT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
+}
+
+// The kinds that only a palette button's own command or its drop-down reaches: each picked on
+// the palette with the mouse, used on the picture, and its result taken back by undo.
+TEST_F(PainterToolsWindow, EveryKindOfThePaletteDropDownsAndSelectionButtonsIsUsable)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    DrawToolSettings& s = view->GetToolSettings();
+    // The image box draws the shape library's entry: a red square.
+    const QString library = testsupport::TempPath("palette-square.qvb");
+    {
+        ObjStyle red;
+        red.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFF0000));
+        CBoxObj square(red);
+        square.SetTopLeft(0, 0);
+        square.SetBottomRight(20, 20);
+        ASSERT_TRUE(SaveObjectToFile(square, library));
+    }
+    s.LastFile.m_strExternalFile = library;
+    // Another window lies under the picture, where the window tools look; the editor stays on
+    // top.
+    QWidget other;
+    other.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    const POINT o = ScreenOf(80, 60);
+    other.setGeometry(o.x, o.y, 180, 140);
+    other.show();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return other.isActiveWindow(); }));
+    QWidget* window = frame->GetSafeHwnd();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return window->isActiveWindow(); }));
+    drawtest::Settle(10);
+
+    enum Gesture { Drag, Polygon };
+    enum Lands { Nothing, Selection, Layer, Pixels };
+    struct Case
+    {
+        UINT command;
+        bool fromMenu;
+        int kind;
+        Gesture gesture;
+        Lands lands;
+        std::function<bool(CObj*)> object = {};
+    };
+    auto polygonOf = [](int type) {
+        return [type](CObj* o) {
+            auto* p = dynamic_cast<CPolygonObj*>(o);
+            return p && p->PolygonType == type;
+        };
+    };
+    const Case cases[] = {
+        // A line and a window region have no area of the picture: nothing is selected.
+        {3054, false, 2, Drag, Nothing},
+        {3053, false, 4, Polygon, Selection},
+        {3061, false, 9, Drag, Nothing},
+        // The element under the pointer is the other window: its rectangle is selected.
+        {3056, false, 10, Drag, Selection},
+        {3060, false, 11, Polygon, Selection},
+        {3047, true, 19, Polygon, Layer, polygonOf(POLYGON_POLYLINE)},
+        {3047, true, 20, Polygon, Layer, polygonOf(POLYGON_BEZIER)},
+        {3047, true, 21, Polygon, Layer, polygonOf(POLYGON_CURVE)},
+        {3044, true, 22, Polygon, Layer, polygonOf(POLYGON_CLOSED_CURVE)},
+        {3044, true, 36, Drag, Layer, [](CObj* o) { return typeid(*o) == typeid(CBoxObj); }},
+        {3041, true, 38, Drag, Pixels},
+    };
+    FCObjCanvas& canvas = doc->GetCanvas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.fromMenu)
+            ASSERT_NO_FATAL_FAILURE(PickFromMenu(c.command, c.kind));
+        else
+            ASSERT_NO_FATAL_FAILURE(PickTool(c.command, c.kind));
+        const int layers = canvas.GetLayerCount(), undos = canvas.GetUndoCount();
+        const QImage before = canvas.GetLayer(0)->ToQImage();
+        // Each step waits until the view has taken it.
+        auto tracking = [&] { return view->IsToolTracking(); };
+        auto idle = [&] { return !view->IsToolTracking(); };
+        auto points = [&](size_t n) {
+            return [&, n] {
+                CTool* tool = view->GetCurrentTool();
+                auto* p = tool ? dynamic_cast<CPenObj*>(tool->GetObject()) : nullptr;
+                return p && p->Points.size() == n;
+            };
+        };
+        if (c.gesture == Drag) {
+            const POINT a = ScreenOf(100, 80), b = ScreenOf(220, 180);
+            hand.MoveTo(a.x, a.y);
+            hand.Button(1, true, tracking);
+            for (int i = 1; i <= 5; ++i)
+                hand.MoveTo(a.x + (b.x - a.x) * i / 5, a.y + (b.y - a.y) * i / 5);
+            hand.Button(1, false, idle);
+        } else {
+            // A drag along the top edge, a click at the lower right, a right click to end.
+            const POINT a = ScreenOf(60, 60), b = ScreenOf(260, 60), d = ScreenOf(260, 220),
+                        e = ScreenOf(60, 220);
+            hand.MoveTo(a.x, a.y);
+            hand.Button(1, true, points(1));
+            hand.MoveTo((a.x + b.x) / 2, a.y, points(2));
+            hand.MoveTo(b.x, b.y);
+            hand.Button(1, false);
+            hand.MoveTo(d.x, d.y, points(3));
+            hand.Button(1, true);
+            hand.Button(1, false);
+            hand.MoveTo(e.x, e.y, points(4));
+            hand.Button(3, true, idle);
+            hand.Button(3, false);
+        }
+        ASSERT_FALSE(view->IsToolTracking());
+        switch (c.lands) {
+        case Nothing:
+            EXPECT_EQ(canvas.GetUndoCount(), undos);
+            EXPECT_FALSE(canvas.HasSelection());
+            continue;
+        case Selection:
+            ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.HasSelection(); }));
+            EXPECT_EQ(canvas.GetSelection().MaskAt(150, 120), 255);
+            EXPECT_EQ(canvas.GetLayerCount(), layers);
+            break;
+        case Layer: {
+            ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetLayerCount() == layers + 1; }));
+            auto* vector = dynamic_cast<FCObjVectorLayer*>(canvas.GetCurrentLayer());
+            ASSERT_NE(vector, nullptr);
+            ASSERT_NE(vector->GetObject(), nullptr);
+            EXPECT_TRUE(c.object(vector->GetObject())) << typeid(*vector->GetObject()).name();
+            break;
+        }
+        case Pixels:
+            ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetUndoCount() == undos + 1; }));
+            EXPECT_NE(canvas.GetLayer(0)->ToQImage(), before);
+            break;
+        }
+        EXPECT_EQ(canvas.GetUndoCount(), undos + 1);
+        frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
+        EXPECT_TRUE(apptest::WaitUntil([&] {
+            return canvas.GetLayerCount() == layers && !canvas.HasSelection() &&
+                   canvas.GetLayer(0)->ToQImage() == before;
+        }));
+    }
 }
 
 } // namespace

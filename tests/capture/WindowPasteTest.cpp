@@ -14,11 +14,14 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 // Xlib last: its macros (None, Bool) clash with Qt.
 #include <X11/Xlib.h>
@@ -139,10 +142,26 @@ TEST_F(WindowPaste, ACancelledOrFailedSearchIsReportedAndPastesNothing)
     result.Files = {TextFile("a.txt", "never")};
     testsupport::AnswerPrompts prompts;
 
-    // The window list is cancelled.
+    // The window list is cancelled: the user presses Cancel in the window tree dialog.
+    bool treeShown = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer cancelTree;
+    QObject::connect(&cancelTree, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            treeShown = true;
+            dialog->reject();
+        } else if (since.elapsed() > 60000) {
+            cancelTree.stop();
+        }
+    });
+    cancelTree.start(50);
     CWindowOptions cancelled;
     cancelled.SelectionMethod = 2;
     EXPECT_EQ(cancelled.Output(result), 0);
+    cancelTree.stop();
+    EXPECT_TRUE(treeShown) << "the window list asks the user";
     // A stored window that is gone.
     CWindowOptions gone;
     gone.SelectionMethod = 6;

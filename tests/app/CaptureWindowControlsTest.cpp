@@ -49,13 +49,7 @@ using namespace captor_ids;
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR") ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                                                           : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, int ms = 10000)

@@ -53,13 +53,7 @@ QStringList PngsIn(const QString& folder)
     return paths;
 }
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR") ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                                                           : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // A screen profile without cursor or preview whose image file goes to the folder as PNG.
 void MakeScreenProfile(CImageCapture& profile, const QString& folder)

@@ -48,12 +48,7 @@ QString writePicture(const QString& name, QSize size, QRgb colour)
     return path;
 }
 
-QString artifact(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // Runs the step once on the first widget the finder gives while the event loop runs (inside a
 // modal dialog's or a menu's own loop), and closes that widget afterwards if the step left it
@@ -203,7 +198,7 @@ TEST_F(PainterDialogs, OutputOptionsEditTheDocumentsOwnOutputsOkKeepsTheEditAndC
     int chainShown = -1;
     auto ran = whenShown(modalDialog, [&](QWidget* dialog) {
         chainShown = addToChain(dialog, "Clipboard");
-        dialog->grab().save(artifact("painter-output-options.png"));
+        dialog->grab().save(ArtifactPath("painter-output-options.png"));
         press(dialog, "OK");
     });
     clickRibbon(ID_OUTPUT_OPTIONS);
@@ -279,7 +274,7 @@ TEST_F(PainterDialogs, PainterOptionsSetTheUndoLevelAndEveryViewsBackgroundAndCa
     auto ran = whenShown(modalDialog, [&](QWidget* dialog) {
         title = dialog->windowTitle();
         shown = editOptions(dialog, "3", 0x3366CC);
-        dialog->grab().save(artifact("painter-options.png"));
+        dialog->grab().save(ArtifactPath("painter-options.png"));
         press(dialog, "OK");
     });
     clickMainMenu("Opt&ions");
@@ -341,7 +336,7 @@ TEST_F(PainterDialogs, InsertImageFileAsksForAPictureAndAddsItAsALayerWithUndo)
         ASSERT_TRUE(apptest::WaitUntil([&] {
             return files->selectedFiles().value(0) == QFileInfo(stamp).absoluteFilePath();
         }));
-        dialog->grab().save(artifact("painter-insert-image-file.png"));
+        dialog->grab().save(ArtifactPath("painter-insert-image-file.png"));
         QTest::keyClick(name, Qt::Key_Return);
     });
     clickRibbon(ID_INSERT_IMAGE_FILE);
@@ -364,7 +359,7 @@ TEST_F(PainterDialogs, InsertImageFileAsksForAPictureAndAddsItAsALayerWithUndo)
         const BYTE* p = layer->GetBits(at.x(), at.y());
         EXPECT_EQ(qRgba(p[2], p[1], p[0], p[3]), kStampColour) << at.x() << "," << at.y();
     }
-    view->GetSafeHwnd()->window()->grab().save(artifact("painter-inserted-image.png"));
+    view->GetSafeHwnd()->window()->grab().save(ArtifactPath("painter-inserted-image.png"));
 
     frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     EXPECT_EQ(canvas.GetLayerCount(), layers);

@@ -265,9 +265,7 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     // The outline and the inside were drawn in different colours.
     EXPECT_NE(drawn(90, 30), drawn(90, 65));
 
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(dir + "/painter-end-to-end.png"));
+    EXPECT_TRUE(window->grab().save(testsupport::ArtifactPath("painter-end-to-end.png")));
 }
 
 } // namespace

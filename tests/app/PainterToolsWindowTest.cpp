@@ -181,9 +181,7 @@ TEST_F(PainterToolsWindow, PaletteToolsLeaveTheirResultsOnThePicture)
     EXPECT_EQ(doc->GetCanvas().GetSelection().MaskAt(200, 250), 255);
     frame->UpdateCmdUI(TRUE);
     drawtest::Settle(10);
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(dir + "/painter-window-tools.png"));
+    EXPECT_TRUE(window->grab().save(testsupport::ArtifactPath("painter-window-tools.png")));
 
     // Undo (the ribbon's and Ctrl+Z's command) takes the selection, then the ellipse, back.
     frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);

@@ -468,9 +468,7 @@ TEST_F(PainterWindow, Screenshot)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     frame->UpdateCmdUI(TRUE);
     QApplication::processEvents();
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(dir + "/painter-window.png"));
+    EXPECT_TRUE(window->grab().save(testsupport::ArtifactPath("painter-window.png")));
 }
 
 } // namespace

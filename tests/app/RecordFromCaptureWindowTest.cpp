@@ -37,6 +37,7 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
+#include "tests/common/TestSupport.h"
 
 using namespace captor_ids;
 
@@ -45,14 +46,7 @@ namespace {
 constexpr int kX = 60, kY = 70, kW = 320, kH = 240;
 constexpr uint8_t kTag = 0x33;
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 template <class T> T* OpenWindow(const QString& title)
 {

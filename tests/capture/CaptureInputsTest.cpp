@@ -344,10 +344,7 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
             if (e->accessibleName() == "Capture Folder")
                 folderShown = e->text();
-        d->grab().save(QDir(qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                                ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                : QDir::currentPath())
-                           .filePath("capture-from-program-file.png"));
+        d->grab().save(testsupport::ArtifactPath("capture-from-program-file.png"));
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->accessibleName() == "OK")
                 b->click();
@@ -523,10 +520,7 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
                 if (e->accessibleName() == "URL")
                     e->setText(c.address);
             if (&c == &cases[0])
-                d->grab().save(QDir(qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                                        ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                        : QDir::currentPath())
-                                   .filePath("capture-from-url.png"));
+                d->grab().save(testsupport::ArtifactPath("capture-from-url.png"));
             for (QPushButton* b : d->findChildren<QPushButton*>())
                 if (b->accessibleName() == "Capture")
                     b->click();

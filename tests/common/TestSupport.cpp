@@ -21,4 +21,13 @@ QString FixturePath(const QString& name)
     return QStringLiteral(QUORVEX_FIXTURES) + "/" + name;
 }
 
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
+                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
+                            : QDir::currentPath();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+
 } // namespace testsupport

@@ -11,5 +11,7 @@ QString Home();
 QString TempPath(const QString& name);
 // The repository's tests/fixtures folder.
 QString FixturePath(const QString& name);
+// Where a test leaves its screenshots: $QUORVEX_ARTIFACT_DIR, else the current folder (created).
+QString ArtifactPath(const QString& name);
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 
 #include "capture/options/CNameTemplate.h"
 #include "controls/CDlgGetText.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,14 +33,7 @@ void WhenDialogShows(std::function<void(QWidget*)> action)
     });
 }
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 class GetTextDialog : public testing::Test
 {

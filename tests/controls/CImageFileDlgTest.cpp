@@ -57,14 +57,7 @@ void WhenDialogShows(std::function<void(QFileDialog*)> action)
     });
 }
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 QLineEdit* NameEdit(QFileDialog* dialog)
 {

@@ -4,6 +4,7 @@
 // holds the pointer, and where pictures go for a person to look at.
 
 #include "platform/base/WinTypes.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,14 +50,7 @@ inline void Settle(int rounds = 5)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-inline QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 // The hand on the mouse and keyboard: a connection of its own that sends XTest events.
 class Hand

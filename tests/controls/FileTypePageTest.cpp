@@ -28,14 +28,7 @@ void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 QByteArray ReadAll(const QString& path)
 {

@@ -4,6 +4,7 @@
 
 #include "controls/CCaptureOwnerDrawMenuItem.h"
 #include "platform/framework/CCmdTarget.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,12 +22,7 @@ constexpr UINT kWithPicture = 33365;
 constexpr UINT kWithout = 33366;
 constexpr QRgb kPictureColour = qRgb(0x30, 0x80, 0xC0);
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 QImage Draw(const CCaptureOwnerDrawMenuItem& item, const QSize& size, bool highlighted)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,13 +20,7 @@
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 enum class Action
 {

@@ -31,13 +31,7 @@
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 template <class T> T* Named(QWidget* root, const QString& name)
 {

@@ -9,6 +9,7 @@
 #include "platform/registry/AppProfile.h"
 #include "settings/CStorageList.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +25,7 @@
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 QImage Solid(int w, int h, QRgb colour)
 {

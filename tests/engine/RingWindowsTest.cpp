@@ -19,6 +19,7 @@
 #include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
+#include "tests/common/TestSupport.h"
 
 #include <X11/keysym.h>
 
@@ -58,13 +59,7 @@ uint32_t ScreenPixel(int x, int y)
     return rgb;
 }
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 void SaveScreen(const RECT& rc, const QString& name)
 {

@@ -20,6 +20,7 @@
 #include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
+#include "tests/common/TestSupport.h"
 
 #include <functional>
 
@@ -177,9 +178,7 @@ TEST_F(SnapShotFrame, TheZoomBarStaysAboveTheOverlayAndJumpsAwayFromThePointer)
         << w->pos().x() << "," << w->pos().y();
     EXPECT_GT(StackIndex(x.d, Window(w->winId())), StackIndex(x.d, overlay));
 
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/overlay-zoom-bar.png");
+    w->grab().save(testsupport::ArtifactPath("overlay-zoom-bar.png"));
 
     bar.DestroyWindow();
     frame->DestroyWindow();

@@ -378,11 +378,7 @@ TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
     EXPECT_TRUE(dlg.GetInfoText().endsWith("Location : (100, 100, 400, 300)"));
     dlg.EndFinderDrag();
     ASSERT_EQ(CWindowTreeCtrl::GetItemData(tree->currentItem()), x11::WindowId(target));
-    const QString artifacts = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                                  ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                  : QDir::currentPath();
-    QDir().mkpath(artifacts);
-    window->grab().save(artifacts + "/window-tree-dialog.png");
+    window->grab().save(testsupport::ArtifactPath("window-tree-dialog.png"));
 
     dlg.OnShowHide();
     EXPECT_TRUE(WaitFor([&] { return !x11::IsWindowVisible(target); }));

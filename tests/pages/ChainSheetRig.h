@@ -8,6 +8,7 @@
 #include "pages/CSheetQuorvex.h"
 #include "pages/ProfileSheets.h"
 #include "resources/Ids.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -133,11 +134,7 @@ namespace chainsheetrig {
 // look at.
 inline void SaveScreenshot(QWidget* window, const QString& name)
 {
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(dir + "/" + name)) << name.toStdString();
+    EXPECT_TRUE(window->grab().save(testsupport::ArtifactPath(name))) << name.toStdString();
 }
 
 // The child of a window with this accessible name.

@@ -45,14 +45,7 @@ using namespace pages_ids;
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // The profile as its file holds it: every key and value.
 QByteArray KeyDump(CCapture& profile)

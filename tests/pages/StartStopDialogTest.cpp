@@ -5,6 +5,7 @@
 #include "pages/CPageSCTimer.h"
 #include "pages/Ids.h"
 #include "platform/pack/CBCGPDateTimeCtrl.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,14 +26,7 @@ using namespace pages_ids;
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // Runs the action on the dialog once it shows, then presses the button.
 void WhenShown(std::function<void(CPageSCTimer*)> action, QDialogButtonBox::StandardButton press)

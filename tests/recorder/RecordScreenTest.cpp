@@ -32,6 +32,7 @@
 
 // Xlib last: its macros clash with Qt's names.
 #include "tests/common/XTestWindows.h"
+#include "tests/common/TestSupport.h"
 
 #include <X11/keysym.h>
 
@@ -42,14 +43,7 @@ namespace {
 constexpr int kX = 120, kY = 90;
 constexpr uint8_t kTag = 0x5A;
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // Runs the window modally while the steps run one after the other: each is polled from the
 // window's own event loop until it returns true. A window still open a minute later is cancelled

@@ -463,8 +463,8 @@ TEST_P(CaptureRunTest, PreviewShowsThePatternAndOutputNowRunsTheOutputs)
     OnPreview([&](CDlgPreviewVideo& dialog, const QImage& image) {
         seen = image.pixelColor(image.width() * 100 / kW, image.height() * 60 / kH);
         message = dialog.GetPlayerMessage();
-        const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-        dialog.GetSafeHwnd()->grab().save(dir + "/preview-video-" + QString::fromStdString(HandlerName({c, 0})) + ".png");
+        dialog.GetSafeHwnd()->grab().save(
+            testsupport::ArtifactPath("preview-video-" + QString::fromStdString(HandlerName({c, 0})) + ".png"));
         Button(dialog, "Output Now!")->click(); // nothing chosen: told, stays open
         auto* file = new CVideoFile;
         file->m_NameTemplate.FileNamingMethod = 1;

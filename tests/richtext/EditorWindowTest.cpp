@@ -26,13 +26,7 @@ IMPLEMENT_QV_DYNCREATE(EditorTestFrame, 0)
 
 namespace {
 
-QString ArtifactPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(name);
-}
+using testsupport::ArtifactPath;
 
 class EditorWindow : public EditorFixture
 {};

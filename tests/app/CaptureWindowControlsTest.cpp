@@ -43,6 +43,7 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
+#include "tests/common/ModalSteps.h"
 #include <X11/extensions/XTest.h>
 
 using namespace captor_ids;
@@ -64,30 +65,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return true;
 }
 
-// Runs the step on the first modal dialog that shows within ten seconds, from the dialog's own
-// event loop. A dialog the step leaves open is cancelled, so a failed step never hangs the test.
-void OnNextModal(const std::function<void(QDialog*)>& step, bool* ran)
-{
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool shown = dialog && dialog->isVisible();
-        if (!shown && clock->elapsed() < 10000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        if (!shown)
-            return;
-        *ran = true;
-        step(dialog);
-        if (QApplication::activeModalWidget() == dialog)
-            dialog->reject();
-    });
-    timer->start(20);
-}
 
 // The pointer of the X server clicks the widget's centre.
 void XClick(QWidget* widget, unsigned button = 1)
@@ -158,7 +135,7 @@ protected:
     bool ClickAndAnswer(UINT button, const std::function<void(QDialog*)>& step)
     {
         bool ran = false;
-        OnNextModal(step, &ran);
+        testsupport::OnNextModal(step, 10000, &ran);
         XClick(view->GetButton(button));
         const bool closed = WaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000);
         return ran && closed;

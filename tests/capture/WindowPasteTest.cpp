@@ -11,17 +11,15 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <QTimer>
 
 // Xlib last: its macros (None, Bool) clash with Qt.
 #include <X11/Xlib.h>
@@ -144,23 +142,10 @@ TEST_F(WindowPaste, ACancelledOrFailedSearchIsReportedAndPastesNothing)
 
     // The window list is cancelled: the user presses Cancel in the window tree dialog.
     bool treeShown = false;
-    QElapsedTimer since;
-    since.start();
-    QTimer cancelTree;
-    QObject::connect(&cancelTree, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            treeShown = true;
-            dialog->reject();
-        } else if (since.elapsed() > 60000) {
-            cancelTree.stop();
-        }
-    });
-    cancelTree.start(50);
+    testsupport::OnNextModal([](QDialog* tree) { tree->reject(); }, 60000, &treeShown);
     CWindowOptions cancelled;
     cancelled.SelectionMethod = 2;
     EXPECT_EQ(cancelled.Output(result), 0);
-    cancelTree.stop();
     EXPECT_TRUE(treeShown) << "the window list asks the user";
     // A stored window that is gone.
     CWindowOptions gone;

@@ -29,6 +29,7 @@
 #include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
+#include "tests/common/ModalSteps.h"
 
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -404,31 +405,6 @@ TEST_F(WindowPickingTest, TheWindowTreeShowsHidesAndMarksWindowsThatAreGone)
     dlg.DestroyWindow();
 }
 
-// Answers the next modal dialog from its own event loop; a dialog the step leaves open is
-// cancelled, and none showing within five seconds fails.
-void OnNextModal(const std::function<void(QDialog*)>& step)
-{
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool shown = dialog && dialog->isVisible();
-        if (!shown && clock->elapsed() < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        if (!shown) {
-            ADD_FAILURE() << "no dialog showed";
-            return;
-        }
-        step(dialog);
-        if (QApplication::activeModalWidget() == dialog)
-            dialog->reject();
-    });
-    timer->start(20);
-}
 
 QWidget* Named(QWidget* parent, const QString& name)
 {
@@ -452,31 +428,31 @@ TEST_F(WindowPickingTest, TheWindowTreeFindsAWindowByClassAndResizesIt)
     ASSERT_TRUE(dlg.Create(wndtree_ids::IDD_WINDOW_TREE));
     CWindowTreeCtrl* tree = dlg.GetTree();
 
-    OnNextModal([](QDialog* find) {
+    testsupport::OnNextModal([](QDialog* find) {
         static_cast<QRadioButton*>(Named(find, "Class"))->setChecked(true);
         static_cast<QLineEdit*>(Named(find, "Class Text"))->setText("TargetClass");
         find->findChild<QDialogButtonBox*>()->buttons().first()->click(); // Search Now
-    });
+    }, 5000);
     dlg.OnFindWindow();
     ASSERT_EQ(CWindowTreeCtrl::GetItemData(tree->currentItem()), x11::WindowId(target));
     EXPECT_EQ(GetSelectedWindow(), x11::WindowId(target));
 
-    OnNextModal([](QDialog* find) {
+    testsupport::OnNextModal([](QDialog* find) {
         static_cast<QRadioButton*>(Named(find, "Caption"))->setChecked(true);
         static_cast<QLineEdit*>(Named(find, "Caption Text"))->setText("no such window");
         find->findChild<QDialogButtonBox*>()->buttons().first()->click();
-    });
+    }, 5000);
     dlg.OnFindWindow();
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text, "Cannot find window which matchs search criteria.");
 
-    OnNextModal([](QDialog* sizer) {
+    testsupport::OnNextModal([](QDialog* sizer) {
         auto* x = static_cast<QLineEdit*>(Named(sizer, "X"));
         EXPECT_EQ(x->text(), "100");
         x->setText("150");
         static_cast<QLineEdit*>(Named(sizer, "CY"))->setText("120");
         sizer->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    }, 5000);
     dlg.OnResizeWindow();
     RECT rc{};
     EXPECT_TRUE(WaitFor([&] { return x11::GetWindowRect(target, rc) && rc.left == 150 && rc.bottom == 220; }));
@@ -484,7 +460,7 @@ TEST_F(WindowPickingTest, TheWindowTreeFindsAWindowByClassAndResizesIt)
     EXPECT_EQ(rc.right, 450);
 
     // Both boxes on: the values typed are ignored and the window stays.
-    OnNextModal([](QDialog* sizer) {
+    testsupport::OnNextModal([](QDialog* sizer) {
         static_cast<QLineEdit*>(Named(sizer, "X"))->setText("10");
         static_cast<QLineEdit*>(Named(sizer, "CX"))->setText("10");
         for (const char* box : {"Retains the current position (ignores X and Y parameters).",
@@ -493,7 +469,7 @@ TEST_F(WindowPickingTest, TheWindowTreeFindsAWindowByClassAndResizesIt)
         EXPECT_FALSE(Named(sizer, "X")->isEnabled());
         EXPECT_FALSE(Named(sizer, "CX")->isEnabled());
         sizer->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    }, 5000);
     dlg.OnResizeWindow();
     QTest::qWait(100);
     ASSERT_TRUE(x11::GetWindowRect(target, rc));

@@ -12,6 +12,9 @@
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
+#include <QRect>
+#include <QRegion>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -25,12 +28,27 @@ constexpr int kResizeWaitMs = 400;
 constexpr int kShowTimeoutMs = 500;
 const char* const kBrowserServerClass = "Internet Explorer_Server";
 
-bool InAnyRect(int x, int y, const std::vector<RECT>& rects)
+// Sets every pixel of a 24- or 32-bit image outside all the rectangles (image coordinates) to the
+// colour, and opaque when asked (32 bits only); the pixels to paint are found as one region, not
+// pixel by pixel.
+void fillOutsideRects(FCObjImage& image, COLORREF colour, const std::vector<RECT>& rects, bool opaque)
 {
+    const int bytes = image.ColorBits() / 8;
+    QRegion outside(0, 0, image.Width(), image.Height());
     for (const RECT& rc : rects)
-        if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
-            return true;
-    return false;
+        outside -= QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    for (const QRect& r : outside) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            BYTE* px = image.GetBits(r.left(), y);
+            for (int x = r.left(); x <= r.right(); ++x, px += bytes) {
+                px[0] = GetBValue(colour);
+                px[1] = GetGValue(colour);
+                px[2] = GetRValue(colour);
+                if (opaque && bytes == 4)
+                    px[3] = 0xFF;
+            }
+        }
+    }
 }
 
 void pause(int ms)
@@ -66,16 +84,7 @@ void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
         shown.push_back(RECT{part.left - area.left, part.top - area.top, part.right - area.left,
                              part.bottom - area.top});
     }
-    for (int y = 0; y < img.Height(); ++y) {
-        BYTE* px = img.GetBits(0, y);
-        for (int x = 0; x < img.Width(); ++x, px += 3) {
-            if (InAnyRect(x, y, shown))
-                continue;
-            px[0] = GetBValue(background);
-            px[1] = GetGValue(background);
-            px[2] = GetRValue(background);
-        }
-    }
+    fillOutsideRects(img, background, shown, false);
 }
 
 CapturedImage grabScreen(const RECT& rc, COLORREF background)
@@ -352,18 +361,7 @@ void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector
         return;
     if (image.ColorBits() != 32)
         image.ConvertToTrueColor(32);
-    for (int y = 0; y < image.Height(); ++y) {
-        BYTE* px = image.GetBits(0, y);
-        for (int x = 0; x < image.Width(); ++x, px += 4) {
-            if (InAnyRect(x, y, rects))
-                continue;
-            px[0] = GetBValue(colour);
-            px[1] = GetGValue(colour);
-            px[2] = GetRValue(colour);
-            if (opaque)
-                px[3] = 0xFF;
-        }
-    }
+    fillOutsideRects(image, colour, rects, opaque);
 }
 
 bool MaskImageOutsideMonitors(FCObjImage& image, COLORREF colour)

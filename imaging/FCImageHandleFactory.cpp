@@ -2,12 +2,12 @@
 
 #include "imaging/NumberText.h"
 #include "platform/codecs/CxImage.h"
+#include "platform/codecs/ImageExtensions.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 
 int FCImageHandleFactory::QueryImageType(const std::filesystem::path& path) const
 {
@@ -15,23 +15,8 @@ int FCImageHandleFactory::QueryImageType(const std::filesystem::path& path) cons
     const size_t dot = text.rfind('.');
     if (dot == std::string::npos)
         return IMG_UNKNOW;
-    std::string ext = text.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    struct Entry
-    {
-        const char* ext;
-        int type;
-    };
-    static const Entry kTypes[] = {{"bmp", IMG_BMP}, {"gif", IMG_GIF},  {"jpg", IMG_JPG},
-                                   {"jpeg", IMG_JPG}, {"png", IMG_PNG}, {"ico", IMG_ICO},
-                                   {"tif", IMG_TIF},  {"tiff", IMG_TIF}, {"tga", IMG_TGA},
-                                   {"pcx", IMG_PCX},  {"psd", IMG_PSD}, {"xpm", IMG_XPM},
-                                   {"vrk", IMG_VRK}};
-    for (const Entry& e : kTypes)
-        if (ext == e.ext)
-            return e.type;
-    return IMG_UNKNOW;
+    return codecs::ImageTypeOfExtension(std::string_view(text).substr(dot + 1),
+                                        codecs::kHandleType);
 }
 
 std::unique_ptr<FCImageHandleBase> FCImageHandleFactory_CxImage::CreateImageHandle(int nImageType) const

@@ -3,6 +3,7 @@
 // handle, and the save routine most of the program uses.
 
 #include "imaging/FCImageHandleBase.h"
+#include "platform/codecs/ImageExtensions.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,8 @@ namespace codecs {
 class GpBitmap;
 }
 
-// Type ids: the image library's format numbers, shared with the image file-type table.
+// Type ids: the image library's format numbers, shared with the image file-type table and the
+// extension table.
 enum IMAGE_TYPE
 {
     IMG_UNKNOW = 0,
@@ -25,9 +27,9 @@ enum IMAGE_TYPE
     IMG_TIF = 6,
     IMG_TGA = 7,
     IMG_PCX = 8,
-    IMG_PSD = 20,
-    IMG_XPM = 21,
-    IMG_VRK = 23,
+    IMG_PSD = codecs::kImageTypePsd,
+    IMG_XPM = codecs::kImageTypeXpm,
+    IMG_VRK = codecs::kImageTypeVrk,
 };
 
 class FCImageHandleFactory

@@ -4,6 +4,7 @@
 #include "imaging/FCObjImageView.h"
 #include "imaging/NumberText.h"
 #include "platform/codecs/GdiplusCodecs.h"
+#include "platform/codecs/ImageExtensions.h"
 
 #include <cstring>
 
@@ -297,7 +298,7 @@ bool FCImageHandle_Gdiplus::SaveImageFile(const std::filesystem::path& path,
     if (frames.empty() || !frames.front() || !frames.front()->IsValidImage())
         return false;
     const int type = GetImageHandleFactory().QueryImageType(path);
-    const char* mime = type == IMG_PNG ? "image/png" : type == IMG_TIF ? "image/tiff" : nullptr;
+    const char* mime = codecs::ImageTypeMime(type);
     int encoder = -1;
     for (const GpImageCodecInfo& info : GdipGetImageEncoders())
         if (mime && info.MimeType == mime)

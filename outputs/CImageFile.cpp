@@ -7,6 +7,7 @@
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
+#include "platform/codecs/ImageExtensions.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include <QFile>
@@ -43,10 +44,11 @@ bool SavePngEncoded(const QImage& picture, const QString& path)
 
 QString ImageFileTypeExtension(int type)
 {
-    static const char* const extensions[] = {"bmp", "pcx", "tif", "jpg", "gif", "png", "tga"};
-    if (type < 0 || type >= int(std::size(extensions)))
+    // The output page lists the types in this order; the code is the position in the list.
+    static const int types[] = {IMG_BMP, IMG_PCX, IMG_TIF, IMG_JPG, IMG_GIF, IMG_PNG, IMG_TGA};
+    if (type < 0 || type >= int(std::size(types)))
         return QString();
-    return QString::fromLatin1(extensions[type]);
+    return QString::fromLatin1(codecs::ImageTypeExtension(types[type]));
 }
 
 CImageFile::CImageFile() : COutput(OutputKind::File)

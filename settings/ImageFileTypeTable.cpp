@@ -1,5 +1,6 @@
 #include "settings/ImageFileTypeTable.h"
 
+#include "platform/codecs/ImageExtensions.h"
 #include "settings/CPath.h"
 
 #include <iterator>
@@ -137,16 +138,7 @@ QString GetExtensionAfterDot(const QString& path)
 
 int GetImageTypeFromExtension(const QString& extension)
 {
-    const QString ext = extension.toLower();
-    if (ext.isEmpty())
-        return 0;
-    for (int n = 1; n < kRowCount; ++n) {
-        QStringList extensions;
-        GetImageTypeExtensions(n, extensions);
-        if (extensions.contains(ext))
-            return n;
-    }
-    return 0;
+    return codecs::ImageTypeOfExtension(extension.toStdString(), codecs::kListedType);
 }
 
 int GetImageTypeFromPath(const QString& path)

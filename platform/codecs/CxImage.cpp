@@ -2,10 +2,7 @@
 
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/ColorReducer.h"
-
-#include <cctype>
-#include <cstring>
-#include <string>
+#include "platform/codecs/ImageExtensions.h"
 
 CxImage::CxImage(const std::filesystem::path& path, DWORD imageType)
 {
@@ -204,29 +201,6 @@ void CxImage::Destroy()
 
 DWORD CxImage::GetTypeIdFromName(const char* ext)
 {
-    if (!ext)
-        return CXIMAGE_FORMAT_UNKNOWN;
-    std::string e(ext);
-    for (char& c : e)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    struct Entry
-    {
-        const char* ext;
-        DWORD type;
-    };
-    static const Entry kTable[] = {
-        {"bmp", CXIMAGE_FORMAT_BMP},  {"gif", CXIMAGE_FORMAT_GIF},   {"jpg", CXIMAGE_FORMAT_JPG},
-        {"jpeg", CXIMAGE_FORMAT_JPG}, {"png", CXIMAGE_FORMAT_PNG},   {"ico", CXIMAGE_FORMAT_ICO},
-        {"tif", CXIMAGE_FORMAT_TIF},  {"tiff", CXIMAGE_FORMAT_TIF},  {"tga", CXIMAGE_FORMAT_TGA},
-        {"pcx", CXIMAGE_FORMAT_PCX},  {"wbmp", CXIMAGE_FORMAT_WBMP}, {"wmf", CXIMAGE_FORMAT_WMF},
-        {"emf", CXIMAGE_FORMAT_WMF},  {"jp2", CXIMAGE_FORMAT_JP2},
-        {"j2c", CXIMAGE_FORMAT_JPC},  {"j2k", CXIMAGE_FORMAT_JPC},   {"jpc", CXIMAGE_FORMAT_JPC},   {"pgx", CXIMAGE_FORMAT_PGX},
-        {"pnm", CXIMAGE_FORMAT_PNM},  {"pgm", CXIMAGE_FORMAT_PNM},   {"ppm", CXIMAGE_FORMAT_PNM},
-        {"ras", CXIMAGE_FORMAT_RAS},   {"jbg", CXIMAGE_FORMAT_JBG},
-        {"mng", CXIMAGE_FORMAT_MNG},  {"jng", CXIMAGE_FORMAT_MNG},   {"ska", CXIMAGE_FORMAT_SKA},
-    };
-    for (const Entry& entry : kTable)
-        if (e == entry.ext)
-            return entry.type;
-    return CXIMAGE_FORMAT_UNKNOWN;
+    return ext ? DWORD(codecs::ImageTypeOfExtension(ext, codecs::kLibraryName))
+               : CXIMAGE_FORMAT_UNKNOWN;
 }

@@ -1,3 +1,4 @@
+#include "platform/codecs/ImageExtensions.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
@@ -88,6 +89,22 @@ TEST(ImageFileTypeTable, TypeOfAnExtensionOrPath)
     }
     EXPECT_EQ(GetExtensionAfterDot("/a/b.tar.gz"), "gz");
     EXPECT_EQ(GetExtensionAfterDot("/a/b"), "");
+}
+
+// The dialog rows spell their patterns out; the extension table must give each row exactly its
+// patterns, in order, or a listed type would open as another (or not at all).
+TEST(ImageFileTypeTable, RowPatternsAreTheExtensionTablesListedNames)
+{
+    for (int n = 1; n < GetImageTypeCount(); ++n) {
+        QStringList fromTable;
+        for (const codecs::ImageExtension& e : codecs::ImageExtensions())
+            if (e.type == n && (e.uses & codecs::kListedType))
+                fromTable << QString::fromLatin1(e.extension);
+        QStringList fromRow;
+        GetImageTypeExtensions(n, fromRow);
+        EXPECT_EQ(fromRow, fromTable) << "row " << n;
+        EXPECT_EQ(QString::fromLatin1(codecs::ImageTypeExtension(n)), fromRow.value(0));
+    }
 }
 
 TEST(ImageFileTypeTable, SplitStringSkipsLeadingBlanksAndEmptyPieces)

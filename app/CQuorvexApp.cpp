@@ -14,7 +14,9 @@
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "drawing/CObj.h"
+#include "engine/CDlgInputProgram.h"
 #include "engine/CDlgPrompt.h"
+#include "engine/CaptureTimeDialogs.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
@@ -78,6 +80,12 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(ID_SHOW_EXPLORER_2, OnShowExplorer)
     ON_COMMAND_EX(ID_NEW_IMAGE, OnNewImage)
     ON_COMMAND_EX(ID_NEW_IMAGE_DIALOG, OnNewImage)
+    ON_COMMAND(ID_SHOW_CAPTURE_WINDOW, OnShowCaptureWindow)
+    ON_COMMAND(ID_OPEN_PROFILE, OnOpenProfile)
+    ON_COMMAND(ID_OPEN_IMAGE, OnOpenImage)
+    ON_COMMAND(ID_OPEN_MULTI_LAYER_FILE, OnOpenMultiLayerFile)
+    ON_COMMAND(ID_SHOW_PAINTER, OnShowPainter)
+    ON_COMMAND(ID_EXTRACT_RESOURCE, OnExtractResource)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
     // frames would show those commands enabled.
@@ -287,6 +295,79 @@ BOOL CQuorvexApp::OnNewImage(UINT)
 void CQuorvexApp::OnShowExplorer()
 {
     ShowExplorerFrame();
+}
+
+namespace {
+
+// A hidden frame comes back, a minimised one is restored.
+void ShowAndRestore(CFrameWnd* frame)
+{
+    if (!frame->IsWindowVisible())
+        frame->ShowWindow(SW_SHOW);
+    if (frame->IsIconic())
+        frame->ShowWindow(SW_RESTORE);
+}
+
+} // namespace
+
+void CQuorvexApp::OnShowCaptureWindow()
+{
+    if (!ProfileTemplate)
+        return;
+    if (ProfileTemplate->GetDocuments().isEmpty())
+        OnNewProfile();
+    if (CFrameWnd* frame = GetCaptureMainFrame()) {
+        ShowAndRestore(frame);
+        frame->BringWindowToTop();
+    }
+}
+
+void CQuorvexApp::OnShowPainter()
+{
+    if (CFrameWnd* frame = GetPainterMainFrame()) {
+        ShowAndRestore(frame);
+        frame->SetForegroundWindow();
+    }
+}
+
+void CQuorvexApp::OnOpenProfile()
+{
+    if (!ProfileTemplate)
+        return;
+    CWaitCursor wait;
+    QString name, extensions;
+    ProfileTemplate->GetDocString(name, CDocTemplate::filterName);
+    ProfileTemplate->GetDocString(extensions, CDocTemplate::filterExt);
+    QString patterns;
+    for (const QString& ext : extensions.split(';', Qt::SkipEmptyParts))
+        patterns += (patterns.isEmpty() ? "*" : ";*") + ext;
+    const QString filter = name.isEmpty() ? QString() : name + "|" + patterns + "||";
+    QString path;
+    if (AfxPromptFileName(TRUE, path, LoadStringText(AFX_IDS_OPENFILE),
+                          OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter) &&
+        !path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CQuorvexApp::OnOpenImage()
+{
+    QString path;
+    if (PromptImageFileName(path, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE))
+        OpenImageInPainter(path);
+}
+
+void CQuorvexApp::OnOpenMultiLayerFile()
+{
+    QString path;
+    if (PromptOpenFileName(IDS_MULTI_LAYER_FILTER, path))
+        OpenImageInPainter(path);
+}
+
+void CQuorvexApp::OnExtractResource()
+{
+    // Only the extraction: the pictures stay in their folder and none is taken.
+    CDlgInputProgram dialog(FALSE);
+    dialog.DoModal();
 }
 
 CFrameWnd* CQuorvexApp::GetPainterMainFrame()

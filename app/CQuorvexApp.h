@@ -102,6 +102,12 @@ protected:
     void OnNewProfile();
     BOOL OnNewImage(UINT nID);
     void OnShowExplorer();
+    void OnShowCaptureWindow();
+    void OnShowPainter();
+    void OnOpenProfile();
+    void OnOpenImage();
+    void OnOpenMultiLayerFile();
+    void OnExtractResource();
     BOOL OnLookCommand(UINT nID);
 
 private:

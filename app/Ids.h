@@ -31,6 +31,12 @@ constexpr UINT ID_WORDPAD_NEW_DEFAULT = 32936;
 constexpr UINT ID_BATCH_OUTPUT = 33481;
 constexpr UINT ID_EXTRACT_RESOURCE = 33288;
 constexpr UINT ID_BATCH_PROCESSING = 33287;
+// Application commands of the frames' ribbons and menus.
+constexpr UINT ID_SHOW_CAPTURE_WINDOW = 20004;
+constexpr UINT ID_SHOW_PAINTER = 20005;
+constexpr UINT ID_OPEN_PROFILE = 6900;
+constexpr UINT ID_OPEN_IMAGE = 20002;
+constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
 
 // Looks (command ids).
 constexpr UINT ID_VIEW_APPLOOK_2000 = 32826;
@@ -55,6 +61,10 @@ using frame_ids::SECTION_WORDPAD;
 
 // Private messages.
 using frame_ids::WM_LOOK_CHANGED; // 1562: wParam look id, lParam custom colour
+
+// Prompts of the open commands.
+constexpr UINT AFX_IDS_OPENFILE = 61440; // "Open"
+constexpr UINT IDS_MULTI_LAYER_FILTER = 526;
 
 // String ids of data sub-folders.
 constexpr UINT IDS_FOLDER_PROFILES = 15262;

@@ -1,0 +1,253 @@
+// The scrolled-picture stitcher, fed with views cut from a known document the way a window shows
+// it: optional fixed rows above and below the moving content and a scroll bar whose thumb moves.
+
+#include "engine/ScrollStitcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBarWidth = 12;
+
+using Pattern = std::function<uint32_t(int x, int y)>;
+
+// Every pixel differs from its neighbours: one shift only fits.
+uint32_t Distinct(int x, int y)
+{
+    return uint32_t(((x * 7) ^ y) & 0xFF) | uint32_t(y & 0xFF) << 8 | uint32_t(y >> 8) << 16;
+}
+
+// Bands of 40 flat rows in five repeating colours, each with a small mark at its own place, as
+// a list of numbered coloured lines looks: most rows equal their neighbours.
+uint32_t Bands(int x, int y)
+{
+    static const uint32_t colours[] = {0xE04040, 0x40E040, 0x4040E0, 0xE0E040, 0x40E0E0};
+    const int band = y / 40, inBand = y % 40;
+    const int markX = (band * 13) % 150;
+    if (inBand >= 10 && inBand < 20 && x >= markX && x < markX + 6)
+        return 0x101010;
+    return colours[band % 5];
+}
+
+// A document whose last rows are blank, like a page with a bottom margin.
+uint32_t BlankTail(int x, int y)
+{
+    return y >= 220 ? 0xFFFFFF : Distinct(x, y);
+}
+
+struct Window
+{
+    int width = 160;
+    int height = 100;          // the whole view, fixed rows included
+    int header = 0;            // fixed rows above the content
+    int footer = 0;            // fixed rows below it
+    bool scrollBar = false;    // a bar at the right edge with a moving thumb
+    Pattern doc = Distinct;
+    int docHeight = 300;
+
+    int ContentRows() const { return height - header - footer; }
+    int ContentColumns() const { return scrollBar ? width - kBarWidth : width; }
+    int MaxPosition() const { return docHeight - ContentRows(); }
+
+    // What the window shows scrolled to `pos`.
+    FCObjImage View(int pos) const
+    {
+        FCObjImage img(width, height, 24);
+        const int rows = ContentRows();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t c;
+                if (scrollBar && x >= width - kBarWidth) {
+                    const int thumbTop = pos * rows / docHeight;
+                    const int thumbEnd = (pos + rows) * rows / docHeight;
+                    c = y >= thumbTop && y < thumbEnd ? 0x808080 : 0xD0D0D0;
+                } else if (y < header) {
+                    c = 0x202020 + uint32_t(y);
+                } else if (y >= height - footer) {
+                    c = 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - (height - footer));
+                } else {
+                    c = doc(x, pos + y - header);
+                }
+                Put(img, x, y, c);
+            }
+        return img;
+    }
+
+    // The whole document between the fixed rows.
+    uint32_t Expected(int x, int y) const
+    {
+        if (y < header)
+            return 0x202020 + uint32_t(y);
+        if (y >= header + docHeight)
+            return 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - header - docHeight);
+        return doc(x, y - header);
+    }
+
+    static void Put(FCObjImage& img, int x, int y, uint32_t c)
+    {
+        uint8_t* p = img.GetBits(x, y);
+        p[0] = uint8_t(c);
+        p[1] = uint8_t(c >> 8);
+        p[2] = uint8_t(c >> 16);
+    }
+};
+
+testing::AssertionResult ShowsWholeDocument(const FCObjImage* img, const Window& w)
+{
+    if (!img)
+        return testing::AssertionFailure() << "no picture";
+    const int rows = w.header + w.docHeight + w.footer;
+    if (img->Width() != w.width || img->Height() != rows)
+        return testing::AssertionFailure() << "picture is " << img->Width() << "x"
+                                           << img->Height() << ", expected " << w.width << "x"
+                                           << rows;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w.ContentColumns(); ++x)
+            if ((img->GetPixelData(x, y) & 0xFFFFFF) != w.Expected(x, y))
+                return testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex
+                       << img->GetPixelData(x, y) << ", expected " << w.Expected(x, y);
+    return testing::AssertionSuccess();
+}
+
+// Scrolls by `step` until the end, then once more at the end, as the capture loop does.
+std::unique_ptr<FCObjImage> ScrollThrough(const Window& w, int step, std::vector<int>* shifts)
+{
+    ScrollStitcher stitcher;
+    EXPECT_TRUE(stitcher.Start(w.View(0)));
+    int pos = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        pos = std::min(pos + step, w.MaxPosition());
+        const int shift = stitcher.Add(w.View(pos));
+        shifts->push_back(shift);
+        if (shift == 0)
+            break;
+    }
+    return stitcher.Finish();
+}
+
+struct Case
+{
+    std::string name;
+    Window window;
+    int step;
+};
+
+class StitchWholeDocument : public testing::TestWithParam<Case>
+{
+};
+
+} // namespace
+
+TEST_P(StitchWholeDocument, EveryRowOnceInOrder)
+{
+    const Case& c = GetParam();
+    std::vector<int> shifts;
+    const auto img = ScrollThrough(c.window, c.step, &shifts);
+    EXPECT_TRUE(ShowsWholeDocument(img.get(), c.window));
+    // The steps measured are the steps taken: the last one is cut short by the document's end,
+    // and the look at the end finds nothing moved.
+    int pos = 0;
+    for (size_t i = 0; i + 1 < shifts.size(); ++i) {
+        const int next = std::min(pos + c.step, c.window.MaxPosition());
+        EXPECT_EQ(shifts[i], next - pos) << "step " << i;
+        pos = next;
+    }
+    ASSERT_FALSE(shifts.empty());
+    EXPECT_EQ(shifts.back(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, StitchWholeDocument,
+    testing::Values(
+        Case{"DistinctRows", Window{}, 37},
+        Case{"OddHeightOneRowSteps", Window{.height = 41, .docHeight = 90}, 1},
+        Case{"FlatBandsWithScrollBarRulerAndStatusBar",
+             Window{.width = 200, .height = 150, .header = 3, .footer = 12, .scrollBar = true,
+                    .doc = Bands, .docHeight = 800},
+             60},
+        Case{"BlankBottomMarginTakenOnce",
+             Window{.header = 0, .footer = 6, .doc = BlankTail, .docHeight = 300}, 30}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(ScrollStitcher, AWindowThatDoesNotMoveGivesOneView)
+{
+    const Window w;
+    ScrollStitcher stitcher;
+    ASSERT_TRUE(stitcher.Start(w.View(w.MaxPosition())));
+    EXPECT_EQ(stitcher.Add(w.View(w.MaxPosition())), 0);
+    const auto img = stitcher.Finish();
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->Height(), w.height);
+    for (int y = 0; y < w.height; y += 7)
+        EXPECT_EQ(img->GetPixelData(5, y) & 0xFFFFFF, w.doc(5, w.MaxPosition() + y)) << y;
+}
+
+TEST(ScrollStitcher, AWindowThatRepaintsSomethingElseEndsWithTheViewsSoFar)
+{
+    Window w;
+    ScrollStitcher stitcher;
+    ASSERT_TRUE(stitcher.Start(w.View(0)));
+    ASSERT_EQ(stitcher.Add(w.View(20)), 20);
+    Window other = w;
+    other.doc = [](int x, int y) { return uint32_t((x * 31 + y * 17) * 2654435761u) & 0xFFFFFF; };
+    EXPECT_EQ(stitcher.Add(other.View(0)), 0);
+    // A grab of another size is not a step either.
+    EXPECT_EQ(stitcher.Add(FCObjImage(w.width, w.height + 1, 24)), 0);
+    const auto img = stitcher.Finish();
+    w.docHeight = w.height + 20;
+    EXPECT_TRUE(ShowsWholeDocument(img.get(), w));
+}
+
+TEST(ScrollStitcher, StopsBeforeTheLimitWithoutAGap)
+{
+    Window w;
+    ScrollStitcher stitcher(w.height + 50);
+    ASSERT_TRUE(stitcher.Start(w.View(0)));
+    EXPECT_EQ(stitcher.Add(w.View(30)), 30);
+    EXPECT_FALSE(stitcher.Full());
+    EXPECT_EQ(stitcher.Add(w.View(60)), 0); // 160 rows would pass the limit of 150
+    EXPECT_TRUE(stitcher.Full());
+    EXPECT_EQ(stitcher.Add(w.View(61)), 0);
+    const auto img = stitcher.Finish();
+    w.docHeight = w.height + 30;
+    EXPECT_TRUE(ShowsWholeDocument(img.get(), w));
+}
+
+TEST(ScrollStitcher, SidewaysScrollingThroughTransposedGrabs)
+{
+    // A wide document seen through a 100-column view: the stitcher works on columns as rows.
+    const int docWidth = 260, height = 50, view = 100;
+    auto column = [](int x, int y) { return Distinct(y, x); };
+    auto grab = [&](int pos) {
+        FCObjImage img(view, height, 32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < view; ++x)
+                *reinterpret_cast<uint32_t*>(img.GetBits(x, y)) = 0xFF000000 | column(pos + x, y);
+        return TransposeImage(img);
+    };
+    ScrollStitcher stitcher;
+    ASSERT_TRUE(stitcher.Start(*grab(0)));
+    for (int pos = 45; stitcher.Add(*grab(std::min(pos, docWidth - view))) != 0; pos += 45) {
+    }
+    const auto img = TransposeImage(*stitcher.Finish());
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->Width(), docWidth);
+    ASSERT_EQ(img->Height(), height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < docWidth; ++x)
+            ASSERT_EQ(img->GetPixelData(x, y), 0xFF000000 | column(x, y)) << x << "," << y;
+}
+
+TEST(ScrollStitcher, RefusesWhatItCannotMeasure)
+{
+    ScrollStitcher stitcher;
+    EXPECT_FALSE(stitcher.Start(FCObjImage()));
+    EXPECT_FALSE(stitcher.Start(FCObjImage(10, 10, 8)));
+    EXPECT_EQ(stitcher.Finish(), nullptr);
+    EXPECT_EQ(stitcher.Add(FCObjImage(10, 10, 24)), 0);
+}

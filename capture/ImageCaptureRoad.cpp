@@ -19,6 +19,7 @@
 #include "engine/CSnapShotCanvas.h"
 #include "engine/DlgURL.h"
 #include "engine/ScannerInput.h"
+#include "engine/ScrollCapture.h"
 #include "engine/CaptureScreen.h"
 #include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
@@ -175,10 +176,12 @@ bool CImageCapture::TakeRegion(Taken& taken)
         return true;
     }
     if (region->SelectionMethod == 1) {
-        if (IsForegroundScrollRegion())
-            return NotAvailable();
         const RECT rc = HookPickRegion();
-        if (!IsRectEmpty(rc))
+        if (IsRectEmpty(rc))
+            return true;
+        if (IsForegroundScrollRegion())
+            taken.bitmap = CaptureScrollingRegion(rc, region->AutoScroll, BackgroundColor);
+        else
             taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
         return true;
     }
@@ -204,8 +207,12 @@ bool CImageCapture::TakeWindow(Taken& taken)
     const CWindowOptions* window = GetWindowOptions();
     if (window->SelectionMethod == 0)
         return CaptureWithOverlay(taken);
-    if (window->AutoScroll.AutoScrollMethod != 0)
-        return NotAvailable();
+    if (window->AutoScroll.AutoScrollMethod != 0) {
+        // Nothing scrolled (the pick cancelled, nothing to grab) ends the capture.
+        taken.bitmap = CaptureScrollingWindow(WindowChoiceOf(*window), window->AutoScroll,
+                                              BackgroundColor);
+        return taken.bitmap != nullptr;
+    }
     const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
     if (target == kPickCancelled || target == 0)
         return true;

@@ -26,6 +26,52 @@ ModifierState GetModifierState()
     return state;
 }
 
+namespace {
+
+Display* TestDisplay()
+{
+    Display* d = GetDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    return d && XTestQueryExtension(d, &event, &error, &major, &minor) ? d : nullptr;
+}
+
+bool ClickButton(Display* d, int x, int y, unsigned button, int times)
+{
+    ErrorTrap trap;
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    XSync(d, False);
+    return !trap.HadError();
+}
+
+} // namespace
+
+bool HasXTest()
+{
+    return TestDisplay() != nullptr;
+}
+
+bool SendWheel(int x, int y, WheelDirection direction, int notches)
+{
+    Display* d = TestDisplay();
+    return d && ClickButton(d, x, y, unsigned(direction), notches);
+}
+
+bool SendClickAt(int x, int y)
+{
+    Display* d = TestDisplay();
+    return d && ClickButton(d, x, y, Button1, 1);
+}
+
+bool MovePointerTo(int x, int y)
+{
+    Display* d = TestDisplay();
+    return d && ClickButton(d, x, y, Button1, 0);
+}
+
 bool SendPasteKeys()
 {
     Display* d = GetDisplay();

@@ -14,12 +14,15 @@
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "imaging/FCObjImage.h"
+#include "outputs/CWindowOptions.h"
 #include "outputs/Wallpaper.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ProgramFileBuilder.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,9 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QElapsedTimer>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -64,7 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(x.d, nullptr);
-        x.Backdrop(kBackdrop);
+        backdrop = x.Backdrop(kBackdrop);
         profile.bEnablePreviewWindow = 0;
         profile.BackgroundColor = kBackground;
         profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
@@ -103,6 +111,7 @@ protected:
     }
 
     xtest::Connection x;
+    Window backdrop = 0;
     CImageCapture profile;
 };
 
@@ -627,4 +636,86 @@ TEST_F(CaptureInputs, AScanThatCannotBeReadIsSaidAndWritesNothing)
     EXPECT_EQ(Written(), nullptr);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("test:0 could not scan: ")) << prompts.asked[0].text.toStdString();
+}
+
+namespace {
+
+// Numbered coloured lines, 24 rows each, every row of a line a little different.
+uint32_t LinePixel(int x, int y)
+{
+    const int line = y / 24;
+    return uint32_t((line * 53) & 0xFF) << 16 | uint32_t((y % 24) * 10) << 8 | uint32_t(x & 0xFF);
+}
+
+class LinesWidget : public QWidget
+{
+public:
+    LinesWidget(int width, int height) : m_image(width, height, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                m_image.setPixel(x, y, 0xFF000000 | LinePixel(x, y));
+        setFixedSize(width, height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.drawImage(event->rect(), m_image, event->rect());
+    }
+
+private:
+    QImage m_image;
+};
+
+} // namespace
+
+TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const int contentWidth = 300, contentHeight = 1500, viewHeight = 200;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area.setWidget(new LinesWidget(contentWidth, contentHeight));
+    area.verticalScrollBar()->setSingleStep(40);
+    area.resize(contentWidth + area.verticalScrollBar()->sizeHint().width(), viewHeight);
+    area.move(200, 150);
+    area.show();
+    // Openbox stacks its frames under the backdrop that was there before it.
+    XLowerWindow(x.d, backdrop);
+    XSync(x.d, False);
+    area.verticalScrollBar()->setValue(500); // mid-document: the capture starts from the top
+    area.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (x11::GetForegroundWindow() != x11::WindowId(area.winId()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(x11::GetForegroundWindow(), x11::WindowId(area.winId()));
+
+    profile.Input = ImageInput::Window;
+    CWindowOptions* window = profile.GetWindowOptions();
+    window->SelectionMethod = 3; // the active window
+    window->ClientArea = 1;
+    window->AutoScroll.AutoScrollMethod = 1;
+    window->AutoScroll.StartingPosition = 1;
+    window->AutoScroll.WindowScrollDelay = 20;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // The whole content once, in order: every row where the lines put it (the scroll bar's
+    // column, stitched from its moving thumb, is not compared).
+    const auto img = Written();
+    ASSERT_TRUE(img);
+    img->Save(QFile::encodeName(testsupport::ArtifactPath("scrolling-capture.png")).constData());
+    ASSERT_EQ(img->Width(), area.width());
+    ASSERT_EQ(img->Height(), contentHeight);
+    for (int y = 0; y < contentHeight; ++y)
+        for (int px = 0; px < contentWidth; ++px)
+            ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, LinePixel(px, y))
+                << "pixel (" << px << ", " << y << ")";
+    EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
 }

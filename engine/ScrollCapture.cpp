@@ -1,0 +1,394 @@
+#include "engine/ScrollCapture.h"
+
+#include "capture/options/CAutoScrollOptions.h"
+#include "capture/options/CCursorOptions.h"
+#include "engine/CaptureTimeDialogs.h"
+#include "engine/Ids.h"
+#include "engine/InputHookLoader.h"
+#include "engine/ScrollStitcher.h"
+#include "platform/framework/CWnd.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/Prompts.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Input.h"
+#include "platform/x11/X11Window.h"
+#include "resources/InputHookMessageNames.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// After a step, a window that still shows the old view is given this long to draw the new one
+// before the view counts as unmoved (the end of the document).
+constexpr int kMoveWaitMs = 400;
+// A view still changing is grabbed again this often, at most kSettleTries times.
+constexpr int kSettleMs = 15;
+constexpr int kSettleTries = 10;
+// Wheel notches per step towards the start, and the most such steps.
+constexpr int kStartNotches = 10;
+constexpr int kMaxStartSteps = 300;
+
+std::atomic<int> g_scrollAbort{0};
+
+// Receives the input monitor's Esc while a scrolling capture runs.
+class ScrollReceiver : public CWnd
+{
+public:
+    ScrollReceiver() { Attach(new QWidget); }
+    QEventLoop* waiting = nullptr;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == InputHookMessage(msgnames::kEsc)) {
+            g_scrollAbort = 1;
+            if (waiting)
+                waiting->quit();
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+bool SameImage(const FCObjImage& a, const FCObjImage& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.ColorBits() != b.ColorBits())
+        return false;
+    const size_t rowBytes = size_t(a.Width()) * size_t(a.ColorBits() / 8);
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.GetBits(0, y), b.GetBits(0, y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// One scrolling capture's session: the area, the Esc monitor, the window kept on top, and the
+// pointer put back where it was.
+class ScrollSession
+{
+public:
+    ScrollSession(x11::WindowId window, const RECT& area, int delayMs, bool useClicks,
+                  const ScrollArrows& arrows, COLORREF background)
+        : m_window(window), m_area(area), m_delayMs(std::max(0, delayMs)),
+          m_useClicks(useClicks), m_arrows(arrows), m_background(background)
+    {
+        g_scrollAbort = 0;
+        m_hook.Load(m_receiver.GetSafeHwnd());
+        m_havePointer = x11::GetCursorPos(m_pointer);
+        x11::SetTopmost(m_window, true);
+        x11::SetForegroundWindow(m_window);
+    }
+    ~ScrollSession()
+    {
+        m_hook.Unload();
+        x11::SetTopmost(m_window, false);
+        if (m_havePointer)
+            x11::MovePointerTo(m_pointer.x, m_pointer.y);
+        x11::RedrawWindow(m_window);
+    }
+    ScrollSession(const ScrollSession&) = delete;
+    ScrollSession& operator=(const ScrollSession&) = delete;
+
+    bool Aborted() const { return g_scrollAbort != 0; }
+    // The window closed while it was being scrolled: said, and the capture gives nothing.
+    bool WindowGone() const
+    {
+        if (x11::IsWindow(m_window))
+            return false;
+        AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
+        return true;
+    }
+
+    // The program's events for a while; Esc ends the wait early.
+    void Pump(int ms)
+    {
+        QEventLoop loop;
+        m_receiver.waiting = &loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        if (!Aborted())
+            loop.exec();
+        m_receiver.waiting = nullptr;
+    }
+
+    CapturedImage Grab() const
+    {
+        CCursorOptions noCursor;
+        noCursor.CursorMethod = CCursorOptions::NoCursor;
+        return CaptureScreenRect(m_area, noCursor, m_background);
+    }
+
+    // The area once the window has drawn the last step: after the delay, a view equal to
+    // `before` is given a little longer to change, and a changing one is grabbed until it holds.
+    CapturedImage GrabSettled(const FCObjImage* before)
+    {
+        Pump(m_delayMs);
+        CapturedImage grab = Grab();
+        QElapsedTimer waited;
+        waited.start();
+        while (grab && before && SameImage(*grab, *before) && waited.elapsed() < kMoveWaitMs &&
+               !Aborted()) {
+            Pump(kSettleMs);
+            grab = Grab();
+        }
+        for (int i = 0; grab && i < kSettleTries && !Aborted(); ++i) {
+            Pump(kSettleMs);
+            CapturedImage again = Grab();
+            if (!again || SameImage(*again, *grab))
+                break;
+            grab = std::move(again);
+        }
+        return grab;
+    }
+
+    // One step down (or right): a click on the arrow when its point is known, else one notch.
+    void Step(bool horizontal)
+    {
+        const POINT arrow = horizontal ? m_arrows.horizontal : m_arrows.vertical;
+        if (m_useClicks && arrow.x >= 0 && arrow.y >= 0) {
+            x11::SendClickAt(arrow.x, arrow.y);
+            return;
+        }
+        const POINT c = Centre();
+        x11::SendWheel(c.x, c.y,
+                       horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down, 1);
+    }
+
+    // Scrolls to the top (or the left edge) until the view stops changing.
+    void ToStart(bool horizontal)
+    {
+        CapturedImage last = Grab();
+        for (int i = 0; last && i < kMaxStartSteps && !Aborted(); ++i) {
+            const POINT c = Centre();
+            x11::SendWheel(c.x, c.y, horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
+                           kStartNotches);
+            CapturedImage now = GrabSettled(last.get());
+            if (!now || SameImage(*now, *last))
+                break;
+            last = std::move(now);
+        }
+    }
+
+    const RECT& Area() const { return m_area; }
+
+private:
+    POINT Centre() const { return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2}; }
+
+    x11::WindowId m_window;
+    RECT m_area;
+    int m_delayMs;
+    bool m_useClicks;
+    ScrollArrows m_arrows;
+    COLORREF m_background;
+    ScrollReceiver m_receiver;
+    InputHookLoader m_hook;
+    POINT m_pointer{0, 0};
+    bool m_havePointer = false;
+};
+
+CapturedImage Transposed(CapturedImage img)
+{
+    return img ? TransposeImage(*img) : nullptr;
+}
+
+// Scrolls one way from where the window stands and stitches the views: rows for vertical,
+// columns for horizontal (worked on as rows of the transposed grabs).
+CapturedImage ScrollStrip(ScrollSession& session, bool horizontal)
+{
+    CapturedImage last = session.GrabSettled(nullptr);
+    if (!last)
+        return nullptr;
+    ScrollStitcher stitcher;
+    if (!stitcher.Start(horizontal ? *TransposeImage(*last) : *last))
+        return nullptr;
+    while (!session.Aborted()) {
+        session.Step(horizontal);
+        CapturedImage next = session.GrabSettled(last.get());
+        if (!next)
+            break;
+        if (session.WindowGone())
+            return nullptr;
+        const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
+        if (moved == 0)
+            break;
+        last = std::move(next);
+    }
+    CapturedImage strip = stitcher.Finish();
+    return horizontal ? Transposed(std::move(strip)) : std::move(strip);
+}
+
+// The whole area in both directions: a vertical strip, then steps right until about half the
+// width is new, back to the top and the next strip, until a step right moves nothing. Each seam
+// lies in the middle of the overlap of two neighbouring strips; the picture is as tall as the
+// first strip.
+CapturedImage ScrollBoth(ScrollSession& session)
+{
+    struct Strip
+    {
+        CapturedImage image;
+        int x;
+        int seam;
+    };
+    std::vector<Strip> strips;
+    const int width = session.Area().right - session.Area().left;
+    CapturedImage first = ScrollStrip(session, false);
+    if (!first)
+        return nullptr;
+    strips.push_back({std::move(first), 0, 0});
+    int x = 0;
+    bool moved = true;
+    while (moved && !session.Aborted()) {
+        int advance = 0;
+        CapturedImage last = session.GrabSettled(nullptr);
+        while (last && advance * 2 < width && !session.Aborted()) {
+            session.Step(true);
+            CapturedImage next = session.GrabSettled(last.get());
+            if (!next)
+                break;
+            ScrollStitcher measure;
+            const int step = measure.Start(*TransposeImage(*last))
+                                 ? measure.Add(*TransposeImage(*next))
+                                 : 0;
+            if (step == 0)
+                break;
+            advance += step;
+            last = std::move(next);
+        }
+        moved = advance > 0;
+        if (!moved || session.Aborted())
+            break;
+        x += advance;
+        session.ToStart(false);
+        CapturedImage strip = ScrollStrip(session, false);
+        if (!strip)
+            return nullptr;
+        strips.push_back({std::move(strip), x, (width - advance) / 2});
+    }
+    const int height = strips.front().image->Height();
+    auto out = std::make_unique<FCObjImage>();
+    if (!out->Create(strips.back().x + width, height, strips.front().image->ColorBits()))
+        return nullptr;
+    const int bpp = out->ColorBits() / 8;
+    for (const Strip& s : strips) {
+        const int rows = std::min(height, s.image->Height());
+        const int columns = std::min(width, s.image->Width()) - s.seam;
+        for (int y = 0; y < rows && columns > 0; ++y)
+            std::memcpy(out->GetBits(s.x + s.seam, y), s.image->GetBits(s.seam, y),
+                        size_t(columns) * size_t(bpp));
+    }
+    return out;
+}
+
+} // namespace
+
+int ScrollAbortFlag()
+{
+    return g_scrollAbort;
+}
+
+int GetScrollableDirections(x11::WindowId hWnd)
+{
+    return hWnd && x11::IsWindow(hWnd) ? 3 : 0;
+}
+
+RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc)
+{
+    RECT client{0, 0, 0, 0};
+    if (!x11::GetClientRect(hWnd, client) || IsRectEmpty(client)) {
+        AfxMessageBox(engine_ids::IDS_INVALID_RECTANGLE, MB_OK);
+        return {0, 0, 0, 0};
+    }
+    RECT area = client;
+    if (!IsRectEmpty(rc) && !IntersectRect(&area, client, rc))
+        return {0, 0, 0, 0};
+    RECT screen{0, 0, 0, 0};
+    if (!x11::GetClientRect(x11::GetDesktopWindow(), screen))
+        return area;
+    RECT shown{0, 0, 0, 0};
+    return IntersectRect(&shown, area, screen) ? shown : RECT{0, 0, 0, 0};
+}
+
+CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
+                            bool horizontal, bool fromLeft, int delayMs, bool useClicks,
+                            const ScrollArrows& arrows, COLORREF background)
+{
+    if (!hWnd)
+        hWnd = x11::WindowFromPoint({rc.left, rc.top});
+    if (!hWnd || !x11::IsWindow(hWnd))
+        return nullptr;
+    if (!x11::HasXTest()) {
+        AskMessage(QStringLiteral("Cannot scroll: the X server offers no XTest extension."),
+                   MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    const RECT area = GetScrollViewArea(hWnd, rc);
+    if (IsRectEmpty(area))
+        return nullptr;
+    ScrollSession session(hWnd, area, delayMs, useClicks, arrows, background);
+    const bool both = IsRectEmpty(rc) && vertical == horizontal;
+    if (both) {
+        if (fromLeft)
+            session.ToStart(true);
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollBoth(session);
+    }
+    if (vertical) {
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollStrip(session, false);
+    }
+    if (fromLeft)
+        session.ToStart(true);
+    return ScrollStrip(session, true);
+}
+
+namespace {
+
+CapturedImage ScrollWithOptions(x11::WindowId window, const RECT& rc,
+                                const CAutoScrollOptions& options, COLORREF background)
+{
+    const int directions = GetScrollableDirections(window);
+    const bool vertical = (options.AutoScrollMethod & 1) && (directions & 1);
+    const bool horizontal = (options.AutoScrollMethod & 2) && (directions & 2);
+    if (!vertical && !horizontal)
+        return nullptr;
+    ScrollArrows arrows;
+    bool useClicks = options.CustomScrollArrows != 0;
+    if (useClicks) {
+        CDlgCustomScroll dialog;
+        if (dialog.DoModal() == IDOK) {
+            arrows.vertical = dialog.m_ptVertical;
+            arrows.horizontal = dialog.m_ptHorizontal;
+        } else {
+            useClicks = false;
+        }
+    }
+    return ScrollCapture(window, rc, vertical, (options.StartingPosition & 1) != 0, horizontal,
+                         (options.StartingPosition & 2) != 0, options.WindowScrollDelay, useClicks,
+                         arrows, background);
+}
+
+} // namespace
+
+CapturedImage CaptureScrollingWindow(const WindowChoice& choice, const CAutoScrollOptions& options,
+                                     COLORREF background)
+{
+    const x11::WindowId window = PickWindow(choice, TRUE);
+    if (window == kPickCancelled || window == 0)
+        return nullptr;
+    return ScrollWithOptions(window, RECT{0, 0, 0, 0}, options, background);
+}
+
+CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& options,
+                                     COLORREF background)
+{
+    if (IsRectEmpty(rc))
+        return nullptr;
+    POINT pointer{rc.left, rc.top};
+    x11::GetCursorPos(pointer);
+    return ScrollWithOptions(x11::WindowFromPoint(pointer), rc, options, background);
+}

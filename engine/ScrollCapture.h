@@ -1,0 +1,48 @@
+#pragma once
+// The scrolling capture: grabs more of a window than the screen shows by scrolling it step by
+// step and stitching what each step revealed. How far a step moved is measured on the screen,
+// by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
+// mouse wheel over it, or by clicks on its scroll arrows when their points are given. It ends
+// when a step moves nothing, when the picture reaches ScrollStitcher's limit, or at Esc, and
+// keeps what it took. User-interface thread only; the program's events run during the waits.
+
+#include "engine/CaptureScreen.h"
+#include "engine/WindowPicking.h"
+
+class CAutoScrollOptions;
+
+// 1 once Esc ended a scrolling capture; cleared when the next one starts.
+int ScrollAbortFlag();
+
+struct ScrollArrows
+{
+    POINT vertical{-1, -1};
+    POINT horizontal{-1, -1};
+};
+
+// The window input with auto-scroll: picks the window by the choice (null when cancelled), asks
+// for the scroll arrows when the options say so (Cancel scrolls with the wheel), and scrolls its
+// client area in the directions the options ask for.
+CapturedImage CaptureScrollingWindow(const WindowChoice& choice, const CAutoScrollOptions& options,
+                                     COLORREF background);
+
+// The region input with auto-scroll: the window under the pointer scrolled and grabbed within the
+// rectangle, in the one direction the options ask for (vertical first).
+CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& options,
+                                     COLORREF background);
+
+// Scrolls the window (null: the one at the rectangle's top-left) and stitches its client area,
+// cut to the rectangle when one is given. With a rectangle, or in one direction only, one
+// direction is taken (vertical first); otherwise the whole area in both, as columns of vertical
+// strips. Null when there is no window or nothing to grab.
+CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
+                            bool horizontal, bool fromLeft, int delayMs, bool useClicks,
+                            const ScrollArrows& arrows, COLORREF background = kUnshownBackground);
+
+// The directions a window can scroll in: X windows do not tell, so every window counts as
+// scrollable both ways and a direction that does not move ends after one step.
+int GetScrollableDirections(x11::WindowId hWnd);
+
+// The screen area to grab: the client area, cut to the rectangle when it is not empty and to the
+// screen. Shows "Invalid Rectangle" and gives an empty area when the window has no client area.
+RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc);

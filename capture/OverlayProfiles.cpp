@@ -94,6 +94,12 @@ void CImageOverlayProfile::SetRegionAutoScroll(int nMethod, int nStart)
     scroll.StartingPosition = nStart;
 }
 
+CAutoScrollOptions CImageOverlayProfile::GetAutoScroll(bool bRegion) const
+{
+    return bRegion ? m_profile.GetRegionOptions()->AutoScroll
+                   : m_profile.GetWindowOptions()->AutoScroll;
+}
+
 QString CImageOverlayProfile::FormatColor(COLORREF colour) const
 {
     CColorOptions options;

@@ -26,6 +26,7 @@ public:
     bool IsForegroundScrollRegion() override;
     void SetWindowAutoScroll(int nMethod, int nStart) override;
     void SetRegionAutoScroll(int nMethod, int nStart) override;
+    CAutoScrollOptions GetAutoScroll(bool bRegion) const override;
     QString FormatColor(COLORREF colour) const override;
     void PlayCaptureSound() override;
 

@@ -3,6 +3,7 @@
 // above the engine; the image and text profiles each hand the overlay one of these over
 // themselves. User-interface thread only.
 
+#include "capture/options/CAutoScrollOptions.h"
 #include "platform/base/WinTypes.h"
 
 #include <QString>
@@ -41,6 +42,9 @@ public:
     // The window options' (region options') auto-scroll method and starting position.
     virtual void SetWindowAutoScroll(int nMethod, int nStart) = 0;
     virtual void SetRegionAutoScroll(int nMethod, int nStart) = 0;
+    // The window options' (region options') auto-scroll rules; a profile without them scrolls
+    // by the defaults.
+    virtual CAutoScrollOptions GetAutoScroll(bool bRegion) const { return {}; }
     // A picked colour as the colour options write it.
     virtual QString FormatColor(COLORREF colour) const = 0;
     // The shutter sound, when the common settings ask for it.

@@ -10,6 +10,7 @@
 #include "engine/COverlayProfile.h"
 #include "engine/CSnapShotFrame.h"
 #include "engine/CaptureScreen.h"
+#include "engine/ScrollCapture.h"
 #include "capture/options/CCursorOptions.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Cursor.h"
@@ -18,7 +19,9 @@
 #include "settings/CommonSettings.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -63,6 +66,8 @@ LPARAM PackPoint(POINT pt)
 // A left press the keyboard asks for.
 constexpr UINT kMsgKeyboardPress = 0x0201;
 constexpr UINT kOptionBarId = 3012;
+// How long the overlay may take to leave the screen before a live window is scrolled.
+constexpr int kHideTimeoutMs = 1000;
 constexpr int kOptionBarWidth = 230;
 constexpr int kOptionBarHeight = 300;
 // The marching ants move this often while a selection shows.
@@ -465,15 +470,58 @@ void CSnapShotChildView::OnAcceptObject(CObj* pObj)
         AcceptForText(std::move(obj));
 }
 
+bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
+{
+    const bool window = m_pProfile->IsForegroundScrollWindow();
+    if (!window && !m_pProfile->IsForegroundScrollRegion())
+        return false;
+    const CAutoScrollOptions scroll = m_pProfile->GetAutoScroll(!window);
+    const x11::WindowId target = WindowUnder(CursorClientPoint());
+    RECT box{0, 0, 0, 0};
+    if (!window) {
+        const int directions = scroll.CustomScrollArrows ? 3 : GetScrollableDirections(target);
+        if ((scroll.AutoScrollMethod & directions & 3) == 0)
+            return false; // the region is taken from the frozen screen
+        if (!obj)
+            return true;
+        box = ObjectImageBox(obj);
+        if (IsRectEmpty(box)) {
+            OnAbortCapture();
+            return true;
+        }
+    }
+    // The live window is scrolled and grabbed: the frozen screen must be off the screen first.
+    if (CSnapShotFrame* frame = GetFrame())
+        if (QWidget* w = frame->GetSafeHwnd()) {
+            const auto id = x11::WindowId(w->winId());
+            w->hide();
+            QElapsedTimer waited;
+            waited.start();
+            while (x11::IsWindowVisible(id) && waited.elapsed() < kHideTimeoutMs)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        }
+    CapturedImage picture;
+    if (window) {
+        WindowChoice choice;
+        choice.SelectionMethod = 6; // the window found under the pointer
+        choice.Handle = int(target);
+        picture = CaptureScrollingWindow(choice, scroll, m_pProfile->GetBackgroundColor());
+    } else {
+        picture = CaptureScrollingRegion(box, scroll, m_pProfile->GetBackgroundColor());
+    }
+    if (!picture) {
+        OnAbortCapture();
+        return true;
+    }
+    m_pDirectResult = std::move(picture);
+    CloseFrame();
+    return true;
+}
+
 void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
 {
-    if (m_pProfile->IsForegroundScrollWindow() || m_pProfile->IsForegroundScrollRegion()) {
-        AskMessage(QStringLiteral("Scrolling the window under the pointer cannot be captured in "
-                                  "this version."),
-                   MB_OK | MB_ICONINFORMATION);
-        OnAbortCapture();
+    if (AcceptForegroundScroll(obj.get()))
         return;
-    }
     const bool multiple = MultipleAreas();
     if (obj) {
         const int kind = GetToolKind();
@@ -945,7 +993,10 @@ void CSnapShotChildView::OnDestroy()
         if (m_nMode == overlayview::ImageCapture && m_pImageResult) {
             // Only a finished capture has a result; a window that goes any other way has none.
             const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
-            if (m_bFinished && GetViewImage().IsValidImage() && layer && layer->IsValidImage()) {
+            if (m_pDirectResult) {
+                *m_pImageResult = std::move(m_pDirectResult);
+            } else if (m_bFinished && GetViewImage().IsValidImage() && layer &&
+                       layer->IsValidImage()) {
                 auto image = std::make_unique<FCObjImage>(*layer);
                 image->SetGraphObjPos(0, 0);
                 *m_pImageResult = std::move(image);

@@ -119,6 +119,9 @@ private:
     int DefaultSelectionMode();
     bool MultipleAreas() const;
     void AcceptForImage(std::unique_ptr<CObj> obj);
+    // The window (region) input that scrolls the live window under the pointer: the overlay goes
+    // away and the scrolled picture is the result. False when the input does not scroll.
+    bool AcceptForegroundScroll(CObj* obj);
     void AcceptForText(std::unique_ptr<CObj> obj);
     void SoundAndFinish();
     QString ReadTextAt(POINT screen);
@@ -143,5 +146,7 @@ private:
     bool m_bMenuTracking = false;
     bool m_bRightTaken = false;
     bool m_bHandedOver = false;
+    // A picture taken from the live screen instead of the canvas (a scrolled window).
+    std::unique_ptr<FCObjImage> m_pDirectResult;
     bool m_bFinished = false;
 };

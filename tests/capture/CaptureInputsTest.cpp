@@ -21,6 +21,7 @@
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ProgramFileBuilder.h"
+#include "tests/common/ScrollingLines.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -30,11 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QElapsedTimer>
@@ -638,50 +635,12 @@ TEST_F(CaptureInputs, AScanThatCannotBeReadIsSaidAndWritesNothing)
     EXPECT_TRUE(prompts.asked[0].text.startsWith("test:0 could not scan: ")) << prompts.asked[0].text.toStdString();
 }
 
-namespace {
-
-// Numbered coloured lines, 24 rows each, every row of a line a little different.
-uint32_t LinePixel(int x, int y)
-{
-    const int line = y / 24;
-    return uint32_t((line * 53) & 0xFF) << 16 | uint32_t((y % 24) * 10) << 8 | uint32_t(x & 0xFF);
-}
-
-class LinesWidget : public QWidget
-{
-public:
-    LinesWidget(int width, int height) : m_image(width, height, QImage::Format_RGB32)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                m_image.setPixel(x, y, 0xFF000000 | LinePixel(x, y));
-        setFixedSize(width, height);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        p.drawImage(event->rect(), m_image, event->rect());
-    }
-
-private:
-    QImage m_image;
-};
-
-} // namespace
-
 TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     const int contentWidth = 300, contentHeight = 1500, viewHeight = 200;
     QScrollArea area;
-    area.setFrameShape(QFrame::NoFrame);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area.setWidget(new LinesWidget(contentWidth, contentHeight));
-    area.verticalScrollBar()->setSingleStep(40);
-    area.resize(contentWidth + area.verticalScrollBar()->sizeHint().width(), viewHeight);
+    testsupport::SetUpScrollingLines(area, contentWidth, contentHeight, viewHeight);
     area.move(200, 150);
     area.show();
     // Openbox stacks its frames under the backdrop that was there before it.
@@ -715,7 +674,7 @@ TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
     ASSERT_EQ(img->Height(), contentHeight);
     for (int y = 0; y < contentHeight; ++y)
         for (int px = 0; px < contentWidth; ++px)
-            ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, LinePixel(px, y))
+            ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, testsupport::LinePixel(px, y))
                 << "pixel (" << px << ", " << y << ")";
     EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
 }

@@ -15,7 +15,9 @@
 #include "engine/CSnapShotFrame.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/QuorvexPaths.h"
+#include "outputs/CWindowOptions.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ScrollingLines.h"
 #include "tests/common/XServer.h"
 
 #include <QApplication>
@@ -315,4 +317,44 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
     const std::vector<std::pair<COLORREF, bool>> picked{{RGB(10, 0, 255), false}};
     EXPECT_EQ(PickedColoursBar::picked, picked);
     PropertyBarList::RegisterFactory(IDD_BAR_GETCOLOR, {});
+}
+
+TEST_F(OverlayCapture, AWindowPickedOnTheFrozenScreenIsScrolledLiveAndStitched)
+{
+    const int contentWidth = 240, contentHeight = 900;
+    QScrollArea area;
+    testsupport::SetUpScrollingLines(area, contentWidth, contentHeight, 160);
+    area.move(400, 300);
+    area.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!area.windowHandle()->isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(area.windowHandle()->isExposed());
+
+    profile.Input = ImageInput::Window;
+    CWindowOptions* window = profile.GetWindowOptions();
+    window->SelectionMethod = 0;
+    window->AutoScroll.AutoScrollMethod = 1;
+    window->AutoScroll.StartingPosition = 0; // from where it stands: the top
+    window->AutoScroll.WindowScrollDelay = 20;
+    std::vector<Driver::Step> steps{{OverlayReady, [] {}}};
+    for (Driver::Step& step : Drag(x.d, POINT{500, 380}, POINT{500, 380}))
+        steps.push_back(std::move(step));
+    Driver driver(std::move(steps));
+    testsupport::AnswerPrompts prompts;
+
+    ASSERT_TRUE(profile.Capture());
+
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr);
+    const auto img = Written();
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->Width(), area.width());
+    ASSERT_EQ(img->Height(), contentHeight);
+    for (int y = 0; y < contentHeight; ++y)
+        for (int px = 0; px < contentWidth; ++px)
+            ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, testsupport::LinePixel(px, y))
+                << "pixel (" << px << ", " << y << ")";
 }

@@ -8,11 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-BEGIN_MESSAGE_MAP(CPagePainterUndo, CBCGPPropertyPage)
+BEGIN_MESSAGE_MAP(CPagePainterUndo, CPageSkin)
     ON_COMMAND(CPagePainterUndo::IDC_BACKGROUND, OnColor)
 END_MESSAGE_MAP()
 
-CPagePainterUndo::CPagePainterUndo() : CBCGPPropertyPage(IDD)
+CPagePainterUndo::CPagePainterUndo() : CPageSkin(IDD)
 {
     SetCaption("General");
 }
@@ -44,7 +44,7 @@ BOOL CPagePainterUndo::OnInitDialog()
     SetDlgItem(IDC_UNDO_SLIDER, slider);
     m_undo.SetControlIds(IDC_UNDO_EDIT, IDC_UNDO_SPIN, IDC_UNDO_SLIDER);
     m_undo.Bind(&m_nUndoLevel, 0, 100);
-    return CBCGPPropertyPage::OnInitDialog();
+    return CPageSkin::OnInitDialog();
 }
 
 void CPagePainterUndo::DoDataExchange(CDataExchange* pDX)

@@ -1,12 +1,12 @@
 #pragma once
 // "General" of the image editor's options: the editor's background colour and its undo level.
 // The owner sets both (and a second colour it keeps) before the sheet runs and stores them after
-// OK.
+// OK. A skinned page: it takes the program's dialog background.
 
+#include "controls/CPageSkin.h"
 #include "controls/EditSpinSlider.h"
-#include "platform/pack/CBCGPDialog.h"
 
-class CPagePainterUndo : public CBCGPPropertyPage
+class CPagePainterUndo : public CPageSkin
 {
     DECLARE_MESSAGE_MAP()
 

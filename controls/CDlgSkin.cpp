@@ -11,8 +11,6 @@
 
 namespace {
 
-// Paints the skin under the dialog's own painting, and keeps the controls' backgrounds open so
-// the skin shows behind them (edits keep their own).
 class SkinPainter : public QObject
 {
 public:
@@ -55,6 +53,11 @@ CDlgSkin::CDlgSkin(UINT nIDTemplate, CWnd* pParentWnd) : CBCGPDialog(nIDTemplate
 QWidget* CDlgSkin::CreateDialogWidget(QWidget* parent)
 {
     QWidget* widget = CBCGPDialog::CreateDialogWidget(parent);
-    widget->installEventFilter(new SkinPainter(widget));
+    InstallDialogSkin(widget);
     return widget;
+}
+
+void InstallDialogSkin(QWidget* window)
+{
+    window->installEventFilter(new SkinPainter(window));
 }

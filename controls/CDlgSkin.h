@@ -12,3 +12,7 @@ public:
 protected:
     QWidget* CreateDialogWidget(QWidget* parent) override;
 };
+
+// Paints the shared dialog skin under a dialog's or a page's own painting from now on, and keeps
+// its controls' backgrounds open so the skin shows behind them (edits keep their own).
+void InstallDialogSkin(QWidget* window);

@@ -1,6 +1,7 @@
 #include "richtext/COptionSheet.h"
 
 #include "platform/framework/DataExchange.h"
+#include "resources/StringTable.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/Ids.h"
 
@@ -61,7 +62,10 @@ const std::vector<int> kWrapIds = {IDC_WRAP_NONE, IDC_WRAP_WINDOW, IDC_WRAP_RULE
 
 } // namespace
 
-CUnitsPage::CUnitsPage() : CPropertyPage(IDD_OPTIONS_UNITS, IDS_OPTIONS_CAPTION) {}
+CUnitsPage::CUnitsPage() : CPageSkin(IDD_OPTIONS_UNITS)
+{
+    SetCaption(LoadStringText(IDS_OPTIONS_CAPTION));
+}
 
 BOOL CUnitsPage::OnInitDialog()
 {
@@ -75,7 +79,7 @@ BOOL CUnitsPage::OnInitDialog()
     layout->addWidget(box);
     Check(this, IDC_WORDSEL, QStringLiteral("Automatic &word selection"), layout);
     layout->addStretch();
-    return CPropertyPage::OnInitDialog();
+    return CPageSkin::OnInitDialog();
 }
 
 void CUnitsPage::DoDataExchange(CDataExchange* pDX)
@@ -84,7 +88,10 @@ void CUnitsPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_WORDSEL, m_bWordSel);
 }
 
-CDocOptPage::CDocOptPage(UINT nIDCaption) : CPropertyPage(IDD_OPTIONS_DOC, nIDCaption) {}
+CDocOptPage::CDocOptPage(UINT nIDCaption) : CPageSkin(IDD_OPTIONS_DOC)
+{
+    SetCaption(LoadStringText(nIDCaption));
+}
 
 BOOL CDocOptPage::OnInitDialog()
 {
@@ -105,7 +112,7 @@ BOOL CDocOptPage::OnInitDialog()
     Check(this, IDC_BAR_STATUS, QStringLiteral("&Status bar"), barLayout);
     barLayout->addStretch();
     layout->addWidget(barBox);
-    return CPropertyPage::OnInitDialog();
+    return CPageSkin::OnInitDialog();
 }
 
 void CDocOptPage::DoDataExchange(CDataExchange* pDX)

@@ -1,13 +1,13 @@
 #pragma once
 // The editor's options sheet: the units page and one page per kind of document (word wrap and
-// which bars show). OK writes the choices back into the editor's options.
+// which bars show), on the program's skinned pages. OK writes the choices back into the editor's options.
 
-#include "platform/framework/CPropertyPage.h"
+#include "controls/CPageSkin.h"
 #include "platform/framework/CPropertySheet.h"
 
 struct CDockState;
 
-class CUnitsPage : public CPropertyPage
+class CUnitsPage : public CPageSkin
 {
 public:
     CUnitsPage();
@@ -19,7 +19,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-class CDocOptPage : public CPropertyPage
+class CDocOptPage : public CPageSkin
 {
 public:
     explicit CDocOptPage(UINT nIDCaption);

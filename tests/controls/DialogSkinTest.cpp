@@ -1,11 +1,14 @@
-// Skinned dialogs: the background and control brushes follow the registry's "Skin" key.
+// Skinned dialogs and pages: the background and control brushes follow the registry's "Skin" key.
 
 #include "controls/CDlgSkin.h"
+#include "controls/CPageSkin.h"
 #include "controls/DialogSkinManager.h"
+#include "platform/framework/CPropertySheet.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -68,6 +71,21 @@ public:
     QLineEdit* edit = nullptr;
 };
 
+// A page as the option sheets hold it: a label on the page, inside a sheet's tab.
+class SkinnedPage : public CPageSkin
+{
+public:
+    SkinnedPage() : CPageSkin(1) { SetCaption("Page"); }
+    BOOL OnInitDialog() override
+    {
+        label = new QLabel("Static text", GetSafeHwnd());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(20, 20, 100, 60);
+        return CPageSkin::OnInitDialog();
+    }
+    QLabel* label = nullptr;
+};
+
 QImage grabDialog(SkinnedDialog& dlg)
 {
     dlg.Create();
@@ -113,6 +131,24 @@ TEST_F(DialogSkin, ModesAndColoursFromTheRegistry)
         else
             EXPECT_EQ(image.pixel(1, 1), dlg.GetSafeHwnd()->palette().color(QPalette::Window).rgb());
         dlg.DestroyWindow();
+
+        // A skinned page in a sheet paints the same, under its label too.
+        CPropertySheet sheet(QString("Sheet"));
+        SkinnedPage page;
+        sheet.AddPage(&page);
+        sheet.Create();
+        QWidget* pageWidget = page.GetSafeHwnd();
+        ASSERT_NE(pageWidget, nullptr);
+        sheet.GetSafeHwnd()->resize(300, 220);
+        sheet.GetSafeHwnd()->show();
+        QCoreApplication::processEvents();
+        const QImage pageImage = pageWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb expected =
+            c.corner ? c.corner : pageWidget->palette().color(QPalette::Window).rgb();
+        EXPECT_EQ(pageImage.pixel(1, 1), expected);
+        // Below the label's one line of text, inside the label.
+        EXPECT_EQ(pageImage.pixel(page.label->geometry().bottomRight() - QPoint(2, 2)), expected);
+        sheet.DestroyWindow();
     }
 }
 

@@ -1,6 +1,9 @@
 // The editor on a real X server: the options sheet as a user drives it, and the editor showing a
 // formatted document. Both write a screenshot to $QUORVEX_ARTIFACT_DIR (else the build tree).
 
+#include "controls/DialogSkinManager.h"
+#include "platform/registry/AppProfile.h"
+#include "platform/registry/CBCGPRegistry.h"
 #include "richtext/COptionSheet.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/rtf/RtfReader.h"
@@ -33,6 +36,12 @@ class EditorWindow : public EditorFixture
 
 TEST_F(EditorWindow, OptionsSheetTicksEveryBarAndPicasApplyAtOnceAndPersist)
 {
+    // The user's dialog skin is a solid peach (COLORREF is blue-green-red): the pages show it.
+    CBCGPRegistry skinKey(FALSE, FALSE);
+    ASSERT_TRUE(skinKey.CreateKey(appprofile::SectionKey(DialogSkinManager::kKey)));
+    skinKey.Write(DialogSkinManager::kValueMode, int(DialogSkinManager::SolidColor));
+    skinKey.Write(DialogSkinManager::kValueColor, DWORD(0xB0D0FF));
+    DialogSkinManager::Release();
     COptionSheet sheet(IDS_OPTIONS_CAPTION, nullptr, 0);
     std::vector<std::string> failures;
     bool ran = false;
@@ -55,6 +64,9 @@ TEST_F(EditorWindow, OptionsSheetTicksEveryBarAndPicasApplyAtOnceAndPersist)
         }
         sheet.SetActivePage(0);
         QApplication::processEvents();
+        const QImage unitsPage = sheet.pageUnits.GetSafeHwnd()->grab().toImage();
+        if (unitsPage.pixel(1, 1) != qRgb(0xFF, 0xD0, 0xB0))
+            failures.push_back("the units page is not painted in the skin colour");
         // Every tab shows whole: none hides behind scroll arrows.
         const QTabBar* bar = sheet.GetTabControl()->tabBar();
         for (int i = 0; i < bar->count(); ++i)
@@ -70,6 +82,7 @@ TEST_F(EditorWindow, OptionsSheetTicksEveryBarAndPicasApplyAtOnceAndPersist)
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
+    DialogSkinManager::Release();
     EXPECT_TRUE(ran);
     for (const auto& f : failures)
         ADD_FAILURE() << f;

@@ -2,6 +2,7 @@
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
+#include "platform/pack/CBCGPFrameImpl.h"
 #include "resources/StringTable.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadDoc.h"
@@ -64,6 +65,10 @@ BEGIN_MESSAGE_MAP(CWordPadView, CView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(ID_FILE_PAGE_SETUP, OnPageSetup)
+    ON_COMMAND(ID_FONT_NAME, OnFontName)
+    ON_COMMAND(ID_FONT_SIZE, OnFontSize)
+    ON_UPDATE_COMMAND_UI(ID_FONT_NAME, OnUpdateFontBox)
+    ON_UPDATE_COMMAND_UI(ID_FONT_SIZE, OnUpdateFontBox)
 END_MESSAGE_MAP()
 
 CWordPadView::CWordPadView()
@@ -262,6 +267,30 @@ void CWordPadView::ApplyFontName(const QString& face, int charset)
     QTextCursor cursor = m_pEdit->textCursor();
     SetSelectionCharFormat(cursor, cf);
     m_pEdit->setTextCursor(cursor);
+}
+
+CBCGPRibbonBaseElement* CWordPadView::FindRibbonElement(UINT nID) const
+{
+    auto* frame = dynamic_cast<IBCGPFrame*>(GetParentFrame());
+    CBCGPRibbonBar* ribbon = frame ? frame->GetFrameImpl().GetRibbonBar() : nullptr;
+    return ribbon ? ribbon->FindByID(nID) : nullptr;
+}
+
+void CWordPadView::OnFontName()
+{
+    if (auto* box = dynamic_cast<CBCGPRibbonFontComboBox*>(FindRibbonElement(ID_FONT_NAME)))
+        ApplyFontName(box->GetEditText());
+}
+
+void CWordPadView::OnFontSize()
+{
+    if (auto* box = dynamic_cast<CBCGPRibbonComboBox*>(FindRibbonElement(ID_FONT_SIZE)))
+        ApplyFontSizeText(box->GetEditText());
+}
+
+void CWordPadView::OnUpdateFontBox(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FindRibbonElement(pCmdUI->m_nID) != nullptr);
 }
 
 bool CWordPadView::CanInsertFromMimeData(const QMimeData* source) const

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+class CBCGPRibbonBaseElement;
 class CWordPadDoc;
 class QMimeData;
 class QPrinter;
@@ -41,6 +42,11 @@ public:
     // Applies a size typed in the size box; sizes outside 1-1638 pt change nothing.
     void ApplyFontSizeText(const QString& text);
     void ApplyFontName(const QString& face, int charset = 0);
+    // The frame's font and size boxes: their text goes to the selection. A frame without a ribbon
+    // or without the box changes nothing, and the commands show disabled there.
+    void OnFontName();
+    void OnFontSize();
+    void OnUpdateFontBox(CCmdUI* pCmdUI);
 
     // Paste of rich text, of another editor document's payload, or of plain text.
     bool CanInsertFromMimeData(const QMimeData* source) const;
@@ -71,6 +77,7 @@ protected:
 
 private:
     static void LoadDefaultCharFormat(CHARFORMAT2& cf, UINT nFaceId);
+    CBCGPRibbonBaseElement* FindRibbonElement(UINT nID) const;
 
     QTextEdit* m_pEdit = nullptr;
     int m_nWordWrap = 1;

@@ -1,5 +1,6 @@
 // The editor's document types, files, saving and its view, with real files and a real view.
 
+#include "platform/pack/CBCGPFrameWnd.h"
 #include "platform/registry/AppProfile.h"
 #include "richtext/CConverter.h"
 #include "richtext/DocTypes.h"
@@ -8,11 +9,14 @@
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -23,7 +27,49 @@ using namespace richtext_ids;
 
 IMPLEMENT_QV_DYNCREATE(EditorTestFrame, 0)
 
+// An editor frame whose ribbon holds the font and size boxes.
+class FontBoxFrame : public CBCGPFrameWnd
+{
+    DECLARE_QV_DYNCREATE(FontBoxFrame)
+
+public:
+    int OnCreate(CCreateContext* pContext) override
+    {
+        if (CBCGPFrameWnd::OnCreate(pContext) == -1)
+            return -1;
+        RibbonCategoryDef home;
+        home.name = "Home\nh";
+        home.panels = {{.name = "Font\nf",
+                        .elements = {{.kind = RibbonKind::FontComboBox, .id = ID_FONT_NAME, .text = "Font"},
+                                     {.kind = RibbonKind::ComboBox,
+                                      .id = ID_FONT_SIZE,
+                                      .text = "Size",
+                                      .flags = RibbonFlags::HasEdit,
+                                      .items = {"10", "12"}}}}};
+        RibbonTable table;
+        table.categories = {home};
+        return m_Impl.CreateRibbonBar(table) ? 0 : -1;
+    }
+};
+
+IMPLEMENT_QV_DYNCREATE(FontBoxFrame, 0)
+
 namespace {
+
+// Remembers whether an update handler enabled its command.
+struct EnabledCmdUI : CCmdUI
+{
+    void Enable(BOOL bOn) override { enabled = bOn != FALSE; }
+    bool enabled = true;
+};
+
+bool IsEnabled(CCmdTarget& target, UINT id)
+{
+    EnabledCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&target, TRUE);
+    return ui.enabled;
+}
 
 TEST(DocTypes, FilesAreRecognisedByTheirFirstBytesOrTheirName)
 {
@@ -430,6 +476,66 @@ TEST_F(EditorDocument, CopyIsPlainTextAndPastedRtfKeepsItsFormats)
     probe.setPosition(5);
     EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(probe.charFormat().foreground().color(), QColor(Qt::blue));
+}
+
+TEST_F(EditorDocument, FontBoxesWithoutARibbonAreDisabledAndChangeNothing)
+{
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    CWordPadView* view = doc->GetView();
+    view->GetTextEdit()->insertPlainText("abc");
+    view->GetTextEdit()->selectAll();
+    const QTextCharFormat before = view->GetTextEdit()->textCursor().charFormat();
+    for (UINT id : {ID_FONT_NAME, ID_FONT_SIZE}) {
+        EXPECT_FALSE(IsEnabled(*view, id)) << id;
+        view->OnCmdMsg(id, CN_COMMAND, nullptr);
+    }
+    EXPECT_EQ(view->GetTextEdit()->textCursor().charFormat(), before);
+}
+
+TEST_F(EditorDocument, FontBoxesOnTheRibbonFormatTheSelection)
+{
+    CSingleDocTemplate* ribbonTemplate = new CSingleDocTemplate(
+        0, CWordPadDoc::GetThisClass(), FontBoxFrame::GetThisClass(), CWordPadView::GetThisClass());
+    app->tmpl = ribbonTemplate;
+    app->AddDocTemplate(ribbonTemplate);
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    CWordPadView* view = doc->GetView();
+    auto* frame = dynamic_cast<FontBoxFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    QTextEdit* edit = view->GetTextEdit();
+    edit->insertPlainText("abc");
+    edit->selectAll();
+    EXPECT_TRUE(IsEnabled(*view, ID_FONT_NAME));
+    EXPECT_TRUE(IsEnabled(*view, ID_FONT_SIZE));
+
+    // The user types a size and presses Enter: the ribbon sends the command to the view.
+    auto* sizeBox = frame->GetFrameImpl().GetRibbonBar()->FindByID(ID_FONT_SIZE);
+    ASSERT_NE(sizeBox, nullptr);
+    ASSERT_NE(sizeBox->GetWidget(), nullptr);
+    auto* sizeCombo = sizeBox->GetWidget()->findChild<QComboBox*>();
+    ASSERT_NE(sizeCombo, nullptr);
+    const auto typeSize = [&](const QString& text) {
+        sizeCombo->lineEdit()->clear();
+        QTest::keyClicks(sizeCombo->lineEdit(), text);
+        QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_Return);
+    };
+    const auto sizeOfSelection = [&] { return GetSelectionCharFormat(edit->textCursor()).yHeight; };
+    typeSize("10.5");
+    EXPECT_EQ(sizeOfSelection(), 210);
+    // Sizes outside 1-1638 points and words change nothing.
+    for (const char* text : {"0.5", "1639", "big", "-3"}) {
+        typeSize(text);
+        EXPECT_EQ(sizeOfSelection(), 210) << text;
+    }
+
+    // A face chosen in the font box.
+    auto* fontBox = dynamic_cast<CBCGPRibbonFontComboBox*>(frame->GetFrameImpl().GetRibbonBar()->FindByID(ID_FONT_NAME));
+    ASSERT_NE(fontBox, nullptr);
+    fontBox->SetEditText("Quorvex Test Face");
+    view->OnCmdMsg(ID_FONT_NAME, CN_COMMAND, nullptr);
+    EXPECT_EQ(GetSelectionCharFormat(edit->textCursor()).szFaceName, "Quorvex Test Face");
 }
 
 TEST_F(EditorDocument, PrintingPutsTheFirstLineAtTheLeftMargin)

@@ -30,12 +30,15 @@ using namespace richtext_ids;
 namespace {
 
 const UINT g_printerChanged = QVWPPrinterChanged();
+constexpr int kTextLeft = 15;
+constexpr int kTextTop = 5;
 
 // The text box of the view: what it copies and pastes goes through the view.
 class WordPadEdit : public QTextEdit
 {
 public:
     WordPadEdit(CWordPadView* view, QWidget* parent) : QTextEdit(parent), m_view(view) {}
+    void setTextMargins(int left, int top) { setViewportMargins(left, top, 0, 0); }
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override
@@ -102,12 +105,19 @@ void CWordPadView::LoadDefaultCharFormat(CHARFORMAT2& cf, UINT nFaceId)
 
 QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
 {
-    m_pEdit = new WordPadEdit(this, parent);
+    auto* edit = new WordPadEdit(this, parent);
+    m_pEdit = edit;
     m_pEdit->setAccessibleName(QStringLiteral("Rich text"));
     m_pEdit->setAcceptRichText(true);
     QPalette palette = m_pEdit->palette();
     palette.setColor(QPalette::Base, m_crPaper);
+    palette.setColor(QPalette::Window, m_crPaper);
     m_pEdit->setPalette(palette);
+    // The text starts 15 pixels from the left and 5 from the top (with the document's own
+    // margin), on paper all the way to the control's edge.
+    const int docMargin = int(m_pEdit->document()->documentMargin());
+    edit->setTextMargins(kTextLeft - docMargin, kTextTop - docMargin);
+    m_pEdit->setAutoFillBackground(true);
     // The control's own paragraph format, without tab stops.
     m_defParaFormat = ParaFormatFromQt(QTextBlockFormat());
     m_defParaFormat.cTabCount = 0;

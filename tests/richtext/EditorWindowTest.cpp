@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
@@ -112,6 +115,13 @@ TEST_F(EditorWindow, EditorShowsAFormattedDocument)
     ASSERT_TRUE(frame->windowHandle()->isExposed());
     QTextEdit* edit = doc->GetView()->GetTextEdit();
     EXPECT_TRUE(edit->toPlainText().startsWith("Heading\nLeft\tright\titalic"));
+    // A paragraph without indent starts 15 pixels into the view, 5 below its top.
+    const QRect last = edit->cursorRect(QTextCursor(edit->document()->lastBlock()));
+    const QPoint inView = edit->viewport()->mapTo(edit, last.topLeft());
+    EXPECT_GE(inView.x(), 15);
+    EXPECT_LE(inView.x(), 15 + edit->frameWidth() + 1);
+    const QRect first = edit->cursorRect(QTextCursor(edit->document()->firstBlock()));
+    EXPECT_GE(edit->viewport()->mapTo(edit, QPoint(0, first.top())).y(), 5);
     const QImage shot = frame->grab().toImage();
     shot.save(ArtifactPath("richtext-editor.png"));
     // The heading is dark red on the paper colour: some pixel of it is red-dominant.

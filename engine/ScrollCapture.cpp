@@ -172,6 +172,15 @@ public:
         }
     }
 
+    // Back up by the notches a strip went down: a wheel-scrolled window is at its top again
+    // without the wait that finding the top by trying costs.
+    void Up(int notches, const FCObjImage* before)
+    {
+        const POINT c = Centre();
+        x11::SendWheel(c.x, c.y, x11::WheelDirection::Up, notches);
+        GrabSettled(before);
+    }
+
     const RECT& Area() const { return m_area; }
 
 private:
@@ -196,7 +205,7 @@ CapturedImage Transposed(CapturedImage img)
 
 // Scrolls one way from where the window stands and stitches the views: rows for vertical,
 // columns for horizontal (worked on as rows of the transposed grabs).
-CapturedImage ScrollStrip(ScrollSession& session, bool horizontal)
+CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = nullptr)
 {
     CapturedImage last = session.GrabSettled(nullptr);
     if (!last)
@@ -214,6 +223,8 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal)
         const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
         if (moved == 0)
             break;
+        if (steps)
+            ++*steps;
         last = std::move(next);
     }
     CapturedImage strip = stitcher.Finish();
@@ -234,7 +245,8 @@ CapturedImage ScrollBoth(ScrollSession& session)
     };
     std::vector<Strip> strips;
     const int width = session.Area().right - session.Area().left;
-    CapturedImage first = ScrollStrip(session, false);
+    int down = 0;
+    CapturedImage first = ScrollStrip(session, false, &down);
     if (!first)
         return nullptr;
     strips.push_back({std::move(first), 0, 0});
@@ -261,8 +273,10 @@ CapturedImage ScrollBoth(ScrollSession& session)
         if (!moved || session.Aborted())
             break;
         x += advance;
-        session.ToStart(false);
-        CapturedImage strip = ScrollStrip(session, false);
+        if (down > 0)
+            session.Up(down + 1, last.get());
+        down = 0;
+        CapturedImage strip = ScrollStrip(session, false, &down);
         if (!strip)
             return nullptr;
         strips.push_back({std::move(strip), x, (width - advance) / 2});

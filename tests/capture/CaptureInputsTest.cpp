@@ -678,3 +678,46 @@ TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
                 << "pixel (" << px << ", " << y << ")";
     EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
 }
+
+TEST_F(CaptureInputs, AWindowScrolledBothWaysIsJoinedFromItsColumnsOfStrips)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const int contentWidth = 360, contentHeight = 300;
+    QScrollArea area;
+    testsupport::SetUpScrollingLines(area, contentWidth, contentHeight, 180, 236);
+    area.move(200, 150);
+    area.show();
+    XLowerWindow(x.d, backdrop);
+    XSync(x.d, False);
+    area.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (x11::GetForegroundWindow() != x11::WindowId(area.winId()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(x11::GetForegroundWindow(), x11::WindowId(area.winId()));
+
+    profile.Input = ImageInput::Window;
+    CWindowOptions* window = profile.GetWindowOptions();
+    window->SelectionMethod = 3;
+    window->ClientArea = 1;
+    window->AutoScroll.AutoScrollMethod = 3;
+    window->AutoScroll.StartingPosition = 0;
+    window->AutoScroll.WindowScrollDelay = 20;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(profile.Capture());
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // As wide as the content plus the vertical scroll bar, as tall as the first strip: the
+    // content plus the horizontal scroll bar.
+    const auto img = Written();
+    ASSERT_TRUE(img);
+    img->Save(QFile::encodeName(testsupport::ArtifactPath("scrolling-capture-both.png")).constData());
+    const int bar = area.width() - area.viewport()->width();
+    const int hbar = area.height() - area.viewport()->height();
+    ASSERT_EQ(img->Width(), contentWidth + bar);
+    ASSERT_EQ(img->Height(), contentHeight + hbar);
+    for (int y = 0; y < contentHeight; ++y)
+        for (int px = 0; px < contentWidth; ++px)
+            ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, testsupport::LinePixel(px, y))
+                << "pixel (" << px << ", " << y << ")";
+}

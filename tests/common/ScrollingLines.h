@@ -42,17 +42,19 @@ private:
     QImage m_image;
 };
 
-// The scroll area, `viewHeight` rows tall, its lines `contentWidth` wide; one wheel notch moves
-// it 120 rows.
+// The scroll area, `viewHeight` rows tall, as wide as the lines or, given `viewWidth`, that wide
+// with a horizontal scroll bar too; one wheel notch moves it 120 rows (columns).
 inline void SetUpScrollingLines(QScrollArea& area, int contentWidth, int contentHeight,
-                                int viewHeight)
+                                int viewHeight, int viewWidth = 0)
 {
     area.setFrameShape(QFrame::NoFrame);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setHorizontalScrollBarPolicy(viewWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area.setWidget(new LinesWidget(contentWidth, contentHeight));
     area.verticalScrollBar()->setSingleStep(40);
-    area.resize(contentWidth + area.verticalScrollBar()->sizeHint().width(), viewHeight);
+    area.horizontalScrollBar()->setSingleStep(40);
+    area.resize(viewWidth ? viewWidth : contentWidth + area.verticalScrollBar()->sizeHint().width(),
+                viewHeight);
 }
 
 } // namespace testsupport

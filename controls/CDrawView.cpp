@@ -275,9 +275,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         const UINT vk = VirtualKeyFor(e);
-        if (vk && m_pView)
-            m_pView->OnKeyDown(vk, UINT(e->isAutoRepeat() ? 2 : 1), 0);
-        else
+        if (vk && m_pView) {
+            CDrawView* view = m_pView;
+            view->m_keyControl = bool(e->modifiers() & Qt::ControlModifier);
+            const QPointer<DrawViewWidget> alive(this);
+            view->OnKeyDown(vk, UINT(e->isAutoRepeat() ? 2 : 1), 0);
+            // The key may have closed the view.
+            if (alive && m_pView == view)
+                view->m_keyControl.reset();
+        } else
             QAbstractScrollArea::keyPressEvent(e);
     }
 
@@ -830,6 +836,11 @@ bool CDrawView::IsShiftDown()
 bool CDrawView::IsControlDown()
 {
     return x11::GetModifierState().control;
+}
+
+bool CDrawView::IsControlDownForKey() const
+{
+    return m_keyControl ? *m_keyControl : IsControlDown();
 }
 
 // --- painting ------------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
 class CObj;
 class CTool;
@@ -207,6 +208,9 @@ public:
     // The shift and control keys as the server knows them now.
     static bool IsShiftDown();
     static bool IsControlDown();
+    // Control as it was held when the key being handled went down (a key can be handled after
+    // the user let go of Control); outside a key event the server's state now.
+    bool IsControlDownForKey() const;
 
     // --- mouse and keys, as the window delivers them (tests may call them directly) ---------------
     virtual void OnLButtonDown(UINT nFlags, POINT point);
@@ -253,6 +257,8 @@ private:
     std::unique_ptr<CTool> m_pCurrentTool;
     std::unique_ptr<CTransformTool> m_pTransformTool;
     int m_nKeyStep = 1;
+    // While a key is handled: whether Control was held with it.
+    std::optional<bool> m_keyControl;
     int m_nToolKind = 0;
     int m_nLastShapeKind = 25;
     int m_nLastSelectionKind = 1;

@@ -1382,7 +1382,7 @@ void CPainterView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (frame)
             frame->PostMessage(WM_COMMAND, command, 0);
     };
-    switch (PainterKeyAction(nChar, IsControlDown(), IsToolTracking(),
+    switch (PainterKeyAction(nChar, IsControlDownForKey(), IsToolTracking(),
                              doc->GetCurrentObject() != nullptr)) {
     case PainterKey::Swallow:
         return;

@@ -28,6 +28,8 @@
 #undef Expose
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace drawtest {
 
@@ -87,6 +89,14 @@ public:
     {
         Key(sym, true);
         Key(sym, false);
+    }
+    // Several key presses and releases reaching the server before the program handles any: a
+    // user typing faster than the program reads.
+    void Keys(std::initializer_list<std::pair<KeySym, bool>> keys, const std::function<bool()>& seen)
+    {
+        for (const auto& [sym, down] : keys)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, CurrentTime);
+        Flush(seen);
     }
     // Wheel: button 4 forward, 5 back.
     void Wheel(bool forward)

@@ -556,14 +556,18 @@ TEST_F(PainterToolsTest, KeysAndTheRightButtonFollowTheTables)
     EXPECT_EQ(Pixels(view->GetViewImage()), pixels);
     EXPECT_EQ(Layers(), 3);
 
-    // Control with an arrow does nothing; an arrow alone nudges the pointer.
+    // Control with an arrow does nothing, also when Control is up again before the view reads
+    // the arrow; an arrow alone nudges the pointer.
     Move(POINT{400, 300});
     const POINT at = hand.Pointer();
-    HoldKey(XK_Control_L, true);
-    hand.Tap(XK_Right);
-    HoldKey(XK_Control_L, false);
+    int keys = view->keyEvents;
+    // Handled: the arrow's press and release and Control's release.
+    hand.Keys({{XK_Control_L, true}, {XK_Right, true}, {XK_Right, false}, {XK_Control_L, false}},
+              [&] { return view->keyEvents >= keys + 3; });
+    ASSERT_GE(view->keyEvents, keys + 3);
     EXPECT_EQ(hand.Pointer().x, at.x);
-    hand.Tap(XK_Right);
+    keys = view->keyEvents;
+    hand.Keys({{XK_Right, true}, {XK_Right, false}}, [&] { return view->keyEvents >= keys + 2; });
     EXPECT_TRUE(drawtest::WaitFor([&] { return hand.Pointer().x == at.x + 1; }));
 }
 

@@ -30,6 +30,10 @@ public:
     void OnLButtonUp(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnLButtonUp(f, p); }
     void OnRButtonDown(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnRButtonDown(f, p); }
     void OnRButtonUp(UINT f, POINT p) override { ++mouseEvents, CPainterView::OnRButtonUp(f, p); }
+    // Key presses the view handles and every key release.
+    int keyEvents = 0;
+    void OnKeyDown(UINT c, UINT r, UINT f) override { ++keyEvents, CPainterView::OnKeyDown(c, r, f); }
+    void OnKeyUp(UINT c, UINT r, UINT f) override { ++keyEvents, CPainterView::OnKeyUp(c, r, f); }
 };
 
 class PainterViewFixture : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "canvas/FCCmdArtPrider.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjSelect.h"
+#include "controls/CDrawViewStretch.h"
 #include "controls/CTool.h"
 #include "drawing/CObj.h"
 #include "drawing/DrawStyles.h"
@@ -884,7 +885,9 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
     const POINT b = ToImagePoint(zoom, POINT{viewArea.right() + 1, viewArea.bottom() + 1});
     QRect src = QRect(QPoint(a.x - 1, a.y - 1), QPoint(b.x + 1, b.y + 1))
                     .intersected(m_ScreenImage.rect());
-    m_Stretch = QImage();
+    // The old stretch's pixels are written over when the new one has its size.
+    QImage stretch;
+    stretch.swap(m_Stretch);
     m_rcStretch = QRect();
     if (src.isEmpty())
         return;
@@ -893,19 +896,24 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
     const QRect target(QPoint(ta.x, ta.y), QPoint(tb.x - 1, tb.y - 1));
     if (target.isEmpty())
         return;
-    const QImage part = m_ScreenImage.copy(src);
-    m_Stretch = part.scaled(target.size(), Qt::IgnoreAspectRatio,
-                            smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    if (!smooth || !SmoothEnlarge(m_ScreenImage, src, target.size(), stretch)) {
+        // The part read where it lies, without a copy.
+        const QImage part(m_ScreenImage.constScanLine(src.top()) + src.left() * 4, src.width(),
+                          src.height(), m_ScreenImage.bytesPerLine(), m_ScreenImage.format());
+        stretch = part.scaled(target.size(), Qt::IgnoreAspectRatio,
+                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    }
+    m_Stretch = stretch;
     m_rcStretch = target.translated(origin);
     m_nStretchZoom = zoom;
     m_bStretchSmooth = smooth;
     m_ptStretchOrigin = origin;
 }
 
-void CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, bool smooth)
+QRect CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, bool smooth)
 {
     if (!m_ViewImage.IsValidImage())
-        return;
+        return {};
     if (m_bScreenImageStale || m_ScreenImage.isNull()) {
         m_ScreenImage = m_ViewImage.ToQImage().convertToFormat(QImage::Format_RGB32);
         m_bScreenImageStale = false;

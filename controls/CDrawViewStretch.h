@@ -1,0 +1,14 @@
+#pragma once
+// The draw view's smooth enlargement of the visible part of its picture.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+// Enlarges `part` of an opaque picture (Format_RGB32) to `target` (at least as wide and as high as
+// the part), into `out`, with the very pixels QImage::scaled(target, Qt::IgnoreAspectRatio,
+// Qt::SmoothTransformation) gives for a copy of the part: each target pixel blends the two
+// nearest source rows, then the two nearest columns of that, in 1/256 steps. Rows are shared
+// among the processor's cores. `out` is reused when it already has the target's size and format.
+// Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
+bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out);

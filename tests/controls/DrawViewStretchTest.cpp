@@ -1,0 +1,112 @@
+// The draw view's smooth enlargement gives, pixel for pixel, what Qt's smooth scaling gives the
+// same part of the picture, so the view shows the same zoomed picture whichever does the work.
+
+#include "controls/CDrawViewStretch.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+namespace {
+
+// Noise with smooth stretches, so both steep and gentle neighbours are blended.
+QImage Picture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 rng(11);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = (x / 7 + y / 5) % 3 ? 0xFF000000u | (rng() & 0xFFFFFFu)
+                                         : 0xFF000000u | uint32_t(x * 3 % 256) << 16 | uint32_t(y % 256);
+    }
+    return img;
+}
+
+// The first differing pixel, as text, or "" when the images are equal.
+std::string FirstDifference(const QImage& got, const QImage& want)
+{
+    if (got.size() != want.size())
+        return "size differs";
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y))
+                return QString("(%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.pixel(x, y), 8, 16)
+                    .arg(want.pixel(x, y), 8, 16)
+                    .toStdString();
+    return "";
+}
+
+TEST(DrawViewStretch, EnlargesAsQtsSmoothScalingDoes)
+{
+    const QImage picture = Picture(240, 160);
+    struct Case
+    {
+        QRect part;
+        QSize target;
+    } const cases[] = {
+        {{10, 20, 100, 60}, {200, 120}},      // zoom 2
+        {{0, 0, 81, 53}, {243, 159}},         // 3, from the picture's corner
+        {{160, 100, 80, 60}, {560, 420}},     // 7, to the far corner: rows for several threads
+        {{33, 17, 20, 12}, {320, 192}},       // 16
+        {{100, 50, 5, 4}, {500, 400}},        // 100: weights repeat across many pixels
+        {{120, 80, 1, 9}, {11, 99}},          // one column
+        {{5, 159, 40, 1}, {440, 11}},         // one row, the picture's last
+        {{20, 30, 50, 40}, {50, 170}},        // wider only in height
+        {{20, 30, 37, 23}, {100, 61}},        // not a whole factor
+    };
+    for (const Case& c : cases) {
+        const QImage want = picture.copy(c.part).scaled(c.target, Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation);
+        QImage got;
+        ASSERT_TRUE(SmoothEnlarge(picture, c.part, c.target, got));
+        EXPECT_EQ(FirstDifference(got, want), "")
+            << c.part.x() << "," << c.part.y() << " " << c.part.width() << "x" << c.part.height()
+            << " to " << c.target.width() << "x" << c.target.height();
+    }
+}
+
+TEST(DrawViewStretch, WritesOverAKeptImageOfTheSameSize)
+{
+    const QImage picture = Picture(120, 90);
+    QImage out(300, 200, QImage::Format_RGB32);
+    out.fill(Qt::red);
+    const uchar* kept = out.constBits();
+    ASSERT_TRUE(SmoothEnlarge(picture, QRect(10, 10, 60, 40), QSize(300, 200), out));
+    EXPECT_EQ(out.constBits(), kept);
+    EXPECT_EQ(FirstDifference(out, picture.copy(10, 10, 60, 40)
+                                        .scaled(300, 200, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation)),
+              "");
+}
+
+TEST(DrawViewStretch, RefusesWhatItDoesNotHandleAndLeavesTheImage)
+{
+    const QImage picture = Picture(50, 40);
+    QImage out(4, 4, QImage::Format_RGB32);
+    out.fill(Qt::blue);
+    const QImage before = out.copy();
+    struct Case
+    {
+        QImage picture;
+        QRect part;
+        QSize target;
+    } const cases[] = {
+        {picture.convertToFormat(QImage::Format_ARGB32), {0, 0, 10, 10}, {20, 20}},
+        {picture, {45, 0, 10, 10}, {20, 20}}, // beyond the picture
+        {picture, {0, 0, 10, 10}, {5, 20}},   // narrower: a reduction
+        {picture, {0, 0, 0, 10}, {20, 20}},   // empty
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SmoothEnlarge(c.picture, c.part, c.target, out));
+        EXPECT_EQ(out, before);
+    }
+}
+
+} // namespace

@@ -924,18 +924,20 @@ QRect CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, 
     const QRect imageRect(origin, QSize(zs.x, zs.y));
     const QRect need = area.intersected(imageRect);
     if (need.isEmpty())
-        return;
+        return {};
     if (zoom >= -1 && zoom <= 1) {
         painter.drawImage(need.topLeft(), m_ScreenImage, need.translated(-origin));
-        return;
+        return need;
     }
     // Stretch the whole visible part once; later paints of the same view only copy from it.
     const QRect visible = QRect(QPoint(GetScrollPosition()), GetClientSize()).intersected(imageRect);
     if (m_Stretch.isNull() || zoom != m_nStretchZoom || smooth != m_bStretchSmooth ||
         origin != m_ptStretchOrigin || !m_rcStretch.contains(need))
         RebuildStretch(visible.united(need), zoom, smooth);
-    if (!m_Stretch.isNull())
-        painter.drawImage(need.topLeft(), m_Stretch, need.translated(-m_rcStretch.topLeft()));
+    if (m_Stretch.isNull())
+        return {};
+    painter.drawImage(need.topLeft(), m_Stretch, need.translated(-m_rcStretch.topLeft()));
+    return need.intersected(m_rcStretch);
 }
 
 void CDrawView::DrawToolObjects(CDC* pDC)
@@ -973,7 +975,8 @@ bool CDrawView::RenderBackBuffer(const QRect& exposed)
     {
         QPainter p(&surface);
         p.setClipRect(exposed);
-        p.fillRect(exposed, vp->palette().color(QPalette::Window));
+        if (!DrawsWholeArea())
+            p.fillRect(exposed, vp->palette().color(QPalette::Window));
         // The subclass draws in logical coordinates, as the scrolled drawing lies.
         p.translate(-GetScrollPosition());
         OnDraw(&p);
@@ -981,6 +984,16 @@ bool CDrawView::RenderBackBuffer(const QRect& exposed)
     DrawToolObjects(&dc);
     m_pPaintDC = nullptr;
     return true;
+}
+
+void CDrawView::FillWithWindowColour(QPainter& painter, const QRegion& area) const
+{
+    QWidget* vp = GetViewport();
+    if (!vp)
+        return;
+    const QColor colour = vp->palette().color(QPalette::Window);
+    for (const QRect& r : area)
+        painter.fillRect(r, colour);
 }
 
 void CDrawView::PaintViewport(const QRect& exposed)

@@ -30,6 +30,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <memory>
@@ -161,8 +162,9 @@ public:
     void SetImageOrigin(POINT pt) { m_ptImageOrigin = pt; }
     // Paints the view image zoomed into its place (image origin, zoomed size) on the painter,
     // clipped to the area, smooth or by plain pixel replication. Only the visible part is
-    // stretched, and kept until the zoom, the scroll position or the picture change.
-    void PaintViewImage(QPainter& painter, const QRect& area, int zoom, bool smooth);
+    // stretched, and kept until the zoom, the scroll position or the picture change. Returns the
+    // rectangle it painted.
+    QRect PaintViewImage(QPainter& painter, const QRect& area, int zoom, bool smooth);
 
     // --- scrolling -------------------------------------------------------------------------------------
     void SetScrollSizes(int nMapMode, QSize total, QSize page = {}, QSize line = {});
@@ -238,6 +240,11 @@ protected:
     virtual void DefaultMouse(UINT message, UINT nFlags, POINT point) {}
     // Draws the tools' objects, the current object and its handles on the context.
     virtual void DrawToolObjects(CDC* pDC);
+    // Whether OnDraw paints every pixel of the area it is given itself; else the window colour is
+    // laid under it first.
+    virtual bool DrawsWholeArea() const { return false; }
+    // Fills the area with the window colour (what lies under a drawing that leaves pixels out).
+    void FillWithWindowColour(QPainter& painter, const QRegion& area) const;
 
     void OnToolCommandRange(UINT nID);
     void OnUpdateToolCommand(CCmdUI* pCmdUI);

@@ -1334,12 +1334,16 @@ void CPainterView::DrawGrid(QPainter& p)
 
 void CPainterView::OnDraw(QPainter* pDC)
 {
-    if (!GetPainterDoc() || !GetViewImage().IsValidImage())
-        return;
     QPainter& p = *pDC;
     const QRect clip = p.clipBoundingRect().toAlignedRect();
+    if (!GetPainterDoc() || !GetViewImage().IsValidImage()) {
+        FillWithWindowColour(p, clip);
+        return;
+    }
     DrawPaper(p, clip);
-    PaintViewImage(p, clip, GetZoom(), m_bViewMode);
+    const QRect painted = PaintViewImage(p, clip, GetZoom(), m_bViewMode);
+    // Inside the image rectangle the picture lies everywhere but where a change is on its way.
+    FillWithWindowColour(p, QRegion(clip.intersected(m_rcImage)).subtracted(QRegion(painted)));
     if (m_bShadow)
         DrawImageFrame(p);
     if (m_bGrid)

@@ -140,6 +140,8 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnViewportResized() override;
+    // The paper, the picture and the window colour where neither lies.
+    bool DrawsWholeArea() const override { return true; }
 
     LRESULT OnToolPoint(WPARAM wParam, LPARAM lParam);
     LRESULT OnToolStyleChanged(WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,9 @@
 // the median of five runs after a warm-up, wall time. Needs an X server on $DISPLAY (or
 // QT_QPA_PLATFORM=offscreen). Targets: drags at least as fast as the peer; zoom steps within
 // 1.5 times its time.
+//
+// For a profiler: `painter_view_bench drag|zoom ZOOM ROUNDS` runs only our view's drag or zoom
+// steps at that zoom, ROUNDS times, and prints nothing but the time.
 
 #include "bench/BenchSupport.h"
 #include "canvas/FCCmdLayer.h"
@@ -30,6 +33,8 @@
 #include <QScrollBar>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -218,6 +223,21 @@ int main(int argc, char** argv)
     if (!ours.Open()) {
         std::fprintf(stderr, "the document could not be built\n");
         return 1;
+    }
+    if (argc == 4) {
+        const bool drag = std::strcmp(argv[1], "drag") == 0;
+        const int zoom = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
+        ours.Zoom(zoom);
+        const bench::Seconds t = bench::Time(
+            [&] {
+                ours.EndDrag();
+                ours.Zoom(zoom);
+            },
+            [&] { drag ? ours.Drag() : ours.ZoomSteps(); }, rounds);
+        std::printf("%s at zoom %d: %.2f ms (median of %d)\n", drag ? "drag" : "zoom steps", zoom,
+                    t.wall * 1000, rounds);
+        ours.Close();
+        return 0;
     }
     FCObjImage flattened;
     ours.doc.GetCanvas().FlattenVisibleLayers(flattened, 0xFFFFFF, 255);

@@ -131,6 +131,27 @@ UINT VirtualKeyFor(const QKeyEvent* e)
     return 0;
 }
 
+// The screen copy of a view image: without its alpha, 32 bits, made in one pass over the last
+// copy when that has the size.
+void MakeScreenImage(const FCObjImage& picture, QImage& screen)
+{
+    const int w = picture.Width(), h = picture.Height();
+    if (picture.ColorBits() != 32) {
+        screen = picture.ToQImage().convertToFormat(QImage::Format_RGB32);
+        return;
+    }
+    if (screen.size() != QSize(w, h) || screen.format() != QImage::Format_RGB32)
+        screen = QImage(w, h, QImage::Format_RGB32);
+    if (screen.isNull())
+        return;
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(picture.GetBits(0, y));
+        auto* to = reinterpret_cast<uint32_t*>(screen.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            to[x] = from[x] | 0xFF000000u;
+    }
+}
+
 UINT MouseFlags(const QMouseEvent* e)
 {
     UINT flags = 0;
@@ -915,7 +936,7 @@ QRect CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, 
     if (!m_ViewImage.IsValidImage())
         return {};
     if (m_bScreenImageStale || m_ScreenImage.isNull()) {
-        m_ScreenImage = m_ViewImage.ToQImage().convertToFormat(QImage::Format_RGB32);
+        MakeScreenImage(m_ViewImage, m_ScreenImage);
         m_bScreenImageStale = false;
         m_Stretch = QImage();
     }

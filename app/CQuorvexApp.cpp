@@ -13,6 +13,7 @@
 #include "capture/CaptureManager.h"
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
+#include "controls/CRibbonTooltipCtrl.h"
 #include "drawing/CObj.h"
 #include "engine/CDlgInputProgram.h"
 #include "engine/CDlgPrompt.h"
@@ -23,6 +24,8 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
 #include "platform/pack/CBCGPPropertySheet.h"
+#include "platform/pack/CBCGPToolTipCtrl.h"
+#include "platform/pack/PackIds.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
@@ -141,7 +144,16 @@ BOOL CQuorvexApp::InitInstance()
     RegisterCaptureServices(*this);
     SetPainterOptionsSheet(&RunPainterOptionsSheet);
     SelectSettingsSection(SECTION_APPLICATION);
+    InitShellManager();
+    InitContextMenuManager();
+    InitKeyboardManager();
+    InitTooltipManager();
     readLookSettings();
+    // Ribbon tooltips are drawn by the program's own tooltip class, in the look's colours.
+    CBCGPToolTipParams tipParams;
+    tipParams.m_bVislManagerTheme = TRUE;
+    CBCGPTooltipManager::GetInstance()->SetTooltipParams(packids::BCGP_TOOLTIP_TYPE_ALL,
+                                                         CRibbonTooltipCtrl::GetThisClass(), &tipParams);
     if (!createTemplates())
         return FALSE;
 
@@ -205,6 +217,16 @@ bool CQuorvexApp::createTemplates()
     AddDocTemplate(wordpad);
     WordPadTemplate = wordpad;
     return true;
+}
+
+void CQuorvexApp::OnBeforeLoadState()
+{
+    CBCGPContextMenuManager* menus = GetContextMenuManager();
+    if (!menus)
+        return;
+    menus->AddMenu(QStringLiteral("Text Context menu"), IDR_TEXT_POPUP);
+    menus->AddMenu(QStringLiteral("Record Context menu"), IDR_RECORD_MENU);
+    menus->AddMenu(QStringLiteral("Capture Context menu"), IDR_CAPTURE_TRAY_MENU);
 }
 
 int CQuorvexApp::ExitInstance()

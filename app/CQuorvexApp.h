@@ -28,6 +28,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Names the text, record and capture context menus, before the first frame loads its state.
+    void OnBeforeLoadState() override;
     CDocTemplate* GetEditorTemplate() const override { return WordPadTemplate; }
 
     // Main frames (every open one, in the order of creation).

@@ -24,6 +24,7 @@
 #include "platform/framework/CDocTemplate.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/pack/CBCGPFrameImpl.h"
+#include "platform/pack/CBCGPWorkspace.h"
 #include "resources/InputHookMessageNames.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
@@ -730,10 +731,10 @@ void CCaptorView::ShowTrayIcon(BOOL bShow)
 
 QMenu* CCaptorView::CreateTrayMenu(QWidget* parent)
 {
-    const std::optional<MenuResource> menu = uires::FindMenu(IDR_TRAY_MENU);
-    if (!menu || menu->items.isEmpty())
-        return nullptr;
-    return CBCGPFrameImpl::BuildMenu(menu->items.first().popup, ownerFrame(), parent);
+    // The tray menu is the workspace's "Capture Context menu".
+    CBCGPWorkspace* workspace = CBCGPWorkspace::GetInstance();
+    CBCGPContextMenuManager* menus = workspace ? workspace->GetContextMenuManager() : nullptr;
+    return menus ? menus->CreatePopupMenu(IDR_TRAY_MENU, ownerFrame(), parent) : nullptr;
 }
 
 QMenu* CCaptorView::CreateViewMenu(QWidget* parent)

@@ -46,7 +46,8 @@ public:
 
     // Runs the profile with the parent frame as the capture's owner.
     void RunProfile(CCapture* profile);
-    // The message a click on the tray icon's menu would show; built on demand.
+    // The menu a right click on the tray icon shows: the workspace's menu 30757 with its commands
+    // going to the frame; null when the application has not named it.
     QMenu* CreateTrayMenu(QWidget* parent);
     // The view's right-click menu: the screen-note commands and the desktop highlights.
     QMenu* CreateViewMenu(QWidget* parent);

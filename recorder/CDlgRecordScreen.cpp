@@ -13,6 +13,7 @@
 #include "platform/framework/CPropertySheet.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/pack/CBCGPButton.h"
+#include "platform/pack/CBCGPWorkspace.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/x11/X11ScreenSaver.h"
 #include "platform/x11/X11Window.h"
@@ -20,6 +21,7 @@
 #include "recorder/RecorderIds.h"
 #include "resources/InputHookMessageNames.h"
 #include "resources/StringTable.h"
+#include "resources/UiResources.h"
 #include "settings/CommonSettings.h"
 
 #include <QCheckBox>
@@ -35,9 +37,15 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace recorderids;
 using namespace record_ids;
+
+BEGIN_MESSAGE_MAP(CDlgRecordScreen, CBCGPDialog)
+    ON_UPDATE_COMMAND_UI(ID_TRAY_START, OnUpdateTrayStart)
+    ON_UPDATE_COMMAND_UI(ID_TRAY_PAUSE, OnUpdateTrayPause)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -109,6 +117,27 @@ template <size_t N> std::unique_ptr<QMenu> MakeMenu(const MenuItem (&items)[N])
         SetActionCommandId(menu->addAction(item.text), item.id);
     }
     return menu;
+}
+
+// The tray menu's table, registered with the program's menus the first time a recorder needs it.
+void RegisterTrayMenu()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QList<MenuItemResource> zoom;
+        for (const MenuItem& item : kZoomItems)
+            zoom.append(item.id ? MenuItemResource{item.id, item.text} : MenuItemResource{});
+        uires::AddMenu({IDR_RECORD_TRAY_MENU,
+                        {{0,
+                          "Record",
+                          {{ID_TRAY_START, "&Start"},
+                           {ID_TRAY_PAUSE, "&Pause"},
+                           {ID_TRAY_STOP, "&Stop"},
+                           {ID_TRAY_CANCEL, "&Cancel"},
+                           {},
+                           {ID_TRAY_AUTOPAN, "AutoPan"},
+                           {0, "&Zoom", zoom}}}}});
+    });
 }
 
 bool IsFrameCommand(UINT id)
@@ -718,36 +747,30 @@ void CDlgRecordScreen::OnTrayNotify(LPARAM mouse)
             OnStart();
         }
     } else if (mouse == kRightDown || mouse == LPARAM(TrayIcon::WM_RBUTTONUP)) {
-        std::unique_ptr<QMenu> menu(BuildTrayMenu());
-        GetSafeHwnd()->activateWindow();
-        if (QAction* chosen = menu->exec(QCursor::pos()))
-            if (const UINT id = GetActionCommandId(chosen))
-                SendMessage(WM_COMMAND, id);
+        if (QMenu* menu = BuildTrayMenu()) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            GetSafeHwnd()->activateWindow();
+            menu->popup(QCursor::pos());
+        }
     }
 }
 
 QMenu* CDlgRecordScreen::BuildTrayMenu()
 {
-    auto* menu = new QMenu("Record");
-    const auto add = [&](QMenu* m, UINT id, const char* text, bool enabled) {
-        QAction* a = m->addAction(text);
-        SetActionCommandId(a, id);
-        a->setEnabled(enabled);
-    };
-    add(menu, ID_TRAY_START, "&Start", m_nState != Recording);
-    add(menu, ID_TRAY_PAUSE, "&Pause", m_nState != Paused);
-    add(menu, ID_TRAY_STOP, "&Stop", true);
-    add(menu, ID_TRAY_CANCEL, "&Cancel", true);
-    menu->addSeparator();
-    add(menu, ID_TRAY_AUTOPAN, "AutoPan", true);
-    QMenu* zoom = menu->addMenu("&Zoom");
-    for (const MenuItem& item : kZoomItems) {
-        if (!item.id)
-            zoom->addSeparator();
-        else
-            add(zoom, item.id, item.text, true);
-    }
-    return menu;
+    RegisterTrayMenu();
+    CBCGPWorkspace* workspace = CBCGPWorkspace::GetInstance();
+    CBCGPContextMenuManager* menus = workspace ? workspace->GetContextMenuManager() : nullptr;
+    return menus ? menus->CreatePopupMenu(IDR_RECORD_TRAY_MENU, this, GetSafeHwnd()) : nullptr;
+}
+
+void CDlgRecordScreen::OnUpdateTrayStart(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nState != Recording);
+}
+
+void CDlgRecordScreen::OnUpdateTrayPause(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nState != Paused);
 }
 
 void CDlgRecordScreen::OnHotKey(int id)

@@ -36,6 +36,8 @@ protected:
 
 class CDlgRecordScreen : public CBCGPDialog
 {
+    DECLARE_MESSAGE_MAP()
+
 public:
     enum State { Ready = 1, Recording = 2, Paused = 3 };
 
@@ -63,6 +65,8 @@ public:
     int GetState() const { return m_nState; }
     CRecordScreenFrame& GetRecordFrame() { return m_wndRecord; }
     const TrayIcon& GetTrayIcon() const { return m_trayIcon; }
+    // The tray icon's menu: the workspace's menu 30769, its commands sent to this window; null
+    // when the application has not named it.
     QMenu* BuildTrayMenu();
     int GetAutoPanSpeed() const { return m_nAutoPanSpeed; }
     CBCGPMenuButton* GetMenuButton(UINT nID) const;
@@ -87,6 +91,8 @@ private:
     void PlaceBesideFrame();
     void ShowStatistics(int dropped, int frameIndex);
     void OnTrayNotify(LPARAM mouse);
+    void OnUpdateTrayStart(CCmdUI* pCmdUI);
+    void OnUpdateTrayPause(CCmdUI* pCmdUI);
     void OnHotKey(int id);
     void OnSizeEdited();
     void OnSchedule();

@@ -60,6 +60,7 @@ constexpr UINT IDC_SECTION_CONTROL = 1317;
 constexpr UINT IDC_SECTION_PROPERTIES = 1318;
 constexpr UINT IDC_SECTION_STATISTICS = 1320;
 constexpr UINT IDC_SECTION_END = 1322;
+constexpr UINT IDR_RECORD_TRAY_MENU = 30769; // the tray menu, "Record Context menu"
 constexpr UINT ID_TRAY_START = 33158;
 constexpr UINT ID_TRAY_PAUSE = 33114;
 constexpr UINT ID_TRAY_STOP = 33157;

@@ -116,9 +116,21 @@ QMenu* CBCGPFrameImpl::BuildMenu(const QList<MenuItemResource>& items, CWnd* pOw
         }
     }
     // The owner's update handlers and its last word before the menu shows.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
-        if (!frame)
+    QPointer<QWidget> ownerWidget = pOwner ? pOwner->GetSafeHwnd() : nullptr;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame, pOwner, ownerWidget] {
+        if (!frame) {
+            // A window that is not a frame updates the entries it has handlers for.
+            if (!ownerWidget)
+                return;
+            for (QAction* action : menu->actions())
+                if (const UINT id = GetActionCommandId(action); id && !action->menu()) {
+                    CCmdUI ui;
+                    ui.m_nID = id;
+                    ui.m_pAction = action;
+                    ui.DoUpdate(pOwner, FALSE);
+                }
             return;
+        }
         frame->UpdateCmdUI(TRUE);
         if (auto* pack = dynamic_cast<IBCGPFrame*>(frame); pack && !pack->OnShowPopupMenu(menu))
             QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);

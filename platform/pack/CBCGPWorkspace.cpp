@@ -14,7 +14,9 @@ CBCGPWorkspace* g_pWorkspace = nullptr;
 
 BOOL CBCGPContextMenuManager::AddMenu(const QString& name, UINT uiMenuResId)
 {
-    if (!uires::FindMenu(uiMenuResId))
+    // A window's menu tables are registered when its code first runs, which may come after the
+    // application names its menus: the table is looked up when the menu is shown.
+    if (name.isEmpty() || uiMenuResId == 0)
         return FALSE;
     for (Entry& e : m_menus)
         if (e.name == name) {

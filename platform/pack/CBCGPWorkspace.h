@@ -18,11 +18,13 @@ class QWidget;
 class CBCGPContextMenuManager
 {
 public:
+    // Names a menu resource (its table may be registered later); a name added again takes the
+    // new id. FALSE for an empty name or id 0.
     BOOL AddMenu(const QString& name, UINT uiMenuResId);
     UINT GetMenuByName(const QString& name) const;
     QList<QString> GetMenuNames() const;
     // Shows the menu's first pop-up at the screen point; its commands go to the owner window.
-    // FALSE when the menu was never added.
+    // FALSE when the menu was never added or its table is not registered.
     BOOL ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pWndOwner);
     // The menu that ShowPopupMenu would show (its commands bound to the owner); null when unknown.
     QMenu* CreatePopupMenu(UINT uiMenuResId, CWnd* pWndOwner, QWidget* parent = nullptr);

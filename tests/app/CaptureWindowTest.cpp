@@ -27,8 +27,10 @@
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -468,9 +470,24 @@ TEST_F(CaptureWindow, TheTrayMenuListsTheCommandsAndItsEntriesReachTheView)
                                             "OneClick Video Capture"}));
     EXPECT_EQ(texts.last(), "&Repeat Last Capture");
     EXPECT_EQ(texts.size(), 25);
-    // Show/Hide toggles the frame.
+    // It is the workspace's menu, named with the other two before the frame loaded its state.
+    EXPECT_EQ(app->GetContextMenuManager()->GetMenuNames(),
+              (QStringList{"Text Context menu", "Record Context menu", "Capture Context menu"}));
+    EXPECT_EQ(app->GetContextMenuManager()->GetMenuByName("Text Context menu"), 257u);
+    EXPECT_EQ(app->GetContextMenuManager()->GetMenuByName("Record Context menu"), 30769u);
+    EXPECT_EQ(app->GetContextMenuManager()->GetMenuByName("Capture Context menu"), 30757u);
+    // A right click on the icon shows it; its Show/Hide toggles the frame.
     frame->ShowWindow(SW_SHOW);
-    command(ID_TOGGLE_MAIN_WINDOW);
+    view->OnTrayNotify(0, WM_RBUTTONUP);
+    QMenu* shown = nullptr;
+    for (int i = 0; i < 250 && !shown; ++i) {
+        QTest::qWait(20);
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->actions().size(), 25);
+    shown->actions()[1]->trigger();
+    shown->close();
     EXPECT_FALSE(frame->IsWindowVisible());
     view->OnTrayNotify(0, WM_LBUTTONDOWN);
     EXPECT_TRUE(frame->IsWindowVisible());

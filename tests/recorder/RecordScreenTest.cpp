@@ -7,6 +7,7 @@
 #include "capture/options/CCursorOptions.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/pack/CBCGPButton.h"
+#include "platform/pack/CBCGPWorkspace.h"
 #include "platform/x11/X11ScreenSaver.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoRecorder.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -238,6 +240,10 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
     profile.VideoDevice.CaptureMode = 1;
     CVideoRecorder recorder(profile, folder, "notices.avi", "notices.wav");
     CDlgRecordScreen dialog(&recorder, RECT{100, 100, 500, 400});
+    // The application names the recorder's tray menu in its workspace.
+    CBCGPWorkspace workspace;
+    workspace.InitContextMenuManager();
+    workspace.GetContextMenuManager()->AddMenu("Record Context menu", IDR_RECORD_TRAY_MENU);
     int pausedAt = -1;
     const auto send = [&](intptr_t w, intptr_t l) {
         dialog.SendMessage(WM_RECORD_PROGRESS, WPARAM(w), LPARAM(l));
@@ -282,6 +288,20 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
              send(0, 749);
              EXPECT_EQ(Number(dialog, IDC_MINUTES), 2);
              EXPECT_EQ(Number(dialog, IDC_SECONDS), 29);
+             // A right click on the tray icon.
+             ::PostMessage(dialog.GetSafeHwnd(), WM_TRAY_RECORDER, 0, LPARAM(TrayIcon::WM_RBUTTONUP));
+             return true;
+         },
+         [&] {
+             // The workspace's record menu, paused: Start (resume) is offered, Pause is not.
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             if (!menu)
+                 return false;
+             QStringList entries;
+             for (QAction* a : menu->actions())
+                 entries << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (off)"));
+             EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "&Zoom"}));
+             menu->close();
              // Control+Shift+F9 resumes for one more frame.
              x.Chord(XK_F9);
              return true;

@@ -11,6 +11,15 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTem
         m_strCaption = LoadStringText(nIDCaption);
 }
 
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle)
+    : CPropertyPage(nIDTemplate, nIDCaption)
+{
+    if (nIDHeaderTitle)
+        m_strHeaderTitle = LoadStringText(nIDHeaderTitle);
+    if (nIDHeaderSubTitle)
+        m_strHeaderSubTitle = LoadStringText(nIDHeaderSubTitle);
+}
+
 QWidget* CPropertyPage::CreateDialogWidget(QWidget* parent)
 {
     return new QWidget(parent);

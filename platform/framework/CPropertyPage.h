@@ -12,6 +12,8 @@ class CPropertyPage : public CDialog
 {
 public:
     explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
+    // A wizard page with the title and subtitle its sheet's header shows (string ids; 0: none).
+    CPropertyPage(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle);
 
     // The page is shown (fills the controls again after the first time); FALSE keeps it hidden.
     virtual BOOL OnSetActive();
@@ -26,6 +28,8 @@ public:
     QString GetCaption() const { return m_strCaption; }
     void SetCaption(const QString& caption) { m_strCaption = caption; }
     CPropertySheet* GetSheet() const { return m_pSheet; }
+    QString GetHeaderTitle() const { return m_strHeaderTitle; }
+    QString GetHeaderSubTitle() const { return m_strHeaderSubTitle; }
 
 protected:
     QWidget* CreateDialogWidget(QWidget* parent) override;
@@ -33,6 +37,8 @@ protected:
 private:
     friend class CPropertySheet;
     QString m_strCaption;
+    QString m_strHeaderTitle;
+    QString m_strHeaderSubTitle;
     CPropertySheet* m_pSheet = nullptr;
     BOOL m_bFirstSetActive = TRUE;
 };

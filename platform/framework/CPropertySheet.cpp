@@ -120,6 +120,7 @@ void CPropertySheet::activate(int nPage)
     m_bSwitching = true;
     m_pTabs->setCurrentIndex(nPage);
     m_bSwitching = false;
+    OnActivatePage(nPage);
     page->OnSetActive();
 }
 

@@ -37,6 +37,8 @@ public:
     virtual BOOL Create(CWnd* pParentWnd = nullptr);
     // Acts as if the button were pressed.
     BOOL PressButton(int nButton);
+    // Ends the sheet with that result (a page's own button ending a wizard).
+    void EndDialog(int nResult) { finish(nResult); }
     int GetModalResult() const { return m_nModalResult; }
     // Apply is offered only while a page has changes not yet applied.
     void EnableApply(BOOL bEnable);
@@ -47,6 +49,8 @@ public:
 
 protected:
     void OnClose() override;
+    // A page becomes the active one, just before its OnSetActive.
+    virtual void OnActivatePage(int /*nPage*/) {}
 
 private:
     void buildWidget();

@@ -1,11 +1,15 @@
 #include "platform/pack/CBCGPPropertySheet.h"
 
 #include "platform/pack/CBCGPControlBar.h"
+#include "platform/pack/CBCGPRibbonBar.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,9 +57,135 @@ BOOL CBCGPPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD)
         if (dwStyle & WS_VISIBLE)
             sheet->show();
     }
-    if (m_look != PropSheetLook_Tabs)
+    if (m_look != PropSheetLook_Tabs && !IsWizard())
         buildNavigation();
     return TRUE;
+}
+
+void CBCGPPropertySheet::buildWizard()
+{
+    QWidget* sheet = GetSafeHwnd();
+    QTabWidget* tabs = GetTabControl();
+    QDialogButtonBox* box = GetButtonBox();
+    auto* column = qobject_cast<QVBoxLayout*>(sheet->layout());
+    if (!tabs || !box || !column)
+        return;
+    tabs->tabBar()->hide();
+    tabs->setDocumentMode(true);
+    if (m_psh.dwFlags & PSH_HEADER) {
+        m_pHeader = new QFrame(sheet);
+        m_pHeader->setAccessibleName(QStringLiteral("Wizard header"));
+        m_pHeader->setAutoFillBackground(true);
+        QPalette palette = m_pHeader->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+        m_pHeader->setPalette(palette);
+        auto* row = new QHBoxLayout(m_pHeader);
+        row->setContentsMargins(16, 10, 10, 10);
+        auto* texts = new QVBoxLayout;
+        m_pHeaderTitle = new QLabel(m_pHeader);
+        m_pHeaderTitle->setAccessibleName(QStringLiteral("Header title"));
+        QFont bold = m_pHeaderTitle->font();
+        bold.setBold(true);
+        m_pHeaderTitle->setFont(bold);
+        m_pHeaderSubTitle = new QLabel(m_pHeader);
+        m_pHeaderSubTitle->setAccessibleName(QStringLiteral("Header subtitle"));
+        m_pHeaderSubTitle->setContentsMargins(16, 0, 0, 0);
+        m_pHeaderSubTitle->setWordWrap(true);
+        texts->addWidget(m_pHeaderTitle);
+        texts->addWidget(m_pHeaderSubTitle);
+        row->addLayout(texts, 1);
+        auto* image = new QLabel(m_pHeader);
+        image->setAccessibleName(QStringLiteral("Header image"));
+        const QStringList strip = CBCGPRibbonBar::LoadStrip(m_psh.nHeaderBitmap);
+        const QIcon icon = strip.isEmpty() ? QIcon() : CBCGPRibbonBar::LoadIcon(strip.first());
+        if (!icon.isNull())
+            image->setPixmap(icon.pixmap(48, 48));
+        row->addWidget(image);
+        auto* line = new QFrame(sheet);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        column->setContentsMargins(0, 0, 0, column->contentsMargins().bottom());
+        column->insertWidget(0, m_pHeader);
+        column->insertWidget(1, line);
+    }
+    // Back, Next and Finish stand before Cancel; OK and Apply are not a wizard's.
+    box->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+    m_pBack = box->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
+    m_pNext = box->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
+    m_pFinish = box->addButton(QStringLiteral("Finish"), QDialogButtonBox::ActionRole);
+    // After the buttons are added: the box lays its buttons out again and shows them.
+    box->button(QDialogButtonBox::Ok)->hide();
+    box->button(QDialogButtonBox::Apply)->hide();
+    m_pBack->setAccessibleName(QStringLiteral("Back"));
+    m_pNext->setAccessibleName(QStringLiteral("Next"));
+    m_pFinish->setAccessibleName(QStringLiteral("Finish"));
+    QObject::connect(m_pBack, &QPushButton::clicked, sheet, [this] { wizardStep(-1); });
+    QObject::connect(m_pNext, &QPushButton::clicked, sheet, [this] { wizardStep(1); });
+    QObject::connect(m_pFinish, &QPushButton::clicked, sheet, [this] { wizardFinish(); });
+}
+
+void CBCGPPropertySheet::OnActivatePage(int nPage)
+{
+    if (!IsWizard())
+        return;
+    if (!m_pBack)
+        buildWizard();
+    SetWizardButtons((nPage > 0 ? PSWIZB_BACK : 0) | (nPage + 1 < GetPageCount() ? PSWIZB_NEXT : PSWIZB_FINISH));
+    CPropertyPage* page = GetPage(nPage);
+    if (m_pHeaderTitle && page) {
+        m_pHeaderTitle->setText(page->GetHeaderTitle());
+        m_pHeaderSubTitle->setText(page->GetHeaderSubTitle());
+    }
+}
+
+void CBCGPPropertySheet::SetWizardButtons(DWORD dwFlags)
+{
+    m_dwWizardButtons = dwFlags;
+    if (!m_pBack)
+        return;
+    const bool finish = dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
+    m_pBack->setEnabled(dwFlags & PSWIZB_BACK);
+    m_pNext->setVisible(!finish);
+    m_pNext->setEnabled(dwFlags & PSWIZB_NEXT);
+    m_pFinish->setVisible(finish);
+    m_pFinish->setEnabled(dwFlags & PSWIZB_FINISH);
+    // Enter presses the button that moves on.
+    (finish ? m_pFinish : m_pNext)->setDefault(true);
+}
+
+QPushButton* CBCGPPropertySheet::GetWizardButton(int nID) const
+{
+    switch (nID) {
+    case ID_WIZBACK:
+        return m_pBack;
+    case ID_WIZNEXT:
+        return m_pNext;
+    case ID_WIZFINISH:
+        return m_pFinish;
+    default:
+        return nullptr;
+    }
+}
+
+void CBCGPPropertySheet::wizardStep(int delta)
+{
+    const int target = GetActiveIndex() + delta;
+    const QPushButton* button = delta < 0 ? m_pBack : m_pNext;
+    if (!button || !button->isEnabled() || !button->isVisible() || !GetPage(target))
+        return;
+    // The page being left may refuse and stay; the page shown may set its own buttons.
+    SetActivePage(target);
+}
+
+void CBCGPPropertySheet::wizardFinish()
+{
+    if (!m_pFinish || !m_pFinish->isEnabled() || !m_pFinish->isVisible())
+        return;
+    CPropertyPage* page = GetActivePage();
+    if (page && page->GetSafeHwnd() && !page->OnKillActive())
+        return;
+    EndDialog(ID_WIZFINISH);
 }
 
 void CBCGPPropertySheet::buildNavigation()

@@ -3,13 +3,32 @@
 // pages on tabs; the list look (3) hides the tabs and puts a list of the page captions, in page
 // order, in a column of the navigation width on the left. The sheet runs modally or lives
 // embedded as a child window (WS_CHILD), without its buttons.
+// A wizard (PSH_WIZARD97 in m_psh.dwFlags) shows one page at a time with Back, Next or Finish,
+// and Cancel; with PSH_HEADER a band above the page shows its header title and subtitle beside
+// the header image. Each page's activation starts from Back (but on the first page) and Next
+// (Finish on the last); the page's OnSetActive may change them with SetWizardButtons. Next and
+// Back leave the page as a tab switch does (its OnKillActive may refuse); Finish ends the sheet
+// with ID_WIZFINISH once the page lets itself be left.
 
 #include "platform/framework/CPropertySheet.h"
 #include "platform/pack/CBCGPDialog.h"
 
 #include <QRect>
 
+class QAbstractButton;
+class QLabel;
 class QListWidget;
+class QPushButton;
+
+constexpr DWORD PSH_HEADER = 0x00080000;
+constexpr DWORD PSH_WIZARD97 = 0x01000000;
+constexpr DWORD PSWIZB_BACK = 0x1;
+constexpr DWORD PSWIZB_NEXT = 0x2;
+constexpr DWORD PSWIZB_FINISH = 0x4;
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
+constexpr int ID_WIZBACK = 12323;
+constexpr int ID_WIZNEXT = 12324;
+constexpr int ID_WIZFINISH = 12325;
 
 class CBCGPPropertySheet : public CPropertySheet
 {
@@ -38,17 +57,46 @@ public:
     BOOL Create(CWnd* pParentWnd = nullptr) override { return Create(pParentWnd, 0, 0); }
     BOOL IsEmbedded() const { return m_bEmbedded; }
 
+    // The sheet's style, set before it is created: dwFlags takes PSH_WIZARD97 and PSH_HEADER;
+    // nHeaderBitmap is the image strip whose first image the header shows.
+    struct
+    {
+        DWORD dwFlags = 0;
+        UINT nHeaderBitmap = 0;
+    } m_psh;
+    BOOL IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD97) != 0; }
+    // Which of Back, Next and Finish a wizard offers (PSWIZB_*).
+    void SetWizardButtons(DWORD dwFlags);
+    DWORD GetWizardButtons() const { return m_dwWizardButtons; }
+    // Back, Next or Finish by their ids; null when the sheet is no wizard.
+    QPushButton* GetWizardButton(int nID) const;
+    // The header band; null without PSH_HEADER.
+    QWidget* GetHeaderWidget() const { return m_pHeader; }
+
     // The list of the list look; null for tabs or before the window exists.
     QListWidget* GetNavigationControl() const { return m_pNavList; }
     // Its rectangle in the sheet's client coordinates; empty when there is none.
     QRect GetNavigationRect() const;
 
+protected:
+    void OnActivatePage(int nPage) override;
+
 private:
     void buildNavigation();
     void syncNavigation();
+    void buildWizard();
+    void wizardStep(int delta);
+    void wizardFinish();
 
     PropSheetLook m_look = PropSheetLook_Tabs;
     int m_nNavWidth = 100;
     BOOL m_bEmbedded = FALSE;
     QListWidget* m_pNavList = nullptr;
+    QWidget* m_pHeader = nullptr;
+    QLabel* m_pHeaderTitle = nullptr;
+    QLabel* m_pHeaderSubTitle = nullptr;
+    QPushButton* m_pBack = nullptr;
+    QPushButton* m_pNext = nullptr;
+    QPushButton* m_pFinish = nullptr;
+    DWORD m_dwWizardButtons = 0;
 };

@@ -219,6 +219,11 @@ BOOL CBCGPPropList::Create(DWORD, const QRect& rect, CWnd* pParentWnd, UINT nID)
     m_pTree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_pTree->header()->setStretchLastSection(true);
     m_pTree->setColumnWidth(0, qMax(80, rect.width() / 2));
+    // The grid is a field, white in every look: its branch arrows are drawn in the field's text
+    // colour, not the window's (light on dark looks, so they vanished on the white).
+    QPalette arrows = m_pTree->palette();
+    arrows.setColor(QPalette::WindowText, arrows.color(QPalette::Text));
+    m_pTree->setPalette(arrows);
     m_pDescr = new QLabel(box);
     m_pDescr->setWordWrap(true);
     m_pDescr->setAccessibleName(QStringLiteral("Description"));

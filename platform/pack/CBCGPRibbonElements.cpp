@@ -619,6 +619,8 @@ QWidget* CBCGPRibbonSlider::OnCreateWidget(QWidget* parent, BOOL)
     layout->addWidget(slider);
     if (m_bZoomButtons)
         addStep("+", 1);
+    // The zoom buttons stay beside the slider however wide the bar holding it is.
+    holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     followAction(holder, m_pAction);
     return holder;
 }

@@ -10,10 +10,19 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace demo {
 
-const PaneDef kDemoPanes[2] = {{ID_PANE_DEMO, "Demo Pane", CBRS_LEFT}, {ID_PANE_PINNED, "Pinned Pane", CBRS_RIGHT}};
+const PaneDef kDemoPanes[5] = {
+    {ID_PANE_DEMO, "Demo Pane", CBRS_LEFT, PaneKind::Plain},
+    {ID_PANE_PINNED, "Pinned Pane", CBRS_RIGHT, PaneKind::Plain},
+    {ID_PANE_SHORTCUTS, "Shortcuts", CBRS_LEFT, PaneKind::Outlook},
+    {ID_PANE_TASKS, "Tasks", CBRS_LEFT, PaneKind::Tasks},
+    {ID_PANE_LAYER, "Layer Properties", CBRS_RIGHT, PaneKind::Grid},
+};
+const char* const kOutlookPages[3] = {"Input", "Effect", "Output"};
+
 
 void RegisterResources()
 {
@@ -196,17 +205,92 @@ int CDemoFrame::OnCreate(CCreateContext* pContext)
     m_pStatusBar->AddExtendedElement(std::move(zoom), "Zoom Slider");
 
     for (const PaneDef& def : kDemoPanes) {
-        auto pane = std::make_unique<CBCGPDockingControlBar>();
-        if (!pane->Create(def.caption, this, QRect(0, 0, 180, 200), TRUE, def.id, WS_CHILD | WS_VISIBLE | def.alignment))
+        std::unique_ptr<CBCGPDockingControlBar> pane = makePane(def);
+        if (!pane)
             return -1;
-        (new QLabel(QString(def.caption) + " contents", pane->GetClientWidget()))->move(8, 8);
         pane->EnableDocking(CBRS_ALIGN_ANY);
         pane->DockToFrame(window, def.alignment);
         m_Impl.AddPane(pane.get());
         m_panes.push_back(std::move(pane));
     }
-    window->resize(1100, 600);
+    // The task pane shares the left side with the demo pane as a tab.
+    Tasks()->AttachToTabWnd(Pane(0));
+    window->resize(1300, 900);
     return 0;
+}
+
+std::unique_ptr<CBCGPDockingControlBar> CDemoFrame::makePane(const PaneDef& def)
+{
+    std::unique_ptr<CBCGPDockingControlBar> pane;
+    switch (def.kind) {
+    case PaneKind::Outlook: {
+        auto outlook = std::make_unique<CBCGPOutlookBar>();
+        outlook->SetMode2003();
+        pane = std::move(outlook);
+        break;
+    }
+    case PaneKind::Tasks:
+        pane = std::make_unique<CBCGPTasksPane>();
+        break;
+    default:
+        pane = std::make_unique<CBCGPDockingControlBar>();
+        break;
+    }
+    if (!pane->Create(def.caption, this, QRect(0, 0, 220, 200), TRUE, def.id, WS_CHILD | WS_VISIBLE | def.alignment))
+        return nullptr;
+    switch (def.kind) {
+    case PaneKind::Outlook:
+        fillOutlook(*static_cast<CBCGPOutlookBar*>(pane.get()));
+        break;
+    case PaneKind::Tasks:
+        fillTasks(*static_cast<CBCGPTasksPane*>(pane.get()));
+        break;
+    case PaneKind::Grid:
+        fillGrid(*pane);
+        break;
+    case PaneKind::Plain:
+        (new QLabel(QString(def.caption) + " contents", pane->GetClientWidget()))->move(8, 8);
+        break;
+    }
+    return pane;
+}
+
+void CDemoFrame::fillOutlook(CBCGPOutlookBar& bar)
+{
+    CBCGPOutlookWnd* outlook = bar.GetUnderlinedWindow();
+    // The pages start without labels: each names itself once it is in the bar.
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new QLabel(QStringLiteral("%1 page").arg(kOutlookPages[i]));
+        page->setMinimumSize(160, 120);
+        page->setAccessibleName(QStringLiteral("%1 page").arg(kOutlookPages[i]));
+        outlook->AddTab(page, QString(), i);
+        m_outlookPages.push_back(page);
+    }
+}
+
+void CDemoFrame::fillTasks(CBCGPTasksPane& pane)
+{
+    const int files = pane.AddGroup("Files");
+    pane.AddTask(files, "Open Task", -1, ID_TASK_OPEN);
+    const int effects = pane.AddGroup("Effects");
+    pane.AddTask(effects, "Blur Task", -1, ID_TASK_BLUR);
+    auto* window = new QLabel("A window in a group");
+    window->setAccessibleName(window->text());
+    pane.AddWindow(effects, window, 40);
+}
+
+void CDemoFrame::fillGrid(CBCGPDockingControlBar& pane)
+{
+    QWidget* client = pane.GetClientWidget();
+    m_grid.Create(0, QRect(0, 0, 220, 300), nullptr, 1067);
+    m_grid.EnableHeaderCtrl(TRUE, "Property", "Value");
+    m_grid.EnableDescriptionArea();
+    m_grid.SetVSDotNetLook(FALSE);
+    m_grid.MarkModifiedProperties();
+    m_grid.Fill(&layer);
+    auto* box = new QVBoxLayout(client);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_grid.GetSafeHwnd());
 }
 
 BOOL CDemoFrame::OnDemoCommand(UINT nID)

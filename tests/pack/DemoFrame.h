@@ -5,9 +5,12 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/pack/CBCGPControlBar.h"
 #include "platform/pack/CBCGPFrameWnd.h"
+#include "platform/pack/CBCGPOutlookBar.h"
+#include "platform/pack/CBCGPTasksPane.h"
 #include "platform/pack/CBCGPStatusBar.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/pack/RibbonTable.h"
+#include "tests/platform/LayerGrid.h"
 
 #include <QList>
 #include <QString>
@@ -48,7 +51,9 @@ enum : UINT {
     ID_STATUS_PANE = 33727,
     ID_ZOOM = 33728,
     ID_TOOL_MENU = 33729,
-    ID_LAST = 33730,
+    ID_TASK_OPEN = 33731,
+    ID_TASK_BLUR = 33732,
+    ID_LAST = 33740,
     ID_MENU_BUTTON = 33409, // drops menu 279 down, sends nothing itself
     ID_NO_HANDLER = 33446,  // "&Send Feedback" of menu 279: nobody handles it
     ID_STYLE = 32996,
@@ -59,16 +64,24 @@ enum : UINT {
     IDR_DEMO_ACCEL = 4703,
     ID_PANE_DEMO = 4901,
     ID_PANE_PINNED = 4902,
+    ID_PANE_SHORTCUTS = 4903,
+    ID_PANE_TASKS = 4904,
+    ID_PANE_LAYER = 4905,
 };
 
-// The demo's panes, as a frame lists them.
+// The demo's panes, as a frame lists them: plain panes, an outlook bar in the 2003 look, a task
+// pane and the layer property grid.
+enum class PaneKind { Plain, Outlook, Tasks, Grid };
 struct PaneDef
 {
     UINT id;
     const char* caption;
     DWORD alignment;
+    PaneKind kind;
 };
-extern const PaneDef kDemoPanes[2];
+extern const PaneDef kDemoPanes[5];
+// The outlook bar's pages, in order.
+extern const char* const kOutlookPages[3];
 
 // Registers the demo's menus, tool bar, accelerators and image strips.
 void RegisterResources();
@@ -93,6 +106,12 @@ public:
     CBCGPRibbonBar* Ribbon() { return m_Impl.GetRibbonBar(); }
     CBCGPRibbonStatusBar* StatusBar() { return m_pStatusBar; }
     CBCGPDockingControlBar* Pane(int i) { return m_panes[size_t(i)].get(); }
+    CBCGPOutlookBar* Outlook() { return static_cast<CBCGPOutlookBar*>(Pane(2)); }
+    CBCGPTasksPane* Tasks() { return static_cast<CBCGPTasksPane*>(Pane(3)); }
+    layergrid::LayerGrid& Grid() { return m_grid; }
+    layergrid::Layer layer;
+    // The outlook bar's pages: each tells the bar its label by message.
+    QWidget* OutlookPage(int i) const { return m_outlookPages[size_t(i)]; }
 
     QList<UINT> commands;
     QList<std::pair<int, COLORREF>> highlights;
@@ -115,7 +134,14 @@ protected:
 
 private:
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
+    std::unique_ptr<CBCGPDockingControlBar> makePane(const PaneDef& def);
+    void fillOutlook(CBCGPOutlookBar& bar);
+    void fillTasks(CBCGPTasksPane& pane);
+    void fillGrid(CBCGPDockingControlBar& pane);
+
     std::vector<std::unique_ptr<CBCGPDockingControlBar>> m_panes;
+    std::vector<QWidget*> m_outlookPages;
+    layergrid::LayerGrid m_grid;
 };
 
 } // namespace demo

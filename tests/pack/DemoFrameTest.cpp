@@ -6,12 +6,14 @@
 
 #include "controls/CRibbonTooltipCtrl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
 #include "platform/pack/CBCGPToolBar.h"
 #include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/pack/CBCGPVisualManager.h"
 #include "platform/pack/PackIds.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +26,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +44,7 @@ using namespace demo;
 
 namespace {
 
-QString artifactPath(const QString& name)
-{
-    QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
+using testsupport::ArtifactPath;
 
 // The visible widget of the type with the accessible name, below the root.
 template <class W = QWidget>
@@ -269,12 +269,12 @@ TEST_F(DemoFrameTest, ColourHoverSendsHighlightNoticesThenMinusOne)
     EXPECT_NE(findByName(popup, "More Colors..."), nullptr);
     QTest::mouseMove(red);
     QTest::mouseMove(green);
-    QTRY_COMPARE(frame->highlights.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->highlights.size() == 2; }, 5000));
     EXPECT_EQ(frame->highlights[0], std::make_pair(2, COLORREF(0x0000FF)));
     EXPECT_EQ(frame->highlights[1], std::make_pair(3, COLORREF(0x00FF00)));
     // Leaving the palette: -1.
     QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
-    QTRY_VERIFY(!frame->highlights.isEmpty() && frame->highlights.last().first == -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->highlights.size() > 2 && frame->highlights.last().first == -1; }, 5000));
     EXPECT_EQ(frame->highlights.last().second, COLORREF(-1));
 
     // Picking a colour stores it and sends the command.
@@ -365,7 +365,7 @@ TEST_F(DemoFrameTest, TooltipsFollowTheTwoSettingsAndKnowTheCommandUnderThePoint
             EXPECT_EQ(ribbonTip->GetCommandId(), UINT(ID_SCREEN));
             EXPECT_EQ(ribbonTip->GetRibbonBar(), ribbon());
             if (c.showDescription)
-                tip->GetTipWindow()->grab().save(artifactPath("pack-ribbon-tooltip.png"));
+                tip->GetTipWindow()->grab().save(ArtifactPath("pack-ribbon-tooltip.png"));
         }
         closeFrame();
     }
@@ -404,8 +404,11 @@ TEST_F(DemoFrameTest, PanelsCollapseInTheTablesOrderOverWidths)
     ASSERT_EQ(firstWidth.size(), 4);
 
     // The frame made narrow collapses its panels by itself; a collapsed panel opens as a pop-up.
-    window()->resize(firstWidth[1] + window()->width() - ribbon()->width(), window()->height());
-    QTRY_COMPARE(state(), QString("--c"));
+    // The width is mid-way through the band where only Others is collapsed (the font box's width
+    // may shift a little once the frame is laid out again).
+    window()->resize((firstWidth[1] + firstWidth[2]) / 2 + window()->width() - ribbon()->width(), window()->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == "--c"; }, 5000))
+        << state().toStdString() << " at " << ribbon()->width();
     QTest::mouseClick(home->GetPanel(2)->GetCollapsedButton(), Qt::LeftButton);
     CBCGPRibbonPanelMenuBar* popup = home->GetPanel(2)->GetPopup();
     ASSERT_NE(popup, nullptr);
@@ -567,7 +570,7 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
     CBCGPToolBar* mine = frame->GetFrameImpl().GetUserToolbars().first();
     EXPECT_EQ(mine->property("qvToolbarId").toUInt(), packids::ID_USER_TOOLBAR_FIRST);
     EXPECT_TRUE(dialog->AddCommandToToolbar(ID_LARGE, 1));
-    dialog->grab().save(artifactPath("pack-customize-dialog.png"));
+    dialog->grab().save(ArtifactPath("pack-customize-dialog.png"));
     // Quick-access page: add a command.
     EXPECT_TRUE(dialog->AddToQuickAccess(ID_SPLIT));
     EXPECT_TRUE(ribbon()->GetQuickAccessCommands().contains(ID_SPLIT));
@@ -579,6 +582,141 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
     ASSERT_EQ(frame->GetFrameImpl().GetUserToolbars().size(), 1);
     EXPECT_EQ(frame->GetFrameImpl().GetUserToolbars().first()->windowTitle(), "Mine");
     EXPECT_EQ(frame->GetFrameImpl().GetUserToolbars().first()->GetButtonIds(), QList<UINT>{ID_LARGE});
+}
+
+TEST_F(DemoFrameTest, OutlookTaskAndPropertyPanesInTheFrame)
+{
+    ASSERT_TRUE(openFrame());
+    // The outlook bar: each page's label arrives by message 1580, from the page inside the bar,
+    // to the bar, or to its inner window; a page that does not exist takes none.
+    CBCGPOutlookBar* bar = frame->Outlook();
+    CBCGPOutlookWnd* outlook = bar->GetUnderlinedWindow();
+    const QString labels[3] = {"Input > Region", "Effect > None", "Output > File"};
+    EXPECT_EQ(::SendMessage(frame->OutlookPage(0)->parentWidget(), WM_SET_OUTLOOK_LABEL, 0, LPARAM(&labels[0])),
+              TRUE);
+    EXPECT_EQ(bar->SendMessage(WM_SET_OUTLOOK_LABEL, 1, LPARAM(&labels[1])), TRUE);
+    EXPECT_EQ(outlook->SendMessage(WM_SET_OUTLOOK_LABEL, 2, LPARAM(&labels[2])), TRUE);
+    const QString stray = "stray";
+    EXPECT_EQ(bar->SendMessage(WM_SET_OUTLOOK_LABEL, 3, LPARAM(&stray)), FALSE);
+    QWidget* outlookDock = bar->GetDockWidget();
+    for (const QString& label : labels)
+        EXPECT_NE(findByName<QToolButton>(outlookDock, label), nullptr) << label.toStdString();
+    EXPECT_EQ(findByName<QLabel>(outlookDock, "Outlook page heading")->text(), labels[0]);
+    QTest::mouseClick(findByName<QToolButton>(outlookDock, labels[2]), Qt::LeftButton);
+    EXPECT_EQ(outlook->GetActiveTab(), 2);
+    EXPECT_EQ(findByName<QLabel>(outlookDock, "Outlook page heading")->text(), labels[2]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->OutlookPage(2)->isVisible(); }, 5000));
+    EXPECT_FALSE(frame->OutlookPage(0)->isVisible());
+
+    // The task pane, a tab beside the demo pane: a task sends its command to the frame, a group
+    // folds away with its window.
+    CBCGPTasksPane* tasks = frame->Tasks();
+    EXPECT_EQ(window()->tabifiedDockWidgets(tasks->GetDockWidget()), QList<QDockWidget*>{frame->Pane(0)->GetDockWidget()});
+    tasks->GetDockWidget()->raise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks->GetDockWidget()->visibleRegion().isEmpty(); }, 5000));
+    QTest::mouseClick(findByName<QAbstractButton>(tasks->GetDockWidget(), "Blur Task"), Qt::LeftButton);
+    QTest::mouseClick(findByName<QAbstractButton>(tasks->GetDockWidget(), "Open Task"), Qt::LeftButton);
+    EXPECT_EQ(frame->commands, (QList<UINT>{ID_TASK_BLUR, ID_TASK_OPEN}));
+    QLabel* groupWindow = findByName<QLabel>(tasks->GetDockWidget(), "A window in a group");
+    ASSERT_NE(groupWindow, nullptr);
+    QTest::mouseClick(findByName<QToolButton>(tasks->GetDockWidget(), "Effects"), Qt::LeftButton);
+    EXPECT_TRUE(tasks->IsGroupCollapsed(1));
+    EXPECT_FALSE(groupWindow->isVisible());
+
+    // The layer grid: its rows, one notice per edit, the Size group closed to edits, and a notice
+    // for every step of the opacity slider.
+    layergrid::LayerGrid& grid = frame->Grid();
+    EXPECT_EQ(layergrid::GridRows(grid),
+              (QStringList{"General=", "  Name=Layer 1", "  Type=Image Layer", "  Visible=True",
+                           "  Limited=False", "  Locked=False", "  Alpha=100", "Position=10, 20",
+                           "  X=10", "  Y=20", "Size=640, 480", "  Width=640", "  Height=480"}));
+    QTreeWidget* tree = grid.GetTree();
+    const auto clickValue = [&](const char* name) {
+        CBCGPProp* p = grid.FindItemByName(name);
+        tree->scrollToItem(p->GetItem());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(tree->columnViewportPosition(1) + 5, tree->visualItemRect(p->GetItem()).center().y()));
+        return p;
+    };
+    CBCGPProp* x = clickValue("X");
+    auto* edit = qobject_cast<QLineEdit*>(x->GetInPlaceWnd());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "-35");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(frame->layer.x, -35);
+    EXPECT_EQ(grid.FindItemByName("Position")->FormatProperty(), "-35, 20");
+    for (const char* name : {"Width", "Height"}) {
+        EXPECT_EQ(clickValue(name)->GetInPlaceWnd(), nullptr) << name;
+        EXPECT_FALSE(grid.EditItem(grid.FindItemByName(name))) << name;
+    }
+    EXPECT_FALSE(grid.FindItemByName("Size")->IsEnabled());
+    CBCGPProp* alpha = clickValue("Alpha");
+    auto* slider = qobject_cast<QSlider*>(alpha->GetInPlaceWnd());
+    ASSERT_NE(slider, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(frame->layer.alpha, 97);
+    EXPECT_EQ(grid.notices, (QStringList{"X", "Alpha", "Alpha", "Alpha"}));
+}
+
+TEST_F(DemoFrameTest, MdiTabsAndTheClassicStatusBar)
+{
+    auto* mdi = new CBCGPMDIFrameWnd;
+    ASSERT_TRUE(mdi->LoadFrame(0));
+    QMainWindow* main = mdi->GetMainWindow();
+    main->resize(700, 450);
+    mdi->EnableMDITabs();
+    EXPECT_TRUE(mdi->AreMDITabs());
+    QList<CMDIChildWnd*> children;
+    for (const char* title : {"One.png", "Two.png", "Three.png"}) {
+        auto* child = new CMDIChildWnd;
+        ASSERT_TRUE(child->LoadFrame(0, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, mdi));
+        child->SetWindowText(title);
+        child->ActivateFrame(SW_SHOW);
+        children.append(child);
+    }
+    // The classic status bar: one pane per indicator, the first taking the free width.
+    auto* status = new CBCGPStatusBar(main);
+    ASSERT_TRUE(status->Create(mdi));
+    ASSERT_TRUE(status->SetIndicators({0, 57345, 4711}));
+    mdi->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+
+    // Each child is a tab; a click on one brings its child forward, a tab's close button closes it.
+    QPointer<QTabBar> tabs = mdi->GetMdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    EXPECT_EQ(titles, (QStringList{"One.png", "Two.png", "Three.png"}));
+    EXPECT_EQ(mdi->MDIGetActive(), children[2]);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(mdi->MDIGetActive(), children[0]);
+    QWidget* close = tabs->tabButton(1, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mdi->GetChildFrames().size() == 2; }, 5000));
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "Three.png");
+    // Tabs off: the children are windows of the area again.
+    mdi->EnableMDITabs(FALSE);
+    EXPECT_FALSE(mdi->AreMDITabs());
+    EXPECT_TRUE(!tabs || !tabs->isVisible());
+
+    EXPECT_EQ(main->statusBar(), status);
+    EXPECT_EQ(status->GetCount(), 3);
+    EXPECT_EQ(status->GetPaneText(1), "Ready"); // an indicator starts with its string
+    EXPECT_EQ(status->GetPaneText(2), "");
+    EXPECT_EQ(status->CommandToIndex(4711), 2);
+    EXPECT_EQ(status->CommandToIndex(4712), -1);
+    EXPECT_EQ(status->GetItemID(1), 57345u);
+    EXPECT_TRUE(status->SetPaneText(2, "Zoom 100%"));
+    EXPECT_FALSE(status->SetPaneText(3, "nowhere"));
+    EXPECT_EQ(findByName<QLabel>(status, "Pane 2")->text(), "Zoom 100%");
+    QApplication::processEvents();
+    EXPECT_GT(status->GetPane(0)->width(), main->width() / 2);
+    mdi->DestroyWindow();
 }
 
 TEST_F(DemoFrameTest, NamedContextMenusSendTheirCommandsToTheOwner)
@@ -597,6 +735,10 @@ TEST_F(DemoFrameTest, ScreenshotsInTwoLooks)
 {
     ASSERT_TRUE(openFrame());
     ribbon()->ShowContextCategories(1);
+    for (int i = 0; i < 3; ++i) {
+        const QString label = QString(kOutlookPages[i]) + " > None";
+        frame->Outlook()->SendMessage(WM_SET_OUTLOOK_LABEL, WPARAM(i), LPARAM(&label));
+    }
     struct Look
     {
         UINT id;
@@ -607,7 +749,7 @@ TEST_F(DemoFrameTest, ScreenshotsInTwoLooks)
         CBCGPVisualManager::GetInstance()->SetLook(look.id, 0, 0);
         QTest::qWait(50);
         const QImage shot = window()->grab().toImage();
-        EXPECT_TRUE(shot.save(artifactPath(look.file)));
+        EXPECT_TRUE(shot.save(ArtifactPath(look.file)));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
                   CBCGPVisualManager::LookPalette(look.id, 0, 0).color(QPalette::Window));
     }

@@ -320,9 +320,12 @@ bool CBoxObj::Load(const QString& keyPath)
         return false;
     if (IsDrawnObjectType(ObjectType)) {
         auto style = std::make_unique<ObjStyle>();
-        if (style->Load(SettingsKey::Sub(keyPath, objkeys::ShapeProperties)))
+        if (style->Load(SettingsKey::Sub(keyPath, objkeys::ShapeProperties))) {
+            // A box's outline stays inside its box, so the drawn bounds match the box, whatever
+            // alignment the stored pen gives.
+            style->m_pen->SetAlignment(Gdiplus::PenAlignmentInset);
             m_pShapeStyle = std::move(style);
-        else
+        } else
             m_pShapeStyle.reset();
     }
     SettingsKey key(keyPath, SettingsKey::ForReading);

@@ -14,6 +14,7 @@ public:
     CBoxObj();
 
     bool HasStyle() const override { return m_pShapeStyle != nullptr; }
+    ObjDrawStyle GetDrawStyle() const override { return ShapeDrawStyle(m_pShapeStyle.get()); }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
     void RenderToImage(FCObjImage& img) override;

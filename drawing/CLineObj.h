@@ -13,6 +13,7 @@ public:
     CLineObj();
 
     bool HasStyle() const override { return m_pLineStyle != nullptr; }
+    ObjDrawStyle GetDrawStyle() const override { return LineDrawStyle(m_pLineStyle.get()); }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
     void RenderToImage(FCObjImage& img) override;

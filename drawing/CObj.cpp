@@ -11,6 +11,21 @@
 
 using namespace Gdiplus;
 
+ObjDrawStyle LineDrawStyle(const PenObjStyle* style)
+{
+    if (!style)
+        return {};
+    return ObjDrawStyle{style->m_pen.get(), nullptr, style->UsePen != 0, false};
+}
+
+ObjDrawStyle ShapeDrawStyle(const ObjStyle* style)
+{
+    if (!style)
+        return {};
+    return ObjDrawStyle{style->m_pen.get(), style->m_brush.get(), style->UsePen != 0,
+                        style->UseBrush != 0};
+}
+
 namespace {
 
 constexpr const char* kDrawSection = "Draw";

@@ -75,6 +75,22 @@ inline bool IsDrawnObjectType(int type)
     return type >= 16 && type <= 36;
 }
 
+// What an object draws with: its pen and brush, and whether each is used. A region fills its own
+// area (fillsRegion; nothing when it has none) instead of its outline.
+struct ObjDrawStyle
+{
+    const Gdiplus::Pen* pen = nullptr;
+    const Gdiplus::Brush* brush = nullptr;
+    bool usePen = false;
+    bool useBrush = false;
+    bool fillsRegion = false;
+    const Gdiplus::Region* region = nullptr;
+};
+
+// The record of a line style (its pen alone) and of a shape style (pen and brush); empty for none.
+ObjDrawStyle LineDrawStyle(const PenObjStyle* style);
+ObjDrawStyle ShapeDrawStyle(const ObjStyle* style);
+
 class CObj
 {
 public:
@@ -84,6 +100,8 @@ public:
     CObj& operator=(const CObj&) = delete;
 
     virtual bool HasStyle() const { return false; }
+    // The pen and brush of the object's own style; nothing by default.
+    virtual ObjDrawStyle GetDrawStyle() const { return {}; }
     virtual void ApplyOptions(const DrawToolSettings& settings) {}
     virtual void DrawTracker(CDC* pDC) = 0;
     // Draws the object with its style onto the context, never smoothed; nothing without one.

@@ -392,6 +392,15 @@ void CPolygonObj::CopyTo(CPolygonObj& target) const
     target.m_pShapeStyle = m_pShapeStyle ? std::make_unique<ObjStyle>(*m_pShapeStyle) : nullptr;
 }
 
+ObjDrawStyle CPolygonObj::GetDrawStyle() const
+{
+    if (IsClosedKind())
+        return ShapeDrawStyle(m_pShapeStyle.get());
+    if (PolygonType < 0 || PolygonType > POLYGON_CURVE)
+        return {};
+    return LineDrawStyle(m_pLineStyle.get());
+}
+
 ObjBlend* CPolygonObj::GetBlend() const
 {
     if (IsClosedKind())

@@ -26,6 +26,7 @@ public:
     CPenObj();
 
     bool HasStyle() const override { return m_pLineStyle != nullptr; }
+    ObjDrawStyle GetDrawStyle() const override { return LineDrawStyle(m_pLineStyle.get()); }
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
     void Draw(CDC* pDC) override;
@@ -75,6 +76,9 @@ public:
     explicit CPolygonObj(int polygonType);
 
     bool HasStyle() const override { return m_pLineStyle || m_pShapeStyle; }
+    // A closed kind draws with its shape style, an open one with its line; an unknown kind draws
+    // nothing.
+    ObjDrawStyle GetDrawStyle() const override;
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC* pDC) override;
     void RenderToImage(FCObjImage& img) override;

@@ -50,6 +50,16 @@ void CRegionObj::CopyTo(CRegionObj& target) const
         m_pSelectStyle ? std::make_unique<ObjSelectStyle>(*m_pSelectStyle) : nullptr;
 }
 
+ObjDrawStyle CRegionObj::GetDrawStyle() const
+{
+    ObjDrawStyle style = ShapeDrawStyle(m_pShapeStyle.get());
+    style.pen = nullptr;
+    style.usePen = false;
+    style.fillsRegion = true;
+    style.region = m_pRegion.get();
+    return style;
+}
+
 ObjBlend* CRegionObj::GetBlend() const
 {
     return m_pShapeStyle ? m_pShapeStyle->m_blend.get() : nullptr;

@@ -14,6 +14,8 @@ public:
     CRegionObj();
 
     bool HasStyle() const override { return m_pShapeStyle != nullptr; }
+    // A region is filled, never outlined.
+    ObjDrawStyle GetDrawStyle() const override;
     void ApplyOptions(const DrawToolSettings& settings) override;
     void DrawTracker(CDC*) override {}
     void RenderToImage(FCObjImage& img) override;

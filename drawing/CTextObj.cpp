@@ -65,6 +65,13 @@ bool CTextObj::Save(const QString& keyPath) const
            (!m_pTextStyle || m_pTextStyle->Save(SettingsKey::Sub(keyPath, kTextProperties)));
 }
 
+ObjDrawStyle CTextObj::GetDrawStyle() const
+{
+    if (!m_pTextStyle)
+        return {};
+    return ObjDrawStyle{nullptr, m_pTextStyle->m_brush.get(), false, m_pTextStyle->UseBrush != 0};
+}
+
 bool CTextObj::Load(const QString& keyPath)
 {
     return CBoxObj::Load(keyPath) &&

@@ -13,6 +13,8 @@ public:
     explicit CTextObj(const ObjTextStyle& style);
 
     bool HasStyle() const override { return m_pShapeStyle || m_pTextStyle; }
+    // The letters are filled with the text's brush, never outlined.
+    ObjDrawStyle GetDrawStyle() const override;
     void ApplyOptions(const DrawToolSettings& settings) override;
     void RenderToImage(FCObjImage& img) override;
     ObjBlend* GetBlend() const override;

@@ -1,10 +1,6 @@
 #include "drawing/ObjectRenderer.h"
 
-#include "drawing/CBoxObj.h"
-#include "drawing/CLineObj.h"
-#include "drawing/CPenObj.h"
-#include "drawing/CRegionObj.h"
-#include "drawing/CTextObj.h"
+#include "drawing/CObj.h"
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectPaths.h"
 #include "effects/Resize.h"
@@ -20,79 +16,19 @@ using namespace Gdiplus;
 namespace {
 
 // The pen and brush one drawing uses; a missing one is not drawn.
-struct StyleChoice
+ObjDrawStyle ChooseStyle(const CObj& obj, bool imageTarget, bool deviceContext)
 {
-    const Pen* pen = nullptr;
-    const Brush* brush = nullptr;
-    bool usePen = false;
-    bool useBrush = false;
-};
-
-StyleChoice PenOnly(const Pen* pen, int usePen)
-{
-    return StyleChoice{pen, nullptr, usePen != 0, false};
-}
-
-StyleChoice PenAndBrush(const ObjStyle* style)
-{
-    if (!style)
-        return {};
-    return StyleChoice{style->m_pen.get(), style->m_brush.get(), style->UsePen != 0,
-                       style->UseBrush != 0};
-}
-
-// The object's own style, as each kind reads it.
-StyleChoice OwnStyle(const CObj& obj)
-{
-    if (const auto* polygon = dynamic_cast<const CPolygonObj*>(&obj)) {
-        if (polygon->IsClosedKind())
-            return PenAndBrush(polygon->GetShapeStyle());
-        if (polygon->PolygonType < 0 || polygon->PolygonType > POLYGON_CURVE)
-            return {};
-        const PenObjStyle* line = polygon->GetLineStyle();
-        return line ? PenOnly(line->m_pen.get(), line->UsePen) : StyleChoice{};
-    }
-    if (const auto* pen = dynamic_cast<const CPenObj*>(&obj)) {
-        const PenObjStyle* line = pen->GetLineStyle();
-        return line ? PenOnly(line->m_pen.get(), line->UsePen) : StyleChoice{};
-    }
-    if (const auto* line = dynamic_cast<const CLineObj*>(&obj)) {
-        const PenObjStyle* style = line->GetLineStyle();
-        return style ? PenOnly(style->m_pen.get(), style->UsePen) : StyleChoice{};
-    }
-    if (const auto* region = dynamic_cast<const CRegionObj*>(&obj)) {
-        // A region is filled, never outlined.
-        StyleChoice c = PenAndBrush(region->GetShapeStyle());
-        c.pen = nullptr;
-        c.usePen = false;
-        return c;
-    }
-    if (const auto* text = dynamic_cast<const CTextObj*>(&obj)) {
-        const ObjTextStyle* style = text->GetTextStyle();
-        if (!style)
-            return {};
-        return StyleChoice{nullptr, style->m_brush.get(), false, style->UseBrush != 0};
-    }
-    if (const auto* box = dynamic_cast<const CBoxObj*>(&obj)) {
-        ObjStyle* style = box->GetShapeStyle();
-        // A box's outline stays inside its box, so the drawn bounds match the box.
-        if (style && style->m_pen)
-            style->m_pen->SetAlignment(PenAlignmentInset);
-        return PenAndBrush(style);
-    }
-    return {};
-}
-
-StyleChoice ChooseStyle(const CObj& obj, bool imageTarget, bool deviceContext)
-{
+    const ObjDrawStyle own = obj.GetDrawStyle();
     if ((deviceContext && GetWireMode()) || !obj.HasStyle()) {
         // Selection shapes become white opaque masks in an image; on screen every object shows
-        // the dotted preview outline.
-        if (imageTarget)
-            return StyleChoice{nullptr, GetPreviewBrush(), false, true};
-        return StyleChoice{GetPreviewPen(), nullptr, true, false};
+        // the dotted preview outline. A region still fills its own area.
+        ObjDrawStyle preview = imageTarget ? ObjDrawStyle{nullptr, GetPreviewBrush(), false, true}
+                                           : ObjDrawStyle{GetPreviewPen(), nullptr, true, false};
+        preview.fillsRegion = own.fillsRegion;
+        preview.region = own.region;
+        return preview;
     }
-    return OwnStyle(obj);
+    return own;
 }
 
 // A copy of an image without its alpha, as a plain colour blit shows it.
@@ -108,7 +44,7 @@ void RenderObject(const CObj* pObj, FCObjImage* pImg, CDC* pDC, int nAntialias)
     if (!pObj || (!pImg && !pDC))
         return;
     const SmoothingMode mode = nAntialias ? SmoothingModeAntiAlias : SmoothingModeNone;
-    const StyleChoice style = ChooseStyle(*pObj, pImg != nullptr, pDC != nullptr);
+    const ObjDrawStyle style = ChooseStyle(*pObj, pImg != nullptr, pDC != nullptr);
 
     RECT box{0, 0, 0, 0};
     pObj->GetBoundingRect(&box);
@@ -146,13 +82,12 @@ void RenderObject(const CObj* pObj, FCObjImage* pImg, CDC* pDC, int nAntialias)
         return;
 
     if (style.useBrush && style.brush) {
-        const auto* region = dynamic_cast<const CRegionObj*>(pObj);
-        if (region && region->GetRegion()) {
+        if (style.fillsRegion && style.region) {
             // The region stands in canvas coordinates; an image starts at its own position.
-            Region area(*region->GetRegion());
+            Region area(*style.region);
             area.Translate(-origin.x, -origin.y);
             g->FillRegion(style.brush, &area);
-        } else if (!region) {
+        } else if (!style.fillsRegion) {
             g->FillPath(style.brush, &path);
         }
     }

@@ -3,8 +3,11 @@
 #include "settings/ShowPrompt.h"
 
 #include "drawing/SettingsKey.h"
+#include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
+
+#include <QFile>
 
 #include <vector>
 
@@ -129,10 +132,14 @@ std::unique_ptr<Brush> LoadBrush(const QString& keyPath)
         QString file;
         if (!key.ReadString(k::ImageFile, file) || file.isEmpty())
             return nullptr;
-        std::unique_ptr<Bitmap> image(Bitmap::FromFile(file, false));
-        if (!image)
+        // Read as every other image file of the program is read.
+        FCObjImage picture;
+        if (!picture.Load(QFile::encodeName(file).constData()))
             return nullptr;
-        return std::make_unique<TextureBrush>(image.get(), WrapModeTile);
+        const Bitmap image(picture.ToQImage());
+        if (image.GetLastStatus() != Ok)
+            return nullptr;
+        return std::make_unique<TextureBrush>(&image, WrapModeTile);
     }
     default:
         return nullptr;

@@ -1,5 +1,6 @@
 #include "outputs/NetTransfer.h"
 
+#include "outputs/NetLog.h"
 #include "outputs/TransferProgress.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,7 @@ struct Session::Impl
     {
         if (!file.open(QIODevice::ReadOnly)) {
             reply.error = QStringLiteral("%1 could not be read: %2").arg(file.fileName(), file.errorString());
+            qCWarning(lcNet).noquote() << reply.error;
             return false;
         }
         upload.file = &file;
@@ -195,6 +197,7 @@ struct Session::Impl
         if (status > 0 && !overflow && !reply.cancelled)
             why += QStringLiteral(" (answer %1)").arg(status);
         reply.error = QStringLiteral("%1: %2").arg(HostOf(url), why);
+        qCWarning(lcNet).noquote() << reply.error;
         return reply;
     }
 };

@@ -1,6 +1,8 @@
 #include "platform/gdiplus/GdiplusImage.h"
 
-#include <QImageReader>
+#include "platform/gdiplus/GdiplusLog.h"
+
+#include <QImageWriter>
 
 #include <cstring>
 
@@ -117,11 +119,6 @@ QImage::Format QImageFormatFor(PixelFormat format)
     }
 }
 
-Image* Image::FromFile(const QString& filename, bool useEmbeddedColorManagement)
-{
-    return Bitmap::FromFile(filename, useEmbeddedColorManagement);
-}
-
 Image* Image::Clone() const
 {
     return new Bitmap(ToQImage());
@@ -144,7 +141,11 @@ Status Image::Save(const QString& filename, const CLSID* encoder, const void*)
             QImage out = ToQImage();
             if (QByteArray(e.qtFormat) == "JPEG" || QByteArray(e.qtFormat) == "BMP")
                 out = out.convertToFormat(QImage::Format_RGB888);
-            return Record(out.save(filename, e.qtFormat) ? Ok : Win32Error);
+            QImageWriter writer(filename, e.qtFormat);
+            if (writer.write(out))
+                return Ok;
+            qCWarning(lcGdiplus).noquote() << filename << writer.errorString();
+            return Record(Win32Error);
         }
     }
     return Record(InvalidParameter);
@@ -202,21 +203,6 @@ Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan
     m_surface = QImage(base, width, height, std::abs(stride), f);
 }
 
-Bitmap::Bitmap(const QString& filename, bool)
-{
-    QImageReader reader(filename);
-    reader.setAutoTransform(false);
-    QImage img = reader.read();
-    if (img.isNull()) {
-        Record(reader.error() == QImageReader::FileNotFoundError ? FileNotFound
-                                                                  : UnknownImageFormat);
-        return;
-    }
-    m_format = img.hasAlphaChannel() ? PixelFormat32bppARGB : PixelFormat32bppRGB;
-    m_surface = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                          : QImage::Format_RGB32);
-}
-
 Bitmap::Bitmap(const QImage& image)
 {
     if (image.isNull()) {
@@ -225,16 +211,6 @@ Bitmap::Bitmap(const QImage& image)
     }
     m_surface = image.convertToFormat(QImage::Format_ARGB32);
     m_format = FormatOf(m_surface);
-}
-
-Bitmap* Bitmap::FromFile(const QString& filename, bool useEmbeddedColorManagement)
-{
-    auto* b = new Bitmap(filename, useEmbeddedColorManagement);
-    if (b->m_surface.isNull()) {
-        delete b;
-        return nullptr;
-    }
-    return b;
 }
 
 Image* Bitmap::Clone() const

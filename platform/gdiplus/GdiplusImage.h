@@ -38,7 +38,6 @@ class Image
 public:
     virtual ~Image() = default;
 
-    static Image* FromFile(const QString& filename, bool useEmbeddedColorManagement = false);
     virtual Image* Clone() const;
     UINT GetWidth() const { return UINT(m_surface.width()); }
     UINT GetHeight() const { return UINT(m_surface.height()); }
@@ -80,10 +79,8 @@ public:
     Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
     // Lies over the caller's pixels; scan0 is the first (top) row, stride may be negative.
     Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan0);
-    explicit Bitmap(const QString& filename, bool useEmbeddedColorManagement = false);
     explicit Bitmap(const QImage& image);
 
-    static Bitmap* FromFile(const QString& filename, bool useEmbeddedColorManagement = false);
     Image* Clone() const override;
     Status GetPixel(int x, int y, Color* color) const;
     Status SetPixel(int x, int y, const Color& color);

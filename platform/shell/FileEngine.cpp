@@ -1,6 +1,7 @@
 #include "platform/shell/FileEngine.h"
 
 #include "platform/base/QuorvexPaths.h"
+#include "platform/shell/ShellLog.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -506,7 +507,10 @@ bool IsOwnTemporaryFile(const std::string& path)
 
 FileOpResult RunFileOperation(const FileOpRequest& request)
 {
-    return Runner(request).Run();
+    FileOpResult result = Runner(request).Run();
+    if (result.status == FileOpResult::Failed)
+        qCWarning(lcShell).noquote() << result.Message(request.op);
+    return result;
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 
 #include "platform/shell/FileEngine.h"
+#include "platform/shell/ShellLog.h"
 
 #include <cerrno>
 
@@ -25,8 +26,10 @@ bool MoveToTrash(const std::string& path, int* error)
         else
             *error = EIO;
     }
-    if (gerror)
+    if (gerror) {
+        qCWarning(lcShell).noquote() << "trash:" << QString::fromStdString(path) << gerror->message;
         g_error_free(gerror);
+    }
     g_object_unref(file);
     return ok;
 }

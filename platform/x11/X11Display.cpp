@@ -1,5 +1,7 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/x11/X11Log.h"
+
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -27,6 +29,9 @@ int RecordError(_XDisplay* display, void* event)
     // Other connections of the process (a test's own) are not ours to account for.
     if (display != GetDisplay())
         return 0;
+    // Only numbers: asking Xlib for the error's text from inside its handler is not safe.
+    qCDebug(lcX11, "error reply %d to request %d.%d on resource 0x%lx", int(ev->error_code),
+            int(ev->request_code), int(ev->minor_code), ev->resourceid);
     if (ErrorTrap* trap = t_currentTrap) {
         if (trap->m_count++ == 0)
             trap->m_firstError = ev->error_code;
@@ -52,6 +57,8 @@ _XDisplay* GetDisplay()
         Display* d = XOpenDisplay(nullptr);
         if (d)
             XSetErrorHandler(errorHandler);
+        else
+            qCWarning(lcX11) << "cannot open the display" << qEnvironmentVariable("DISPLAY");
         return d;
     }();
     return display;

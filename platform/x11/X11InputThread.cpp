@@ -1,5 +1,7 @@
 #include "platform/x11/X11InputThread.h"
 
+#include "platform/x11/X11Log.h"
+
 #include <QDebug>
 
 #include <xcb/xcb.h>
@@ -317,7 +319,7 @@ void InputConnection::Regrab()
         if (GrabKeycodes(key, codes, refused))
             key.keycodes = codes;
         else
-            qWarning() << "hotkey" << Qt::hex << key.keysym << "lost after a keyboard change";
+            qCWarning(lcX11) << "hotkey" << Qt::hex << key.keysym << "lost after a keyboard change";
     }
     xcb_flush(m_conn);
 }
@@ -369,7 +371,7 @@ void InputConnection::SelectRawEvents(bool on)
     xcb_generic_error_t* error = xcb_request_check(
         m_conn, xcb_input_xi_select_events_checked(m_conn, m_root, 1, &mask.head));
     if (error) {
-        qWarning() << "raw input selection failed:" << error->error_code;
+        qCWarning(lcX11) << "raw input selection failed:" << error->error_code;
         free(error);
     }
 }
@@ -459,7 +461,7 @@ void InputConnection::Run()
             OnRawEvent(reinterpret_cast<xcb_ge_generic_event_t*>(ev));
         free(ev);
     }
-    qWarning() << "the input connection to the X server ended";
+    qCWarning(lcX11) << "the input connection to the X server ended";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "drawing/DrawSurfaces.h"
 #include "drawing/StylePersistence.h"
 #include "tests/drawing/DrawingTestSupport.h"
+#include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImage.h"
 
 #include "tests/common/AnswerPrompts.h"
 #include "resources/StringTable.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 
 using namespace Gdiplus;
 using drawingtest::RoundTripThroughFile;
@@ -216,6 +219,35 @@ TEST(StyleForms, TextureBrushesAreSavedToTheFileTheUserChooses)
     testsupport::AnswerPrompts cancel; // every question gets the safe answer: cancelled
     EXPECT_FALSE(SaveBrush(&texture, QStringLiteral("Y")));
     EXPECT_EQ(cancel.Of(PromptRequest::SaveFile).size(), 1u);
+}
+
+// A stored texture file is read as every other image file of the program is: TIFF, Targa and
+// PCX textures make the brush too.
+TEST(StyleForms, TextureFilesOfEveryReadableTypeMakeTheBrush)
+{
+    SettingsFileScope scope;
+    QImage tile(3, 2, QImage::Format_RGB32);
+    tile.fill(0xFFFFFFFF);
+    tile.setPixel(2, 1, 0xFF00FF00);
+    FCObjImage picture;
+    ASSERT_TRUE(picture.FromQImage(tile, 24));
+    for (const char* ext : {"png", "bmp", "tif", "tga", "pcx"}) {
+        SCOPED_TRACE(ext);
+        const QString file = testsupport::TempPath(QStringLiteral("texture.") + ext);
+        ASSERT_TRUE(SaveImageFile(picture, QFile::encodeName(file).constData(), 24));
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        ASSERT_TRUE(reg.CreateKey(QStringLiteral("T")));
+        reg.WriteInt(QStringLiteral("BrushType"), BrushTypeTextureFill);
+        reg.WriteString(QStringLiteral("ImageFile"), file);
+        const auto back = LoadBrush(QStringLiteral("T"));
+        ASSERT_TRUE(back && back->GetType() == BrushTypeTextureFill);
+        std::unique_ptr<Image> image(static_cast<const TextureBrush*>(back.get())->GetImage());
+        const QImage read = image->ToQImage();
+        ASSERT_EQ(read.size(), QSize(3, 2));
+        EXPECT_EQ(read.pixel(2, 1), 0xFF00FF00u);
+        EXPECT_EQ(read.pixel(0, 0), 0xFFFFFFFFu);
+    }
 }
 
 TEST(StyleForms, PensKeepWidthCapsAndDashesAsTheFormHoldsThem)

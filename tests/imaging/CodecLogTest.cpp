@@ -3,6 +3,7 @@
 
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/DibImage.h"
+#include "tests/common/LogCapture.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,26 +17,6 @@
 using namespace codecs;
 
 namespace {
-
-// What the codecs' log received while a reader ran.
-QStringList g_logged;
-
-void Keep(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QString(context.category) == "quorvex.codecs")
-        g_logged << message;
-}
-
-struct LogCapture
-{
-    LogCapture()
-    {
-        g_logged.clear();
-        previous = qInstallMessageHandler(Keep);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
-};
 
 // A 32x32 picture with a gradient, at 24 bits or (grey palette) at 8.
 DibImage Gradient(int bpp)
@@ -110,15 +91,15 @@ TEST(CodecLog, AFailedReadLogsTheLibrarysReasonAndAGoodOneLogsNothing)
         Bytes file;
         ASSERT_TRUE(c.encode(picture.View(), file));
         {
-            LogCapture capture;
+            testsupport::LogCapture capture("quorvex.codecs");
             EXPECT_TRUE(c.decode(file));
-            EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join('\n').toStdString();
+            EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
         }
         c.spoil(file);
-        LogCapture capture;
+        testsupport::LogCapture capture("quorvex.codecs");
         EXPECT_FALSE(c.decode(file));
-        ASSERT_FALSE(g_logged.isEmpty());
-        const QString& line = g_logged.first();
+        ASSERT_FALSE(capture.lines.isEmpty());
+        const QString& line = capture.lines.first();
         EXPECT_TRUE(line.startsWith(c.tag)) << line.toStdString();
         // The reason is the library's words after the tag, not the tag alone.
         EXPECT_GT(line.size(), qsizetype(std::strlen(c.tag)) + 3) << line.toStdString();

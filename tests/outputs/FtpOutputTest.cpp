@@ -5,6 +5,7 @@
 #include "outputs/CFTPOptions.h"
 #include "outputs/NetTransfer.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/LoopbackServer.h"
 
@@ -152,14 +153,20 @@ TEST_F(FtpOutput, RefusedLogonIsReportedWith257)
     LoopbackServer server("ftp_server.py", ServerArgs({}));
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
     CFTPOptions options = Options(server.port());
-    options.m_strPassword = "wrong";
+    options.m_strPassword = "wrong-secret";
     CaptureResult result;
     result.Files = {WriteFile("a.png", "a"), WriteFile("b.png", "b")};
     testsupport::AnswerPrompts prompts;
+    testsupport::LogCapture netLog("quorvex.net");
     EXPECT_EQ(options.Output(result), 0);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("Failed to Log on to the ftp-server"));
     EXPECT_TRUE(prompts.asked[0].text.contains("127.0.0.1"));
+    // The network log has the host and the server's reason, never the password.
+    ASSERT_FALSE(netLog.lines.isEmpty());
+    EXPECT_TRUE(netLog.lines.first().startsWith(QStringLiteral("127.0.0.1:%1: ").arg(server.port())))
+        << netLog.lines.first().toStdString();
+    EXPECT_FALSE(netLog.lines.join('\n').contains("wrong-secret"));
     EXPECT_TRUE(QDir(root + "/incoming").isEmpty());
     EXPECT_EQ(testsupport::ReadLines(log).filter("USER").size(), 1) << "one logon, not one per file";
 

@@ -1,11 +1,17 @@
 // The drawing layer: path structure, matrices, and what pens and brushes put into pixels.
 
 #include "platform/gdiplus/Gdiplus.h"
+#include "tests/common/LogCapture.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -337,6 +343,34 @@ TEST(TextureBrush, TilesItsImageAndClampDrawsItOnce)
         EXPECT_EQ(canvas.At(0, 0), 0xFFFF0000u);
         EXPECT_EQ(canvas.At(4, 4) == 0xFFFF0000u, mode == WrapModeTile);
     }
+}
+
+// A picture that cannot be written fails, and the writer's reason is in the drawing layer's log;
+// one that is written logs nothing and reads back.
+TEST(Image, AFailedWriteFailsAndLogsTheWritersReason)
+{
+    UINT count = 0, size = 0;
+    ASSERT_EQ(GetImageEncodersSize(&count, &size), Ok);
+    std::vector<ImageCodecInfo> encoders(count);
+    ASSERT_EQ(GetImageEncoders(count, size, encoders.data()), Ok);
+    const auto png = std::find_if(encoders.begin(), encoders.end(),
+                                  [](const ImageCodecInfo& e) { return e.MimeType == "image/png"; });
+    ASSERT_NE(png, encoders.end());
+    Bitmap bitmap(4, 3);
+    bitmap.SetPixel(1, 1, Color(0xFF0000FF));
+
+    const QString good = testsupport::TempPath(QStringLiteral("written.png"));
+    const QString bad = testsupport::Home() + QStringLiteral("/no such folder/lost.png");
+    testsupport::LogCapture log("quorvex.gdiplus");
+    ASSERT_EQ(bitmap.Save(good, &png->Clsid), Ok);
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_EQ(QImage(good).pixel(1, 1), 0xFF0000FFu);
+
+    EXPECT_NE(bitmap.Save(bad, &png->Clsid), Ok);
+    EXPECT_NE(bitmap.GetLastStatus(), Ok);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().contains(bad)) << log.lines.first().toStdString();
+    EXPECT_GT(log.lines.first().size(), bad.size() + 8) << "a reason after the path";
 }
 
 TEST(Graphics, DrawsIntoBottomUpMemoryThroughAFlippedSurface)

@@ -1,14 +1,17 @@
 // Item id lists over paths and the folder listing, built with the address sanitizer.
 
 #include "platform/shell/CShellFolder.h"
+#include "platform/shell/FileEngine.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFileInfo.h"
+#include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -263,4 +266,29 @@ TEST(Shortcuts, LinksDesktopEntriesAndUrlFiles)
     EXPECT_EQ(ReadShortcutUrl(home + "/site.url"), "https://example.org/a?b=1");
     EXPECT_EQ(ResolveShortcutPath(home + "/site.url"), "");
     EXPECT_EQ(ResolveShortcutPath(home + "/target.txt"), "");
+}
+
+// Where the trash or a file operation fails, the system's reason is in the shell's log.
+TEST(FileOperations, FailuresLogTheSystemsReason)
+{
+    testsupport::LogCapture log("quorvex.shell");
+    const QString missing = testsupport::Home() + "/missing.txt";
+    int error = 0;
+    EXPECT_FALSE(shell::MoveToTrash(missing.toStdString(), &error));
+    EXPECT_EQ(error, ENOENT);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith("trash: " + missing + " ")) << log.lines[0].toStdString();
+
+    const QString source = testsupport::TempPath("there.txt");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    file.close();
+    shell::FileOpRequest copy;
+    copy.source = source.toStdString();
+    copy.target = (testsupport::Home() + "/no such folder/there.txt").toStdString();
+    const shell::FileOpResult result = shell::RunFileOperation(copy);
+    EXPECT_EQ(result.status, shell::FileOpResult::Failed);
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[1], result.Message(shell::FileOp::Copy));
+    EXPECT_TRUE(log.lines[1].contains("no such folder")) << log.lines[1].toStdString();
 }

@@ -2,8 +2,12 @@
 // manager's hints, titles and classes, the foreground window, the window under a point, the
 // monitors and the two grab paths.
 
-// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+// GoogleTest and Qt before Xlib, whose macros (None, Bool) would break them.
 #include <gtest/gtest.h>
+
+#include "tests/common/LogCapture.h"
+
+#include <QLoggingCategory>
 
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Display.h"
@@ -96,6 +100,25 @@ TEST_F(X11WindowTest, ForegroundWindowFromTheHintOrTheFocus)
     XSetInputFocus(x.d, child, RevertToParent, CurrentTime);
     XSync(x.d, False);
     EXPECT_EQ(x11::GetForegroundWindow(), b);
+}
+
+// A window that is gone reads as no title; the server's error reply goes to the x11 log's debug
+// lines, which the logging rules turn on.
+TEST_F(X11WindowTest, AGoneWindowReadsAsNothingAndTheServersErrorIsLogged)
+{
+    const Window w = x.Create(At(50, 50));
+    x.SetString(w, "_NET_WM_NAME", "UTF8_STRING", "soon gone");
+    XDestroyWindow(x.d, w);
+    XSync(x.d, False);
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvex.x11.debug=true"));
+    testsupport::LogCapture log("quorvex.x11");
+    EXPECT_EQ(x11::GetWindowText(w), QString());
+    QLoggingCategory::setFilterRules({});
+    ASSERT_FALSE(log.lines.isEmpty());
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("error reply %1 ").arg(BadWindow)))
+        << log.lines.first().toStdString();
+    EXPECT_TRUE(log.lines.first().endsWith(QStringLiteral("0x%1").arg(w, 0, 16)))
+        << log.lines.first().toStdString();
 }
 
 TEST_F(X11WindowTest, WindowUnderAPointIsTheDeepestMappedOne)

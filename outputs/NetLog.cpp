@@ -1,0 +1,3 @@
+#include "outputs/NetLog.h"
+
+Q_LOGGING_CATEGORY(lcNet, "quorvex.net")

@@ -1,0 +1,3 @@
+#include "platform/shell/ShellLog.h"
+
+Q_LOGGING_CATEGORY(lcShell, "quorvex.shell")

@@ -189,6 +189,11 @@ void SetHighlightRectPicker(std::function<RECT(int kind)> picker)
     g_rectPicker = std::move(picker);
 }
 
+bool HasHighlightRectPicker()
+{
+    return bool(g_rectPicker);
+}
+
 void ResetHighlightIds()
 {
     g_nextId = highlight_ids::kFirstHighlightId;

@@ -54,5 +54,6 @@ void CloseAllHighlights();
 // How a highlight's rectangle is picked (the recorder's pick; live picks until it is there).
 // Colours are chosen through Ask: a Color request starting at "#000000".
 void SetHighlightRectPicker(std::function<RECT(int kind)> picker);
+bool HasHighlightRectPicker();
 // The next child id (tests start over).
 void ResetHighlightIds();

@@ -140,6 +140,11 @@ void SetRecordFramePicker(std::function<RECT(int kind)> picker)
     g_picker = std::move(picker);
 }
 
+bool HasRecordFramePicker()
+{
+    return bool(g_picker);
+}
+
 RECT PickRecordFrameRect(int kind)
 {
     return g_picker ? g_picker(kind) : RECT{};

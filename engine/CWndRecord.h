@@ -129,4 +129,5 @@ private:
 // The frozen-screen picks of the frame's Window, Object and Region commands (1, 2, 3), supplied
 // by the capture overlay; unset, or an empty result, changes nothing.
 void SetRecordFramePicker(std::function<RECT(int kind)> picker);
+bool HasRecordFramePicker();
 RECT PickRecordFrameRect(int kind);

@@ -132,6 +132,12 @@ void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> m
     g_noteMaker = std::move(maker);
 }
 
+bool HasScreenNoteMaker()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return bool(g_noteMaker);
+}
+
 COutput* COutput::Clone() const
 {
     return new COutput(m_nOutputKind);

@@ -54,3 +54,4 @@ COutput* CreateVideoFileOutput();
 // The screen-note output: the screen notes register the note maker (true when a note was made
 // from the file). Without it no note can be made.
 void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker);
+bool HasScreenNoteMaker();

@@ -38,6 +38,12 @@ void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup)
     g_setup = std::move(setup);
 }
 
+bool HasPrinterSetup()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return bool(g_setup);
+}
+
 CPrinterOptions::CPrinterOptions() : COutput(OutputKind::Printer) {}
 
 int CPrinterOptions::Output(const CaptureResult& result)

@@ -24,3 +24,5 @@ void DrawImageFilePage(const QString& path, QPainter& painter, const QPrinter& p
 // Sets up the printer for a job (true when there is one). The default takes the system's default
 // printer; tests print to a PDF file instead.
 void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup);
+// True when a setup was registered in place of the default.
+bool HasPrinterSetup();

@@ -20,6 +20,12 @@ void SetWindowPasteHandler(std::function<bool(const CWindowOptions& options)> ha
     g_paste = std::move(handler);
 }
 
+bool HasWindowPasteHandler()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return bool(g_paste);
+}
+
 CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
 
 CWindowOptions::CWindowOptions(const CWindowOptions& other) : CInput(other), COutput(other)

@@ -13,6 +13,12 @@ void SetTransferProgressMaker(TransferProgressMaker maker)
     g_maker = std::move(maker);
 }
 
+bool HasTransferProgressMaker()
+{
+    std::lock_guard lock(g_lock);
+    return bool(g_maker);
+}
+
 std::unique_ptr<TransferProgressWindow> MakeTransferProgressWindow(UINT dialogId,
                                                                    const QString& caption)
 {

@@ -26,5 +26,6 @@ using TransferProgressMaker =
 
 // Replaces the maker (process-wide); an empty one leaves none.
 void SetTransferProgressMaker(TransferProgressMaker maker);
+bool HasTransferProgressMaker();
 std::unique_ptr<TransferProgressWindow> MakeTransferProgressWindow(UINT dialogId,
                                                                    const QString& caption);

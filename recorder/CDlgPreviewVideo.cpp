@@ -152,6 +152,12 @@ void SetOutputSheetOpener(OutputSheetOpener opener)
     g_sheetOpener = std::move(opener);
 }
 
+bool HasOutputSheetOpener()
+{
+    std::lock_guard<std::mutex> guard(g_sheetLock);
+    return bool(g_sheetOpener);
+}
+
 bool OpenOutputSheet(COutputs& outputs, CWnd* parent)
 {
     std::unique_ptr<CSheetQuorvex> sheet(CreateOutputSheet(&outputs, parent, 0));

@@ -46,5 +46,6 @@ private:
 // confirmed (the copy is then taken). Registered by the program; without it the button is off.
 using OutputSheetOpener = std::function<bool(COutputs& outputs, CWnd* parent)>;
 void SetOutputSheetOpener(OutputSheetOpener opener);
+bool HasOutputSheetOpener();
 // The program's opener: the profile's output sheet, modal, on the list given.
 bool OpenOutputSheet(COutputs& outputs, CWnd* parent);

@@ -79,6 +79,24 @@ void SetVideoCursorDialog(VideoCursorDialog dialog)
     g_cursorDialog = std::move(dialog);
 }
 
+bool HasRecorderWindowHook()
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    return bool(g_window);
+}
+
+bool HasCameraWindowHook()
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    return bool(g_camera);
+}
+
+bool HasVideoCursorDialog()
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    return bool(g_cursorDialog);
+}
+
 QString GetVideoCaptureFolder()
 {
     return GetDataFolder(recorderids::IDS_CAPTURE_FOLDER);

@@ -26,6 +26,9 @@ void SetCameraWindowHook(CameraWindowHook hook);
 using VideoCursorDialog = std::function<bool(CCursorOptions& cursor, CHighlightOptions& normal,
                                              CHighlightOptions& left, CHighlightOptions& right)>;
 void SetVideoCursorDialog(VideoCursorDialog dialog);
+bool HasRecorderWindowHook();
+bool HasCameraWindowHook();
+bool HasVideoCursorDialog();
 
 // The profile's capture: 1 when it ran to the end or the user cancelled before recording, 0
 // when the preview was declined (the recording stays in the capture folder).

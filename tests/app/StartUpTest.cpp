@@ -5,6 +5,19 @@
 #include "app/CExplorerMainFrame.h"
 #include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
+#include "capture/CaptureServices.h"
+#include "editor/PainterDialogs.h"
+#include "editor/PainterOptions.h"
+#include "engine/CWndHighlight.h"
+#include "engine/CWndRecord.h"
+#include "filters/CFilter.h"
+#include "outputs/COutput.h"
+#include "outputs/CPrinterOptions.h"
+#include "outputs/CWindowOptions.h"
+#include "outputs/TransferProgress.h"
+#include "platform/base/Ask.h"
+#include "recorder/CDlgPreviewVideo.h"
+#include "recorder/VideoCaptureRun.h"
 #include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
@@ -26,6 +39,8 @@
 #include <QImage>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 
 using namespace app_ids;
 
@@ -101,6 +116,59 @@ TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
     EXPECT_EQ(app->m_pRecentFileList, app->ProfileTemplate->GetRecentFileList());
     EXPECT_EQ(app->GetCaptureMainFrame(), frame);
     EXPECT_GT(app->ScreenWidth, 0);
+}
+
+// The hooks through which lower folders reach what lives above them, as a plain start leaves
+// them. A hook missing from the program's set-up fails here by name; the ones nothing implements
+// yet are listed as unset, so the day one is implemented it moves to the first list.
+TEST_F(StartUp, EveryUpwardHookIsRegisteredOnceStarted)
+{
+    BOOL ok = FALSE;
+    Start({}, &ok);
+    ASSERT_TRUE(ok);
+
+    struct Hook
+    {
+        const char* name;
+        std::function<bool()> isSet;
+    };
+    const Hook registered[] = {
+        {"capture services: other frames", [] { return bool(GetCaptureServices().showOtherFrames); }},
+        {"capture services: image editor", [] { return bool(GetCaptureServices().openImageInEditor); }},
+        {"capture services: rich-text editor",
+         [] { return bool(GetCaptureServices().openTextInEditor); }},
+        {"capture services: shutter sound", [] { return bool(GetCaptureServices().playShutterSound); }},
+        {"video recorder: capture", [] { return bool(GetVideoRecorderServices().capture); }},
+        {"video recorder: configure", [] { return bool(GetVideoRecorderServices().configure); }},
+        {"video file output",
+         [] { return std::unique_ptr<COutput>(CreateVideoFileOutput()) != nullptr; }},
+        {"video caption filter", [] { return CreateVideoCaptionFilter() != nullptr; }},
+        {"window paste", HasWindowPasteHandler},
+        {"recorder window", HasRecorderWindowHook},
+        {"record frame picker", HasRecordFramePicker},
+        {"video output sheet", HasOutputSheetOpener},
+        {"transfer progress window", HasTransferProgressMaker},
+        {"image editor options sheet", [] { return GetPainterOptionsSheet() != nullptr; }},
+        {"prompt answerer", HasPromptAnswerer},
+    };
+    for (const Hook& hook : registered)
+        EXPECT_TRUE(hook.isSet()) << hook.name << " is not registered at start-up";
+
+    const Hook notImplemented[] = {
+        {"screen note maker", HasScreenNoteMaker},
+        {"printer setup", HasPrinterSetup},
+        {"camera window", HasCameraWindowHook},
+        {"video cursor dialog", HasVideoCursorDialog},
+        {"highlight rectangle picker", HasHighlightRectPicker},
+        {"image editor dialogs", [] {
+             const PainterDialogs& d = GetPainterDialogs();
+             return d.undoLevel || d.layerSize || d.canvasBorder || d.canvasColour ||
+                    d.histogram || d.layerProperties || d.goToFile;
+         }},
+    };
+    for (const Hook& hook : notImplemented)
+        EXPECT_FALSE(hook.isSet()) << hook.name
+                                   << " is registered now: list it with the registered hooks";
 }
 
 TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)

@@ -224,13 +224,6 @@ std::vector<Driver::Step> Drag(Display* d, POINT from, POINT to)
     return steps;
 }
 
-QString ArtifactDir()
-{
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 TEST_F(OverlayCapture, ARegionDrawnOnTheFrozenScreenIsCutFromItAndARepeatTakesItAgain)

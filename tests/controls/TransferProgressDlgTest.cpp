@@ -1,8 +1,8 @@
 // The transfer window: progress shown as a person reads it, and Cancel asks the transfer to stop.
 
 #include "controls/CTransferProgressDlg.h"
+#include "tests/common/TestSupport.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,11 +22,7 @@ template <class T> T* Named(QWidget& root, const QString& name)
 
 void Screenshot(QWidget& w, const QString& name)
 {
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QStringLiteral(QV_BUILD_DIR);
-    QDir().mkpath(dir);
-    ASSERT_TRUE(w.grab().save(dir + "/" + name));
+    ASSERT_TRUE(w.grab().save(testsupport::ArtifactPath(name)));
 }
 
 } // namespace

@@ -13,10 +13,10 @@
 #include "drawing/CalloutObjects.h"
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectPaths.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -108,14 +108,6 @@ PenObjStyle Line(ARGB color, REAL width)
     PenObjStyle s;
     s.m_pen = std::make_unique<Pen>(Color(color), width);
     return s;
-}
-
-QString ArtifactPath()
-{
-    const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                            ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                            : QDir::currentPath();
-    return QDir(dir).filePath(QStringLiteral("drawing-contact-sheet.png"));
 }
 
 } // namespace
@@ -244,7 +236,7 @@ TEST(ContactSheet, EveryKindCapDashAndHatchDrawsWhereItShould)
         g.FillRectangle(&hatch, swatch(s));
     }
 
-    const QString file = ArtifactPath();
+    const QString file = testsupport::ArtifactPath(QStringLiteral("drawing-contact-sheet.png"));
     ASSERT_TRUE(sheet.ToQImage().save(file, "PNG")) << file.toStdString();
     std::cout << "contact sheet: " << QFileInfo(file).absoluteFilePath().toStdString() << "\n";
 

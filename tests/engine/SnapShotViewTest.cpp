@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@
 #include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
+#include "tests/common/TestSupport.h"
 
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -155,13 +155,6 @@ QAction* FindAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
-QString ArtifactDir()
-{
-    const QString dir = qEnvironmentVariable("QUORVEX_ARTIFACT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    return dir;
-}
-
 class SnapShotView : public testing::Test
 {
 protected:
@@ -281,8 +274,8 @@ TEST_F(SnapShotView, MultipleAreasDarkenOnceRestartAndFinishWithTheBackgroundAro
     steps.push_back(Check([&] {
         darkeningsAfterThree = Darkenings();
         ActiveView()->GetViewport()->repaint();
-        CSnapShotFrame::GetActive()->GetSafeHwnd()->grab().save(ArtifactDir() +
-                                                                "/overlay-selection.png");
+        CSnapShotFrame::GetActive()->GetSafeHwnd()->grab().save(
+            testsupport::ArtifactPath("overlay-selection.png"));
     }));
     bool restartedClean = false;
     steps.push_back(Command(overlaycmd::Restart));
@@ -492,7 +485,7 @@ TEST_F(SnapShotView, TheContextMenuChangesToolAndModeAndAborts)
     ChooseFromMenu(steps, POINT{400, 400}, "&Circle", [&](QMenu* menu) {
         QAction* multiple = FindAction(menu, "&Multiple Area Capture");
         multipleShownOff = multiple && multiple->isCheckable() && !multiple->isChecked();
-        menu->grab().save(ArtifactDir() + "/overlay-context-menu.png");
+        menu->grab().save(testsupport::ArtifactPath("overlay-context-menu.png"));
     });
     int toolAfterFirst = -1;
     steps.push_back(Check([&] { toolAfterFirst = ActiveView()->GetToolKind(); }));

@@ -226,11 +226,7 @@ TEST_F(FlickrOutput, TheSignInBoxesAreShownAndContinued)
             if (!box)
                 return;
             const QString name = QString("flickr-sign-in-%1.png").arg(shown.size() + 1);
-            const QString dir = qEnvironmentVariableIsSet("QUORVEX_ARTIFACT_DIR")
-                                    ? qEnvironmentVariable("QUORVEX_ARTIFACT_DIR")
-                                    : QDir::currentPath();
-            QDir().mkpath(dir);
-            box->grab().save(dir + "/" + name);
+            box->grab().save(testsupport::ArtifactPath(name));
             shown << box->windowTitle() + "|" + box->text();
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                 ok->click();

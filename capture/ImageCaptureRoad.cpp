@@ -34,6 +34,7 @@
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 #include "settings/ImageFileTypeTable.h"
+#include "settings/ShowPrompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,8 @@ bool CImageCapture::TakeRegion(Taken& taken)
         return true;
     }
     if (region->SelectionMethod == 1) {
+        // How to draw the region, until the user silences it.
+        ShowPrompt(prompt_ids::kDynamicRegion, prompt_ids::IDS_DYNAMIC_REGION, TRUE);
         const RECT rc = HookPickRegion();
         if (IsRectEmpty(rc))
             return true;

@@ -10,6 +10,7 @@
 #include "capture/InputOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CNameTemplate.h"
+#include "engine/WindowPicking.h"
 #include "effects/Ids.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
@@ -28,13 +29,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QElapsedTimer>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -720,4 +721,79 @@ TEST_F(CaptureInputs, AWindowScrolledBothWaysIsJoinedFromItsColumnsOfStrips)
         for (int px = 0; px < contentWidth; ++px)
             ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, testsupport::LinePixel(px, y))
                 << "pixel (" << px << ", " << y << ")";
+}
+
+TEST_F(CaptureInputs, ADrawnRegionIsExplainedFirstUntilTheUserSilencesTheNotice)
+{
+    xtest::WindowSpec s = xtest::Spec(100, 80, 64, 48);
+    s.overrideRedirect = true;
+    x.Create(s);
+    profile.Input = ImageInput::Region;
+    profile.GetRegionOptions()->SelectionMethod = 1;
+
+    // Acts on the live screen once the pick's overlay is up, from the pick's own event loop.
+    std::vector<std::function<void()>> steps;
+    QTimer driver;
+    QElapsedTimer waited;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (steps.empty())
+            return;
+        if (waited.elapsed() > 5000) {
+            ADD_FAILURE() << "the pick did not come or did not end";
+            steps.clear();
+            x.Key(XK_Escape, true);
+            x.Key(XK_Escape, false);
+            return;
+        }
+        if (!GetSelectionOverlay())
+            return;
+        steps.front()();
+        steps.erase(steps.begin());
+    });
+    auto ctrlClickAt = [&](int px, int py) {
+        return [&x = x, px, py] {
+            x.WarpPointer(px, py);
+            x.Key(XK_Control_L, true);
+            XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+            x.Key(XK_Control_L, false);
+        };
+    };
+    auto pick = [&](std::vector<std::function<void()>> actions) {
+        steps = std::move(actions);
+        waited.start();
+        driver.start(50);
+    };
+
+    // The first time: the notice, silenced by the user; then two Ctrl+clicks draw the region.
+    bool overlayBeforeNotice = false;
+    testsupport::AnswerPrompts first([&](const PromptRequest& r) {
+        overlayBeforeNotice = GetSelectionOverlay() != nullptr;
+        PromptAnswer a;
+        a.result = IDOK;
+        a.dontAskAgain = true;
+        return a;
+    });
+    pick({ctrlClickAt(110, 90), ctrlClickAt(150, 120)});
+    ASSERT_TRUE(profile.Capture());
+    ASSERT_EQ(first.asked.size(), 1u);
+    const PromptRequest& notice = first.asked.front();
+    EXPECT_EQ(notice.kind, PromptRequest::MessageBox);
+    EXPECT_TRUE(notice.offerDontAskAgain);
+    EXPECT_TRUE(notice.text.contains("Ctrl+Click")) << notice.text.toStdString();
+    EXPECT_FALSE(overlayBeforeNotice);
+    EXPECT_TRUE(PixelsAre(Written().get(), 24, 40, 30, [&](int px, int py) {
+        return xtest::Pattern(px + 10, py + 10, s.tag);
+    }));
+
+    // Silenced: the pick comes at once; Esc cancels it and nothing more is written.
+    testsupport::AnswerPrompts second;
+    pick({[&] {
+        x.Key(XK_Escape, true);
+        x.Key(XK_Escape, false);
+    }});
+    profile.Capture();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(second.asked.empty());
+    EXPECT_EQ(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).size(), 1);
 }

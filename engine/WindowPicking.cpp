@@ -3,6 +3,7 @@
 #include "engine/CShowWindowTreeDlg.h"
 #include "engine/FrozenScreen.h"
 #include "engine/InputHookLoader.h"
+#include "platform/access/AccessibleLookup.h"
 #include "platform/framework/CWnd.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
@@ -447,11 +448,53 @@ x11::WindowId HookPickWindow(BOOL bCapture)
     return result;
 }
 
+BOOL GetAccessibleRectAtPoint(POINT pt, RECT& rc)
+{
+    rc = RECT{};
+    // The program whose window is on top there is asked; our own overlays are looked through.
+    const x11::WindowId window = x11::WindowFromPointSkipping(pt, OwnOverlays());
+    const qint64 pid = window ? qint64(x11::GetWindowPid(window)) : 0;
+    const auto object = accessibility::AccessibleObjectAt(QPoint(pt.x, pt.y), pid);
+    if (!object || object->rect.isEmpty())
+        return FALSE;
+    rc = RECT{object->rect.left(), object->rect.top(), object->rect.left() + object->rect.width(),
+              object->rect.top() + object->rect.height()};
+    return TRUE;
+}
+
 RECT HookPickObject()
 {
-    // Objects are found through the accessibility tree, which is not there yet: with no object
-    // under the cursor the pick ends at once with nothing.
-    return RECT{};
+    PickLoop loop;
+    if (!loop.Start())
+        return RECT{};
+    RECT shown{};
+    RECT result{};
+    loop.receiver.onMove = [&] {
+        POINT pt{};
+        x11::GetCursorPos(pt);
+        RECT rc{};
+        if (!GetAccessibleRectAtPoint(pt, rc)) {
+            // Nothing there to pick: the pick ends with nothing.
+            result = RECT{};
+            loop.Quit();
+            return;
+        }
+        if (rc.left == shown.left && rc.top == shown.top && rc.right == shown.right &&
+            rc.bottom == shown.bottom)
+            return;
+        shown = rc;
+        HighlightRectInOverlay(shown, kObjectColour, QString());
+    };
+    loop.receiver.onCtrlClick = [&] {
+        result = shown;
+        loop.Quit();
+    };
+    loop.receiver.onEsc = [&] {
+        result = RECT{};
+        loop.Quit();
+    };
+    loop.Run();
+    return result;
 }
 
 RECT HookPickRegion()

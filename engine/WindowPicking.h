@@ -44,6 +44,9 @@ x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture);
 // unavailable.
 x11::WindowId HookPickWindow(BOOL bCapture);
 RECT HookPickObject();
+// The screen rectangle of the accessible object at the point, in the program whose window is on
+// top there; FALSE and an empty rectangle when there is none.
+BOOL GetAccessibleRectAtPoint(POINT pt, RECT& rc);
 RECT HookPickRegion();
 
 // An application by kind (0 Writer, 1 Calc, 3 Impress, 4 Base, 6 Draw, 8 GIMP), found by its

@@ -22,7 +22,9 @@
 
 #include "controls/CWindowTreeCtrl.h"
 #include "engine/CShowWindowTreeDlg.h"
+#include "engine/CWndHighlight.h"
 #include "engine/WindowPicking.h"
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/AnswerPrompts.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/TestSupport.h"
@@ -235,6 +237,45 @@ TEST_F(WindowPickingTest, ARegionDrawnUpAndLeftIsPositive)
     EXPECT_EQ(rc.top, 250);
     EXPECT_EQ(rc.right, 500);
     EXPECT_EQ(rc.bottom, 400);
+}
+
+TEST_F(WindowPickingTest, AnObjectPickTakesTheWidgetUnderTheCtrlClickAndAHighlightOutlinesIt)
+{
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start(QStringLiteral(ACCESS_WIDGETS)), "");
+    const QRect field = bus.rects[testsupport::AccessibilityBus::Field];
+    const QRect button = bus.rects[testsupport::AccessibilityBus::Button];
+    auto toRect = [](const RECT& rc) { return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1)); };
+    // The program publishes its widgets a little after it shows them.
+    RECT found{};
+    ASSERT_TRUE(WaitFor([&] {
+        return GetAccessibleRectAtPoint(POINT{button.center().x(), button.center().y()}, found);
+    }));
+    EXPECT_EQ(toRect(found), button);
+
+    // The black frame follows the widget under the pointer; Ctrl+click takes it.
+    Script pick(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                     [&] { Move(button.center().x(), button.center().y()); }},
+                    {"on the button", ShapeIs(button.adjusted(-2, -2, 2, 2)),
+                     [&] { Move(field.center().x(), field.center().y()); }},
+                    {"on the field", ShapeIs(field.adjusted(-2, -2, 2, 2)), [&] { CtrlClick(); }}});
+    EXPECT_EQ(toRect(HookPickObject()), field);
+    EXPECT_TRUE(pick.Finished());
+
+    // Where no program publishes anything the pick ends at once with nothing.
+    Script nothing(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                        [&] { Move(1500, 900); }}});
+    EXPECT_EQ(toRect(HookPickObject()), QRect());
+    EXPECT_TRUE(nothing.Finished());
+
+    // Highlight Object outlines the picked widget.
+    Script highlight(x, {{"overlay up", [] { return GetSelectionOverlay() != nullptr; },
+                          [&] { Move(button.center().x(), button.center().y()); }},
+                         {"on the button", ShapeIs(button.adjusted(-2, -2, 2, 2)), [&] { CtrlClick(); }}});
+    CWndHighlight* ring = CreateHighlightWindow(2);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(toRect(ring->GetRecordRect()), button);
+    CloseAllHighlights();
 }
 
 TEST_F(WindowPickingTest, MethodsThatNeedNoPick)

@@ -1,0 +1,89 @@
+#pragma once
+// An accessibility bus of the test's own: a session bus (dbus-daemon), the accessibility bus
+// launcher on it, and the widget program (tests/platform/AccessWidgets.cpp) publishing a button,
+// a text field and a label there. Every wait is bounded; the processes end with the object.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <memory>
+
+namespace testsupport {
+
+class AccessibilityBus
+{
+public:
+    enum Widget { Button, Field, Label };
+
+    // "" when all three run and the widgets are shown, else the reason. The test process's own
+    // session bus becomes the new one.
+    QString Start(const QString& widgetProgram)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_bus = Launch("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        const QString address = ReadLine(*m_bus, clock);
+        if (address.isEmpty())
+            return "dbus-daemon gave no address";
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        m_launcher = Launch("/usr/libexec/at-spi-bus-launcher", {});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        m_widgets = Launch(widgetProgram, {}, &env);
+        for (QRect& r : rects) {
+            const QStringList v = ReadLine(*m_widgets, clock).split(' ');
+            if (v.size() != 4)
+                return "the widget program gave no places";
+            r = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+        }
+        return ReadLine(*m_widgets, clock) == "ready" ? QString() : "the widget program is not ready";
+    }
+    ~AccessibilityBus()
+    {
+        // The launcher takes its accessibility bus down when the session bus goes away: it is
+        // the last to end, on its own if it can.
+        for (auto* p : {&m_widgets, &m_bus, &m_launcher}) {
+            if (!*p)
+                continue;
+            if (p == &m_launcher && (*p)->waitForFinished(2000))
+                continue;
+            (*p)->terminate();
+            if (!(*p)->waitForFinished(2000))
+                (*p)->kill();
+            (*p)->waitForFinished(1000);
+        }
+    }
+    qint64 WidgetsPid() const { return m_widgets ? m_widgets->processId() : 0; }
+
+    QRect rects[3]; // on the screen, by Widget
+
+private:
+    static constexpr int kWaitMs = 10000;
+
+    static std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& args,
+                                            const QProcessEnvironment* env = nullptr)
+    {
+        auto process = std::make_unique<QProcess>();
+        if (env)
+            process->setProcessEnvironment(*env);
+        process->start(program, args);
+        return process;
+    }
+    // One line of the process's output within the deadline; empty when none came.
+    static QString ReadLine(QProcess& process, const QElapsedTimer& clock)
+    {
+        while (!process.canReadLine()) {
+            if (clock.elapsed() > kWaitMs || process.state() == QProcess::NotRunning)
+                return {};
+            process.waitForReadyRead(200);
+        }
+        return QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+
+    std::unique_ptr<QProcess> m_bus, m_launcher, m_widgets;
+};
+
+} // namespace testsupport

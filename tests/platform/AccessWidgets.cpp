@@ -1,0 +1,44 @@
+// A program with a few widgets at known places, for the accessibility lookup's tests: it shows
+// them, prints "ready" and the screen rectangles of its widgets, and ends when its input closes.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    window.setGeometry(100, 100, 400, 200);
+    auto* button = new QPushButton("Press me", &window);
+    button->setGeometry(20, 20, 120, 40);
+    auto* edit = new QLineEdit("typed words", &window);
+    edit->setGeometry(20, 80, 200, 30);
+    auto* label = new QLabel("A label", &window);
+    label->setGeometry(20, 130, 200, 30);
+    window.show();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char c;
+        if (read(STDIN_FILENO, &c, 1) <= 0)
+            app.quit();
+    });
+    QTimer::singleShot(200, [&] {
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(edit),
+                           static_cast<QWidget*>(label)}) {
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    return app.exec();
+}

@@ -13,12 +13,6 @@
 class FCObjImage;
 class QWidget;
 
-// Window styles the creation functions understand.
-constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_EX_TOPMOST = 0x00000008;
-constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
-
 class CWndTransparent : public CWnd
 {
 public:

@@ -17,7 +17,6 @@ class QMainWindow;
 class QMdiArea;
 
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
 class CFrameWnd : public CWnd
 {

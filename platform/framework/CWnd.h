@@ -18,6 +18,15 @@ class QWidget;
 class CDataExchange;
 class CFrameWnd;
 
+// Window style bits. The windows read only those they act on: a pane its child and visible bits,
+// a capture-time window its pop-up and extended ones, a frame its overlapped style.
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+
 class CWnd : public CCmdTarget
 {
 public:

@@ -27,9 +27,6 @@ constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT;
 constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT;
 constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
 constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
-// Window style bits the panes read.
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
 
 class CBCGPControlBar : public CWnd
 {

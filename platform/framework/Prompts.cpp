@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -52,17 +53,36 @@ ButtonSet buttonsOf(UINT type)
     }
 }
 
+// A dialog sits over the active window and belongs to it: when that window is destroyed while the
+// dialog is open, the dialog goes with it. So dialogs live on the heap and are watched; one that
+// went answers as if cancelled.
+template <class Dialog>
+class OwnedDialog
+{
+public:
+    explicit OwnedDialog(Dialog* dialog) : m_dialog(dialog) {}
+    ~OwnedDialog() { delete m_dialog.data(); }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+    Dialog* operator->() const { return m_dialog.data(); }
+    explicit operator bool() const { return !m_dialog.isNull(); }
+
+private:
+    QPointer<Dialog> m_dialog;
+};
+
 // A box of the caller's caption, else the application's title.
 int runMessageBox(const QString& caption, const QString& text, UINT type)
 {
     const ButtonSet set = buttonsOf(type);
-    QMessageBox box(boxIcon(type), caption.isEmpty() ? appTitle() : caption, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    OwnedDialog<QMessageBox> box(new QMessageBox(boxIcon(type), caption.isEmpty() ? appTitle() : caption,
+                                                 text, QMessageBox::NoButton, QApplication::activeWindow()));
     for (int i = 0; i < set.count; ++i)
-        box.addButton(set.buttons[i]);
+        box->addButton(set.buttons[i]);
     const int def = int((type & MB_DEFMASK) >> 8);
-    box.setDefaultButton(set.buttons[def < set.count ? def : 0]);
-    const auto pressed = QMessageBox::StandardButton(box.exec());
+    box->setDefaultButton(set.buttons[def < set.count ? def : 0]);
+    const int code = box->exec();
+    const auto pressed = box ? QMessageBox::StandardButton(code) : QMessageBox::NoButton;
     for (int i = 0; i < set.count; ++i)
         if (set.buttons[i] == pressed)
             return set.ids[i];
@@ -76,39 +96,40 @@ int runMessageBox(const QString& caption, const QString& text, UINT type)
 // The caller's buttons in a row; the index of the one pressed.
 int runButtonBox(const PromptRequest& request)
 {
-    QMessageBox box(boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption,
-                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    OwnedDialog<QMessageBox> box(new QMessageBox(
+        boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption, request.text,
+        QMessageBox::NoButton, QApplication::activeWindow()));
     QList<QAbstractButton*> buttons;
     for (const QString& caption : request.buttons) {
-        QPushButton* button = box.addButton(caption, QMessageBox::ActionRole);
+        QPushButton* button = box->addButton(caption, QMessageBox::ActionRole);
         button->setAccessibleName(QString(caption).remove('&'));
         buttons << button;
     }
     if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
-        box.setDefaultButton(static_cast<QPushButton*>(buttons[request.defaultButton]));
+        box->setDefaultButton(static_cast<QPushButton*>(buttons[request.defaultButton]));
     if (request.cancelButton >= 0 && request.cancelButton < buttons.size())
-        box.setEscapeButton(buttons[request.cancelButton]);
-    box.exec();
-    const int pressed = int(buttons.indexOf(box.clickedButton()));
+        box->setEscapeButton(buttons[request.cancelButton]);
+    box->exec();
+    const int pressed = box ? int(buttons.indexOf(box->clickedButton())) : -1;
     return pressed >= 0 ? pressed : SafeAnswer(request).result;
 }
 
 QStringList runFileDialog(const PromptRequest& request)
 {
     const bool open = request.kind == PromptRequest::OpenFile;
-    QFileDialog dialog(QApplication::activeWindow(), request.text, request.path,
-                       ConvertFileFilter(request.filter));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    OwnedDialog<QFileDialog> dialog(new QFileDialog(QApplication::activeWindow(), request.text,
+                                                    request.path, ConvertFileFilter(request.filter)));
+    dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (open)
-        dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+        dialog->setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                            : (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                  : QFileDialog::AnyFile);
     if (!(request.flags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(request.defaultExt);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDefaultSuffix(request.defaultExt);
+    if (dialog->exec() != QDialog::Accepted || !dialog)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 PromptAnswer runDialog(const PromptRequest& request)
@@ -132,14 +153,18 @@ PromptAnswer runDialog(const PromptRequest& request)
         break;
     }
     case PromptRequest::YesNo: {
-        QMessageBox box(QMessageBox::Question, request.caption, request.text,
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-        QCheckBox* remember = nullptr;
+        OwnedDialog<QMessageBox> box(new QMessageBox(QMessageBox::Question, request.caption,
+                                                     request.text, QMessageBox::Yes | QMessageBox::No,
+                                                     QApplication::activeWindow()));
+        QPointer<QCheckBox> remember;
         if (request.offerDontAskAgain) {
             remember = new QCheckBox(QObject::tr("Do not ask again"));
-            box.setCheckBox(remember);
+            box->setCheckBox(remember);
         }
-        answer.result = box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        const int code = box->exec();
+        if (!box)
+            break;
+        answer.result = code == QMessageBox::Yes ? IDYES : IDNO;
         answer.dontAskAgain = remember && remember->isChecked();
         break;
     }
@@ -156,10 +181,14 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.result = runButtonBox(request);
         break;
     case PromptRequest::Color: {
-        QColorDialog dialog(QColor(request.path), QApplication::activeWindow());
-        dialog.setWindowTitle(request.caption);
-        answer.result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        answer.text = dialog.selectedColor().name();
+        OwnedDialog<QColorDialog> dialog(
+            new QColorDialog(QColor(request.path), QApplication::activeWindow()));
+        dialog->setWindowTitle(request.caption);
+        const int code = dialog->exec();
+        if (!dialog)
+            break;
+        answer.result = code == QDialog::Accepted ? IDOK : IDCANCEL;
+        answer.text = dialog->selectedColor().name();
         break;
     }
     }

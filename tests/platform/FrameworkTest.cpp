@@ -577,6 +577,76 @@ TEST(Prompts, AButtonBoxShowsTheCallersButtonsAndAnswersTheIndexPressed)
     }
 }
 
+// A dialog belongs to the window it sits over. When that window is destroyed while the dialog is
+// open (a frame closed by its owner, a timer, another program), the dialog goes with it and the
+// caller gets the safe answer instead of a crash.
+TEST(Prompts, AnOwnerWindowDestroyedUnderAnOpenDialogGivesTheSafeAnswer)
+{
+    PromptRequest buttons;
+    buttons.kind = PromptRequest::Buttons;
+    buttons.text = "Save as";
+    buttons.buttons = {"&Rich Text Document", "&Text Document", "Cancel"};
+    buttons.defaultButton = 1;
+    buttons.cancelButton = 2;
+    PromptRequest message;
+    message.kind = PromptRequest::MessageBox;
+    message.text = "Replace it?";
+    message.type = MB_YESNOCANCEL;
+    PromptRequest yesNo;
+    yesNo.kind = PromptRequest::YesNo;
+    yesNo.text = "Overwrite?";
+    yesNo.offerDontAskAgain = true;
+    PromptRequest open;
+    open.kind = PromptRequest::OpenFile;
+    open.filter = "All|*.*||";
+    PromptRequest colour;
+    colour.kind = PromptRequest::Color;
+    colour.path = "#102030";
+
+    struct Row
+    {
+        const char* name;
+        const PromptRequest* request;
+        int result;
+    };
+    for (const Row row : {Row{"buttons", &buttons, 2}, Row{"message box", &message, IDCANCEL},
+                          Row{"yes/no", &yesNo, IDNO}, Row{"open file", &open, IDCANCEL},
+                          Row{"colour", &colour, IDCANCEL}}) {
+        auto* owner = new QWidget;
+        owner->resize(200, 100);
+        owner->show();
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner)) << row.name;
+        bool sawDialog = false;
+        // The owner goes once the dialog is up; a dialog that never shows is closed so the test
+        // fails instead of waiting.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                sawDialog = true;
+                poll.stop();
+                EXPECT_EQ(modal->parentWidget(), owner) << row.name;
+                delete owner;
+            }
+        });
+        poll.start();
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        const PromptAnswer answer = AnswerWithDialogs(*row.request);
+        poll.stop();
+        EXPECT_TRUE(sawDialog) << row.name;
+        EXPECT_EQ(answer.result, row.result) << row.name;
+        EXPECT_TRUE(answer.paths.isEmpty()) << row.name;
+        EXPECT_FALSE(answer.dontAskAgain) << row.name;
+        if (!sawDialog)
+            delete owner;
+    }
+}
+
 TEST_F(FrameworkTest, SingleDocumentTemplateReusesItsFrameAndMatchesWholeExtensionsOnly)
 {
     CFrameWnd* frame = openFrame();

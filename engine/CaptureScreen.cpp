@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -56,13 +58,33 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The grab as a 24-bit picture. Every byte of it is written here, so its memory is taken as it
+// comes: clearing it first would be one more pass over a full screen's 6 MB.
 CapturedImage imageFromPixels(const x11::PixelView& view)
 {
-    auto img = std::make_unique<FCObjImage>();
-    if (!img->Create(view.width, view.height, 24))
+    const int pitch = FCObjImage::CalcPitch(view.width, 24);
+    if (view.width <= 0 || view.height <= 0 || pitch == 0)
         return nullptr;
-    for (int y = 0; y < view.height; ++y)
-        view.RowToBGR24(y, img->GetBits(0, y));
+    const size_t rowBytes = size_t(view.width) * 3;
+    auto* pixels = static_cast<BYTE*>(std::malloc(size_t(pitch) * size_t(view.height)));
+    if (!pixels)
+        return nullptr;
+    // Bottom row first, as the picture keeps them; the padding after each row is cleared.
+    for (int y = 0; y < view.height; ++y) {
+        BYTE* row = pixels + size_t(view.height - 1 - y) * size_t(pitch);
+        view.RowToBGR24(y, row);
+        std::memset(row + rowBytes, 0, size_t(pitch) - rowBytes);
+    }
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    info.biWidth = view.width;
+    info.biHeight = view.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->AttachPixels(&info, pixels))
+        return nullptr;
     return img;
 }
 

@@ -23,17 +23,23 @@ namespace x11 {
 namespace {
 
 // One shared-memory segment, kept for the next grab and grown when a bigger one is asked for:
-// attaching a segment costs more than a full-screen copy.
+// attaching a segment costs more than a full-screen copy. The image over it is kept too, and
+// made again only when the size, depth or visual asked for changes.
 class ShmSegment
 {
 public:
     ~ShmSegment() { release(); }
 
-    // An image of that size over the segment; null when shared memory cannot be used.
+    // An image of that size over the segment, owned by the segment; null when shared memory
+    // cannot be used.
     XImage* image(Display* d, Visual* visual, int depth, int width, int height)
     {
         if (m_broken)
             return nullptr;
+        if (m_image && m_visual == visual && m_image->depth == depth && m_image->width == width
+            && m_image->height == height)
+            return m_image;
+        dropImage();
         XImage* img = XShmCreateImage(d, visual, unsigned(depth), ZPixmap, nullptr, &m_info,
                                       unsigned(width), unsigned(height));
         if (!img)
@@ -44,6 +50,8 @@ public:
             return nullptr;
         }
         img->data = m_info.shmaddr;
+        m_image = img;
+        m_visual = visual;
         return img;
     }
 
@@ -85,8 +93,19 @@ private:
         return true;
     }
 
+    void dropImage()
+    {
+        if (!m_image)
+            return;
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+        m_image = nullptr;
+        m_visual = nullptr;
+    }
+
     void release()
     {
+        dropImage();
         if (!m_size)
             return;
         {
@@ -99,6 +118,8 @@ private:
     }
 
     XShmSegmentInfo m_info{};
+    XImage* m_image = nullptr;
+    Visual* m_visual = nullptr;
     Display* m_display = nullptr;
     size_t m_size = 0;
     bool m_broken = false;
@@ -344,12 +365,8 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
             if (ok && !trap.HadError()) {
                 g_lastShm = true;
                 consume(viewOf(img, visual));
-                img->data = nullptr;
-                XDestroyImage(img);
                 return true;
             }
-            img->data = nullptr;
-            XDestroyImage(img);
             // A drawable that went away fails either way; say so without trying again.
             if (!IsWindow(drawable) && trap.FirstErrorCode() == BadDrawable)
                 return false;

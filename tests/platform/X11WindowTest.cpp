@@ -173,6 +173,21 @@ TEST_F(X11WindowTest, DrawablesAreReadThroughSharedMemoryOrDirectly)
     EXPECT_TRUE(seen);
     EXPECT_TRUE(x11::IsSharedMemoryGrab()) << "Xvfb is local: the grab uses MIT-SHM";
 
+    // The same rectangle again, after the screen changed there: the kept image shows the new
+    // pixels, not the last grab's.
+    xtest::WindowSpec above = At(0, 0, 37, 23);
+    above.tag = 0x3C;
+    const Window cover = x.Create(above);
+    long wrong = 0;
+    ASSERT_TRUE(x11::GrabScreenRect(RECT{0, 0, 37, 23}, [&](const x11::PixelView& v) {
+        for (int y = 0; y < v.height; ++y)
+            for (int px = 0; px < v.width; ++px)
+                wrong += v.PixelRGB(px, y) != xtest::Pattern(px, y, above.tag);
+    }));
+    EXPECT_EQ(wrong, 0);
+    XDestroyWindow(x.d, cover);
+    XSync(x.d, False);
+
     // A rectangle past the drawable's edge is refused, a window can be read directly.
     EXPECT_FALSE(x11::GrabScreenRect(RECT{1900, 0, 1921, 10}, [](const x11::PixelView&) {}));
     EXPECT_TRUE(x11::GrabDrawable(w, RECT{1, 1, 5, 5}, [&](const x11::PixelView& v) {

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 using namespace imagetest;
 
@@ -129,5 +136,113 @@ INSTANTIATE_TEST_SUITE_P(
                 name += ch;
         return name;
     });
+
+// A photo-like picture: smooth gradients crossed by bands of noise, so that rows take either
+// filter and the compressor meets long matches and none; varied alpha at 32 bits.
+FCObjImage MakePhotoLike(int width, int height, int bpp)
+{
+    FCObjImage img(width, height, bpp);
+    uint32_t seed = 2024;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            BYTE* p = img.GetBits(x, y);
+            p[0] = BYTE(x * 255 / std::max(1, width - 1));
+            p[1] = (y / 7) % 3 == 1 ? BYTE(seed >> 24) : BYTE(y * 3 + x / 5);
+            p[2] = BYTE((x + y) / 3);
+            if (bpp == 32)
+                p[3] = BYTE(255 - (x ^ y) % 97);
+        }
+    return img;
+}
+
+// The image data of a PNG file inflated as one zlib stream (its checksum checked); empty when
+// the chunks or the stream are broken.
+std::vector<BYTE> InflateImageData(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray file = f.readAll();
+    std::vector<BYTE> packed;
+    for (qsizetype at = 8; at + 12 <= file.size();) {
+        const auto* p = reinterpret_cast<const BYTE*>(file.constData() + at);
+        const size_t length = size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3];
+        if (at + 12 + qsizetype(length) > file.size())
+            return {};
+        if (std::memcmp(p + 4, "IDAT", 4) == 0)
+            packed.insert(packed.end(), p + 8, p + 8 + length);
+        at += 12 + qsizetype(length);
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    std::vector<BYTE> raw(1 << 16);
+    z.next_in = packed.data();
+    z.avail_in = uInt(packed.size());
+    int rc = Z_OK;
+    size_t used = 0;
+    while (rc == Z_OK) {
+        if (raw.size() - used < (1 << 15))
+            raw.resize(raw.size() * 2);
+        z.next_out = raw.data() + used;
+        z.avail_out = uInt(raw.size() - used);
+        rc = inflate(&z, Z_NO_FLUSH);
+        used = size_t(z.next_out - raw.data());
+    }
+    const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    raw.resize(whole ? used : 0);
+    return raw;
+}
+
+struct Size
+{
+    int width, height, bpp;
+};
+
+class TrueColourPng : public ::testing::TestWithParam<Size>
+{
+};
+
+// Large pictures are compressed in several pieces at once: whatever the size, the file must be
+// one valid stream, and our reader, Qt's and ImageMagick's must all get the exact pixels back.
+TEST_P(TrueColourPng, EveryReaderGetsTheExactPixels)
+{
+    const Size c = GetParam();
+    const FCObjImage img = MakePhotoLike(c.width, c.height, c.bpp);
+    const QString path = testsupport::TempPath("photo.png");
+    ASSERT_TRUE(img.Save(path.toStdString()));
+
+    EXPECT_EQ(InflateImageData(path).size(),
+              (size_t(c.width) * size_t(c.bpp / 8) + 1) * size_t(c.height));
+
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(path.toStdString()));
+    EXPECT_EQ(back.ColorBits(), c.bpp);
+    EXPECT_EQ(CountDifferent(img, back), 0);
+
+    const QImage qt = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(qt.size(), QSize(c.width, c.height));
+    long different = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            different += qt.pixel(x, y) != PixelBgra(img, x, y);
+    EXPECT_EQ(different, 0);
+
+    EXPECT_EQ(MagickDifference(path, WriteReference(img, "reference.png")), 0);
+}
+
+// 1x1 and a few rows; odd widths; a picture split into many pieces; one so wide and flat that
+// its pieces are a few rows.
+INSTANTIATE_TEST_SUITE_P(Sizes, TrueColourPng,
+                         ::testing::Values(Size{1, 1, 24}, Size{1, 1, 32}, Size{7, 3, 24},
+                                           Size{1001, 517, 24}, Size{1001, 517, 32},
+                                           Size{12001, 26, 24}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x"
+                                    + std::to_string(info.param.height) + "x"
+                                    + std::to_string(info.param.bpp);
+                         });
 
 } // namespace

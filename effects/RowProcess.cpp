@@ -35,8 +35,25 @@ const BYTE* Identity()
 }
 
 #ifdef QV_HAVE_VBMI
+// The bytes of v looked up: table k (four registers) for the bytes masks[k] marks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i LookUpVbmi(
+    __m512i v, const __m512i (*t)[4], const __mmask64* masks, int count)
+{
+    const __mmask64 high = _mm512_movepi8_mask(v);
+    __m512i out = v;
+    for (int k = 0; k < count; ++k) {
+        const __m512i lo = _mm512_permutex2var_epi8(t[k][0], v, t[k][1]);
+        const __m512i hi = _mm512_permutex2var_epi8(t[k][2], v, t[k][3]);
+        out = _mm512_mask_blend_epi8(masks[k], out, _mm512_mask_blend_epi8(high, lo, hi));
+    }
+    return out;
+}
+
 // 64 bytes at a time (48 for 3-byte pixels, a whole number of pixels): each 256-byte table is
-// four registers, and a byte permute across two of them looks up 128 values at once.
+// four registers, and a byte permute across two of them looks up 128 values at once. Whole
+// 64-byte loads and stores wherever the row has room for them (for 3-byte pixels the 16 bytes
+// past the step are stored back as they were read): masked ones take several times as long on
+// some processors.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int ApplyVbmi(BYTE* p, int n, int span,
                                                                      const BYTE* const tables[3])
 {
@@ -57,23 +74,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int ApplyVbmi(BYTE* p, in
         for (int b = c; b < step; b += span)
             masks[k] |= 1ULL << b;
     }
-    __m512i t[3][4];
+    __m512i t[3][4] = {};
     for (int k = 0; k < count; ++k)
         for (int q = 0; q < 4; ++q)
             t[k][q] = _mm512_loadu_si512(distinct[k] + 64 * q);
     const int pixelsPerStep = step / span;
+    // Pixels that leave 64 bytes of the row from the step's start.
+    const int roomy = n - (64 + span - 1) / span;
     int done = 0;
-    for (; done + pixelsPerStep <= n; done += pixelsPerStep, p += step) {
-        const __m512i v = _mm512_maskz_loadu_epi8(stepMask, p);
-        const __mmask64 high = _mm512_movepi8_mask(v);
-        __m512i out = v;
-        for (int k = 0; k < count; ++k) {
-            const __m512i lo = _mm512_permutex2var_epi8(t[k][0], v, t[k][1]);
-            const __m512i hi = _mm512_permutex2var_epi8(t[k][2], v, t[k][3]);
-            out = _mm512_mask_blend_epi8(masks[k], out, _mm512_mask_blend_epi8(high, lo, hi));
-        }
-        _mm512_mask_storeu_epi8(p, stepMask, out);
-    }
+    for (; done <= roomy; done += pixelsPerStep, p += step)
+        _mm512_storeu_si512(p, LookUpVbmi(_mm512_loadu_si512(p), t, masks, count));
+    for (; done + pixelsPerStep <= n; done += pixelsPerStep, p += step)
+        _mm512_mask_storeu_epi8(
+            p, stepMask, LookUpVbmi(_mm512_maskz_loadu_epi8(stepMask, p), t, masks, count));
     return done;
 }
 

@@ -238,7 +238,8 @@ bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
 
 #ifdef QV_HAVE_VBMI
 // Sixteen blue, green, red, unused pixels to 48 bytes in one byte permute; returns the pixels
-// done.
+// done. While the row has room, all 64 bytes are stored (the next store covers the 16 extra):
+// a masked store takes several times as long on some processors.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packBGR24Vbmi(const uint8_t* src,
                                                                          uint8_t* dst, int width)
 {
@@ -247,6 +248,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packBGR24Vbmi(const u
         order[i] = uint8_t(i / 3 * 4 + i % 3);
     const __m512i idx = _mm512_load_si512(order);
     int x = 0;
+    // 22 pixels are 66 bytes of the row: room for a whole store.
+    for (; x + 22 <= width; x += 16, src += 64, dst += 48)
+        _mm512_storeu_si512(dst, _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(src)));
     for (; x + 16 <= width; x += 16, src += 64, dst += 48)
         _mm512_mask_storeu_epi8(dst, (1ULL << 48) - 1,
                                 _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(src)));

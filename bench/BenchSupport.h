@@ -117,16 +117,38 @@ inline bool RunCommand(const std::string& cmd, Seconds* spent = nullptr)
     return rc == 0;
 }
 
+// The spread of repeated figures: their median distance from their median.
+inline double Spread(const std::vector<double>& v)
+{
+    const double m = Median(v);
+    std::vector<double> d;
+    for (double x : v)
+        d.push_back(std::abs(x - m));
+    return Median(d);
+}
+
+// A peer's marginal cost and the noise it was measured through.
+struct MarginalCost
+{
+    Seconds cost, noise;
+    bool failed = false;
+
+    // A processor-time difference no bigger than the runs' own scatter says nothing: its ratio
+    // would be noise divided by our figure.
+    bool BelowNoise() const { return cost.cpu <= noise.cpu; }
+};
+
 // The marginal cost of one operation inside a peer's own process: command(1) and command(n) are
-// run in turn after a warm-up, and the figure is the difference of their medians over n - 1.
-// A negative result means the command failed.
-inline Seconds Marginal(const std::function<std::string(int)>& command, int n)
+// run in turn after a warm-up, and the figure is the difference of their medians over n - 1. The
+// noise is the two series' spreads over n - 1, so that a difference below it is reported as such
+// rather than as a ratio.
+inline MarginalCost Marginal(const std::function<std::string(int)>& command, int n)
 {
     std::vector<double> w1, c1, wn, cn;
     for (int i = -1; i < kRepetitions; ++i) {
         Seconds one, many;
         if (!RunCommand(command(1), &one) || !RunCommand(command(n), &many))
-            return {-1, -1};
+            return {{}, {}, true};
         if (i < 0)
             continue;
         w1.push_back(one.wall);
@@ -134,8 +156,10 @@ inline Seconds Marginal(const std::function<std::string(int)>& command, int n)
         wn.push_back(many.wall);
         cn.push_back(many.cpu);
     }
-    return {std::max((Median(wn) - Median(w1)) / (n - 1), 1e-9),
-            std::max((Median(cn) - Median(c1)) / (n - 1), 1e-9)};
+    MarginalCost m;
+    m.cost = {(Median(wn) - Median(w1)) / (n - 1), (Median(cn) - Median(c1)) / (n - 1)};
+    m.noise = {(Spread(wn) + Spread(w1)) / (n - 1), (Spread(cn) + Spread(c1)) / (n - 1)};
+    return m;
 }
 
 // The operation written n times, for the marginal method.

@@ -5,7 +5,9 @@
 //   (wall time against ours with our threads);
 // - ImageMagick on one thread, by the marginal cost of the operation inside one process (see
 //   BenchSupport.h); its Gaussian is the separable -blur of the same standard deviation.
-// Every figure is a median of five after a warm-up. Ratios above 1: ours is faster.
+// Every figure is a median of five after a warm-up. Ratios above 1: ours is faster; "below
+// noise" in place of a ratio where ImageMagick's marginal cost is within the scatter of its own
+// runs.
 // Arguments name the operations to run (gauss-r5 gauss-r20 box-11 resize-half rotate-30); none
 // runs them all.
 
@@ -158,13 +160,16 @@ bench::Seconds TimeOurs(const FCObjImage& src, const Make& make, int threads)
         [&] { img.ApplyProcessor(*proc); });
 }
 
-std::string Cell(double theirs, double ours)
+// A peer's figure and its ratio to ours; a figure below its own noise gets no ratio.
+std::string Cell(double theirs, double ours, bool belowNoise = false)
 {
     char text[40];
     if (theirs < 0)
-        std::snprintf(text, sizeof(text), "%9s %7s", "failed", "-");
+        std::snprintf(text, sizeof(text), "%9s %11s", "failed", "-");
+    else if (belowNoise)
+        std::snprintf(text, sizeof(text), "%9.1f %11s", theirs * 1e3, "below noise");
     else
-        std::snprintf(text, sizeof(text), "%9.1f %6.2fx", theirs * 1e3, theirs / ours);
+        std::snprintf(text, sizeof(text), "%9.1f %10.2fx", theirs * 1e3, theirs / ours);
     return text;
 }
 
@@ -189,7 +194,7 @@ int main(int argc, char** argv)
     std::printf("floor: memcpy of the same bytes %.2f ms\n", floor.cpu * 1e3);
     std::printf("one thread: processor ms, ratio above 1 ours faster; threads (%d): wall ms\n",
                 threads);
-    std::printf("%-12s %9s %17s %17s | %9s %17s   %s\n", "operation", "ours 1t", "libvips 1t",
+    std::printf("%-12s %9s %21s %21s | %9s %21s   %s\n", "operation", "ours 1t", "libvips 1t",
                 "magick 1t", "ours Nt", "libvips Nt", "load");
     for (const Operation& op : Operations()) {
         if (argc > 1 && std::find(argv + 1, argv + argc, op.name) == argv + argc)
@@ -204,19 +209,19 @@ int main(int argc, char** argv)
             const bench::Seconds vN = TimeVips(src, op.vips, threads, ok);
             vipsN = Cell(ok ? vN.wall : -1, oursN.wall);
         } else {
-            vips1 = vipsN = "        -       -";
+            vips1 = vipsN = "        -           -";
         }
-        std::string magick = "        -       -";
+        std::string magick = "        -           -";
         if (haveMagick && !op.magick.empty()) {
             const std::string mpc = dir.File("in.mpc"), what = op.magick;
-            const bench::Seconds m = bench::Marginal(
+            const bench::MarginalCost m = bench::Marginal(
                 [&](int n) {
                     return "convert -limit thread 1 " + mpc + bench::Repeat(what, n) + " null:";
                 },
                 op.magickRepeat);
-            magick = Cell(m.cpu, ours1.cpu);
+            magick = m.failed ? Cell(-1, ours1.cpu) : Cell(m.cost.cpu, ours1.cpu, m.BelowNoise());
         }
-        std::printf("%-12s %9.1f %17s %17s | %9.1f %17s   %s\n", op.name.c_str(), ours1.cpu * 1e3,
+        std::printf("%-12s %9.1f %21s %21s | %9.1f %21s   %s\n", op.name.c_str(), ours1.cpu * 1e3,
                     vips1.c_str(), magick.c_str(), oursN.wall * 1e3, vipsN.c_str(),
                     bench::MachineLoad().c_str());
         std::fflush(stdout);

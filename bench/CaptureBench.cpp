@@ -4,8 +4,9 @@
 //   the screen's bytes; and against Qt's screen grab;
 // - our grab saved as PNG against scrot and ImageMagick's import, whole commands (they cannot
 //   grab twice in one process), writing into a folder of this run's own.
-// Every figure is a median of five after a warm-up, wall time. Needs an X server on $DISPLAY
-// (scripts/bench starts one).
+// Every figure is a median of five after a warm-up, wall time; grab + PNG also as processor time
+// (every thread of ours against scrot's processes). Needs an X server on $DISPLAY (scripts/bench
+// starts one).
 
 #include "bench/BenchSupport.h"
 #include "capture/options/CCursorOptions.h"
@@ -153,13 +154,19 @@ int main(int argc, char** argv)
         CapturedImage img = CaptureScreenRect(screen, none);
         saveOk = saveOk && img && img->Save(ourPng);
     });
+    // A command's wall time and the processor time of its processes (median of the runs).
     const auto tool = [&](const std::string& cmd) {
         bool ok = true;
-        const bench::Seconds t = bench::Time(nullptr, [&] { ok = ok && bench::RunCommand(cmd); });
-        return ok ? t.wall : -1.0;
+        std::vector<double> cpu;
+        const bench::Seconds t = bench::Time(nullptr, [&] {
+            bench::Seconds spent;
+            ok = ok && bench::RunCommand(cmd, &spent);
+            cpu.push_back(spent.cpu);
+        });
+        return ok ? bench::Seconds{t.wall, bench::Median(cpu)} : bench::Seconds{-1, -1};
     };
-    const double scrot = tool("scrot --overwrite " + dir.File("scrot.png"));
-    const double import = tool("import -window root " + dir.File("import.png"));
+    const bench::Seconds scrot = tool("scrot --overwrite " + dir.File("scrot.png"));
+    const bench::Seconds import = tool("import -window root " + dir.File("import.png"));
 
     std::printf("Full-screen grab, %dx%d, a photo on the root, %s\n", w, h,
                 bench::MachineLoad().c_str());
@@ -174,9 +181,12 @@ int main(int argc, char** argv)
     Row("grab", grab.wall, "XShmGetImage alone", shmOk ? shm.wall : -1,
         toShm >= 0.5 ? "<=2x met" : "<=2x NOT");
     Row("grab", grab.wall, "Qt grabWindow", qtOk ? qt.wall : -1, "");
-    Row("grab + PNG", save.wall, "scrot (whole command)", scrot,
-        scrot / save.wall >= 3 ? ">=3x met" : ">=3x NOT");
-    Row("grab + PNG", save.wall, "import (whole command)", import, "");
+    Row("grab + PNG", save.wall, "scrot (whole command)", scrot.wall,
+        scrot.wall / save.wall >= 3 ? ">=3x met" : ">=3x NOT");
+    Row("grab + PNG", save.wall, "import (whole command)", import.wall, "");
+    // On a busy machine the threads wait for processors: processor time says what each side
+    // asked for.
+    Row("grab + PNG, cpu", save.cpu, "scrot (whole command), cpu", scrot.cpu, "");
     std::printf("PNG sizes: ours %lld bytes, scrot %lld bytes\n",
                 static_cast<long long>(std::filesystem::file_size(ourPng)),
                 static_cast<long long>(std::filesystem::exists(dir.File("scrot.png"))

@@ -3,7 +3,10 @@
 // matching operation single-threaded. ImageMagick's figure is the marginal cost of the operation
 // inside one process (see BenchSupport.h); ours is the operation on an image already in memory.
 // Every figure is the processor time of one thread (both sides run on one), a median of five
-// after a warm-up. Above 1 in "vs magick": ours is faster.
+// after a warm-up. Above 1 in "vs magick": ours is faster; "below noise" where ImageMagick's
+// marginal cost is within the scatter of its own runs (the figure is then shown with that
+// scatter, and no ratio is drawn from it). Arguments name the operations to run; none runs them
+// all.
 
 #include "bench/BenchSupport.h"
 #include "effects/AutoLevels.h"
@@ -15,7 +18,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,9 +118,13 @@ int main(int argc, char** argv)
     std::printf("Pixel processors, %dx%d 32-bit (%.1f MB), %s\n", kWidth, kHeight, bytes / 1e6,
                 bench::MachineLoad().c_str());
     std::printf("floor: memcpy of the same bytes %.2f ms\n", floor.cpu * 1e3);
-    std::printf("%-20s %9s %10s %8s %12s %10s   %s\n", "operation", "ours ms", "x floor", "target",
+    std::printf("%-20s %9s %10s %8s %14s %12s   %s\n", "operation", "ours ms", "x floor", "target",
                 "magick ms", "vs magick", "load");
     for (const Operation& op : kOperations) {
+        if (argc > 1 && std::find_if(argv + 1, argv + argc, [&](const char* a) {
+                            return std::strcmp(a, op.name) == 0;
+                        }) == argv + argc)
+            continue;
         FCObjImage img;
         Processors procs;
         const bench::Seconds ours = bench::Time(
@@ -131,22 +140,26 @@ int main(int argc, char** argv)
         char target[16] = "";
         if (op.point)
             std::snprintf(target, sizeof(target), "%s", xFloor <= 2 ? "<=2 met" : "<=2 NOT");
-        char magick[40] = "-", vs[16] = "-";
+        char magick[40] = "-", vs[24] = "-";
         if (haveMagick && *op.magick) {
             const std::string mpc = dir.File("in.mpc"), what = op.magick;
-            const bench::Seconds m = bench::Marginal(
+            const bench::MarginalCost m = bench::Marginal(
                 [&](int n) {
                     return "convert -limit thread 1 " + mpc + bench::Repeat(what, n) + " null:";
                 },
                 op.magickRepeat);
-            if (m.wall < 0) {
+            if (m.failed) {
                 std::snprintf(magick, sizeof(magick), "failed");
+            } else if (m.BelowNoise()) {
+                std::snprintf(magick, sizeof(magick), "%.2f+-%.2f", m.cost.cpu * 1e3,
+                              m.noise.cpu * 1e3);
+                std::snprintf(vs, sizeof(vs), "below noise");
             } else {
-                std::snprintf(magick, sizeof(magick), "%.2f", m.cpu * 1e3);
-                std::snprintf(vs, sizeof(vs), "%.2fx", m.cpu / ours.cpu);
+                std::snprintf(magick, sizeof(magick), "%.2f", m.cost.cpu * 1e3);
+                std::snprintf(vs, sizeof(vs), "%.2fx", m.cost.cpu / ours.cpu);
             }
         }
-        std::printf("%-20s %9.2f %9.2fx %8s %12s %10s   %s\n", op.name, ours.cpu * 1e3, xFloor,
+        std::printf("%-20s %9.2f %9.2fx %8s %14s %12s   %s\n", op.name, ours.cpu * 1e3, xFloor,
                     target, magick, vs, bench::MachineLoad().c_str());
         std::fflush(stdout);
     }

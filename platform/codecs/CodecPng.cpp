@@ -288,17 +288,16 @@ void CompressStrip(const DibView& v, Strip& s, bool last)
         RowToRgb(v, s.first - 1, prior.data());
 
     z_stream z{};
-    // Level 2, the usual strategy: against level 6 on filtered rows, screen shots of windows
-    // and text come out 3 to 8% bigger in half the time, photographs about 15% bigger in a fifth
-    // of the time.
-    if (deflateInit2(&z, 2, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Level 6, the usual strategy, as the files were always written: a faster level would make
+    // photographs about 15% bigger, and users keep these files.
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
     const size_t rawBytes = (rowBytes + 1) * size_t(s.end - s.first);
     s.packed.Grow(size_t(deflateBound(&z, uLong(rawBytes))) + 64);
     if (s.first == 0) {
-        // Deflate with a 32 KiB window, a fast level; no dictionary.
+        // Deflate with a 32 KiB window, the default level; no dictionary.
         s.packed.bytes[0] = 0x78;
-        s.packed.bytes[1] = 0x5E;
+        s.packed.bytes[1] = 0x9C;
         s.packed.used = 2;
     }
     bool ok = true;

@@ -59,8 +59,15 @@ Picture Acquire(const QString& device, const std::atomic<bool>* cancel)
     if (status == SANE_STATUS_GOOD
         && ((p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) || p.depth == 0
             || p.bytes_per_line <= 0 || p.pixels_per_line <= 0)) {
-        // Three-pass colour and other frame kinds are not read.
+        // Three-pass colour and other frame kinds are not read. The frame is still taken to its
+        // end before the device is cancelled: some drivers stop their reader thread at any point,
+        // and one stopped while it allocates leaves the allocator locked and the cancel waiting.
         picture.error = QStringLiteral("The device sends its picture in a form that cannot be read.");
+        std::vector<SANE_Byte> block(64 * 1024);
+        SANE_Int got = 0;
+        while (!(cancel && cancel->load())
+               && sane_read(handle, block.data(), SANE_Int(block.size()), &got) == SANE_STATUS_GOOD) {
+        }
         sane_cancel(handle);
         sane_close(handle);
         sane_exit();

@@ -15,9 +15,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -50,8 +52,13 @@ INT_PTR Drive(CDialog& dlg, const std::function<void(QDialog*)>& drive)
             ADD_FAILURE() << "no dialog shown";
             return;
         }
-        QTest::qWaitForWindowExposed(d);
+        if (!QTest::qWaitForWindowExposed(d))
+            ADD_FAILURE() << "the dialog never showed";
+        QPointer<QDialog> shown(d);
         drive(d);
+        // A failed assertion leaves the driving early: close the dialog so the test ends.
+        if (shown && shown->isVisible())
+            shown->reject();
     });
     return dlg.DoModal();
 }
@@ -103,7 +110,13 @@ TEST_F(CaptureTimeDialogs, ExtendedWindowChecksTheRangeResizesPreviewsAndPutsThe
     QString label;
     const INT_PTR result = Drive(dlg, [&](QDialog* d) {
         // The first preview is made on opening, at the window's own size.
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_nWidth == 200 && !Named<QLabel>(d, "Window size")->text().isEmpty(), 5000);
+        QElapsedTimer opening;
+        opening.start();
+        while ((dlg.m_nWidth != 200 || Named<QLabel>(d, "Window size")->text().isEmpty()) &&
+               opening.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(dlg.m_nWidth, 200);
+        ASSERT_FALSE(Named<QLabel>(d, "Window size")->text().isEmpty()) << "no first preview";
         Type(d, "Width", "19");
         Click(d, "Update Preview");
         EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);

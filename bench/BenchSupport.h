@@ -117,6 +117,20 @@ inline bool RunCommand(const std::string& cmd, Seconds* spent = nullptr)
     return rc == 0;
 }
 
+// A whole command timed as Time does: the median wall time and the median processor time of its
+// processes; both -1 when a run failed.
+inline Seconds TimeCommand(const std::string& cmd)
+{
+    bool ok = true;
+    std::vector<double> cpu;
+    const Seconds t = Time(nullptr, [&] {
+        Seconds spent;
+        ok = ok && RunCommand(cmd, &spent);
+        cpu.push_back(spent.cpu);
+    });
+    return ok ? Seconds{t.wall, Median(cpu)} : Seconds{-1, -1};
+}
+
 // The spread of repeated figures: their median distance from their median.
 inline double Spread(const std::vector<double>& v)
 {
@@ -175,10 +189,10 @@ inline std::string Repeat(const std::string& op, int n)
 class TempDir
 {
 public:
-    TempDir()
+    // Under the system temp folder, or under the folder given (for example /dev/shm).
+    explicit TempDir(const std::filesystem::path& under = std::filesystem::temp_directory_path())
     {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
+        std::string tmpl = (under / "quorvex-bench-XXXXXX").string();
         if (mkdtemp(tmpl.data()))
             m_path = tmpl;
     }
@@ -193,6 +207,7 @@ public:
 
     bool Ok() const { return !m_path.empty(); }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Path() const { return m_path; }
 
 private:
     std::filesystem::path m_path;
@@ -272,6 +287,26 @@ inline void PrintHeader(const std::string& title)
 {
     std::printf("\n%s (%s)\n%-34s %10s   %-30s %10s %8s\n", title.c_str(), MachineLoad().c_str(),
                 "ours", "ms", "peer / floor", "ms", "ratio");
+}
+
+// A row of a comparison with a target: ours, the peer, their ratio (above 1: ours is faster), the
+// target's verdict and the load; a peer below 0 failed.
+inline void PrintTargetRow(const char* what, double ours, const char* peer, double theirs,
+                           const char* target)
+{
+    if (theirs < 0)
+        std::printf("%-22s %8.2f   %-26s %8s %8s  %-12s %s\n", what, ours * 1e3, peer, "failed",
+                    "-", target, MachineLoad().c_str());
+    else
+        std::printf("%-22s %8.2f   %-26s %8.2f %7.2fx  %-12s %s\n", what, ours * 1e3, peer,
+                    theirs * 1e3, theirs / ours, target, MachineLoad().c_str());
+    std::fflush(stdout);
+}
+
+inline void PrintTargetHeader()
+{
+    std::printf("%-22s %8s   %-26s %8s %8s  %-12s %s\n", "ours", "ms", "peer / floor", "ms",
+                "ratio", "target", "load");
 }
 
 } // namespace bench

@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+// Xlib after Qt: its macros (Status, None) break Qt's headers.
+#include "bench/PhotoOnRoot.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -29,51 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Puts a photo-like picture on the root window of its own connection, kept open while it lives.
-class PhotoOnRoot
-{
-public:
-    PhotoOnRoot()
-    {
-        m_display = XOpenDisplay(nullptr);
-        if (!m_display)
-            return;
-        const int screen = DefaultScreen(m_display);
-        const Window root = RootWindow(m_display, screen);
-        const int w = DisplayWidth(m_display, screen), h = DisplayHeight(m_display, screen);
-        const int depth = DefaultDepth(m_display, screen);
-        if (depth != 24 && depth != 32)
-            return;
-        std::vector<char> pixels(size_t(w) * size_t(h) * 4);
-        bench::PaintPhotoLike(w, h, 4, 4242, [&](int y) {
-            return reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * size_t(w) * 4);
-        });
-        XImage* img = XCreateImage(m_display, DefaultVisual(m_display, screen), unsigned(depth),
-                                   ZPixmap, 0, pixels.data(), unsigned(w), unsigned(h), 32, w * 4);
-        const Pixmap pm = XCreatePixmap(m_display, root, unsigned(w), unsigned(h), unsigned(depth));
-        XPutImage(m_display, pm, DefaultGC(m_display, screen), img, 0, 0, 0, 0, unsigned(w),
-                  unsigned(h));
-        img->data = nullptr;
-        XDestroyImage(img);
-        XSetWindowBackgroundPixmap(m_display, root, pm);
-        XClearWindow(m_display, root);
-        XFreePixmap(m_display, pm);
-        XSync(m_display, False);
-        m_ok = true;
-    }
-    ~PhotoOnRoot()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool Ok() const { return m_ok; }
-    Display* display() const { return m_display; }
-
-private:
-    Display* m_display = nullptr;
-    bool m_ok = false;
-};
 
 // XShmGetImage of the whole root into one segment made before the timing: the server's own copy.
 bench::Seconds ShmFloor(Display* d, bool& ok)
@@ -109,24 +66,12 @@ CCursorOptions NoCursor()
     return o;
 }
 
-void Row(const char* what, double ours, const char* peer, double theirs, const char* target)
-{
-    if (theirs < 0) {
-        std::printf("%-22s %8.2f   %-26s %8s %8s  %-12s %s\n", what, ours * 1e3, peer, "failed",
-                    "-", target, bench::MachineLoad().c_str());
-        return;
-    }
-    std::printf("%-22s %8.2f   %-26s %8.2f %7.2fx  %-12s %s\n", what, ours * 1e3, peer,
-                theirs * 1e3, theirs / ours, target, bench::MachineLoad().c_str());
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    PhotoOnRoot photo;
+    bench::PhotoOnRoot photo;
     if (!photo.Ok()) {
         std::fprintf(stderr, "no X server with a 24- or 32-bit screen on $DISPLAY\n");
         return 1;
@@ -154,39 +99,27 @@ int main(int argc, char** argv)
         CapturedImage img = CaptureScreenRect(screen, none);
         saveOk = saveOk && img && img->Save(ourPng);
     });
-    // A command's wall time and the processor time of its processes (median of the runs).
-    const auto tool = [&](const std::string& cmd) {
-        bool ok = true;
-        std::vector<double> cpu;
-        const bench::Seconds t = bench::Time(nullptr, [&] {
-            bench::Seconds spent;
-            ok = ok && bench::RunCommand(cmd, &spent);
-            cpu.push_back(spent.cpu);
-        });
-        return ok ? bench::Seconds{t.wall, bench::Median(cpu)} : bench::Seconds{-1, -1};
-    };
-    const bench::Seconds scrot = tool("scrot --overwrite " + dir.File("scrot.png"));
-    const bench::Seconds import = tool("import -window root " + dir.File("import.png"));
+    const bench::Seconds scrot = bench::TimeCommand("scrot --overwrite " + dir.File("scrot.png"));
+    const bench::Seconds import = bench::TimeCommand("import -window root " + dir.File("import.png"));
 
     std::printf("Full-screen grab, %dx%d, a photo on the root, %s\n", w, h,
                 bench::MachineLoad().c_str());
-    std::printf("%-22s %8s   %-26s %8s %8s  %-12s %s\n", "ours", "ms", "peer / floor", "ms",
-                "ratio", "target", "load");
+    bench::PrintTargetHeader();
     if (!grabOk || !saveOk) {
         std::fprintf(stderr, "our grab or our PNG save failed\n");
         return 1;
     }
-    Row("grab", grab.wall, "memcpy of the screen", copy.wall, "");
+    bench::PrintTargetRow("grab", grab.wall, "memcpy of the screen", copy.wall, "");
     const double toShm = shm.wall / grab.wall;
-    Row("grab", grab.wall, "XShmGetImage alone", shmOk ? shm.wall : -1,
+    bench::PrintTargetRow("grab", grab.wall, "XShmGetImage alone", shmOk ? shm.wall : -1,
         toShm >= 0.5 ? "<=2x met" : "<=2x NOT");
-    Row("grab", grab.wall, "Qt grabWindow", qtOk ? qt.wall : -1, "");
-    Row("grab + PNG", save.wall, "scrot (whole command)", scrot.wall,
+    bench::PrintTargetRow("grab", grab.wall, "Qt grabWindow", qtOk ? qt.wall : -1, "");
+    bench::PrintTargetRow("grab + PNG", save.wall, "scrot (whole command)", scrot.wall,
         scrot.wall / save.wall >= 3 ? ">=3x met" : ">=3x NOT");
-    Row("grab + PNG", save.wall, "import (whole command)", import.wall, "");
+    bench::PrintTargetRow("grab + PNG", save.wall, "import (whole command)", import.wall, "");
     // On a busy machine the threads wait for processors: processor time says what each side
     // asked for.
-    Row("grab + PNG, cpu", save.cpu, "scrot (whole command), cpu", scrot.cpu, "");
+    bench::PrintTargetRow("grab + PNG, cpu", save.cpu, "scrot (whole command), cpu", scrot.cpu, "");
     std::printf("PNG sizes: ours %lld bytes, scrot %lld bytes\n",
                 static_cast<long long>(std::filesystem::file_size(ourPng)),
                 static_cast<long long>(std::filesystem::exists(dir.File("scrot.png"))

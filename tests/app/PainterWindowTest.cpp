@@ -4,7 +4,9 @@
 
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
+#include "capture/options/CNameTemplate.h"
 #include "capture/options/CCursorOptions.h"
 #include "outputs/CImageFile.h"
 #include "engine/CDlgOption.h"
@@ -15,6 +17,7 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CView.h"
 #include "platform/pack/CBCGPRibbonBar.h"
@@ -63,6 +66,24 @@ QString writePicture(const QString& name, QSize size = {320, 240})
     const QString path = testsupport::TempPath(name);
     img.save(path, "PNG");
     return path;
+}
+
+// The document's flattened canvas against the file, at every step-th pixel both ways.
+testing::AssertionResult CanvasShowsFile(CPainterDoc* doc, const QString& path, int step)
+{
+    FCObjImage flat;
+    doc->GetCanvas().FlattenVisibleLayers(flat, 0xFFFFFF, 255);
+    const QImage file(path);
+    if (flat.Width() != file.width() || flat.Height() != file.height())
+        return testing::AssertionFailure() << "the canvas is " << flat.Width() << "x" << flat.Height()
+                                           << ", the file " << file.width() << "x" << file.height();
+    for (int y = 0; y < file.height(); y += step)
+        for (int x = 0; x < file.width(); x += step) {
+            const BYTE* p = flat.GetBits(x, y);
+            if (qRgb(p[2], p[1], p[0]) != (file.pixel(x, y) | 0xFF000000))
+                return testing::AssertionFailure() << "pixel " << x << "," << y;
+        }
+    return testing::AssertionSuccess();
 }
 
 class PainterWindow : public apptest::AppFixture<CQuorvexApp>
@@ -335,16 +356,7 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
     CPainterDoc* doc = frame->GetActivePainterDoc();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetPathName(), shot);
-    FCObjImage flat;
-    doc->GetCanvas().FlattenVisibleLayers(flat, 0xFFFFFF, 255);
-    const QImage file(shot);
-    ASSERT_EQ(flat.Width(), file.width());
-    ASSERT_EQ(flat.Height(), file.height());
-    for (int y = 0; y < file.height(); y += 7)
-        for (int x = 0; x < file.width(); x += 7) {
-            const BYTE* p = flat.GetBits(x, y);
-            ASSERT_EQ(qRgb(p[2], p[1], p[0]), file.pixel(x, y) | 0xFF000000) << x << "," << y;
-        }
+    EXPECT_TRUE(CanvasShowsFile(doc, shot, 7));
     // The document holds a copy: the profile changing afterwards leaves it.
     EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x24);
     profileOutputs.m_nSelectionMask = 0x2;
@@ -392,17 +404,7 @@ TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront
     ASSERT_NE(doc, nullptr);
     const QString shot = doc->GetPathName();
     ASSERT_TRUE(QFileInfo(shot).isFile()) << shot.toStdString();
-    // The canvas is the file.
-    FCObjImage flat;
-    doc->GetCanvas().FlattenVisibleLayers(flat, 0xFFFFFF, 255);
-    const QImage image(shot);
-    ASSERT_EQ(flat.Width(), image.width());
-    ASSERT_EQ(flat.Height(), image.height());
-    for (int y = 0; y < image.height(); y += 37)
-        for (int x = 0; x < image.width(); x += 37) {
-            const BYTE* p = flat.GetBits(x, y);
-            ASSERT_EQ(qRgb(p[2], p[1], p[0]), image.pixel(x, y) | 0xFF000000) << x << "," << y;
-        }
+    EXPECT_TRUE(CanvasShowsFile(doc, shot, 37));
     // The document's outputs are a copy of the profile's.
     EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x10);
     profile.Outputs->m_nSelectionMask = 0x2;
@@ -410,6 +412,47 @@ TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront
     const auto frameWindow = frame->GetSafeHwnd()->winId();
     EXPECT_TRUE(apptest::WaitUntil([&] { return activeWindow() == frameWindow; }))
         << std::hex << activeWindow() << " " << frameWindow;
+}
+
+// The capture window's "Screen" button of the one-click image tab, with that profile's preview
+// on as it starts: the screen is written as "Quorvex <date> <time>.png" in the capture folder and
+// that file opens in the editor; the capture window comes back.
+TEST_F(PainterWindow, TheOneClickScreenButtonWritesTheDatedCaptureAndOpensItInTheEditor)
+{
+    constexpr std::time_t kSunday = 1797152707; // 2026-12-13 09:05:07 UTC; the test main fixes TZ
+    SetNameTemplateClock([] { return kSunday; });
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    CFrameWnd* captureFrame = app->GetCaptureMainFrame();
+    ASSERT_NE(captureFrame, nullptr);
+    CImageCapture* oneClick = GetOneClickImageCapture();
+    ASSERT_NE(oneClick, nullptr);
+    EXPECT_EQ(oneClick->bEnablePreviewWindow, 1);
+    oneClick->Input = ImageInput::Window;
+
+    testsupport::AnswerPrompts prompts;
+    captureFrame->SendMessage(WM_COMMAND, 1673, 0);
+    SetNameTemplateClock(nullptr);
+
+    EXPECT_EQ(oneClick->Input, ImageInput::Screen);
+    EXPECT_TRUE(prompts.asked.empty());
+    const QString folder = quorvex::DataFolder() + "/Capture";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              QStringList{"Quorvex Sunday 2026-12-13 09-05-07.png"});
+    const QString shot = folder + "/Quorvex Sunday 2026-12-13 09-05-07.png";
+    EXPECT_EQ(QImage(shot).size(), QApplication::primaryScreen()->size());
+
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), shot);
+    EXPECT_TRUE(CanvasShowsFile(doc, shot, 37));
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_TRUE(captureFrame->IsWindowVisible());
+    EXPECT_FALSE(GetCaptureManager()->Busy);
 }
 
 TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)

@@ -9,18 +9,6 @@ constexpr char kRed[] = "Red";
 constexpr char kGreen[] = "Glue"; // the name the settings have always used
 constexpr char kBlue[] = "Blue";
 constexpr char kRandom[] = "Radom";
-
-// Every pixel of a row through fn(pixel), with the pixel size a constant in each loop.
-template <typename Fn>
-void EachPixel(BYTE* p, int count, int span, Fn fn)
-{
-    if (span == 4)
-        for (int i = 0; i < count; ++i, p += 4)
-            fn(p);
-    else
-        for (int i = 0; i < count; ++i, p += 3)
-            fn(p);
-}
 } // namespace
 
 // --- grayscale ----------------------------------------------------------------------------
@@ -32,9 +20,7 @@ void FCPixelGrayscale::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 
 void FCPixelGrayscale::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
 {
-    ForEachPixelRow(img, progress, [](BYTE* row, int count, int span) {
-        EachPixel(row, count, span, [](BYTE* p) { p[0] = p[1] = p[2] = BYTE(FGrayValue(p)); });
-    });
+    ForEachPixelRow(img, progress, ApplyGrayRow);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelGrayscale::Clone() const
@@ -55,8 +41,7 @@ void FCPixelThreshold::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
 {
     const int level = m_nLevel;
     ForEachPixelRow(img, progress, [level](BYTE* row, int count, int span) {
-        EachPixel(row, count, span,
-                  [level](BYTE* p) { p[0] = p[1] = p[2] = level < FGrayValue(p) ? 255 : 0; });
+        ApplyThresholdRow(row, count, span, level);
     });
 }
 

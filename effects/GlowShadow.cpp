@@ -23,9 +23,8 @@ void FCPixelSoftGlow::ProcessWholeImage(FCObjImage& img, FCProgressSink* progres
     FCPixelBlur_Gauss_IIR blur(radius, radius);
     glow.ApplyProcessor(blur, progress);
     FCPixelBrightness brightness(m_nBrightness);
-    glow.ApplyProcessor(brightness);
     FCPixelContrast contrast(m_nContrast);
-    glow.ApplyProcessor(contrast);
+    ApplyLookupTablesInTurn(glow, {&brightness, &contrast});
     if (!glow.IsValidImage() || glow.Width() != img.Width() || glow.Height() != img.Height())
         return;
 

@@ -65,6 +65,37 @@ bool FCPixelLUTRoutine::LoadFromRegistry(const std::string& key)
         .Ok();
 }
 
+void ApplyLookupTablesInTurn(FCObjImage& img, std::initializer_list<FCPixelLUTRoutine*> routines)
+{
+    // Blue, green, red, as the pixel bytes; each starts as the identity.
+    BYTE table[3][256];
+    bool changed[3] = {};
+    for (auto& t : table)
+        for (int v = 0; v < 256; ++v)
+            t[v] = BYTE(v);
+    for (FCPixelLUTRoutine* routine : routines) {
+        if (!routine || !routine->ValidateImage(img))
+            continue;
+        routine->OnEnterProcess(img);
+        const int channels = routine->GetChannels();
+        const int bits[3] = {4, 2, 1};
+        for (int c = 0; c < 3; ++c) {
+            if (!(channels & bits[c]))
+                continue;
+            changed[c] = true;
+            for (BYTE& v : table[c])
+                v = BYTE(routine->TableEntry(v));
+        }
+        routine->OnLeaveProcess(img);
+    }
+    const BYTE* const tables[3] = {changed[0] ? table[0] : nullptr,
+                                   changed[1] ? table[1] : nullptr,
+                                   changed[2] ? table[2] : nullptr};
+    ForEachPixelRow(img, nullptr, [&](BYTE* row, int count, int span) {
+        ApplyChannelTables(row, count, span, tables);
+    });
+}
+
 // --- brightness ---------------------------------------------------------------------------
 
 FCPixelBrightness::FCPixelBrightness(int nLevel, int nChannel)

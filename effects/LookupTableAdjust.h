@@ -4,6 +4,8 @@
 
 #include "imaging/FCInterface_PixelProcess.h"
 
+#include <initializer_list>
+
 class FCPixelLUTRoutine : public FCSinglePixelProcessBase
 {
 public:
@@ -118,6 +120,11 @@ public:
 private:
     int m_nLevel; // at least 2
 };
+
+// Runs table routines over the image one after another, leaving the pixels as applying each in
+// turn would (a routine that refuses the image is left out), in one pass: each channel's tables
+// are composed first.
+void ApplyLookupTablesInTurn(FCObjImage& img, std::initializer_list<FCPixelLUTRoutine*> routines);
 
 // Rounds half away from zero, as the tables and levels do.
 inline int FRoundHalfAway(double v)

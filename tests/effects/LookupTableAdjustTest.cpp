@@ -185,3 +185,29 @@ TEST(LookupTableAdjust, RefusesImagesBelow24Bits)
     FCObjImage empty;
     EXPECT_FALSE(empty.ApplyProcessor(invert));
 }
+
+TEST(LookupTableAdjust, RoutinesInTurnInOnePassLeaveThePixelsOfEachAppliedInTurn)
+{
+    for (int bpp : {24, 32}) {
+        const FCObjImage src = PatternImage(67, 5, bpp);
+        FCPixelBrightness brightness(150, 5); // red and blue
+        FCPixelContrast contrast(160);
+        FCPixelGamma refused(0.0);
+        FCPixelSolarize solarize(90, 2); // green alone
+        FCPixelPosterize posterize(5, 4); // blue alone
+        FCObjImage want(src);
+        for (FCPixelLUTRoutine* r : std::initializer_list<FCPixelLUTRoutine*>{
+                 &brightness, &contrast, &refused, &solarize, &posterize})
+            want.ApplyProcessor(*r);
+        ASSERT_FALSE(SamePixels(want, src));
+        FCObjImage got(src);
+        ApplyLookupTablesInTurn(got, {&brightness, &contrast, &refused, &solarize, &posterize});
+        EXPECT_TRUE(SamePixels(got, want)) << bpp;
+    }
+    // Nothing runs on an image the routines refuse.
+    FCObjImage gray(4, 4, 8);
+    *gray.GetBits(1, 1) = 10;
+    FCPixelInvert invert;
+    ApplyLookupTablesInTurn(gray, {&invert});
+    EXPECT_EQ(*gray.GetBits(1, 1), 10);
+}

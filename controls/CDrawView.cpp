@@ -917,7 +917,8 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
     const QRect target(QPoint(ta.x, ta.y), QPoint(tb.x - 1, tb.y - 1));
     if (target.isEmpty())
         return;
-    if (!smooth || !SmoothEnlarge(m_ScreenImage, src, target.size(), stretch)) {
+    if (!smooth || !(SmoothEnlarge(m_ScreenImage, src, target.size(), stretch) ||
+                     SmoothReduce(m_ScreenImage, src, target.size(), stretch))) {
         // The part read where it lies, without a copy.
         const QImage part(m_ScreenImage.constScanLine(src.top()) + src.left() * 4, src.width(),
                           src.height(), m_ScreenImage.bytesPerLine(), m_ScreenImage.format());

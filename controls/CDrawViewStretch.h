@@ -1,5 +1,5 @@
 #pragma once
-// The draw view's smooth enlargement of the visible part of its picture.
+// The draw view's smooth enlargement and reduction of the visible part of its picture.
 
 #include <QImage>
 #include <QRect>
@@ -12,3 +12,11 @@
 // among the processor's cores. `out` is reused when it already has the target's size and format.
 // Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
 bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out);
+
+// Reduces `part` of an opaque picture (Format_RGB32) to `target` (narrower and lower than the
+// part), into `out`, with the very pixels QImage::scaled(target, Qt::IgnoreAspectRatio,
+// Qt::SmoothTransformation) gives for a copy of the part: each target pixel is the shared sum of
+// the source pixels it covers, across each row first, in 1/16384 steps. Rows are shared among
+// the processor's cores; `out` is reused when it already has the target's size and format.
+// Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
+bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage& out);

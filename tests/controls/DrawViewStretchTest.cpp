@@ -1,5 +1,6 @@
-// The draw view's smooth enlargement gives, pixel for pixel, what Qt's smooth scaling gives the
-// same part of the picture, so the view shows the same zoomed picture whichever does the work.
+// The draw view's smooth enlargement and reduction give, pixel for pixel, what Qt's smooth
+// scaling gives the same part of the picture, so the view shows the same zoomed picture whichever
+// does the work.
 
 #include "controls/CDrawViewStretch.h"
 
@@ -20,8 +21,9 @@ QImage Picture(int w, int h)
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
         for (int x = 0; x < w; ++x)
-            row[x] = (x / 7 + y / 5) % 3 ? 0xFF000000u | (rng() & 0xFFFFFFu)
-                                         : 0xFF000000u | uint32_t(x * 3 % 256) << 16 | uint32_t(y % 256);
+            row[x] = (x / 7 + y / 5) % 3
+                         ? 0xFF000000u | (rng() & 0xFFFFFFu)
+                         : 0xFF000000u | uint32_t(x * 3 % 256) << 16 | uint32_t(y % 256);
     }
     return img;
 }
@@ -51,24 +53,63 @@ TEST(DrawViewStretch, EnlargesAsQtsSmoothScalingDoes)
         QRect part;
         QSize target;
     } const cases[] = {
-        {{10, 20, 100, 60}, {200, 120}},      // zoom 2
-        {{0, 0, 81, 53}, {243, 159}},         // 3, from the picture's corner
-        {{160, 100, 80, 60}, {560, 420}},     // 7, to the far corner: rows for several threads
-        {{33, 17, 20, 12}, {320, 192}},       // 16
-        {{100, 50, 5, 4}, {500, 400}},        // 100: weights repeat across many pixels
-        {{120, 80, 1, 9}, {11, 99}},          // one column
-        {{5, 159, 40, 1}, {440, 11}},         // one row, the picture's last
-        {{20, 30, 50, 40}, {50, 170}},        // wider only in height
-        {{20, 30, 37, 23}, {100, 61}},        // not a whole factor
+        {{10, 20, 100, 60}, {200, 120}},  // zoom 2
+        {{0, 0, 81, 53}, {243, 159}},     // 3, from the picture's corner
+        {{160, 100, 80, 60}, {560, 420}}, // 7, to the far corner: rows for several threads
+        {{33, 17, 20, 12}, {320, 192}},   // 16
+        {{100, 50, 5, 4}, {500, 400}},    // 100: weights repeat across many pixels
+        {{120, 80, 1, 9}, {11, 99}},      // one column
+        {{5, 159, 40, 1}, {440, 11}},     // one row, the picture's last
+        {{20, 30, 50, 40}, {50, 170}},    // wider only in height
+        {{20, 30, 37, 23}, {100, 61}},    // not a whole factor
     };
     for (const Case& c : cases) {
-        const QImage want = picture.copy(c.part).scaled(c.target, Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation);
+        const QImage want =
+            picture.copy(c.part).scaled(c.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QImage got;
         ASSERT_TRUE(SmoothEnlarge(picture, c.part, c.target, got));
         EXPECT_EQ(FirstDifference(got, want), "")
             << c.part.x() << "," << c.part.y() << " " << c.part.width() << "x" << c.part.height()
             << " to " << c.target.width() << "x" << c.target.height();
+    }
+}
+
+TEST(DrawViewStretch, ReducesAsQtsSmoothScalingDoes)
+{
+    const QImage picture = Picture(421, 263);
+    QImage got; // one image throughout: each size replaces the last
+    for (int f = 2; f <= 16; ++f) {
+        // An odd part not at the origin, reduced as the view reduces it at zoom -f (the target
+        // counts the whole zoomed pixels the part's edges fall between) and to its own size / f.
+        const QRect part(f % 5, f % 3, 421 - f % 5 - f % 2, 263 - f % 3 - (f + 1) % 2);
+        const QSize asTheView((part.right() + 1) / f - part.left() / f,
+                              (part.bottom() + 1) / f - part.top() / f);
+        for (const QSize target : {asTheView, part.size() / f}) {
+            const QImage want =
+                picture.copy(part).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            ASSERT_TRUE(SmoothReduce(picture, part, target, got));
+            EXPECT_EQ(FirstDifference(got, want), "")
+                << "factor " << f << ": " << part.width() << "x" << part.height() << " to "
+                << target.width() << "x" << target.height();
+        }
+    }
+    struct Case
+    {
+        QRect part;
+        QSize target;
+    } const cases[] = {
+        {{20, 30, 37, 23}, {20, 13}},   // not a whole factor
+        {{0, 0, 400, 263}, {399, 262}}, // barely smaller
+        {{7, 9, 16, 16}, {1, 1}},       // one pixel
+        {{100, 0, 90, 263}, {3, 200}},  // far narrower than lower
+    };
+    for (const Case& c : cases) {
+        const QImage want =
+            picture.copy(c.part).scaled(c.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ASSERT_TRUE(SmoothReduce(picture, c.part, c.target, got));
+        EXPECT_EQ(FirstDifference(got, want), "")
+            << c.part.width() << "x" << c.part.height() << " to " << c.target.width() << "x"
+            << c.target.height();
     }
 }
 
@@ -80,9 +121,9 @@ TEST(DrawViewStretch, WritesOverAKeptImageOfTheSameSize)
     const uchar* kept = out.constBits();
     ASSERT_TRUE(SmoothEnlarge(picture, QRect(10, 10, 60, 40), QSize(300, 200), out));
     EXPECT_EQ(out.constBits(), kept);
-    EXPECT_EQ(FirstDifference(out, picture.copy(10, 10, 60, 40)
-                                        .scaled(300, 200, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation)),
+    EXPECT_EQ(FirstDifference(
+                  out, picture.copy(10, 10, 60, 40)
+                           .scaled(300, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
               "");
 }
 
@@ -105,6 +146,19 @@ TEST(DrawViewStretch, RefusesWhatItDoesNotHandleAndLeavesTheImage)
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(SmoothEnlarge(c.picture, c.part, c.target, out));
+        EXPECT_EQ(out, before);
+    }
+    // Reductions: every case above but the narrower one, and sizes that are not smaller.
+    const Case reductions[] = {
+        {picture.convertToFormat(QImage::Format_ARGB32), {0, 0, 10, 10}, {5, 5}},
+        {picture, {45, 0, 10, 10}, {5, 5}},
+        {picture, {0, 0, 0, 10}, {5, 5}},
+        {picture, {0, 0, 10, 10}, {10, 5}}, // as wide
+        {picture, {0, 0, 10, 10}, {5, 20}}, // higher
+        {picture, {0, 0, 10, 10}, {0, 5}},  // nothing
+    };
+    for (const Case& c : reductions) {
+        EXPECT_FALSE(SmoothReduce(c.picture, c.part, c.target, out));
         EXPECT_EQ(out, before);
     }
 }

@@ -57,14 +57,14 @@ void RenderObject(const CObj* pObj, FCObjImage* pImg, CDC* pDC, int nAntialias)
     path.Transform(&pObj->Transform);
     path.Translate(REAL(w / 2), REAL(h / 2));
 
-    Rect bounds;
-    path.GetBounds(&bounds, nullptr, style.usePen ? style.pen : nullptr);
-
     std::unique_ptr<KitImageGraphics> imageSurface;
     std::unique_ptr<HdcGraphics> dcSurface;
     Graphics* g = nullptr;
     POINT origin{0, 0}; // where the surface's (0, 0) lies on the canvas
     if (pImg) {
+        // The image holds the shape with its pen's whole width (a screen is drawn in place).
+        Rect bounds;
+        path.GetBounds(&bounds, nullptr, style.usePen ? style.pen : nullptr);
         pImg->Destroy();
         if (!pImg->Create(bounds.Width, bounds.Height, 32))
             return;

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -244,7 +245,7 @@ protected:
             return QAbstractScrollArea::viewportEvent(e);
         switch (e->type()) {
         case QEvent::Paint:
-            v->PaintViewport(static_cast<QPaintEvent*>(e)->rect());
+            v->PaintViewport(static_cast<QPaintEvent*>(e)->region());
             return true;
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(e);
@@ -989,22 +990,66 @@ bool CDrawView::RenderBackBuffer(const QRect& exposed)
         int(m_pBackBuffer->GetHeight()) != cs.height())
         m_pBackBuffer = std::make_unique<Gdiplus::Bitmap>(cs.width(), cs.height(),
                                                           Gdiplus::PixelFormat32bppRGB);
-    QImage& surface = m_pBackBuffer->Surface();
-    if (surface.isNull())
+    if (m_pBackBuffer->Surface().isNull())
         return false;
-    CDC dc(m_pBackBuffer.get());
+    RenderInto(*m_pBackBuffer, exposed);
+    return true;
+}
+
+void CDrawView::RenderInto(Gdiplus::Bitmap& target, const QRect& exposed)
+{
+    CDC dc(&target);
     m_pPaintDC = &dc;
     {
-        QPainter p(&surface);
+        QPainter p(&target.Surface());
         p.setClipRect(exposed);
         if (!DrawsWholeArea())
-            p.fillRect(exposed, vp->palette().color(QPalette::Window));
+            p.fillRect(exposed, GetViewport()->palette().color(QPalette::Window));
         // The subclass draws in logical coordinates, as the scrolled drawing lies.
         p.translate(-GetScrollPosition());
         OnDraw(&p);
     }
     DrawToolObjects(&dc);
     m_pPaintDC = nullptr;
+}
+
+bool CDrawView::PaintIntoWindowBuffer(const QRegion& exposed)
+{
+    // Only a repaint of the whole viewport: drawing lies over the window's buffer unclipped (the
+    // inverting pen would change pixels Qt does not copy to the screen otherwise).
+    QWidget* vp = GetViewport();
+    if (!vp || exposed != QRegion(vp->rect()))
+        return false;
+    std::unique_ptr<Gdiplus::Bitmap> over;
+    {
+        QPainter probe(vp);
+        QPaintEngine* engine = probe.paintEngine();
+        QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        auto* image = static_cast<QImage*>(device);
+        const QTransform& t = probe.deviceTransform();
+        const QPoint at(int(t.dx()), int(t.dy()));
+        const QRect area = vp->rect().translated(at);
+        // Opaque 32-bit pixels (the premultiplied form is what Qt keeps for an opaque window
+        // on most X servers) take the same drawing to the same colours as the view's buffer.
+        const QImage::Format f = image->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+            image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate ||
+            t.dx() != at.x() || t.dy() != at.y() || !image->rect().contains(area) ||
+            engine->systemClip() != QRegion(area))
+            return false;
+        uchar* first = image->bits() + qsizetype(area.top()) * image->bytesPerLine() +
+                       qsizetype(area.left()) * 4;
+        over = std::make_unique<Gdiplus::Bitmap>(
+            area.width(), area.height(), int(image->bytesPerLine()),
+            f == QImage::Format_RGB32 ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB,
+            first);
+    }
+    if (over->Surface().isNull())
+        return false;
+    RenderInto(*over, vp->rect());
+    ++m_nDirectPaints;
     return true;
 }
 
@@ -1018,12 +1063,17 @@ void CDrawView::FillWithWindowColour(QPainter& painter, const QRegion& area) con
         painter.fillRect(r, colour);
 }
 
-void CDrawView::PaintViewport(const QRect& exposed)
+void CDrawView::PaintViewport(const QRegion& exposed)
 {
-    if (!RenderBackBuffer(exposed))
+    // A whole repaint draws straight into the buffer Qt copies to the screen; a part goes
+    // through the view's own buffer and is copied from there.
+    if (PaintIntoWindowBuffer(exposed))
+        return;
+    const QRect area = exposed.boundingRect();
+    if (!RenderBackBuffer(area))
         return;
     QPainter screen(GetViewport());
-    screen.drawImage(exposed.topLeft(), m_pBackBuffer->Surface(), exposed);
+    screen.drawImage(area.topLeft(), m_pBackBuffer->Surface(), area);
 }
 
 QImage CDrawView::GrabViewImage()

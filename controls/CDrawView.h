@@ -7,7 +7,8 @@
 // object they hold and ask the view for a repaint of the area that changed. Only the paint event
 // draws, into one back buffer: the subclass's picture (OnDraw), then the objects of the tools
 // and the current object with its handles through a CDC over the same buffer (so R2_NOT inverts
-// the picture beneath), then one copy to the screen.
+// the picture beneath), then one copy to the screen. A repaint of the whole viewport uses the
+// window's own buffer, which Qt copies to the screen, instead of the view's.
 //
 // Coordinates: "client" is the viewport of the view, "logical" the scrolled drawing (client plus
 // scroll position), "view" the zoomed picture's coordinates (logical minus the image origin),
@@ -199,6 +200,9 @@ public:
     // Asks for a repaint of the whole client area.
     void Invalidate();
     int GetRepaintRequests() const { return m_nRepaintRequests; }
+    // How many paints went straight into the window's buffer (whole repaints) instead of
+    // through the view's own buffer.
+    int GetDirectPaints() const { return m_nDirectPaints; }
     RECT GetLastRepaintRect() const { return m_rcLastRepaint; }
     // A copy of what the view shows (the whole client area painted into an image).
     QImage GrabViewImage();
@@ -253,8 +257,13 @@ protected:
 private:
     friend class DrawViewWidget;
     friend class DrawViewport;
-    void PaintViewport(const QRect& exposed);
+    void PaintViewport(const QRegion& exposed);
     bool RenderBackBuffer(const QRect& exposed);
+    // Draws the area of the view (client coordinates) on the target: picture, tools' objects.
+    void RenderInto(Gdiplus::Bitmap& target, const QRect& exposed);
+    // A repaint of the whole viewport drawn straight into the window's buffer when that is
+    // plain 32-bit memory; false (nothing drawn) otherwise.
+    bool PaintIntoWindowBuffer(const QRegion& exposed);
     void RebuildStretch(const QRect& visibleLogical, int zoom, bool smooth);
     void ApplyCursor();
 
@@ -279,6 +288,7 @@ private:
     CDC* m_pPaintDC = nullptr;
     std::unique_ptr<Gdiplus::Bitmap> m_pBackBuffer;
     int m_nRepaintRequests = 0;
+    int m_nDirectPaints = 0;
     RECT m_rcLastRepaint{0, 0, 0, 0};
 
     // The view image as the screen shows it, and its stretch over the visible area.

@@ -21,7 +21,10 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
@@ -901,6 +904,62 @@ TEST_F(PainterToolsTest, MidDragPictureShowsTheBandHandlesAndAnts)
     EXPECT_GT(band, 50);
     EXPECT_TRUE(differs(220, 30) || differs(221, 31));
     EXPECT_FALSE(differs(100, 80));
+}
+
+// A repaint of the whole view is drawn straight into the window's own buffer; the screen then
+// shows exactly what the view's buffer gets for the same state: mid-drag at 1:1, scrolled
+// sideways over a picture lower than the view (paper and frame line above and below it), with
+// the ants, a floating shape's handles and the new shape's band.
+TEST_F(PainterToolsTest, AWholeRepaintShowsWhatTheViewsOwnBufferHolds)
+{
+    QImage picture(640, 220, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF));
+    Open(picture, QSize(400, 300));
+    DrawToolSettings& s = Settings();
+    view->ScrollToPosition(QPoint(150, 0));
+    ASSERT_EQ(view->GetScrollPosition(), QPoint(150, 0));
+    ASSERT_GT(view->GetImageRect().top(), 3);
+    view->SelectTool(3);
+    DragImage(200, 40, 330, 150);
+    s.SelectStyle.SelectFlag = 1;
+    view->SelectTool(5);
+    DragImage(300, 60, 420, 130);
+    ASSERT_NE(view->GetCurrentObject(), nullptr);
+    view->SelectTool(25);
+    Move(ClientOf(180, 100));
+    Press();
+    for (int i = 1; i <= 3; ++i)
+        Move(ClientOf(180 + 60 * i, 100 + 25 * i));
+
+    QWidget* vp = view->GetViewport();
+    const int direct = view->GetDirectPaints();
+    vp->repaint();
+    ASSERT_EQ(view->GetDirectPaints(), direct + 1);
+    const QPoint at = vp->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), vp->width(), vp->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    screen.save(drawtest::ArtifactPath("painter-view-whole-repaint.png"));
+    // Every paint moves the ants on one of their eight phases and switches the floating band's
+    // two dash patterns: the eighth paint after the screen's shows the same phase.
+    for (int i = 0; i < 7; ++i)
+        view->GrabViewImage();
+    const QImage own = view->GrabViewImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), own.size());
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            differing += (screen.pixel(x, y) ^ own.pixel(x, y)) & 0xFFFFFF ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // A part of the view goes through the view's buffer, clipped to that part.
+    vp->repaint(QRect(10, 10, 50, 40));
+    EXPECT_EQ(view->GetDirectPaints(), direct + 1);
+    Release();
+    drawtest::Settle();
 }
 
 // A bar that keeps the browse-list messages it is sent.

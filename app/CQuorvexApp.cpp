@@ -5,9 +5,11 @@
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
+#include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/PainterOptions.h"
 #include "app/CaptureRoadServices.h"
+#include "app/PainterDialogHooks.h"
 #include "app/Ids.h"
 #include "app/TransferProgressWindows.h"
 #include "capture/CaptureManager.h"
@@ -143,6 +145,7 @@ BOOL CQuorvexApp::InitInstance()
     CreatePreviewPenFromProfile();
     RegisterCaptureServices(*this);
     SetPainterOptionsSheet(&RunPainterOptionsSheet);
+    InstallPainterDialogs();
     SelectSettingsSection(SECTION_APPLICATION);
     InitShellManager();
     InitContextMenuManager();
@@ -306,10 +309,18 @@ void CQuorvexApp::OnNewProfile()
         ProfileTemplate->OpenDocumentFile({}, TRUE);
 }
 
-BOOL CQuorvexApp::OnNewImage(UINT)
+BOOL CQuorvexApp::OnNewImage(UINT nID)
 {
-    if (!GetPainterMainFrame() || !PainterTemplate)
+    CFrameWnd* frame = GetPainterMainFrame();
+    if (!frame || !PainterTemplate)
         return FALSE;
+    // "New Image..." asks for the size and background first; the new document reads them from
+    // the settings the dialog stored.
+    if (nID == ID_NEW_IMAGE_DIALOG) {
+        CNewDlg dlg(frame);
+        if (dlg.DoModal() != IDOK)
+            return TRUE;
+    }
     CWaitCursor wait;
     return PainterTemplate->OpenDocumentFile({}, TRUE) != nullptr;
 }

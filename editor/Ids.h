@@ -194,4 +194,72 @@ constexpr int kDefaultSaveDepth = 32;
 constexpr int kExportLayerType = 1; // BMP
 constexpr int kExportLayerDepth = 24;
 
+// The editor's dialogs.
+constexpr UINT IDD_UNDO_LEVEL = 147; // "Undo/Redo Level"
+constexpr int IDC_UNDO_LEVEL = 1000;
+constexpr int kMaxUndoLevelEntry = 9999;
+
+constexpr UINT IDD_FILE_LIST = 30738; // "Goto the special Image"
+constexpr int IDC_FILE_LIST = 1001;
+
+constexpr UINT IDD_IMAGE_SIZE = 239; // "Image Size"
+constexpr int IDC_SIZE_WIDTH = 448;
+constexpr int IDC_SIZE_HEIGHT = 449;
+constexpr int IDC_SIZE_GOOD = 245;
+constexpr int IDC_SIZE_BEST = 246;
+constexpr int IDC_SIZE_WIDTH_PERCENT = 465;
+constexpr int IDC_SIZE_HEIGHT_PERCENT = 466;
+constexpr int IDC_SIZE_KEEP_ASPECT = 447;
+constexpr UINT IDS_SIZE_NOT_POSITIVE = 39015; // "Image width/height must > 0"
+constexpr UINT IDS_SIZE_TOO_BIG = 39016;      // "Image size is too big!"
+constexpr int kMaxLayerSide = 10000;
+constexpr int kMaxLayerKilobytes = 204800;
+
+constexpr UINT IDD_NEW_IMAGE = 975; // "New"
+constexpr int IDC_NEW_WIDTH = 962;
+constexpr int IDC_NEW_HEIGHT = 271;
+constexpr int IDC_NEW_RESOLUTION = 281;
+constexpr int IDC_NEW_COLOUR_KIND = 1425;
+constexpr int IDC_NEW_TRANSPARENT_KIND = 1240;
+constexpr int IDC_NEW_CANVAS_COLOUR = 1139;
+constexpr int IDC_NEW_PRESET = 1242;
+constexpr UINT IDS_AUTOMATIC_COLOUR = 15260; // "Automatic"
+constexpr UINT IDS_OTHER_COLOURS = 15261;    // "Other Colors"
+constexpr const char* kNewResolution = "solution";
+constexpr int kDefaultNewResolution = 72;
+constexpr int kMinNewSide = 8;
+constexpr int kMaxNewSide = 20000;
+constexpr int kMinNewResolution = 8;
+constexpr int kMaxNewResolution = 200;
+
+constexpr UINT IDD_CANVAS_BORDER = 32378; // "Border"
+constexpr int IDC_BORDER_TOP_SLIDER = 1324;
+constexpr int IDC_BORDER_TOP_EDIT = 1325;
+constexpr int IDC_BORDER_TOP_SPIN = 1326;
+constexpr int IDC_BORDER_BOTTOM_SLIDER = 417;
+constexpr int IDC_BORDER_BOTTOM_EDIT = 1332;
+constexpr int IDC_BORDER_BOTTOM_SPIN = 1333;
+constexpr int IDC_BORDER_LEFT_SLIDER = 416;
+constexpr int IDC_BORDER_LEFT_EDIT = 1327;
+constexpr int IDC_BORDER_LEFT_SPIN = 1328;
+constexpr int IDC_BORDER_RIGHT_SLIDER = 1329;
+constexpr int IDC_BORDER_RIGHT_EDIT = 1330;
+constexpr int IDC_BORDER_RIGHT_SPIN = 1331;
+constexpr long kMaxBorder = 500;
+constexpr long kDefaultBorder = 10;
+
+constexpr UINT IDD_HISTOGRAM = 961; // "Histogram"
+constexpr int IDC_HISTOGRAM_CHANNEL = 137;
+constexpr int IDC_HISTOGRAM_PICTURE = 138;
+constexpr int IDC_HISTOGRAM_COLOUR_BAR = 139;
+constexpr int IDC_HISTOGRAM_RANGE = 708;
+constexpr int IDC_HISTOGRAM_MEAN = 709;
+constexpr int IDC_HISTOGRAM_PIXELS = 710;
+constexpr int IDC_HISTOGRAM_COUNT = 711;
+constexpr int IDC_HISTOGRAM_AVERAGE = 713;
+constexpr int IDC_HISTOGRAM_PERCENTILE = 714;
+
+constexpr UINT IDD_LAYER_PROPERTIES = 337; // "Layer Properties"
+constexpr int IDC_LAYER_GRID_PLACE = 1067;
+
 } // namespace editor_ids

@@ -128,7 +128,15 @@ TEST_F(ApplicationCommands, EachFrameButtonOpensItsWindowOrDocument)
         {"New Image (32848) adds an editor document", capture, ID_NEW_IMAGE, none,
          [&] { return int(app->PainterTemplate->GetDocuments().size()) == painterDocs + 1; },
          none},
-        {"New Image (20006) too", capture, ID_NEW_IMAGE_DIALOG, none,
+        {"New Image (20006) too, after its dialog", capture, ID_NEW_IMAGE_DIALOG,
+         [&] {
+             testsupport::OnNextModal(
+                 [](QDialog* dialog) {
+                     EXPECT_EQ(dialog->windowTitle(), "New");
+                     dialog->accept();
+                 },
+                 5000);
+         },
          [&] { return int(app->PainterTemplate->GetDocuments().size()) == painterDocs + 1; },
          none},
         {"Open Image opens the chosen picture in the editor", capture, ID_OPEN_IMAGE,

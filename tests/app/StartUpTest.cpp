@@ -149,6 +149,11 @@ TEST_F(StartUp, EveryUpwardHookIsRegisteredOnceStarted)
         {"video output sheet", HasOutputSheetOpener},
         {"transfer progress window", HasTransferProgressMaker},
         {"image editor options sheet", [] { return GetPainterOptionsSheet() != nullptr; }},
+        {"image editor dialogs", [] {
+             const PainterDialogs& d = GetPainterDialogs();
+             return d.undoLevel && d.layerSize && d.canvasBorder && d.canvasColour &&
+                    d.histogram && d.layerProperties && d.goToFile;
+         }},
         {"prompt answerer", HasPromptAnswerer},
     };
     for (const Hook& hook : registered)
@@ -160,11 +165,6 @@ TEST_F(StartUp, EveryUpwardHookIsRegisteredOnceStarted)
         {"camera window", HasCameraWindowHook},
         {"video cursor dialog", HasVideoCursorDialog},
         {"highlight rectangle picker", HasHighlightRectPicker},
-        {"image editor dialogs", [] {
-             const PainterDialogs& d = GetPainterDialogs();
-             return d.undoLevel || d.layerSize || d.canvasBorder || d.canvasColour ||
-                    d.histogram || d.layerProperties || d.goToFile;
-         }},
     };
     for (const Hook& hook : notImplemented)
         EXPECT_FALSE(hook.isSet()) << hook.name

@@ -98,8 +98,6 @@ private:
     // the overlay. False for a failure that ends the capture.
     bool CaptureWithOverlay(Taken& taken);
     std::unique_ptr<FCObjImage> RepeatLastArea();
-    // The input cannot be taken in this version: says so.
-    bool NotAvailable() const;
     template <class T> T* InputAt(int index) const;
     // The input kind the choice of commands describes: a value outside the kinds stands for
     // the window input.

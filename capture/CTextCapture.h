@@ -59,6 +59,4 @@ protected:
 private:
     // The object's text or the colour value picked on the frozen screen; empty when cancelled.
     QString CaptureTextWithOverlay();
-    // The input cannot be taken in this version: says so.
-    BOOL NotAvailable() const;
 };

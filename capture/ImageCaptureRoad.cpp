@@ -15,6 +15,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjCanvas.h"
+#include "engine/AccessibleText.h"
 #include "engine/CDlgInputProgram.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/DlgURL.h"
@@ -158,15 +159,6 @@ bool CImageCapture::CaptureWithOverlay(Taken& taken)
     return true;
 }
 
-bool CImageCapture::NotAvailable() const
-{
-    QString name, text;
-    GetDescription(name, text);
-    AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
-               MB_OK | MB_ICONINFORMATION);
-    return false;
-}
-
 bool CImageCapture::TakeRegion(Taken& taken)
 {
     const CRegionOptions* region = GetRegionOptions();
@@ -285,11 +277,16 @@ bool CImageCapture::TakeInput(Taken& taken)
         const CObjectOptions* object = GetObjectOptions();
         if (object->SelectionMethod == 0)
             return CaptureWithOverlay(taken);
-        if (object->SelectionMethod != 1)
-            return NotAvailable();
-        const RECT rc = HookPickObject();
-        if (!IsRectEmpty(rc))
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+        if (object->SelectionMethod == 1) {
+            const RECT rc = HookPickObject();
+            if (!IsRectEmpty(rc))
+                taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+            return true;
+        }
+        // The object at the stored point; the list method takes nothing.
+        taken.bitmap = CaptureObjectUnderPoint(object->SelectionMethod,
+                                               POINT{object->XPos, object->YPos}, CursorOptions,
+                                               BackgroundColor);
         return true;
     }
     case ImageInput::Region:

@@ -9,13 +9,16 @@
 #include "capture/InputOptions.h"
 #include "capture/OverlayProfiles.h"
 #include "capture/options/CaptureResult.h"
+#include "engine/AccessibleText.h"
 #include "engine/FrozenScreen.h"
+#include "engine/WindowPicking.h"
 #include "filters/CFilters.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 
@@ -71,21 +74,64 @@ bool WriteTextCapture(const QString& path, const QString& text, QString& reason)
     return true;
 }
 
+// Objects of other programs are read over the desktop's accessibility bus; without one, says so.
+bool AccessibleTextReady()
+{
+    if (IsAccessibleTextAvailable())
+        return true;
+    AskMessage(QStringLiteral("The text of other programs cannot be read: the desktop's "
+                              "accessibility bus is not running."),
+               MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+// The text shown on the screen, from the objects the programs publish there; false when it
+// cannot be read at all.
+bool CaptureScreenText(QString& text)
+{
+    if (!AccessibleTextReady())
+        return false;
+    static bool advised = false;
+    if (!advised) {
+        advised = true;
+        AskMessage(LoadStringText(captureids::IDS_OBJECT_CAPTURE_HINT), MB_OK | MB_ICONINFORMATION);
+    }
+    RECT screen{};
+    if (x11::GetWindowRect(x11::GetRootWindow(), screen))
+        text = GetScreenTextInRect(screen);
+    return true;
+}
+
+int TextFieldFlags(const CObjectTextOptions& options)
+{
+    return (options.ShowName ? accessfields::Name : 0) |
+           (options.ShowValue ? accessfields::Value : 0) |
+           (options.ShowDescription ? accessfields::Description : 0) |
+           (options.ShowLabels ? accessfields::Labels : 0);
+}
+
+// The text of the object the user Ctrl+clicks on the live screen (empty when cancelled); false
+// when it cannot be read at all.
+bool CaptureObjectTextByAccessibility(const CObjectTextOptions& options, QString& text)
+{
+    if (!AccessibleTextReady())
+        return false;
+    const std::optional<POINT> picked = HookPickObjectPoint();
+    if (!picked)
+        return true;
+    if (options.WholeTree)
+        GetElementTreeTextAtPoint(*picked, text, TextFieldFlags(options), TRUE);
+    else
+        GetAccessibleTextAtPoint(*picked, TextFieldFlags(options), text);
+    return true;
+}
+
 } // namespace
 
 QString CTextCapture::CaptureTextWithOverlay()
 {
     CTextOverlayProfile overlay(*this);
     return CaptureTextOnOverlay(overlay);
-}
-
-BOOL CTextCapture::NotAvailable() const
-{
-    QString name, description;
-    GetDescription(name, description);
-    AskMessage(QStringLiteral("The %1 input cannot capture in this version.").arg(name),
-               MB_OK | MB_ICONINFORMATION);
-    return FALSE;
 }
 
 BOOL CTextCapture::Capture()
@@ -100,8 +146,9 @@ BOOL CTextCapture::Capture()
             text = clipboard->text();
         break;
     case TextInput::Object:
-        if (GetObjectTextOptions()->SelectionMethod == 1)
-            return NotAvailable();
+        if (GetObjectTextOptions()->SelectionMethod == 1 &&
+            !CaptureObjectTextByAccessibility(*GetObjectTextOptions(), text))
+            return FALSE;
         if (GetObjectTextOptions()->SelectionMethod == 0)
             text = CaptureTextWithOverlay();
         break;
@@ -109,7 +156,9 @@ BOOL CTextCapture::Capture()
         text = CaptureTextWithOverlay();
         break;
     case TextInput::Screen:
-        return NotAvailable();
+        if (!CaptureScreenText(text))
+            return FALSE;
+        break;
     default:
         break;
     }

@@ -448,13 +448,27 @@ x11::WindowId HookPickWindow(BOOL bCapture)
     return result;
 }
 
+qint64 GetProgramAtPoint(POINT pt)
+{
+    // Our own windows are looked through, an overlay that is still closing included.
+    const qint64 self = QCoreApplication::applicationPid();
+    std::vector<x11::WindowId> skip = OwnOverlays();
+    for (int tries = 0; tries < 8; ++tries) {
+        const x11::WindowId window = x11::WindowFromPointSkipping(pt, skip);
+        if (!window || window == x11::GetRootWindow())
+            return 0;
+        const qint64 pid = qint64(x11::GetWindowPid(window));
+        if (pid != self)
+            return pid;
+        skip.push_back(x11::GetRootChildOf(window));
+    }
+    return 0;
+}
+
 BOOL GetAccessibleRectAtPoint(POINT pt, RECT& rc)
 {
     rc = RECT{};
-    // The program whose window is on top there is asked; our own overlays are looked through.
-    const x11::WindowId window = x11::WindowFromPointSkipping(pt, OwnOverlays());
-    const qint64 pid = window ? qint64(x11::GetWindowPid(window)) : 0;
-    const auto object = accessibility::AccessibleObjectAt(QPoint(pt.x, pt.y), pid);
+    const auto object = accessibility::AccessibleObjectAt(QPoint(pt.x, pt.y), GetProgramAtPoint(pt));
     if (!object || object->rect.isEmpty())
         return FALSE;
     rc = RECT{object->rect.left(), object->rect.top(), object->rect.left() + object->rect.width(),
@@ -462,20 +476,30 @@ BOOL GetAccessibleRectAtPoint(POINT pt, RECT& rc)
     return TRUE;
 }
 
-RECT HookPickObject()
+namespace {
+
+struct ObjectPicked
+{
+    RECT rect{};
+    POINT point{};
+    bool taken = false;
+};
+
+// The frame follows the object under the pointer. Over nothing the pick either ends empty or
+// just loses its frame and goes on.
+ObjectPicked PickObjectLive(COLORREF colour, const QString& hint, bool endOverNothing)
 {
     PickLoop loop;
     if (!loop.Start())
-        return RECT{};
+        return {};
     RECT shown{};
-    RECT result{};
+    ObjectPicked result;
     loop.receiver.onMove = [&] {
         POINT pt{};
         x11::GetCursorPos(pt);
         RECT rc{};
-        if (!GetAccessibleRectAtPoint(pt, rc)) {
-            // Nothing there to pick: the pick ends with nothing.
-            result = RECT{};
+        if (!GetAccessibleRectAtPoint(pt, rc) && endOverNothing) {
+            result = {};
             loop.Quit();
             return;
         }
@@ -483,18 +507,36 @@ RECT HookPickObject()
             rc.bottom == shown.bottom)
             return;
         shown = rc;
-        HighlightRectInOverlay(shown, kObjectColour, QString());
+        HighlightRectInOverlay(shown, colour, hint);
     };
     loop.receiver.onCtrlClick = [&] {
-        result = shown;
+        result.rect = shown;
+        x11::GetCursorPos(result.point);
+        result.taken = true;
         loop.Quit();
     };
     loop.receiver.onEsc = [&] {
-        result = RECT{};
+        result = {};
         loop.Quit();
     };
     loop.Run();
     return result;
+}
+
+} // namespace
+
+RECT HookPickObject()
+{
+    return PickObjectLive(kObjectColour, QString(), true).rect;
+}
+
+std::optional<POINT> HookPickObjectPoint()
+{
+    const ObjectPicked picked =
+        PickObjectLive(kCaptureColour, LoadStringText(pickids::IDS_PICK_CAPTURE_HINT), false);
+    if (!picked.taken)
+        return std::nullopt;
+    return picked.point;
 }
 
 RECT HookPickRegion()

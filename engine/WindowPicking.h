@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -44,9 +45,15 @@ x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture);
 // unavailable.
 x11::WindowId HookPickWindow(BOOL bCapture);
 RECT HookPickObject();
+// The object pick of a text capture: a red frame, with the capture hint on large objects,
+// follows the object under the pointer and goes away over nothing; Ctrl+click gives the point
+// clicked, Esc (or no input monitor) none.
+std::optional<POINT> HookPickObjectPoint();
 // The screen rectangle of the accessible object at the point, in the program whose window is on
 // top there; FALSE and an empty rectangle when there is none.
 BOOL GetAccessibleRectAtPoint(POINT pt, RECT& rc);
+// The process whose window is on top at the point (our own overlays looked through); 0 for none.
+qint64 GetProgramAtPoint(POINT pt);
 RECT HookPickRegion();
 
 // An application by kind (0 Writer, 1 Calc, 3 Impress, 4 Base, 6 Draw, 8 GIMP), found by its

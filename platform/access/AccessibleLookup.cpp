@@ -8,10 +8,14 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace accessibility {
@@ -22,6 +26,8 @@ Q_LOGGING_CATEGORY(lcAccess, "quorvex.access")
 
 constexpr int kCallTimeoutMs = 500;
 constexpr int kMaxDepth = 64;
+// A tree or a screen read stops after this many objects: some programs publish endless tables.
+constexpr int kMaxObjects = 4000;
 constexpr unsigned kScreenCoordinates = 0;
 constexpr int kStateShowing = 25;
 
@@ -31,6 +37,12 @@ const char* const kNullPath = "/org/a11y/atspi/null";
 const char* const kAccessible = "org.a11y.atspi.Accessible";
 const char* const kComponent = "org.a11y.atspi.Component";
 const char* const kText = "org.a11y.atspi.Text";
+const char* const kValue = "org.a11y.atspi.Value";
+const char* const kProperties = "org.freedesktop.DBus.Properties";
+
+// Items a container manages: a list item stands for its list.
+const char* const kItemRoles[] = {"list item", "menu item", "check menu item", "radio menu item",
+                                  "table cell", "tree item", "page tab"};
 
 // One object on the bus: the name of the program's connection and the object's path.
 struct Ref
@@ -74,14 +86,17 @@ QDBusConnection Bus()
 {
     static QMutex mutex;
     static QString connected;
+    static QByteArray named; // the address the environment gave when connecting
     QMutexLocker lock(&mutex);
+    const QByteArray fromEnv = qgetenv("AT_SPI_BUS_ADDRESS");
     if (!connected.isEmpty()) {
         QDBusConnection bus(connected);
-        if (bus.isConnected())
+        if (bus.isConnected() && fromEnv == named)
             return bus;
         QDBusConnection::disconnectFromBus(connected);
         connected.clear();
     }
+    named = fromEnv;
     const QString address = BusAddress();
     if (address.isEmpty())
         return QDBusConnection(QString());
@@ -169,13 +184,35 @@ public:
         return !words.empty() && (words[0] & (1u << kStateShowing));
     }
 
-    QString Name(const Ref& ref)
+    QVariant Property(const Ref& ref, const char* iface, const char* name)
     {
-        const QList<QVariant> reply = Call(ref, "org.freedesktop.DBus.Properties", "Get",
-                                           {QString(kAccessible), QStringLiteral("Name")});
+        const QList<QVariant> reply =
+            Call(ref, kProperties, "Get", {QString(iface), QString(name)});
         if (reply.isEmpty())
             return {};
-        return reply.first().value<QDBusVariant>().variant().toString();
+        return reply.first().value<QDBusVariant>().variant();
+    }
+
+    QString Name(const Ref& ref) { return Property(ref, kAccessible, "Name").toString(); }
+
+    Ref Parent(const Ref& ref)
+    {
+        const QVariant parent = Property(ref, kAccessible, "Parent");
+        if (!parent.canConvert<QDBusArgument>())
+            return {};
+        return ReadRef(parent.value<QDBusArgument>());
+    }
+
+    QStringList Interfaces(const Ref& ref)
+    {
+        const QList<QVariant> reply = Call(ref, kAccessible, "GetInterfaces");
+        return reply.isEmpty() ? QStringList() : reply.first().toStringList();
+    }
+
+    QString Text(const Ref& ref)
+    {
+        const QList<QVariant> text = Call(ref, kText, "GetText", {QVariant(0), QVariant(-1)});
+        return text.isEmpty() ? QString() : text.first().toString();
     }
 
     qint64 Pid(const QString& service)
@@ -199,12 +236,109 @@ public:
         const QList<QVariant> roleName = Call(ref, kAccessible, "GetRoleName");
         object.roleName = roleName.isEmpty() ? QString() : roleName.first().toString();
         object.name = Name(ref);
-        const QList<QVariant> interfaces = Call(ref, kAccessible, "GetInterfaces");
-        if (!interfaces.isEmpty() && interfaces.first().toStringList().contains(kText)) {
-            const QList<QVariant> text = Call(ref, kText, "GetText", {QVariant(0), QVariant(-1)});
-            object.text = text.isEmpty() ? QString() : text.first().toString();
+        object.description = Property(ref, kAccessible, "Description").toString();
+        const QStringList interfaces = Interfaces(ref);
+        if (interfaces.contains(kText))
+            object.text = Text(ref);
+        if (!object.text.isEmpty())
+            object.value = object.text;
+        else if (interfaces.contains(kValue)) {
+            const QVariant number = Property(ref, kValue, "CurrentValue");
+            if (number.isValid())
+                object.value = QString::number(number.toDouble());
         }
         return object;
+    }
+
+    // The object with its descendants, while the budget lasts.
+    AccessibleNode Tree(const Ref& ref, const QRect& rect, int depth, int& budget)
+    {
+        AccessibleNode node;
+        node.object = Describe(ref, rect);
+        if (depth >= kMaxDepth)
+            return node;
+        for (const Ref& child : Children(ref)) {
+            if (child.IsNull())
+                continue;
+            if (--budget < 0)
+                break;
+            node.children.push_back(
+                Tree(child, Extents(child).value_or(QRect()), depth + 1, budget));
+        }
+        return node;
+    }
+
+    // What the object shows inside the area, added to the texts.
+    void ShownTexts(const Ref& ref, const QRect& area, int depth, int& budget, QStringList& texts)
+    {
+        if (--budget < 0 || depth > kMaxDepth || !Showing(ref))
+            return;
+        const std::optional<QRect> rect = Extents(ref);
+        if (!rect || !rect->intersects(area))
+            return;
+        if (Interfaces(ref).contains(kText)) {
+            const QString text = Text(ref);
+            if (!text.isEmpty()) {
+                texts << text;
+                return;
+            }
+        }
+        const std::vector<Ref> children = Children(ref);
+        if (children.empty()) {
+            const QString name = Name(ref);
+            if (!name.isEmpty())
+                texts << name;
+            return;
+        }
+        for (const Ref& child : children)
+            if (!child.IsNull())
+                ShownTexts(child, area, depth + 1, budget, texts);
+    }
+
+    // The programs on the bus, this one left out: a call to ourselves would wait for a reply
+    // that only our own event loop can send.
+    std::vector<Ref> Programs(qint64 pid)
+    {
+        std::vector<Ref> programs;
+        const qint64 self = QCoreApplication::applicationPid();
+        for (const Ref& app : Children(Ref{kRegistry, kRootPath})) {
+            if (app.IsNull())
+                continue;
+            const qint64 owner = Pid(app.service);
+            if (owner == self || (pid && owner != pid))
+                continue;
+            programs.push_back(app);
+        }
+        return programs;
+    }
+
+    // The deepest object at the point and its place.
+    std::optional<std::pair<Ref, QRect>> FindAt(QPoint screen, qint64 pid)
+    {
+        for (const Ref& app : Programs(pid)) {
+            for (const Ref& window : Children(app)) {
+                if (window.IsNull() || !Showing(window))
+                    continue;
+                std::optional<QRect> rect = Extents(window);
+                if (!rect || !rect->contains(screen))
+                    continue;
+                // Down to the deepest object that still holds the point.
+                Ref object = window;
+                for (int depth = 0; depth < kMaxDepth; ++depth) {
+                    const Ref child = ChildAt(object, screen);
+                    if (child.IsNull() ||
+                        (child.service == object.service && child.path == object.path))
+                        break;
+                    const std::optional<QRect> childRect = Extents(child);
+                    if (!childRect || !childRect->contains(screen))
+                        break;
+                    object = child;
+                    rect = childRect;
+                }
+                return std::make_pair(object, *rect);
+            }
+        }
+        return std::nullopt;
     }
 
 private:
@@ -213,37 +347,61 @@ private:
 
 } // namespace
 
+bool AccessibilityBusAvailable()
+{
+    return Bus().isConnected();
+}
+
 std::optional<AccessibleObject> AccessibleObjectAt(QPoint screen, qint64 pid)
 {
     QDBusConnection bus = Bus();
     if (!bus.isConnected())
         return std::nullopt;
     Caller caller(bus);
-    for (const Ref& app : caller.Children(Ref{kRegistry, kRootPath})) {
-        if (app.IsNull() || (pid && caller.Pid(app.service) != pid))
-            continue;
-        for (const Ref& window : caller.Children(app)) {
-            if (window.IsNull() || !caller.Showing(window))
-                continue;
-            std::optional<QRect> rect = caller.Extents(window);
-            if (!rect || !rect->contains(screen))
-                continue;
-            // Down to the deepest object that still holds the point.
-            Ref object = window;
-            for (int depth = 0; depth < kMaxDepth; ++depth) {
-                const Ref child = caller.ChildAt(object, screen);
-                if (child.IsNull() || (child.service == object.service && child.path == object.path))
-                    break;
-                const std::optional<QRect> childRect = caller.Extents(child);
-                if (!childRect || !childRect->contains(screen))
-                    break;
-                object = child;
-                rect = childRect;
-            }
-            return caller.Describe(object, *rect);
+    const auto found = caller.FindAt(screen, pid);
+    if (!found)
+        return std::nullopt;
+    return caller.Describe(found->first, found->second);
+}
+
+std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid)
+{
+    QDBusConnection bus = Bus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    Caller caller(bus);
+    auto found = caller.FindAt(screen, pid);
+    if (!found)
+        return std::nullopt;
+    Ref root = found->first;
+    QRect rect = found->second;
+    const QList<QVariant> roleName = caller.Call(root, kAccessible, "GetRoleName");
+    const QString role = roleName.isEmpty() ? QString() : roleName.first().toString();
+    if (std::find(std::begin(kItemRoles), std::end(kItemRoles), role) != std::end(kItemRoles) &&
+        caller.Children(root).empty()) {
+        const Ref parent = caller.Parent(root);
+        if (!parent.IsNull()) {
+            root = parent;
+            rect = caller.Extents(parent).value_or(QRect());
         }
     }
-    return std::nullopt;
+    int budget = kMaxObjects;
+    return caller.Tree(root, rect, 0, budget);
+}
+
+QStringList AccessibleTextsIn(const QRect& area)
+{
+    QStringList texts;
+    QDBusConnection bus = Bus();
+    if (!bus.isConnected())
+        return texts;
+    Caller caller(bus);
+    int budget = kMaxObjects;
+    for (const Ref& app : caller.Programs(0))
+        for (const Ref& window : caller.Children(app))
+            if (!window.IsNull())
+                caller.ShownTexts(window, area, 0, budget, texts);
+    return texts;
 }
 
 } // namespace accessibility

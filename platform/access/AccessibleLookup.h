@@ -9,8 +9,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace accessibility {
 
@@ -21,11 +23,34 @@ struct AccessibleObject
     QString roleName; // "push button", "text", "label", ...
     QString name;
     QString text;     // the whole text of an object that has one (fields, labels)
+    QString description;
+    QString value;    // what a field, slider or spin box holds: its text, else its number
 };
+
+// An object with everything below it, in the program's order.
+struct AccessibleNode
+{
+    AccessibleObject object;
+    std::vector<AccessibleNode> children;
+};
+
+// Whether an accessibility bus answers at all (without one no other program can be read).
+bool AccessibilityBusAvailable();
 
 // The deepest object at the screen point. With a process id, only that process's windows are
 // looked at (the caller knows which window is on top there). None when no accessibility bus
 // runs, no program publishes a showing window there, or the bus does not answer.
 std::optional<AccessibleObject> AccessibleObjectAt(QPoint screen, qint64 pid = 0);
+
+// The object at the point with all its descendants. An item of a list, menu, tree, table or
+// tab row stands for its container, so that the whole list comes with it. At most a few thousand
+// objects are read.
+std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid = 0);
+
+// The texts the programs show inside the screen area, one per object, window by window in each
+// program's order: a field's or label's text, else the name of an object with nothing below it
+// (a button's caption, a list item). Objects that are not showing are passed over, and so is
+// this program itself.
+QStringList AccessibleTextsIn(const QRect& area);
 
 } // namespace accessibility

@@ -1,9 +1,10 @@
-// A program with a few widgets at known places, for the accessibility lookup's tests: it shows
-// them, prints "ready" and the screen rectangles of its widgets, and ends when its input closes.
+// A program with a few widgets at known places, for the accessibility tests: it shows them,
+// prints the screen rectangles of its widgets and "ready", and ends when its input closes.
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -20,10 +21,18 @@ int main(int argc, char** argv)
     window.setGeometry(100, 100, 400, 200);
     auto* button = new QPushButton("Press me", &window);
     button->setGeometry(20, 20, 120, 40);
+    button->setAccessibleDescription("Sends the form");
     auto* edit = new QLineEdit("typed words", &window);
     edit->setGeometry(20, 80, 200, 30);
     auto* label = new QLabel("A label", &window);
     label->setGeometry(20, 130, 200, 30);
+    auto* list = new QListWidget(&window);
+    list->setAccessibleName("Fruit");
+    list->addItems({"Apple", "Pear"});
+    list->setGeometry(240, 20, 140, 80);
+    // Longer than any fixed buffer a reader might keep.
+    auto* longField = new QLineEdit(QString("0123456789").repeated(30), &window);
+    longField->setGeometry(240, 130, 140, 30);
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -33,7 +42,8 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(200, [&] {
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(edit),
-                           static_cast<QWidget*>(label)}) {
+                           static_cast<QWidget*>(label), static_cast<QWidget*>(list),
+                           static_cast<QWidget*>(longField)}) {
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
             std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
         }

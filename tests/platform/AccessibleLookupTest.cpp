@@ -77,6 +77,52 @@ TEST_F(AccessibleLookup, TheDeepestWidgetAtAPointWithItsPlaceRoleNameAndText)
     EXPECT_EQ(window->rect.size(), QSize(400, 200));
 }
 
+TEST_F(AccessibleLookup, ValuesDescriptionsTreesAndTheTextsShownInAnArea)
+{
+    using W = testsupport::AccessibilityBus;
+    const auto button = LookUp(bus->rects[W::Button].center(), bus->WidgetsPid());
+    ASSERT_TRUE(button.has_value());
+    EXPECT_EQ(button->description, "Sends the form");
+    EXPECT_EQ(button->value, "");
+    const auto field = LookUp(bus->rects[W::Field].center());
+    ASSERT_TRUE(field.has_value());
+    EXPECT_EQ(field->value, "typed words");
+    // A long text comes whole.
+    const auto longField = LookUp(bus->rects[W::LongField].center());
+    ASSERT_TRUE(longField.has_value());
+    EXPECT_EQ(longField->value, QString("0123456789").repeated(30));
+
+    // An item stands for its list: the tree is the list with both items.
+    const QRect list = bus->rects[W::List];
+    const auto tree = accessibility::AccessibleTreeAt(list.topLeft() + QPoint(20, 8));
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(tree->object.name, "Fruit");
+    QStringList names;
+    std::function<void(const accessibility::AccessibleNode&)> collect =
+        [&](const accessibility::AccessibleNode& node) {
+            for (const auto& child : node.children) {
+                names << child.object.name;
+                collect(child);
+            }
+        };
+    collect(*tree);
+    EXPECT_TRUE(names.contains("Apple") && names.contains("Pear")) << names.join('|').toStdString();
+    EXPECT_LT(names.indexOf("Apple"), names.indexOf("Pear"));
+    // A plain widget is a tree of one.
+    const auto one = accessibility::AccessibleTreeAt(bus->rects[W::Button].center());
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->object.name, "Press me");
+    EXPECT_TRUE(one->children.empty());
+
+    // What the window shows, widget by widget; an area takes only what it touches.
+    const QRect window = bus->rects[W::Button].united(bus->rects[W::LongField]);
+    EXPECT_EQ(accessibility::AccessibleTextsIn(window),
+              QStringList({"Press me", "typed words", "A label", "Apple", "Pear",
+                           QString("0123456789").repeated(30)}));
+    EXPECT_EQ(accessibility::AccessibleTextsIn(bus->rects[W::Label]), QStringList({"A label"}));
+    EXPECT_TRUE(accessibility::AccessibleTextsIn(QRect(1500, 900, 50, 50)).isEmpty());
+}
+
 TEST_F(AccessibleLookup, NothingOutsideTheWindowsOrInAnotherProcess)
 {
     ASSERT_TRUE(LookUp(bus->rects[0].center()).has_value()); // the program is on the bus
@@ -87,10 +133,14 @@ TEST_F(AccessibleLookup, NothingOutsideTheWindowsOrInAnotherProcess)
 
 TEST_F(AccessibleLookup, WithoutABusThereIsNothingAndNoWait)
 {
+    ASSERT_TRUE(LookUp(bus->rects[0].center()).has_value()); // connected to the running bus
     qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/quorvex-bus");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(accessibility::AccessibleObjectAt(QPoint(10, 10)).has_value());
+    EXPECT_FALSE(accessibility::AccessibilityBusAvailable());
+    EXPECT_FALSE(accessibility::AccessibleObjectAt(bus->rects[0].center()).has_value());
+    EXPECT_FALSE(accessibility::AccessibleTreeAt(bus->rects[0].center()).has_value());
+    EXPECT_TRUE(accessibility::AccessibleTextsIn(QRect(0, 0, 1920, 1080)).isEmpty());
     EXPECT_LT(clock.elapsed(), 2000);
     qunsetenv("AT_SPI_BUS_ADDRESS");
 }

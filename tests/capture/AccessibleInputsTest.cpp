@@ -109,7 +109,11 @@ protected:
     }
     std::function<void()> MoveTo(QPoint pt)
     {
-        return [this, pt] { x.WarpPointer(pt.x(), pt.y()); };
+        // A motion as a mouse makes it, which the pick's input monitor sees.
+        return [this, pt] {
+            XTestFakeMotionEvent(x.d, -1, pt.x(), pt.y(), CurrentTime);
+            XSync(x.d, False);
+        };
     }
     std::function<void()> CtrlClick()
     {

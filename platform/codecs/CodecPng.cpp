@@ -3,9 +3,14 @@
 #include "platform/codecs/ByteReader.h"
 #include "platform/codecs/CodecLog.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <sched.h>
 #include <zlib.h>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <csetjmp>
@@ -102,13 +107,17 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &reader, ReadFromMemory);
-    // A crafted file must not make us build an image larger than any screen shot.
-    png_set_user_limits(png, 0x10000, 0x10000);
+    // A crafted file must not make us build a picture larger than a reader may: any width or
+    // height the format allows, as long as the pixels stay within that bound. Checked before
+    // the library sets up its row buffers.
+    png_set_user_limits(png, png_uint_32(kMaxReaderPixels), png_uint_32(kMaxReaderPixels));
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (uint64_t(width) * uint64_t(height) > kMaxReaderPixels)
+        return false;
     if (depth == 16)
         png_set_strip_16(png);
 
@@ -195,33 +204,38 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
 
 // True-colour pictures are filtered and compressed here rather than row by row in the library:
 // in strips of whole rows, several at once on threads of their own. Each strip is a raw deflate
-// stream that ends on a byte boundary (a sync flush; the last one is finished), so the strips
-// joined behind one zlib header make one stream. Its checksum is combined from the strips' own.
+// stream (libdeflate, level 6: smaller files than zlib's level 6 in a third of the time). A
+// strip other than the last has its final-block flag cleared and ends with an empty stored
+// block, as a sync flush would, so the strips joined behind one zlib header make one stream. Its
+// checksum is combined from the strips' own.
 constexpr size_t kStripMinBytes = 256 * 1024;
+// The level the files were always written at: users keep them, so no size is traded for speed.
+constexpr int kDeflateLevel = 6;
 // The most one data chunk carries: the format allows 2^31 - 1 bytes.
 constexpr size_t kMaxChunkBytes = size_t(1) << 30;
 
-// Room for bytes that is not cleared when taken: only the pages written to are touched, and a
-// fresh page costs more than compressing it.
+// Bytes that are not cleared when taken: every byte used is written first.
 struct Room
 {
     std::unique_ptr<BYTE[]> bytes;
-    size_t used = 0, size = 0;
+    size_t size = 0;
 
-    void Grow(size_t n)
+    BYTE* Take(size_t n)
     {
-        std::unique_ptr<BYTE[]> more(new BYTE[n]);
-        if (used)
-            std::memcpy(more.get(), bytes.get(), used);
-        bytes = std::move(more);
-        size = n;
+        if (n > size) {
+            bytes.reset(new BYTE[n]);
+            size = n;
+        }
+        return bytes.get();
     }
 };
 
 struct Strip
 {
     int first = 0, end = 0; // rows, top to bottom
+    Room filtered;          // the rows as filtered for the file, each after its filter byte
     Room packed;            // raw deflate data (strip 0 starts with the zlib header)
+    size_t used = 0;        // bytes of packed
     size_t rawBytes = 0;    // filtered bytes compressed
     uLong adler = 1;        // of those bytes
     bool ok = false;
@@ -236,105 +250,193 @@ size_t UsableProcessors()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// Blue, green, red pixels to red, green, blue, 16 bytes at a time: five pixels per step, the
+// sixteenth byte being the next step's first.
+__attribute__((target("ssse3"))) int SwapRedBlue24Ssse3(const BYTE* p, BYTE* out, int width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 6 <= width; x += 5, p += 15, out += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                          order));
+    return x;
+}
+
+bool HaveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
 // A row as the file stores it: red, green, blue (and alpha) from the picture's blue-first bytes.
 void RowToRgb(const DibView& v, int y, BYTE* out)
 {
     const BYTE* p = v.Row(y);
     if (v.bpp == 32) {
-        for (int x = 0; x < v.width; ++x, p += 4, out += 4) {
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-            out[3] = p[3];
+        // Red and blue trade places in each pixel's word.
+        for (int x = 0; x < v.width; ++x) {
+            uint32_t px;
+            std::memcpy(&px, p + size_t(x) * 4, 4);
+            px = (px & 0xFF00FF00u) | (px >> 16 & 0xFFu) | (px & 0xFFu) << 16;
+            std::memcpy(out + size_t(x) * 4, &px, 4);
         }
         return;
     }
-    for (int x = 0; x < v.width; ++x, p += 3, out += 3) {
+    int x = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HaveSsse3()) {
+        x = SwapRedBlue24Ssse3(p, out, v.width);
+        p += size_t(x) * 3;
+        out += size_t(x) * 3;
+    }
+#endif
+    for (; x < v.width; ++x, p += 3, out += 3) {
         out[0] = p[2];
         out[1] = p[1];
         out[2] = p[0];
     }
 }
 
+// The sum of the bytes taken as signed, as the filter heuristic weighs them.
+inline unsigned SignedWeight(BYTE d)
+{
+    return d < 128 ? d : 256u - d;
+}
+
 // Filters a row with "sub" or "up", whichever makes the smaller sum of bytes taken as signed
 // (the usual heuristic, as the library applies it); out gets the filter byte, then the row.
 void FilterRow(const BYTE* row, const BYTE* prior, size_t n, size_t bpp, BYTE* out)
 {
-    unsigned long sub = 0, up = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const BYTE s = BYTE(row[i] - (i >= bpp ? row[i - bpp] : 0));
-        const BYTE u = BYTE(row[i] - prior[i]);
-        sub += s < 128 ? s : 256u - s;
-        up += u < 128 ? u : 256u - u;
+    uint64_t sub = 0, up = 0;
+    size_t i = 0;
+    for (; i < std::min(n, bpp); ++i) {
+        sub += SignedWeight(row[i]);
+        up += SignedWeight(BYTE(row[i] - prior[i]));
     }
-    if (up < sub) {
-        out[0] = 2;
-        for (size_t i = 0; i < n; ++i)
-            out[i + 1] = BYTE(row[i] - prior[i]);
-        return;
+#if defined(__SSE2__)
+    // |d| of a byte taken as signed is min(d, -d) taken as unsigned; psadbw adds them up.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i subSum = zero, upSum = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - bpp));
+        const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+        const __m128i s = _mm_sub_epi8(r, left), u = _mm_sub_epi8(r, above);
+        subSum = _mm_add_epi64(subSum,
+                               _mm_sad_epu8(_mm_min_epu8(s, _mm_sub_epi8(zero, s)), zero));
+        upSum = _mm_add_epi64(upSum, _mm_sad_epu8(_mm_min_epu8(u, _mm_sub_epi8(zero, u)), zero));
     }
-    out[0] = 1;
-    std::memcpy(out + 1, row, std::min(n, bpp));
-    for (size_t i = bpp; i < n; ++i)
-        out[i + 1] = BYTE(row[i] - row[i - bpp]);
+    sub += uint64_t(_mm_cvtsi128_si64(_mm_add_epi64(subSum, _mm_unpackhi_epi64(subSum, subSum))));
+    up += uint64_t(_mm_cvtsi128_si64(_mm_add_epi64(upSum, _mm_unpackhi_epi64(upSum, upSum))));
+#endif
+    for (; i < n; ++i) {
+        sub += SignedWeight(BYTE(row[i] - row[i - bpp]));
+        up += SignedWeight(BYTE(row[i] - prior[i]));
+    }
+    // "up" takes the byte above, "sub" the byte to the left (none for the first pixel).
+    const bool useUp = up < sub;
+    out[0] = useUp ? 2 : 1;
+    const BYTE* other = useUp ? prior : row;
+    const size_t back = useUp ? 0 : std::min(n, bpp);
+    std::memcpy(out + 1, row, back);
+    i = back;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + 1 + i),
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + i - back))));
+#endif
+    for (; i < n; ++i)
+        out[i + 1] = BYTE(row[i] - other[i - back]);
+}
+
+// Where a raw deflate stream's last block starts and where the stream ends, in bits from its
+// start; false when the data is not one whole stream. zlib stops after each block when asked.
+bool FindLastBlock(const BYTE* data, size_t size, size_t& lastHeader, size_t& end)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    BYTE sink[1 << 15];
+    z.next_in = const_cast<BYTE*>(data);
+    z.avail_in = uInt(size);
+    lastHeader = 0;
+    end = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = sink;
+        z.avail_out = sizeof sink;
+        rc = inflate(&z, Z_BLOCK);
+        // Stopped after a block: the next bit starts the next block's header, or, after the
+        // final block (64), the padding to the byte boundary.
+        if (rc == Z_OK && (z.data_type & 128)) {
+            const size_t at = size_t(z.next_in - data) * 8 - size_t(z.data_type & 7);
+            (z.data_type & 64 ? end : lastHeader) = at;
+        }
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END && z.avail_in == 0 && end != 0;
+}
+
+// Turns a whole raw deflate stream into the first part of a longer one: its last block is no
+// longer the final one, and an empty stored block takes the stream to a byte boundary. Returns
+// the new length; 0 when the data is not one whole stream. The buffer has room for 5 more bytes.
+size_t OpenStreamEnd(BYTE* data, size_t size)
+{
+    size_t last = 0, end = 0;
+    if (!FindLastBlock(data, size, last, end))
+        return 0;
+    data[last / 8] = BYTE(data[last / 8] & ~(1u << (last % 8)));
+    // The stored block's header is three zero bits at the end, then zeros to the byte boundary,
+    // then its length (0) and the length's complement.
+    size_t used = (end + 7) / 8;
+    if (end % 8)
+        data[used - 1] = BYTE(data[used - 1] & ((1u << (end % 8)) - 1));
+    if (end % 8 == 0 || end % 8 > 5)
+        data[used++] = 0;
+    const BYTE emptyStored[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(data + used, emptyStored, 4);
+    return used + 4;
 }
 
 // Filters and compresses the strip's rows; the row above its first one is filtered against.
 void CompressStrip(const DibView& v, Strip& s, bool last)
 {
     const size_t bpp = size_t(v.bpp / 8), rowBytes = size_t(v.width) * bpp;
-    std::vector<BYTE> row(rowBytes), prior(rowBytes, 0), line(rowBytes + 1);
+    std::vector<BYTE> row(rowBytes), prior(rowBytes, 0);
     if (s.first > 0)
         RowToRgb(v, s.first - 1, prior.data());
-
-    z_stream z{};
-    // Level 6, the usual strategy, as the files were always written: a faster level would make
-    // photographs about 15% bigger, and users keep these files.
-    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    const size_t rawBytes = (rowBytes + 1) * size_t(s.end - s.first);
-    s.packed.Grow(size_t(deflateBound(&z, uLong(rawBytes))) + 64);
-    if (s.first == 0) {
-        // Deflate with a 32 KiB window, the default level; no dictionary.
-        s.packed.bytes[0] = 0x78;
-        s.packed.bytes[1] = 0x9C;
-        s.packed.used = 2;
-    }
-    bool ok = true;
-    for (int y = s.first; y < s.end && ok; ++y) {
+    s.rawBytes = (rowBytes + 1) * size_t(s.end - s.first);
+    BYTE* line = s.filtered.Take(s.rawBytes);
+    for (int y = s.first; y < s.end; ++y, line += rowBytes + 1) {
         RowToRgb(v, y, row.data());
-        FilterRow(row.data(), prior.data(), rowBytes, bpp, line.data());
+        FilterRow(row.data(), prior.data(), rowBytes, bpp, line);
         std::swap(row, prior);
-        s.adler = adler32(s.adler, line.data(), uInt(line.size()));
-        s.rawBytes += line.size();
-        const bool final = y + 1 == s.end;
-        z.next_in = line.data();
-        z.avail_in = uInt(line.size());
-        const int flush = !final ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-        for (;;) {
-            Room& out = s.packed;
-            if (out.size - out.used < 64)
-                out.Grow(out.size * 2);
-            z.next_out = out.bytes.get() + out.used;
-            z.avail_out = uInt(std::min(out.size - out.used, kMaxChunkBytes));
-            const int rc = deflate(&z, flush);
-            out.used = size_t(z.next_out - out.bytes.get());
-            if (rc == Z_STREAM_END)
-                break;
-            if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                ok = false;
-                break;
-            }
-            // Done with this row once the input is taken and, when flushing, the output fitted;
-            // the last strip is done only when its stream has ended.
-            if (z.avail_in == 0 && z.avail_out != 0) {
-                ok = flush != Z_FINISH;
-                break;
-            }
-        }
     }
-    deflateEnd(&z);
-    s.ok = ok;
+    s.adler = libdeflate_adler32(1, s.filtered.bytes.get(), s.rawBytes);
+
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater(
+        libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
+    if (!deflater)
+        return;
+    const size_t head = s.first == 0 ? 2 : 0;
+    const size_t bound = libdeflate_deflate_compress_bound(deflater.get(), s.rawBytes);
+    BYTE* out = s.packed.Take(head + bound + 5);
+    if (head) {
+        // Deflate with a 32 KiB window, the default level; no dictionary.
+        out[0] = 0x78;
+        out[1] = 0x9C;
+    }
+    size_t n = libdeflate_deflate_compress(deflater.get(), s.filtered.bytes.get(), s.rawBytes,
+                                           out + head, bound);
+    if (n && !last)
+        n = OpenStreamEnd(out + head, n);
+    s.used = n ? head + n : 0;
+    s.ok = n != 0;
 }
 
 void CompressStripSafely(const DibView& v, Strip& s, bool last)
@@ -391,17 +493,16 @@ bool WriteTrueColourData(png_structp png, const DibView& v, Bytes& out)
             return false;
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
     }
-    Room& tail = strips.back().packed;
-    if (tail.size - tail.used < 4)
-        tail.Grow(tail.used + 4);
+    // The last strip has room for the checksum.
+    Strip& tail = strips.back();
     for (int shift = 24; shift >= 0; shift -= 8)
-        tail.bytes[tail.used++] = BYTE(adler >> shift);
+        tail.packed.bytes[tail.used++] = BYTE(adler >> shift);
     size_t total = 0;
     for (const Strip& s : strips)
-        total += s.packed.used + 12 * (s.packed.used / kMaxChunkBytes + 1);
+        total += s.used + 12 * (s.used / kMaxChunkBytes + 1);
     out.reserve(out.size() + total + 12);
     for (const Strip& s : strips)
-        WriteData(png, s.packed.bytes.get(), s.packed.used);
+        WriteData(png, s.packed.bytes.get(), s.used);
     static const png_byte kIend[5] = "IEND";
     png_write_chunk(png, kIend, nullptr, 0);
     return true;

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSize>
+
+#include <zlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -582,6 +585,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.ext) + std::to_string(info.param.bpp);
     });
+
+// Wider or taller than 65536 is still a PNG: such pictures come back exactly; a header whose
+// pixels would pass what a reader may build is refused before any row is read.
+TEST(PngFiles, VeryWideAndTallPicturesRoundTripAndOversizedOnesAreRefused)
+{
+    for (const QSize size : {QSize(70000, 2), QSize(2, 70000)}) {
+        SCOPED_TRACE(size.width());
+        const FCObjImage img = MakePicture(size.width(), size.height(), 24);
+        const std::string path = Path("long.png");
+        ASSERT_TRUE(img.Save(path));
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(path));
+        EXPECT_EQ(CountDifferent(img, back), 0);
+    }
+
+    // The header of the last file made to say 40000000 x 2 (80 million pixels), its checksum
+    // mended so that only the size is wrong.
+    std::vector<BYTE> file = ReadBytes(Path("long.png"));
+    ASSERT_GT(file.size(), 33u);
+    const auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + size_t(i)] = BYTE(v >> (24 - 8 * i));
+    };
+    put32(16, 40000000);
+    put32(20, 2);
+    put32(29, uint32_t(crc32(0, file.data() + 12, 17)));
+    WriteBytes(Path("oversized.png"), file);
+    FCObjImage refused;
+    EXPECT_FALSE(refused.Load(Path("oversized.png")));
+    EXPECT_FALSE(refused.IsValidImage());
+}
 
 TEST(JpegFiles, QualityDecidesTheCloseness)
 {

@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <sched.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -102,8 +103,11 @@ int main(int argc, char** argv)
     const bench::Seconds scrot = bench::TimeCommand("scrot --overwrite " + dir.File("scrot.png"));
     const bench::Seconds import = bench::TimeCommand("import -window root " + dir.File("import.png"));
 
-    std::printf("Full-screen grab, %dx%d, a photo on the root, %s\n", w, h,
-                bench::MachineLoad().c_str());
+    cpu_set_t usable;
+    const int processors =
+        sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : -1;
+    std::printf("Full-screen grab, %dx%d, a photo on the root, %d processors usable, %s\n", w, h,
+                processors, bench::MachineLoad().c_str());
     bench::PrintTargetHeader();
     if (!grabOk || !saveOk) {
         std::fprintf(stderr, "our grab or our PNG save failed\n");

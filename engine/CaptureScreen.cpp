@@ -69,10 +69,12 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
     auto* pixels = static_cast<BYTE*>(std::malloc(size_t(pitch) * size_t(view.height)));
     if (!pixels)
         return nullptr;
-    // Bottom row first, as the picture keeps them; the padding after each row is cleared.
-    for (int y = 0; y < view.height; ++y) {
-        BYTE* row = pixels + size_t(view.height - 1 - y) * size_t(pitch);
-        view.RowToBGR24(y, row);
+    // The picture keeps its bottom row first. Its memory is written in address order (the
+    // screen's rows read bottom up): written the other way round the same rows take half as
+    // long again. The padding after each row is cleared.
+    for (int r = 0; r < view.height; ++r) {
+        BYTE* row = pixels + size_t(r) * size_t(pitch);
+        view.RowToBGR24(view.height - 1 - r, row);
         std::memset(row + rowBytes, 0, size_t(pitch) - rowBytes);
     }
     BITMAPINFOHEADER info{};

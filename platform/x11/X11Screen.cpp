@@ -2,14 +2,17 @@
 
 #include "platform/x11/X11Window.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -56,6 +59,8 @@ public:
     }
 
     void fail() { m_broken = true; }
+    // The segment's id on the server side.
+    unsigned long serverId() const { return m_info.shmseg; }
 
 private:
     bool grow(Display* d, size_t need)
@@ -202,6 +207,10 @@ bool refreshOnScreenChange(Display* d, MonitorCache& cache)
         XRRSelectInput(d, GetRootWindow(),
                        RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
+    // One read of what has arrived; the queue is searched only when it holds anything (a
+    // search reads and flushes the connection again each time it finds nothing).
+    if (XEventsQueued(d, QueuedAfterReading) == 0)
+        return true;
     XEvent e;
     while (XCheckIfEvent(d, &e, isRandrEvent, reinterpret_cast<XPointer>(&cache.eventBase))) {
         // Keeps Xlib's idea of the screen size (DisplayWidth, DisplayHeight) current.
@@ -243,10 +252,12 @@ bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packBGR24Vbmi(const uint8_t* src,
                                                                          uint8_t* dst, int width)
 {
-    alignas(64) uint8_t order[64] = {};
-    for (int i = 0; i < 48; ++i)
-        order[i] = uint8_t(i / 3 * 4 + i % 3);
-    const __m512i idx = _mm512_load_si512(order);
+    // Byte i of the result is byte i / 3 * 4 + i % 3 of the pixels; the last 16 are unused.
+    alignas(64) static constexpr uint8_t kOrder[64] = {
+        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
+        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
+        58, 60, 61, 62};
+    const __m512i idx = _mm512_load_si512(kOrder);
     int x = 0;
     // 22 pixels are 66 bytes of the row: room for a whole store.
     for (; x + 22 <= width; x += 16, src += 64, dst += 48)
@@ -364,15 +375,27 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
     static const bool shmUsable = XShmQueryExtension(d);
     if (shmUsable) {
         if (XImage* img = shm.image(d, visual, depth, w, h)) {
-            ErrorTrap trap;
-            const bool ok = XShmGetImage(d, drawable, img, rc.left, rc.top, AllPlanes);
-            if (ok && !trap.HadError()) {
+            // Asked through XCB: the same request as XShmGetImage, with less waiting around it.
+            // Its error comes back with the reply, not through Xlib's handler.
+            xcb_connection_t* c = XGetXCBConnection(d);
+            xcb_generic_error_t* error = nullptr;
+            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+                c,
+                xcb_shm_get_image(c, xcb_drawable_t(drawable), int16_t(rc.left), int16_t(rc.top),
+                                  uint16_t(w), uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                  xcb_shm_seg_t(shm.serverId()), 0),
+                &error);
+            const bool answered = reply != nullptr;
+            const int code = error ? error->error_code : 0;
+            std::free(reply);
+            std::free(error);
+            if (answered && !code) {
                 g_lastShm = true;
                 consume(viewOf(img, visual));
                 return true;
             }
             // A drawable that went away fails either way; say so without trying again.
-            if (!IsWindow(drawable) && trap.FirstErrorCode() == BadDrawable)
+            if (!IsWindow(drawable) && code == BadDrawable)
                 return false;
         }
     }

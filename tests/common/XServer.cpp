@@ -40,7 +40,8 @@ void EndChildren()
 // crashes. keepFd stays open in the child (-1 for none).
 pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1)
 {
-    static const bool registered = (std::atexit(EndChildren), true);
+    // The list is made first, so that it is destroyed after the exit handler that reads it.
+    static const bool registered = (Children(), std::atexit(EndChildren), true);
     (void)registered;
     // Everything the child needs is made before the fork: other threads may hold the allocator.
     std::vector<char*> argv;

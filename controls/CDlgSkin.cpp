@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -60,4 +61,14 @@ QWidget* CDlgSkin::CreateDialogWidget(QWidget* parent)
 void InstallDialogSkin(QWidget* window)
 {
     window->installEventFilter(new SkinPainter(window));
+    // Labels and check boxes draw their text on the skin, so their colour follows it; buttons and
+    // edits keep their own backgrounds and with them the look's text colour.
+    DialogSkinManager* skin = DialogSkinManager::Instance();
+    if (skin->GetMode() != DialogSkinManager::None) {
+        QPalette palette = window->palette();
+        const QColor text = skin->GetTextColor();
+        palette.setColor(QPalette::Active, QPalette::WindowText, text);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+        window->setPalette(palette);
+    }
 }

@@ -84,6 +84,16 @@ void DialogSkinManager::load()
     }
 }
 
+QColor DialogSkinManager::GetTextColor() const
+{
+    QColor back = fromColorRef(m_color);
+    if (m_nMode == Picture && !m_picture.isNull())
+        back = m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    // Rec. 601 luma, the usual measure of how light a colour looks.
+    const int luma = (299 * back.red() + 587 * back.green() + 114 * back.blue()) / 1000;
+    return luma >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QImage DialogSkinManager::BuiltInPicture()
 {
     // A soft diagonal weave on the default colour.

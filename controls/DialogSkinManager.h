@@ -7,6 +7,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -31,6 +32,10 @@ public:
     // control's position in its parent so the pattern continues the parent's background; none
     // for edit controls and in mode 0 (the control then draws as it would unskinned).
     std::optional<QBrush> OnCtlColor(QWidget* control, ControlType type) const;
+
+    // The colour of labels and check box texts on the skin: black on a light background, white on
+    // a dark one (the program's dark look would otherwise put light text on the default skin).
+    QColor GetTextColor() const;
 
     int GetMode() const { return m_nMode; }
     COLORREF GetColor() const { return m_color; }

@@ -8,6 +8,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -188,6 +191,53 @@ TEST_F(DialogSkin, ControlBrushStartsAtMinusTheControlsPositionAndEditsGetNone)
     DialogSkinManager::Release();
     writeSkin({2, std::nullopt, QString("/nonexistent.png")});
     EXPECT_FALSE(DialogSkinManager::Instance()->OnCtlColor(nullptr, DialogSkinManager::CtlStatic));
+}
+
+// Under a dark look (light text on dark windows) a label on a light skin would be light on
+// light: the text on the skin takes black or white by the skin's lightness.
+TEST_F(DialogSkin, LabelsOnTheSkinStayReadableUnderADarkLook)
+{
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    struct Case
+    {
+        const char* name;
+        SkinValues values;
+        bool darkText;
+    };
+    const Case cases[] = {
+        {"default light skin", {}, true},
+        {"dark solid colour", {1, 0x202020, std::nullopt}, false},
+        {"light picture", {2, std::nullopt, QString()}, true},
+        {"mode 0: the look's own text on the look's window", {0, std::nullopt, std::nullopt}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogSkinManager::Release();
+        CBCGPRegistry(FALSE, FALSE).DeleteKey(appprofile::SectionKey("Skin"));
+        writeSkin(c.values);
+        SkinnedDialog dlg;
+        const QImage image = grabDialog(dlg);
+        const QRgb back = image.pixel(1, 1);
+        // The text's pixels are those of the label farthest from the background.
+        const QRect label = dlg.label->geometry();
+        int farthest = 0;
+        QRgb text = back;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                const int d = std::abs(qGray(p) - qGray(back));
+                if (d > farthest)
+                    farthest = d, text = p;
+            }
+        EXPECT_GT(farthest, 120) << "text grey " << qGray(text) << " on " << qGray(back);
+        EXPECT_EQ(qGray(text) < qGray(back), c.darkText);
+        dlg.DestroyWindow();
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(DialogSkin, BuiltInPictureWithoutAFileAndReleaseRereads)

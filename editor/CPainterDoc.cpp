@@ -843,7 +843,8 @@ void CPainterDoc::OnUpdateRedo(CCmdUI* pCmdUI)
 
 void CPainterDoc::SetCanvasUndoLevel(int nLevel)
 {
-    if (nLevel < 0 || nLevel > 100)
+    // The undo-level dialog allows 0..9999; only a negative level is refused.
+    if (nLevel < 0)
         return;
     m_Canvas.SetUndoLevel(nLevel);
 }

@@ -497,6 +497,15 @@ TEST_F(PainterDocumentDialogs, UndoLevelRefusesALevelOutOfRangeAndOkGivesTheDocu
     ASSERT_TRUE(*ran);
     EXPECT_EQ(shown, "3");
     EXPECT_EQ(canvas().GetUndoLevel(), 3);
+
+    // The dialog's whole range reaches the document, above the options page's 100 too.
+    ran = whenShown(modalDialog, [&](QWidget* dialog) {
+        retype(named<QLineEdit>(dialog, "Undo Level:"), "150");
+        press(dialog, "OK");
+    });
+    clickRibbon(ID_UNDO_LEVEL);
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(canvas().GetUndoLevel(), 150);
 }
 
 // What the size dialog showed: width, height, width and height percent.

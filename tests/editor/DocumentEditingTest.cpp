@@ -98,10 +98,10 @@ TEST(UndoLevel, OldestCommandsGoFirstAndUndoneOnesBeforeThem)
     doc.SetCanvasUndoLevel(1); // then the oldest undo command
     EXPECT_EQ(doc.GetCanvas().GetUndoCount(), 1);
 
-    for (int bad : {-1, 101}) {
-        doc.SetCanvasUndoLevel(bad);
-        EXPECT_EQ(doc.GetCanvas().GetUndoLevel(), 1) << bad;
-    }
+    doc.SetCanvasUndoLevel(-1);
+    EXPECT_EQ(doc.GetCanvas().GetUndoLevel(), 1);
+    doc.SetCanvasUndoLevel(9999); // the undo-level dialog's top
+    EXPECT_EQ(doc.GetCanvas().GetUndoLevel(), 9999);
 }
 
 TEST(UndoLevel, ThePreferenceSetsTheLevelOfNewDocuments)

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -114,12 +115,19 @@ UINT g_nextScrollRegion = overlaycmd::ScrollRegionFirst;
 class OverlayKeyFilter : public QObject
 {
 public:
-    OverlayKeyFilter(CSnapShotChildView* view, QObject* parent) : QObject(parent), m_pView(view) {}
+    // The filter lives as long as the widget, which the loop deletes some time after the view:
+    // once the view's alive token is gone the keys pass through untouched.
+    OverlayKeyFilter(CSnapShotChildView* view, QObject* alive, QObject* parent)
+        : QObject(parent), m_pView(view), m_alive(alive)
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        if (!m_alive)
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const UINT vk = OverlayKeyFor(k->key());
@@ -134,6 +142,7 @@ protected:
 
 private:
     CSnapShotChildView* m_pView;
+    QPointer<QObject> m_alive;
 };
 
 IMPLEMENT_QV_DYNCREATE(CSnapShotChildView, 0)
@@ -267,12 +276,15 @@ QWidget* CSnapShotChildView::CreateViewWidget(QWidget* parent)
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    auto* keys = new OverlayKeyFilter(this, w);
+    if (!m_pAlive)
+        m_pAlive = std::make_unique<QObject>();
+    auto* keys = new OverlayKeyFilter(this, m_pAlive.get(), w);
     w->installEventFilter(keys);
     if (QWidget* vp = GetViewport())
         vp->installEventFilter(keys);
-    auto* ants = new QTimer(w);
-    QObject::connect(ants, &QTimer::timeout, w, [this] {
+    // The marching ants' timer ends with the view, not with the widget the loop deletes later.
+    auto* ants = new QTimer(m_pAlive.get());
+    QObject::connect(ants, &QTimer::timeout, m_pAlive.get(), [this] {
         if (m_Overlay.GetCanvas().HasSelection())
             if (QWidget* vp = GetViewport())
                 vp->update();
@@ -1009,6 +1021,8 @@ void CSnapShotChildView::OnDestroy()
     }
     if (m_pOptionBar)
         m_pOptionBar->DestroyWindow();
+    // Nothing on the widget calls into the view from here on.
+    m_pAlive.reset();
     CDrawView::OnDestroy();
     if (m_pEvent)
         m_pEvent->Set();

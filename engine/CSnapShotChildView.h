@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDlgOption;
+class QObject;
 class COverlayProfile;
 class CSnapShotFrame;
 class CaptureEvent;
@@ -149,4 +150,7 @@ private:
     // A picture taken from the live screen instead of the canvas (a scrolled window).
     std::unique_ptr<FCObjImage> m_pDirectResult;
     bool m_bFinished = false;
+    // Owns the view's timer and vouches for the view to its widget's key filter; it goes with
+    // the window, while the widget itself is deleted later by the loop.
+    std::unique_ptr<QObject> m_pAlive;
 };

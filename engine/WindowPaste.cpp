@@ -81,6 +81,23 @@ void RestoreMinimisedAncestor(x11::WindowId window)
     }
 }
 
+// The green frame on the target, there while the paste is under way and taken away with it
+// whichever way the paste ends, so that no frame is left on the other program's window.
+class TargetFrame
+{
+public:
+    explicit TargetFrame(x11::WindowId window) : m_window(window)
+    {
+        HighlightWindowFrame(m_window, kOutputGreen, QString());
+    }
+    ~TargetFrame() { EraseWindowHighlight(m_window); }
+    TargetFrame(const TargetFrame&) = delete;
+    TargetFrame& operator=(const TargetFrame&) = delete;
+
+private:
+    x11::WindowId m_window;
+};
+
 } // namespace
 
 bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
@@ -93,7 +110,7 @@ bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
     }
     RestoreMinimisedAncestor(target);
     x11::SetForegroundWindow(target);
-    HighlightWindowFrame(target, kOutputGreen, QString());
+    const TargetFrame frame(target);
     Pause(delayMs);
     if (!x11::IsWindow(target)) {
         AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);

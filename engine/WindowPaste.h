@@ -1,8 +1,9 @@
 #pragma once
 // Pasting into another program's window: the window is found by the window options' selection
-// method, its minimised top-level window restored, the window activated and outlined in green,
-// and after the pause the clipboard is pasted with Control+V. The paste returns once the target
-// has fetched the clipboard (within limits), so the next item may replace it.
+// method, its minimised top-level window restored, the window activated and outlined in green
+// (until the paste is over), and after the pause the clipboard is pasted with Control+V. The
+// paste returns once the target has fetched the clipboard (within limits), so the next item may
+// replace it.
 // User-interface thread only.
 
 #include "engine/WindowPicking.h"

@@ -9,6 +9,7 @@
 #include "capture/options/CaptureResult.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"
@@ -18,8 +19,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 // Xlib last: its macros (None, Bool) clash with Qt.
 #include <X11/Xlib.h>
@@ -75,6 +78,18 @@ protected:
         return window;
     }
 
+    // The files pasted one by one into the stored window after the delay: the output's answer.
+    static int PasteIntoStoredWindow(x11::WindowId window, const QStringList& files, int delayMs)
+    {
+        CWindowOptions output;
+        output.SelectionMethod = 6;
+        output.Handle = int(window);
+        output.DelaySeconds = delayMs;
+        CaptureResult result;
+        result.Files = files;
+        return output.Output(result);
+    }
+
     // What the target wrote, once it holds the number of lines expected (or time is up).
     QByteArray PastedLines(int lines)
     {
@@ -97,16 +112,57 @@ TEST_F(WindowPaste, ThreeFilesArePastedInOrderIntoTheStoredWindow)
 {
     const x11::WindowId window = StartTarget();
     ASSERT_TRUE(x11::IsWindowVisible(window));
-    CWindowOptions output;
-    output.SelectionMethod = 6;
-    output.Handle = int(window);
-    output.DelaySeconds = 50;
-    CaptureResult result;
-    result.Files = {TextFile("1.txt", "one"), TextFile("2.txt", "two"), TextFile("3.txt", "three")};
     testsupport::AnswerPrompts prompts;
-    EXPECT_EQ(output.Output(result), 1);
+    EXPECT_EQ(PasteIntoStoredWindow(window,
+                                    {TextFile("1.txt", "one"), TextFile("2.txt", "two"),
+                                     TextFile("3.txt", "three")},
+                                    50),
+              1);
     EXPECT_EQ(PastedLines(3), "one\ntwo\nthree\n");
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(WindowPaste, TheGreenFrameMarksTheTargetOnlyWhileThePasteIsUnderWay)
+{
+    const x11::WindowId window = StartTarget();
+    ASSERT_TRUE(x11::IsWindowVisible(window));
+    RECT rc{};
+    ASSERT_TRUE(x11::GetWindowRect(window, rc));
+    const auto grab = [](const RECT& r) {
+        QImage image(r.right - r.left, r.bottom - r.top, QImage::Format_RGB32);
+        x11::GrabScreenRect(r, [&](const x11::PixelView& v) {
+            for (int y = 0; y < v.height; ++y)
+                for (int x = 0; x < v.width; ++x)
+                    image.setPixel(x, y, 0xFF000000 | v.PixelRGB(x, y));
+        });
+        return image;
+    };
+    // The top-left pixel of the target's outline (its window manager's frame here).
+    const auto corner = [&] {
+        return grab(RECT{rc.left, rc.top, rc.left + 1, rc.top + 1}).pixel(0, 0) & 0xFFFFFFu;
+    };
+    constexpr QRgb kGreen = 0x00FF00;
+    ASSERT_NE(corner(), kGreen);
+    // Looked at every 20 ms while the paste waits on its loop.
+    bool framed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (framed || corner() != kGreen)
+            return;
+        framed = true;
+        grab(RECT{rc.left - 10, rc.top - 10, rc.right + 10, rc.bottom + 10})
+            .save(testsupport::ArtifactPath("window-paste-framed.png"));
+    });
+    look.start(20);
+    EXPECT_EQ(PasteIntoStoredWindow(window, {TextFile("framed.txt", "framed")}, 600), 1);
+    look.stop();
+    EXPECT_TRUE(framed) << "no green frame around the target while it waited";
+    EXPECT_EQ(PastedLines(1), "framed\n");
+    QElapsedTimer t;
+    t.start();
+    while (corner() == kGreen && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NE(corner(), kGreen) << "the frame stays on the window after the paste";
 }
 
 TEST_F(WindowPaste, AMinimisedTargetIsRestoredBeforeThePaste)
@@ -120,13 +176,7 @@ TEST_F(WindowPaste, AMinimisedTargetIsRestoredBeforeThePaste)
     while (!x11::IsIconic(window) && t.elapsed() < 5000)
         QThread::msleep(5);
     ASSERT_TRUE(x11::IsIconic(window));
-    CWindowOptions output;
-    output.SelectionMethod = 6;
-    output.Handle = int(window);
-    output.DelaySeconds = 50;
-    CaptureResult result;
-    result.Files = {TextFile("only.txt", "restored")};
-    EXPECT_EQ(output.Output(result), 1);
+    EXPECT_EQ(PasteIntoStoredWindow(window, {TextFile("only.txt", "restored")}, 50), 1);
     EXPECT_FALSE(x11::IsIconic(window));
     EXPECT_TRUE(x11::IsWindowVisible(window));
     EXPECT_EQ(PastedLines(1), "restored\n");

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 IMPLEMENT_QV_DYNCREATE(CPainterView, 0)
@@ -66,6 +67,16 @@ constexpr const char* kEffect = "Effect";
 constexpr const char* kDocProperty = "doc property";
 constexpr const char* kPaper = "wordpad paper";
 constexpr COLORREF kDefaultPaper = 0x808080;
+
+// The selection shapes' colour as the one value the document takes. The colour's four bytes sit
+// at any offset in the style, so they are copied rather than read in place.
+DWORD SelectColourOf(const ObjSelectStyle& style)
+{
+    static_assert(sizeof(style.SelectColor) == sizeof(DWORD));
+    DWORD colour = 0;
+    std::memcpy(&colour, &style.SelectColor, sizeof colour);
+    return colour;
+}
 
 // The checkerboard under transparent pixels.
 constexpr int kCheckerCell = 32;
@@ -364,7 +375,7 @@ void CPainterView::CommitToolObject(CObj* pObj)
             const RECT rc = BoundsOf(*obj);
             const ObjSelectStyle& style = settings.SelectStyle;
             if (!style.m_strExternalFile.isEmpty()) {
-                const DWORD colour = *reinterpret_cast<const DWORD*>(&style.SelectColor);
+                const DWORD colour = SelectColourOf(style);
                 doc->CreateImageSelection(style.m_strExternalFile, style.SelectNumber,
                                           CommitMode(), rc, &colour);
             }
@@ -801,7 +812,7 @@ int CPainterView::OnInsertCategoryItem(const QString& path)
             ShowMessage(IDS_FAILED_TO_OPEN, path);
             return 0;
         }
-        const DWORD colour = *reinterpret_cast<const DWORD*>(&style.SelectColor);
+        const DWORD colour = SelectColourOf(style);
         doc->CreateImageSelection(path, style.SelectNumber, CommitMode(), RECT{0, 0, 0, 0},
                                   &colour);
     } else if ((kind >= 17 && kind <= 22) || (kind >= 25 && kind <= 32) || kind == 35 ||

@@ -143,7 +143,8 @@ TEST(FlickrClient, SignatureAndUrlEncoding)
 TEST_F(FlickrOutput, AcceptedTokenUploadsWithoutAskingAndTheBodyIsExact)
 {
     Start({"--token", "good-token"});
-    const QByteArray picture("\x89PNG\r\n\x1a\n picture bytes", 24);
+    static const char kPicture[] = "\x89PNG\r\n\x1a\n picture bytes";
+    const QByteArray picture(kPicture, sizeof kPicture - 1);
     const QString path = WriteFile("my shot.png", picture);
     CFlickrOptions options;
     options.m_strToken = "good-token";

@@ -14,6 +14,14 @@ constexpr UINT kObjectCommand = 1804;
 
 } // namespace
 
+int ObjectTextFieldFlags(const CObjectTextOptions& options)
+{
+    return (options.ShowName ? accessfields::Name : 0) |
+           (options.ShowValue ? accessfields::Value : 0) |
+           (options.ShowDescription ? accessfields::Description : 0) |
+           (options.ShowLabels ? accessfields::Labels : 0);
+}
+
 int CImageOverlayProfile::GetMode() const
 {
     return m_profile.Mode;
@@ -141,6 +149,16 @@ void CTextOverlayProfile::SetMultipleAreas(bool bMultiple)
 const CCursorOptions& CTextOverlayProfile::GetCursorOptions() const
 {
     return m_profile.CursorOptions;
+}
+
+int CTextOverlayProfile::GetObjectTextFields() const
+{
+    return ObjectTextFieldFlags(*m_profile.GetObjectTextOptions());
+}
+
+bool CTextOverlayProfile::GetObjectTextWholeTree() const
+{
+    return m_profile.GetObjectTextOptions()->WholeTree != 0;
 }
 
 QString CTextOverlayProfile::FormatColor(COLORREF colour) const

@@ -4,7 +4,11 @@
 #include "engine/COverlayProfile.h"
 
 class CImageCapture;
+class CObjectTextOptions;
 class CTextCapture;
+
+// The fields the object text options ask for, as accessfields bits.
+int ObjectTextFieldFlags(const CObjectTextOptions& options);
 
 class CImageOverlayProfile : public COverlayProfile
 {
@@ -54,6 +58,8 @@ public:
     bool IsForegroundScrollRegion() override { return false; }
     void SetWindowAutoScroll(int, int) override {}
     void SetRegionAutoScroll(int, int) override {}
+    int GetObjectTextFields() const override;
+    bool GetObjectTextWholeTree() const override;
     QString FormatColor(COLORREF colour) const override;
     void PlayCaptureSound() override;
 

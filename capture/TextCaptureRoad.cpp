@@ -102,14 +102,6 @@ bool CaptureScreenText(QString& text)
     return true;
 }
 
-int TextFieldFlags(const CObjectTextOptions& options)
-{
-    return (options.ShowName ? accessfields::Name : 0) |
-           (options.ShowValue ? accessfields::Value : 0) |
-           (options.ShowDescription ? accessfields::Description : 0) |
-           (options.ShowLabels ? accessfields::Labels : 0);
-}
-
 // The text of the object the user Ctrl+clicks on the live screen (empty when cancelled); false
 // when it cannot be read at all.
 bool CaptureObjectTextByAccessibility(const CObjectTextOptions& options, QString& text)
@@ -119,10 +111,7 @@ bool CaptureObjectTextByAccessibility(const CObjectTextOptions& options, QString
     const std::optional<POINT> picked = HookPickObjectPoint();
     if (!picked)
         return true;
-    if (options.WholeTree)
-        GetElementTreeTextAtPoint(*picked, text, TextFieldFlags(options), TRUE);
-    else
-        GetAccessibleTextAtPoint(*picked, TextFieldFlags(options), text);
+    text = ReadObjectTextAt(*picked, ObjectTextFieldFlags(options), options.WholeTree != 0);
     return true;
 }
 
@@ -149,8 +138,12 @@ BOOL CTextCapture::Capture()
         if (GetObjectTextOptions()->SelectionMethod == 1 &&
             !CaptureObjectTextByAccessibility(*GetObjectTextOptions(), text))
             return FALSE;
-        if (GetObjectTextOptions()->SelectionMethod == 0)
+        if (GetObjectTextOptions()->SelectionMethod == 0) {
+            // The object clicked on the frozen screen is read over the same bus.
+            if (!AccessibleTextReady())
+                return FALSE;
             text = CaptureTextWithOverlay();
+        }
         break;
     case TextInput::Color:
         text = CaptureTextWithOverlay();

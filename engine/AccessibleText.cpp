@@ -96,6 +96,16 @@ void GetElementTreeTextAtPoint(POINT pt, QString& text, int flags, BOOL bRecursi
         AppendTreeText(*tree, flags, bRecursive != FALSE, text);
 }
 
+QString ReadObjectTextAt(POINT pt, int flags, bool wholeTree)
+{
+    QString text;
+    if (wholeTree)
+        GetElementTreeTextAtPoint(pt, text, flags, TRUE);
+    else
+        GetAccessibleTextAtPoint(pt, flags, text);
+    return text;
+}
+
 QString GetScreenTextInRect(const RECT& rc)
 {
     const QRect area(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));

@@ -48,6 +48,9 @@ void GetAccessibleTextAtPoint(POINT pt, int flags, QString& text);
 // The line of the object at the point and, when recursive, those of everything below it, parents
 // before children. An item of a list or menu stands for the whole list.
 void GetElementTreeTextAtPoint(POINT pt, QString& text, int flags, BOOL bRecursive);
+// What the object text input reads at the point: with the whole tree, the object's lines and
+// those of everything below it, else the object's own line.
+QString ReadObjectTextAt(POINT pt, int flags, bool wholeTree);
 
 // The texts shown inside the screen rectangle, one per line ("\r\n"), program by program.
 QString GetScreenTextInRect(const RECT& rc);

@@ -4,6 +4,7 @@
 // themselves. User-interface thread only.
 
 #include "capture/options/CAutoScrollOptions.h"
+#include "engine/AccessibleText.h"
 #include "platform/base/WinTypes.h"
 
 #include <QString>
@@ -45,6 +46,14 @@ public:
     // The window options' (region options') auto-scroll rules; a profile without them scrolls
     // by the defaults.
     virtual CAutoScrollOptions GetAutoScroll(bool bRegion) const { return {}; }
+    // What the text of a picked object holds (accessfields bits; by default every field,
+    // labelled), and whether the whole tree under the object comes with it.
+    virtual int GetObjectTextFields() const
+    {
+        return accessfields::Name | accessfields::Value | accessfields::Description |
+               accessfields::Labels;
+    }
+    virtual bool GetObjectTextWholeTree() const { return false; }
     // A picked colour as the colour options write it.
     virtual QString FormatColor(COLORREF colour) const = 0;
     // The shutter sound, when the common settings ask for it.

@@ -6,6 +6,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
+#include "engine/AccessibleText.h"
 #include "engine/CDlgOption.h"
 #include "engine/COverlayProfile.h"
 #include "engine/CSnapShotFrame.h"
@@ -629,7 +630,10 @@ void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
                 bar->AddPickedColor(colour, IsShiftDown());
         }
     }
-    m_strText += m_strPickText + "\n";
+    // Each pick is a line of its own (an object's text already ends with one); a click where
+    // nothing can be read adds nothing, so the capture ends without text.
+    if (!m_strPickText.isEmpty())
+        m_strText += m_strPickText.endsWith('\n') ? m_strPickText : m_strPickText + "\n";
     if (QWidget* vp = GetViewport())
         vp->setFocus(Qt::OtherFocusReason);
     SoundAndFinish();
@@ -644,13 +648,12 @@ void CSnapShotChildView::SoundAndFinish()
 
 QString CSnapShotChildView::ReadTextAt(POINT pt)
 {
-    // The text of the deepest window at the point: its title.
-    std::vector<x11::WindowId> own;
-    if (CSnapShotFrame* frame = GetFrame())
-        if (QWidget* w = frame->GetSafeHwnd())
-            own.push_back(x11::WindowId(w->winId()));
-    const x11::WindowId window = x11::WindowFromPointSkipping(pt, own);
-    return window ? x11::GetWindowText(window) : QString();
+    // The object the program below the frozen screen shows at the point (our own windows are
+    // looked through), with the fields the profile's object text options choose.
+    if (!m_pProfile)
+        return QString();
+    return ReadObjectTextAt(pt, m_pProfile->GetObjectTextFields(),
+                            m_pProfile->GetObjectTextWholeTree());
 }
 
 void CSnapShotChildView::OnToolPoint(POINT pt, int nAction)
@@ -785,7 +788,8 @@ void CSnapShotChildView::OnFinishCapture()
     } else if (m_pProfile->GetMode() == overlaymode::Text) {
         if (MultipleAreas()) {
             for (const POINT& pt : m_PickPoints)
-                m_strText += ReadTextAt(pt) + "\r\n";
+                if (const QString read = ReadTextAt(pt); !read.isEmpty())
+                    m_strText += read + "\r\n";
             m_PickPoints.clear();
         }
         if (m_strText.isEmpty()) {

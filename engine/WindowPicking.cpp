@@ -507,7 +507,9 @@ ObjectPicked PickObjectLive(COLORREF colour, const QString& hint, bool endOverNo
             rc.bottom == shown.bottom)
             return;
         shown = rc;
-        HighlightRectInOverlay(shown, colour, hint);
+        // Measured on the object itself, not on the frame drawn around it.
+        const bool roomy = rc.right - rc.left > kHintMinWidth && rc.bottom - rc.top > kHintMinHeight;
+        HighlightRectInOverlay(shown, colour, roomy ? hint : QString());
     };
     loop.receiver.onCtrlClick = [&] {
         result.rect = shown;

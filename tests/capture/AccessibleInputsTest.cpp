@@ -12,6 +12,9 @@
 #include "capture/CaptureManager.h"
 #include "capture/InputOptions.h"
 #include "capture/options/CNameTemplate.h"
+#include "engine/CSnapShotChildView.h"
+#include "engine/CSnapShotFrame.h"
+#include "engine/OverlayTables.h"
 #include "engine/WindowPicking.h"
 #include "imaging/FCObjImage.h"
 #include "platform/access/AccessibleLookup.h"
@@ -54,6 +57,40 @@ QByteArray ReadAll(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Objects of the widget program and the exact text the object input writes for them by the
+// options' choices (name and value always asked for).
+struct ObjectTextCase
+{
+    const char* what;
+    W::Widget widget;
+    QPoint offset; // from the widget's top-left corner
+    int showLabels, showDescription, wholeTree;
+    QByteArray want;
+
+    void Choose(CObjectTextOptions& options) const
+    {
+        options.ShowLabels = showLabels;
+        options.ShowDescription = showDescription;
+        options.WholeTree = wholeTree;
+    }
+};
+
+const ObjectTextCase kObjectTextCases[] = {
+    {"button, labelled", W::Button, {60, 20}, 1, 1, 0,
+     "Name = Press me\tDescription = Sends the form\t\r\n"},
+    {"field, bare", W::Field, {100, 15}, 0, 1, 0, "typed words\t\r\n"},
+    {"long field, whole", W::LongField, {70, 15}, 0, 0, 0,
+     QString("0123456789").repeated(30).toUtf8() + "\t\r\n"},
+    {"list item, whole list", W::List, {20, 8}, 0, 0, 1, "Fruit\t\r\nApple\t\r\nPear\t\r\n"},
+};
+
+// The frozen screen is up and takes the pointer.
+bool FrozenScreenUp()
+{
+    const CSnapShotFrame* frame = CSnapShotFrame::GetActive();
+    return frame && frame->IsInputGrabbed();
+}
+
 class AccessibleInputs : public testing::Test
 {
 protected:
@@ -81,7 +118,7 @@ protected:
         image.bEnablePreviewWindow = 0;
         image.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
         QObject::connect(&driver, &QTimer::timeout, [this] {
-            if (steps.empty() || !GetSelectionOverlay())
+            if (steps.empty() || !pickReady())
                 return;
             if (waited.elapsed() > 5000) {
                 ADD_FAILURE() << "the pick did not end";
@@ -99,10 +136,13 @@ protected:
         ReleaseCaptureImageFile();
     }
 
-    // Acts on the live screen from the pick's own event loop, once its overlay is up; a pick
-    // that does not come or does not end fails the test and is cancelled.
-    void Pick(std::vector<std::function<void()>> actions)
+    // Acts on the live screen from the pick's own event loop, once its overlay is up (or once
+    // the given condition holds); a pick that does not come or does not end fails the test and
+    // is cancelled.
+    void Pick(std::vector<std::function<void()>> actions,
+              std::function<bool()> ready = [] { return GetSelectionOverlay() != nullptr; })
     {
+        pickReady = std::move(ready);
         steps = std::move(actions);
         waited.start();
         driver.start(100);
@@ -122,6 +162,23 @@ protected:
             XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
             XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
             x.Key(XK_Control_L, false);
+        };
+    }
+    std::function<void()> Click()
+    {
+        return [this] {
+            XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+            XSync(x.d, False);
+        };
+    }
+    // The frozen screen's "Finish Capture" command.
+    static std::function<void()> Finish()
+    {
+        return [] {
+            if (CSnapShotFrame* frame = CSnapShotFrame::GetActive())
+                if (CView* view = frame->GetActiveView())
+                    view->SendMessage(WM_COMMAND, overlaycmd::Finish, 0);
         };
     }
     std::function<void()> Esc()
@@ -162,7 +219,26 @@ protected:
     xtest::Connection x;
     CTextCapture text;
     CImageCapture image;
+    // The text profile set to the object input with the selection method.
+    CObjectTextOptions& ObjectInput(int method)
+    {
+        text.Input = TextInput::Object;
+        text.GetObjectTextOptions()->SelectionMethod = method;
+        return *text.GetObjectTextOptions();
+    }
+    // The one text file the capture wrote, removed once read; empty when there is none or more.
+    static QByteArray TakeWrittenText()
+    {
+        const QStringList names = Written("*.txt");
+        if (names.size() != 1)
+            return {};
+        const QByteArray bytes = ReadAll(names[0]);
+        QFile::remove(CaptureFolder() + "/" + names[0]);
+        return bytes;
+    }
+
     std::vector<std::function<void()>> steps;
+    std::function<bool()> pickReady;
     QTimer driver;
     QElapsedTimer waited;
 };
@@ -171,48 +247,28 @@ protected:
 
 TEST_F(AccessibleInputs, TheTextOfACtrlClickedObjectIsWrittenWithTheChosenFields)
 {
-    text.Input = TextInput::Object;
-    CObjectTextOptions* options = text.GetObjectTextOptions();
-    options->SelectionMethod = 1;
+    CObjectTextOptions& options = ObjectInput(1);
     testsupport::AnswerPrompts prompts;
-    struct Case
-    {
-        const char* what;
-        W::Widget widget;
-        QPoint offset; // from the widget's top-left corner
-        int showLabels, showDescription, wholeTree;
-        QByteArray want;
-    } cases[] = {
-        {"button, labelled", W::Button, {60, 20}, 1, 1, 0,
-         "Name = Press me\tDescription = Sends the form\t\r\n"},
-        {"field, bare", W::Field, {100, 15}, 0, 1, 0, "typed words\t\r\n"},
-        {"long field, whole", W::LongField, {70, 15}, 0, 0, 0,
-         QString("0123456789").repeated(30).toUtf8() + "\t\r\n"},
-        {"list item, whole list", W::List, {20, 8}, 0, 0, 1, "Fruit\t\r\nApple\t\r\nPear\t\r\n"},
-    };
-    for (const Case& c : cases) {
+    for (const ObjectTextCase& c : kObjectTextCases) {
         SCOPED_TRACE(c.what);
-        options->ShowLabels = c.showLabels;
-        options->ShowDescription = c.showDescription;
-        options->WholeTree = c.wholeTree;
+        c.Choose(options);
         const QPoint target = bus->rects[c.widget].topLeft() + c.offset;
-        QImage shown;
+        QImage shown, blank;
         if (c.widget == W::Button) {
             // Over the window between the widgets first: a red frame around the whole window,
-            // which is large enough for the hint.
+            // which is large enough for the hint. Then over an object exactly 200 pixels wide:
+            // its frame comes without the hint.
             const QPoint between = bus->rects[W::Field].topRight() + QPoint(10, 0);
             const auto wait = [] {};
             Pick({MoveTo(between), wait, wait, [&] { shown = Screen(QRect(0, 0, 640, 400)); },
-                  MoveTo(target), CtrlClick()});
+                  MoveTo(bus->rects[W::Blank].center()), wait, wait,
+                  [&] { blank = Screen(QRect(0, 0, 640, 400)); }, MoveTo(target), CtrlClick()});
         } else {
             Pick({MoveTo(target), CtrlClick()});
         }
         ASSERT_TRUE(text.Capture());
         EXPECT_TRUE(steps.empty());
-        const QStringList names = Written("*.txt");
-        ASSERT_EQ(names.size(), 1);
-        EXPECT_EQ(ReadAll(names[0]), c.want);
-        QFile::remove(CaptureFolder() + "/" + names[0]);
+        EXPECT_EQ(TakeWrittenText(), c.want);
         if (!shown.isNull()) {
             shown.save(testsupport::ArtifactPath("object-text-pick.png"));
             // The window's left edge is 20 pixels left of the button; the frame lies just
@@ -220,6 +276,11 @@ TEST_F(AccessibleInputs, TheTextOfACtrlClickedObjectIsWrittenWithTheChosenFields
             const QPoint frame(bus->rects[W::Button].left() - 22, bus->rects[W::Button].top());
             EXPECT_EQ(shown.pixel(frame) & 0xFFFFFF, 0xFF0000u);
             EXPECT_EQ(shown.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+            ASSERT_FALSE(blank.isNull());
+            blank.save(testsupport::ArtifactPath("object-text-pick-no-hint.png"));
+            const QPoint blankFrame = bus->rects[W::Blank].topLeft() - QPoint(1, 1);
+            EXPECT_EQ(blank.pixel(blankFrame) & 0xFFFFFF, 0xFF0000u);
+            EXPECT_NE(blank.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
         }
     }
     EXPECT_TRUE(prompts.asked.empty());
@@ -231,6 +292,38 @@ TEST_F(AccessibleInputs, TheTextOfACtrlClickedObjectIsWrittenWithTheChosenFields
         EXPECT_TRUE(steps.empty());
     }
     EXPECT_TRUE(Written("*").isEmpty());
+}
+
+TEST_F(AccessibleInputs, AnObjectClickedOnTheFrozenScreenIsWrittenAsTheLivePickWritesIt)
+{
+    CObjectTextOptions& options = ObjectInput(0);
+    testsupport::AnswerPrompts prompts;
+    for (const ObjectTextCase& c : kObjectTextCases) {
+        SCOPED_TRACE(c.what);
+        c.Choose(options);
+        Pick({MoveTo(bus->rects[c.widget].topLeft() + c.offset), Click()}, FrozenScreenUp);
+        ASSERT_TRUE(text.Capture());
+        EXPECT_TRUE(steps.empty());
+        EXPECT_EQ(TakeWrittenText(), c.want);
+    }
+
+    // A click where no program publishes anything ends the capture without a file.
+    Pick({MoveTo({1500, 900}), Click()}, FrozenScreenUp);
+    EXPECT_TRUE(text.Capture());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(Written("*").isEmpty());
+
+    // With several areas each clicked object is read at the finish, in the order clicked; a
+    // click over nothing adds nothing.
+    text.CaptureMultipleAreas = 1;
+    kObjectTextCases[1].Choose(options);
+    Pick({MoveTo(bus->rects[W::Field].center()), Click(), MoveTo({1500, 900}), Click(),
+          MoveTo(bus->rects[W::Button].center()), Click(), Finish()},
+         FrozenScreenUp);
+    ASSERT_TRUE(text.Capture());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(TakeWrittenText(), "typed words\t\r\n\r\nPress me\tSends the form\t\r\n\r\n");
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(AccessibleInputs, TheScreenTextIsWhatTheProgramsShowAfterAOneTimeAdvice)
@@ -290,15 +383,28 @@ TEST(AccessibleInputsWithoutABus, TheTextInputsSaySoAndWriteNothing)
     qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/quorvex-bus");
     CTextCapture text;
     text.bEnablePreviewWindow = 0;
-    text.GetObjectTextOptions()->SelectionMethod = 1;
-    for (int input : {TextInput::Screen, TextInput::Object}) {
-        SCOPED_TRACE(input);
+    // A frozen screen that opens all the same is noted and closed: the test fails, not hangs.
+    bool frozen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&frozen] {
+        if (CSnapShotFrame* frame = CSnapShotFrame::GetActive()) {
+            frozen = true;
+            frame->PostMessage(WM_CLOSE);
+        }
+    });
+    watch.start(50);
+    // The screen, then the object picked live (method 1) and on the frozen screen (method 0).
+    for (auto [input, method] : {std::pair{TextInput::Screen, 1}, std::pair{TextInput::Object, 1},
+                                 std::pair{TextInput::Object, 0}}) {
+        SCOPED_TRACE(testing::Message() << input << " " << method);
         text.Input = input;
+        text.GetObjectTextOptions()->SelectionMethod = method;
         testsupport::AnswerPrompts prompts;
         EXPECT_FALSE(text.Capture());
         ASSERT_EQ(prompts.asked.size(), 1u);
         EXPECT_TRUE(prompts.asked[0].text.contains("accessibility bus is not running"));
         EXPECT_EQ(GetSelectionOverlay(), nullptr);
+        EXPECT_FALSE(frozen);
     }
     EXPECT_TRUE(Written("*").isEmpty());
     qunsetenv("AT_SPI_BUS_ADDRESS");

@@ -1,7 +1,8 @@
 #pragma once
 // An accessibility bus of the test's own: a session bus (dbus-daemon), the accessibility bus
 // launcher on it, and the widget program (tests/platform/AccessWidgets.cpp) publishing a button,
-// text fields, a label and a list there. Every wait is bounded; the processes end with the object.
+// text fields, a label, a list and an empty label there. Every wait is bounded; the processes
+// end with the object.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,7 +16,7 @@ namespace testsupport {
 class AccessibilityBus
 {
 public:
-    enum Widget { Button, Field, Label, List, LongField };
+    enum Widget { Button, Field, Label, List, LongField, Blank };
 
     // "" when all three run and the widgets are shown, else the reason. The test process's own
     // session bus becomes the new one.
@@ -58,7 +59,7 @@ public:
     }
     qint64 WidgetsPid() const { return m_widgets ? m_widgets->processId() : 0; }
 
-    QRect rects[5]; // on the screen, by Widget
+    QRect rects[6]; // on the screen, by Widget
 
 private:
     static constexpr int kWaitMs = 10000;

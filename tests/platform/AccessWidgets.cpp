@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowFlag(Qt::X11BypassWindowManagerHint);
-    window.setGeometry(100, 100, 400, 200);
+    window.setGeometry(100, 100, 400, 250);
     auto* button = new QPushButton("Press me", &window);
     button->setGeometry(20, 20, 120, 40);
     button->setAccessibleDescription("Sends the form");
@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     // Longer than any fixed buffer a reader might keep.
     auto* longField = new QLineEdit(QString("0123456789").repeated(30), &window);
     longField->setGeometry(240, 130, 140, 30);
+    // Nothing to read, and exactly as wide as a pick's hint needs it to be exceeded.
+    auto* blank = new QLabel(&window);
+    blank->setGeometry(20, 180, 200, 41);
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -43,7 +46,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(200, [&] {
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(edit),
                            static_cast<QWidget*>(label), static_cast<QWidget*>(list),
-                           static_cast<QWidget*>(longField)}) {
+                           static_cast<QWidget*>(longField), static_cast<QWidget*>(blank)}) {
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
             std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
         }

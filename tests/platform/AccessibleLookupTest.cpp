@@ -74,7 +74,7 @@ TEST_F(AccessibleLookup, TheDeepestWidgetAtAPointWithItsPlaceRoleNameAndText)
     // Between the widgets: the window itself.
     const auto window = LookUp(QPoint(bus->rects[0].right() + 50, bus->rects[0].center().y()));
     ASSERT_TRUE(window.has_value());
-    EXPECT_EQ(window->rect.size(), QSize(400, 200));
+    EXPECT_EQ(window->rect.size(), QSize(400, 250));
 }
 
 TEST_F(AccessibleLookup, ValuesDescriptionsTreesAndTheTextsShownInAnArea)

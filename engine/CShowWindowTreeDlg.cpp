@@ -98,6 +98,13 @@ CShowWindowTreeDlg::CShowWindowTreeDlg(CWnd* pParent) : CDialog(IDD_WINDOW_TREE,
     g_selected = 0;
 }
 
+CShowWindowTreeDlg::~CShowWindowTreeDlg()
+{
+    // A flash that may still be under way ends with the dialog.
+    if (m_flashing)
+        EraseWindowHighlight(m_flashing);
+}
+
 BOOL CShowWindowTreeDlg::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
@@ -223,6 +230,7 @@ void CShowWindowTreeDlg::OnTreeSelChanged()
         return;
     // A short flash shows which window the item is.
     HighlightWindowFrame(window, kFinderColour, QString());
+    m_flashing = window;
     QTimer::singleShot(100, [window] { EraseWindowHighlight(window); });
     g_selected = window;
     ShowWindowInfo(window);

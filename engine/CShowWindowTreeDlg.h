@@ -53,6 +53,7 @@ class CShowWindowTreeDlg : public CDialog
 {
 public:
     explicit CShowWindowTreeDlg(CWnd* pParent = nullptr); // the selected window becomes none
+    ~CShowWindowTreeDlg() override;
 
     BOOL OnInitDialog() override;
 
@@ -81,6 +82,8 @@ private:
 
     CWindowTreeCtrl* m_pTree = nullptr;
     bool m_bDragging = false;
+    // The window whose frame flashed last after a tree selection.
+    x11::WindowId m_flashing = 0;
 };
 
 // The window the last window tree dialog selected; none before one did.

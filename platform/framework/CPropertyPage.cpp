@@ -20,6 +20,12 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTi
         m_strHeaderSubTitle = LoadStringText(nIDHeaderSubTitle);
 }
 
+CPropertyPage::~CPropertyPage()
+{
+    if (m_pSheet)
+        m_pSheet->forgetPage(this);
+}
+
 QWidget* CPropertyPage::CreateDialogWidget(QWidget* parent)
 {
     return new QWidget(parent);

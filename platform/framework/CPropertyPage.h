@@ -14,6 +14,8 @@ public:
     explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
     // A wizard page with the title and subtitle its sheet's header shows (string ids; 0: none).
     CPropertyPage(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle);
+    // A page that goes before its sheet takes itself out of it.
+    ~CPropertyPage() override;
 
     // The page is shown (fills the controls again after the first time); FALSE keeps it hidden.
     virtual BOOL OnSetActive();

@@ -37,9 +37,11 @@ CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPa
 
 CPropertySheet::~CPropertySheet()
 {
-    for (CPropertyPage* page : m_pages)
+    for (CPropertyPage* page : m_pages) {
+        page->m_pSheet = nullptr;
         if (page->GetSafeHwnd())
             page->DestroyWindow();
+    }
 }
 
 void CPropertySheet::AddPage(CPropertyPage* pPage)
@@ -55,14 +57,21 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
 
 void CPropertySheet::RemovePage(CPropertyPage* pPage)
 {
-    const qsizetype index = m_pages.indexOf(pPage);
-    if (index < 0)
+    if (!m_pages.contains(pPage))
         return;
     if (pPage->GetSafeHwnd())
         pPage->DestroyWindow();
+    forgetPage(pPage);
+}
+
+void CPropertySheet::forgetPage(CPropertyPage* pPage)
+{
+    const qsizetype index = m_pages.indexOf(pPage);
+    if (index < 0)
+        return;
     m_pages.removeAt(index);
     pPage->m_pSheet = nullptr;
-    if (m_pTabs) {
+    if (m_pTabs && GetSafeHwnd()) {
         m_bSwitching = true;
         QWidget* holder = m_pTabs->widget(int(index));
         m_pTabs->removeTab(int(index));
@@ -70,6 +79,9 @@ void CPropertySheet::RemovePage(CPropertyPage* pPage)
             holder->deleteLater();
         m_bSwitching = false;
     }
+    // The active page keeps its place when one before it goes.
+    if (index < m_nActivePage)
+        --m_nActivePage;
     if (m_nActivePage >= m_pages.size())
         m_nActivePage = m_pages.isEmpty() ? 0 : int(m_pages.size()) - 1;
 }

@@ -22,7 +22,8 @@ public:
     explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     ~CPropertySheet() override;
 
-    // The page is not owned.
+    // The page is not owned: it may go before the sheet (pages are often members of a derived
+    // sheet, or locals made after it) and leaves the sheet when it does.
     void AddPage(CPropertyPage* pPage);
     // Takes the page out of the sheet and destroys its window; the page object stays.
     void RemovePage(CPropertyPage* pPage);
@@ -53,7 +54,10 @@ protected:
     virtual void OnActivatePage(int /*nPage*/) {}
 
 private:
+    friend class CPropertyPage;
     void buildWidget();
+    // Takes the page out of the list and its tab out of the sheet's window, if the window is still there.
+    void forgetPage(CPropertyPage* pPage);
     void activate(int nPage);
     bool applyAll();
     void finish(int result);

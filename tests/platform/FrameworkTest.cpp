@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QThread>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -501,6 +503,38 @@ TEST(PropertySheet, ABadPageKeepsTheFocusAndOkAppliesEveryShownPage)
     EXPECT_EQ(second.applied, 2);
     EXPECT_EQ(never.applied, 0);
     EXPECT_EQ(never.GetSafeHwnd(), nullptr);
+}
+
+// Pages are often members of a derived sheet or locals made after it, so they go first.
+TEST(PropertySheet, APageThatGoesLeavesTheSheetAndTheActivePageKeepsItsPlace)
+{
+    CPropertySheet sheet("Sheet");
+    NumberPage first("First"), third("Third"), fourth("Fourth");
+    auto second = std::make_unique<NumberPage>("Second");
+    for (NumberPage* page : {&first, second.get(), &third, &fourth})
+        sheet.AddPage(page);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    ASSERT_TRUE(sheet.SetActivePage(2));
+
+    second.reset();
+    sheet.RemovePage(&first);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(sheet.GetPage(0), &third);
+    EXPECT_EQ(sheet.GetActivePage(), &third);
+    QTabWidget* tabs = sheet.GetTabControl();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Third");
+    EXPECT_EQ(tabs->tabText(1), "Fourth");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // The sheet still leaves and applies the pages it has.
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+    EXPECT_EQ(sheet.GetModalResult(), IDOK);
+    EXPECT_EQ(third.applied, 1);
+    EXPECT_EQ(fourth.applied, 1);
+    EXPECT_EQ(first.applied, 0);
 }
 
 TEST(Prompts, AnsweringHookReplacesThePersonForEveryKindOfPrompt)

@@ -739,23 +739,29 @@ QWidget* CBCGPRibbonLinkCtrl::OnCreateWidget(QWidget* parent, BOOL)
 
 namespace {
 
+using ColorButtonLink = std::shared_ptr<CBCGPRibbonColorButton*>;
+
 // One colour of the palette; the pointer entering it is the highlight notice.
 class ColorCell : public QToolButton
 {
 public:
-    ColorCell(CBCGPRibbonColorButton* owner, int index, COLORREF color, int size, QWidget* parent)
-        : QToolButton(parent), m_owner(owner), m_index(index), m_color(color)
+    ColorCell(ColorButtonLink owner, int index, COLORREF color, int size, QWidget* parent)
+        : QToolButton(parent), m_owner(std::move(owner)), m_index(index), m_color(color)
     {
         setFixedSize(size + 4, size + 4);
         setAutoRaise(true);
         setAccessibleName(fromColorRef(color).name());
-        connect(this, &QToolButton::clicked, this, [this] { m_owner->OnPick(m_color); });
+        connect(this, &QToolButton::clicked, this, [this] {
+            if (CBCGPRibbonColorButton* owner = *m_owner)
+                owner->OnPick(m_color);
+        });
     }
 
 protected:
     void enterEvent(QEnterEvent* e) override
     {
-        m_owner->NotifyHighlight(m_index, m_color);
+        if (CBCGPRibbonColorButton* owner = *m_owner)
+            owner->NotifyHighlight(m_index, m_color);
         QToolButton::enterEvent(e);
     }
     void paintEvent(QPaintEvent* e) override
@@ -768,7 +774,7 @@ protected:
     }
 
 private:
-    CBCGPRibbonColorButton* m_owner;
+    ColorButtonLink m_owner;
     int m_index;
     COLORREF m_color;
 };
@@ -777,7 +783,7 @@ private:
 class ColorPalette : public QWidget
 {
 public:
-    ColorPalette(CBCGPRibbonColorButton* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+    ColorPalette(ColorButtonLink owner, QWidget* parent) : QWidget(parent), m_owner(std::move(owner))
     {
         setAccessibleName("Color Palette");
     }
@@ -785,12 +791,13 @@ public:
 protected:
     void leaveEvent(QEvent* e) override
     {
-        m_owner->NotifyHighlight(-1, COLORREF(-1));
+        if (CBCGPRibbonColorButton* owner = *m_owner)
+            owner->NotifyHighlight(-1, COLORREF(-1));
         QWidget::leaveEvent(e);
     }
 
 private:
-    CBCGPRibbonColorButton* m_owner;
+    ColorButtonLink m_owner;
 };
 
 } // namespace
@@ -798,7 +805,18 @@ private:
 CBCGPRibbonColorButton::CBCGPRibbonColorButton(UINT nID, const QString& text, int nSmallImage, COLORREF color)
     : CBCGPRibbonButton(nID, text, nSmallImage, -1)
     , m_color(color)
+    , m_pSelf(std::make_shared<CBCGPRibbonColorButton*>(this))
 {
+}
+
+CBCGPRibbonColorButton::~CBCGPRibbonColorButton()
+{
+    // From here on the palettes tell nobody: one may be hidden or deleted while the button's
+    // widget goes, after this part of the button is gone.
+    *m_pSelf = nullptr;
+    for (const QPointer<QMenu>& menu : std::as_const(m_paletteMenus))
+        if (menu)
+            menu->deleteLater();
 }
 
 void CBCGPRibbonColorButton::EnableAutomaticButton(const QString& label, COLORREF colorAutomatic, BOOL bEnable,
@@ -878,10 +896,15 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setAccessibleName(GetDisplayText());
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+    m_paletteMenus.removeAll(nullptr);
+    m_paletteMenus.append(menu);
+    const ColorButtonLink self = m_pSelf;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, self, menu] {
+        if (!*self)
+            return;
         menu->clear();
         m_pOpenMenu = menu;
-        auto* palette = new ColorPalette(this, menu);
+        auto* palette = new ColorPalette(self, menu);
         auto* layout = new QVBoxLayout(palette);
         layout->setContentsMargins(4, 4, 4, 4);
         auto addAutomatic = [&] {
@@ -892,7 +915,10 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
             automatic->setAccessibleName(QString(m_strAutomatic).remove('&'));
             automatic->setToolTip(m_strAutomaticToolTip);
             automatic->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            QObject::connect(automatic, &QToolButton::clicked, automatic, [this] { OnPick(COLORREF(-1)); });
+            QObject::connect(automatic, &QToolButton::clicked, automatic, [self] {
+                if (*self)
+                    (*self)->OnPick(COLORREF(-1));
+            });
             layout->addWidget(automatic);
         };
         if (m_bAutomaticOnTop)
@@ -912,7 +938,7 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
                 column = 0;
             }
             const int columns = qMax(1, m_nColumns);
-            grid->addWidget(new ColorCell(this, i, entries[i].color, m_nBoxSize, palette), column / columns,
+            grid->addWidget(new ColorCell(self, i, entries[i].color, m_nBoxSize, palette), column / columns,
                             column % columns);
             ++column;
         }
@@ -924,10 +950,13 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
             other->setAccessibleName(QString(m_strOther).remove('&'));
             other->setToolTip(m_strOtherToolTip);
             other->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            QObject::connect(other, &QToolButton::clicked, other, [this] {
-                if (m_pOpenMenu)
-                    m_pOpenMenu->close();
-                OnMoreColors();
+            QObject::connect(other, &QToolButton::clicked, other, [self] {
+                CBCGPRibbonColorButton* button = *self;
+                if (!button)
+                    return;
+                if (button->m_pOpenMenu)
+                    button->m_pOpenMenu->close();
+                button->OnMoreColors();
             });
             layout->addWidget(other);
         }
@@ -935,9 +964,10 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
         action->setDefaultWidget(palette);
         menu->addAction(action);
     });
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
-        if (m_highlighted != COLORREF(-1))
-            NotifyHighlight(-1, COLORREF(-1));
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [self] {
+        CBCGPRibbonColorButton* button = *self;
+        if (button && button->m_highlighted != COLORREF(-1))
+            button->NotifyHighlight(-1, COLORREF(-1));
     });
     return menu;
 }

@@ -296,6 +296,7 @@ class CBCGPRibbonColorButton : public CBCGPRibbonButton
 {
 public:
     CBCGPRibbonColorButton(UINT nID, const QString& text, int nSmallImage = -1, COLORREF color = 0);
+    ~CBCGPRibbonColorButton() override;
 
     // The colour chosen last; (COLORREF)-1 when the automatic button was chosen.
     COLORREF GetColor() const { return m_color; }
@@ -357,4 +358,8 @@ protected:
     };
     QList<Group> m_groups;
     QPointer<QMenu> m_pOpenMenu;
+    // The palettes reach the button through this; it is cleared when the button goes, since a
+    // palette may outlive it (torn down with the button's widget, or in another owner's menu).
+    std::shared_ptr<CBCGPRibbonColorButton*> m_pSelf;
+    QList<QPointer<QMenu>> m_paletteMenus;
 };

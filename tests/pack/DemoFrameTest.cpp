@@ -14,6 +14,7 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/TestSupport.h"
+#include "tests/pack/Popups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,8 @@ using namespace demo;
 
 namespace {
 
+using packtest::activePopup;
+using packtest::closePopups;
 using testsupport::ArtifactPath;
 
 // The visible widget of the type with the accessible name, below the root.
@@ -54,22 +57,6 @@ W* findByName(QWidget* root, const QString& name)
         if (w->accessibleName() == name && w->isVisible())
             return w;
     return nullptr;
-}
-
-QWidget* activePopup()
-{
-    QWidget* popup = nullptr;
-    for (int i = 0; i < 50 && !popup; ++i) {
-        QTest::qWait(20);
-        popup = QApplication::activePopupWidget();
-    }
-    return popup;
-}
-
-void closePopups()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
 }
 
 class DemoFrameTest : public testing::Test

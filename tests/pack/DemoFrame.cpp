@@ -264,7 +264,7 @@ void CDemoFrame::fillOutlook(CBCGPOutlookBar& bar)
         page->setMinimumSize(160, 120);
         page->setAccessibleName(QStringLiteral("%1 page").arg(kOutlookPages[i]));
         outlook->AddTab(page, QString(), i);
-        m_outlookPages.push_back(page);
+        m_outlookPages.emplace_back(page);
     }
 }
 

@@ -111,7 +111,7 @@ public:
     layergrid::LayerGrid& Grid() { return m_grid; }
     layergrid::Layer layer;
     // The outlook bar's pages: each tells the bar its label by message.
-    QWidget* OutlookPage(int i) const { return m_outlookPages[size_t(i)]; }
+    QWidget* OutlookPage(int i) const { return m_outlookPages[size_t(i)].get(); }
 
     QList<UINT> commands;
     QList<std::pair<int, COLORREF>> highlights;
@@ -139,8 +139,9 @@ private:
     void fillTasks(CBCGPTasksPane& pane);
     void fillGrid(CBCGPDockingControlBar& pane);
 
+    // The outlook bar does not own its pages: the frame deletes them once the panes are gone.
+    std::vector<std::unique_ptr<QWidget>> m_outlookPages;
     std::vector<std::unique_ptr<CBCGPDockingControlBar>> m_panes;
-    std::vector<QWidget*> m_outlookPages;
     layergrid::LayerGrid m_grid;
 };
 

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace pages_ids;
 using testsupport::AnswerPrompts;
@@ -45,23 +46,25 @@ using testsupport::AnswerPrompts;
 namespace {
 
 // Runs the action on the modal sheet once it shows; fails (and closes the sheet) after ten
-// seconds without one.
-void OnModalSheet(const std::function<void(CSheetQuorvex&, QDialog&)>& action, bool& acted)
+// seconds without one. Each look that finds no sheet yet schedules a copy of itself.
+struct SheetPoll
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=, &acted] {
+    std::shared_ptr<QElapsedTimer> clock;
+    std::function<void(CSheetQuorvex&, QDialog&)> action;
+    bool* acted;
+
+    void operator()() const
+    {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             if (clock->elapsed() > 10000) {
                 ADD_FAILURE() << "the sheet never showed";
                 return;
             }
-            QTimer::singleShot(10, *poll);
+            QTimer::singleShot(10, *this);
             return;
         }
-        acted = true;
+        *acted = true;
         auto* sheet = dynamic_cast<CSheetQuorvex*>(CWnd::FromHandle(dialog));
         if (!sheet) {
             ADD_FAILURE() << "no sheet";
@@ -71,8 +74,14 @@ void OnModalSheet(const std::function<void(CSheetQuorvex&, QDialog&)>& action, b
         action(*sheet, *dialog);
         if (dialog->isVisible())
             dialog->reject();
-    };
-    QTimer::singleShot(0, *poll);
+    }
+};
+
+void OnModalSheet(const std::function<void(CSheetQuorvex&, QDialog&)>& action, bool& acted)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QTimer::singleShot(0, SheetPoll{clock, action, &acted});
 }
 
 QByteArray Exported(CFilters& filters)

@@ -1,12 +1,16 @@
 // Grabbing the whole screen while it shows a photo-like picture (on the root window, so that a
 // PNG of it costs what a real desktop's does), in one run:
-// - our grab against its floors: XShmGetImage alone into a segment made once, and a memcpy of
-//   the screen's bytes; and against Qt's screen grab;
+// - our grab against its floors: XShmGetImage alone into a segment made once (and the same
+//   request through XCB, as our grab asks it), and a memcpy of the screen's bytes; and against
+//   Qt's screen grab;
 // - our grab saved as PNG against scrot and ImageMagick's import, whole commands (they cannot
 //   grab twice in one process), writing into a folder of this run's own.
-// Every figure is a median of five after a warm-up, wall time; grab + PNG also as processor time
-// (every thread of ours against scrot's processes). Needs an X server on $DISPLAY (scripts/bench
-// starts one).
+// The grab and its floors are timed in turns, many of them, in two states of the caches: each
+// call right after an untimed call of its own kind (what it left in them is there again), and
+// each call after the caches were filled with other bytes (a grab now and then, as a user takes
+// one). Every other figure is a median of five after a warm-up, wall time; grab + PNG also as
+// processor time (every thread of ours against scrot's processes). Needs an X server on $DISPLAY
+// (scripts/bench starts one).
 
 #include "bench/BenchSupport.h"
 #include "capture/options/CCursorOptions.h"
@@ -20,44 +24,98 @@
 
 // Xlib after Qt: its macros (Status, None) break Qt's headers.
 #include "bench/PhotoOnRoot.h"
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sched.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// XShmGetImage of the whole root into one segment made before the timing: the server's own copy.
-bench::Seconds ShmFloor(Display* d, bool& ok)
+// XShmGetImage of the whole root into a segment made once, as our grab keeps its own: the
+// server's copy and the reply, nothing else.
+class ShmFloor
 {
-    const int screen = DefaultScreen(d);
-    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
-    XShmSegmentInfo info{};
-    XImage* img = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
-                                  ZPixmap, nullptr, &info, unsigned(w), unsigned(h));
-    ok = img != nullptr;
-    if (!ok)
-        return {};
-    info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
-    info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-    info.readOnly = False;
-    XShmAttach(d, &info);
-    XSync(d, False);
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    const bench::Seconds t = bench::Time(
-        nullptr, [&] { ok = ok && XShmGetImage(d, RootWindow(d, screen), img, 0, 0, AllPlanes); });
-    XShmDetach(d, &info);
-    XSync(d, False);
-    shmdt(info.shmaddr);
-    img->data = nullptr;
-    XDestroyImage(img);
-    return t;
+public:
+    explicit ShmFloor(Display* d) : m_display(d)
+    {
+        const int screen = DefaultScreen(d);
+        m_root = RootWindow(d, screen);
+        const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+        m_image = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
+                                  ZPixmap, nullptr, &m_info, unsigned(w), unsigned(h));
+        if (!m_image)
+            return;
+        m_info.shmid =
+            shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+        m_info.shmaddr = m_image->data = static_cast<char*>(shmat(m_info.shmid, nullptr, 0));
+        m_info.readOnly = False;
+        XShmAttach(d, &m_info);
+        XSync(d, False);
+        shmctl(m_info.shmid, IPC_RMID, nullptr);
+    }
+    ~ShmFloor()
+    {
+        if (!m_image)
+            return;
+        XShmDetach(m_display, &m_info);
+        XSync(m_display, False);
+        shmdt(m_info.shmaddr);
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+    }
+    ShmFloor(const ShmFloor&) = delete;
+    ShmFloor& operator=(const ShmFloor&) = delete;
+
+    bool Grab() { return m_image && XShmGetImage(m_display, m_root, m_image, 0, 0, AllPlanes); }
+    // The same request through XCB, as our grab asks it.
+    bool GrabXcb()
+    {
+        if (!m_image)
+            return false;
+        xcb_connection_t* c = XGetXCBConnection(m_display);
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+            c,
+            xcb_shm_get_image(c, xcb_drawable_t(m_root), 0, 0, uint16_t(m_image->width),
+                              uint16_t(m_image->height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              xcb_shm_seg_t(m_info.shmseg), 0),
+            &error);
+        const bool ok = reply && !error;
+        std::free(reply);
+        std::free(error);
+        return ok;
+    }
+
+private:
+    Display* m_display;
+    Window m_root = 0;
+    XShmSegmentInfo m_info{};
+    XImage* m_image = nullptr;
+};
+
+// Wall time of one call.
+template <class F> double Once(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 CCursorOptions NoCursor()
@@ -72,6 +130,21 @@ CCursorOptions NoCursor()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    // --grab-only: the grab and its floors, without Qt's grab and the PNG rows; --turns N: that
+    // many turns of grab and floors (more for a profiler).
+    bool grabOnly = false;
+    int turns = 101;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--grab-only")
+            grabOnly = true;
+        else if (arg == "--turns" && i + 1 < argc)
+            turns = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: capture_bench [--grab-only] [--turns N]\n");
+            return 2;
+        }
+    }
     bench::PhotoOnRoot photo;
     if (!photo.Ok()) {
         std::fprintf(stderr, "no X server with a 24- or 32-bit screen on $DISPLAY\n");
@@ -82,42 +155,105 @@ int main(int argc, char** argv)
     const RECT screen = x11::GetPrimaryScreenRect();
     const int w = screen.right - screen.left, h = screen.bottom - screen.top;
 
-    bool shmOk = false;
-    const bench::Seconds shm = ShmFloor(photo.display(), shmOk);
-    const bench::Seconds copy = bench::MemcpyFloor(size_t(w) * size_t(h) * 4);
-
-    bool grabOk = true;
-    const bench::Seconds grab = bench::Time(nullptr, [&] {
-        CapturedImage img = CaptureScreenRect(screen, none);
-        grabOk = grabOk && img;
-    });
-    bool qtOk = true;
-    const bench::Seconds qt = bench::Time(
-        nullptr, [&] { qtOk = qtOk && !QGuiApplication::primaryScreen()->grabWindow(0).isNull(); });
-    const std::string ourPng = dir.File("ours.png");
-    bool saveOk = true;
-    const bench::Seconds save = bench::Time(nullptr, [&] {
-        CapturedImage img = CaptureScreenRect(screen, none);
-        saveOk = saveOk && img && img->Save(ourPng);
-    });
-    const bench::Seconds scrot = bench::TimeCommand("scrot --overwrite " + dir.File("scrot.png"));
-    const bench::Seconds import = bench::TimeCommand("import -window root " + dir.File("import.png"));
+    ShmFloor floor(photo.display());
+    bool shmOk = true, xcbOk = true, grabOk = true;
+    std::vector<uint8_t> from(size_t(w) * size_t(h) * 4, 1), to(from.size(), 2);
+    constexpr int Grab = 0, Shm = 1, Xcb = 2, Copy = 3, Count = 4;
+    const std::function<void()> calls[Count] = {
+        [&] {
+            CapturedImage img = CaptureScreenRect(screen, none);
+            grabOk = grabOk && img;
+        },
+        [&] { shmOk = shmOk && floor.Grab(); }, [&] { xcbOk = xcbOk && floor.GrabXcb(); },
+        [&] {
+            std::memcpy(to.data(), from.data(), from.size());
+            asm volatile("" : : "r"(to.data()) : "memory");
+        }};
+    // Bigger than the processor's last cache.
+    std::vector<uint8_t> other(size_t(128) << 20);
+    // One call of each per turn, in a new order each time, so that a busy moment of the machine
+    // falls on all of them alike and none always follows the same other one (what a call leaves
+    // in the caches changes the next one's time by a quarter); medians over many turns (one call
+    // is about a millisecond).
+    const auto inTurns = [&](bool cold) {
+        std::vector<double> times[Count];
+        std::mt19937 random(7);
+        std::vector<int> order(Count);
+        std::iota(order.begin(), order.end(), 0);
+        for (int i = -3; i < turns; ++i) {
+            std::shuffle(order.begin(), order.end(), random);
+            for (const int call : order) {
+                if (cold) {
+                    std::memset(other.data(), i + call, other.size());
+                    asm volatile("" : : "r"(other.data()) : "memory");
+                } else {
+                    calls[call]();
+                }
+                const double t = Once(calls[call]);
+                if (i >= 0)
+                    times[call].push_back(t);
+            }
+        }
+        std::vector<double> medians;
+        for (const std::vector<double>& t : times)
+            medians.push_back(bench::Median(t));
+        return medians;
+    };
+    const std::vector<double> warm = inTurns(false), cold = inTurns(true);
+    // How much of a grab its conversion to 24 bits takes, timed inside the grab.
+    std::unique_ptr<uint8_t, decltype(&std::free)> kept(
+        static_cast<uint8_t*>(std::aligned_alloc(64, (size_t(w) * 3 * size_t(h) + 63) / 64 * 64)),
+        &std::free);
+    std::vector<double> conversion;
+    for (int i = -3; i < turns; ++i)
+        x11::GrabScreenRect(screen, [&](const x11::PixelView& v) {
+            const double t = Once([&] { v.ToBGR24BottomUp(kept.get(), size_t(w) * 3); });
+            if (i >= 0)
+                conversion.push_back(t);
+        });
 
     cpu_set_t usable;
     const int processors =
         sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : -1;
     std::printf("Full-screen grab, %dx%d, a photo on the root, %d processors usable, %s\n", w, h,
                 processors, bench::MachineLoad().c_str());
-    bench::PrintTargetHeader();
-    if (!grabOk || !saveOk) {
-        std::fprintf(stderr, "our grab or our PNG save failed\n");
+    if (!grabOk) {
+        std::fprintf(stderr, "our grab failed\n");
         return 1;
     }
-    bench::PrintTargetRow("grab", grab.wall, "memcpy of the screen", copy.wall, "");
-    const double toShm = shm.wall / grab.wall;
-    bench::PrintTargetRow("grab", grab.wall, "XShmGetImage alone", shmOk ? shm.wall : -1,
-        toShm >= 0.5 ? "<=2x met" : "<=2x NOT");
-    bench::PrintTargetRow("grab", grab.wall, "Qt grabWindow", qtOk ? qt.wall : -1, "");
+    bench::PrintTargetHeader();
+    for (const auto& [m, state] : {std::pair{&warm, "each call after one of its own"},
+                                   {&cold, "each call after other bytes filled the caches"}}) {
+        std::printf("(%s)\n", state);
+        const double grab = (*m)[Grab], shm = (*m)[Shm];
+        bench::PrintTargetRow("grab", grab, "memcpy of the screen", (*m)[Copy], "");
+        bench::PrintTargetRow("grab", grab, "XShmGetImage alone", shmOk ? shm : -1,
+                              shm / grab >= 0.5 ? "<=2x met" : "<=2x NOT");
+        bench::PrintTargetRow("grab", grab, "xcb_shm_get_image alone", xcbOk ? (*m)[Xcb] : -1, "");
+    }
+    std::printf("of which the conversion to 24 bits: %.2f ms\n", bench::Median(conversion) * 1e3);
+    if (grabOnly)
+        return 0;
+    std::printf("(medians of five after a warm-up)\n");
+    const double grab = warm[Grab];
+
+    bool qtOk = true;
+    const bench::Seconds qt = bench::Time(
+        nullptr, [&] { qtOk = qtOk && !QGuiApplication::primaryScreen()->grabWindow(0).isNull(); });
+    bench::PrintTargetRow("grab", grab, "Qt grabWindow", qtOk ? qt.wall : -1, "");
+    const std::string ourPng = dir.File("ours.png");
+    bool saveOk = true;
+    const bench::Seconds save = bench::Time(nullptr, [&] {
+        CapturedImage img = CaptureScreenRect(screen, none);
+        saveOk = saveOk && img && img->Save(ourPng);
+    });
+    if (!saveOk) {
+        std::fprintf(stderr, "our PNG save failed\n");
+        return 1;
+    }
+    const bench::Seconds scrot = bench::TimeCommand("scrot --overwrite " + dir.File("scrot.png"));
+    const bench::Seconds import =
+        bench::TimeCommand("import -window root " + dir.File("import.png"));
     bench::PrintTargetRow("grab + PNG", save.wall, "scrot (whole command)", scrot.wall,
         scrot.wall / save.wall >= 3 ? ">=3x met" : ">=3x NOT");
     bench::PrintTargetRow("grab + PNG", save.wall, "import (whole command)", import.wall, "");

@@ -65,18 +65,13 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
     const int pitch = FCObjImage::CalcPitch(view.width, 24);
     if (view.width <= 0 || view.height <= 0 || pitch == 0)
         return nullptr;
-    const size_t rowBytes = size_t(view.width) * 3;
-    auto* pixels = static_cast<BYTE*>(std::malloc(size_t(pitch) * size_t(view.height)));
+    // On a 64-byte boundary, where the conversion's whole-line stores start.
+    const size_t bytes = size_t(pitch) * size_t(view.height);
+    auto* pixels = static_cast<BYTE*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
     if (!pixels)
         return nullptr;
-    // The picture keeps its bottom row first. Its memory is written in address order (the
-    // screen's rows read bottom up): written the other way round the same rows take half as
-    // long again. The padding after each row is cleared.
-    for (int r = 0; r < view.height; ++r) {
-        BYTE* row = pixels + size_t(r) * size_t(pitch);
-        view.RowToBGR24(view.height - 1 - r, row);
-        std::memset(row + rowBytes, 0, size_t(pitch) - rowBytes);
-    }
+    // The picture keeps its bottom row first.
+    view.ToBGR24BottomUp(pixels, size_t(pitch));
     BITMAPINFOHEADER info{};
     info.biSize = sizeof(BITMAPINFOHEADER);
     info.biWidth = view.width;

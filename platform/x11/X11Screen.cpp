@@ -11,6 +11,7 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,9 @@ std::mutex& grabMutex()
 
 bool g_lastShm = false;
 
+// From this size on, a converted picture is written around the caches.
+constexpr size_t kBypassBytes = size_t(2) << 20;
+
 int maskShift(uint32_t mask)
 {
     return mask ? std::countr_zero(mask) : 0;
@@ -246,26 +250,81 @@ bool drawableGeometry(Display* d, Drawable drawable, int& w, int& h, int& depth)
 }
 
 #ifdef QV_HAVE_VBMI
-// Sixteen blue, green, red, unused pixels to 48 bytes in one byte permute; returns the pixels
-// done. While the row has room, all 64 bytes are stored (the next store covers the 16 extra):
-// a masked store takes several times as long on some processors.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packBGR24Vbmi(const uint8_t* src,
-                                                                         uint8_t* dst, int width)
+#define QV_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte i of 48 packed bytes is byte i / 3 * 4 + i % 3 of 16 blue, green, red, unused pixels.
+alignas(64) constexpr uint8_t kPackSixteen[64] = {
+    0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
+    32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62};
+
+// The same for 64 pixels (256 bytes) to 192 bytes, one 64-byte store from two 64-byte loads at a
+// time: store k takes loads k and k + 1, so its index counts from load k (bit 6 picks the second).
+struct PackSixtyFour
 {
-    // Byte i of the result is byte i / 3 * 4 + i % 3 of the pixels; the last 16 are unused.
-    alignas(64) static constexpr uint8_t kOrder[64] = {
-        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
-        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
-        58, 60, 61, 62};
-    const __m512i idx = _mm512_load_si512(kOrder);
+    alignas(64) uint8_t index[3][64];
+    constexpr PackSixtyFour() : index{}
+    {
+        for (int i = 0; i < 192; ++i)
+            index[i / 64][i % 64] = uint8_t(i / 3 * 4 + i % 3 - i / 64 * 64);
+    }
+};
+constexpr PackSixtyFour kPackSixtyFour;
+
+// Up to 16 pixels through masked loads and stores, which touch no byte past them.
+QV_VBMI inline void packFewVbmi(const uint8_t*& src, uint8_t*& dst, int n, __m512i order)
+{
+    const __mmask64 in = n == 16 ? ~0ULL : (1ULL << (4 * n)) - 1;
+    const __mmask64 out = (1ULL << (3 * n)) - 1;
+    _mm512_mask_storeu_epi8(
+        dst, out, _mm512_maskz_permutexvar_epi8(out, order, _mm512_maskz_loadu_epi8(in, src)));
+    src += 4 * n;
+    dst += 3 * n;
+}
+
+// A row of blue, green, red, unused pixels to three bytes each. The bulk goes 64 pixels at a
+// time as three whole 64-byte stores on 64-byte boundaries (a store across two cache lines costs
+// two); the pixels before the first boundary and after the last whole block go 16 at a time
+// through masked stores.
+// With bypass, the whole-line stores go around the caches: a picture too big to stay in them
+// would otherwise have each of its lines read in first, only to be overwritten. The caller fences
+// them before the picture is read. With nextRow not 0, the source row that far away is fetched
+// alongside, for the next row's reads: rows taken bottom up defeat the processor's own
+// prefetching at each row's start.
+QV_VBMI void packBGR24Vbmi(const uint8_t* src, uint8_t* dst, int width, bool bypass,
+                           ptrdiff_t nextRow)
+{
+    const __m512i order = _mm512_load_si512(kPackSixteen);
+    // Pixels up to the first 64-byte boundary of the destination: 3 × 43 = 1 (mod 64).
+    int head = int(((-reinterpret_cast<uintptr_t>(dst)) & 63) * 43 & 63);
+    head = std::min(head, width);
     int x = 0;
-    // 22 pixels are 66 bytes of the row: room for a whole store.
-    for (; x + 22 <= width; x += 16, src += 64, dst += 48)
-        _mm512_storeu_si512(dst, _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(src)));
-    for (; x + 16 <= width; x += 16, src += 64, dst += 48)
-        _mm512_mask_storeu_epi8(dst, (1ULL << 48) - 1,
-                                _mm512_permutexvar_epi8(idx, _mm512_loadu_si512(src)));
-    return x;
+    for (; x < head; x += 16)
+        packFewVbmi(src, dst, std::min(16, head - x), order);
+    x = head;
+    const __m512i i0 = _mm512_load_si512(kPackSixtyFour.index[0]);
+    const __m512i i1 = _mm512_load_si512(kPackSixtyFour.index[1]);
+    const __m512i i2 = _mm512_load_si512(kPackSixtyFour.index[2]);
+    for (; x + 64 <= width; x += 64, src += 256, dst += 192) {
+        if (nextRow)
+            for (int line = 0; line < 256; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(src + nextRow + line), _MM_HINT_T0);
+        const __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 64);
+        const __m512i c = _mm512_loadu_si512(src + 128), d = _mm512_loadu_si512(src + 192);
+        const __m512i o0 = _mm512_permutex2var_epi8(a, i0, b);
+        const __m512i o1 = _mm512_permutex2var_epi8(b, i1, c);
+        const __m512i o2 = _mm512_permutex2var_epi8(c, i2, d);
+        if (bypass) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst), o0);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + 64), o1);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + 128), o2);
+        } else {
+            _mm512_store_si512(dst, o0);
+            _mm512_store_si512(dst + 64, o1);
+            _mm512_store_si512(dst + 128, o2);
+        }
+    }
+    for (; x < width; x += 16)
+        packFewVbmi(src, dst, std::min(16, width - x), order);
 }
 
 bool haveVbmi()
@@ -315,38 +374,55 @@ uint32_t PixelView::PixelRGB(int x, int y) const
            | channel(px, blueMask);
 }
 
+namespace {
+
+bool isBGRX(const PixelView& v)
+{
+    return v.bitsPerPixel == 32 && !v.msbFirst && v.redMask == 0xFF0000 && v.greenMask == 0xFF00 &&
+           v.blueMask == 0xFF;
+}
+
+// One row of blue, green, red, unused pixels to three bytes each; bypass and nextRow as
+// packBGR24Vbmi takes them.
+void packBGRX(const uint8_t* src, uint8_t* dst, int width, bool bypass = false,
+              ptrdiff_t nextRow = 0)
+{
+#ifdef QV_HAVE_VBMI
+    if (haveVbmi()) {
+        packBGR24Vbmi(src, dst, width, bypass, nextRow);
+        return;
+    }
+#endif
+    (void)bypass;
+    (void)nextRow;
+    int x = 0;
+    for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+        uint32_t a, b, c, e;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + 4, 4);
+        std::memcpy(&c, src + 8, 4);
+        std::memcpy(&e, src + 12, 4);
+        const uint32_t w0 = (a & 0xFFFFFF) | (b << 24);
+        const uint32_t w1 = ((b >> 8) & 0xFFFF) | (c << 16);
+        const uint32_t w2 = ((c >> 16) & 0xFF) | (e << 8);
+        std::memcpy(dst, &w0, 4);
+        std::memcpy(dst + 4, &w1, 4);
+        std::memcpy(dst + 8, &w2, 4);
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
+} // namespace
+
 void PixelView::RowToBGR24(int y, uint8_t* dst) const
 {
-    const uint8_t* src = data + size_t(y) * size_t(bytesPerLine);
-    if (bitsPerPixel == 32 && !msbFirst && redMask == 0xFF0000 && greenMask == 0xFF00
-        && blueMask == 0xFF) {
+    if (isBGRX(*this)) {
         // The common case: the server's bytes are blue, green, red, unused.
-        int x = 0;
-#ifdef QV_HAVE_VBMI
-        if (haveVbmi()) {
-            x = packBGR24Vbmi(src, dst, width);
-            src += size_t(x) * 4;
-            dst += size_t(x) * 3;
-        }
-#endif
-        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
-            uint32_t a, b, c, e;
-            std::memcpy(&a, src, 4);
-            std::memcpy(&b, src + 4, 4);
-            std::memcpy(&c, src + 8, 4);
-            std::memcpy(&e, src + 12, 4);
-            const uint32_t w0 = (a & 0xFFFFFF) | (b << 24);
-            const uint32_t w1 = ((b >> 8) & 0xFFFF) | (c << 16);
-            const uint32_t w2 = ((c >> 16) & 0xFF) | (e << 8);
-            std::memcpy(dst, &w0, 4);
-            std::memcpy(dst + 4, &w1, 4);
-            std::memcpy(dst + 8, &w2, 4);
-        }
-        for (; x < width; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
+        packBGRX(data + size_t(y) * size_t(bytesPerLine), dst, width);
         return;
     }
     for (int x = 0; x < width; ++x, dst += 3) {
@@ -355,6 +431,29 @@ void PixelView::RowToBGR24(int y, uint8_t* dst) const
         dst[1] = uint8_t(rgb >> 8);
         dst[2] = uint8_t(rgb >> 16);
     }
+}
+
+void PixelView::ToBGR24BottomUp(uint8_t* dst, size_t pitch) const
+{
+    const size_t rowBytes = size_t(width) * 3;
+    const bool packed = isBGRX(*this);
+    const bool bypass = packed && rowBytes * size_t(height) >= kBypassBytes;
+    // Written in address order, the rows read bottom up: written the other way round the same
+    // rows take half as long again.
+    for (int r = 0; r < height; ++r) {
+        uint8_t* row = dst + size_t(r) * pitch;
+        const int y = height - 1 - r;
+        if (packed)
+            packBGRX(data + size_t(y) * size_t(bytesPerLine), row, width, bypass,
+                     y > 0 ? -ptrdiff_t(bytesPerLine) : 0);
+        else
+            RowToBGR24(y, row);
+        std::memset(row + rowBytes, 0, pitch - rowBytes);
+    }
+#ifdef QV_HAVE_VBMI
+    if (bypass)
+        _mm_sfence();
+#endif
 }
 
 bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume)

@@ -26,6 +26,9 @@ struct PixelView
 
     // Row y (0 = top) as blue, green, red bytes: width × 3 bytes at dst.
     void RowToBGR24(int y, uint8_t* dst) const;
+    // Every row the same way, bottom row first, pitch bytes apart from dst; the bytes between a
+    // row's pixels and the next row are cleared. Fastest when dst and pitch are multiples of 64.
+    void ToBGR24BottomUp(uint8_t* dst, size_t pitch) const;
     // The pixel as 0x00RRGGBB.
     uint32_t PixelRGB(int x, int y) const;
 };

@@ -244,3 +244,109 @@ TEST(X11Cursor, StandardCursorsAreDrawnFromTheCursorFont)
 }
 
 } // namespace
+
+namespace {
+
+// A server picture of blue, green, red, unused pixels in seeded noise, the unused byte too.
+struct ServerPixels
+{
+    std::vector<uint8_t> bytes;
+    x11::PixelView view;
+
+    ServerPixels(int width, int height, int bytesPerLine, uint32_t seed)
+        : bytes(size_t(bytesPerLine) * size_t(height))
+    {
+        for (uint8_t& b : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            b = uint8_t(seed >> 24);
+        }
+        view.data = bytes.data();
+        view.width = width;
+        view.height = height;
+        view.bytesPerLine = bytesPerLine;
+        view.bitsPerPixel = 32;
+        view.redMask = 0xFF0000;
+        view.greenMask = 0xFF00;
+        view.blueMask = 0xFF;
+    }
+};
+
+// The number of bytes of row y converted at out that differ from the pixels' own blue, green and
+// red as PixelRGB reads them.
+long rowDifferences(const x11::PixelView& v, int y, const uint8_t* out)
+{
+    long wrong = 0;
+    for (int px = 0; px < v.width; ++px) {
+        const uint32_t rgb = v.PixelRGB(px, y);
+        wrong += out[size_t(px) * 3] != uint8_t(rgb);
+        wrong += out[size_t(px) * 3 + 1] != uint8_t(rgb >> 8);
+        wrong += out[size_t(px) * 3 + 2] != uint8_t(rgb >> 16);
+    }
+    return wrong;
+}
+
+} // namespace
+
+// Widths around every step of the conversion (16 and 64 pixels, a whole 64-byte store needing 22
+// pixels of room) at every start within a 64-byte line: each pixel lands as its three bytes and no
+// byte before or after the row is touched.
+TEST(PixelViewRows, EveryWidthAndStartGivesThePixelsAndTouchesNothingElse)
+{
+    constexpr uint8_t kGuard = 0xA5;
+    for (const int width :
+         {1, 5, 15, 16, 17, 21, 22, 23, 47, 63, 64, 65, 85, 86, 127, 128, 129, 255, 1920, 1931}) {
+        const ServerPixels server(width, 2, width * 4 + 12, uint32_t(width));
+        const size_t rowBytes = size_t(width) * 3;
+        for (int start = 0; start < 64; ++start) {
+            std::vector<uint8_t> out(64 + rowBytes + 64 + 64, kGuard);
+            // On a 64-byte line from where the row starts at `start`.
+            uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
+            uint8_t* row = base + start;
+            server.view.RowToBGR24(1, row);
+            ASSERT_EQ(rowDifferences(server.view, 1, row), 0) << width << " from " << start;
+            ASSERT_EQ(std::count(out.data(), row, kGuard), row - out.data())
+                << width << " from " << start;
+            ASSERT_EQ(std::count(row + rowBytes, out.data() + out.size(), kGuard),
+                      out.data() + out.size() - (row + rowBytes))
+                << width << " from " << start;
+        }
+    }
+}
+
+// A whole picture bottom row first, padded rows: small ones, one too big to stay in the caches
+// (written around them), a pitch that is no multiple of 64, and a server format that takes the
+// per-pixel road.
+TEST(PixelViewRows, APictureIsWrittenBottomUpWithItsPaddingCleared)
+{
+    struct Case
+    {
+        int width, height, pitch;
+        bool bgrx;
+    };
+    for (const Case c :
+         {Case{1, 1, 4, true}, Case{37, 23, 112, true}, Case{1920, 1080, 5760, true},
+          Case{1931, 1100, 5796, true}, Case{64, 3, 200, true}, Case{37, 23, 112, false}}) {
+        ServerPixels server(c.width, c.height, c.width * 4, uint32_t(c.width + c.height));
+        if (!c.bgrx) {
+            // Red and blue swapped: not the server's usual order.
+            server.view.redMask = 0xFF;
+            server.view.blueMask = 0xFF0000;
+        }
+        const size_t bytes = size_t(c.pitch) * size_t(c.height);
+        std::vector<uint8_t> out(bytes + 128, 0xA5);
+        uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
+        server.view.ToBGR24BottomUp(base, size_t(c.pitch));
+        long wrong = 0, padding = 0;
+        for (int r = 0; r < c.height; ++r) {
+            const uint8_t* row = base + size_t(r) * size_t(c.pitch);
+            wrong += rowDifferences(server.view, c.height - 1 - r, row);
+            padding += std::count_if(row + size_t(c.width) * 3, row + c.pitch,
+                                     [](uint8_t b) { return b != 0; });
+        }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+        EXPECT_EQ(padding, 0) << c.width << "x" << c.height;
+        EXPECT_EQ(std::count(base + bytes, out.data() + out.size(), 0xA5),
+                  out.data() + out.size() - (base + bytes))
+            << c.width << "x" << c.height;
+    }
+}

@@ -350,15 +350,16 @@ BOOL CImageCapture::Capture()
     CImageFile* file = GetCaptureImageFile();
     QString path;
     errno = 0;
-    CaptureResult written;
-    QImage bitmap;
-    if (taken.image)
+    bool saved;
+    if (taken.image) {
+        CaptureResult written;
         written.Image = taken.image.get();
-    else {
-        bitmap = taken.bitmap->ToQImage();
-        written.Bitmap = &bitmap;
+        saved = file->SaveCaptureImage(written, path) != 0;
+    } else {
+        // A grab goes to the file from its own pixels.
+        saved = file->SaveCapturePicture(*taken.bitmap, path) != 0;
     }
-    if (!file->SaveCaptureImage(written, path)) {
+    if (!saved) {
         const int savedErrno = errno;
         AskMessage(QStringLiteral("The capture could not be written.\n%1")
                        .arg(WriteFailureReason(file->m_NameTemplate, savedErrno)),

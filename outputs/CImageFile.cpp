@@ -4,6 +4,7 @@
 #include "settings/OptionValues.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/FCObjImageView.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
@@ -38,6 +39,15 @@ bool SavePngEncoded(const QImage& picture, const QString& path)
         return false;
     }
     return file.commit();
+}
+
+// The same from an image object's own pixels, through the program's PNG writer: no copy of the
+// picture, the rows compressed on several processors.
+bool SavePngEncoded(const FCObjImage& picture, const QString& path)
+{
+    codecs::Bytes data;
+    return picture.IsValidImage() && codecs::EncodePng(ViewOfImage(picture), data) &&
+           codecs::WriteFileAtomically(QFile::encodeName(path).constData(), data);
 }
 
 } // namespace
@@ -170,7 +180,8 @@ int CImageFile::Output(const CaptureResult& result)
     return converted ? 1 : 0;
 }
 
-int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
+template <class Write>
+int CImageFile::NameAndWriteCapture(QString& path, Write write)
 {
     const int method = m_NameTemplate.FileNamingMethod;
     if (method == 0)
@@ -182,9 +193,21 @@ int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
     // second both keep theirs.
     if (named)
         target = FreeFilePath(target);
-    const bool written = !target.isEmpty() && WriteResult(result, target);
+    const bool written = !target.isEmpty() && write(target);
     path = written ? target : QString();
     return written ? 1 : 0;
+}
+
+int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
+{
+    return NameAndWriteCapture(path,
+                               [&](const QString& target) { return WriteResult(result, target); });
+}
+
+int CImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
+{
+    return NameAndWriteCapture(
+        path, [&](const QString& target) { return SavePngEncoded(picture, target); });
 }
 
 const DispatchTable<CImageFile>& CImageFile::Dispatch()

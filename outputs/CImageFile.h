@@ -29,6 +29,9 @@ public:
     // Names and writes the captured image in the automatic method; path out. A name already in
     // use gets the next free number, without a question. Nonzero when the file was written.
     int SaveCaptureImage(const CaptureResult& result, QString& path);
+    // The same for a grabbed picture that never became part of a result: written straight from
+    // its pixels, PNG-encoded whatever the extension, as a result's bitmap is.
+    int SaveCapturePicture(const FCObjImage& picture, QString& path);
 
     static const DispatchTable<CImageFile>& Dispatch();
 
@@ -39,6 +42,9 @@ public:
 private:
     bool TargetPath(QString& path);
     bool WriteResult(const CaptureResult& result, const QString& path);
+    // Names the capture file and has write put it there; path out, empty when nothing was written.
+    template <class Write>
+    int NameAndWriteCapture(QString& path, Write write);
 };
 
 // The extension of an image file type code; empty for an unknown code.

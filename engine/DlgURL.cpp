@@ -1,6 +1,7 @@
 #include "engine/DlgURL.h"
 
 #include "platform/base/Ask.h"
+#include "platform/net/Curl.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
@@ -11,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <thread>
 

@@ -2,6 +2,7 @@
 
 #include "outputs/NetLog.h"
 #include "outputs/TransferProgress.h"
+#include "platform/net/Curl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,8 +11,6 @@
 #include <QTimer>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <cstdio>

@@ -5,10 +5,7 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "platform/media/Ffmpeg.h"
 
 void FillVideoCompressOptions(COMPVARS& cv, int bitsPerPixel)
 {

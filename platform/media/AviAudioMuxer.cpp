@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "platform/media/Ffmpeg.h"
 
 Q_LOGGING_CATEGORY(lcMux, "quorvex.media.mux")
 

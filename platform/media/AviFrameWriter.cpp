@@ -11,13 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/Ffmpeg.h"
 
 Q_LOGGING_CATEGORY(lcAvi, "quorvex.media.avi")
 

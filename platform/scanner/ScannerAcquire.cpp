@@ -1,6 +1,6 @@
 #include "platform/scanner/ScannerAcquire.h"
 
-#include <sane/sane.h>
+#include "platform/scanner/Sane.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/scanner/ScannerDevices.h"
 
-#include <sane/sane.h>
+#include "platform/scanner/Sane.h"
 
 namespace scanner {
 

@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -96,6 +98,62 @@ testing::AssertionResult IsInvertedScreen(const QString& path)
                        << ", expected " << want;
         }
     return testing::AssertionSuccess();
+}
+
+// Every pixel of the picture, as red, green and blue bytes from the top row, against the screen.
+testing::AssertionResult IsScreen(const QByteArray& rgb, int width, int height, const char* reader)
+{
+    if (rgb.size() != qsizetype(width) * height * 3)
+        return testing::AssertionFailure() << reader << " gave " << rgb.size() << " bytes";
+    const auto* p = reinterpret_cast<const uint8_t*>(rgb.constData());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            const uint32_t got = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            if (got != ScreenPixel(x, y))
+                return testing::AssertionFailure() << reader << ": pixel (" << x << ", " << y
+                                                   << ") is " << std::hex << got << ", expected "
+                                                   << ScreenPixel(x, y);
+        }
+    return testing::AssertionSuccess();
+}
+
+// The file as Qt's reader sees it.
+QByteArray QtRgb(const QString& path)
+{
+    const QImage img = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QByteArray rgb;
+    for (int y = 0; y < img.height(); ++y)
+        rgb.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 3);
+    return rgb;
+}
+
+// The file as ImageMagick reads it.
+QByteArray MagickRgb(const QString& path)
+{
+    const QString out = testsupport::TempPath("magick.rgb");
+    QFile::remove(out);
+    QProcess::execute("convert", {path, "-depth", "8", "rgb:" + out});
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The libraries of this process whose file names start with one of the prefixes.
+QStringList LoadedLibraries(const QStringList& prefixes)
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {"(no /proc/self/maps)"};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path < 0)
+            continue;
+        const QString file = QFileInfo(QString::fromLocal8Bit(line.mid(path))).fileName();
+        for (const QString& prefix : prefixes)
+            if (file.startsWith(prefix) && !found.contains(file))
+                found << file;
+    }
+    return found;
 }
 
 QStringList PngsIn(const QString& folder)
@@ -204,4 +262,41 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
     const QStringList output = PngsIn(outFolder);
     ASSERT_EQ(output.size(), 1);
     EXPECT_TRUE(IsInvertedScreen(output[0]));
+}
+
+// A grab that no filter changed is written from the grabbed pixels as they are, a file every
+// reader takes; and a run that never records, uploads or scans loads none of the libraries those
+// need.
+TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryItDoesNotUse)
+{
+    CImageCapture profile;
+    profile.Input = ImageInput::Screen;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 0;
+    testsupport::AnswerPrompts prompts;
+    GetCaptureManager()->RunCapture(&profile, nullptr);
+    EXPECT_TRUE(prompts.asked.empty());
+
+    const QStringList captured = PngsIn(quorvex::DataFolder() + "/Capture");
+    ASSERT_EQ(captured.size(), 1);
+    const QSize screen = QApplication::primaryScreen()->size();
+    FCObjImage ours;
+    ASSERT_TRUE(ours.Load(QFile::encodeName(captured[0]).constData()));
+    EXPECT_EQ(ours.ColorBits(), 24);
+    QByteArray rgb;
+    if (ours.Width() == screen.width() && ours.Height() == screen.height())
+        for (int y = 0; y < ours.Height(); ++y)
+            for (int x = 0; x < ours.Width(); ++x) {
+                const uint32_t px = ours.GetPixelData(x, y);
+                rgb.append(char(px >> 16)).append(char(px >> 8)).append(char(px));
+            }
+    EXPECT_TRUE(IsScreen(rgb, screen.width(), screen.height(), "our reader"));
+    EXPECT_TRUE(IsScreen(QtRgb(captured[0]), screen.width(), screen.height(), "Qt"));
+    EXPECT_TRUE(IsScreen(MagickRgb(captured[0]), screen.width(), screen.height(), "ImageMagick"));
+
+    EXPECT_EQ(LoadedLibraries({"libavcodec", "libavformat", "libavutil", "libswscale", "libcurl",
+                               "libsane"})
+                  .join(", ")
+                  .toStdString(),
+              "");
 }

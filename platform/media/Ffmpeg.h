@@ -1,0 +1,14 @@
+#pragma once
+// The FFmpeg libraries as the program uses them: their own headers and names, but the libraries
+// are opened by the first call into them (platform/base/LibraryOnUse.h). When they cannot be
+// opened, opening or creating a file fails with AVERROR(ENOSYS), av_strerror gives the loader's
+// reason, no encoder is found and freeing does nothing.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}

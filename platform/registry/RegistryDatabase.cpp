@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -27,6 +28,10 @@ struct Connection
     QSet<QString> reported;
     std::optional<std::pair<QString, QString>> pendingReport;
     StoreErrorReporter reporter;
+    // The statements prepared on db, by their SQL text: every one is a literal of this file. A
+    // program reads and writes its settings a few hundred at a time, and preparing was most of
+    // what each read cost.
+    std::map<const char*, sqlite3_stmt*> statements;
 };
 
 Connection& connection()
@@ -92,6 +97,9 @@ void closeLocked(Connection& c)
 {
     if (!c.db)
         return;
+    for (const auto& [sql, statement] : c.statements)
+        sqlite3_finalize(statement);
+    c.statements.clear();
     sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close(c.db);
     c.db = nullptr;
@@ -125,15 +133,39 @@ sqlite3* openLocked(Connection& c)
     return db;
 }
 
+// A statement on the open database, used with the connection's lock held: the connection's
+// prepared one for the text, or a statement of its own while that one is still in use.
 class Statement
 {
 public:
     Statement(sqlite3* db, const char* sql)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        Connection& c = connection();
+        sqlite3_stmt*& kept = c.statements[sql];
+        if (c.db == db && !kept && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                                      &kept, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(kept);
+            kept = nullptr;
+        }
+        if (c.db == db && kept && !sqlite3_stmt_busy(kept)) {
+            m_stmt = kept;
+            return;
+        }
+        m_own = true;
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
+        }
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    ~Statement()
+    {
+        if (m_own) {
+            sqlite3_finalize(m_stmt);
+        } else {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -174,6 +206,7 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_own = false;
 };
 
 // A write transaction that rolls back unless committed.
@@ -198,6 +231,28 @@ public:
         m_open = false;
         return noteResult(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK;
     }
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+// One read transaction around a call's statements: the store is locked and unlocked once per call
+// rather than once per statement (a key path takes a statement per part).
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db)
+    {
+        m_open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadTransaction()
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
 
 private:
     sqlite3* m_db;
@@ -262,6 +317,33 @@ bool deleteTree(sqlite3* db, qint64 id)
     Statement dk(db, "DELETE FROM keys WHERE id=?");
     dk.bind(1, id);
     return dv.step() == SQLITE_DONE && dk.step() == SQLITE_DONE;
+}
+
+// The bytes a value is stored as.
+QByteArray storedData(const Value& value)
+{
+    switch (value.type) {
+    case ValueType::String:
+        return value.text.toUtf8();
+    case ValueType::Dword:
+        return QByteArray::number(value.number);
+    case ValueType::Binary:
+        return value.bytes;
+    }
+    return {};
+}
+
+// Whether the value is stored already, type and bytes alike.
+bool isStored(sqlite3* db, Root root, const QString& path, const QString& name,
+              const QByteArray& data, ValueType type)
+{
+    ReadTransaction read(db);
+    const auto key = findKey(db, root, path);
+    if (!key)
+        return false;
+    Statement st(db, "SELECT type, data FROM vals WHERE key=? AND lname=?");
+    st.bind(1, *key).bind(2, name.toLower());
+    return st.step() == SQLITE_ROW && st.int64(0) == qint64(type) && st.blob(1) == data;
 }
 
 // Hands a pending store failure to the reporter, outside the lock: the reporter may show a
@@ -341,7 +423,10 @@ bool CreateKey(Root root, const QString& path)
 
 bool KeyExists(Root root, const QString& path)
 {
-    return withDb([&](sqlite3* db) -> bool { return findKey(db, root, path).has_value(); });
+    return withDb([&](sqlite3* db) -> bool {
+        ReadTransaction read(db);
+        return findKey(db, root, path).has_value();
+    });
 }
 
 bool DeleteKey(Root root, const QString& path)
@@ -360,6 +445,11 @@ bool DeleteKey(Root root, const QString& path)
 bool SetValue(Root root, const QString& path, const QString& name, const Value& value)
 {
     return withDb([&](sqlite3* db) -> bool {
+        // A value written again unchanged costs a read, not a committed write and a disk sync:
+        // settings are saved whole, and most of them did not change.
+        const QByteArray data = storedData(value);
+        if (isStored(db, root, path, name, data, value.type))
+            return true;
         Transaction tx(db);
         if (!tx.open())
             return false;
@@ -371,17 +461,7 @@ bool SetValue(Root root, const QString& path, const QString& name, const Value& 
                          "ON CONFLICT(key, lname) DO UPDATE SET type=excluded.type, "
                          "data=excluded.data");
         st.bind(1, *key).bind(2, name).bind(3, name.toLower()).bind(4, qint64(value.type));
-        switch (value.type) {
-        case ValueType::String:
-            st.bindBlob(5, value.text.toUtf8());
-            break;
-        case ValueType::Dword:
-            st.bindBlob(5, QByteArray::number(value.number));
-            break;
-        case ValueType::Binary:
-            st.bindBlob(5, value.bytes);
-            break;
-        }
+        st.bindBlob(5, data);
         return st.step() == SQLITE_DONE && tx.commit();
     }, true);
 }
@@ -389,6 +469,7 @@ bool SetValue(Root root, const QString& path, const QString& name, const Value& 
 std::optional<Value> QueryValue(Root root, const QString& path, const QString& name)
 {
     return withDb([&](sqlite3* db) -> std::optional<Value> {
+        ReadTransaction read(db);
         const auto key = findKey(db, root, path);
         if (!key)
             return std::nullopt;
@@ -425,6 +506,7 @@ bool DeleteValue(Root root, const QString& path, const QString& name)
 std::optional<QStringList> EnumKeys(Root root, const QString& path)
 {
     return withDb([&](sqlite3* db) -> std::optional<QStringList> {
+        ReadTransaction read(db);
         const auto key = findKey(db, root, path);
         if (!key)
             return std::nullopt;
@@ -440,6 +522,7 @@ std::optional<QStringList> EnumKeys(Root root, const QString& path)
 std::optional<QStringList> EnumValues(Root root, const QString& path)
 {
     return withDb([&](sqlite3* db) -> std::optional<QStringList> {
+        ReadTransaction read(db);
         const auto key = findKey(db, root, path);
         if (!key)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "outputs/SecretStore.h"
 
 #include "platform/base/Ask.h"
+#include "platform/base/LibraryOnUse.h"
 
 // GLib names a member "signals", which Qt keeps as a keyword macro.
 #pragma push_macro("signals")
@@ -9,6 +10,34 @@
 #pragma pop_macro("signals")
 
 #include <atomic>
+#include <memory>
+
+namespace {
+
+// The keyring library and the desktop-bus libraries it brings are opened by the first secret
+// stored or looked up (platform/base/LibraryOnUse.h); without them nothing is stored or found.
+quorvex::LibraryOnUse& SecretLibrary()
+{
+    static quorvex::LibraryOnUse library({"libsecret-1.so.0"});
+    return library;
+}
+
+} // namespace
+
+QV_CALL_ON_USE_OR(SecretLibrary(), FALSE, gboolean, secret_password_storev_sync,
+                  (const SecretSchema* schema, GHashTable* attributes, const gchar* collection,
+                   const gchar* label, const gchar* password, GCancellable* cancellable,
+                   GError** error),
+                  (schema, attributes, collection, label, password, cancellable, error))
+QV_CALL_ON_USE_OR(SecretLibrary(), nullptr, gchar*, secret_password_lookupv_sync,
+                  (const SecretSchema* schema, GHashTable* attributes, GCancellable* cancellable,
+                   GError** error),
+                  (schema, attributes, cancellable, error))
+QV_CALL_ON_USE_OR(SecretLibrary(), FALSE, gboolean, secret_password_clearv_sync,
+                  (const SecretSchema* schema, GHashTable* attributes, GCancellable* cancellable,
+                   GError** error),
+                  (schema, attributes, cancellable, error))
+QV_CALL_ON_USE_OR(SecretLibrary(), , void, secret_password_free, (gchar* password), (password))
 
 namespace {
 
@@ -24,6 +53,14 @@ const SecretSchema* Schema()
         return s;
     }();
     return &schema;
+}
+
+// The attributes that name a secret: its id.
+std::unique_ptr<GHashTable, void (*)(GHashTable*)> Attributes(const QByteArray& id)
+{
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(table, const_cast<char*>("id"), const_cast<char*>(id.constData()));
+    return {table, g_hash_table_unref};
 }
 
 std::atomic<bool> g_toldNoKeyring{false};
@@ -50,16 +87,16 @@ std::optional<QString> Store(const QString& id, const QString& label, const QStr
     const QByteArray idUtf8 = id.toUtf8();
     GError* error = nullptr;
     if (secret.isEmpty()) {
-        secret_password_clear_sync(Schema(), nullptr, &error, "id", idUtf8.constData(), nullptr);
+        secret_password_clearv_sync(Schema(), Attributes(idUtf8).get(), nullptr, &error);
         if (error) {
             g_error_free(error);
             return std::nullopt;
         }
         return QString();
     }
-    const gboolean ok = secret_password_store_sync(
-        Schema(), SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
-        secret.toUtf8().constData(), nullptr, &error, "id", idUtf8.constData(), nullptr);
+    const gboolean ok = secret_password_storev_sync(
+        Schema(), Attributes(idUtf8).get(), SECRET_COLLECTION_DEFAULT,
+        label.toUtf8().constData(), secret.toUtf8().constData(), nullptr, &error);
     if (error)
         g_error_free(error);
     if (!ok)
@@ -73,8 +110,7 @@ std::optional<QString> Lookup(const QString& reference)
         return std::nullopt;
     const QByteArray id = reference.mid(int(sizeof kPrefix) - 1).toUtf8();
     GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(Schema(), nullptr, &error, "id", id.constData(), nullptr);
+    gchar* secret = secret_password_lookupv_sync(Schema(), Attributes(id).get(), nullptr, &error);
     if (error) {
         g_error_free(error);
         return std::nullopt;

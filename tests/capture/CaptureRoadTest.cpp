@@ -265,8 +265,8 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
 }
 
 // A grab that no filter changed is written from the grabbed pixels as they are, a file every
-// reader takes; and a run that never records, uploads or scans loads none of the libraries those
-// need.
+// reader takes; and a run that never records, uploads, scans or uses a stored password loads
+// none of the libraries those need.
 TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryItDoesNotUse)
 {
     CImageCapture profile;
@@ -295,7 +295,7 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
     EXPECT_TRUE(IsScreen(MagickRgb(captured[0]), screen.width(), screen.height(), "ImageMagick"));
 
     EXPECT_EQ(LoadedLibraries({"libavcodec", "libavformat", "libavutil", "libswscale", "libcurl",
-                               "libsane"})
+                               "libsane", "libsecret"})
                   .join(", ")
                   .toStdString(),
               "");

@@ -158,6 +158,8 @@ void AviFrameWriter::Open(const QString& path)
     m_sampleCounter = 0;
     m_failed = false;
     m_state = 1;
+    // Before the first frame is due; a failure shows when the first frame is written.
+    OpenFfmpegLibraries();
 }
 
 void AviFrameWriter::SetCompression(const COMPVARS& choice, int frameRate)

@@ -23,6 +23,11 @@ constexpr int kNotLoaded = AVERROR(ENOSYS);
 
 } // namespace
 
+bool OpenFfmpegLibraries()
+{
+    return Ffmpeg().Available();
+}
+
 // What starts a use of the libraries fails without them; what frees can only get null then.
 QV_CALL_ON_USE_OR(Ffmpeg(), , void, av_log_set_level, (int level), (level))
 QV_CALL_ON_USE_OR(Ffmpeg(), kNotLoaded, int, avformat_alloc_output_context2,

@@ -12,3 +12,8 @@ extern "C" {
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
+
+// Opens the libraries now rather than at their first call: a recording opens them before its
+// first frame, so that loading them (a tenth of a second and more) does not cost it frames.
+// False when they cannot be opened.
+bool OpenFfmpegLibraries();

@@ -13,7 +13,10 @@ void LibraryOnUse::Open()
 {
     std::call_once(m_once, [this] {
         for (const std::string& file : m_files) {
-            void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            // Into the global scope, as when the library was linked at start: libsane loads its
+            // backends itself, and with a local scope each backend it unloads on sane_exit took
+            // the strings it still held with it (a leak on every device listing).
+            void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
             if (!handle) {
                 const char* why = dlerror();
                 m_error = why ? why : file + ": cannot be opened";

@@ -54,11 +54,6 @@ QRect ToQRect(const RECT& rc)
     return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
 }
 
-RECT ToRECT(const QRect& r)
-{
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 // Every monitor together.
 QRect VirtualScreen()
 {

@@ -67,8 +67,9 @@ TEST_F(AccessibleLookup, TheDeepestWidgetAtAPointWithItsPlaceRoleNameAndText)
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->rect, expected);
         EXPECT_EQ(found->roleName, c.roleName);
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(found->name, c.name);
+        }
         EXPECT_EQ(found->text, c.text);
     }
     // Between the widgets: the window itself.

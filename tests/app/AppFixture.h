@@ -3,6 +3,7 @@
 // every frame it opened.
 
 #include "app/CQuorvexApp.h"
+#include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/Prompts.h"
 
@@ -28,6 +29,19 @@ inline bool WaitUntil(const std::function<bool()>& condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
+}
+
+// Whether the command is on, as the target's update handler for it says.
+inline bool CommandEnabled(CCmdTarget& target, UINT id)
+{
+    struct Probe : CCmdUI
+    {
+        bool on = true;
+        void Enable(BOOL b) override { on = b; }
+    } probe;
+    probe.m_nID = id;
+    target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
+    return probe.on;
 }
 
 template <class App = CQuorvexApp>

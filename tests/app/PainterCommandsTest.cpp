@@ -74,17 +74,7 @@ protected:
     void command(UINT id) { frame->SendMessage(WM_COMMAND, id); }
     int undoSteps() { return canvas().GetUndoCount(); }
     // Whether the command is on, as its update handler says.
-    bool enabled(UINT id)
-    {
-        struct Probe : CCmdUI
-        {
-            bool on = true;
-            void Enable(BOOL b) override { on = b; }
-        } probe;
-        probe.m_nID = id;
-        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
-        return probe.on;
-    }
+    bool enabled(UINT id) { return apptest::CommandEnabled(*frame, id); }
 
     QString path;
     CPainterMainFrame* frame = nullptr;
@@ -262,8 +252,9 @@ TEST_F(PainterCommands, TheViewSwitchesTurnOverAndTheRibbonChecksFollow)
             command(s.id);
             EXPECT_EQ((view->*s.state)(), !was) << s.id;
             frame->UpdateCmdUI(TRUE);
-            if (s.inRibbon && s.id != ID_VIEW_SMOOTH)
+            if (s.inRibbon && s.id != ID_VIEW_SMOOTH) {
                 EXPECT_EQ(frame->GetRibbonBar()->FindByID(s.id)->GetAction()->isChecked(), !was) << s.id;
+            }
         }
     // The frame line is what the user sees 2 pixels outside the picture's corner.
     const QRect image = view->GetImageRect();

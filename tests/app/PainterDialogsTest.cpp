@@ -438,17 +438,7 @@ class PainterDocumentDialogs : public PainterDialogs
 {
 protected:
     // Whether the command is on, as its update handler says.
-    bool enabled(UINT id)
-    {
-        struct Probe : CCmdUI
-        {
-            bool on = true;
-            void Enable(BOOL b) override { on = b; }
-        } probe;
-        probe.m_nID = id;
-        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
-        return probe.on;
-    }
+    bool enabled(UINT id) { return apptest::CommandEnabled(*frame, id); }
     FCObjCanvas& canvas() { return doc->GetCanvas(); }
     FCObjLayer& layer() { return *canvas().GetCurrentLayer(); }
 

@@ -78,6 +78,24 @@ protected:
         hand.Key(key, down);
         drawtest::Settle();
     }
+
+    // Mid-drag: a selection, a floating ellipse with its handles, and a new rectangle's band
+    // pressed at the start and dragged three steps, the button still down.
+    void StartMidDrag(const RECT& selection, const RECT& ellipse, POINT start, POINT step)
+    {
+        DrawToolSettings& s = Settings();
+        view->SelectTool(3);
+        DragImage(selection.left, selection.top, selection.right, selection.bottom);
+        s.SelectStyle.SelectFlag = 1;
+        view->SelectTool(5);
+        DragImage(ellipse.left, ellipse.top, ellipse.right, ellipse.bottom);
+        ASSERT_NE(view->GetCurrentObject(), nullptr);
+        view->SelectTool(25);
+        Move(ClientOf(start.x, start.y));
+        Press();
+        for (int i = 1; i <= 3; ++i)
+            Move(ClientOf(start.x + step.x * i, start.y + step.y * i));
+    }
 };
 
 TEST_F(PainterToolsTest, StyledShapesBecomeVectorLayersAtTheirImagePlace)
@@ -873,18 +891,7 @@ TEST_F(PainterToolsTest, ThePanBarMovesTheLayerAndTheEyedropperPicksColours)
 TEST_F(PainterToolsTest, MidDragPictureShowsTheBandHandlesAndAnts)
 {
     OpenGrey();
-    DrawToolSettings& s = Settings();
-    view->SelectTool(3);
-    DragImage(20, 20, 180, 140);
-    s.SelectStyle.SelectFlag = 1;
-    view->SelectTool(5);
-    DragImage(220, 30, 360, 130);
-    ASSERT_NE(view->GetCurrentObject(), nullptr);
-    view->SelectTool(25);
-    Move(ClientOf(60, 170));
-    Press();
-    for (int i = 1; i <= 3; ++i)
-        Move(ClientOf(60 + 60 * i, 170 + 30 * i));
+    ASSERT_NO_FATAL_FAILURE(StartMidDrag({20, 20, 180, 140}, {220, 30, 360, 130}, {60, 170}, {60, 30}));
     const QImage shot = view->GrabViewImage();
     shot.save(drawtest::ArtifactPath("painter-view-mid-drag.png"));
     Release();
@@ -917,21 +924,10 @@ TEST_F(PainterToolsTest, AWholeRepaintShowsWhatTheViewsOwnBufferHolds)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF));
     Open(picture, QSize(400, 300));
-    DrawToolSettings& s = Settings();
     view->ScrollToPosition(QPoint(150, 0));
     ASSERT_EQ(view->GetScrollPosition(), QPoint(150, 0));
     ASSERT_GT(view->GetImageRect().top(), 3);
-    view->SelectTool(3);
-    DragImage(200, 40, 330, 150);
-    s.SelectStyle.SelectFlag = 1;
-    view->SelectTool(5);
-    DragImage(300, 60, 420, 130);
-    ASSERT_NE(view->GetCurrentObject(), nullptr);
-    view->SelectTool(25);
-    Move(ClientOf(180, 100));
-    Press();
-    for (int i = 1; i <= 3; ++i)
-        Move(ClientOf(180 + 60 * i, 100 + 25 * i));
+    ASSERT_NO_FATAL_FAILURE(StartMidDrag({200, 40, 330, 150}, {300, 60, 420, 130}, {180, 100}, {60, 25}));
 
     QWidget* vp = view->GetViewport();
     const int direct = view->GetDirectPaints();

@@ -8,6 +8,7 @@
 #include "editor/CPainterDoc.h"
 #include "tests/common/TestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/PainterViewFixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,9 +25,7 @@
 
 namespace {
 
-using drawtest::Hand;
 using drawtest::WaitFor;
-using editortest::TestDoc;
 
 constexpr UINT ID_ZOOM_IN = 15255;
 constexpr UINT ID_ZOOM_OUT = 15256;
@@ -38,40 +37,9 @@ QRgb At(const QImage& img, int x, int y)
     return img.pixel(x, y) & 0xFFFFFF;
 }
 
-class PainterViewTest : public ::testing::Test
+// A document shown in a view on the test's X server, with a hand on its mouse and keys.
+class PainterViewTest : public editortest::PainterViewFixture
 {
-protected:
-    // A document of the picture in a view of the size given, shown at the screen's top left.
-    void Open(const QImage& picture, QSize client = QSize(800, 600))
-    {
-        FCObjImage img;
-        ASSERT_TRUE(img.FromQImage(picture, 32));
-        doc.SetDocumentImage(&img);
-        view = new CPainterView;
-        CCreateContext ctx;
-        ctx.m_pCurrentDoc = &doc;
-        ASSERT_TRUE(view->Create(nullptr, &ctx));
-        QWidget* w = view->GetSafeHwnd();
-        w->setGeometry(0, 0, client.width(), client.height());
-        w->show();
-        ASSERT_TRUE(WaitFor([&] { return view->GetViewport()->isVisible(); }));
-        drawtest::Settle(10);
-        view->OnInitialUpdate();
-        drawtest::Settle();
-    }
-
-    void TearDown() override
-    {
-        if (view)
-            view->DestroyWindow();
-        EXPECT_TRUE(hand.PointerFree());
-    }
-
-    int Zoom() { return doc.GetCanvas().GetZoomScale(); }
-
-    Hand hand;
-    TestDoc doc;
-    CPainterView* view = nullptr;
 };
 
 TEST(RenderViewImage, CheckerboardUnderTransparencyAndNoHiddenLayers)

@@ -21,6 +21,7 @@
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/ProgramFileBuilder.h"
 #include "tests/common/ScrollingLines.h"
 #include "tests/common/TestSupport.h"
@@ -338,32 +339,24 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
     });
     QStringList listed;
     QString folderShown;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->windowTitle() != "Capture from Program File" || !listed.isEmpty())
-            return;
-        auto* list = d->findChild<QListWidget*>();
-        for (int i = 0; i < list->count(); ++i) {
-            listed << list->item(i)->text();
-            list->item(i)->setSelected(list->item(i)->text() == "LOGO.bmp");
-        }
-        for (QLineEdit* e : d->findChildren<QLineEdit*>())
-            if (e->accessibleName() == "Capture Folder")
-                folderShown = e->text();
-        d->grab().save(testsupport::ArtifactPath("capture-from-program-file.png"));
-        for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->accessibleName() == "OK")
-                b->click();
-    });
-    driver.start(50);
-    // A dialog that never shows fails the test instead of holding it.
-    QTimer::singleShot(30000, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
+    testsupport::OnNextModal(
+        [&](QDialog* d) {
+            ASSERT_EQ(d->windowTitle(), "Capture from Program File");
+            auto* list = d->findChild<QListWidget*>();
+            for (int i = 0; i < list->count(); ++i) {
+                listed << list->item(i)->text();
+                list->item(i)->setSelected(list->item(i)->text() == "LOGO.bmp");
+            }
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->accessibleName() == "Capture Folder")
+                    folderShown = e->text();
+            d->grab().save(testsupport::ArtifactPath("capture-from-program-file.png"));
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->accessibleName() == "OK")
+                    b->click();
+        },
+        30000);
     ASSERT_TRUE(profile.Capture());
-    driver.stop();
     EXPECT_EQ(listed, (QStringList{"7.ico", "LOGO.bmp"}));
     EXPECT_TRUE(folderShown.endsWith("/Quorvex Resource Extract/Sample Tool")) << folderShown.toStdString();
     EXPECT_FALSE(folderShown.isEmpty() || QDir(folderShown).exists());
@@ -517,28 +510,21 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
         QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
         testsupport::AnswerPrompts prompts;
         QDialog* served = nullptr;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible() || d == served || d->windowTitle() != "Capture from URL")
-                return;
-            served = d;
-            for (QLineEdit* e : d->findChildren<QLineEdit*>())
-                if (e->accessibleName() == "URL")
-                    e->setText(c.address);
-            if (&c == &cases[0])
-                d->grab().save(testsupport::ArtifactPath("capture-from-url.png"));
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                if (b->accessibleName() == "Capture")
-                    b->click();
-        });
-        driver.start(50);
-        QTimer::singleShot(30000, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
+        testsupport::OnNextModal(
+            [&](QDialog* d) {
+                ASSERT_EQ(d->windowTitle(), "Capture from URL");
+                served = d;
+                for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                    if (e->accessibleName() == "URL")
+                        e->setText(c.address);
+                if (&c == &cases[0])
+                    d->grab().save(testsupport::ArtifactPath("capture-from-url.png"));
+                for (QPushButton* b : d->findChildren<QPushButton*>())
+                    if (b->accessibleName() == "Capture")
+                        b->click();
+            },
+            30000);
         ASSERT_TRUE(profile.Capture());
-        driver.stop();
         ASSERT_NE(served, nullptr);
         if (c.written)
             EXPECT_TRUE(PixelsAre(Written().get(), 24, 10, 6,
@@ -600,23 +586,16 @@ TEST_F(CaptureInputs, TheScannerInputScansFromTheNamedOrChosenSource)
     QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
     profile.GetTWAINOptions()->SourceName = "gone:0";
     QStringList offered;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->windowTitle() != "Select Source" || !offered.isEmpty())
-            return;
-        auto* list = d->findChild<QListWidget*>();
-        for (int i = 0; i < list->count(); ++i)
-            offered << list->item(i)->data(Qt::UserRole).toString();
-        d->reject();
-    });
-    driver.start(50);
-    QTimer::singleShot(30000, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
+    testsupport::OnNextModal(
+        [&](QDialog* d) {
+            ASSERT_EQ(d->windowTitle(), "Select Source");
+            auto* list = d->findChild<QListWidget*>();
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->data(Qt::UserRole).toString();
+            d->reject();
+        },
+        30000);
     ASSERT_TRUE(profile.Capture());
-    driver.stop();
     EXPECT_EQ(offered, QStringList{"test:0"});
     EXPECT_EQ(Written(), nullptr);
     EXPECT_TRUE(prompts.asked.empty());

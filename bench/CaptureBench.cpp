@@ -200,17 +200,23 @@ int main(int argc, char** argv)
         return medians;
     };
     const std::vector<double> warm = inTurns(false), cold = inTurns(true);
-    // How much of a grab its conversion to 24 bits takes, timed inside the grab.
+    // How much of a grab its conversion to 24 bits takes, timed inside the grab: the sum over
+    // its bands, each converted as it arrives.
+    const size_t pitch = size_t(w) * 3, pictureBytes = pitch * size_t(h);
     std::unique_ptr<uint8_t, decltype(&std::free)> kept(
-        static_cast<uint8_t*>(std::aligned_alloc(64, (size_t(w) * 3 * size_t(h) + 63) / 64 * 64)),
-        &std::free);
+        static_cast<uint8_t*>(std::aligned_alloc(64, (pictureBytes + 63) / 64 * 64)), &std::free);
     std::vector<double> conversion;
-    for (int i = -3; i < turns; ++i)
-        x11::GrabScreenRect(screen, [&](const x11::PixelView& v) {
-            const double t = Once([&] { v.ToBGR24BottomUp(kept.get(), size_t(w) * 3); });
-            if (i >= 0)
-                conversion.push_back(t);
+    for (int i = -3; i < turns; ++i) {
+        double t = 0;
+        x11::GrabScreenRectInBands(screen, [&](const x11::PixelView& band, int top) {
+            t += Once([&] {
+                band.ToBGR24BottomUp(kept.get() + size_t(h - top - band.height) * pitch, pitch,
+                                     pictureBytes);
+            });
         });
+        if (i >= 0)
+            conversion.push_back(t);
+    }
 
     cpu_set_t usable;
     const int processors =

@@ -58,31 +58,67 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The grab as a 24-bit picture. Every byte of it is written here, so its memory is taken as it
-// comes: clearing it first would be one more pass over a full screen's 6 MB.
+// A grab's 24-bit picture, filled band by band. Every byte of it is written by the bands, so its
+// memory is taken as it comes: clearing it first would be one more pass over a full screen's 6 MB.
+class Picture24
+{
+public:
+    Picture24(int width, int height)
+        : m_width(width), m_height(height), m_pitch(FCObjImage::CalcPitch(width, 24))
+    {
+        if (width <= 0 || height <= 0 || m_pitch == 0)
+            return;
+        // On a 64-byte boundary, where the conversion's whole-line stores start.
+        m_pixels.reset(static_cast<BYTE*>(std::aligned_alloc(64, (bytes() + 63) / 64 * 64)));
+    }
+
+    // Rows top .. top + band.height - 1; the picture keeps its bottom row first.
+    void Put(const x11::PixelView& band, int top)
+    {
+        if (!m_pixels || band.width != m_width || top < 0 || top + band.height > m_height)
+            return;
+        band.ToBGR24BottomUp(m_pixels.get() + size_t(m_height - top - band.height) * size_t(m_pitch),
+                             size_t(m_pitch), bytes());
+        m_rowsDone = std::max(m_rowsDone, top + band.height);
+    }
+
+    // The picture once every row was put, else null. Bands come top first, and a grab that
+    // starts over puts the whole rectangle again.
+    CapturedImage Take()
+    {
+        if (!m_pixels || m_rowsDone != m_height)
+            return nullptr;
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof(BITMAPINFOHEADER);
+        info.biWidth = m_width;
+        info.biHeight = m_height;
+        info.biPlanes = 1;
+        info.biBitCount = 24;
+        info.biCompression = BI_RGB;
+        auto img = std::make_unique<FCObjImage>();
+        // Taken over by the image, or freed when it cannot be made.
+        if (!img->AttachPixels(&info, m_pixels.release()))
+            return nullptr;
+        return img;
+    }
+
+private:
+    size_t bytes() const { return size_t(m_pitch) * size_t(m_height); }
+
+    struct Free
+    {
+        void operator()(BYTE* p) const { std::free(p); }
+    };
+    int m_width, m_height, m_pitch;
+    std::unique_ptr<BYTE, Free> m_pixels;
+    int m_rowsDone = 0;
+};
+
 CapturedImage imageFromPixels(const x11::PixelView& view)
 {
-    const int pitch = FCObjImage::CalcPitch(view.width, 24);
-    if (view.width <= 0 || view.height <= 0 || pitch == 0)
-        return nullptr;
-    // On a 64-byte boundary, where the conversion's whole-line stores start.
-    const size_t bytes = size_t(pitch) * size_t(view.height);
-    auto* pixels = static_cast<BYTE*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
-    if (!pixels)
-        return nullptr;
-    // The picture keeps its bottom row first.
-    view.ToBGR24BottomUp(pixels, size_t(pitch));
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(BITMAPINFOHEADER);
-    info.biWidth = view.width;
-    info.biHeight = view.height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    auto img = std::make_unique<FCObjImage>();
-    if (!img->AttachPixels(&info, pixels))
-        return nullptr;
-    return img;
+    Picture24 picture(view.width, view.height);
+    picture.Put(view, 0);
+    return picture.Take();
 }
 
 // Paints the pixels of a 24-bit grab of the root area that no monitor shows. Without monitors to go by
@@ -108,8 +144,12 @@ void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
 
 CapturedImage grabScreen(const RECT& rc, COLORREF background)
 {
-    CapturedImage img;
-    x11::GrabScreenRect(rc, [&img](const x11::PixelView& view) { img = imageFromPixels(view); });
+    Picture24 picture(rc.right - rc.left, rc.bottom - rc.top);
+    // Each band converted as it comes, while the server copies the next.
+    if (!x11::GrabScreenRectInBands(
+            rc, [&picture](const x11::PixelView& band, int top) { picture.Put(band, top); }))
+        return nullptr;
+    CapturedImage img = picture.Take();
     if (img)
         paintUnshown(*img, rc, background);
     return img;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -141,6 +142,9 @@ bool g_lastShm = false;
 
 // From this size on, a converted picture is written around the caches.
 constexpr size_t kBypassBytes = size_t(2) << 20;
+// About this many bytes of the server's pixels to a band: what a core's second-level cache still
+// holds when the band is converted right after the server wrote it.
+constexpr size_t kBandBytes = size_t(512) << 10;
 
 int maskShift(uint32_t mask)
 {
@@ -433,11 +437,12 @@ void PixelView::RowToBGR24(int y, uint8_t* dst) const
     }
 }
 
-void PixelView::ToBGR24BottomUp(uint8_t* dst, size_t pitch) const
+void PixelView::ToBGR24BottomUp(uint8_t* dst, size_t pitch, size_t pictureBytes) const
 {
     const size_t rowBytes = size_t(width) * 3;
     const bool packed = isBGRX(*this);
-    const bool bypass = packed && rowBytes * size_t(height) >= kBypassBytes;
+    const bool bypass =
+        packed && std::max(pictureBytes, rowBytes * size_t(height)) >= kBypassBytes;
     // Written in address order, the rows read bottom up: written the other way round the same
     // rows take half as long again.
     for (int r = 0; r < height; ++r) {
@@ -456,7 +461,10 @@ void PixelView::ToBGR24BottomUp(uint8_t* dst, size_t pitch) const
 #endif
 }
 
-bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume)
+namespace {
+
+// The rectangle in bands of bandRows rows (0: the whole rectangle at once).
+bool grabInBands(unsigned long drawable, const RECT& rc, int bandRows, const BandConsumer& consume)
 {
     Display* d = GetDisplay();
     if (!d || !drawable || IsRectEmpty(rc))
@@ -475,22 +483,45 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
     if (shmUsable) {
         if (XImage* img = shm.image(d, visual, depth, w, h)) {
             // Asked through XCB: the same request as XShmGetImage, with less waiting around it.
-            // Its error comes back with the reply, not through Xlib's handler.
+            // Its error comes back with the reply, not through Xlib's handler. Every band is asked
+            // for at once, each into its own rows of the segment: the server copies the next
+            // band while this one is converted.
+            const int rows = bandRows > 0 ? std::min(bandRows, h) : h;
+            const int bands = (h + rows - 1) / rows;
             xcb_connection_t* c = XGetXCBConnection(d);
-            xcb_generic_error_t* error = nullptr;
-            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
-                c,
-                xcb_shm_get_image(c, xcb_drawable_t(drawable), int16_t(rc.left), int16_t(rc.top),
-                                  uint16_t(w), uint16_t(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                  xcb_shm_seg_t(shm.serverId()), 0),
-                &error);
-            const bool answered = reply != nullptr;
-            const int code = error ? error->error_code : 0;
-            std::free(reply);
-            std::free(error);
+            std::vector<xcb_shm_get_image_cookie_t> cookies(static_cast<size_t>(bands));
+            for (int b = 0; b < bands; ++b) {
+                const int top = b * rows;
+                cookies[size_t(b)] = xcb_shm_get_image(
+                    c, xcb_drawable_t(drawable), int16_t(rc.left), int16_t(rc.top + top),
+                    uint16_t(w), uint16_t(std::min(rows, h - top)), ~0u,
+                    XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_shm_seg_t(shm.serverId()),
+                    uint32_t(size_t(top) * size_t(img->bytes_per_line)));
+            }
+            const PixelView whole = viewOf(img, visual);
+            int code = 0;
+            bool answered = true;
+            // Every reply is taken, after a failed one too, so that none is left waiting.
+            for (int b = 0; b < bands; ++b) {
+                xcb_generic_error_t* error = nullptr;
+                xcb_shm_get_image_reply_t* reply =
+                    xcb_shm_get_image_reply(c, cookies[size_t(b)], &error);
+                if (!reply || error) {
+                    answered = answered && reply != nullptr;
+                    if (error && !code)
+                        code = error->error_code;
+                } else if (answered && !code) {
+                    const int top = b * rows;
+                    PixelView band = whole;
+                    band.data += size_t(top) * size_t(whole.bytesPerLine);
+                    band.height = std::min(rows, h - top);
+                    consume(band, top);
+                }
+                std::free(reply);
+                std::free(error);
+            }
             if (answered && !code) {
                 g_lastShm = true;
-                consume(viewOf(img, visual));
                 return true;
             }
             // A drawable that went away fails either way; say so without trying again.
@@ -507,14 +538,38 @@ bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& c
         return false;
     }
     g_lastShm = false;
-    consume(viewOf(img, visual));
+    consume(viewOf(img, visual), 0);
     XDestroyImage(img);
     return true;
+}
+
+// Rows to a band of a rectangle this wide, read as 32-bit pixels.
+int bandRowsFor(const RECT& rc)
+{
+    const size_t rowBytes = size_t(std::max(1L, long(rc.right - rc.left))) * 4;
+    return int(std::max<size_t>(1, kBandBytes / rowBytes));
+}
+
+} // namespace
+
+bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume)
+{
+    return grabInBands(drawable, rc, 0, [&](const PixelView& view, int) { consume(view); });
 }
 
 bool GrabScreenRect(const RECT& rc, const PixelConsumer& consume)
 {
     return GrabDrawable(GetRootWindow(), rc, consume);
+}
+
+bool GrabDrawableInBands(unsigned long drawable, const RECT& rc, const BandConsumer& consume)
+{
+    return grabInBands(drawable, rc, bandRowsFor(rc), consume);
+}
+
+bool GrabScreenRectInBands(const RECT& rc, const BandConsumer& consume)
+{
+    return GrabDrawableInBands(GetRootWindow(), rc, consume);
 }
 
 bool IsSharedMemoryGrab()

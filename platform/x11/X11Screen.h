@@ -28,7 +28,9 @@ struct PixelView
     void RowToBGR24(int y, uint8_t* dst) const;
     // Every row the same way, bottom row first, pitch bytes apart from dst; the bytes between a
     // row's pixels and the next row are cleared. Fastest when dst and pitch are multiples of 64.
-    void ToBGR24BottomUp(uint8_t* dst, size_t pitch) const;
+    // pictureBytes is the size of the whole picture these rows go into when they are only a part
+    // of it (0: these rows are the picture): a big picture is written around the caches.
+    void ToBGR24BottomUp(uint8_t* dst, size_t pitch, size_t pictureBytes = 0) const;
     // The pixel as 0x00RRGGBB.
     uint32_t PixelRGB(int x, int y) const;
 };
@@ -40,6 +42,14 @@ using PixelConsumer = std::function<void(const PixelView&)>;
 bool GrabDrawable(unsigned long drawable, const RECT& rc, const PixelConsumer& consume);
 // The same on the root window: screen coordinates.
 bool GrabScreenRect(const RECT& rc, const PixelConsumer& consume);
+
+// Rows top .. top + band.height - 1 of the rectangle asked for.
+using BandConsumer = std::function<void(const PixelView& band, int top)>;
+// The same as GrabDrawable, but the consumer gets the rectangle in bands of rows, top band first,
+// each as soon as the server has copied it and while the server copies the next: a band read then
+// is still in the processor's cache. False as GrabDrawable says it, possibly after some bands.
+bool GrabDrawableInBands(unsigned long drawable, const RECT& rc, const BandConsumer& consume);
+bool GrabScreenRectInBands(const RECT& rc, const BandConsumer& consume);
 // Whether the last grabs went through shared memory.
 bool IsSharedMemoryGrab();
 

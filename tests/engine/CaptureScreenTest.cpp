@@ -204,6 +204,21 @@ TEST_F(CaptureScreenTest, DesktopIsTheWholeScreen)
     EXPECT_TRUE(PixelsAre(img.get(), 1920, 1080, WindowOnBackdrop(s, 0, 0)));
 }
 
+// A screen full of rows that differ: a big grab, read and converted band by band, has every
+// row in its place, at the screen's edges and away from them.
+TEST_F(CaptureScreenTest, EveryRowOfABigGrabIsInItsPlace)
+{
+    xtest::WindowSpec s = xtest::Spec(0, 0, 1920, 1080);
+    s.tag = 0x4D;
+    x.Create(s);
+    for (const RECT& rc : {RECT{0, 0, 1920, 1080}, RECT{7, 2, 1913, 1077}, RECT{0, 333, 1920, 402}}) {
+        SCOPED_TRACE(testing::Message() << rc.left << "," << rc.top);
+        CapturedImage img = CaptureScreenRect(rc, NoCursor());
+        EXPECT_TRUE(PixelsAre(img.get(), rc.right - rc.left, rc.bottom - rc.top,
+                              WindowOnBackdrop(s, rc.left, rc.top)));
+    }
+}
+
 TEST_F(CaptureScreenTest, HiddenWindowIsShownForTheGrabAndHiddenAgain)
 {
     xtest::WindowSpec s = xtest::Spec(50, 60, 70, 40);

@@ -211,6 +211,47 @@ TEST_F(X11WindowTest, DrawablesAreReadThroughSharedMemoryOrDirectly)
     XSync(x.d, False);
 }
 
+// A tall rectangle comes in bands of whole rows, top band first, each band holding the screen's
+// own rows; a short or narrow one in one band; a window that is gone gives no band.
+TEST_F(X11WindowTest, ATallRectangleComesInBandsTopFirstEachHoldingItsOwnRows)
+{
+    xtest::WindowSpec s = At(0, 0, 1920, 1080);
+    s.tag = 0x6B;
+    const Window w = x.Create(s);
+    struct Case
+    {
+        RECT rc;
+        bool severalBands;
+    };
+    for (const Case& c : {Case{{0, 0, 1920, 1080}, true}, Case{{5, 3, 1917, 1079}, true},
+                          Case{{100, 0, 101, 1080}, false}, Case{{0, 700, 1920, 701}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top << " to " << c.rc.right
+                                        << "," << c.rc.bottom);
+        int bands = 0, next = 0;
+        long wrong = 0;
+        ASSERT_TRUE(x11::GrabScreenRectInBands(c.rc, [&](const x11::PixelView& band, int top) {
+            ++bands;
+            EXPECT_EQ(top, next) << "bands come top first, none left out";
+            EXPECT_EQ(band.width, c.rc.right - c.rc.left);
+            next = top + band.height;
+            for (int y = 0; y < band.height; ++y)
+                for (int px = 0; px < band.width; ++px)
+                    wrong += band.PixelRGB(px, y)
+                             != xtest::Pattern(c.rc.left + px, c.rc.top + top + y, s.tag);
+        }));
+        EXPECT_EQ(next, c.rc.bottom - c.rc.top);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(bands > 1, c.severalBands) << bands << " bands";
+    }
+    EXPECT_TRUE(x11::IsSharedMemoryGrab());
+    XDestroyWindow(x.d, w);
+    XSync(x.d, False);
+    int given = 0;
+    EXPECT_FALSE(x11::GrabDrawableInBands(w, RECT{0, 0, 5, 5},
+                                          [&](const x11::PixelView&, int) { ++given; }));
+    EXPECT_EQ(given, 0);
+}
+
 } // namespace
 
 namespace {

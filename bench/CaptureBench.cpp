@@ -131,17 +131,26 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     // --grab-only: the grab and its floors, without Qt's grab and the PNG rows; --turns N: that
-    // many turns of grab and floors (more for a profiler).
+    // many turns of grab and floors (more for a profiler); --road plain|ssse3|avx2: the
+    // conversion as a processor without the wider instructions takes it.
     bool grabOnly = false;
     int turns = 101;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const std::string next = i + 1 < argc ? argv[i + 1] : "";
         if (arg == "--grab-only")
             grabOnly = true;
-        else if (arg == "--turns" && i + 1 < argc)
+        else if (arg == "--turns" && !next.empty())
             turns = std::max(1, std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: capture_bench [--grab-only] [--turns N]\n");
+        else if (arg == "--road" && (next == "plain" || next == "ssse3" || next == "avx2")) {
+            x11::LimitPackingRoad(next == "plain"   ? x11::PackingRoad::Plain
+                                  : next == "ssse3" ? x11::PackingRoad::Ssse3
+                                                    : x11::PackingRoad::Avx2);
+            ++i;
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: capture_bench [--grab-only] [--turns N] [--road plain|ssse3|avx2]\n");
             return 2;
         }
     }
@@ -221,8 +230,11 @@ int main(int argc, char** argv)
     cpu_set_t usable;
     const int processors =
         sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : -1;
-    std::printf("Full-screen grab, %dx%d, a photo on the root, %d processors usable, %s\n", w, h,
-                processors, bench::MachineLoad().c_str());
+    const char* const roads[] = {"plain", "ssse3", "avx2", "avx-512 vbmi"};
+    std::printf("Full-screen grab, %dx%d, a photo on the root, %d processors usable, %s, "
+                "conversion road %s\n",
+                w, h, processors, bench::MachineLoad().c_str(),
+                roads[int(x11::PackingRoadInUse())]);
     if (!grabOk) {
         std::fprintf(stderr, "our grab failed\n");
         return 1;

@@ -12,6 +12,7 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -337,7 +338,111 @@ bool haveVbmi()
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     return have;
 }
+
+#define QV_SSSE3 __attribute__((target("ssse3")))
+
+// Four pixels at src to their 12 bytes, first in the register.
+QV_SSSE3 inline __m128i packFourSsse3(const uint8_t* src, __m128i order)
+{
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), order);
+}
+
+// The same for processors without those instructions, 16 pixels a step: each 16-byte load
+// shuffled to its 12 bytes, the four pieces joined into three whole 16-byte stores.
+QV_SSSE3 void packBGR24Ssse3(const uint8_t* src, uint8_t* dst, int width)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+        const __m128i a = packFourSsse3(src, order), b = packFourSsse3(src + 16, order);
+        const __m128i c = packFourSsse3(src + 32, order), d = packFourSsse3(src + 48, order);
+        __m128i* out = reinterpret_cast<__m128i*>(dst);
+        _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+#define QV_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels at src to their 12 bytes in each half of the register.
+QV_AVX2 inline __m256i packEightAvx2(const uint8_t* src, __m256i order)
+{
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), order);
+}
+
+// The three 32-byte pieces of a step, stored around the caches when asked (dst then on a 32-byte
+// boundary).
+QV_AVX2 inline void storeThreeAvx2(uint8_t* dst, __m256i o0, __m256i o1, __m256i o2, bool bypass)
+{
+    __m256i* out = reinterpret_cast<__m256i*>(dst);
+    if (bypass) {
+        _mm256_stream_si256(out, o0);
+        _mm256_stream_si256(out + 1, o1);
+        _mm256_stream_si256(out + 2, o2);
+    } else {
+        _mm256_storeu_si256(out, o0);
+        _mm256_storeu_si256(out + 1, o1);
+        _mm256_storeu_si256(out + 2, o2);
+    }
+}
+
+// The same 32 pixels a step, for processors with AVX2: four loads shuffled to their 12-byte
+// halves, whose 4-byte pieces are moved and blended into three whole 32-byte stores. The pixels
+// left go through the 16-pixel steps. bypass and nextRow as packBGR24Vbmi takes them; the stores
+// go around the caches only from a 32-byte boundary.
+QV_AVX2 void packBGR24Avx2(const uint8_t* src, uint8_t* dst, int width, bool bypass,
+                           ptrdiff_t nextRow)
+{
+    bypass = bypass && reinterpret_cast<uintptr_t>(dst) % 32 == 0;
+    const __m256i order =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                         6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // The packed pieces of a shuffled load are its 4-byte pieces 0, 1, 2, 4, 5 and 6.
+    const __m256i a0 = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
+    const __m256i b0 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1);
+    const __m256i b1 = _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0);
+    const __m256i c1 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4);
+    const __m256i c2 = _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0);
+    const __m256i d2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
+    int x = 0;
+    for (; x + 32 <= width; x += 32, src += 128, dst += 96) {
+        if (nextRow)
+            for (int line = 0; line < 128; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(src + nextRow + line), _MM_HINT_T0);
+        const __m256i a = packEightAvx2(src, order), b = packEightAvx2(src + 32, order);
+        const __m256i c = packEightAvx2(src + 64, order), d = packEightAvx2(src + 96, order);
+        storeThreeAvx2(dst,
+                       _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, a0),
+                                          _mm256_permutevar8x32_epi32(b, b0), 0xC0),
+                       _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, b1),
+                                          _mm256_permutevar8x32_epi32(c, c1), 0xF0),
+                       _mm256_blend_epi32(_mm256_permutevar8x32_epi32(c, c2),
+                                          _mm256_permutevar8x32_epi32(d, d2), 0xFC),
+                       bypass);
+    }
+    packBGR24Ssse3(src, dst, width - x);
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
 #endif
+
+std::atomic<PackingRoad> g_widestRoad{PackingRoad::Vbmi};
 
 Visual* visualForDepth(Display* d, int depth)
 {
@@ -392,8 +497,17 @@ void packBGRX(const uint8_t* src, uint8_t* dst, int width, bool bypass = false,
               ptrdiff_t nextRow = 0)
 {
 #ifdef QV_HAVE_VBMI
-    if (haveVbmi()) {
+    const PackingRoad widest = g_widestRoad.load(std::memory_order_relaxed);
+    if (widest >= PackingRoad::Vbmi && haveVbmi()) {
         packBGR24Vbmi(src, dst, width, bypass, nextRow);
+        return;
+    }
+    if (widest >= PackingRoad::Avx2 && haveAvx2()) {
+        packBGR24Avx2(src, dst, width, bypass, nextRow);
+        return;
+    }
+    if (widest >= PackingRoad::Ssse3 && haveSsse3()) {
+        packBGR24Ssse3(src, dst, width);
         return;
     }
 #endif
@@ -570,6 +684,26 @@ bool GrabDrawableInBands(unsigned long drawable, const RECT& rc, const BandConsu
 bool GrabScreenRectInBands(const RECT& rc, const BandConsumer& consume)
 {
     return GrabDrawableInBands(GetRootWindow(), rc, consume);
+}
+
+void LimitPackingRoad(PackingRoad widest)
+{
+    g_widestRoad = widest;
+}
+
+PackingRoad PackingRoadInUse()
+{
+    const PackingRoad widest = g_widestRoad;
+#ifdef QV_HAVE_VBMI
+    if (widest >= PackingRoad::Vbmi && haveVbmi())
+        return PackingRoad::Vbmi;
+    if (widest >= PackingRoad::Avx2 && haveAvx2())
+        return PackingRoad::Avx2;
+    if (widest >= PackingRoad::Ssse3 && haveSsse3())
+        return PackingRoad::Ssse3;
+#endif
+    (void)widest;
+    return PackingRoad::Plain;
 }
 
 bool IsSharedMemoryGrab()

@@ -35,6 +35,14 @@ struct PixelView
     uint32_t PixelRGB(int x, int y) const;
 };
 
+// The instructions the conversion of blue, green, red, unused pixels to three bytes takes: the
+// widest the processor has, up to a limit that tests and comparisons may lower. Every road gives
+// the same bytes.
+enum class PackingRoad { Plain, Ssse3, Avx2, Vbmi };
+void LimitPackingRoad(PackingRoad widest);
+// The road taken under the limit on this processor.
+PackingRoad PackingRoadInUse();
+
 using PixelConsumer = std::function<void(const PixelView&)>;
 
 // Reads the rectangle of a drawable (window or pixmap) and hands it to the consumer; false when

@@ -326,37 +326,64 @@ long rowDifferences(const x11::PixelView& v, int y, const uint8_t* out)
     return wrong;
 }
 
+// Every conversion road this processor has, taken in turn: the widest one again when it goes.
+class EachPackingRoad
+{
+public:
+    EachPackingRoad()
+    {
+        for (const x11::PackingRoad r :
+             {x11::PackingRoad::Plain, x11::PackingRoad::Ssse3, x11::PackingRoad::Avx2,
+              x11::PackingRoad::Vbmi}) {
+            x11::LimitPackingRoad(r);
+            if (x11::PackingRoadInUse() == r)
+                roads.push_back(r);
+        }
+    }
+    ~EachPackingRoad() { x11::LimitPackingRoad(x11::PackingRoad::Vbmi); }
+    EachPackingRoad(const EachPackingRoad&) = delete;
+    EachPackingRoad& operator=(const EachPackingRoad&) = delete;
+
+    std::vector<x11::PackingRoad> roads;
+};
+
 } // namespace
 
 // Widths around every step of the conversion (16 and 64 pixels, a whole 64-byte store needing 22
-// pixels of room) at every start within a 64-byte line: each pixel lands as its three bytes and no
-// byte before or after the row is touched.
+// pixels of room) at every start within a 64-byte line, on every road: each pixel lands as its
+// three bytes and no byte before or after the row is touched.
 TEST(PixelViewRows, EveryWidthAndStartGivesThePixelsAndTouchesNothingElse)
 {
     constexpr uint8_t kGuard = 0xA5;
-    for (const int width :
-         {1, 5, 15, 16, 17, 21, 22, 23, 47, 63, 64, 65, 85, 86, 127, 128, 129, 255, 1920, 1931}) {
-        const ServerPixels server(width, 2, width * 4 + 12, uint32_t(width));
-        const size_t rowBytes = size_t(width) * 3;
-        for (int start = 0; start < 64; ++start) {
-            std::vector<uint8_t> out(64 + rowBytes + 64 + 64, kGuard);
-            // On a 64-byte line from where the row starts at `start`.
-            uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
-            uint8_t* row = base + start;
-            server.view.RowToBGR24(1, row);
-            ASSERT_EQ(rowDifferences(server.view, 1, row), 0) << width << " from " << start;
-            ASSERT_EQ(std::count(out.data(), row, kGuard), row - out.data())
-                << width << " from " << start;
-            ASSERT_EQ(std::count(row + rowBytes, out.data() + out.size(), kGuard),
-                      out.data() + out.size() - (row + rowBytes))
-                << width << " from " << start;
+    const EachPackingRoad each;
+    EXPECT_GE(each.roads.size(), 1u);
+    for (const x11::PackingRoad road : each.roads) {
+        x11::LimitPackingRoad(road);
+        SCOPED_TRACE(testing::Message() << "road " << int(road));
+        for (const int width : {1,  5,  15, 16, 17,  21,  22,  23,  47,   63,
+                                64, 65, 85, 86, 127, 128, 129, 255, 1920, 1931}) {
+            const ServerPixels server(width, 2, width * 4 + 12, uint32_t(width));
+            const size_t rowBytes = size_t(width) * 3;
+            for (int start = 0; start < 64; ++start) {
+                std::vector<uint8_t> out(64 + rowBytes + 64 + 64, kGuard);
+                // On a 64-byte line from where the row starts at `start`.
+                uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
+                uint8_t* row = base + start;
+                server.view.RowToBGR24(1, row);
+                ASSERT_EQ(rowDifferences(server.view, 1, row), 0) << width << " from " << start;
+                ASSERT_EQ(std::count(out.data(), row, kGuard), row - out.data())
+                    << width << " from " << start;
+                ASSERT_EQ(std::count(row + rowBytes, out.data() + out.size(), kGuard),
+                          out.data() + out.size() - (row + rowBytes))
+                    << width << " from " << start;
+            }
         }
     }
 }
 
-// A whole picture bottom row first, padded rows: small ones, one too big to stay in the caches
-// (written around them), a pitch that is no multiple of 64, and a server format that takes the
-// per-pixel road.
+// A whole picture bottom row first, padded rows, on every road: small ones, one too big to stay
+// in the caches (written around them), a pitch that is no multiple of 64, and a server format that
+// takes the per-pixel road.
 TEST(PixelViewRows, APictureIsWrittenBottomUpWithItsPaddingCleared)
 {
     struct Case
@@ -364,30 +391,35 @@ TEST(PixelViewRows, APictureIsWrittenBottomUpWithItsPaddingCleared)
         int width, height, pitch;
         bool bgrx;
     };
-    for (const Case c :
-         {Case{1, 1, 4, true}, Case{37, 23, 112, true}, Case{1920, 1080, 5760, true},
-          Case{1931, 1100, 5796, true}, Case{64, 3, 200, true}, Case{37, 23, 112, false}}) {
-        ServerPixels server(c.width, c.height, c.width * 4, uint32_t(c.width + c.height));
-        if (!c.bgrx) {
-            // Red and blue swapped: not the server's usual order.
-            server.view.redMask = 0xFF;
-            server.view.blueMask = 0xFF0000;
+    const EachPackingRoad each;
+    for (const x11::PackingRoad road : each.roads) {
+        x11::LimitPackingRoad(road);
+        SCOPED_TRACE(testing::Message() << "road " << int(road));
+        for (const Case c :
+             {Case{1, 1, 4, true}, Case{37, 23, 112, true}, Case{1920, 1080, 5760, true},
+              Case{1931, 1100, 5796, true}, Case{64, 3, 200, true}, Case{37, 23, 112, false}}) {
+            ServerPixels server(c.width, c.height, c.width * 4, uint32_t(c.width + c.height));
+            if (!c.bgrx) {
+                // Red and blue swapped: not the server's usual order.
+                server.view.redMask = 0xFF;
+                server.view.blueMask = 0xFF0000;
+            }
+            const size_t bytes = size_t(c.pitch) * size_t(c.height);
+            std::vector<uint8_t> out(bytes + 128, 0xA5);
+            uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
+            server.view.ToBGR24BottomUp(base, size_t(c.pitch));
+            long wrong = 0, padding = 0;
+            for (int r = 0; r < c.height; ++r) {
+                const uint8_t* row = base + size_t(r) * size_t(c.pitch);
+                wrong += rowDifferences(server.view, c.height - 1 - r, row);
+                padding += std::count_if(row + size_t(c.width) * 3, row + c.pitch,
+                                         [](uint8_t b) { return b != 0; });
+            }
+            EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+            EXPECT_EQ(padding, 0) << c.width << "x" << c.height;
+            EXPECT_EQ(std::count(base + bytes, out.data() + out.size(), 0xA5),
+                      out.data() + out.size() - (base + bytes))
+                << c.width << "x" << c.height;
         }
-        const size_t bytes = size_t(c.pitch) * size_t(c.height);
-        std::vector<uint8_t> out(bytes + 128, 0xA5);
-        uint8_t* base = out.data() + (64 - reinterpret_cast<uintptr_t>(out.data()) % 64);
-        server.view.ToBGR24BottomUp(base, size_t(c.pitch));
-        long wrong = 0, padding = 0;
-        for (int r = 0; r < c.height; ++r) {
-            const uint8_t* row = base + size_t(r) * size_t(c.pitch);
-            wrong += rowDifferences(server.view, c.height - 1 - r, row);
-            padding += std::count_if(row + size_t(c.width) * 3, row + c.pitch,
-                                     [](uint8_t b) { return b != 0; });
-        }
-        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
-        EXPECT_EQ(padding, 0) << c.width << "x" << c.height;
-        EXPECT_EQ(std::count(base + bytes, out.data() + out.size(), 0xA5),
-                  out.data() + out.size() - (base + bytes))
-            << c.width << "x" << c.height;
     }
 }

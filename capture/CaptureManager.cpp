@@ -42,7 +42,25 @@ struct OneClick
     std::unique_ptr<CImageCapture> image;
     std::unique_ptr<CTextCapture> text;
     std::unique_ptr<CVideoCapture> video;
+    // Each profile is read from the settings the first time it is asked for, and only a profile
+    // that was read is saved: a program that runs a profile file never touches the one-click
+    // profiles (about 180 values each) and spends nothing on them.
+    bool imageRead = false, textRead = false, videoRead = false;
 };
+
+// The one-click profile, read from under its key the first time; none while nothing uses them.
+template <class Profile>
+Profile* OneClickProfile(std::unique_ptr<Profile>& profile, bool& read, const char* key)
+{
+    if (!profile)
+        return nullptr;
+    if (!read) {
+        read = true;
+        // A profile that fails to load keeps its defaults.
+        profile->Load(CaptureSettingsPrefix() + key);
+    }
+    return profile.get();
+}
 
 OneClick& Globals()
 {
@@ -224,17 +242,20 @@ CaptureManager* GetCaptureManager()
 
 CImageCapture* GetOneClickImageCapture()
 {
-    return Globals().image.get();
+    OneClick& g = Globals();
+    return OneClickProfile(g.image, g.imageRead, kOneClickImage);
 }
 
 CTextCapture* GetOneClickTextCapture()
 {
-    return Globals().text.get();
+    OneClick& g = Globals();
+    return OneClickProfile(g.text, g.textRead, kOneClickText);
 }
 
 CVideoCapture* GetOneClickVideoCapture()
 {
-    return Globals().video.get();
+    OneClick& g = Globals();
+    return OneClickProfile(g.video, g.videoRead, kOneClickVideo);
 }
 
 int LoadOneClickCaptures()
@@ -257,11 +278,7 @@ int LoadOneClickCaptures()
         AskMessage(LoadStringText(captureids::IDS_OUT_OF_MEMORY), MB_OK | MB_ICONERROR);
         return 0;
     }
-    const QString prefix = CaptureSettingsPrefix();
-    // A profile that fails to load keeps its defaults.
-    g.image->Load(prefix + kOneClickImage);
-    g.text->Load(prefix + kOneClickText);
-    g.video->Load(prefix + kOneClickVideo);
+    g.imageRead = g.textRead = g.videoRead = false;
     ++g.uses;
     return 1;
 }
@@ -272,9 +289,12 @@ void SaveOneClickCaptures()
     if (g.uses == 0 || --g.uses != 0)
         return;
     const QString prefix = CaptureSettingsPrefix();
-    g.image->Save(prefix + kOneClickImage);
-    g.text->Save(prefix + kOneClickText);
-    g.video->Save(prefix + kOneClickVideo);
+    if (g.imageRead)
+        g.image->Save(prefix + kOneClickImage);
+    if (g.textRead)
+        g.text->Save(prefix + kOneClickText);
+    if (g.videoRead)
+        g.video->Save(prefix + kOneClickVideo);
     g.image.reset();
     g.text.reset();
     g.video.reset();

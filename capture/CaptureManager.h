@@ -61,8 +61,9 @@ CImageCapture* GetOneClickImageCapture();
 CTextCapture* GetOneClickTextCapture();
 CVideoCapture* GetOneClickVideoCapture();
 
-// Counted: the first call creates the manager and the one-click profiles and loads the profiles;
-// the last SaveOneClickCaptures saves and frees them. 1, or 0 after the memory message.
+// Counted: the first call creates the manager and the one-click profiles; each profile is read
+// from the settings when it is first asked for. The last SaveOneClickCaptures saves the profiles
+// that were read and frees them all. 1, or 0 after the memory message.
 int LoadOneClickCaptures();
 void SaveOneClickCaptures();
 

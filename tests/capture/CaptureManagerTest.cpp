@@ -320,6 +320,35 @@ TEST_F(CaptureManagerTest, CaptureImageFileDefaultsAndNamesThatNeverCollide)
     EXPECT_EQ(GetCaptureImageFile()->m_nImageColorDepth, 32);
 }
 
+// A program that only runs a profile file never asks for the one-click profiles: each is read
+// when it is first asked for, and only a profile that was read is written back, so one that
+// was not never overwrites what another program stored meanwhile.
+TEST_F(CaptureManagerTest, OneClickProfilesAreReadWhenAskedForAndOnlyThoseAreWrittenBack)
+{
+    const QString prefix = CaptureSettingsPrefix();
+    ASSERT_EQ(LoadOneClickCaptures(), 1);
+    CImageCapture image;
+    image.Description = "stored image";
+    ASSERT_TRUE(image.Save(prefix + "OneClickImageCapture"));
+    CTextCapture text;
+    text.Description = "stored text";
+    ASSERT_TRUE(text.Save(prefix + "OneClickTextCapture"));
+
+    ASSERT_NE(GetOneClickImageCapture(), nullptr);
+    EXPECT_EQ(GetOneClickImageCapture()->Description, "stored image");
+    GetOneClickImageCapture()->Description = "changed here";
+    text.Description = "stored meanwhile";
+    ASSERT_TRUE(text.Save(prefix + "OneClickTextCapture"));
+    SaveOneClickCaptures();
+
+    CImageCapture imageBack;
+    ASSERT_TRUE(imageBack.Load(prefix + "OneClickImageCapture"));
+    EXPECT_EQ(imageBack.Description, "changed here");
+    CTextCapture textBack;
+    ASSERT_TRUE(textBack.Load(prefix + "OneClickTextCapture"));
+    EXPECT_EQ(textBack.Description, "stored meanwhile");
+}
+
 TEST_F(CaptureManagerTest, OneClickProfilesAreCountedAndKeptUnderTheirKeys)
 {
     ASSERT_EQ(LoadOneClickCaptures(), 1);

@@ -45,9 +45,8 @@ bool SavePngEncoded(const QImage& picture, const QString& path)
 // picture, the rows compressed on several processors.
 bool SavePngEncoded(const FCObjImage& picture, const QString& path)
 {
-    codecs::Bytes data;
-    return picture.IsValidImage() && codecs::EncodePng(ViewOfImage(picture), data) &&
-           codecs::WriteFileAtomically(QFile::encodeName(path).constData(), data);
+    return picture.IsValidImage() &&
+           codecs::WritePngFile(ViewOfImage(picture), QFile::encodeName(path).constData());
 }
 
 } // namespace

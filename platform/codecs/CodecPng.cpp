@@ -12,10 +12,16 @@
 #include <immintrin.h>
 #endif
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -32,12 +38,6 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
         png_error(png, "truncated");
     std::memcpy(out, r->data + r->pos, n);
     r->pos += n;
-}
-
-void WriteToMemory(png_structp png, png_bytep in, png_size_t n)
-{
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), in, in + n);
 }
 
 void Flush(png_structp) {}
@@ -208,11 +208,42 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
 // strip other than the last has its final-block flag cleared and ends with an empty stored
 // block, as a sync flush would, so the strips joined behind one zlib header make one stream. Its
 // checksum is combined from the strips' own.
+//
+// Each thread keeps its buffers and its compressor from one strip to its next, and a strip goes
+// to the output as its own data chunk as soon as the strips before it are out: the picture's
+// compressed copy is never gathered, and the memory touched stays at a few strips' worth whatever
+// the picture's size. New memory is dear to a fresh process (every page is a fault), and a
+// screen shot is often the only thing a process writes.
 constexpr size_t kStripMinBytes = 256 * 1024;
+// About the filtered bytes of one strip: enough that the strips' seams cost no size worth naming
+// (a seam loses the matches that reach across it), few enough that a thread's buffers stay small.
+constexpr size_t kStripTargetBytes = 1024 * 1024;
 // The level the files were always written at: users keep them, so no size is traded for speed.
 constexpr int kDeflateLevel = 6;
 // The most one data chunk carries: the format allows 2^31 - 1 bytes.
 constexpr size_t kMaxChunkBytes = size_t(1) << 30;
+
+// Where a file's bytes go as they are made; false when they could not be taken.
+class ByteSink
+{
+public:
+    virtual ~ByteSink() = default;
+    virtual bool Put(const BYTE* data, size_t n) = 0;
+};
+
+class MemorySink : public ByteSink
+{
+public:
+    explicit MemorySink(Bytes& out) : m_out(out) {}
+    bool Put(const BYTE* data, size_t n) override
+    {
+        m_out.insert(m_out.end(), data, data + n);
+        return true;
+    }
+
+private:
+    Bytes& m_out;
+};
 
 // Bytes that are not cleared when taken: every byte used is written first.
 struct Room
@@ -230,15 +261,23 @@ struct Room
     }
 };
 
-struct Strip
+// What one thread keeps from one strip to its next.
+struct StripWorker
 {
-    int first = 0, end = 0; // rows, top to bottom
-    Room filtered;          // the rows as filtered for the file, each after its filter byte
-    Room packed;            // raw deflate data (strip 0 starts with the zlib header)
-    size_t used = 0;        // bytes of packed
-    size_t rawBytes = 0;    // filtered bytes compressed
-    uLong adler = 1;        // of those bytes
-    bool ok = false;
+    Room filtered; // the strip's rows as filtered for the file, each after its filter byte
+    Room packed;   // raw deflate data (the first strip's starts with the zlib header)
+    std::vector<BYTE> row, prior;
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater{
+        nullptr, libdeflate_free_compressor};
+};
+
+// One compressed strip, in its worker's buffer.
+struct PackedStrip
+{
+    const BYTE* data = nullptr;
+    size_t used = 0;     // bytes of data
+    size_t rawBytes = 0; // filtered bytes compressed
+    uLong adler = 1;     // of those bytes
 };
 
 // The processors this program may run on (fewer than the machine's when it is pinned).
@@ -249,7 +288,6 @@ size_t UsableProcessors()
         return size_t(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
-
 #if defined(__GNUC__) && defined(__x86_64__)
 // Blue, green, red pixels to red, green, blue, 16 bytes at a time: five pixels per step, the
 // sixteenth byte being the next step's first.
@@ -403,117 +441,210 @@ size_t OpenStreamEnd(BYTE* data, size_t size)
     return used + 4;
 }
 
-// Filters and compresses the strip's rows; the row above its first one is filtered against.
-void CompressStrip(const DibView& v, Strip& s, bool last)
+// Filters and compresses rows [first, end); the row above the first one is filtered against.
+// The last strip ends the stream and has room for its checksum after it.
+bool CompressStrip(const DibView& v, int first, int end, bool last, StripWorker& w,
+                   PackedStrip& out)
 {
     const size_t bpp = size_t(v.bpp / 8), rowBytes = size_t(v.width) * bpp;
-    std::vector<BYTE> row(rowBytes), prior(rowBytes, 0);
-    if (s.first > 0)
-        RowToRgb(v, s.first - 1, prior.data());
-    s.rawBytes = (rowBytes + 1) * size_t(s.end - s.first);
-    BYTE* line = s.filtered.Take(s.rawBytes);
-    for (int y = s.first; y < s.end; ++y, line += rowBytes + 1) {
-        RowToRgb(v, y, row.data());
-        FilterRow(row.data(), prior.data(), rowBytes, bpp, line);
-        std::swap(row, prior);
+    w.row.resize(rowBytes);
+    w.prior.assign(rowBytes, 0);
+    if (first > 0)
+        RowToRgb(v, first - 1, w.prior.data());
+    out.rawBytes = (rowBytes + 1) * size_t(end - first);
+    BYTE* const filtered = w.filtered.Take(out.rawBytes);
+    BYTE* line = filtered;
+    for (int y = first; y < end; ++y, line += rowBytes + 1) {
+        RowToRgb(v, y, w.row.data());
+        FilterRow(w.row.data(), w.prior.data(), rowBytes, bpp, line);
+        std::swap(w.row, w.prior);
     }
-    s.adler = libdeflate_adler32(1, s.filtered.bytes.get(), s.rawBytes);
+    out.adler = libdeflate_adler32(1, filtered, out.rawBytes);
 
-    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater(
-        libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
-    if (!deflater)
-        return;
-    const size_t head = s.first == 0 ? 2 : 0;
-    const size_t bound = libdeflate_deflate_compress_bound(deflater.get(), s.rawBytes);
-    BYTE* out = s.packed.Take(head + bound + 5);
+    if (!w.deflater)
+        w.deflater.reset(libdeflate_alloc_compressor(kDeflateLevel));
+    if (!w.deflater)
+        return false;
+    const size_t head = first == 0 ? 2 : 0;
+    const size_t bound = libdeflate_deflate_compress_bound(w.deflater.get(), out.rawBytes);
+    BYTE* packed = w.packed.Take(head + bound + 5);
     if (head) {
         // Deflate with a 32 KiB window, the default level; no dictionary.
-        out[0] = 0x78;
-        out[1] = 0x9C;
+        packed[0] = 0x78;
+        packed[1] = 0x9C;
     }
-    size_t n = libdeflate_deflate_compress(deflater.get(), s.filtered.bytes.get(), s.rawBytes,
-                                           out + head, bound);
+    size_t n = libdeflate_deflate_compress(w.deflater.get(), filtered, out.rawBytes,
+                                           packed + head, bound);
     if (n && !last)
-        n = OpenStreamEnd(out + head, n);
-    s.used = n ? head + n : 0;
-    s.ok = n != 0;
+        n = OpenStreamEnd(packed + head, n);
+    out.data = packed;
+    out.used = n ? head + n : 0;
+    return n != 0;
 }
 
-void CompressStripSafely(const DibView& v, Strip& s, bool last)
+void PutBE32(BYTE* p, uint32_t v)
 {
-    try {
-        CompressStrip(v, s, last);
-    } catch (const std::bad_alloc&) {
-        s.ok = false;
-    }
+    for (int i = 0; i < 4; ++i)
+        p[i] = BYTE(v >> (24 - 8 * i));
 }
 
-// Writes bytes as one or more data chunks.
-void WriteData(png_structp png, const BYTE* data, size_t n)
+// Writes bytes as one or more chunks of the type.
+bool PutChunks(ByteSink& sink, const char* type, const BYTE* data, size_t n)
 {
-    static const png_byte kIdat[5] = "IDAT";
-    for (size_t at = 0; at < n; at += kMaxChunkBytes)
-        png_write_chunk(png, kIdat, data + at, std::min(n - at, kMaxChunkBytes));
-}
-
-// Writes the picture's data and the end chunk after the header into out, the file's bytes so
-// far; false when a strip failed.
-bool WriteTrueColourData(png_structp png, const DibView& v, Bytes& out)
-{
-    const size_t rawBytes = (size_t(v.width) * size_t(v.bpp / 8) + 1) * size_t(v.height);
-    const size_t threads = UsableProcessors();
-    const size_t count =
-        std::clamp<size_t>(rawBytes / kStripMinBytes, 1, std::min(threads, size_t(v.height)));
-    std::vector<Strip> strips(count);
-    for (size_t i = 0; i < count; ++i) {
-        strips[i].first = int(size_t(v.height) * i / count);
-        strips[i].end = int(size_t(v.height) * (i + 1) / count);
-    }
-    // A strip whose thread cannot be started is compressed on this one.
-    std::vector<std::thread> workers;
-    std::vector<bool> started(count, false);
-    for (size_t i = 1; i < count; ++i) {
-        try {
-            workers.emplace_back(
-                [&v, &strips, i, count] { CompressStripSafely(v, strips[i], i + 1 == count); });
-            started[i] = true;
-        } catch (const std::system_error&) {
-        }
-    }
-    CompressStripSafely(v, strips[0], count == 1);
-    for (size_t i = 1; i < count; ++i)
-        if (!started[i])
-            CompressStripSafely(v, strips[i], i + 1 == count);
-    for (std::thread& t : workers)
-        t.join();
-
-    uLong adler = 1;
-    for (const Strip& s : strips) {
-        if (!s.ok)
+    size_t at = 0;
+    do {
+        const size_t part = std::min(n - at, kMaxChunkBytes);
+        BYTE head[8], crc[4];
+        PutBE32(head, uint32_t(part));
+        std::memcpy(head + 4, type, 4);
+        uint32_t sum = libdeflate_crc32(0, type, 4);
+        if (part)
+            sum = libdeflate_crc32(sum, data + at, part);
+        PutBE32(crc, sum);
+        if (!sink.Put(head, 8) || (part && !sink.Put(data + at, part)) || !sink.Put(crc, 4))
             return false;
-        adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
-    }
-    // The last strip has room for the checksum.
-    Strip& tail = strips.back();
-    for (int shift = 24; shift >= 0; shift -= 8)
-        tail.packed.bytes[tail.used++] = BYTE(adler >> shift);
-    size_t total = 0;
-    for (const Strip& s : strips)
-        total += s.used + 12 * (s.used / kMaxChunkBytes + 1);
-    out.reserve(out.size() + total + 12);
-    for (const Strip& s : strips)
-        WriteData(png, s.packed.bytes.get(), s.used);
-    static const png_byte kIend[5] = "IEND";
-    png_write_chunk(png, kIend, nullptr, 0);
+        at += part;
+    } while (at < n);
     return true;
 }
 
-bool EncodePngInner(png_structp png, png_infop info, const DibView& v, Bytes& out,
+// The strips of a picture on their way out: taken in order by any thread, written in order.
+class StripWriter
+{
+public:
+    StripWriter(const DibView& v, ByteSink& sink, size_t count)
+        : m_view(v), m_sink(sink), m_count(count)
+    {
+    }
+
+    // Takes strips until none is left or one failed.
+    void Work()
+    {
+        StripWorker worker;
+        for (;;) {
+            const size_t k = m_taken.fetch_add(1);
+            if (k >= m_count)
+                return;
+            const bool last = k + 1 == m_count;
+            PackedStrip strip;
+            bool ok;
+            try {
+                ok = CompressStrip(m_view, FirstRow(k), FirstRow(k + 1), last, worker, strip);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+            std::unique_lock lock(m_lock);
+            m_turn.wait(lock, [&] { return m_written == k || m_failed; });
+            if (m_failed)
+                return;
+            lock.unlock();
+            // This strip's turn: the ones before it are out, the ones after it wait.
+            if (ok) {
+                m_adler = adler32_combine(m_adler, strip.adler, z_off_t(strip.rawBytes));
+                if (last) {
+                    BYTE* tail = const_cast<BYTE*>(strip.data) + strip.used;
+                    PutBE32(tail, uint32_t(m_adler));
+                    strip.used += 4;
+                }
+                ok = PutChunks(m_sink, "IDAT", strip.data, strip.used);
+            }
+            lock.lock();
+            m_failed = !ok;
+            ++m_written;
+            m_turn.notify_all();
+            if (m_failed)
+                return;
+        }
+    }
+
+    bool Done() const { return !m_failed && m_written == m_count; }
+
+private:
+    int FirstRow(size_t k) const { return int(size_t(m_view.height) * k / m_count); }
+
+    const DibView& m_view;
+    ByteSink& m_sink;
+    const size_t m_count;
+    std::atomic<size_t> m_taken{0};
+    std::mutex m_lock;
+    std::condition_variable m_turn;
+    size_t m_written = 0; // strips out, under the lock
+    bool m_failed = false;
+    uLong m_adler = 1; // of the strips out, used only by the strip whose turn it is
+};
+
+// Writes the picture's data and the end chunk after the header; false when a strip failed or
+// the sink refused its bytes.
+bool WriteTrueColourData(const DibView& v, ByteSink& sink)
+{
+    const size_t rawBytes = (size_t(v.width) * size_t(v.bpp / 8) + 1) * size_t(v.height);
+    const size_t threads =
+        std::clamp<size_t>(rawBytes / kStripMinBytes, 1, std::min(UsableProcessors(), size_t(v.height)));
+    // Every thread the same number of strips, of about the target size.
+    const size_t rounds = std::max<size_t>(1, (rawBytes + threads * kStripTargetBytes - 1) /
+                                                  (threads * kStripTargetBytes));
+    StripWriter writer(v, sink, std::min(threads * rounds, size_t(v.height)));
+    // A thread that cannot be started leaves its strips to the others.
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            workers.emplace_back([&writer] { writer.Work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    writer.Work();
+    for (std::thread& t : workers)
+        t.join();
+    return writer.Done() && PutChunks(sink, "IEND", nullptr, 0);
+}
+
+void WriteToSink(png_structp png, png_bytep in, png_size_t n)
+{
+    if (!static_cast<ByteSink*>(png_get_io_ptr(png))->Put(in, n))
+        png_error(png, "the bytes could not be written");
+}
+
+// Writes to the file unbuffered through a buffer of its own: the small pieces (chunk heads and
+// checksums) go out together, a strip's data straight from where it was compressed. A write the
+// system refuses (disk full, size limit) fails here rather than in a buffer flushed later.
+class FileSink : public ByteSink
+{
+public:
+    explicit FileSink(QSaveFile& file) : m_file(file) {}
+    bool Put(const BYTE* data, size_t n) override
+    {
+        if (m_used + n <= sizeof m_buffer) {
+            std::memcpy(m_buffer + m_used, data, n);
+            m_used += n;
+            return true;
+        }
+        return Flush() && WriteOut(data, n);
+    }
+    bool Flush()
+    {
+        const size_t n = m_used;
+        m_used = 0;
+        return WriteOut(m_buffer, n);
+    }
+
+private:
+    bool WriteOut(const BYTE* data, size_t n)
+    {
+        return n == 0 || m_file.write(reinterpret_cast<const char*>(data), qint64(n)) == qint64(n);
+    }
+
+    QSaveFile& m_file;
+    BYTE m_buffer[64 * 1024];
+    size_t m_used = 0;
+};
+
+bool EncodePngInner(png_structp png, png_infop info, const DibView& v, ByteSink& sink,
                     std::vector<BYTE>& scratch)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_write_fn(png, &out, WriteToMemory, Flush);
+    png_set_write_fn(png, &sink, WriteToSink, Flush);
     // Screen shots compress well with the fast filters; level 6 is zlib's usual balance.
     png_set_compression_level(png, 6);
     png_set_filter(png, 0, PNG_FILTER_SUB | PNG_FILTER_UP);
@@ -540,7 +671,7 @@ bool EncodePngInner(png_structp png, png_infop info, const DibView& v, Bytes& ou
     }
     png_write_info(png, info);
     if (v.bpp == 24 || v.bpp == 32)
-        return WriteTrueColourData(png, v, out);
+        return WriteTrueColourData(v, sink);
 
     const size_t rowBytes = size_t(v.width) * 3;
     for (int y = 0; y < v.height; ++y) {
@@ -588,7 +719,10 @@ bool DecodePng(const BYTE* data, size_t size, DibImage& out, PropertyItems* prop
     return ok;
 }
 
-bool EncodePng(const DibView& v, Bytes& out)
+namespace {
+
+// The header through the library, the pixels as they are compressed; all into the sink.
+bool EncodePngTo(const DibView& v, ByteSink& sink)
 {
     if (!v.bits || v.width <= 0 || v.height <= 0)
         return false;
@@ -601,11 +735,34 @@ bool EncodePng(const DibView& v, Bytes& out)
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    out.clear();
     std::vector<BYTE> scratch;
-    const bool ok = EncodePngInner(png, info, v, out, scratch);
+    const bool ok = EncodePngInner(png, info, v, sink, scratch);
     png_destroy_write_struct(&png, &info);
     return ok;
+}
+
+} // namespace
+
+bool EncodePng(const DibView& v, Bytes& out)
+{
+    out.clear();
+    MemorySink sink(out);
+    return EncodePngTo(v, sink);
+}
+
+bool WritePngFile(const DibView& v, const std::filesystem::path& path)
+{
+    if (path.empty() || !v.bits || v.width <= 0 || v.height <= 0)
+        return false;
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    FileSink sink(file);
+    if (!EncodePngTo(v, sink) || !sink.Flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace codecs

@@ -61,6 +61,8 @@ bool EncodeTga(const DibView& v, Bytes& out);
 // are cut to 8; colour becomes 24 bits, colour with alpha 32. Text chunks come back as items.
 bool DecodePng(const BYTE* data, size_t size, DibImage& out, PropertyItems* props);
 bool EncodePng(const DibView& v, Bytes& out);
+// The same written to the file as it is compressed, the file replaced only once it is whole.
+bool WritePngFile(const DibView& v, const std::filesystem::path& path);
 
 // JPEG: grey files become 8-bit grey images, everything else 24 bits.
 bool DecodeJpeg(const BYTE* data, size_t size, DibImage& out);

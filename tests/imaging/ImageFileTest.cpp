@@ -3,20 +3,26 @@
 #include "fuzz/BmpVariants.h"
 
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImageView.h"
 #include "imaging/NumberText.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/codecs/CxImage.h"
 #include "settings/ImageFileTypeTable.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSize>
 
 #include <zlib.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
+
+#include <sys/resource.h>
 
 using namespace imagetest;
 
@@ -615,6 +621,43 @@ TEST(PngFiles, VeryWideAndTallPicturesRoundTripAndOversizedOnesAreRefused)
     FCObjImage refused;
     EXPECT_FALSE(refused.Load(Path("oversized.png")));
     EXPECT_FALSE(refused.IsValidImage());
+}
+
+// A PNG written to its file as the strips are compressed holds the same bytes as one made in
+// memory; a write the system refuses fails the save, and the file that was there stays whole
+// with nothing left beside it.
+TEST(PngFiles, AFileWrittenAsItIsCompressedIsWholeOrNotWrittenAtAll)
+{
+    const FCObjImage img = MakePicture(2500, 1400, 24);
+    const codecs::DibView view = ViewOfImage(img);
+    const QString folder = QString::fromStdString(Path("written"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string path = (folder + "/shot.png").toStdString();
+    ASSERT_TRUE(codecs::WritePngFile(view, path));
+    codecs::Bytes inMemory;
+    ASSERT_TRUE(codecs::EncodePng(view, inMemory));
+    const std::vector<BYTE> written = ReadBytes(path);
+    EXPECT_TRUE(written == inMemory);
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(CountDifferent(img, back), 0);
+
+    // Files may grow to a quarter of that: another picture's strips pass it early on.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = written.size() / 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool cutShort = codecs::WritePngFile(ViewOfImage(MakePicture(2500, 1400, 32)), path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(cutShort);
+    EXPECT_TRUE(ReadBytes(path) == written);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
+
+    EXPECT_FALSE(codecs::WritePngFile(view, (folder + "/no such folder/shot.png").toStdString()));
 }
 
 TEST(JpegFiles, QualityDecidesTheCloseness)

@@ -234,11 +234,13 @@ TEST_P(TrueColourPng, EveryReaderGetsTheExactPixels)
 }
 
 // 1x1 and a few rows; odd widths; a picture split into many pieces; one so wide and flat that
-// its pieces are a few rows.
+// its pieces are a few rows; pictures of more pieces than there are processors (up to 8), each
+// thread compressing several in turn and waiting for the pieces before its own to go out.
 INSTANTIATE_TEST_SUITE_P(Sizes, TrueColourPng,
                          ::testing::Values(Size{1, 1, 24}, Size{1, 1, 32}, Size{7, 3, 24},
                                            Size{1001, 517, 24}, Size{1001, 517, 32},
-                                           Size{12001, 26, 24}),
+                                           Size{12001, 26, 24}, Size{3001, 1100, 24},
+                                           Size{2001, 1100, 32}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x"
                                     + std::to_string(info.param.height) + "x"

@@ -265,8 +265,9 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
 }
 
 // A grab that no filter changed is written from the grabbed pixels as they are, a file every
-// reader takes; and a run that never records, uploads, scans or uses a stored password loads
-// none of the libraries those need.
+// reader takes; and a run that never records, uploads, scans, uses a stored password, reads a
+// photo service's answer or writes a TIFF, JPEG 2000 or GIF file loads none of the libraries
+// those need.
 TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryItDoesNotUse)
 {
     CImageCapture profile;
@@ -295,7 +296,8 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
     EXPECT_TRUE(IsScreen(MagickRgb(captured[0]), screen.width(), screen.height(), "ImageMagick"));
 
     EXPECT_EQ(LoadedLibraries({"libavcodec", "libavformat", "libavutil", "libswscale", "libcurl",
-                               "libsane", "libsecret"})
+                               "libsane", "libsecret", "libtiff", "libopenjp2", "libgif",
+                               "libxml2"})
                   .join(", ")
                   .toStdString(),
               "");

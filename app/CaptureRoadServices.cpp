@@ -7,6 +7,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/sound/SoundEffect.h"
 #include "engine/CWndRecord.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CDlgRecordScreen.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace {
@@ -27,15 +27,12 @@ constexpr UINT ID_OPEN_WORDPAD = 6898;
 // not wait for each other, and a sound that cannot be played is skipped.
 void PlaySnapshot()
 {
-    static QSoundEffect* effect = [] {
-        auto* e = new QSoundEffect(QCoreApplication::instance());
+    static const QUrl source = [] {
         const QString own = quorvex::DataFolder() + "/snapshot.wav";
-        e->setSource(QFile::exists(own)
-                         ? QUrl::fromLocalFile(own)
-                         : QUrl(QStringLiteral("qrc:/quorvex/sounds/snapshot.wav")));
-        return e;
+        return QFile::exists(own) ? QUrl::fromLocalFile(own)
+                                  : QUrl(QStringLiteral("qrc:/quorvex/sounds/snapshot.wav"));
     }();
-    effect->play();
+    quorvex::PlaySoundEffect(source, false);
 }
 
 bool OpenImage(CQuorvexApp& app, const QString& path, const CImageOutputs& outputs,

@@ -3,6 +3,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/sound/SoundEffect.h"
 #include "resources/StringTable.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -55,20 +55,12 @@ void PlayTick()
         timing.playTick();
         return;
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(app, [] {
-        static QSoundEffect* effect = [] {
-            auto* e = new QSoundEffect(QCoreApplication::instance());
-            const QString own = quorvex::DataFolder() + "/time.wav";
-            e->setSource(QFile::exists(own) ? QUrl::fromLocalFile(own)
-                                            : QUrl(QStringLiteral("qrc:/quorvex/sounds/time.wav")));
-            return e;
-        }();
-        if (!effect->isPlaying())
-            effect->play();
-    });
+    static const QUrl source = [] {
+        const QString own = quorvex::DataFolder() + "/time.wav";
+        return QFile::exists(own) ? QUrl::fromLocalFile(own)
+                                  : QUrl(QStringLiteral("qrc:/quorvex/sounds/time.wav"));
+    }();
+    quorvex::PlaySoundEffect(source, true);
 }
 
 // Waits on an event loop of the calling thread, so the thread's windows stay alive.

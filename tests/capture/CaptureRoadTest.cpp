@@ -266,8 +266,8 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
 
 // A grab that no filter changed is written from the grabbed pixels as they are, a file every
 // reader takes; and a run that never records, uploads, scans, uses a stored password, reads a
-// photo service's answer or writes a TIFF, JPEG 2000 or GIF file loads none of the libraries
-// those need.
+// photo service's answer, writes a TIFF, JPEG 2000 or GIF file or plays a sound loads none of
+// the libraries those need.
 TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryItDoesNotUse)
 {
     CImageCapture profile;
@@ -297,7 +297,7 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
 
     EXPECT_EQ(LoadedLibraries({"libavcodec", "libavformat", "libavutil", "libswscale", "libcurl",
                                "libsane", "libsecret", "libtiff", "libopenjp2", "libgif",
-                               "libxml2"})
+                               "libxml2", "libQt6Multimedia"})
                   .join(", ")
                   .toStdString(),
               "");

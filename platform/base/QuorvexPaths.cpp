@@ -1,7 +1,10 @@
 #include "platform/base/QuorvexPaths.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <mutex>
 
 namespace quorvex {
 
@@ -12,10 +15,18 @@ QString homeOverride()
     return qEnvironmentVariable("QUORVEX_HOME");
 }
 
+// Made once per process: every settings call asks for the configuration folder, and making it
+// each time cost a failing system call per part of its path. A folder removed while the program
+// runs is not made again.
 QString ensured(const QString& path)
 {
-    QDir().mkpath(path);
-    return QDir::cleanPath(path);
+    const QString clean = QDir::cleanPath(path);
+    static std::mutex lock;
+    static QSet<QString> made;
+    std::lock_guard guard(lock);
+    if (!made.contains(clean) && QDir().mkpath(clean))
+        made.insert(clean);
+    return clean;
 }
 
 QString xdgFolder(const char* variable, const QString& fallbackBelowHome)

@@ -348,18 +348,33 @@ QV_SSSE3 inline __m128i packFourSsse3(const uint8_t* src, __m128i order)
 }
 
 // The same for processors without those instructions, 16 pixels a step: each 16-byte load
-// shuffled to its 12 bytes, the four pieces joined into three whole 16-byte stores.
-QV_SSSE3 void packBGR24Ssse3(const uint8_t* src, uint8_t* dst, int width)
+// shuffled to its 12 bytes, the four pieces joined into three whole 16-byte stores. bypass and
+// nextRow as packBGR24Vbmi takes them; the stores go around the caches only from a 16-byte
+// boundary.
+QV_SSSE3 void packBGR24Ssse3(const uint8_t* src, uint8_t* dst, int width, bool bypass,
+                             ptrdiff_t nextRow)
 {
+    bypass = bypass && reinterpret_cast<uintptr_t>(dst) % 16 == 0;
     const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int x = 0;
     for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+        if (nextRow)
+            _mm_prefetch(reinterpret_cast<const char*>(src + nextRow), _MM_HINT_T0);
         const __m128i a = packFourSsse3(src, order), b = packFourSsse3(src + 16, order);
         const __m128i c = packFourSsse3(src + 32, order), d = packFourSsse3(src + 48, order);
+        const __m128i o0 = _mm_or_si128(a, _mm_slli_si128(b, 12));
+        const __m128i o1 = _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8));
+        const __m128i o2 = _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4));
         __m128i* out = reinterpret_cast<__m128i*>(dst);
-        _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
-        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+        if (bypass) {
+            _mm_stream_si128(out, o0);
+            _mm_stream_si128(out + 1, o1);
+            _mm_stream_si128(out + 2, o2);
+        } else {
+            _mm_storeu_si128(out, o0);
+            _mm_storeu_si128(out + 1, o1);
+            _mm_storeu_si128(out + 2, o2);
+        }
     }
     for (; x < width; ++x, src += 4, dst += 3) {
         dst[0] = src[0];
@@ -432,7 +447,7 @@ QV_AVX2 void packBGR24Avx2(const uint8_t* src, uint8_t* dst, int width, bool byp
                                           _mm256_permutevar8x32_epi32(d, d2), 0xFC),
                        bypass);
     }
-    packBGR24Ssse3(src, dst, width - x);
+    packBGR24Ssse3(src, dst, width - x, false, 0);
 }
 
 bool haveAvx2()
@@ -507,7 +522,7 @@ void packBGRX(const uint8_t* src, uint8_t* dst, int width, bool bypass = false,
         return;
     }
     if (widest >= PackingRoad::Ssse3 && haveSsse3()) {
-        packBGR24Ssse3(src, dst, width);
+        packBGR24Ssse3(src, dst, width, bypass, nextRow);
         return;
     }
 #endif

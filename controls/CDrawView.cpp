@@ -172,16 +172,6 @@ POINT ToPoint(const QPointF& p)
     return POINT{LONG(std::floor(p.x())), LONG(std::floor(p.y()))};
 }
 
-RECT UnionRect(const RECT& a, const RECT& b)
-{
-    if (a.right <= a.left || a.bottom <= a.top)
-        return b;
-    if (b.right <= b.left || b.bottom <= b.top)
-        return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 // The viewport: every event of the view's client area goes to the view.

@@ -27,7 +27,7 @@ void FCPixelFillGrid::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)
 {
     BYTE c[4];
     ColorValueBytes(CellColor(x, y), c);
-    CopyPixelBytes(pPixel, c, img.ColorBits() / 8);
+    CopyPixelBytes(pPixel, c, std::min(img.ColorBits() / 8, 4));
 }
 
 bool FCPixelFillGrid::SaveToRegistry(const std::string& key)

@@ -76,11 +76,6 @@ COLORREF ProfileColour(const char* entry, COLORREF def)
     return COLORREF(appprofile::GetProfileInt(kFontSection, entry, int(def)));
 }
 
-QColor ToQColor(COLORREF c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 Gdiplus::Color ToColor(COLORREF c)
 {
     return Gdiplus::Color(BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF));

@@ -24,7 +24,9 @@ void FreeThroughLibrary(void* memory)
 
 } // namespace
 
-extern "C" __attribute__((visibility("hidden"))) xmlFreeFunc xmlFree = FreeThroughLibrary;
+extern "C" {
+__attribute__((visibility("hidden"))) xmlFreeFunc xmlFree = FreeThroughLibrary;
+}
 
 QV_CALL_ON_USE_OR(Xml(), nullptr, xmlDocPtr, xmlReadMemory,
                   (const char* buffer, int size, const char* url, const char* encoding,

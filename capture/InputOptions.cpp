@@ -59,7 +59,7 @@ BOOL CRegionOptions::Save(const QString& key)
 {
     int useStart = UseStartPosition;
     return WithKey(key, true, [&](CBCGPRegistry& reg) {
-        return AutoScroll.Write(reg) &&
+        return AutoScroll.Save(key) &&
                WriteOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
                                        {"Extended Window Height", &Height},
                                        {"Extended Window Width", &Width},
@@ -73,7 +73,7 @@ BOOL CRegionOptions::Load(const QString& key)
 {
     int useStart = UseStartPosition;
     const bool ok = WithKey(key, false, [&](CBCGPRegistry& reg) {
-        return AutoScroll.Read(reg) && ReadOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
+        return AutoScroll.Load(key) && ReadOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
                                                               {"Extended Window Height", &Height},
                                                               {"Extended Window Width", &Width},
                                                               {"StartX", &StartX},

@@ -5,6 +5,7 @@
 #include "capture/options/CAutoScrollOptions.h"
 #include "capture/options/CInput.h"
 #include "drawing/DrawStyles.h"
+#include "settings/OptionValues.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "capture/options/CaptureResult.h"
 #include "outputs/Ids.h"
+#include "settings/OptionValues.h"
 
 #include <mutex>
 
@@ -60,7 +61,7 @@ BOOL CWindowOptions::Save(const QString& key)
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
     return reg.CreateKey(key) && reg.Write(kOutput, m_nOutputKind) && CInput::Save(key) &&
-           AutoScroll.Write(reg) &&
+           AutoScroll.Save(key) &&
            WriteOptionValues(reg, {{"ClientArea", &ClientArea},
                                    {"Handle", &Handle},
                                    {"XPos", &XPos},
@@ -75,7 +76,7 @@ BOOL CWindowOptions::Load(const QString& key)
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
     return reg.Open(key) && reg.Read(kOutput, m_nOutputKind) && CInput::Load(key) &&
-           AutoScroll.Read(reg) &&
+           AutoScroll.Load(key) &&
            ReadOptionValues(reg, {{"ClientArea", &ClientArea},
                                   {"Handle", &Handle},
                                   {"XPos", &XPos},

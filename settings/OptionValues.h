@@ -1,13 +1,386 @@
 #pragma once
-// Saving and loading a fixed list of option values under one key, the way every option object
-// does it: the key is opened once, the values go in list order and the first failure ends the
-// operation. Values read before a failure keep their new contents.
+// An option class's stored values, said once: one table of fields per class. A field has the name
+// scripts know it by, the name it is stored under, its type and its default (what a new object
+// holds), and the table alone saves the object under a settings key, loads it back and gives the
+// automation property table. No option class names a stored value anywhere else.
+//
+//   const OptionFields<CCursorOptions>& CCursorOptions::Fields()
+//   {
+//       using namespace optionfields;
+//       static const OptionFields<CCursorOptions> fields{
+//           Field("CursorFile", &CCursorOptions::CursorFile).Dispid(2),
+//           Field("CursorID", &CCursorOptions::CursorID).Dispid(3),
+//           Field("CursorMethod", &CCursorOptions::CursorMethod).Dispid(1),
+//       };
+//       return fields;
+//   }
+//   BOOL CCursorOptions::Save(const QString& key) { return Fields().Save(key, *this); }
+//
+// Saving opens (creates) the key once and goes down the table: a value is written, a part (a
+// record of its own, under a sub-key or in the same key) saves itself there; the first failure
+// ends the save. Loading opens the key and goes down the table the same way; a required value
+// that is missing ends the load with false, and the values read before it keep their new
+// contents (unless the table loads all or nothing). The order of the table is the order of the
+// stored values, which the settings files keep: never reorder a table.
+//
+// Numbers are stored as 32-bit numbers whatever the member's width; text as text. Automation
+// sees the fields that carry a dispatch id, in that order; a new automation object adds ids to the
+// fields it shows and reads names, types and defaults from here (Type(), Default()).
 
+#include "platform/base/DispatchProperties.h"
 #include "platform/registry/CBCGPRegistry.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+enum class FieldType
+{
+    Number, // a 32-bit number
+    Text,
+};
+
+template <class T> struct OptionField
+{
+    enum class Kind
+    {
+        Value,   // a stored value, an automation property or both
+        KeyPath, // the key's own path, written as a value and never read
+        Part,    // a record of its own under key + subKey
+    };
+    enum class Missing
+    {
+        Fails,   // a load without the value fails there
+        Keeps,   // the field keeps what it holds: a value added in a later version
+        Resets,  // the field takes ifMissing
+    };
+
+    Kind kind = Kind::Value;
+    const char* name = nullptr;   // what scripts call it (null: not a property)
+    const char* stored = nullptr; // the stored value's name (null: not stored)
+    const char* subKey = "";      // of a part: appended to the key (empty: the same key)
+    FieldType type = FieldType::Number;
+    std::function<QVariant(const T&)> get;
+    std::function<void(T&, const QVariant&)> set;
+    std::function<bool(const T&, const QString& key)> savePart;
+    std::function<bool(T&, const QString& key)> loadPart;
+    Missing missing = Missing::Fails;
+    QVariant ifMissing;
+    bool mustMatch = false; // the stored value must equal the field's, or the load fails
+    bool writeOnly = false; // stored but never read back
+    bool readFirst = false; // read before the other fields
+    int dispid = 0;         // automation: the property's place; 0 for none
+    bool automationBool = false; // automation: travels as a boolean (0 or -1)
+    std::function<void(T&, const QVariant&)> put; // automation: a put that does more than set
+
+    OptionField Dispid(int id) const { return With([=](OptionField& f) { f.dispid = id; }); }
+    // A boolean for scripts: read as 0 or -1, and stored as the number a script puts.
+    OptionField AsBool() const { return With([](OptionField& f) { f.automationBool = true; }); }
+    OptionField OnPut(std::function<void(T&, const QVariant&)> fn) const
+    {
+        return With([&](OptionField& f) { f.put = fn; });
+    }
+    // A value (or part) that older keys may lack: its absence changes nothing.
+    OptionField Optional() const { return With([](OptionField& f) { f.missing = Missing::Keeps; }); }
+    OptionField MissingAs(const QVariant& value) const
+    {
+        return With([&](OptionField& f) {
+            f.missing = Missing::Resets;
+            f.ifMissing = value;
+        });
+    }
+    OptionField MustMatch() const { return With([](OptionField& f) { f.mustMatch = true; }); }
+    OptionField WriteOnly() const { return With([](OptionField& f) { f.writeOnly = true; }); }
+    OptionField ReadFirst() const { return With([](OptionField& f) { f.readFirst = true; }); }
+
+private:
+    template <class F> OptionField With(F change) const
+    {
+        OptionField copy = *this;
+        change(copy);
+        return copy;
+    }
+};
+
+// Reads or writes one value on an open key.
+bool WriteFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, const QVariant& value);
+bool ReadFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, QVariant& value);
+
+template <class T> class OptionFields
+{
+public:
+    enum class Rule
+    {
+        InOrder,      // values are read one by one; a failure leaves those read before
+        AllOrNothing, // every value is read first, and none changes unless all are there
+    };
+
+    OptionFields(std::initializer_list<OptionField<T>> fields, Rule rule = Rule::InOrder)
+        : m_fields(fields), m_rule(rule)
+    {
+    }
+
+    const std::vector<OptionField<T>>& Fields() const { return m_fields; }
+
+    // Creates the key and writes the table into it; false at the first failure.
+    bool Save(const QString& key, const T& object) const
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+        if (!reg.CreateKey(key))
+            return false;
+        for (const OptionField<T>& f : m_fields) {
+            bool ok = true;
+            switch (f.kind) {
+            case OptionField<T>::Kind::Value:
+                ok = !f.stored || WriteFieldValue(reg, f.stored, f.type, f.get(object));
+                break;
+            case OptionField<T>::Kind::KeyPath:
+                ok = reg.Write(QString::fromLatin1(f.stored), key) != FALSE;
+                break;
+            case OptionField<T>::Kind::Part:
+                ok = f.savePart(object, key + QLatin1String(f.subKey));
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    // Opens the key and reads the table from it; false when the key or a required value or part
+    // is missing, or a value that must match does not.
+    bool Load(const QString& key, T& object) const
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        if (!reg.Open(key))
+            return false;
+        std::vector<const OptionField<T>*> order;
+        for (const OptionField<T>& f : m_fields)
+            if (f.readFirst)
+                order.push_back(&f);
+        for (const OptionField<T>& f : m_fields)
+            if (!f.readFirst)
+                order.push_back(&f);
+        if (m_rule == Rule::AllOrNothing)
+            return LoadAllValues(reg, key, order, object);
+        for (const OptionField<T>* f : order) {
+            if (f->kind == OptionField<T>::Kind::Part) {
+                if (!LoadPart(*f, key, object))
+                    return false;
+                continue;
+            }
+            QVariant value;
+            if (!Readable(*f))
+                continue;
+            if (!ReadValue(reg, *f, object, value))
+                return false;
+            if (value.isValid())
+                f->set(object, value);
+        }
+        return true;
+    }
+
+    // The automation property table: the fields with a dispatch id, in its order.
+    DispatchTable<T> Dispatch() const
+    {
+        std::vector<const OptionField<T>*> shown;
+        for (const OptionField<T>& f : m_fields)
+            if (f.kind == OptionField<T>::Kind::Value && f.dispid > 0)
+                shown.push_back(&f);
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const auto* a, const auto* b) { return a->dispid < b->dispid; });
+        std::vector<DispatchProperty<T>> properties;
+        for (const OptionField<T>* f : shown) {
+            DispatchProperty<T> p{f->name, f->get, f->put ? f->put : f->set};
+            if (f->automationBool) {
+                p.get = [get = f->get](const T& o) { return QVariant(get(o).toInt() ? -1 : 0); };
+                p.put = [set = f->set](T& o, const QVariant& v) { set(o, QVariant(v.toInt())); };
+            }
+            properties.push_back(std::move(p));
+        }
+        return DispatchTable<T>(std::move(properties));
+    }
+
+    // The field of that automation or stored name (case-insensitive); null when none.
+    const OptionField<T>* Find(const char* name) const
+    {
+        for (const OptionField<T>& f : m_fields)
+            if ((f.name && qstricmp(f.name, name) == 0) || (f.stored && qstricmp(f.stored, name) == 0))
+                return &f;
+        return nullptr;
+    }
+
+    // What a new object holds in the field.
+    static QVariant Default(const OptionField<T>& field)
+    {
+        static_assert(std::is_default_constructible_v<T>, "a default needs a new object");
+        const T fresh{};
+        return field.get ? field.get(fresh) : QVariant();
+    }
+
+private:
+    static bool Readable(const OptionField<T>& f)
+    {
+        return f.kind == OptionField<T>::Kind::Value && f.stored && !f.writeOnly;
+    }
+
+    // The value to set (invalid: set nothing); false when the load must end.
+    static bool ReadValue(CBCGPRegistry& reg, const OptionField<T>& f, const T& object,
+                          QVariant& value)
+    {
+        if (!ReadFieldValue(reg, f.stored, f.type, value)) {
+            value = f.missing == OptionField<T>::Missing::Resets ? f.ifMissing : QVariant();
+            return f.missing != OptionField<T>::Missing::Fails;
+        }
+        if (f.mustMatch && value != f.get(object))
+            return false;
+        return true;
+    }
+
+    static bool LoadPart(const OptionField<T>& f, const QString& key, T& object)
+    {
+        return f.loadPart(object, key + QLatin1String(f.subKey)) ||
+               f.missing != OptionField<T>::Missing::Fails;
+    }
+
+    static bool LoadAllValues(CBCGPRegistry& reg, const QString& key,
+                              const std::vector<const OptionField<T>*>& order, T& object)
+    {
+        std::vector<QVariant> values(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            if (Readable(*order[i]) && !ReadValue(reg, *order[i], object, values[i]))
+                return false;
+        for (size_t i = 0; i < order.size(); ++i)
+            if (values[i].isValid())
+                order[i]->set(object, values[i]);
+        for (const OptionField<T>* f : order)
+            if (f->kind == OptionField<T>::Kind::Part && !LoadPart(*f, key, object))
+                return false;
+        return true;
+    }
+
+    std::vector<OptionField<T>> m_fields;
+    Rule m_rule;
+};
+
+namespace optionfields {
+
+template <class M> constexpr FieldType TypeOf()
+{
+    if constexpr (std::is_same_v<M, QString>)
+        return FieldType::Text;
+    else {
+        static_assert(std::is_integral_v<M> || std::is_enum_v<M>, "a stored field is text or a number");
+        return FieldType::Number;
+    }
+}
+
+template <class M> QVariant ToVariant(const M& value)
+{
+    if constexpr (std::is_same_v<M, QString>)
+        return QVariant(value);
+    else
+        return QVariant(int(value));
+}
+
+template <class M> M FromVariant(const QVariant& value)
+{
+    if constexpr (std::is_same_v<M, QString>)
+        return value.toString();
+    else
+        return M(value.toInt());
+}
+
+// A field computed from the object: stored as the type given, read back through set.
+template <class T>
+OptionField<T> Field(const char* name, const char* stored, FieldType type,
+                     std::function<QVariant(const T&)> get,
+                     std::function<void(T&, const QVariant&)> set)
+{
+    OptionField<T> f;
+    f.name = name;
+    f.stored = stored;
+    f.type = type;
+    f.get = std::move(get);
+    f.set = std::move(set);
+    return f;
+}
+
+// A member stored under another name than scripts use.
+template <class T, class M> OptionField<T> Field(const char* name, const char* stored, M T::*member)
+{
+    return Field<T>(
+        name, stored, TypeOf<M>(), [member](const T& o) { return ToVariant(o.*member); },
+        [member](T& o, const QVariant& v) { o.*member = FromVariant<M>(v); });
+}
+
+// A member stored under the name scripts use.
+template <class T, class M> OptionField<T> Field(const char* name, M T::*member)
+{
+    return Field(name, name, member);
+}
+
+// A member of a member record, stored among the object's own values.
+template <class T, class R, class M>
+OptionField<T> Field(const char* name, const char* stored, R T::*record, M R::*member)
+{
+    return Field<T>(
+        name, stored, TypeOf<M>(),
+        [record, member](const T& o) { return ToVariant((o.*record).*member); },
+        [record, member](T& o, const QVariant& v) { (o.*record).*member = FromVariant<M>(v); });
+}
+
+// A value stored for other readers and never read back.
+template <class T>
+OptionField<T> Written(const char* stored, FieldType type, std::function<QVariant(const T&)> get)
+{
+    return Field<T>(nullptr, stored, type, std::move(get), [](T&, const QVariant&) {}).WriteOnly();
+}
+
+// The key's own path as a value.
+template <class T> OptionField<T> KeyPath(const char* stored)
+{
+    OptionField<T> f;
+    f.kind = OptionField<T>::Kind::KeyPath;
+    f.stored = stored;
+    f.writeOnly = true;
+    return f;
+}
+
+// A record that saves and loads itself under key + subKey (empty: the same key).
+template <class T>
+OptionField<T> Part(const char* subKey, std::function<bool(const T&, const QString&)> save,
+                    std::function<bool(T&, const QString&)> load)
+{
+    OptionField<T> f;
+    f.kind = OptionField<T>::Kind::Part;
+    f.subKey = subKey;
+    f.savePart = std::move(save);
+    f.loadPart = std::move(load);
+    return f;
+}
+
+// A member record with its own Save and Load.
+template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member)
+{
+    return Part<T>(
+        subKey,
+        // The records' Save is not const, though it changes nothing.
+        [member](const T& o, const QString& key) { return bool(const_cast<M&>(o.*member).Save(key)); },
+        [member](T& o, const QString& key) { return bool((o.*member).Load(key)); });
+}
+
+} // namespace optionfields
+
+// The older form: a list of {name, field} pairs saved and loaded in list order, the first failure
+// ending the operation.
 #include <variant>
 
 struct OptionValue
@@ -16,12 +389,7 @@ struct OptionValue
     std::variant<int*, QString*> field;
 };
 
-// Opens the key for writing (creating it) and writes the values; false at the first failure.
 bool SaveOptionValues(const QString& key, std::initializer_list<OptionValue> values);
-// Opens the key for reading and reads the values; false when the key is missing or at the first
-// value that is.
 bool LoadOptionValues(const QString& key, std::initializer_list<OptionValue> values);
-
-// The same on a registry object that is already open.
 bool WriteOptionValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);
 bool ReadOptionValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);

@@ -1,33 +1,27 @@
 #include "capture/options/CAutoScrollOptions.h"
 
-bool CAutoScrollOptions::Write(CBCGPRegistry& reg)
-{
-    return WriteOptionValues(reg, {{"AutoScrollMethod", &AutoScrollMethod},
-                                   {"ForegroundScrollingWindow", &ForegroundScrollingWindow},
-                                   {"StartingPosition", &StartingPosition},
-                                   {"WindowScrollDelay", &WindowScrollDelay},
-                                   {"ScrollIEDocument", &ScrollIEDocument}});
-}
+#include "settings/OptionValues.h"
 
-bool CAutoScrollOptions::Read(CBCGPRegistry& reg)
+const OptionFields<CAutoScrollOptions>& CAutoScrollOptions::Fields()
 {
-    return ReadOptionValues(reg, {{"AutoScrollMethod", &AutoScrollMethod},
-                                  {"ForegroundScrollingWindow", &ForegroundScrollingWindow},
-                                  {"StartingPosition", &StartingPosition},
-                                  {"WindowScrollDelay", &WindowScrollDelay},
-                                  {"ScrollIEDocument", &ScrollIEDocument}});
+    using namespace optionfields;
+    using C = CAutoScrollOptions;
+    static const OptionFields<C> fields{
+        Field("AutoScrollMethod", &C::AutoScrollMethod),
+        Field("ForegroundScrollingWindow", &C::ForegroundScrollingWindow),
+        Field("StartingPosition", &C::StartingPosition),
+        Field("WindowScrollDelay", &C::WindowScrollDelay),
+        Field("ScrollIEDocument", &C::ScrollIEDocument),
+    };
+    return fields;
 }
 
 BOOL CAutoScrollOptions::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && Write(reg);
+    return Fields().Save(key, *this);
 }
 
 BOOL CAutoScrollOptions::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && Read(reg);
+    return Fields().Load(key, *this);
 }

@@ -1,15 +1,19 @@
 #pragma once
-// The auto-scroll rules that the window and region options embed.
+// The auto-scroll rules that the window and region options embed, stored among their values.
 
-#include "settings/OptionValues.h"
+#include "platform/base/WinTypes.h"
+
+#include <QString>
+
+template <class T> class OptionFields;
 
 class CAutoScrollOptions
 {
 public:
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
-    bool Write(CBCGPRegistry& reg);
-    bool Read(CBCGPRegistry& reg);
+
+    static const OptionFields<CAutoScrollOptions>& Fields();
 
     int AutoScrollMethod = 0; // 0 none, 1 vertical, 2 horizontal, 3 both
     int ForegroundScrollingWindow = 1;

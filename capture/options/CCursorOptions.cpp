@@ -3,29 +3,30 @@
 #include "settings/OptionValues.h"
 #include "imaging/FCObjImage.h"
 
-namespace {
-
-const char* const kCursorFile = "CursorFile";
-const char* const kCursorID = "CursorID";
-const char* const kCursorMethod = "CursorMethod";
-
-} // namespace
-
 const int kStandardCursors[kStandardCursorCount] = {
     x11::IDC_ARROW,    x11::IDC_IBEAM,    x11::IDC_WAIT,   x11::IDC_CROSS,  x11::IDC_UPARROW,
     x11::IDC_SIZENWSE, x11::IDC_SIZENESW, x11::IDC_SIZEWE, x11::IDC_SIZENS, x11::IDC_SIZEALL,
 };
 
+const OptionFields<CCursorOptions>& CCursorOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CCursorOptions> fields{
+        Field("CursorFile", &CCursorOptions::CursorFile).Dispid(2),
+        Field("CursorID", &CCursorOptions::CursorID).Dispid(3),
+        Field("CursorMethod", &CCursorOptions::CursorMethod).Dispid(1),
+    };
+    return fields;
+}
+
 BOOL CCursorOptions::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{kCursorFile, &CursorFile}, {kCursorID, &CursorID},
-                                  {kCursorMethod, &CursorMethod}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CCursorOptions::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{kCursorFile, &CursorFile}, {kCursorID, &CursorID},
-                                  {kCursorMethod, &CursorMethod}});
+    return Fields().Load(key, *this);
 }
 
 int CCursorOptions::GetStandardCursorId() const
@@ -77,11 +78,7 @@ BOOL CCursorOptions::DrawCursor(FCObjImage& dc, int x, int y, float fScaleX, flo
 
 const DispatchTable<CCursorOptions>& CCursorOptions::Dispatch()
 {
-    static const DispatchTable<CCursorOptions> table{
-        MemberProperty("CursorMethod", &CCursorOptions::CursorMethod),
-        MemberProperty("CursorFile", &CCursorOptions::CursorFile),
-        MemberProperty("CursorID", &CCursorOptions::CursorID),
-    };
+    static const DispatchTable<CCursorOptions> table = Fields().Dispatch();
     return table;
 }
 

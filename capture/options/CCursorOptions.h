@@ -10,6 +10,7 @@
 #include <QString>
 
 class FCObjImage;
+template <class T> class OptionFields;
 
 class CCursorOptions
 {
@@ -34,6 +35,7 @@ public:
     // no cursor to draw.
     BOOL DrawCursor(FCObjImage& dc, int x, int y, float fScaleX, float fScaleY);
 
+    static const OptionFields<CCursorOptions>& Fields();
     static const DispatchTable<CCursorOptions>& Dispatch();
 
     QString CursorFile;

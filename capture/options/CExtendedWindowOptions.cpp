@@ -2,26 +2,26 @@
 
 #include "settings/OptionValues.h"
 
-namespace {
-
-const char* const kSpecifiedSize = "Specified size";
-const char* const kWidth = "Extended Window Width";
-const char* const kHeight = "Extended Window Height";
-const char* const kPreview = "Preview Extended Window";
-const char* const kSelect = "Select Extended Window";
-
-} // namespace
+const OptionFields<CExtendedWindowOptions>& CExtendedWindowOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CExtendedWindowOptions;
+    static const OptionFields<C> fields{
+        Field("SpecifiedSize", "Specified size", &C::SpecifiedSize),
+        Field("Width", "Extended Window Width", &C::Width).ReadFirst(),
+        Field("Height", "Extended Window Height", &C::Height),
+        Field("PreviewExtendedWindow", "Preview Extended Window", &C::PreviewExtendedWindow),
+        Field("SelectExtendedWindow", "Select Extended Window", &C::SelectExtendedWindow),
+    };
+    return fields;
+}
 
 BOOL CExtendedWindowOptions::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{kSpecifiedSize, &SpecifiedSize}, {kWidth, &Width},
-                                  {kHeight, &Height}, {kPreview, &PreviewExtendedWindow},
-                                  {kSelect, &SelectExtendedWindow}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CExtendedWindowOptions::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{kWidth, &Width}, {kSpecifiedSize, &SpecifiedSize},
-                                  {kHeight, &Height}, {kPreview, &PreviewExtendedWindow},
-                                  {kSelect, &SelectExtendedWindow}});
+    return Fields().Load(key, *this);
 }

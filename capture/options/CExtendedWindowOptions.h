@@ -14,6 +14,8 @@ public:
     // Reads the width first, then "Specified size" and the rest in the order they are written.
     BOOL Load(const QString& key) override;
 
+    static const OptionFields<CExtendedWindowOptions>& Fields();
+
     int SpecifiedSize = 1;
     int Width = 800;
     int Height = 600;

@@ -2,43 +2,36 @@
 
 #include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/registry/CBCGPRegistry.h"
+#include "settings/OptionValues.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-const char* const kAlpha = "Alpha";
-const char* const kIdShape = "IdShape";
-const char* const kShapeSize = "ShapeSize";
-const char* const kHighlightFile = "HighlightFile";
-const char* const kShapeColor = "ShapeColor";
-const char* const kHighlight = "Highlight";
-
-} // namespace
+const OptionFields<CHighlightOptions>& CHighlightOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CHighlightOptions;
+    static const OptionFields<C> fields{
+        Field("Alpha", &C::Alpha),
+        Field("IdShape", &C::IdShape),
+        Field("ShapeSize", &C::ShapeSize),
+        Field("HighlightFile", &C::HighlightFile),
+        Field("ShapeColor", &C::ShapeColor),
+        Field("Highlight", &C::Highlight),
+    };
+    return fields;
+}
 
 BOOL CHighlightOptions::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kAlpha, Alpha) && reg.Write(kIdShape, IdShape) &&
-           reg.Write(kShapeSize, ShapeSize) && reg.Write(kHighlightFile, HighlightFile) &&
-           reg.Write(kShapeColor, DWORD(ShapeColor)) && reg.Write(kHighlight, Highlight);
+    return Fields().Save(key, *this);
 }
 
 BOOL CHighlightOptions::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    DWORD color = ShapeColor;
-    const BOOL ok = reg.Open(key) && reg.Read(kAlpha, Alpha) && reg.Read(kIdShape, IdShape) &&
-                    reg.Read(kShapeSize, ShapeSize) && reg.Read(kHighlightFile, HighlightFile) &&
-                    reg.Read(kShapeColor, color) && reg.Read(kHighlight, Highlight);
-    ShapeColor = COLORREF(color);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 void CHighlightOptions::CopyFrom(const CHighlightOptions& other)

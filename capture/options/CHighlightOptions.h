@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDC;
+template <class T> class OptionFields;
 namespace Gdiplus {
 class Graphics;
 class Image;
@@ -28,6 +29,7 @@ public:
     // order; the first failure ends with false.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
+    static const OptionFields<CHighlightOptions>& Fields();
     // The six settings; prepared objects are never shared.
     void CopyFrom(const CHighlightOptions& other);
 

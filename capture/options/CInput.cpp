@@ -1,26 +1,26 @@
 #include "capture/options/CInput.h"
 
-#include "platform/registry/CBCGPRegistry.h"
+#include "settings/OptionValues.h"
 
-namespace {
-
-const char* const kInput = "Input";
-const char* const kDesc = "Desc";
-
-} // namespace
+const OptionFields<CInput>& CInput::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CInput> fields{
+        Field("Input", &CInput::m_nInputKind),
+        // The key path, for a reader of the settings; the kind alone is read back.
+        KeyPath<CInput>("Desc"),
+    };
+    return fields;
+}
 
 BOOL CInput::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kInput, m_nInputKind) && reg.Write(kDesc, key);
+    return Fields().Save(key, *this);
 }
 
 BOOL CInput::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kInput, m_nInputKind);
+    return Fields().Load(key, *this);
 }
 
 int LoadInputObject(CInput* input, const QString& key)

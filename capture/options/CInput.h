@@ -6,6 +6,8 @@
 
 #include <QString>
 
+template <class T> class OptionFields;
+
 class CInput
 {
 public:
@@ -18,6 +20,8 @@ public:
     virtual BOOL Save(const QString& key);
     // Reads "Input"; "Desc" is not read.
     virtual BOOL Load(const QString& key);
+
+    static const OptionFields<CInput>& Fields();
 
     int m_nInputKind;
 };

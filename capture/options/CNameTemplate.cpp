@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <mutex>
@@ -20,15 +21,6 @@ namespace {
 
 constexpr UINT IDS_DEFAULT_FILENAME = 190; // "Quorvex"
 constexpr UINT IDS_INPUT_STRING = 925;     // "Input String"
-
-const char* const kFileNamingMethod = "FileNamingMethod";
-const char* const kDirectory = "Directory";
-const char* const kFilename = "Filename";
-const char* const kExtension = "Extension";
-const char* const kAutoFilePrefix = "AutoFilePrefix";
-const char* const kDT = "DT";
-const char* const kAutoStartingNum = "AutoStartingNum";
-const char* const kAutoNumPrefixDigits = "AutoNumPrefixDigits";
 
 std::mutex g_clockLock;
 std::function<std::time_t()> g_clock;
@@ -145,14 +137,23 @@ void SetNameTemplateClock(std::function<std::time_t()> clock)
 
 // Components.
 
+const OptionFields<CNameTemplateComponentPrefix>& CNameTemplateComponentPrefix::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CNameTemplateComponentPrefix> fields{
+        Field("AutoFilePrefix", &CNameTemplateComponentPrefix::m_strPrefix),
+    };
+    return fields;
+}
+
 BOOL CNameTemplateComponentPrefix::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{kAutoFilePrefix, &m_strPrefix}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CNameTemplateComponentPrefix::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{kAutoFilePrefix, &m_strPrefix}});
+    return Fields().Load(key, *this);
 }
 
 void CNameTemplateComponentDateAndTime::GetText(QString& text) const
@@ -186,14 +187,23 @@ void CNameTemplateComponentDateAndTime::GetText(QString& text) const
     }
 }
 
+const OptionFields<CNameTemplateComponentDateAndTime>& CNameTemplateComponentDateAndTime::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CNameTemplateComponentDateAndTime> fields{
+        Field("Mode", "DT", &CNameTemplateComponentDateAndTime::Mode),
+    };
+    return fields;
+}
+
 BOOL CNameTemplateComponentDateAndTime::Save(const QString& key)
 {
-    return SaveOptionValues(key, {{kDT, &Mode}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CNameTemplateComponentDateAndTime::Load(const QString& key)
 {
-    return LoadOptionValues(key, {{kDT, &Mode}});
+    return Fields().Load(key, *this);
 }
 
 void CNameTemplateComponentAutomaticNumber::GetText(QString& text) const
@@ -213,16 +223,26 @@ void CNameTemplateComponentAutomaticNumber::GetNextText(QString& text)
     m_nCounter = m_nCounter == std::numeric_limits<int>::max() ? 0 : m_nCounter + 1;
 }
 
+const OptionFields<CNameTemplateComponentAutomaticNumber>&
+CNameTemplateComponentAutomaticNumber::Fields()
+{
+    using namespace optionfields;
+    using C = CNameTemplateComponentAutomaticNumber;
+    static const OptionFields<C> fields{
+        Field("AutoStartingNum", &C::m_nCounter),
+        Field("AutoNumPrefixDigits", &C::m_nDigits),
+    };
+    return fields;
+}
+
 BOOL CNameTemplateComponentAutomaticNumber::Save(const QString& key)
 {
-    return SaveOptionValues(key,
-                            {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CNameTemplateComponentAutomaticNumber::Load(const QString& key)
 {
-    return LoadOptionValues(key,
-                            {{kAutoStartingNum, &m_nCounter}, {kAutoNumPrefixDigits, &m_nDigits}});
+    return Fields().Load(key, *this);
 }
 
 // The template.
@@ -281,30 +301,38 @@ CNameTemplate& CNameTemplate::operator=(const CNameTemplate& other)
     return *this;
 }
 
+const OptionFields<CNameTemplate>& CNameTemplate::Fields()
+{
+    using namespace optionfields;
+    using C = CNameTemplate;
+    static const OptionFields<C> fields{
+        Field("FileNamingMethod", &C::FileNamingMethod),
+        Field("Directory", &C::Directory),
+        Field("Filename", &C::Filename),
+        Field("Extension", &C::Extension),
+        // The components' own values follow in the same key, prefix, date and time, number.
+        Part<C>(
+            "",
+            [](const C& o, const QString& key) {
+                return std::all_of(o.Components.begin(), o.Components.end(),
+                                   [&](const auto& c) { return c->Save(key) != FALSE; });
+            },
+            [](C& o, const QString& key) {
+                return std::all_of(o.Components.begin(), o.Components.end(),
+                                   [&](const auto& c) { return c->Load(key) != FALSE; });
+            }),
+    };
+    return fields;
+}
+
 BOOL CNameTemplate::Save(const QString& key)
 {
-    if (!SaveOptionValues(key, {{kFileNamingMethod, &FileNamingMethod},
-                                {kDirectory, &Directory},
-                                {kFilename, &Filename},
-                                {kExtension, &Extension}}))
-        return FALSE;
-    for (auto& component : Components)
-        if (!component->Save(key))
-            return FALSE;
-    return TRUE;
+    return Fields().Save(key, *this);
 }
 
 BOOL CNameTemplate::Load(const QString& key)
 {
-    if (!LoadOptionValues(key, {{kFileNamingMethod, &FileNamingMethod},
-                                {kDirectory, &Directory},
-                                {kFilename, &Filename},
-                                {kExtension, &Extension}}))
-        return FALSE;
-    for (auto& component : Components)
-        if (!component->Load(key))
-            return FALSE;
-    return TRUE;
+    return Fields().Load(key, *this);
 }
 
 void CNameTemplate::GenerateName(QString& text)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+template <class T> class OptionFields;
+
 class CNameTemplateComponent
 {
 public:
@@ -39,6 +41,7 @@ public:
     void GetText(QString& text) const override { text = m_strPrefix; }
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CNameTemplateComponentPrefix>& Fields();
 
     QString m_strPrefix;
 };
@@ -49,6 +52,7 @@ public:
     void GetText(QString& text) const override;
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CNameTemplateComponentDateAndTime>& Fields();
 
     int Mode = 1;       // 0 date, 1 time, 2 date time, 3 time date
     int DateFormat = 0; // index into DateFormatTable; not stored
@@ -62,6 +66,7 @@ public:
     void GetText(QString& text) const override;
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CNameTemplateComponentAutomaticNumber>& Fields();
 
     int m_nCounter = 0;
     int m_nDigits = 4;
@@ -84,6 +89,7 @@ public:
 
     virtual BOOL Save(const QString& key);
     virtual BOOL Load(const QString& key);
+    static const OptionFields<CNameTemplate>& Fields();
     // The base has no prompt of its own.
     virtual BOOL PromptFilePath(QString& path)
     {

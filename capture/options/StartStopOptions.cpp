@@ -9,11 +9,6 @@
 
 namespace {
 
-// The span in whole seconds: every use rounds it so, and the settings file keeps integers only.
-const char* const kSpan = "SpanSeconds";
-const char* const kDelayKey = "\\Delay";
-// The moment of a scheduled start in whole seconds of local wall-clock time since 1970.
-const char* const kScheduledTime = "ScheduledTime";
 constexpr double kOleDaysTo1970 = 25569.0;
 
 const QDateTime& OleEpoch()
@@ -39,83 +34,96 @@ int SpanToSeconds(double days)
 
 // Delay record.
 
-bool CDelayOptions::Write(CBCGPRegistry& reg)
+const OptionFields<CDelayOptions>& CDelayOptions::Fields()
 {
-    return WriteOptionValues(reg, {{"EnableDelayedCapture", &EnableDelayedCapture},
-                                   {"DelaySeconds", &DelaySeconds},
-                                   {"EnableCountdownWindow", &EnableCountdownWindow},
-                                   {"EnableAudio", &EnableAudio}}) &&
-           reg.Write(kSpan, SpanToSeconds(Span));
-}
-
-bool CDelayOptions::Read(CBCGPRegistry& reg)
-{
-    if (!ReadOptionValues(reg, {{"EnableDelayedCapture", &EnableDelayedCapture},
-                                {"DelaySeconds", &DelaySeconds},
-                                {"EnableCountdownWindow", &EnableCountdownWindow},
-                                {"EnableAudio", &EnableAudio}}))
-        return false;
-    int seconds = 0;
-    if (reg.Read(kSpan, seconds))
-        Span = seconds / 86400.0;
-    return true;
+    using namespace optionfields;
+    using C = CDelayOptions;
+    static const OptionFields<C> fields{
+        Field("EnableDelayedCapture", &C::EnableDelayedCapture),
+        Field("DelaySeconds", &C::DelaySeconds),
+        Field("EnableCountdownWindow", &C::EnableCountdownWindow),
+        Field("EnableAudio", &C::EnableAudio),
+        // The span in whole seconds: every use rounds it so, and the settings file keeps
+        // integers only.
+        Field<C>(
+            "Span", "SpanSeconds", FieldType::Number,
+            [](const C& o) { return QVariant(SpanToSeconds(o.Span)); },
+            [](C& o, const QVariant& v) { o.Span = v.toInt() / 86400.0; })
+            .Optional(),
+    };
+    return fields;
 }
 
 BOOL CDelayOptions::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && Write(reg);
+    return Fields().Save(key, *this);
 }
 
 BOOL CDelayOptions::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && Read(reg);
+    return Fields().Load(key, *this);
 }
 
 // Start record.
 
 CStartOptions::CStartOptions() : ScheduledTime(OleDateNow()) {}
 
+const OptionFields<CStartOptions>& CStartOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CStartOptions;
+    static const OptionFields<C> fields{
+        Field("Option", &C::Option),
+        Field("UseDate", "Date", &C::UseDate),
+        Field("Enable", &C::Enable),
+        // The moment in whole seconds of local wall-clock time since 1970.
+        Field<C>(
+            "ScheduledTime", "ScheduledTime", FieldType::Number,
+            [](const C& o) {
+                const double seconds = std::round((o.ScheduledTime - kOleDaysTo1970) * 86400.0);
+                return QVariant(int(DWORD(std::clamp(seconds, 0.0, 4294967295.0))));
+            },
+            [](C& o, const QVariant& v) {
+                o.ScheduledTime = kOleDaysTo1970 + double(DWORD(v.toInt())) / 86400.0;
+            })
+            .Optional(),
+        Part("\\Delay", &C::Delay),
+    };
+    return fields;
+}
+
 BOOL CStartOptions::Save(const QString& key)
 {
-    if (!SaveOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}))
-        return FALSE;
-    const double seconds = std::round((ScheduledTime - kOleDaysTo1970) * 86400.0);
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kScheduledTime, DWORD(std::clamp(seconds, 0.0, 4294967295.0))) &&
-           Delay.Save(key + kDelayKey);
+    return Fields().Save(key, *this);
 }
 
 BOOL CStartOptions::Load(const QString& key)
 {
-    if (!LoadOptionValues(key, {{"Option", &Option}, {"Date", &UseDate}, {"Enable", &Enable}}))
-        return FALSE;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        DWORD seconds = 0;
-        if (reg.Open(key) && reg.Read(kScheduledTime, seconds))
-            ScheduledTime = kOleDaysTo1970 + double(seconds) / 86400.0;
-    }
-    return Delay.Load(key + kDelayKey);
+    return Fields().Load(key, *this);
 }
 
 // Stop record.
 
 CStopOptions::CStopOptions() : StopTime(OleDateNow()) {}
 
+const OptionFields<CStopOptions>& CStopOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CStopOptions> fields{
+        Part("", &CStopOptions::Schedule),
+        Part("", &CStopOptions::Repeat),
+    };
+    return fields;
+}
+
 BOOL CStopOptions::Save(const QString& key)
 {
-    return Schedule.Save(key) && Repeat.Save(key);
+    return Fields().Save(key, *this);
 }
 
 BOOL CStopOptions::Load(const QString& key)
 {
-    return Schedule.Load(key) && Repeat.Load(key);
+    return Fields().Load(key, *this);
 }
 
 BOOL CStopOptions::IsStopReached(double now)

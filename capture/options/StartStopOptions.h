@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class CBCGPRegistry;
+template <class T> class OptionFields;
 
 // Days since 30 December 1899, local time, of the current moment.
 double OleDateNow();
@@ -21,8 +21,7 @@ public:
     // and keeps the span it had.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
-    bool Write(CBCGPRegistry& reg);
-    bool Read(CBCGPRegistry& reg);
+    static const OptionFields<CDelayOptions>& Fields();
 
     int EnableDelayedCapture = 0;
     int DelaySeconds = 10;
@@ -41,6 +40,7 @@ public:
     // key + "\Delay". A key written before the moment was stored still loads and keeps it.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
+    static const OptionFields<CStartOptions>& Fields();
 
     int Option = 1;       // 0 at a moment, 1 after the delay's span
     int UseDate = 0;      // with Option 0: the full date and time, else the time of day
@@ -57,6 +57,7 @@ public:
     // The schedule part and then the repeat record, both directly in the key.
     BOOL Save(const QString& key);
     BOOL Load(const QString& key);
+    static const OptionFields<CStopOptions>& Fields();
 
     // Whether the stop criterion is met at the moment given (an OLE date). The first test after
     // a restart starts a new stop duration; a duration that has run out asks for a new one.

@@ -20,6 +20,10 @@ template <class T> class DispatchTable
 {
 public:
     DispatchTable(std::initializer_list<DispatchProperty<T>> properties) : m_props(properties) {}
+    explicit DispatchTable(std::vector<DispatchProperty<T>> properties)
+        : m_props(std::move(properties))
+    {
+    }
 
     const std::vector<DispatchProperty<T>>& Properties() const { return m_props; }
 

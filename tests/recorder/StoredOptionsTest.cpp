@@ -224,6 +224,66 @@ void Change(ObjTextStyle& o)
     o.Text = "Words on one line";
 }
 
+void Change(ObjBevel& o)
+{
+    o.Size = 12;
+    o.SmoothDepth = 4;
+    o.UseBevel = 1;
+}
+
+void Change(ObjStyle& o)
+{
+    o.m_pen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(0xFF0000FF), 5.0f);
+    o.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0x8000FF00));
+    Change(*o.m_blend);
+    Change(*o.m_shadow);
+    Change(*o.m_smoothEdge);
+    Change(*o.m_bevel);
+    o.UsePen = 0;
+    o.UseBrush = 0;
+    o.Blend = 0;
+    o.SmoothingMode = 0;
+    o.SectionCount = 5;
+    o.ExtendType = 2;
+}
+
+void Change(PenObjStyle& o)
+{
+    o.m_pen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(0xFF00FFFF), 3.0f);
+    Change(*o.m_blend);
+    Change(*o.m_shadow);
+    Change(*o.m_smoothEdge);
+    o.SmoothingMode = 0;
+    o.UsePen = 0;
+    o.Blend = 0;
+    o.Tension = 40;
+}
+
+void Change(StampProperties& o)
+{
+    o.m_bLink = 0;
+    o.m_strExternalFile = "/home/user/stamp.png";
+    Change(*o.m_blend);
+    Change(*o.m_shadow);
+    Change(*o.m_smoothEdge);
+    o.Blend = 0;
+    o.AddInFitSize = 1;
+    o.AddFrame = 1;
+    o.ExternalFrame = 0;
+    o.FlipFrameTexture = 1;
+    o.FrameTextureSize = 16;
+}
+
+void Change(ClipProperties& o)
+{
+    o.m_bLink = 0;
+    o.m_strExternalFile = "/home/user/clip.png";
+    Change(o.m_blend);
+    o.BlendEnabled = 0;
+    o.MaskOnly = 1;
+    o.InvertPicture = 0;
+}
+
 void Change(ObjSelectStyle& o)
 {
     o.m_bLink = 0;
@@ -515,8 +575,12 @@ const OptionClass kClasses[] = {
                              o.AddFilter(std::make_unique<CFilterImage>(
                                  effectid::Last, CreateEffectProcessor(effectid::Last)));
                          }),
-    // drawing styles that inputs embed
+    // drawing styles, which the tools keep and some inputs embed
+    Class<ObjStyle>("ObjStyle", [](auto& o) { Change(o); }),
+    Class<PenObjStyle>("PenObjStyle", [](auto& o) { Change(o); }),
     Class<ObjTextStyle>("ObjTextStyle", [](auto& o) { Change(o); }),
+    Class<StampProperties>("StampProperties", [](auto& o) { Change(o); }),
+    Class<ClipProperties>("ClipProperties", [](auto& o) { Change(o); }),
     Class<ObjSelectStyle>("ObjSelectStyle", [](auto& o) { Change(o); }),
     // recorder
     Class<CVideoFilterCaption>("CVideoFilterCaption", [](auto& o) { Change(o); }),

@@ -7,24 +7,13 @@
 #include "outputs/COutputs.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "settings/OptionValues.h"
 #include "settings/VirtualKeyTable.h"
 
 namespace {
 
 const char* const kMode = "Mode";
-const char* const kDescription = "Description";
-const char* const kModifier = "Modifier";
-const char* const kVirtualKey = "Virtual Key";
-const char* const kInput = "Input";
-const char* const kCaptureMultipleAreas = "CaptureMultipleAreas";
-const char* const kEnablePreviewWindow = "bEnablePreviewWindow";
 const char* const kSize = "Size";
-const char* const kCursorKey = "\\Cursor";
-const char* const kStartKey = "\\Start";
-const char* const kStopKey = "\\Stop";
-const char* const kDefaultKey = "\\Default";
-const char* const kFiltersKey = "\\Filters";
-const char* const kOutputsKey = "\\Outputs";
 
 QString InputKey(const QString& key, int index)
 {
@@ -40,6 +29,22 @@ QString NormalizeLineBreaks(QString text)
     text.replace(QChar('\r'), QChar('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return text;
+}
+
+// The filter or output list of the profile's mode, under its sub-key; a profile without one
+// fails.
+template <class L> OptionField<CCapture> ListPart(const char* subKey, L* (CCapture::*list)())
+{
+    return optionfields::Part<CCapture>(
+        subKey,
+        [list](const CCapture& o, const QString& key) {
+            L* l = (const_cast<CCapture&>(o).*list)();
+            return l && l->Save(key);
+        },
+        [list](CCapture& o, const QString& key) {
+            L* l = (o.*list)();
+            return l && l->Load(key);
+        });
 }
 
 } // namespace
@@ -70,24 +75,40 @@ CCapture& CCapture::operator=(const CCapture& other)
     return *this;
 }
 
+const OptionFields<CCapture>& CCapture::Fields()
+{
+    using namespace optionfields;
+    using C = CCapture;
+    static const OptionFields<C> fields{
+        // A profile of another mode under the key is no profile of this class.
+        Field(kMode, &C::Mode).MustMatch(),
+        Field<C>(
+            "Description", "Description", FieldType::Text,
+            [](const C& o) { return QVariant(o.Description); },
+            [](C& o, const QVariant& v) { o.Description = NormalizeLineBreaks(v.toString()); }),
+        Field("Modifier", &C::Modifier),
+        Field("VirtualKey", "Virtual Key", &C::VirtualKey),
+        Field("Input", &C::Input),
+        Field("CaptureMultipleAreas", &C::CaptureMultipleAreas),
+        Field("bEnablePreviewWindow", &C::bEnablePreviewWindow),
+        Part("\\Cursor", &C::CursorOptions),
+        Part("\\Start", &C::StartOptions),
+        Part("\\Stop", &C::StopOptions),
+        Part<C>(
+            "\\Default",
+            [](const C& o, const QString& key) {
+                return SaveInputs(const_cast<C&>(o).Inputs, key) != FALSE;
+            },
+            [](C& o, const QString& key) { return LoadInputs(o.Inputs, key) != FALSE; }),
+        ListPart("\\Filters", &C::GetFilters),
+        ListPart("\\Outputs", &C::GetOutputs),
+    };
+    return fields;
+}
+
 BOOL CCapture::Save(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        int multiple = CaptureMultipleAreas;
-        if (!reg.CreateKey(key) || !reg.Write(kMode, Mode) ||
-            !reg.Write(kDescription, Description) || !reg.Write(kModifier, Modifier) ||
-            !reg.Write(kVirtualKey, VirtualKey) || !reg.Write(kInput, Input) ||
-            !reg.Write(kCaptureMultipleAreas, multiple) ||
-            !reg.Write(kEnablePreviewWindow, bEnablePreviewWindow))
-            return FALSE;
-    }
-    CFilters* filters = GetFilters();
-    COutputs* outputs = GetOutputs();
-    return CursorOptions.Save(key + kCursorKey) && StartOptions.Save(key + kStartKey) &&
-           StopOptions.Save(key + kStopKey) && SaveInputs(Inputs, key + kDefaultKey) && filters &&
-           filters->Save(key + kFiltersKey) && outputs && outputs->Save(key + kOutputsKey);
+    return Fields().Save(key, *this);
 }
 
 BOOL CCapture::Load(const QString& key)
@@ -102,29 +123,7 @@ BOOL CCapture::Load(const QString& key)
 
 BOOL CCapture::LoadKeys(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        int mode = 0;
-        if (!reg.Open(key) || !reg.Read(kMode, mode) || mode != Mode)
-            return FALSE;
-        int multiple = CaptureMultipleAreas;
-        const bool ok = reg.Read(kDescription, Description) && reg.Read(kModifier, Modifier) &&
-                        reg.Read(kVirtualKey, VirtualKey) && reg.Read(kInput, Input) &&
-                        reg.Read(kCaptureMultipleAreas, multiple) &&
-                        reg.Read(kEnablePreviewWindow, bEnablePreviewWindow);
-        CaptureMultipleAreas = short(multiple);
-        if (!ok)
-            return FALSE;
-    }
-    CFilters* filters = GetFilters();
-    COutputs* outputs = GetOutputs();
-    if (!CursorOptions.Load(key + kCursorKey) || !StartOptions.Load(key + kStartKey) ||
-        !StopOptions.Load(key + kStopKey) || !filters || !filters->Load(key + kFiltersKey) ||
-        !outputs || !outputs->Load(key + kOutputsKey) || !LoadInputs(Inputs, key + kDefaultKey))
-        return FALSE;
-    Description = NormalizeLineBreaks(Description);
-    return TRUE;
+    return Fields().Load(key, *this);
 }
 
 BOOL CCapture::SaveInputs(CInputList& list, const QString& key)

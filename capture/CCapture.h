@@ -18,6 +18,7 @@ class COutputs;
 class CObjectOptions;
 class CRegionOptions;
 class CWindowOptions;
+template <class T> class OptionFields;
 
 namespace CaptureMode {
 constexpr int Image = 1;
@@ -44,6 +45,8 @@ public:
     // Reads the profile from the key. It is read into a copy first, so a key that fails to
     // load (another mode, a missing entry or part) leaves this profile exactly as it was.
     BOOL Load(const QString& key);
+    // The profile's own values and parts, which every mode saves and loads first.
+    static const OptionFields<CCapture>& Fields();
 
     // Every setting of another profile of the same class.
     virtual void CopyFrom(const CCapture& other) = 0;

@@ -1,6 +1,6 @@
 #include "capture/CColorOptions.h"
 
-#include "capture/InputOptions.h"
+#include "settings/OptionValues.h"
 
 #include <algorithm>
 
@@ -54,11 +54,19 @@ void CColorOptions::FormatColor(BYTE r, BYTE g, BYTE b, QString& text) const
     text.replace(QLatin1Char(' '), QLatin1Char('0'));
 }
 
+const OptionFields<CColorOptions>& CColorOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CColorOptions> fields{
+        // A later addition: older keys load with the default.
+        Field("ColorFormat", &CColorOptions::ColorFormat).Optional().Dispid(1),
+    };
+    return fields;
+}
+
 const DispatchTable<CColorOptions>& CColorOptions::Dispatch()
 {
-    static const DispatchTable<CColorOptions> table{
-        MemberProperty("ColorFormat", &CColorOptions::ColorFormat),
-    };
+    static const DispatchTable<CColorOptions> table = Fields().Dispatch();
     return table;
 }
 
@@ -90,14 +98,10 @@ void ColorToHsl(COLORREF color, double& hue, double& saturation, double& lightne
 
 BOOL CColorOptions::Save(const QString& key)
 {
-    return CInput::Save(key) && SaveOptionValues(key, {{"ColorFormat", &ColorFormat}});
+    return CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CColorOptions::Load(const QString& key)
 {
-    if (!CInput::Load(key))
-        return FALSE;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && ReadOptionalValues(reg, {{"ColorFormat", &ColorFormat}});
+    return CInput::Load(key) && Fields().Load(key, *this);
 }

@@ -19,6 +19,7 @@ public:
     // leaves the text as it was (blanks replaced all the same).
     void FormatColor(BYTE r, BYTE g, BYTE b, QString& text) const;
 
+    static const OptionFields<CColorOptions>& Fields();
     static const DispatchTable<CColorOptions>& Dispatch();
 
     int ColorFormat = 1;

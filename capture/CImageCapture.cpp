@@ -7,13 +7,7 @@
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "resources/StringTable.h"
-
-namespace {
-
-const char* const kBackgroundColor = "Background Color";
-const char* const kTransparent = "Transparent";
-
-} // namespace
+#include "settings/OptionValues.h"
 
 void DescribeInputCommand(UINT id, QString& name, QString& text)
 {
@@ -59,24 +53,24 @@ std::unique_ptr<CCapture> CImageCapture::NewProfile() const
     return std::make_unique<CImageCapture>();
 }
 
+const OptionFields<CImageCapture>& CImageCapture::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CImageCapture> fields{
+        Field("BackgroundColor", "Background Color", &CImageCapture::BackgroundColor),
+        Field("Transparent", &CImageCapture::Transparent),
+    };
+    return fields;
+}
+
 BOOL CImageCapture::Save(const QString& key)
 {
-    if (!CCapture::Save(key))
-        return FALSE;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kBackgroundColor, BackgroundColor) &&
-           reg.Write(kTransparent, Transparent);
+    return CCapture::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CImageCapture::LoadKeys(const QString& key)
 {
-    if (!CCapture::LoadKeys(key))
-        return FALSE;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kBackgroundColor, BackgroundColor) &&
-           reg.Read(kTransparent, Transparent);
+    return CCapture::LoadKeys(key) && Fields().Load(key, *this);
 }
 
 void CImageCapture::CopyFrom(const CCapture& base)

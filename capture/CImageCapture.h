@@ -43,6 +43,7 @@ public:
 
     // The base, then "Background Color" and "Transparent".
     BOOL Save(const QString& key) override;
+    static const OptionFields<CImageCapture>& Fields();
     void CopyFrom(const CCapture& other) override;
     std::unique_ptr<CCapture> NewProfile() const override;
 

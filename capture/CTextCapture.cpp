@@ -6,6 +6,7 @@
 #include "capture/InputOptions.h"
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
+#include "platform/registry/CBCGPRegistry.h"
 
 namespace {
 

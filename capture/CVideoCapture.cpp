@@ -2,91 +2,22 @@
 
 #include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
-#include "platform/registry/CBCGPRegistry.h"
 #include "outputs/CWindowOptions.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
+#include "settings/OptionValues.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-const char* const kStreamCapture = "StreamCapture";
-const char* const kIncludeKeyboard = "IncludeKeyboard";
-const char* const kIncludeAudio = "IncludeAudio";
-const char* const kNormal = "Normal";
-const char* const kLeft = "Left";
-const char* const kRight = "Right";
-
-// The device options, stored beside the profile's own values. Missing values keep the defaults,
-// so profiles written before they were stored still load.
-struct DeviceValue
+// A stored wave format is taken only when its channels, rate and bits all make sense; each field
+// holds 0 after a load until its value did.
+void SetWaveField(WORD& field, int value, bool fits)
 {
-    const char* name;
-    int* field;
-};
-
-std::vector<DeviceValue> DeviceValues(CVideoCapture& p)
-{
-    CVideoDeviceOptions& v = p.VideoDevice;
-    return {{"FrameRate", &v.FrameRate},
-            {"CaptureMode", &v.CaptureMode},
-            {"TimeLapse", &v.TimeLapse},
-            {"AutoConfigure", &v.AutoConfigure},
-            {"CompressorHandler", reinterpret_cast<int*>(&v.Compressor.fccHandler)},
-            {"CompressorQuality", reinterpret_cast<int*>(&v.Compressor.lQ)},
-            {"CompressorKeyFrames", reinterpret_cast<int*>(&v.Compressor.lKey)},
-            {"CompressorDataRate", reinterpret_cast<int*>(&v.Compressor.lDataRate)},
-            {"RecorderDevice", &p.AudioDevice.RecorderDevice},
-            {"CameraDevice", &p.AudioDevice.CameraDevice}};
-}
-
-constexpr char kAudioChannels[] = "AudioChannels";
-constexpr char kAudioRate[] = "AudioSamplesPerSec";
-constexpr char kAudioBits[] = "AudioBitsPerSample";
-
-BOOL SaveDeviceOptions(CVideoCapture& p, const QString& key)
-{
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    if (!reg.CreateKey(key))
-        return FALSE;
-    for (const DeviceValue& v : DeviceValues(p))
-        if (!reg.Write(v.name, *v.field))
-            return FALSE;
-    const WAVEFORMATEX40& w = p.AudioDevice.WaveFormat;
-    return reg.Write(kAudioChannels, int(w.nChannels)) &&
-           reg.Write(kAudioRate, int(w.nSamplesPerSec)) &&
-           reg.Write(kAudioBits, int(w.wBitsPerSample));
-}
-
-void LoadDeviceOptions(CVideoCapture& p, const QString& key)
-{
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(key))
-        return;
-    for (const DeviceValue& v : DeviceValues(p)) {
-        int value = *v.field;
-        if (reg.Read(v.name, value))
-            *v.field = value;
-    }
-    CVideoDeviceOptions& video = p.VideoDevice;
-    video.FrameRate = std::clamp(video.FrameRate, 1, 100);
-    video.CaptureMode = video.CaptureMode == 1 ? 1 : 0;
-    int channels = 0, rate = 0, bits = 0;
-    if (reg.Read(kAudioChannels, channels) && reg.Read(kAudioRate, rate) &&
-        reg.Read(kAudioBits, bits) && (channels == 1 || channels == 2) && rate >= 1000 &&
-        rate <= 192000 && (bits == 8 || bits == 16)) {
-        WAVEFORMATEX40& w = p.AudioDevice.WaveFormat;
-        w.nChannels = WORD(channels);
-        w.nSamplesPerSec = DWORD(rate);
-        w.wBitsPerSample = WORD(bits);
-        w.nBlockAlign = WORD(channels * bits / 8);
-        w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
-    }
+    field = fits ? WORD(value) : 0;
 }
 
 } // namespace
@@ -117,47 +48,94 @@ std::unique_ptr<CCapture> CVideoCapture::NewProfile() const
     return std::make_unique<CVideoCapture>();
 }
 
+const OptionFields<CVideoCapture>& CVideoCapture::Fields()
+{
+    using namespace optionfields;
+    using C = CVideoCapture;
+    using V = CVideoDeviceOptions;
+    using A = CAudioDeviceOptions;
+    // The compressor record's numbers, stored as they are.
+    auto compressor = [](const char* stored, auto member) {
+        return Field<C>(
+                   stored, stored, FieldType::Number,
+                   [member](const C& o) { return QVariant(int(o.VideoDevice.Compressor.*member)); },
+                   [member](C& o, const QVariant& v) {
+                       using M = std::remove_reference_t<decltype(o.VideoDevice.Compressor.*member)>;
+                       o.VideoDevice.Compressor.*member = M(v.toInt());
+                   })
+            .Optional();
+    };
+    auto wave = [](const char* stored, auto get, auto set) {
+        return Field<C>(
+                   stored, stored, FieldType::Number,
+                   [get](const C& o) { return QVariant(int(get(o.AudioDevice.WaveFormat))); },
+                   [set](C& o, const QVariant& v) { set(o.AudioDevice.WaveFormat, v.toInt()); })
+            .Optional();
+    };
+    static const OptionFields<C> fields{
+        Field("StreamCapture", &C::StreamCapture),
+        Field("IncludeKeyboard", &C::IncludeKeyboard),
+        Field("IncludeAudio", &C::IncludeAudio),
+        // Beside the profile's key, not below it: "<key>Normal".
+        Part("Normal", &C::CursorHighlight),
+        Part("Left", &C::LeftClickHighlight),
+        Part("Right", &C::RightClickHighlight),
+        Field("PauseBeforeStart", &C::PauseBeforeStart),
+        Field("FourPixels", "4Pixels", &C::FourPixels),
+        Field("DisableScreenSaver", &C::DisableScreenSaver),
+        Field("RestorePointOnPause", &C::RestorePointOnPause),
+        Field("Start", &C::Start),
+        // The device options, which profiles written before they were stored lack.
+        Field("FrameRate", "FrameRate", &C::VideoDevice, &V::FrameRate).Optional(),
+        Field("CaptureMode", "CaptureMode", &C::VideoDevice, &V::CaptureMode).Optional(),
+        Field("TimeLapse", "TimeLapse", &C::VideoDevice, &V::TimeLapse).Optional(),
+        Field("AutoConfigure", "AutoConfigure", &C::VideoDevice, &V::AutoConfigure).Optional(),
+        compressor("CompressorHandler", &COMPVARS::fccHandler),
+        compressor("CompressorQuality", &COMPVARS::lQ),
+        compressor("CompressorKeyFrames", &COMPVARS::lKey),
+        compressor("CompressorDataRate", &COMPVARS::lDataRate),
+        Field("RecorderDevice", "RecorderDevice", &C::AudioDevice, &A::RecorderDevice).Optional(),
+        Field("CameraDevice", "CameraDevice", &C::AudioDevice, &A::CameraDevice).Optional(),
+        wave(
+            "AudioChannels", [](const WAVEFORMATEX40& w) { return w.nChannels; },
+            [](WAVEFORMATEX40& w, int n) { SetWaveField(w.nChannels, n, n == 1 || n == 2); }),
+        wave(
+            "AudioSamplesPerSec", [](const WAVEFORMATEX40& w) { return w.nSamplesPerSec; },
+            [](WAVEFORMATEX40& w, int n) {
+                w.nSamplesPerSec = n >= 1000 && n <= 192000 ? DWORD(n) : 0;
+            }),
+        wave(
+            "AudioBitsPerSample", [](const WAVEFORMATEX40& w) { return w.wBitsPerSample; },
+            [](WAVEFORMATEX40& w, int n) { SetWaveField(w.wBitsPerSample, n, n == 8 || n == 16); }),
+    };
+    return fields;
+}
+
 BOOL CVideoCapture::Save(const QString& key)
 {
-    if (!CCapture::Save(key))
-        return FALSE;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key) || !WriteOptionValues(reg, {{kStreamCapture, &StreamCapture},
-                                                            {kIncludeKeyboard, &IncludeKeyboard},
-                                                            {kIncludeAudio, &IncludeAudio}}))
-            return FALSE;
-    }
-    if (!CursorHighlight.Save(key + kNormal) || !LeftClickHighlight.Save(key + kLeft) ||
-        !RightClickHighlight.Save(key + kRight))
-        return FALSE;
-    return SaveOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
-                                  {"4Pixels", &FourPixels},
-                                  {"DisableScreenSaver", &DisableScreenSaver},
-                                  {"RestorePointOnPause", &RestorePointOnPause},
-                                  {"Start", &Start}}) &&
-           SaveDeviceOptions(*this, key);
+    return CCapture::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CVideoCapture::LoadKeys(const QString& key)
 {
     if (!CCapture::LoadKeys(key))
         return FALSE;
-    if (!LoadOptionValues(key, {{kStreamCapture, &StreamCapture},
-                                {kIncludeKeyboard, &IncludeKeyboard},
-                                {kIncludeAudio, &IncludeAudio}}))
+    WAVEFORMATEX40& w = AudioDevice.WaveFormat;
+    const WAVEFORMATEX40 before = w;
+    w.nChannels = 0;
+    w.nSamplesPerSec = 0;
+    w.wBitsPerSample = 0;
+    const bool ok = Fields().Load(key, *this);
+    if (w.nChannels == 0 || w.nSamplesPerSec == 0 || w.wBitsPerSample == 0) {
+        w = before;
+    } else {
+        w.nBlockAlign = WORD(w.nChannels * w.wBitsPerSample / 8);
+        w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
+    }
+    if (!ok)
         return FALSE;
-    if (!CursorHighlight.Load(key + kNormal) || !LeftClickHighlight.Load(key + kLeft) ||
-        !RightClickHighlight.Load(key + kRight))
-        return FALSE;
-    if (!LoadOptionValues(key, {{"PauseBeforeStart", &PauseBeforeStart},
-                                {"4Pixels", &FourPixels},
-                                {"DisableScreenSaver", &DisableScreenSaver},
-                                {"RestorePointOnPause", &RestorePointOnPause},
-                                {"Start", &Start}}))
-        return FALSE;
-    LoadDeviceOptions(*this, key);
+    VideoDevice.FrameRate = std::clamp(VideoDevice.FrameRate, 1, 100);
+    VideoDevice.CaptureMode = VideoDevice.CaptureMode == 1 ? 1 : 0;
     return TRUE;
 }
 

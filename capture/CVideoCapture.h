@@ -31,6 +31,7 @@ public:
     // "DisableScreenSaver", "RestorePointOnPause", "Start"; then the device options (frame rate,
     // compressor, capture mode, wave format), which a profile without them loads as defaults.
     BOOL Save(const QString& key) override;
+    static const OptionFields<CVideoCapture>& Fields();
     void CopyFrom(const CCapture& other) override;
     std::unique_ptr<CCapture> NewProfile() const override;
 

@@ -1,88 +1,66 @@
 #include "capture/InputOptions.h"
 
 #include "drawing/CTextObj.h"
-
-namespace {
-
-const char* const kSelectionMethod = "SelectionMethod";
-const char* const kXPos = "XPos";
-const char* const kYPos = "YPos";
-const char* const kShapeType = "ShapeType";
-const char* const kCascadedMenu = "Cascaded Menu";
-const char* const kTextObj = "\\TextObj";
-
-template <class F> bool WithKey(const QString& key, bool write, F&& body)
-{
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, write ? FALSE : TRUE);
-    if (!(write ? reg.CreateKey(key) : reg.Open(key)))
-        return false;
-    return body(reg);
-}
-
-} // namespace
-
-bool ReadOptionalValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values)
-{
-    for (const OptionValue& v : values) {
-        std::visit(
-            [&](auto* field) {
-                auto value = *field;
-                if (reg.Read(QString::fromLatin1(v.name), value))
-                    *field = value;
-            },
-            v.field);
-    }
-    return true;
-}
+#include "settings/OptionValues.h"
 
 // Object options.
 
+const OptionFields<CObjectOptions>& CObjectOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CObjectOptions;
+    // Later additions to the key: older keys load without them.
+    static const OptionFields<C> fields{
+        Field("SelectionMethod", &C::SelectionMethod).Optional(),
+        Field("XPos", &C::XPos).Optional(),
+        Field("YPos", &C::YPos).Optional(),
+    };
+    return fields;
+}
+
 BOOL CObjectOptions::Save(const QString& key)
 {
-    return CInput::Save(key) &&
-           SaveOptionValues(key,
-                            {{kSelectionMethod, &SelectionMethod}, {kXPos, &XPos}, {kYPos, &YPos}});
+    return CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CObjectOptions::Load(const QString& key)
 {
-    return CInput::Load(key) && WithKey(key, false, [&](CBCGPRegistry& reg) {
-               return ReadOptionalValues(
-                   reg, {{kSelectionMethod, &SelectionMethod}, {kXPos, &XPos}, {kYPos, &YPos}});
-           });
+    return CInput::Load(key) && Fields().Load(key, *this);
 }
 
 // Region options.
 
+const OptionFields<CRegionOptions>& CRegionOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CRegionOptions;
+    static const OptionFields<C> fields{
+        Part("", &C::AutoScroll),
+        Field("SelectionMethod", &C::SelectionMethod),
+        Field("Height", "Extended Window Height", &C::Height),
+        Field("Width", "Extended Window Width", &C::Width),
+        Field("StartX", &C::StartX),
+        Field("StartY", &C::StartY),
+        // One byte: any non-zero value counts as set.
+        Field<C>(
+            "UseStartPosition", "UseStartPosition", FieldType::Number,
+            [](const C& o) { return QVariant(int(o.UseStartPosition)); },
+            [](C& o, const QVariant& v) {
+                const int n = v.toInt();
+                o.UseStartPosition = BYTE(n) ? BYTE(n) : BYTE(n != 0);
+            }),
+    };
+    return fields;
+}
+
 BOOL CRegionOptions::Save(const QString& key)
 {
-    int useStart = UseStartPosition;
-    return WithKey(key, true, [&](CBCGPRegistry& reg) {
-        return AutoScroll.Save(key) &&
-               WriteOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
-                                       {"Extended Window Height", &Height},
-                                       {"Extended Window Width", &Width},
-                                       {"StartX", &StartX},
-                                       {"StartY", &StartY},
-                                       {"UseStartPosition", &useStart}});
-    });
+    return Fields().Save(key, *this);
 }
 
 BOOL CRegionOptions::Load(const QString& key)
 {
-    int useStart = UseStartPosition;
-    const bool ok = WithKey(key, false, [&](CBCGPRegistry& reg) {
-        return AutoScroll.Load(key) && ReadOptionValues(reg, {{kSelectionMethod, &SelectionMethod},
-                                                              {"Extended Window Height", &Height},
-                                                              {"Extended Window Width", &Width},
-                                                              {"StartX", &StartX},
-                                                              {"StartY", &StartY},
-                                                              {"UseStartPosition", &useStart}});
-    });
-    // One byte: any non-zero value counts as set.
-    UseStartPosition = BYTE(useStart) ? BYTE(useStart) : BYTE(useStart != 0);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 void CRegionOptions::CopySettings(const CRegionOptions& other)
@@ -100,26 +78,45 @@ void CRegionOptions::CopySettings(const CRegionOptions& other)
 
 CShapeOptions::CShapeOptions() : CInput(4) {}
 
+const OptionFields<CShapeOptions>& CShapeOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CShapeOptions> fields{
+        Part("", &CShapeOptions::SelectStyle),
+        Field("ShapeType", &CShapeOptions::ShapeType),
+    };
+    return fields;
+}
+
 BOOL CShapeOptions::Save(const QString& key)
 {
-    return SelectStyle.Save(key) && SaveOptionValues(key, {{kShapeType, &ShapeType}});
+    return Fields().Save(key, *this);
 }
 
 BOOL CShapeOptions::Load(const QString& key)
 {
-    return SelectStyle.Load(key) && LoadOptionValues(key, {{kShapeType, &ShapeType}});
+    return Fields().Load(key, *this);
 }
 
 // Menu options.
 
+const OptionFields<CMenuOptions>& CMenuOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CMenuOptions> fields{
+        Field("CascadedMenu", "Cascaded Menu", &CMenuOptions::CascadedMenu),
+    };
+    return fields;
+}
+
 BOOL CMenuOptions::Save(const QString& key)
 {
-    return CInput::Save(key) && SaveOptionValues(key, {{kCascadedMenu, &CascadedMenu}});
+    return CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CMenuOptions::Load(const QString& key)
 {
-    return CInput::Load(key) && LoadOptionValues(key, {{kCascadedMenu, &CascadedMenu}});
+    return CInput::Load(key) && Fields().Load(key, *this);
 }
 
 // Clipboard options.
@@ -142,40 +139,54 @@ CClipboardOptions& CClipboardOptions::operator=(const CClipboardOptions& other)
     return *this;
 }
 
+const OptionFields<CClipboardOptions>& CClipboardOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CClipboardOptions;
+    static const OptionFields<C> fields{
+        Part<C>(
+            "\\TextObj", [](const C& o, const QString& key) { return o.TextObj->Save(key); },
+            [](C& o, const QString& key) { return o.TextObj->Load(key); }),
+    };
+    return fields;
+}
+
 BOOL CClipboardOptions::Save(const QString& key)
 {
-    return TextObj && CInput::Save(key) && TextObj->Save(key + kTextObj);
+    return TextObj && CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CClipboardOptions::Load(const QString& key)
 {
-    return TextObj && CInput::Load(key) && TextObj->Load(key + kTextObj);
+    return TextObj && CInput::Load(key) && Fields().Load(key, *this);
 }
 
 // Object-text options.
 
+const OptionFields<CObjectTextOptions>& CObjectTextOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CObjectTextOptions;
+    // Later additions to the key: older keys load without them.
+    static const OptionFields<C> fields{
+        Field("SelectionMethod", &C::SelectionMethod).Optional(),
+        Field("ShowName", &C::ShowName).Optional(),
+        Field("ShowDescription", &C::ShowDescription).Optional(),
+        Field("ShowValue", &C::ShowValue).Optional(),
+        Field("ShowLabels", &C::ShowLabels).Optional(),
+        Field("WholeTree", &C::WholeTree).Optional(),
+        Field("XPos", &C::XPos).Optional(),
+        Field("YPos", &C::YPos).Optional(),
+    };
+    return fields;
+}
+
 BOOL CObjectTextOptions::Save(const QString& key)
 {
-    return CInput::Save(key) && SaveOptionValues(key, {{kSelectionMethod, &SelectionMethod},
-                                                       {"ShowName", &ShowName},
-                                                       {"ShowDescription", &ShowDescription},
-                                                       {"ShowValue", &ShowValue},
-                                                       {"ShowLabels", &ShowLabels},
-                                                       {"WholeTree", &WholeTree},
-                                                       {kXPos, &XPos},
-                                                       {kYPos, &YPos}});
+    return CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CObjectTextOptions::Load(const QString& key)
 {
-    return CInput::Load(key) && WithKey(key, false, [&](CBCGPRegistry& reg) {
-               return ReadOptionalValues(reg, {{kSelectionMethod, &SelectionMethod},
-                                               {"ShowName", &ShowName},
-                                               {"ShowDescription", &ShowDescription},
-                                               {"ShowValue", &ShowValue},
-                                               {"ShowLabels", &ShowLabels},
-                                               {"WholeTree", &WholeTree},
-                                               {kXPos, &XPos},
-                                               {kYPos, &YPos}});
-           });
+    return CInput::Load(key) && Fields().Load(key, *this);
 }

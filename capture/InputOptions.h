@@ -5,7 +5,6 @@
 #include "capture/options/CAutoScrollOptions.h"
 #include "capture/options/CInput.h"
 #include "drawing/DrawStyles.h"
-#include "settings/OptionValues.h"
 
 #include <QString>
 
@@ -22,6 +21,7 @@ public:
     // still load and keep the defaults.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CObjectOptions>& Fields();
 
     int SelectionMethod = 0; // 0 on the overlay, 1 pick a rectangle, 3 the object at the point
     int XPos = 0;
@@ -37,6 +37,7 @@ public:
     // Width", "StartX", "StartY", "UseStartPosition"; no base values.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CRegionOptions>& Fields();
     // Everything but the kind, which the profile copy leaves alone.
     void CopySettings(const CRegionOptions& other);
 
@@ -57,6 +58,7 @@ public:
     // The selection style's own values, then "ShapeType"; no base values.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CShapeOptions>& Fields();
 
     ObjSelectStyle SelectStyle;
     int ShapeType = 1; // 1 freehand, 2 ellipse, 3 circle, 4 polygon, other a special shape
@@ -70,6 +72,7 @@ public:
     // The base values, then "Cascaded Menu".
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CMenuOptions>& Fields();
 
     int CascadedMenu = 1;
     int SecondFlag = 0; // has no reader and is not stored
@@ -98,6 +101,7 @@ public:
     // The base values, then the text object under key + "\TextObj"; false without a text object.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CClipboardOptions>& Fields();
 
     std::unique_ptr<CTextObj> TextObj;
 };
@@ -111,6 +115,7 @@ public:
     // still load and keep the defaults.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CObjectTextOptions>& Fields();
 
     int SelectionMethod = 0;
     int ShowName = 1;
@@ -121,7 +126,3 @@ public:
     int XPos = 0;
     int YPos = 0;
 };
-
-// Reads the values that are present under an open key and leaves the others alone: settings
-// that later versions added to a key, so that older keys keep loading.
-bool ReadOptionalValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);

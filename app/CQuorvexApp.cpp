@@ -1,31 +1,23 @@
 #include "app/CQuorvexApp.h"
 
 #include "captor/CCaptorMainFrame.h"
-#include "captor/CPagePainterUndo.h"
 #include "app/CExplorerMainFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
-#include "editor/PainterOptions.h"
-#include "app/CaptureRoadServices.h"
-#include "app/PainterDialogHooks.h"
 #include "app/Ids.h"
-#include "app/TransferProgressWindows.h"
+#include "app/ProgramServices.h"
 #include "capture/CaptureManager.h"
-#include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/CRibbonTooltipCtrl.h"
 #include "drawing/CObj.h"
 #include "engine/CDlgInputProgram.h"
-#include "engine/CDlgPrompt.h"
 #include "engine/CaptureTimeDialogs.h"
-#include "engine/X11HotkeyRegistrar.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
-#include "platform/pack/CBCGPPropertySheet.h"
 #include "platform/pack/CBCGPToolTipCtrl.h"
 #include "platform/pack/PackIds.h"
 #include "platform/registry/AppProfile.h"
@@ -35,11 +27,9 @@
 #include "settings/CPath.h"
 #include "settings/ImageFileTypeTable.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QScreen>
 
 #include <cstring>
@@ -54,28 +44,6 @@ const char* const kValueTempPath = "TempPath";
 const char* const kAppId = "{DCA305ED-0B20-4e18-9282-0E5972A9BE15}";
 const char* const kAppIdText = "Quorvex";
 const char* const kAppIdExe = "Quorvex.EXE";
-
-constexpr UINT IDS_PAINTER_SETTING = 219;
-
-// The image editor's options: its "General" page alone, in a sheet without an Apply button.
-bool RunPainterOptionsSheet(PainterOptions& options, CWnd* owner)
-{
-    CBCGPPropertySheet sheet(LoadStringText(IDS_PAINTER_SETTING), owner);
-    CPagePainterUndo page;
-    page.m_background = options.background;
-    page.m_second = options.largeImage;
-    page.m_nUndoLevel = options.undoLevel;
-    sheet.AddPage(&page);
-    sheet.Create();
-    if (QWidget* window = sheet.GetSafeHwnd())
-        if (auto* box = window->findChild<QDialogButtonBox*>())
-            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
-                apply->hide();
-    if (sheet.DoModal() != IDOK)
-        return false;
-    options = {page.m_background, page.m_second, page.m_nUndoLevel};
-    return true;
-}
 
 } // namespace
 
@@ -125,27 +93,9 @@ CQuorvexApp::~CQuorvexApp() = default;
 BOOL CQuorvexApp::InitInstance()
 {
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
+    InstallProgramServices();
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
-    // Text prompts open the program's own text dialog, image-file prompts its image file
-    // dialog and the remembered-answer prompts its prompt dialog; every other question keeps the
-    // framework's dialogs. A test's own answerer keeps the image-file and remembered prompts it
-    // answers.
-    PromptAnswerer previous = SetPromptAnswerer({});
-    const auto* dialogs = previous.target<PromptAnswer (*)(const PromptRequest&)>();
-    const bool realDialogs = dialogs && *dialogs == &AnswerWithDialogs;
-    PromptAnswerer answerer = TextDialogAnswerer(std::move(previous));
-    SetPromptAnswerer(realDialogs
-                          ? PromptDialogAnswerer(ImageFileDialogAnswerer(std::move(answerer)))
-                          : answerer);
-    // Network outputs show their progress and Cancel in the transfer window.
-    InstallTransferProgressWindows();
-    // Hotkeys are grabbed on the X server; their failures are told in message boxes.
-    static X11HotkeyRegistrar hotkeyRegistrar;
-    SetHotkeyRegistrar(&hotkeyRegistrar);
     CreatePreviewPenFromProfile();
-    RegisterCaptureServices(*this);
-    SetPainterOptionsSheet(&RunPainterOptionsSheet);
-    InstallPainterDialogs();
     SelectSettingsSection(SECTION_APPLICATION);
     InitShellManager();
     InitContextMenuManager();

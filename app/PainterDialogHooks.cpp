@@ -2,17 +2,25 @@
 
 #include "app/CQuorvexApp.h"
 #include "canvas/FCObjLayer.h"
+#include "captor/CPagePainterUndo.h"
 #include "editor/CDlgCanvasBorder.h"
 #include "editor/CDlgFileList.h"
 #include "editor/CDlgLayerProperties.h"
 #include "editor/DlgAppSetting.h"
 #include "editor/DlgHistogram.h"
 #include "editor/DlgImgSize.h"
-#include "editor/PainterDialogs.h"
+#include "editor/PainterOptions.h"
 #include "pages/CPageInputCommon.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/pack/CBCGPPropertySheet.h"
+#include "resources/StringTable.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 namespace {
+
+constexpr UINT IDS_PAINTER_SETTING = 219;
 
 // The editor's main frame when there is one.
 CWnd* Owner()
@@ -20,6 +28,8 @@ CWnd* Owner()
     CQuorvexApp* app = QuorvexApp();
     return app ? app->PainterFrame : nullptr;
 }
+
+} // namespace
 
 bool AskUndoLevel(int& level)
 {
@@ -91,17 +101,22 @@ bool AskFileInList(const QStringList& files, int& index)
     return true;
 }
 
-} // namespace
-
-void InstallPainterDialogs()
+// Its "General" page alone, in a sheet without an Apply button.
+bool RunPainterOptionsSheet(PainterOptions& options, CWnd* owner)
 {
-    PainterDialogs dialogs;
-    dialogs.undoLevel = AskUndoLevel;
-    dialogs.layerSize = AskLayerSize;
-    dialogs.canvasBorder = AskCanvasBorder;
-    dialogs.canvasColour = AskCanvasColour;
-    dialogs.histogram = ShowHistogram;
-    dialogs.layerProperties = EditLayerProperties;
-    dialogs.goToFile = AskFileInList;
-    SetPainterDialogs(std::move(dialogs));
+    CBCGPPropertySheet sheet(LoadStringText(IDS_PAINTER_SETTING), owner);
+    CPagePainterUndo page;
+    page.m_background = options.background;
+    page.m_second = options.largeImage;
+    page.m_nUndoLevel = options.undoLevel;
+    sheet.AddPage(&page);
+    sheet.Create();
+    if (QWidget* window = sheet.GetSafeHwnd())
+        if (auto* box = window->findChild<QDialogButtonBox*>())
+            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
+                apply->hide();
+    if (sheet.DoModal() != IDOK)
+        return false;
+    options = {page.m_background, page.m_second, page.m_nUndoLevel};
+    return true;
 }

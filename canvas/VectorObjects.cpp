@@ -1,9 +1,8 @@
 #include "canvas/VectorObjects.h"
 
+#include "canvas/CanvasSeams.h"
 #include "drawing/CObj.h"
 #include "drawing/ObjectFiles.h"
-
-#include <atomic>
 
 namespace {
 
@@ -22,20 +21,13 @@ public:
 };
 
 DrawingObjects g_drawingObjects;
-// A test's stand-in; atomic so that a worker rendering a layer sees the same one.
-std::atomic<VectorObjectHandler*> g_standIn{nullptr};
 
 } // namespace
 
 VectorObjectHandler* GetVectorObjectHandler()
 {
-    VectorObjectHandler* standIn = g_standIn.load();
+    VectorObjectHandler* standIn = GetCanvasSeams().vectorObjects;
     return standIn ? standIn : &g_drawingObjects;
-}
-
-void SetVectorObjectHandler(VectorObjectHandler* pHandler)
-{
-    g_standIn.store(pHandler);
 }
 
 void DrawingObjects::DeleteObject(CObj* pObj)

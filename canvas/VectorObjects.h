@@ -48,7 +48,5 @@ public:
 // The style records of an object that its rendering's effects and opacity read.
 VectorObjectStyles GetObjectStyles(const CObj& obj);
 
-// The handler in use (never null).
+// The handler in use (never null): the drawing objects, or a test's stand-in (CanvasSeams).
 VectorObjectHandler* GetVectorObjectHandler();
-// Puts a stand-in in place of the drawing objects; nullptr restores them.
-void SetVectorObjectHandler(VectorObjectHandler* pHandler);

@@ -141,14 +141,14 @@ BOOL CVideoCapture::LoadKeys(const QString& key)
 
 BOOL CVideoCapture::Capture()
 {
-    const VideoRecorderServices& recorder = GetVideoRecorderServices();
-    return recorder.capture ? recorder.capture(*this) : TRUE;
+    const auto& record = GetCaptureServices().recordVideo;
+    return record ? record(*this) : TRUE;
 }
 
 BOOL CVideoCapture::Configure()
 {
-    const VideoRecorderServices& recorder = GetVideoRecorderServices();
-    return recorder.configure ? recorder.configure(*this) : FALSE;
+    const auto& configure = GetCaptureServices().configureVideo;
+    return configure ? configure(*this) : FALSE;
 }
 
 void CVideoCapture::CopyFrom(const CCapture& base)

@@ -44,7 +44,7 @@ public:
     CObjectOptions* GetObjectOptions() override;
     void GetDescription(QString& name, QString& text) const override;
     void GetInputCommand(UINT& commandId, UINT& scrollCommandId) const override;
-    // Through the recorder (VideoRecorderServices); 1 and 0 without one.
+    // Through the recorder (CaptureServices::recordVideo, configureVideo); 1 and 0 without it.
     BOOL Capture() override;
     BOOL Configure() override;
 

@@ -3,6 +3,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
+#include "capture/CaptureSeams.h"
 #include "capture/CaptureServices.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
@@ -200,7 +201,7 @@ bool CaptureManager::RepeatAgain()
 {
     CCapture& current = *Current;
     const CDelayOptions& repeat = current.StopOptions.Repeat;
-    const CaptureClock& clock = GetCaptureClock();
+    const CaptureSeams& clock = GetCaptureSeams();
     clock.countdown(UINT(std::max(0, SpanToSeconds(repeat.Span))), repeat.EnableCountdownWindow,
                     repeat.EnableDelayedCapture);
     if (current.StopOptions.Schedule.Enable && current.StopOptions.IsStopReached(clock.now())) {
@@ -223,7 +224,7 @@ void CaptureManager::BeginCapture()
         hide(Owner, false);
     WaitUntilHiddenAreGone(shown);
     if (Current && NeedsSettlingDelay(*Current) && Delay > 0)
-        GetCaptureClock().pause(Delay);
+        GetCaptureSeams().pause(Delay);
 }
 
 void CaptureManager::EndCapture()

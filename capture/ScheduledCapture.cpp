@@ -1,6 +1,6 @@
 #include "capture/ScheduledCapture.h"
 
-#include "capture/CaptureServices.h"
+#include "capture/CaptureSeams.h"
 #include "capture/options/StartStopOptions.h"
 #include "engine/InputHookLoader.h"
 #include "platform/framework/CWnd.h"
@@ -63,7 +63,7 @@ int WaitForScheduledCapture(const CStartOptions& start)
     g_waitWindow = receiver.GetSafeHwnd();
     InputHookLoader hook;
     hook.Load(receiver.GetSafeHwnd());
-    const CaptureClock& clock = GetCaptureClock();
+    const CaptureSeams& clock = GetCaptureSeams();
     int result = 1;
     switch (start.Option) {
     case 0:

@@ -3,7 +3,7 @@
 // span whose last ten seconds are counted down. It runs on the user-interface thread, ticking
 // once a second inside a local loop, so the program keeps painting; Esc pressed with Control
 // anywhere ends it early. The clock, the ticks and the count-down are those of the capture
-// clock (capture/CaptureServices.h).
+// seams (capture/CaptureSeams.h).
 
 #include "platform/base/WinTypes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The filter and output lists of a video profile. The video filters draw into every recorded
 // frame through the device context kept between Prepare and Release; the outputs receive the
-// finished AVI file. The caption filter and the video file output come from the recorder, which
-// registers their makers at start-up.
+// finished AVI file. The caption filter and the video file output come from the recorder,
+// through the program (FilterServices, OutputServices).
 
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"

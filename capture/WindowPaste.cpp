@@ -14,9 +14,7 @@ WindowChoice WindowChoiceOf(const CWindowOptions& options)
     return choice;
 }
 
-void RegisterWindowPaste()
+bool PasteIntoChosenWindow(const CWindowOptions& options)
 {
-    SetWindowPasteHandler([](const CWindowOptions& options) {
-        return PasteIntoWindow(WindowChoiceOf(options), options.DelaySeconds);
-    });
+    return PasteIntoWindow(WindowChoiceOf(options), options.DelaySeconds);
 }

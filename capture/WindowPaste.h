@@ -7,5 +7,6 @@ class CWindowOptions;
 
 WindowChoice WindowChoiceOf(const CWindowOptions& options);
 
-// Lets the window output find its target and paste through the capture engine.
-void RegisterWindowPaste();
+// The window output's paste: finds its target window through the capture engine and sends the
+// paste keys there; false when no window was found.
+bool PasteIntoChosenWindow(const CWindowOptions& options);

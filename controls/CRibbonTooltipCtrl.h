@@ -1,11 +1,9 @@
 #pragma once
 // The tooltip the application installs for every tooltip of the widget pack: it notes the
-// command of the ribbon element under the pointer when the tip shows, so that a picture of that
-// command could be drawn beside the title.
+// command of the ribbon element under the pointer when the tip shows. The program has no picture
+// of its own for a command, so the tip shows the pack's icon.
 
 #include "platform/pack/CBCGPToolTipCtrl.h"
-
-#include <functional>
 
 class CBCGPRibbonBar;
 class CBCGPRibbonPanelMenuBar;
@@ -16,14 +14,9 @@ class CRibbonTooltipCtrl : public CBCGPToolTipCtrl
 
 public:
     BOOL Create(QWidget* pParent) override;
-    QSize GetIconSize() override;
-    BOOL OnDrawIcon(QPainter& painter, const QRect& rect) override;
 
     UINT GetCommandId() const { return m_nID; }
     CBCGPRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
-
-    // The picture of a command (the application's; none by default).
-    static void SetCommandImageSource(std::function<QImage(UINT)> source);
 
 protected:
     void OnShow() override;

@@ -10,7 +10,7 @@
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CPenObj.h"
 #include "editor/Ids.h"
-#include "editor/PainterDialogs.h"
+#include "editor/EditorServices.h"
 #include "engine/CDlgPrompt.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "outputs/CMailOptions.h"
@@ -517,7 +517,7 @@ void CPainterDoc::OnLastImage()
 
 void CPainterDoc::OnGotoImage()
 {
-    const auto& ask = GetPainterDialogs().goToFile;
+    const auto& ask = GetEditorServices().goToFile;
     if (!m_pSequence || !ask)
         return;
     int index = -1;
@@ -537,7 +537,7 @@ void CPainterDoc::OnUpdateNextImage(CCmdUI* pCmdUI)
 
 void CPainterDoc::OnUpdateGotoImage(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_pSequence && GetPainterDialogs().goToFile);
+    pCmdUI->Enable(m_pSequence && GetEditorServices().goToFile);
 }
 
 // --- pages ---------------------------------------------------------------------------------------
@@ -851,7 +851,7 @@ void CPainterDoc::SetCanvasUndoLevel(int nLevel)
 
 void CPainterDoc::OnUndoLevel()
 {
-    const auto& ask = GetPainterDialogs().undoLevel;
+    const auto& ask = GetEditorServices().undoLevel;
     int level = m_Canvas.GetUndoLevel();
     if (ask && ask(level))
         SetCanvasUndoLevel(level);
@@ -859,7 +859,7 @@ void CPainterDoc::OnUndoLevel()
 
 void CPainterDoc::OnUpdateUndoLevel(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(bool(GetPainterDialogs().undoLevel));
+    pCmdUI->Enable(bool(GetEditorServices().undoLevel));
 }
 
 CObj* CPainterDoc::GetCurrentObject()
@@ -1181,14 +1181,14 @@ void CPainterDoc::MoveLayerBottom()
 
 void CPainterDoc::OnLayerProperties()
 {
-    const auto& edit = GetPainterDialogs().layerProperties;
+    const auto& edit = GetEditorServices().layerProperties;
     if (edit && CurrentLayer() && edit(*this))
         SendHint(HINT_CANVAS_CHANGED);
 }
 
 void CPainterDoc::OnUpdateLayerProperties(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPainterDialogs().layerProperties && CurrentLayer());
+    pCmdUI->Enable(GetEditorServices().layerProperties && CurrentLayer());
 }
 
 // --- canvas commands -----------------------------------------------------------------------------
@@ -1203,7 +1203,7 @@ void CPainterDoc::ResizeCurrentLayer(int nWidth, int nHeight, int nOption)
 
 void CPainterDoc::OnResizeLayer()
 {
-    const auto& ask = GetPainterDialogs().layerSize;
+    const auto& ask = GetEditorServices().layerSize;
     FCObjLayer* layer = CurrentLayer();
     if (!ask || !layer)
         return;
@@ -1214,7 +1214,7 @@ void CPainterDoc::OnResizeLayer()
 
 void CPainterDoc::OnUpdateResizeLayer(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPainterDialogs().layerSize && CurrentLayer());
+    pCmdUI->Enable(GetEditorServices().layerSize && CurrentLayer());
 }
 
 void CPainterDoc::ExpandCanvas(int left, int top, int right, int bottom)
@@ -1233,7 +1233,7 @@ void CPainterDoc::ExpandCanvas(int left, int top, int right, int bottom)
 
 void CPainterDoc::OnExpandCanvas()
 {
-    const auto& ask = GetPainterDialogs().canvasBorder;
+    const auto& ask = GetEditorServices().canvasBorder;
     int left = 10, top = 10, right = 10, bottom = 10;
     if (ask && ask(left, top, right, bottom))
         ExpandCanvas(left, top, right, bottom);
@@ -1241,7 +1241,7 @@ void CPainterDoc::OnExpandCanvas()
 
 void CPainterDoc::OnUpdateExpandCanvas(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(bool(GetPainterDialogs().canvasBorder));
+    pCmdUI->Enable(bool(GetEditorServices().canvasBorder));
 }
 
 void CPainterDoc::AutoExpandCanvas()
@@ -1295,7 +1295,7 @@ void CPainterDoc::SetCanvasColour(DWORD crColor, bool bTransparent)
 
 void CPainterDoc::OnCanvasColour()
 {
-    const auto& ask = GetPainterDialogs().canvasColour;
+    const auto& ask = GetEditorServices().canvasColour;
     if (!ask)
         return;
     DWORD colour = g_canvasBackground;
@@ -1307,19 +1307,19 @@ void CPainterDoc::OnCanvasColour()
 
 void CPainterDoc::OnUpdateCanvasColour(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(bool(GetPainterDialogs().canvasColour));
+    pCmdUI->Enable(bool(GetEditorServices().canvasColour));
 }
 
 void CPainterDoc::OnHistogram()
 {
-    const auto& show = GetPainterDialogs().histogram;
+    const auto& show = GetEditorServices().histogram;
     if (show && CurrentLayer())
         show(*CurrentLayer());
 }
 
 void CPainterDoc::OnUpdateHistogram(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPainterDialogs().histogram && CurrentLayer());
+    pCmdUI->Enable(GetEditorServices().histogram && CurrentLayer());
 }
 
 void CPainterDoc::OnHandleMode(UINT nID)

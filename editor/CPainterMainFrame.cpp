@@ -4,7 +4,7 @@
 #include "editor/CPainterCommands.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
-#include "editor/PainterOptions.h"
+#include "editor/EditorServices.h"
 #include "editor/PainterRibbon.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CRecentFileList.h"
@@ -28,7 +28,6 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include <atomic>
 
 using namespace editor_ids;
 
@@ -495,30 +494,14 @@ BOOL CPainterMainFrame::OnShowPopupMenu(QMenu* pMenuPopup)
     return TRUE;
 }
 
-namespace {
-
-std::atomic<PainterOptionsSheet> g_painterOptionsSheet{nullptr};
-
-} // namespace
-
-void SetPainterOptionsSheet(PainterOptionsSheet sheet)
-{
-    g_painterOptionsSheet = sheet;
-}
-
-PainterOptionsSheet GetPainterOptionsSheet()
-{
-    return g_painterOptionsSheet;
-}
-
 void CPainterMainFrame::OnUpdatePainterOptions(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPainterOptionsSheet() && GetActivePainterView() && GetActivePainterDoc());
+    pCmdUI->Enable(GetEditorServices().optionsSheet && GetActivePainterView() && GetActivePainterDoc());
 }
 
 void CPainterMainFrame::OnPainterOptions()
 {
-    const PainterOptionsSheet sheet = GetPainterOptionsSheet();
+    const auto& sheet = GetEditorServices().optionsSheet;
     CPainterView* view = GetActivePainterView();
     CPainterDoc* doc = GetActivePainterDoc();
     if (!sheet || !view || !doc)

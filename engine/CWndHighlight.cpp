@@ -1,5 +1,6 @@
 #include "engine/CWndHighlight.h"
 
+#include "engine/EngineSeams.h"
 #include "engine/WindowPicking.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Window.h"
@@ -14,7 +15,6 @@ namespace {
 COLORREF g_defaultColour = highlight_ids::kDefaultColour;
 UINT g_nextId = highlight_ids::kFirstHighlightId;
 std::vector<CWndHighlight*> g_open;
-std::function<RECT(int)> g_rectPicker;
 
 QColor ToQColor(COLORREF c)
 {
@@ -147,7 +147,8 @@ void CWndHighlight::PostNcDestroy()
 
 CWndHighlight* CreateHighlightWindow(int kind)
 {
-    const RECT rc = g_rectPicker ? g_rectPicker(kind) : LivePick(kind);
+    const auto& pick = GetEngineSeams().highlightPicker;
+    const RECT rc = pick ? pick(kind) : LivePick(kind);
     if (rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
         return nullptr;
     auto* highlight = new CWndHighlight;
@@ -182,16 +183,6 @@ void CloseAllHighlights()
         if (!h->DestroyWindow()) // deletes itself when it had a window
             delete h;
     g_open.clear();
-}
-
-void SetHighlightRectPicker(std::function<RECT(int kind)> picker)
-{
-    g_rectPicker = std::move(picker);
-}
-
-bool HasHighlightRectPicker()
-{
-    return bool(g_rectPicker);
 }
 
 void ResetHighlightIds()

@@ -51,9 +51,7 @@ COLORREF GetHighlightDefaultColor();
 const std::vector<CWndHighlight*>& GetOpenHighlights();
 void CloseAllHighlights();
 
-// How a highlight's rectangle is picked (the recorder's pick; live picks until it is there).
-// Colours are chosen through Ask: a Color request starting at "#000000".
-void SetHighlightRectPicker(std::function<RECT(int kind)> picker);
-bool HasHighlightRectPicker();
+// A highlight's rectangle is picked live on the screen (tests replace the pick through
+// EngineSeams). Colours are chosen through Ask: a Color request starting at "#000000".
 // The next child id (tests start over).
 void ResetHighlightIds();

@@ -1,5 +1,6 @@
 #include "engine/CWndRecord.h"
 
+#include "engine/EngineServices.h"
 #include "platform/x11/X11Cursor.h"
 #include "settings/CStorageList.h"
 
@@ -13,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-std::function<RECT(int)> g_picker;
 
 int Width(const RECT& rc)
 {
@@ -135,19 +134,10 @@ bool FitRecordRect(RECT& rc, RecordFrameSizes& sizes, bool resetBase, bool round
     return true;
 }
 
-void SetRecordFramePicker(std::function<RECT(int kind)> picker)
-{
-    g_picker = std::move(picker);
-}
-
-bool HasRecordFramePicker()
-{
-    return bool(g_picker);
-}
-
 RECT PickRecordFrameRect(int kind)
 {
-    return g_picker ? g_picker(kind) : RECT{};
+    const auto& pick = GetEngineServices().recordFramePicker;
+    return pick ? pick(kind) : RECT{};
 }
 
 CRingFrame::CRingFrame() = default;

@@ -126,8 +126,6 @@ private:
     RecordFrameSizes m_sizes;
 };
 
-// The frozen-screen picks of the frame's Window, Object and Region commands (1, 2, 3), supplied
-// by the capture overlay; unset, or an empty result, changes nothing.
-void SetRecordFramePicker(std::function<RECT(int kind)> picker);
-bool HasRecordFramePicker();
+// The frozen-screen picks of the frame's Window, Object and Region commands (1, 2, 3), the
+// recorder's (EngineServices); empty when there is none.
 RECT PickRecordFrameRect(int kind);

@@ -1,5 +1,6 @@
 #include "engine/CWndTimer.h"
 
+#include "engine/EngineSeams.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/registry/AppProfile.h"
@@ -17,7 +18,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -25,15 +25,7 @@ const char* const kFontSection = "m_font";
 constexpr int kMaxFaceName = 32;
 constexpr LONG kMaxHeight = 1000;
 
-std::mutex g_timingLock;
-CountdownTiming g_timing;
 CWndTimer* g_active = nullptr;
-
-CountdownTiming Timing()
-{
-    std::lock_guard lock(g_timingLock);
-    return g_timing;
-}
 
 void OnUiThread(const std::function<void()>& fn)
 {
@@ -50,9 +42,8 @@ void OnUiThread(const std::function<void()>& fn)
 // cannot be played is skipped.
 void PlayTick()
 {
-    const CountdownTiming timing = Timing();
-    if (timing.playTick) {
-        timing.playTick();
+    if (const auto& tick = GetEngineSeams().countdownTick) {
+        tick();
         return;
     }
     static const QUrl source = [] {
@@ -92,7 +83,7 @@ int ShowWindowWait(UINT seconds, BOOL bTickSound)
     g_active = wnd.get();
     QEventLoop loop;
     QObject::connect(wnd->GetSafeHwnd(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    wnd->SetTimer(CWndTimer::kTimerId, UINT(Timing().secondMs));
+    wnd->SetTimer(CWndTimer::kTimerId, UINT(GetEngineSeams().countdownSecondMs));
     loop.exec();
     g_active = nullptr;
     return 0;
@@ -164,19 +155,13 @@ QImage DrawCountdownNumber(int n, const CountdownStyle& style)
     return bitmap.ToQImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void SetCountdownTiming(CountdownTiming timing)
-{
-    std::lock_guard lock(g_timingLock);
-    g_timing = std::move(timing);
-}
-
 int RunCaptureCountdown(UINT seconds, BOOL bShowWindow, BOOL bTickSound)
 {
     if (!bShowWindow) {
         for (UINT i = 0; i < seconds; ++i) {
             if (bTickSound && i < 10)
                 PlayTick();
-            Wait(Timing().secondMs);
+            Wait(GetEngineSeams().countdownSecondMs);
         }
         return 0;
     }

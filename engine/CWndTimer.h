@@ -34,16 +34,7 @@ CountdownStyle ReadCountdownStyle();
 // The number on the record's background colour, sized to it.
 QImage DrawCountdownNumber(int n, const CountdownStyle& style);
 
-// What a second is and how a tick sounds (tests shorten the one and listen to the other).
-// An empty player plays "time.wav".
-struct CountdownTiming
-{
-    int secondMs = 1000;
-    std::function<void()> playTick;
-};
-void SetCountdownTiming(CountdownTiming timing);
-
-// 0 when the wait is over.
+// 0 when the wait is over. A second and the tick are the engine seams' (EngineSeams).
 int RunCaptureCountdown(UINT seconds, BOOL bShowWindow, BOOL bTickSound);
 
 class CWndTimer : public CWndTransparent

@@ -3,6 +3,7 @@
 #include "capture/options/CNameTemplate.h"
 #include "drawing/DrawSurfaces.h"
 #include "filters/EffectCatalogue.h"
+#include "filters/FilterServices.h"
 #include "effects/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
@@ -10,7 +11,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 constexpr char kFilter[] = "Filter";
@@ -18,9 +18,6 @@ constexpr char kDesc[] = "Desc";
 constexpr char kAlpha[] = "Alpha";
 constexpr char kWatermark[] = "Watermark";
 constexpr char kDirection[] = "Direction";
-
-std::mutex g_makerLock;
-VideoCaptionFilterMaker g_videoCaptionMaker;
 
 std::string ToKey(const QString& key)
 {
@@ -205,16 +202,10 @@ void CWatermarkOptions::Release()
     m_pImage.reset();
 }
 
-void SetVideoCaptionFilterMaker(VideoCaptionFilterMaker maker)
-{
-    std::lock_guard<std::mutex> lock(g_makerLock);
-    g_videoCaptionMaker = std::move(maker);
-}
-
 std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter()
 {
-    std::lock_guard<std::mutex> lock(g_makerLock);
-    return g_videoCaptionMaker ? g_videoCaptionMaker() : nullptr;
+    const auto& make = GetFilterServices().videoCaption;
+    return make ? make() : nullptr;
 }
 
 namespace {
@@ -232,11 +223,8 @@ std::unique_ptr<CFilter> MakeFilter(int kind, int id)
     case FILTERS_VIDEO:
         if (id == FILTER_VIDEO_WATERMARK)
             return std::make_unique<CWatermarkOptions>();
-        if (id == FILTER_VIDEO_CAPTION) {
-            std::lock_guard<std::mutex> lock(g_makerLock);
-            if (g_videoCaptionMaker)
-                return g_videoCaptionMaker();
-        }
+        if (id == FILTER_VIDEO_CAPTION)
+            return CreateVideoCaptionFilter();
         return nullptr;
     default:
         return nullptr;

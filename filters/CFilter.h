@@ -122,11 +122,8 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> m_pImage;
 };
 
-// The video caption belongs to the recorder, which registers how to make one at start-up;
-// without a maker the video list cannot make caption filters.
-using VideoCaptionFilterMaker = std::function<std::unique_ptr<CFilterVideo>()>;
-void SetVideoCaptionFilterMaker(VideoCaptionFilterMaker maker);
-// A new caption filter from the registered maker; none without one.
+// A new video caption filter: the caption belongs to the recorder (FilterServices); none
+// without it.
 std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter();
 
 // A new filter of a list kind (1 image, 2 text, 3 video) from the id stored under the key, loaded

@@ -14,18 +14,15 @@
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/ClipboardOutput.h"
 #include "outputs/OutputFiles.h"
+#include "outputs/OutputServices.h"
 #include "outputs/Ids.h"
+#include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
-
-#include <mutex>
 
 namespace {
 
 const char* const kOutput = "Output";
-
-std::mutex g_lock;
-std::function<COutput*()> g_videoFile;
-std::function<bool(const QString&, bool)> g_noteMaker;
+constexpr const char* kNoScreenNotes = "Screen notes are not available in this version.";
 
 // Which modes (bit 1 image, 2 text, 4 video) have each kind.
 bool ModeHasKind(int mode, int kind)
@@ -67,10 +64,7 @@ COutput* NewOutput(int mode, int kind)
             return new CImageFile;
         if (mode == OutputMode::Text)
             return new CTextFile;
-        {
-            std::lock_guard<std::mutex> guard(g_lock);
-            return g_videoFile ? g_videoFile() : nullptr;
-        }
+        return CreateVideoFileOutput();
     case Mail:
         return new CMailOptions;
     case ExternalTool:
@@ -99,13 +93,11 @@ COutput* NewOutput(int mode, int kind)
 
 int ScreenNoteOutput(const CaptureResult& result)
 {
-    std::function<bool(const QString&, bool)> maker;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        maker = g_noteMaker;
-    }
-    if (!maker)
+    const auto& maker = GetOutputServices().screenNote;
+    if (!maker) {
+        AskMessage(QString::fromLatin1(kNoScreenNotes), MB_OK | MB_ICONINFORMATION);
         return 0;
+    }
     bool any = false;
     for (const QString& file : result.Files)
         any = maker(file, IsImageFilePath(file)) || any; // a file that makes no note is skipped
@@ -114,28 +106,10 @@ int ScreenNoteOutput(const CaptureResult& result)
 
 } // namespace
 
-void SetVideoFileFactory(std::function<COutput*()> factory)
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_videoFile = std::move(factory);
-}
-
 COutput* CreateVideoFileOutput()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_videoFile ? g_videoFile() : nullptr;
-}
-
-void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker)
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_noteMaker = std::move(maker);
-}
-
-bool HasScreenNoteMaker()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    return bool(g_noteMaker);
+    const auto& make = GetOutputServices().videoFile;
+    return make ? make() : nullptr;
 }
 
 COutput* COutput::Clone() const

@@ -45,13 +45,6 @@ COutput* CreateOutputFromKey(int mode, const QString& key);
 // Loads an output when there is one, ignoring its result; always 1.
 int LoadOutputObject(COutput* output, const QString& key);
 
-// Makes the video profiles' file output; the recorder registers it, and video lists have no file
-// output without it.
-void SetVideoFileFactory(std::function<COutput*()> factory);
-// A new video file output from the registered factory, owned by the caller; none without one.
+// A new video file output (the recorder's, through OutputServices), owned by the caller; none
+// without one.
 COutput* CreateVideoFileOutput();
-
-// The screen-note output: the screen notes register the note maker (true when a note was made
-// from the file). Without it no note can be made.
-void SetScreenNoteMaker(std::function<bool(const QString& path, bool isImage)> maker);
-bool HasScreenNoteMaker();

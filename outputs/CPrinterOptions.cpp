@@ -3,6 +3,7 @@
 #include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputSeams.h"
 #include "platform/base/Ask.h"
 
 #include <QFile>
@@ -10,16 +11,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <mutex>
-
 namespace {
 
 // The page is drawn as if the image had 90 pixels per inch, from this corner in device pixels.
 constexpr int kImageDpi = 90;
 constexpr int kPageOffset = 100;
-
-std::mutex g_lock;
-std::function<bool(QPrinter&)> g_setup;
 
 bool DefaultPrinter(QPrinter& printer)
 {
@@ -32,18 +28,6 @@ bool DefaultPrinter(QPrinter& printer)
 
 } // namespace
 
-void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup)
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_setup = std::move(setup);
-}
-
-bool HasPrinterSetup()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    return bool(g_setup);
-}
-
 CPrinterOptions::CPrinterOptions() : COutput(OutputKind::Printer) {}
 
 int CPrinterOptions::Output(const CaptureResult& result)
@@ -55,13 +39,9 @@ int CPrinterOptions::Output(const CaptureResult& result)
 
 bool PrintImageFile(const QString& path)
 {
-    std::function<bool(QPrinter&)> setup;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        setup = g_setup ? g_setup : DefaultPrinter;
-    }
+    const auto& seam = GetOutputSeams().printerSetup;
     QPrinter printer(QPrinter::HighResolution);
-    if (!setup(printer)) {
+    if (!(seam ? seam(printer) : DefaultPrinter(printer))) {
         AskMessage(QStringLiteral("No printer found!"));
         return false;
     }

@@ -4,8 +4,6 @@
 
 #include "outputs/COutput.h"
 
-#include <functional>
-
 class QPainter;
 class QPrinter;
 
@@ -16,13 +14,8 @@ public:
     int Output(const CaptureResult& result) override;
 };
 
-// Prints one file as one page on the default printer; false when nothing was printed.
+// Prints one file as one page on the default printer (tests replace it through OutputSeams);
+// false when nothing was printed.
 bool PrintImageFile(const QString& path);
 // Draws the file's image on the current page at (100, 100), taken as 90 pixels per inch.
 void DrawImageFilePage(const QString& path, QPainter& painter, const QPrinter& printer);
-
-// Sets up the printer for a job (true when there is one). The default takes the system's default
-// printer; tests print to a PDF file instead.
-void SetPrinterSetup(std::function<bool(QPrinter& printer)> setup);
-// True when a setup was registered in place of the default.
-bool HasPrinterSetup();

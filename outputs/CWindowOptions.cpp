@@ -2,30 +2,14 @@
 
 #include "capture/options/CaptureResult.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputServices.h"
 #include "settings/OptionValues.h"
 
-#include <mutex>
-
 namespace {
-
-std::mutex g_lock;
-std::function<bool(const CWindowOptions&)> g_paste;
 
 const char* const kOutput = "Output";
 
 } // namespace
-
-void SetWindowPasteHandler(std::function<bool(const CWindowOptions& options)> handler)
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_paste = std::move(handler);
-}
-
-bool HasWindowPasteHandler()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    return bool(g_paste);
-}
 
 CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
 
@@ -88,11 +72,8 @@ BOOL CWindowOptions::Load(const QString& key)
 
 bool CWindowOptions::PasteIntoTargetWindow()
 {
-    std::function<bool(const CWindowOptions&)> paste;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        paste = g_paste;
-    }
+    // Finding a window and sending the paste keys belong to the capture engine.
+    const auto& paste = GetOutputServices().windowPaste;
     return paste ? paste(*this) : false;
 }
 

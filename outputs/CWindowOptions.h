@@ -39,8 +39,3 @@ public:
     int SelectionMethod = 0;
     CAutoScrollOptions AutoScroll;
 };
-
-// Finding a window and sending the paste keys belong to the capture engine, which registers
-// this at start-up; without it there is no window to paste into.
-void SetWindowPasteHandler(std::function<bool(const CWindowOptions& options)> handler);
-bool HasWindowPasteHandler();

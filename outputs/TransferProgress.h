@@ -1,7 +1,6 @@
 #pragma once
 // The window a network output shows while it transfers: the outputs open no windows, so the
-// program registers who makes it at start-up. Without a maker the transfer runs without one
-// (and without a Cancel button); it still ends on its own time-outs.
+// program makes it (OutputServices::transferProgress).
 
 #include "platform/base/WinTypes.h"
 
@@ -24,8 +23,6 @@ public:
 using TransferProgressMaker =
     std::function<std::unique_ptr<TransferProgressWindow>(UINT dialogId, const QString& caption)>;
 
-// Replaces the maker (process-wide); an empty one leaves none.
-void SetTransferProgressMaker(TransferProgressMaker maker);
-bool HasTransferProgressMaker();
+// The program's window for the transfer; none without one.
 std::unique_ptr<TransferProgressWindow> MakeTransferProgressWindow(UINT dialogId,
                                                                    const QString& caption);

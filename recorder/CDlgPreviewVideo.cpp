@@ -13,6 +13,7 @@
 #include "platform/base/Ask.h"
 #include "platform/media/VideoFileReader.h"
 #include "recorder/RecorderIds.h"
+#include "recorder/RecorderSeams.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
@@ -24,18 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace {
-
-std::mutex g_sheetLock;
-OutputSheetOpener g_sheetOpener;
-
-OutputSheetOpener SheetOpener()
-{
-    std::lock_guard<std::mutex> guard(g_sheetLock);
-    return g_sheetOpener;
-}
 
 struct ButtonSpec
 {
@@ -146,18 +136,6 @@ private:
     int m_shown = 0;
 };
 
-void SetOutputSheetOpener(OutputSheetOpener opener)
-{
-    std::lock_guard<std::mutex> guard(g_sheetLock);
-    g_sheetOpener = std::move(opener);
-}
-
-bool HasOutputSheetOpener()
-{
-    std::lock_guard<std::mutex> guard(g_sheetLock);
-    return bool(g_sheetOpener);
-}
-
 bool OpenOutputSheet(COutputs& outputs, CWnd* parent)
 {
     std::unique_ptr<CSheetQuorvex> sheet(CreateOutputSheet(&outputs, parent, 0));
@@ -208,7 +186,7 @@ BOOL CDlgPreviewVideo::OnInitDialog()
                 OnOutputButton(id);
         });
     }
-    GetDlgItem(recorderids::IDC_OUTPUT_OPTIONS)->setEnabled(bool(SheetOpener()) && m_pOutputs);
+    GetDlgItem(recorderids::IDC_OUTPUT_OPTIONS)->setEnabled(m_pOutputs != nullptr);
     layout->addLayout(row);
 
     CDialog::OnInitDialog();
@@ -290,12 +268,12 @@ void CDlgPreviewVideo::OnOutputButton(UINT id)
 
 void CDlgPreviewVideo::OnOutputOptions()
 {
-    const OutputSheetOpener opener = SheetOpener();
     auto* video = dynamic_cast<CVideoOutputs*>(m_pOutputs);
-    if (!opener || !video)
+    if (!video)
         return;
     CVideoOutputs copy;
     copy = *video;
-    if (opener(copy, this))
+    const auto& seam = GetRecorderSeams().outputSheet;
+    if (seam ? seam(copy, this) : OpenOutputSheet(copy, this))
         *video = copy;
 }

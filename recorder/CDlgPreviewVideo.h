@@ -42,10 +42,6 @@ private:
     QLabel* m_message = nullptr;
 };
 
-// "Output Options...": edits a copy of the list in the output sheet; true when the user
-// confirmed (the copy is then taken). Registered by the program; without it the button is off.
-using OutputSheetOpener = std::function<bool(COutputs& outputs, CWnd* parent)>;
-void SetOutputSheetOpener(OutputSheetOpener opener);
-bool HasOutputSheetOpener();
-// The program's opener: the profile's output sheet, modal, on the list given.
+// "Output Options...": the profile's output sheet, modal, on the list given (a copy of the
+// preview's); true when the user confirmed.
 bool OpenOutputSheet(COutputs& outputs, CWnd* parent);

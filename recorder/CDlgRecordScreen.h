@@ -129,8 +129,8 @@ private:
     bool m_bHotkeysRegistered = false;
 };
 
-// Runs the window for one recording of the rectangle, owned by the capture window; what the
-// program registers as the recorder window (IDOK when the user stopped a recording).
+// Runs the window for one recording of the rectangle, owned by the capture window: the recorder
+// window of every recording (IDOK when the user stopped a recording).
 int RunRecordScreenWindow(CVideoRecorder& recorder, const RECT& rc);
 // The record frame's Window, Object and Region commands (kind 1, 2, 3): picked on the frozen
 // screen; empty when cancelled.

@@ -2,14 +2,12 @@
 
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureManager.h"
-#include "capture/CaptureServices.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CaptureResult.h"
 #include "engine/FrozenScreen.h"
 #include "engine/WindowPicking.h"
-#include "filters/CFilter.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/Ask.h"
@@ -18,10 +16,11 @@
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
 #include "recorder/CDlgPreviewVideo.h"
-#include "recorder/CVideoFile.h"
-#include "recorder/CVideoFilterCaption.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/CDlgRecordScreen.h"
 #include "recorder/RecorderIds.h"
+#include "recorder/RecorderSeams.h"
+#include "recorder/RecorderServices.h"
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 
@@ -29,25 +28,15 @@
 #include <QFile>
 #include <QLoggingCategory>
 
-#include <mutex>
-
 Q_LOGGING_CATEGORY(lcRun, "quorvex.recorder.run")
 
 namespace {
 
-std::mutex g_hookLock;
-RecorderWindowHook g_window;
-CameraWindowHook g_camera;
-VideoCursorDialog g_cursorDialog;
-
-template <class T> T Copy(const T& hook)
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    return hook;
-}
-
 constexpr const char* kSoundKeptText =
     "The sound could not be added to the video. It is kept in the file:\n%1";
+constexpr const char* kNoCameraText = "Recording from a camera is not available in this version.";
+constexpr const char* kNoCursorDialogText =
+    "The cursor options of a video profile are not available in this version.";
 
 RECT EmptyRect()
 {
@@ -60,42 +49,6 @@ bool IsEmpty(const RECT& rc)
 }
 
 } // namespace
-
-void SetRecorderWindowHook(RecorderWindowHook hook)
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    g_window = std::move(hook);
-}
-
-void SetCameraWindowHook(CameraWindowHook hook)
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    g_camera = std::move(hook);
-}
-
-void SetVideoCursorDialog(VideoCursorDialog dialog)
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    g_cursorDialog = std::move(dialog);
-}
-
-bool HasRecorderWindowHook()
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    return bool(g_window);
-}
-
-bool HasCameraWindowHook()
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    return bool(g_camera);
-}
-
-bool HasVideoCursorDialog()
-{
-    std::lock_guard<std::mutex> guard(g_hookLock);
-    return bool(g_cursorDialog);
-}
 
 QString GetVideoCaptureFolder()
 {
@@ -177,17 +130,19 @@ BOOL RunVideoCapture(CVideoCapture& profile)
     const QString folder = GetVideoCaptureFolder();
     BOOL recorded = FALSE;
     if (profile.Input == VideoInput::Camera) {
-        const CameraWindowHook camera = Copy(g_camera);
-        recorded = camera ? camera(profile) == IDOK : FALSE;
+        const auto& camera = GetRecorderServices().cameraWindow;
+        if (!camera) {
+            AskMessage(QString::fromLatin1(kNoCameraText), MB_OK | MB_ICONINFORMATION);
+            return TRUE;
+        }
+        recorded = camera(profile) == IDOK;
     } else {
-        const RecorderWindowHook window = Copy(g_window);
-        if (!window)
-            return TRUE; // nothing records without the recorder window
         const RECT rc = SelectRecordRect(profile, profile.Input);
         if (IsEmpty(rc))
             return TRUE;
         CVideoRecorder recorder(profile, folder, aviName, wavName);
-        recorded = window(recorder, rc) == IDOK;
+        const auto& window = GetRecorderSeams().recorderWindow;
+        recorded = (window ? window(recorder, rc) : RunRecordScreenWindow(recorder, rc)) == IDOK;
         recorder.ReleaseRecorder();
         if (recorded && profile.IncludeAudio && profile.MergeAudio && QFile::exists(folder + "/" + wavName))
             MergeAudioIntoVideo(wavName, aviName);
@@ -208,9 +163,11 @@ BOOL RunVideoCapture(CVideoCapture& profile)
 
 BOOL ConfigureVideoCapture(CVideoCapture& profile)
 {
-    const VideoCursorDialog dialog = Copy(g_cursorDialog);
-    if (!dialog)
+    const auto& dialog = GetRecorderServices().cursorDialog;
+    if (!dialog) {
+        AskMessage(QString::fromLatin1(kNoCursorDialogText), MB_OK | MB_ICONINFORMATION);
         return FALSE;
+    }
     CCursorOptions cursor = profile.CursorOptions;
     CHighlightOptions normal, left, right;
     normal.CopyFrom(profile.CursorHighlight);
@@ -223,14 +180,4 @@ BOOL ConfigureVideoCapture(CVideoCapture& profile)
     profile.LeftClickHighlight.CopyFrom(left);
     profile.RightClickHighlight.CopyFrom(right);
     return TRUE;
-}
-
-void InstallRecorder()
-{
-    SetVideoFileFactory([] { return new CVideoFile; });
-    SetVideoCaptionFilterMaker([] { return std::make_unique<CVideoFilterCaption>(); });
-    VideoRecorderServices services;
-    services.capture = RunVideoCapture;
-    services.configure = ConfigureVideoCapture;
-    SetVideoRecorderServices(services);
 }

@@ -1,5 +1,7 @@
 #include "richtext/CConverter.h"
 
+#include "richtext/RichTextSeams.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -7,23 +9,13 @@
 
 namespace {
 
-std::mutex g_factoryLock;
-ConverterFactory g_factory;
-
 std::unique_ptr<IConverterLibrary> MakeLibrary(const QString& name)
 {
-    std::lock_guard lock(g_factoryLock);
-    return g_factory ? g_factory(name) : nullptr;
+    const auto& factory = GetRichTextSeams().converterFactory;
+    return factory ? factory(name) : nullptr;
 }
 
 } // namespace
-
-ConverterFactory SetConverterFactory(ConverterFactory factory)
-{
-    std::lock_guard lock(g_factoryLock);
-    std::swap(g_factory, factory);
-    return factory;
-}
 
 CConverter::CConverter(const QString& converterName) : m_library(MakeLibrary(converterName)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // Foreign word-processor files through a converter library: the library runs on a worker thread
 // and hands RTF over in blocks of at most 4096 bytes through one transfer buffer, in both
-// directions. No converter library is loaded by name here; a converter is whatever the
-// registered factory makes (none in the program, a fake in tests).
+// directions. No converter library is loaded by name here; a converter is whatever
+// RichTextSeams::converterFactory makes (none in the program, a fake in tests).
 
 #include <QString>
 
@@ -27,9 +27,7 @@ public:
                              const std::function<int()>& readIn) = 0;
 };
 
-using ConverterFactory = std::function<std::unique_ptr<IConverterLibrary>(const QString& name)>;
-// The program registers none; returns the previous factory.
-ConverterFactory SetConverterFactory(ConverterFactory factory);
+// The libraries come from RichTextSeams::converterFactory: the program has none.
 
 class CConverter
 {

@@ -5,6 +5,7 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/StringTable.h"
+#include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
 
 #include <QDir>
@@ -32,7 +33,6 @@ public:
 };
 
 NullRegistrar g_nullRegistrar;
-IHotkeyRegistrar* g_registrar = nullptr;
 CommonSettings* g_instance = nullptr;
 
 void ShowMessage(const QString& text)
@@ -167,16 +167,10 @@ QString QuoteExecArgument(const QString& arg)
 
 } // namespace
 
-IHotkeyRegistrar* SetHotkeyRegistrar(IHotkeyRegistrar* registrar)
-{
-    IHotkeyRegistrar* previous = g_registrar;
-    g_registrar = registrar;
-    return previous;
-}
-
 IHotkeyRegistrar& GetHotkeyRegistrar()
 {
-    return g_registrar ? *g_registrar : g_nullRegistrar;
+    IHotkeyRegistrar* registrar = GetSettingsServices().hotkeyRegistrar;
+    return registrar ? *registrar : g_nullRegistrar;
 }
 
 QString CommonSettingsKey()

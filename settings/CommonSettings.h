@@ -1,8 +1,8 @@
 #pragma once
 // The program's common options and every table of global hotkeys, one object for the process.
-// The hotkeys reach the system through a registrar that the user-interface layer sets at
-// start-up (the null registrar refuses every key and has no print-screen monitor); the failure
-// messages are message boxes asked through Ask.
+// The hotkeys reach the system through the program's registrar (SettingsServices; without one
+// every key is refused and there is no print-screen monitor); the failure messages are message
+// boxes asked through Ask.
 // User-interface thread only.
 
 #include "platform/base/WinTypes.h"
@@ -41,8 +41,7 @@ public:
     virtual void StopPrintScreenMonitor(HWND window) = 0;
 };
 
-// Sets the registrar (not owned; null restores the null registrar). Returns the previous one.
-IHotkeyRegistrar* SetHotkeyRegistrar(IHotkeyRegistrar* registrar);
+// The program's registrar, else one that refuses every key.
 IHotkeyRegistrar& GetHotkeyRegistrar();
 
 // Hotkey ids, string ids and the groups' sizes.

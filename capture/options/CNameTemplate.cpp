@@ -1,5 +1,6 @@
 #include "capture/options/CNameTemplate.h"
 
+#include "capture/options/CaptureOptionsSeams.h"
 #include "settings/OptionValues.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
@@ -15,23 +16,16 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 constexpr UINT IDS_DEFAULT_FILENAME = 190; // "Quorvex"
 constexpr UINT IDS_INPUT_STRING = 925;     // "Input String"
 
-std::mutex g_clockLock;
-std::function<std::time_t()> g_clock;
-
 std::tm LocalNow()
 {
-    std::time_t now;
-    {
-        std::lock_guard<std::mutex> guard(g_clockLock);
-        now = g_clock ? g_clock() : std::time(nullptr);
-    }
+    const auto& clock = GetCaptureOptionsSeams().nameTemplateClock;
+    const std::time_t now = clock ? clock() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local;
@@ -127,12 +121,6 @@ QString FormatTemplateTime(const char* format, const std::tm& local)
     }
     flush();
     return out;
-}
-
-void SetNameTemplateClock(std::function<std::time_t()> clock)
-{
-    std::lock_guard<std::mutex> guard(g_clockLock);
-    g_clock = std::move(clock);
 }
 
 // Components.

@@ -154,6 +154,3 @@ QString FormatTemplateTime(const char* format, const std::tm& local);
 
 // The user's documents folder (created when missing) with a trailing separator.
 BOOL GetDocumentsCaptureFolder(QString& folder);
-
-// The clock the date and time component reads; tests set a fixed one. Null restores the real one.
-void SetNameTemplateClock(std::function<std::time_t()> clock);

@@ -13,10 +13,8 @@
 #include "resources/StringTable.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QThread>
 
 namespace {
 
@@ -24,24 +22,6 @@ CWinApp*& theApp()
 {
     static CWinApp* app = nullptr;
     return app;
-}
-
-// A settings store that cannot be kept is told to the user once, with the file and the system's
-// reason; the session goes on with the settings it reads (defaults where it reads none).
-void ReportStoreError(const QString& path, const QString& reason)
-{
-    const QString text = QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
-                                        "This session goes on with default settings; the file is "
-                                        "left as it is.")
-                             .arg(QDir::toNativeSeparators(path), reason);
-    QCoreApplication* core = QCoreApplication::instance();
-    if (!core)
-        return;
-    if (QThread::currentThread() == core->thread())
-        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
-    else
-        QMetaObject::invokeMethod(core, [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); },
-                                  Qt::QueuedConnection);
 }
 
 } // namespace
@@ -85,16 +65,13 @@ CWinApp::CWinApp(const QString& appName) : m_pszAppName(appName)
         m_pszAppName = LoadStringText(ids::AFX_IDS_APP_TITLE);
     m_pszProfileName = m_pszAppName;
     theApp() = this;
-    registry::SetStoreErrorReporter(ReportStoreError);
 }
 
 CWinApp::~CWinApp()
 {
     m_templates.clear();
-    if (theApp() == this) {
+    if (theApp() == this)
         theApp() = nullptr;
-        registry::SetStoreErrorReporter({});
-    }
 }
 
 bool IsCommandLineSwitch(const QString& argument)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -215,6 +216,22 @@ void InstallPromptDialogs()
 {
     if (!HasPromptAnswerer())
         SetPromptAnswerer(AnswerWithDialogs);
+}
+
+void ReportStoreError(const QString& path, const QString& reason)
+{
+    const QString text = QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
+                                        "This session goes on with default settings; the file is "
+                                        "left as it is.")
+                             .arg(QDir::toNativeSeparators(path), reason);
+    QCoreApplication* core = QCoreApplication::instance();
+    if (!core)
+        return;
+    if (QThread::currentThread() == core->thread())
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    else
+        QMetaObject::invokeMethod(core, [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); },
+                                  Qt::QueuedConnection);
 }
 
 int AfxMessageBox(const QString& text, UINT nType, UINT)

@@ -26,8 +26,12 @@ constexpr UINT AFX_IDP_PARSE_UINT = 0xF11A;
 // QApplication the safe answer is given.
 PromptAnswer AnswerWithDialogs(const PromptRequest& request);
 // Installs AnswerWithDialogs unless an answerer is installed already (a test's). AfxWinMain calls
-// it at start-up.
+// it before the application's InitInstance.
 void InstallPromptDialogs();
+// Tells the user once that the settings store cannot be kept in the file, with the system's
+// reason; the session goes on with the settings it reads (defaults where it reads none). From a
+// worker thread the message is shown later on the user-interface thread.
+void ReportStoreError(const QString& path, const QString& reason);
 
 // The message box with the application title as caption; the result is the button pressed.
 int AfxMessageBox(const QString& text, UINT nType = MB_OK, UINT nIDHelp = 0);

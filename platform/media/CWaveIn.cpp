@@ -1,5 +1,7 @@
 #include "platform/media/CWaveIn.h"
 
+#include "platform/media/MediaSeams.h"
+
 #include <QLoggingCategory>
 
 #include <alsa/asoundlib.h>
@@ -11,9 +13,6 @@
 Q_LOGGING_CATEGORY(lcWave, "quorvex.media.wave")
 
 namespace {
-
-std::mutex g_makerLock;
-PcmSourceMaker g_maker;
 
 snd_pcm_format_t AlsaFormat(int bits)
 {
@@ -181,19 +180,10 @@ private:
 
 } // namespace
 
-void SetPcmSourceMaker(PcmSourceMaker maker)
-{
-    std::lock_guard<std::mutex> guard(g_makerLock);
-    g_maker = std::move(maker);
-}
-
 std::unique_ptr<IPcmSource> CreatePcmSource()
 {
-    {
-        std::lock_guard<std::mutex> guard(g_makerLock);
-        if (g_maker)
-            return g_maker();
-    }
+    if (const auto& make = GetMediaSeams().pcmSource)
+        return make();
     return CreateAlsaPcmSource();
 }
 

@@ -34,9 +34,7 @@ public:
     virtual void Close() = 0;
 };
 
-// The sources the program makes: ALSA unless a test set a maker.
-using PcmSourceMaker = std::function<std::unique_ptr<IPcmSource>()>;
-void SetPcmSourceMaker(PcmSourceMaker maker);
+// The sources the program makes: ALSA unless a test set one (MediaSeams).
 std::unique_ptr<IPcmSource> CreatePcmSource();
 std::unique_ptr<IPcmSource> CreateAlsaPcmSource();
 

@@ -1,4 +1,5 @@
 #include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryServices.h"
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/base/QuorvexPaths.h"
@@ -27,7 +28,6 @@ struct Connection
     // A store that could not be opened or written, told to the reporter once per file.
     QSet<QString> reported;
     std::optional<std::pair<QString, QString>> pendingReport;
-    StoreErrorReporter reporter;
     // The statements prepared on db, by their SQL text: every one is a literal of this file. A
     // program reads and writes its settings a few hundred at a time, and preparing was most of
     // what each read cost.
@@ -351,7 +351,6 @@ bool isStored(sqlite3* db, Root root, const QString& path, const QString& name,
 void reportPending(Connection& c)
 {
     std::pair<QString, QString> report;
-    StoreErrorReporter reporter;
     {
         std::lock_guard lock(c.lock);
         if (!c.pendingReport)
@@ -359,10 +358,9 @@ void reportPending(Connection& c)
         report = *c.pendingReport;
         c.pendingReport.reset();
         c.reported.insert(report.first);
-        reporter = c.reporter;
     }
-    if (reporter)
-        reporter(report.first, report.second);
+    if (const auto& tell = GetRegistryServices().storeError)
+        tell(report.first, report.second);
 }
 
 // Runs f on the open database; isWrite says whether a failure may be the store refusing writes.
@@ -392,13 +390,6 @@ void Close()
     Connection& c = connection();
     std::lock_guard lock(c.lock);
     closeLocked(c);
-}
-
-void SetStoreErrorReporter(StoreErrorReporter reporter)
-{
-    Connection& c = connection();
-    std::lock_guard lock(c.lock);
-    c.reporter = std::move(reporter);
 }
 
 QString DatabasePath()

@@ -1,10 +1,7 @@
 #pragma once
-// The settings database's life in the process: closing it at exit, and hearing when it cannot
-// be kept. The values themselves are read and written through RegistryDatabase.h.
-
-#include <QString>
-
-#include <functional>
+// The settings database's life in the process: closing it at exit. The values themselves are
+// read and written through RegistryDatabase.h; a store that cannot be kept is told through
+// RegistryServices.
 
 namespace registry {
 
@@ -13,12 +10,5 @@ namespace registry {
 // value. The program calls it at exit. A process that ends without it loses nothing committed:
 // the log stays beside the file and is read back on the next open.
 void Close();
-
-// Hears, once per database file, that the store cannot be opened or written (a read-only
-// folder, a damaged database, a full disk): the file and the system's reason. Called on the
-// thread that met the failure, without any registry lock held. The store is left as it is and
-// reads and writes then fail, so the program goes on with its defaults.
-using StoreErrorReporter = std::function<void(const QString& path, const QString& reason)>;
-void SetStoreErrorReporter(StoreErrorReporter reporter);
 
 } // namespace registry

@@ -21,6 +21,7 @@
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "resources/Ids.h"
 #include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         Start({"-s"});
-        SetHotkeyRegistrar(&registrar);
+        SetSettingsServices({&registrar});
         app->RunStartCommand(app_ids::ID_NEW_PROFILE);
         frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());
         ASSERT_NE(frame, nullptr);
@@ -84,7 +85,7 @@ protected:
     void TearDown() override
     {
         Shutdown();
-        SetHotkeyRegistrar(nullptr);
+        SetSettingsServices({});
     }
 
     CBCGPRibbonBar* ribbon() const { return frame->GetRibbonBar(); }
@@ -325,6 +326,21 @@ TEST_F(CaptureWindow, TheOptionButtonsFollowTheMode)
         EXPECT_EQ(view->GetButton(IDC_BACKGROUND)->isVisibleTo(view->GetSafeHwnd()), row.background);
         EXPECT_EQ(view->GetButton(IDC_BACKGROUND)->toolTip().isEmpty(), !row.background);
     }
+}
+
+// The cursor dialog of a video profile is not built yet: its button says so instead of doing
+// nothing, and the profile stays as it was.
+TEST_F(CaptureWindow, AVideoProfilesCursorButtonSaysItsDialogIsNotAvailable)
+{
+    view->GetButton(IDC_VIDEO_MODE)->click();
+    doc()->SetModifiedFlag(FALSE);
+    prompts.asked.clear();
+    view->GetButton(IDC_CURSOR)->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
+    EXPECT_EQ(prompts.asked[0].text,
+              "The cursor options of a video profile are not available in this version.");
+    EXPECT_FALSE(doc()->IsModified());
 }
 
 TEST_F(CaptureWindow, TheHotkeyLabelShowsTheProfileKeyTheDefaultOrAKeyAnotherClientHolds)

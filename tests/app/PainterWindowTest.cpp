@@ -7,6 +7,7 @@
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
 #include "capture/options/CNameTemplate.h"
+#include "capture/options/CaptureOptionsSeams.h"
 #include "capture/options/CCursorOptions.h"
 #include "outputs/CImageFile.h"
 #include "engine/CDlgOption.h"
@@ -420,7 +421,7 @@ TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront
 TEST_F(PainterWindow, TheOneClickScreenButtonWritesTheDatedCaptureAndOpensItInTheEditor)
 {
     constexpr std::time_t kSunday = 1797152707; // 2026-12-13 09:05:07 UTC; the test main fixes TZ
-    SetNameTemplateClock([] { return kSunday; });
+    SetCaptureOptionsSeams({[] { return kSunday; }});
     BOOL ok = FALSE;
     Start({"-s"}, &ok);
     ASSERT_TRUE(ok);
@@ -434,7 +435,7 @@ TEST_F(PainterWindow, TheOneClickScreenButtonWritesTheDatedCaptureAndOpensItInTh
 
     testsupport::AnswerPrompts prompts;
     captureFrame->SendMessage(WM_COMMAND, 1673, 0);
-    SetNameTemplateClock(nullptr);
+    SetCaptureOptionsSeams({});
 
     EXPECT_EQ(oneClick->Input, ImageInput::Screen);
     EXPECT_TRUE(prompts.asked.empty());

@@ -6,18 +6,14 @@
 #include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
-#include "editor/PainterDialogs.h"
-#include "editor/PainterOptions.h"
-#include "engine/CWndHighlight.h"
-#include "engine/CWndRecord.h"
-#include "filters/CFilter.h"
-#include "outputs/COutput.h"
-#include "outputs/CPrinterOptions.h"
-#include "outputs/CWindowOptions.h"
-#include "outputs/TransferProgress.h"
+#include "editor/EditorServices.h"
+#include "engine/EngineServices.h"
+#include "filters/FilterServices.h"
+#include "outputs/OutputServices.h"
 #include "platform/base/Ask.h"
-#include "recorder/CDlgPreviewVideo.h"
-#include "recorder/VideoCaptureRun.h"
+#include "platform/registry/RegistryServices.h"
+#include "recorder/RecorderServices.h"
+#include "settings/SettingsServices.h"
 #include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
@@ -34,13 +30,18 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace app_ids;
 
@@ -118,57 +119,154 @@ TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
     EXPECT_GT(app->ScreenWidth, 0);
 }
 
-// The hooks through which lower folders reach what lives above them, as a plain start leaves
-// them. A hook missing from the program's set-up fails here by name; the ones nothing implements
-// yet are listed as unset, so the day one is implemented it moves to the first list.
-TEST_F(StartUp, EveryUpwardHookIsRegisteredOnceStarted)
+// Every hook through which a lower library reaches the program: each field of a library's
+// <Library>Services struct has one row. The started program installs it (app/ProgramServices.cpp),
+// or it is not built yet and names the issue that builds it. A new hook is one field and one row.
+struct HookRow
+{
+    std::string name; // "<Library>Services.<field>"
+    std::function<bool()> installed;
+    int notBuiltIssue = 0;
+};
+
+// "registry::GetRegistryServices", "storeError" -> "RegistryServices.storeError"
+std::string HookName(std::string getter, const char* field)
+{
+    getter = getter.substr(getter.rfind(':') == std::string::npos ? 0 : getter.rfind(':') + 1);
+    return getter.substr(3) + "." + field;
+}
+
+#define HOOK(getter, field) HookRow{HookName(#getter, #field), [] { return bool(getter().field); }}
+#define NOT_BUILT(getter, field, issue)                                                            \
+    HookRow{HookName(#getter, #field), [] { return bool(getter().field); }, issue}
+
+const std::vector<HookRow>& Hooks()
+{
+    static const std::vector<HookRow> rows = {
+        HOOK(registry::GetRegistryServices, storeError),
+        HOOK(GetSettingsServices, hotkeyRegistrar),
+        HOOK(GetEngineServices, recordFramePicker),
+        HOOK(GetFilterServices, videoCaption),
+        HOOK(GetOutputServices, transferProgress),
+        HOOK(GetOutputServices, videoFile),
+        NOT_BUILT(GetOutputServices, screenNote, 53), // the screen notes
+        HOOK(GetOutputServices, windowPaste),
+        HOOK(GetCaptureServices, showOtherFrames),
+        HOOK(GetCaptureServices, openImageInEditor),
+        HOOK(GetCaptureServices, openTextInEditor),
+        HOOK(GetCaptureServices, playShutterSound),
+        HOOK(GetCaptureServices, recordVideo),
+        HOOK(GetCaptureServices, configureVideo),
+        HOOK(GetEditorServices, undoLevel),
+        HOOK(GetEditorServices, layerSize),
+        HOOK(GetEditorServices, canvasBorder),
+        HOOK(GetEditorServices, canvasColour),
+        HOOK(GetEditorServices, histogram),
+        HOOK(GetEditorServices, layerProperties),
+        HOOK(GetEditorServices, goToFile),
+        HOOK(GetEditorServices, optionsSheet),
+        NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
+        NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs
+    };
+    return rows;
+}
+
+// What the hooks' state breaks of the table, one line a hook.
+std::vector<std::string> UnmetHooks()
+{
+    std::vector<std::string> unmet;
+    for (const HookRow& hook : Hooks()) {
+        if (!hook.notBuiltIssue && !hook.installed())
+            unmet.push_back(hook.name + " is not installed");
+        if (hook.notBuiltIssue && hook.installed())
+            unmet.push_back(hook.name + " is installed: it is built now, so drop its issue "
+                                        "number from the row");
+    }
+    if (!HasPromptAnswerer())
+        unmet.push_back("the prompt answerer is not installed");
+    return unmet;
+}
+
+// Every field of every <Library>Services struct in the libraries' headers, as "Struct.field".
+std::set<std::string> DeclaredHooks()
+{
+    static const QRegularExpression structs(R"(struct\s+(\w+Services)\s*\{(.*?)\n\};)",
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(R"(//[^\n]*)");
+    static const QRegularExpression lastName(R"((\w+)\s*(=[^=]*)?$)");
+    std::set<std::string> fields;
+    const QString root = QStringLiteral(QUORVEX_SOURCE_DIR);
+    QDirIterator headers(root, {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        const QString path = headers.next();
+        const QString folder = path.mid(root.size() + 1).section('/', 0, 0);
+        if (folder == "tests" || folder == "bench" || folder == "fuzz" || folder.startsWith("build"))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = structs.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QString body = match.captured(2);
+            body.remove(comment);
+            for (const QString& member : body.split(';', Qt::SkipEmptyParts)) {
+                const QRegularExpressionMatch name = lastName.match(member.trimmed());
+                if (name.hasMatch())
+                    fields.insert((match.captured(1) + "." + name.captured(1)).toStdString());
+            }
+        }
+    }
+    return fields;
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+TEST(Hooks, EveryFieldOfAServicesStructHasItsRowAndEveryRowItsField)
+{
+    const std::set<std::string> declared = DeclaredHooks();
+    ASSERT_FALSE(declared.empty()) << "no services struct under " QUORVEX_SOURCE_DIR;
+    std::set<std::string> listed;
+    std::vector<std::string> wrong;
+    for (const HookRow& hook : Hooks()) {
+        listed.insert(hook.name);
+        if (!declared.count(hook.name))
+            wrong.push_back(hook.name + " is in the table but no services struct has it");
+    }
+    for (const std::string& field : declared)
+        if (!listed.count(field))
+            wrong.push_back(field + " is neither installed nor listed as not built yet: add its row");
+    EXPECT_TRUE(wrong.empty()) << Lines(wrong);
+}
+
+TEST_F(StartUp, TheStartedProgramHasEveryHookOfTheTableInstalled)
 {
     BOOL ok = FALSE;
     Start({}, &ok);
     ASSERT_TRUE(ok);
+    const std::vector<std::string> unmet = UnmetHooks();
+    EXPECT_TRUE(unmet.empty()) << Lines(unmet);
+}
 
-    struct Hook
-    {
-        const char* name;
-        std::function<bool()> isSet;
-    };
-    const Hook registered[] = {
-        {"capture services: other frames", [] { return bool(GetCaptureServices().showOtherFrames); }},
-        {"capture services: image editor", [] { return bool(GetCaptureServices().openImageInEditor); }},
-        {"capture services: rich-text editor",
-         [] { return bool(GetCaptureServices().openTextInEditor); }},
-        {"capture services: shutter sound", [] { return bool(GetCaptureServices().playShutterSound); }},
-        {"video recorder: capture", [] { return bool(GetVideoRecorderServices().capture); }},
-        {"video recorder: configure", [] { return bool(GetVideoRecorderServices().configure); }},
-        {"video file output",
-         [] { return std::unique_ptr<COutput>(CreateVideoFileOutput()) != nullptr; }},
-        {"video caption filter", [] { return CreateVideoCaptionFilter() != nullptr; }},
-        {"window paste", HasWindowPasteHandler},
-        {"recorder window", HasRecorderWindowHook},
-        {"record frame picker", HasRecordFramePicker},
-        {"video output sheet", HasOutputSheetOpener},
-        {"transfer progress window", HasTransferProgressMaker},
-        {"image editor options sheet", [] { return GetPainterOptionsSheet() != nullptr; }},
-        {"image editor dialogs", [] {
-             const PainterDialogs& d = GetPainterDialogs();
-             return d.undoLevel && d.layerSize && d.canvasBorder && d.canvasColour &&
-                    d.histogram && d.layerProperties && d.goToFile;
-         }},
-        {"prompt answerer", HasPromptAnswerer},
-    };
-    for (const Hook& hook : registered)
-        EXPECT_TRUE(hook.isSet()) << hook.name << " is not registered at start-up";
+} // namespace
 
-    const Hook notImplemented[] = {
-        {"screen note maker", HasScreenNoteMaker},
-        {"printer setup", HasPrinterSetup},
-        {"camera window", HasCameraWindowHook},
-        {"video cursor dialog", HasVideoCursorDialog},
-        {"highlight rectangle picker", HasHighlightRectPicker},
-    };
-    for (const Hook& hook : notImplemented)
-        EXPECT_FALSE(hook.isSet()) << hook.name
-                                   << " is registered now: list it with the registered hooks";
+// The scratch copy of the wiring made by ScratchWiring.cmake.
+void InstallProgramServicesLeavingOneOut();
+
+namespace {
+
+TEST_F(StartUp, AWiringThatLeavesAnInstallationOutIsNamedByTheCheck)
+{
+    Start({"-s"});
+    ASSERT_TRUE(UnmetHooks().empty());
+    InstallProgramServicesLeavingOneOut();
+    EXPECT_EQ(UnmetHooks(), std::vector<std::string>{"OutputServices.windowPaste is not installed"});
 }
 
 TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)

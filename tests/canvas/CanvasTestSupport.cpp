@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "canvas/CanvasSeams.h"
 #include "canvas/FCCmdLayer.h"
 
 #include <cstdio>
@@ -176,12 +177,12 @@ CObj* TestShapeHandler::LoadObjectFromBuffer(const BYTE* p, size_t n, size_t& us
 
 ServicesScope::ServicesScope()
 {
-    SetVectorObjectHandler(&handler);
+    SetCanvasSeams({&handler});
 }
 
 ServicesScope::~ServicesScope()
 {
-    SetVectorObjectHandler(nullptr);
+    SetCanvasSeams({});
 }
 
 } // namespace canvastest

@@ -3,6 +3,7 @@
 
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
+#include "canvas/CanvasSeams.h"
 #include "canvas/VectorObjects.h"
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCObjCanvas.h"
@@ -24,7 +25,7 @@ class VectorLayerObjects : public ::testing::Test
 {
 protected:
     // The canvas draws the drawing library's own objects: nothing to register.
-    void SetUp() override { SetVectorObjectHandler(nullptr); }
+    void SetUp() override { SetCanvasSeams({}); }
 };
 
 DWORD Px(const FCObjImage& img, int x, int y)

@@ -6,10 +6,12 @@
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CaptureManager.h"
+#include "capture/CaptureSeams.h"
 #include "capture/CaptureServices.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/options/CNameTemplate.h"
+#include "capture/options/CaptureOptionsSeams.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "platform/base/QuorvexPaths.h"
@@ -58,8 +60,8 @@ class CaptureManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        SetNameTemplateClock([] { return kSunday; });
-        CaptureClock clock;
+        SetCaptureOptionsSeams({[] { return kSunday; }});
+        CaptureSeams clock;
         clock.now = [this] { return now; };
         clock.pause = [this](int ms) { pauses.push_back(ms); };
         clock.countdown = [this](UINT s, BOOL show, BOOL tick) {
@@ -69,7 +71,7 @@ protected:
                 onCountdown();
             return 0;
         };
-        SetCaptureClock(clock);
+        SetCaptureSeams(clock);
         CaptureServices services;
         services.showOtherFrames = [this](CFrameWnd*, bool show) { frames.push_back(show); };
         services.playShutterSound = [this] { ++sounds; };
@@ -82,9 +84,9 @@ protected:
     {
         SaveOneClickCaptures();
         ReleaseCaptureImageFile();
-        SetCaptureClock({});
+        SetCaptureSeams({});
         SetCaptureServices({});
-        SetNameTemplateClock(nullptr);
+        SetCaptureOptionsSeams({});
     }
 
     static QString CaptureFolder() { return quorvex::DataFolder() + "/Capture"; }

@@ -1,4 +1,5 @@
 #include "capture/options/CNameTemplate.h"
+#include "capture/options/CaptureOptionsSeams.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/CBCGPRegistry.h"
@@ -20,11 +21,11 @@ class NameTemplate : public testing::Test
 protected:
     void SetUp() override
     {
-        SetNameTemplateClock([] { return kSunday; });
+        SetCaptureOptionsSeams({[] { return kSunday; }});
     }
     void TearDown() override
     {
-        SetNameTemplateClock(nullptr);
+        SetCaptureOptionsSeams({});
         SetPromptAnswerer({});
     }
 };
@@ -77,7 +78,7 @@ TEST_F(NameTemplate, DisabledComponentsLeaveTheirBlanks)
 
 TEST_F(NameTemplate, DateAndTimeFormats)
 {
-    SetNameTemplateClock([] { return kThursdayEvening; });
+    SetCaptureOptionsSeams({[] { return kThursdayEvening; }});
     struct Case
     {
         int date, time, mode;

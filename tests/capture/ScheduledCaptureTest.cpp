@@ -5,7 +5,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include "capture/CaptureServices.h"
+#include "capture/CaptureSeams.h"
 #include "capture/ScheduledCapture.h"
 #include "capture/options/StartStopOptions.h"
 #include "engine/InputHookLoader.h"
@@ -41,7 +41,7 @@ class ScheduledWait : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureClock clock;
+        CaptureSeams clock;
         clock.now = [this] { return now; };
         clock.pause = [this](int ms) {
             ticks.push_back(ms);
@@ -53,9 +53,9 @@ protected:
             countdowns.push_back({int(s), show, tick});
             return 0;
         };
-        SetCaptureClock(clock);
+        SetCaptureSeams(clock);
     }
-    void TearDown() override { SetCaptureClock({}); }
+    void TearDown() override { SetCaptureSeams({}); }
 
 public:
     static CStartOptions Start(int option, int useDate, double value)
@@ -173,14 +173,14 @@ TEST_F(ScheduledWait, ControlWithEscEndsTheWaitEarly)
 TEST(ScheduledWaitOnTheRealClock, TheProgramTakesAClickWhileItWaits)
 {
     double now = At(12, 0, 0);
-    CaptureClock clock;
+    CaptureSeams clock;
     clock.now = [&] {
         const double at = now;
         now += kSecond;
         return at;
     };
     clock.countdown = [](UINT, BOOL, BOOL) { return 0; };
-    SetCaptureClock(clock);
+    SetCaptureSeams(clock);
 
     QPushButton button("Capture");
     button.setWindowFlag(Qt::X11BypassWindowManagerHint);
@@ -204,7 +204,7 @@ TEST(ScheduledWaitOnTheRealClock, TheProgramTakesAClickWhileItWaits)
     // One real step of the wait, then the moment is reached; nothing else runs the event loop.
     EXPECT_EQ(WaitForScheduledCapture(ScheduledWait::Start(0, 0, At(12, 0, 1))), 1);
     EXPECT_EQ(clicks, 1);
-    SetCaptureClock({});
+    SetCaptureSeams({});
 }
 
 TEST_F(ScheduledWait, AStopDurationRunsFromTheFirstTestAndStartsAgainAfterItEnds)

@@ -6,6 +6,7 @@
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
 #include "capture/options/CNameTemplate.h"
+#include "capture/options/CaptureOptionsSeams.h"
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "outputs/CTextFile.h"
@@ -44,13 +45,13 @@ class TextCapture : public testing::Test
 protected:
     void SetUp() override
     {
-        SetNameTemplateClock([] { return kSunday; });
+        SetCaptureOptionsSeams({[] { return kSunday; }});
         profile.bEnablePreviewWindow = 0;
     }
     void TearDown() override
     {
         ReleaseCaptureImageFile();
-        SetNameTemplateClock(nullptr);
+        SetCaptureOptionsSeams({});
         SetCaptureServices({});
     }
     CTextCapture profile;

@@ -8,6 +8,7 @@
 #include "capture/WindowPaste.h"
 #include "capture/options/CaptureResult.h"
 #include "outputs/CWindowOptions.h"
+#include "outputs/OutputServices.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
@@ -50,12 +51,14 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(testsupport::StartWindowManager(), "");
-        RegisterWindowPaste();
+        OutputServices services;
+        services.windowPaste = PasteIntoChosenWindow;
+        SetOutputServices(std::move(services));
         pasted = testsupport::TempPath("pasted.txt");
     }
     void TearDown() override
     {
-        SetWindowPasteHandler(nullptr);
+        SetOutputServices({});
         target.kill();
         target.waitForFinished();
     }

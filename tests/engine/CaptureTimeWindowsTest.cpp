@@ -2,6 +2,7 @@
 // timing, number and record, the record frame's and the highlights' rectangles.
 
 #include "engine/CWndHighlight.h"
+#include "engine/EngineSeams.h"
 #include "engine/CWndRecord.h"
 #include "engine/CWndTimer.h"
 #include "engine/CWndTransparent.h"
@@ -91,9 +92,12 @@ protected:
     {
         appprofile::SetRegistryKey("Quorvex");
         appprofile::SetProfileName("Quorvex");
-        SetCountdownTiming({kSecondMs, [this] { ++ticks; }});
+        EngineSeams seams;
+        seams.countdownSecondMs = kSecondMs;
+        seams.countdownTick = [this] { ++ticks; };
+        SetEngineSeams(std::move(seams));
     }
-    void TearDown() override { SetCountdownTiming({}); }
+    void TearDown() override { SetEngineSeams({}); }
 
     // Runs the count-down while watching which numbers the window shows.
     std::vector<UINT> RunWatching(UINT seconds, BOOL sound)
@@ -417,7 +421,7 @@ TEST_F(RecordFrameTest, SizeHistoryFollowAndTheWholeScreen)
 TEST(Highlight, IdsSizesAndColours)
 {
     ResetHighlightIds();
-    SetHighlightRectPicker([](int kind) { return kind == 3 ? RECT{10, 20, 213, 121} : RECT{}; });
+    SetEngineSeams({[](int kind) { return kind == 3 ? RECT{10, 20, 213, 121} : RECT{}; }});
     testsupport::AnswerPrompts colours([](const PromptRequest& r) {
         PromptAnswer answer = SafeAnswer(r);
         if (r.kind == PromptRequest::Color) {
@@ -450,7 +454,7 @@ TEST(Highlight, IdsSizesAndColours)
     EXPECT_EQ(GetOpenHighlights().size(), 1u);
     CloseAllHighlights();
     EXPECT_TRUE(GetOpenHighlights().empty());
-    SetHighlightRectPicker({});
+    SetEngineSeams({});
     EXPECT_EQ(colours.Of(PromptRequest::Color).size(), 1u);
 }
 

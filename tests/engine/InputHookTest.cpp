@@ -16,6 +16,7 @@
 #include "resources/InputHookMessageNames.h"
 #include "platform/base/Ask.h"
 #include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
 
 #include "tests/common/XTestWindows.h"
@@ -87,7 +88,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(x.d, nullptr) << "these tests need an X server";
-        SetHotkeyRegistrar(&registrar);
+        SetSettingsServices({&registrar});
         // Every message box the settings show, by its text.
         SetPromptAnswerer([this](const PromptRequest& r) {
             if (r.kind == PromptRequest::MessageBox)
@@ -97,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        SetHotkeyRegistrar(nullptr);
+        SetSettingsServices({});
         SetPromptAnswerer({});
     }
     void Chord(std::initializer_list<KeySym> keys)

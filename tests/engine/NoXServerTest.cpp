@@ -7,6 +7,7 @@
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/x11/X11Display.h"
 #include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
 #include "tests/common/AnswerPrompts.h"
 
@@ -37,12 +38,12 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
 
     X11HotkeyRegistrar registrar;
-    SetHotkeyRegistrar(&registrar);
+    SetSettingsServices({&registrar});
     EXPECT_FALSE(registrar.RegisterHotKey(&window, 1, MOD_CONTROL | MOD_SHIFT, 'S'));
     CommonSettings* settings = CommonSettings::Instance();
     EXPECT_FALSE(settings->LoadInputHook(&window));
     EXPECT_FALSE(settings->LoadInputHook(&window));
-    SetHotkeyRegistrar(nullptr);
+    SetSettingsServices({});
     CommonSettings::Release();
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text,

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "engine/CWndHighlight.h"
+#include "engine/EngineSeams.h"
 #include "engine/CWndRecord.h"
 #include "engine/CWndTransparent.h"
 #include "platform/x11/X11Screen.h"
@@ -130,7 +131,7 @@ TEST_F(RingWindowsTest, TheRecordFrameIsARingInTheStatesColourThatClicksGoThroug
 TEST_F(RingWindowsTest, AHighlightOutlinesItsRegionInItsColour)
 {
     ResetHighlightIds();
-    SetHighlightRectPicker([](int) { return RECT{300, 200, 503, 301}; });
+    SetEngineSeams({[](int) { return RECT{300, 200, 503, 301}; }});
     CWndHighlight* h = CreateHighlightWindow(3);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(298, 198) == 0xFF00FF; }));
@@ -138,7 +139,7 @@ TEST_F(RingWindowsTest, AHighlightOutlinesItsRegionInItsColour)
     EXPECT_EQ(ScreenPixel(400, 250), kBackdrop);
     SaveScreen(RECT{280, 180, 520, 320}, "highlight-region.png");
     CloseAllHighlights();
-    SetHighlightRectPicker({});
+    SetEngineSeams({});
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(298, 198) == kBackdrop; }));
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/FCCmdImgEffect.h"
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "canvas/CanvasSeams.h"
 #include "canvas/VectorObjects.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -66,7 +67,7 @@ class SnapShotCanvas : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetVectorObjectHandler(nullptr);
+        SetCanvasSeams({});
         LastOverlaySelection().ClearSelection();
         overlay.OnUpdate = [this](int hint, const void*) { hints.push_back(hint); };
     }

@@ -4,7 +4,7 @@
 #include "capture/options/CaptureResult.h"
 #include "outputs/CHTTPOptions.h"
 #include "outputs/NetTransfer.h"
-#include "outputs/TransferProgress.h"
+#include "outputs/OutputServices.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         net::SetLimits(net::Limits());
-        SetTransferProgressMaker({});
+        SetOutputServices({});
     }
 
     // The output aimed at one behaviour of the server.
@@ -217,9 +217,11 @@ TEST_F(HttpOutput, CancelEndsAStuckUpload)
     limits.lowSpeedSeconds = 60;
     net::SetLimits(limits);
     int updates = 0;
-    SetTransferProgressMaker([&updates](UINT, const QString&) {
+    OutputServices services;
+    services.transferProgress = [&updates](UINT, const QString&) {
         return std::make_unique<CancellingWindow>(&updates);
-    });
+    };
+    SetOutputServices(std::move(services));
     CaptureResult result;
     result.Files = {WriteFile("a.png", "x")};
     testsupport::AnswerPrompts prompts;

@@ -3,6 +3,7 @@
 #include "outputs/COutput.h"
 #include "outputs/CPrinterOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputSeams.h"
 #include "platform/base/Ask.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/QtPrinters.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         // Every job goes to a PDF file of its own, 300 dots per inch, origin at the page corner.
-        SetPrinterSetup([this](QPrinter& printer) {
+        SetOutputSeams({[this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(
                 testsupport::TempPath(QStringLiteral("job%1.pdf").arg(++m_jobs)));
@@ -43,7 +44,7 @@ protected:
             printer.setPageSize(QPageSize(QPageSize::A4));
             printer.setFullPage(true);
             return true;
-        });
+        }});
         SetPromptAnswerer([this](const PromptRequest& r) {
             if (r.kind == PromptRequest::MessageBox)
                 m_messages << r.text;
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPrinterSetup(nullptr);
+        SetOutputSeams({});
         SetPromptAnswerer({});
     }
 
@@ -151,7 +152,7 @@ TEST_F(PrinterOutput, EveryFileIsAJobOfOnePage)
 
 TEST_F(PrinterOutput, WithoutAPrinterEachFileSaysSo)
 {
-    SetPrinterSetup([](QPrinter&) { return false; });
+    SetOutputSeams({[](QPrinter&) { return false; }});
     CaptureResult result;
     result.Files = QStringList{ImageFile("a.png", 9, 9), ImageFile("b.png", 9, 9)};
     EXPECT_EQ(COutput(OutputKind::Printer).Output(result), 1);

@@ -3,7 +3,9 @@
 #include "capture/options/CaptureResult.h"
 #include "outputs/COutput.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputServices.h"
 #include "platform/registry/RegistryDatabase.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/QtPrinters.h"
 
@@ -30,10 +32,13 @@ QString TextFile(const QString& name, const QByteArray& text)
 class WindowOutput : public testing::Test
 {
 protected:
-    void TearDown() override
+    void TearDown() override { SetOutputServices({}); }
+
+    static void SetPaste(std::function<bool(const CWindowOptions&)> paste)
     {
-        SetWindowPasteHandler(nullptr);
-        SetScreenNoteMaker(nullptr);
+        OutputServices services;
+        services.windowPaste = std::move(paste);
+        SetOutputServices(std::move(services));
     }
 };
 
@@ -42,7 +47,7 @@ protected:
 TEST_F(WindowOutput, EveryFileGoesToTheClipboardAndIsPastedInTurn)
 {
     QStringList pasted;
-    SetWindowPasteHandler([&](const CWindowOptions& options) {
+    SetPaste([&](const CWindowOptions& options) {
         EXPECT_EQ(options.SelectionMethod, 6);
         pasted << QGuiApplication::clipboard()->text();
         return true;
@@ -56,7 +61,7 @@ TEST_F(WindowOutput, EveryFileGoesToTheClipboardAndIsPastedInTurn)
     EXPECT_EQ(pasted, (QStringList{"one", "two", "three"}));
 
     // A result without files is pasted once, and a failed search is the output's result.
-    SetWindowPasteHandler([&](const CWindowOptions&) {
+    SetPaste([&](const CWindowOptions&) {
         pasted << QGuiApplication::clipboard()->text();
         return false;
     });
@@ -66,7 +71,7 @@ TEST_F(WindowOutput, EveryFileGoesToTheClipboardAndIsPastedInTurn)
     EXPECT_EQ(pasted.back(), "words");
 
     // Without the capture engine there is no window to paste into.
-    SetWindowPasteHandler(nullptr);
+    SetPaste({});
     EXPECT_EQ(window.Output(text), 0);
 }
 
@@ -108,18 +113,26 @@ TEST_F(WindowOutput, InputBaseStoresItsKeyAndTheWindowSettingsBothSides)
 TEST_F(WindowOutput, ScreenNotesAreMadeInFileOrderAndTheMessengerSendsNothing)
 {
     QStringList notes;
-    SetScreenNoteMaker([&](const QString& path, bool isImage) {
+    OutputServices services;
+    services.screenNote = [&](const QString& path, bool isImage) {
         notes << (isImage ? "image:" : "text:") + QFileInfo(path).fileName();
         return true;
-    });
+    };
+    SetOutputServices(services);
     CaptureResult result;
     result.Files = QStringList{testsupport::TempPath("shot.png"), TextFile("words.txt", "w")};
     EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 1);
     EXPECT_EQ(notes, (QStringList{"image:shot.png", "text:words.txt"}));
 
-    // Without the screen notes no note can be made.
-    SetScreenNoteMaker(nullptr);
-    EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 0);
+    // Without the screen notes the user is told that there are none, and nothing is made.
+    SetOutputServices({});
+    {
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 0);
+        ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, "Screen notes are not available in this version.");
+    }
+    EXPECT_EQ(notes.size(), 2);
 
     EXPECT_EQ(COutput(OutputKind::Messenger).Output(result), 1);
     std::unique_ptr<COutput> copy(COutput(OutputKind::Clipboard).Clone());

@@ -6,7 +6,7 @@
 #include "outputs/CFTPClient.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/NetTransfer.h"
-#include "outputs/TransferProgress.h"
+#include "outputs/OutputServices.h"
 #include "pages/CFTPBrowseForFileAndFolderDlg.h"
 #include "pages/Ids.h"
 #include "pages/OutputPages.h"
@@ -158,13 +158,15 @@ protected:
         limits.connectTimeoutSeconds = 5;
         limits.lowSpeedSeconds = 5;
         net::SetLimits(limits);
-        SetTransferProgressMaker([](UINT, const QString& caption) {
+        OutputServices services;
+        services.transferProgress = [](UINT, const QString& caption) {
             return std::make_unique<ProgressWindow>(caption);
-        });
+        };
+        SetOutputServices(std::move(services));
     }
     void TearDown() override
     {
-        SetTransferProgressMaker({});
+        SetOutputServices({});
         net::SetLimits(net::Limits());
     }
 

@@ -5,6 +5,7 @@
 #include "platform/media/AviFrameWriter.h"
 #include "platform/media/CWave.h"
 #include "platform/media/CWaveIn.h"
+#include "platform/media/MediaSeams.h"
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/platform/MediaTestSupport.h"
@@ -390,11 +391,11 @@ TEST(WaveInTest, JoinsThePeriodsInOrder)
         {4096, 4096, 4096, 4096, 4096, 0, 4096, 4096, 4096, 4096, 4096}, {4096}};
     size_t made = 0;
     ScriptedSource* current = nullptr;
-    SetPcmSourceMaker([&] {
+    SetMediaSeams({[&] {
         auto s = std::make_unique<ScriptedSource>(scripts[std::min(made++, scripts.size() - 1)]);
         current = s.get();
         return s;
-    });
+    }});
     CWave format;
     format.SetFormat(1, 8000, 16);
     EXPECT_TRUE(CWaveDevice(-1).IsFormatSupported(format));
@@ -417,7 +418,7 @@ TEST(WaveInTest, JoinsThePeriodsInOrder)
     in.Stop();
     EXPECT_EQ(in.GetBufferCount(), 1);
     in.Close();
-    SetPcmSourceMaker({});
+    SetMediaSeams({});
 }
 
 namespace {
@@ -461,7 +462,7 @@ private:
 
 TEST(WaveInTest, AStopKeepsWhatTheDeviceHeldForALaggingWorker)
 {
-    SetPcmSourceMaker([] { return std::make_unique<LaggingSource>(); });
+    SetMediaSeams({[] { return std::make_unique<LaggingSource>(); }});
     CWave format;
     format.SetFormat(1, 8000, 16);
     CWaveIn in;
@@ -474,7 +475,7 @@ TEST(WaveInTest, AStopKeepsWhatTheDeviceHeldForALaggingWorker)
     // 3 x 2048 + 500 samples of 2 bytes: everything the device held.
     EXPECT_EQ(recorded.GetNumSamples(), 3 * 2048 + 500);
     EXPECT_EQ(in.GetBufferCount(), 4);
-    SetPcmSourceMaker({});
+    SetMediaSeams({});
 }
 
 // ALSA's "null" device takes the default format and records silence.

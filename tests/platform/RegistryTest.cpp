@@ -1,6 +1,7 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryServices.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/common/TestSupport.h"
 
@@ -150,10 +151,10 @@ struct ReportLog
 {
     ReportLog()
     {
-        registry::SetStoreErrorReporter(
-            [this](const QString& path, const QString& reason) { reports.append({path, reason}); });
+        registry::SetRegistryServices(
+            {[this](const QString& path, const QString& reason) { reports.append({path, reason}); }});
     }
-    ~ReportLog() { registry::SetStoreErrorReporter({}); }
+    ~ReportLog() { registry::SetRegistryServices({}); }
     QList<QPair<QString, QString>> reports;
 };
 

@@ -14,6 +14,7 @@
 #include "recorder/RecorderIds.h"
 #include "recorder/VideoCaptureRun.h"
 #include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/platform/MediaTestSupport.h"
 
@@ -133,7 +134,7 @@ class RecordScreenWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        SetHotkeyRegistrar(&registrar);
+        SetSettingsServices({&registrar});
         profile.IncludeAudio = 0;
         profile.VideoDevice.AutoConfigure = 0;
         profile.VideoDevice.Compressor.fccHandler = kHandlerDIB;
@@ -141,7 +142,7 @@ protected:
         profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
         x.WarpPointer(1900, 1060);
     }
-    void TearDown() override { SetHotkeyRegistrar(nullptr); }
+    void TearDown() override { SetSettingsServices({}); }
 
     X11HotkeyRegistrar registrar;
     xtest::Connection x;

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "recorder/CVideoFile.h"
 #include "recorder/CVideoFilterCaption.h"
+#include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
 
@@ -256,20 +257,38 @@ TEST(VideoFileOutputTest, EachOutputCopiesAndAsksBeforeReplacing)
     EXPECT_EQ(one.readAll(), "mine");
 }
 
+// What the program has not got yet says so rather than doing nothing: a camera recording and the
+// cursor command of a video profile.
+TEST(VideoNotBuiltYet, CameraAndCursorDialogSayTheyAreNotAvailable)
+{
+    SetRecorderServices({});
+    CVideoCapture profile;
+    profile.Input = VideoInput::Camera;
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(RunVideoCapture(profile), TRUE);
+    EXPECT_EQ(ConfigureVideoCapture(profile), FALSE);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 2u);
+    EXPECT_EQ(prompts.asked[0].text, "Recording from a camera is not available in this version.");
+    EXPECT_EQ(prompts.asked[1].text,
+              "The cursor options of a video profile are not available in this version.");
+    EXPECT_TRUE(QDir(GetVideoCaptureFolder()).entryList({"*.avi"}).isEmpty());
+}
+
 // The cursor dialog works on copies: cancel changes nothing, OK assigns all four.
 TEST(VideoConfigureTest, AssignsOnOkOnly)
 {
     CVideoCapture profile;
-    EXPECT_EQ(ConfigureVideoCapture(profile), FALSE) << "no dialog yet";
     bool accept = false;
-    SetVideoCursorDialog([&](CCursorOptions& cursor, CHighlightOptions& normal,
-                             CHighlightOptions& left, CHighlightOptions& right) {
+    RecorderServices services;
+    services.cursorDialog = [&](CCursorOptions& cursor, CHighlightOptions& normal,
+                                CHighlightOptions& left, CHighlightOptions& right) {
         cursor.CursorMethod = CCursorOptions::NoCursor;
         normal.Highlight = 1;
         left.IdShape = 11;
         right.ShapeSize = 32;
         return accept;
-    });
+    };
+    SetRecorderServices(services);
     EXPECT_EQ(ConfigureVideoCapture(profile), FALSE);
     EXPECT_EQ(profile.CursorOptions.CursorMethod, CCursorOptions::ActualCursor);
     EXPECT_EQ(profile.CursorHighlight.Highlight, 0);
@@ -279,7 +298,7 @@ TEST(VideoConfigureTest, AssignsOnOkOnly)
     EXPECT_EQ(profile.CursorHighlight.Highlight, 1);
     EXPECT_EQ(profile.LeftClickHighlight.IdShape, 11);
     EXPECT_EQ(profile.RightClickHighlight.ShapeSize, 32);
-    SetVideoCursorDialog({});
+    SetRecorderServices({});
 }
 
 // Frame rate, compressor, capture mode and wave format are kept with the profile; a profile

@@ -6,11 +6,14 @@
 #include "capture/CaptureServices.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
+#include "outputs/OutputServices.h"
 #include "engine/CSnapShotFrame.h"
 #include "platform/media/CWaveIn.h"
+#include "platform/media/MediaSeams.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CVideoFile.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderSeams.h"
 #include "recorder/VideoCaptureRun.h"
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"
@@ -302,7 +305,7 @@ TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
     Recording r;
     r.profile.IncludeAudio = 1;
     rectest::FakeClock clock;
-    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock); });
+    SetMediaSeams({[&] { return std::make_unique<rectest::ToneSource>(clock); }});
     rectest::Notices notices;
     CVideoRecorder recorder(r.profile, r.folder, "sound.avi", "sound.wav");
     recorder.SetClock(&clock);
@@ -328,14 +331,14 @@ TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
     // The sound runs until the stop and is kept whole, however far behind its worker was (a
     // busy machine): the video's last frame period (0.2 s) is all it may lack.
     EXPECT_NEAR(mediatest::AudioSeconds(r.folder + "/sound.avi", 8000, 1), videoSeconds, 0.21);
-    SetPcmSourceMaker({});
+    SetMediaSeams({});
 }
 
 TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatDoesNotStart)
 {
     Recording r;
     rectest::FakeClock clock;
-    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock, false); });
+    SetMediaSeams({[&] { return std::make_unique<rectest::ToneSource>(clock, false); }});
     {
         CVideoRecorder recorder(r.profile, r.folder, "quiet.avi", "quiet.wav");
         recorder.SetClock(&clock);
@@ -354,10 +357,23 @@ TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatDoesNotStart)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, LoadStringText(15278));
     EXPECT_FALSE(recorder.BeginRecording());
-    SetPcmSourceMaker({});
+    SetMediaSeams({});
 }
 
 namespace {
+
+// The recorder's part of the program's wiring: video profiles record through it, and video
+// lists make its file output.
+void InstallRecorder()
+{
+    CaptureServices capture;
+    capture.recordVideo = RunVideoCapture;
+    capture.configureVideo = ConfigureVideoCapture;
+    SetCaptureServices(std::move(capture));
+    OutputServices outputs;
+    outputs.videoFile = [] { return new CVideoFile; };
+    SetOutputServices(std::move(outputs));
+}
 
 // A recorder window for the tests: records the rectangle until a few frames are written.
 int RecordSomeFrames(CVideoRecorder& recorder, const RECT& rc)
@@ -438,12 +454,12 @@ protected:
     void SetUp() override
     {
         InstallRecorder();
-        SetRecorderWindowHook([this](CVideoRecorder& recorder, const RECT& rc) {
+        SetRecorderSeams({[this](CVideoRecorder& recorder, const RECT& rc) {
             ++windows;
             return RecordSomeFrames(recorder, rc);
-        });
+        }});
     }
-    void TearDown() override { SetRecorderWindowHook({}); }
+    void TearDown() override { SetRecorderSeams({}); }
     int windows = 0;
 };
 
@@ -495,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(Handlers, CaptureRunTest,
 TEST(CaptureRunDeclineTest, DeclinedPreviewRunsNoOutput)
 {
     InstallRecorder();
-    SetRecorderWindowHook(RecordSomeFrames);
+    SetRecorderSeams({RecordSomeFrames});
     Recording r;
     UseFixedRegion(r.profile);
     auto* file = new CVideoFile;
@@ -514,27 +530,25 @@ TEST(CaptureRunDeclineTest, DeclinedPreviewRunsNoOutput)
     EXPECT_EQ(prompts.asked[0].text, LoadStringText(444));
     EXPECT_FALSE(QFile::exists(QDir(testsupport::Home()).filePath("copy.avi")));
     EXPECT_EQ(QDir(GetVideoCaptureFolder()).entryList({"*.avi"}).size(), 1);
-    SetRecorderWindowHook({});
+    SetRecorderSeams({});
 }
 
-// Inputs that cannot record, and a program without the recorder window, record nothing and
-// return 1.
+// Inputs that cannot record record nothing and return 1.
 TEST(CaptureRunDeclineTest, InputsWithoutAnAreaReturnOne)
 {
     InstallRecorder();
     int windows = 0;
     CVideoCapture profile;
-    EXPECT_EQ(profile.Capture(), TRUE) << "no recorder window yet";
-    SetRecorderWindowHook([&](CVideoRecorder&, const RECT&) {
+    SetRecorderSeams({[&](CVideoRecorder&, const RECT&) {
         ++windows;
         return IDOK;
-    });
+    }});
     for (int input : {4, 5, 7, 8}) {
         profile.Input = input;
         EXPECT_EQ(profile.Capture(), TRUE) << input;
     }
     EXPECT_EQ(windows, 0);
-    SetRecorderWindowHook({});
+    SetRecorderSeams({});
 }
 
 // A file the player cannot play: the preview says so, and its outputs still run on the file.
@@ -656,7 +670,7 @@ TEST(RecorderSoundTest, ASoundDeviceThatDoesNotStartRecordsTheVideoAlone)
     Recording r;
     r.profile.IncludeAudio = 1;
     rectest::FakeClock clock;
-    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(clock, true, false); });
+    SetMediaSeams({[&] { return std::make_unique<rectest::ToneSource>(clock, true, false); }});
     testsupport::AnswerPrompts prompts;
     rectest::Notices notices;
     CVideoRecorder recorder(r.profile, r.folder, "mute.avi", "mute.wav");
@@ -677,7 +691,7 @@ TEST(RecorderSoundTest, ASoundDeviceThatDoesNotStartRecordsTheVideoAlone)
     auto probe = mediatest::Probe(r.folder + "/mute.avi");
     EXPECT_EQ(probe["v.width"], QString::number(kW));
     EXPECT_EQ(probe["a.codec_name"], "");
-    SetPcmSourceMaker({});
+    SetMediaSeams({});
 }
 
 // A record window whose client area changes size while recording: the frame keeps its first
@@ -733,16 +747,16 @@ TEST(CaptureRunSoundTest, AWavThatCannotBeMergedIsKeptAndTheOutputsRun)
     r.profile.IncludeAudio = 1;
     r.profile.bEnablePreviewWindow = 0;
     rectest::FakeClock soundClock;
-    SetPcmSourceMaker([&] { return std::make_unique<rectest::ToneSource>(soundClock); });
+    SetMediaSeams({[&] { return std::make_unique<rectest::ToneSource>(soundClock); }});
     QString wav;
-    SetRecorderWindowHook([&](CVideoRecorder& recorder, const RECT& rc) {
+    SetRecorderSeams({[&](CVideoRecorder& recorder, const RECT& rc) {
         const int result = RecordSomeFrames(recorder, rc);
         wav = recorder.GetWavPath();
         QFile f(wav);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20));
         return result;
-    });
+    }});
     auto* file = new CVideoFile;
     file->m_NameTemplate.FileNamingMethod = 1;
     file->m_NameTemplate.Filename = "copy";
@@ -750,8 +764,8 @@ TEST(CaptureRunSoundTest, AWavThatCannotBeMergedIsKeptAndTheOutputsRun)
     r.profile.Outputs->AddResult(file);
     testsupport::AnswerPrompts prompts;
     EXPECT_EQ(r.profile.Capture(), TRUE);
-    SetRecorderWindowHook({});
-    SetPcmSourceMaker({});
+    SetRecorderSeams({});
+    SetMediaSeams({});
     ASSERT_FALSE(wav.isEmpty());
     EXPECT_TRUE(QFile::exists(wav));
     ASSERT_EQ(prompts.asked.size(), 1u);

@@ -27,6 +27,7 @@
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
+#include "filters/FilterServices.h"
 #include "outputs/CExternalToolOptions.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"
@@ -39,6 +40,7 @@
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputServices.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
@@ -590,8 +592,12 @@ const OptionClass kClasses[] = {
 // The program installs the recorder's caption filter and video file into the video lists.
 void InstallVideoMakers()
 {
-    SetVideoFileFactory([] { return new CVideoFile; });
-    SetVideoCaptionFilterMaker([] { return std::make_unique<CVideoFilterCaption>(); });
+    OutputServices outputs;
+    outputs.videoFile = [] { return new CVideoFile; };
+    SetOutputServices(std::move(outputs));
+    FilterServices filters;
+    filters.videoCaption = [] { return std::make_unique<CVideoFilterCaption>(); };
+    SetFilterServices(std::move(filters));
 }
 
 // Switches this thread's settings store to an empty settings-file tree, and back when it goes.

@@ -4,6 +4,7 @@
 
 #include "richtext/CConverter.h"
 #include "richtext/DocTypes.h"
+#include "richtext/RichTextSeams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"
 
@@ -64,17 +65,17 @@ protected:
     void SetUp() override
     {
         // Before anything scans for converters: the scan runs once per process.
-        previous = SetConverterFactory([this](const QString& name) -> std::unique_ptr<IConverterLibrary> {
+        SetRichTextSeams({[this](const QString& name) -> std::unique_ptr<IConverterLibrary> {
             if (name != "MSWD6_32.WPC")
                 return nullptr;
             return std::make_unique<FakeWordLibrary>(&blocks);
-        });
+        }});
         EditorFixture::SetUp();
     }
     void TearDown() override
     {
         EditorFixture::TearDown();
-        SetConverterFactory(previous);
+        SetRichTextSeams({});
     }
     const PromptRequest* lastFilePrompt() const
     {
@@ -84,7 +85,6 @@ protected:
         return nullptr;
     }
 
-    ConverterFactory previous;
     std::vector<int> blocks;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/registry/AppProfile.h"
 #include "richtext/CConverter.h"
 #include "richtext/DocTypes.h"
+#include "richtext/RichTextSeams.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/TextFiles.h"
 #include "tests/common/TestSupport.h"
@@ -171,14 +172,16 @@ TEST(Converter, WritesReachTheLibraryIn4096ByteBlocksAndReadsComeBackWhole)
         return b;
     }();
     int failing = 0;
-    const ConverterFactory previous = SetConverterFactory([&](const QString& name) {
+    SetRichTextSeams({[&](const QString& name) -> std::unique_ptr<IConverterLibrary> {
         auto fake = std::make_unique<FakeConverter>();
         fake->blocks = &blocks;
         fake->received = &received;
         fake->rtf = source;
         fake->result = failing;
-        return name == "MSWD6_32.WPC" ? std::move(fake) : nullptr;
-    });
+        if (name != "MSWD6_32.WPC")
+            return nullptr;
+        return fake;
+    }});
     const QString path = testsupport::TempPath("doc.doc");
     {
         QFile f(path);
@@ -223,7 +226,7 @@ TEST(Converter, WritesReachTheLibraryIn4096ByteBlocksAndReadsComeBackWhole)
         EXPECT_EQ(conv.Read(buf, sizeof buf), 0);
     }
     EXPECT_FALSE(CConverter("WRITE32.WPC").HasLibrary());
-    SetConverterFactory(previous);
+    SetRichTextSeams({});
 }
 
 TEST(Measurements, ParseAndFormatInTheCurrentUnit)

@@ -1,4 +1,5 @@
 #include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 
 #include "platform/base/Ask.h"
 #include "platform/registry/AppProfile.h"
@@ -49,7 +50,7 @@ protected:
     {
         appprofile::SetRegistryKey("Quorvex");
         appprofile::SetProfileName("Quorvex");
-        SetHotkeyRegistrar(&registrar);
+        SetSettingsServices({&registrar});
         // Every message box the settings show, by its text.
         SetPromptAnswerer([this](const PromptRequest& r) {
             if (r.kind == PromptRequest::MessageBox)
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        SetHotkeyRegistrar(nullptr);
+        SetSettingsServices({});
         SetPromptAnswerer({});
     }
     QString Key(const QString& sub = {}) const

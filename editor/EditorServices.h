@@ -1,9 +1,11 @@
 #pragma once
-// The editor document's dialogs, shown by the editor's windows: the document asks through one
-// function each, which the program installs at start-up. While a function is not installed its
-// command is disabled and does nothing. Each returns true for OK with the values filled in.
-// User-interface thread only.
+// What the image editor needs from the program above it: its dialogs, whose pages live with the
+// program's other option pages. The program installs them once at start-up, on the
+// user-interface thread; tests install their own. Each dialog returns true for OK with the
+// values filled in; without one its command is disabled and does nothing.
 
+#include "editor/PainterOptions.h"
+#include "platform/base/ProcessWide.h"
 #include "platform/base/WinTypes.h"
 
 #include <QStringList>
@@ -11,9 +13,10 @@
 #include <functional>
 
 class CPainterDoc;
+class CWnd;
 class FCObjLayer;
 
-struct PainterDialogs
+struct EditorServices
 {
     // The undo level (starts with the canvas's level).
     std::function<bool(int& level)> undoLevel;
@@ -29,8 +32,16 @@ struct PainterDialogs
     std::function<bool(CPainterDoc& doc)> layerProperties;
     // One entry of the list of files; index receives the choice.
     std::function<bool(const QStringList& files, int& index)> goToFile;
+    // The "Painter Setting" sheet over the owner, on the values; after Cancel the values are
+    // untouched.
+    std::function<bool(PainterOptions& options, CWnd* owner)> optionsSheet;
 };
 
-// Replaces the installed dialogs; empty members leave their commands disabled.
-void SetPainterDialogs(PainterDialogs dialogs);
-const PainterDialogs& GetPainterDialogs();
+inline void SetEditorServices(EditorServices services)
+{
+    ProcessWide<EditorServices>() = std::move(services);
+}
+inline const EditorServices& GetEditorServices()
+{
+    return ProcessWide<EditorServices>();
+}

@@ -1,0 +1,182 @@
+#include "app/ProgramServices.h"
+
+#include "app/CQuorvexApp.h"
+#include "app/PainterDialogHooks.h"
+#include "capture/CaptureServices.h"
+#include "capture/WindowPaste.h"
+#include "controls/CDlgGetText.h"
+#include "controls/CImageFileDlg.h"
+#include "controls/CTransferProgressDlg.h"
+#include "editor/CPainterDoc.h"
+#include "editor/EditorServices.h"
+#include "engine/CDlgPrompt.h"
+#include "engine/EngineServices.h"
+#include "engine/X11HotkeyRegistrar.h"
+#include "filters/FilterServices.h"
+#include "outputs/OutputServices.h"
+#include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/Prompts.h"
+#include "platform/registry/RegistryServices.h"
+#include "platform/sound/SoundEffect.h"
+#include "recorder/CDlgRecordScreen.h"
+#include "recorder/CVideoFile.h"
+#include "recorder/CVideoFilterCaption.h"
+#include "recorder/RecorderServices.h"
+#include "recorder/VideoCaptureRun.h"
+#include "richtext/CWordPadDoc.h"
+#include "settings/SettingsServices.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+constexpr UINT WM_EDITOR_TO_FRONT = WM_USER + 1028; // 0x804
+constexpr UINT ID_OPEN_WORDPAD = 6898;
+
+// Text prompts open the program's own text dialog, image-file prompts its image file dialog and
+// the remembered-answer prompts its prompt dialog; every other question keeps the framework's
+// dialogs (AfxWinMain installs them). A test's own answerer keeps the image-file and remembered
+// prompts it answers.
+void InstallPromptAnswerer()
+{
+    PromptAnswerer previous = SetPromptAnswerer({});
+    const auto* dialogs = previous.target<PromptAnswer (*)(const PromptRequest&)>();
+    const bool realDialogs = dialogs && *dialogs == &AnswerWithDialogs;
+    PromptAnswerer answerer = TextDialogAnswerer(std::move(previous));
+    SetPromptAnswerer(realDialogs
+                          ? PromptDialogAnswerer(ImageFileDialogAnswerer(std::move(answerer)))
+                          : answerer);
+}
+
+// "snapshot.wav" from the program's data folder, else the program's own; overlapping shots do
+// not wait for each other, and a sound that cannot be played is skipped.
+void PlaySnapshot()
+{
+    static const QUrl source = [] {
+        const QString own = quorvex::DataFolder() + "/snapshot.wav";
+        return QFile::exists(own) ? QUrl::fromLocalFile(own)
+                                  : QUrl(QStringLiteral("qrc:/quorvex/sounds/snapshot.wav"));
+    }();
+    quorvex::PlaySoundEffect(source, false);
+}
+
+void ShowOtherFrames(CFrameWnd* except, bool show)
+{
+    if (CQuorvexApp* app = QuorvexApp())
+        app->ShowOtherFrames(except, show);
+}
+
+bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)
+{
+    CQuorvexApp* app = QuorvexApp();
+    CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
+    if (!editor)
+        return false;
+    if (bringForward) {
+        editor->SetForegroundWindow();
+        editor->PostMessage(WM_EDITOR_TO_FRONT);
+    }
+    auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
+    if (!doc)
+        return false;
+    doc->SetOutputs(outputs);
+    return true;
+}
+
+bool OpenText(const QString& text, const QString& path, const CTextOutputs& outputs,
+              bool bringForward)
+{
+    CQuorvexApp* app = QuorvexApp();
+    CDocTemplate* editor = app ? app->GetEditorTemplate() : nullptr;
+    if (!editor)
+        return true;
+    auto* doc = dynamic_cast<CWordPadDoc*>(editor->OpenDocumentFile(path, FALSE));
+    if (!doc)
+        return true;
+    doc->SetCapturedText(text, outputs);
+    doc->UpdateAllViews(nullptr, 1);
+    if (doc->GetViews().isEmpty())
+        return true;
+    if (bringForward)
+        if (CWnd* main = app->m_pMainWnd)
+            main->PostMessage(WM_COMMAND, ID_OPEN_WORDPAD);
+    return true;
+}
+
+// A network output's progress and Cancel, in the transfer window.
+class ProgressWindow : public TransferProgressWindow
+{
+public:
+    explicit ProgressWindow(const QString& caption) : m_dlg(caption) { m_dlg.show(); }
+    void Update(const QString& text, qint64 done, qint64 total) override
+    {
+        m_dlg.SetProgress(text, done, total);
+    }
+    bool Cancelled() const override { return m_dlg.IsCancelled(); }
+
+private:
+    CTransferProgressDlg m_dlg;
+};
+
+} // namespace
+
+void InstallProgramServices()
+{
+    InstallPromptAnswerer();
+
+    registry::RegistryServices registry;
+    registry.storeError = ReportStoreError;
+    registry::SetRegistryServices(std::move(registry));
+
+    // Hotkeys are grabbed on the X server; their failures are told in message boxes.
+    static X11HotkeyRegistrar hotkeyRegistrar;
+    SettingsServices settings;
+    settings.hotkeyRegistrar = &hotkeyRegistrar;
+    SetSettingsServices(settings);
+
+    EngineServices engine;
+    engine.recordFramePicker = PickRecordFrameOnScreen;
+    SetEngineServices(std::move(engine));
+
+    FilterServices filters;
+    filters.videoCaption = [] { return std::make_unique<CVideoFilterCaption>(); };
+    SetFilterServices(std::move(filters));
+
+    // Not built yet: screenNote.
+    OutputServices outputs;
+    outputs.transferProgress = [](UINT, const QString& caption) {
+        return std::make_unique<ProgressWindow>(caption);
+    };
+    outputs.videoFile = [] { return new CVideoFile; };
+    outputs.windowPaste = PasteIntoChosenWindow;
+    SetOutputServices(std::move(outputs));
+
+    CaptureServices capture;
+    capture.showOtherFrames = ShowOtherFrames;
+    capture.openImageInEditor = OpenImage;
+    capture.openTextInEditor = OpenText;
+    capture.playShutterSound = PlaySnapshot;
+    capture.recordVideo = RunVideoCapture;
+    capture.configureVideo = ConfigureVideoCapture;
+    SetCaptureServices(std::move(capture));
+
+    EditorServices editor;
+    editor.undoLevel = AskUndoLevel;
+    editor.layerSize = AskLayerSize;
+    editor.canvasBorder = AskCanvasBorder;
+    editor.canvasColour = AskCanvasColour;
+    editor.histogram = ShowHistogram;
+    editor.layerProperties = EditLayerProperties;
+    editor.goToFile = AskFileInList;
+    editor.optionsSheet = RunPainterOptionsSheet;
+    SetEditorServices(std::move(editor));
+
+    // Not built yet: cameraWindow, cursorDialog.
+    RecorderServices recorder;
+    SetRecorderServices(std::move(recorder));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the outputs need from the program above them: windows, the recorder's file output, the
+// screen notes and the pasting engine. The program installs them once at start-up, on the
+// user-interface thread, before any output runs; tests install their own. Outputs read them
+// from any thread.
+
+#include "outputs/TransferProgress.h"
+#include "platform/base/ProcessWide.h"
+
+#include <QString>
+
+#include <functional>
+
+class COutput;
+class CWindowOptions;
+
+struct OutputServices
+{
+    // Makes the window a network output shows while it transfers. Without it a transfer runs
+    // with no window and no Cancel button; it still ends on its own time-outs.
+    TransferProgressMaker transferProgress;
+    // A new video file output, owned by the caller. Without it video lists have no file output.
+    std::function<COutput*()> videoFile;
+    // Makes a screen note of the file (true when a note was made). Without it the screen-note
+    // output tells the user that screen notes are not available and delivers nothing.
+    std::function<bool(const QString& path, bool isImage)> screenNote;
+    // Finds the window output's target window and pastes into it. Without it there is no
+    // window to paste into and the output fails.
+    std::function<bool(const CWindowOptions& options)> windowPaste;
+};
+
+inline void SetOutputServices(OutputServices services)
+{
+    ProcessWide<OutputServices>() = std::move(services);
+}
+inline const OutputServices& GetOutputServices()
+{
+    return ProcessWide<OutputServices>();
+}

@@ -203,6 +203,13 @@ void CCaptorMainFrame::OnActivate(BOOL bActive)
             host->SetActiveFrame(this);
 }
 
+void CCaptorMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    // The untitled profile's name is the program's own: "Quorvex - Quorvex" says nothing.
+    const CDocument* doc = GetActiveDocument();
+    CMainFrameBase<CBCGPFrameWnd>::OnUpdateFrameTitle(bAddToTitle && doc && !doc->GetPathName().isEmpty());
+}
+
 bool CCaptorMainFrame::MinimizeHidesFrame() const
 {
     // Hidden without a tray icon, the frame could never be brought back, yet would keep the

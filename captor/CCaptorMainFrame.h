@@ -50,6 +50,8 @@ protected:
     BOOL CanCloseMainFrame() override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnActivate(BOOL bActive) override;
+    // An untitled profile leaves the title "Quorvex"; a profile file adds its name.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     BOOL CreateRibbonBar();
     BOOL CreateOutlookBar();

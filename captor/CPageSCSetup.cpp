@@ -22,7 +22,7 @@ const CheckDef kChecks[] = {
     {CPageSCSetup::IDC_USE_TRAY, "Minimize Quorvex to tray "},
     {CPageSCSetup::IDC_ZOOM_WINDOW, "&Show Zoom Window"},
     {CPageSCSetup::IDC_PLAY_AUDIO, "&Play audio when invoke capture"},
-    {CPageSCSetup::IDC_ROOT_START, "&Run Quorvex when Windows starts"},
+    {CPageSCSetup::IDC_ROOT_START, "&Run Quorvex when the desktop starts"},
 };
 
 } // namespace

@@ -57,7 +57,7 @@ QStringList LabelsOf(int kind)
         return {"Desktop", "Window", "Object", "Region"};
     default:
         return {"Full Screen", "Window", "Extended Window", "Menu", "Object", "Cursor", "Region", "Shape",
-                "File", "URL", "Program", "Scaners&&Cameras", "Clipboard", "Wallpaper"};
+                "File", "URL", "Program", "Scanners&&Cameras", "Clipboard", "Wallpaper"};
     }
 }
 

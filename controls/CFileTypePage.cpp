@@ -28,7 +28,7 @@ BOOL CFileTypePage::OnInitDialog()
     QWidget* page = GetSafeHwnd();
     auto* layout = new QVBoxLayout(page);
     auto* intro = new QLabel("From the list below, select the file types which you would like "
-                             "Quorvex to open when you double-click on them in Windows Explorer.",
+                             "Quorvex to open when you double-click on them in the file manager.",
                              page);
     intro->setWordWrap(true);
     layout->addWidget(intro);

@@ -34,7 +34,7 @@ QString BoxObjectName(const CBoxObj& box)
         if (!dynamic_cast<const CExtendedCircleObj*>(&box))
             return {};
         static const char* const lines[] = {"Symmetric Shape(line)", "Symmetric Shape(Curve)",
-                                            "Symmetric Shape(Beizer)",
+                                            "Symmetric Shape(Bezier)",
                                             "Symmetric Shape(Polylines)"};
         const ObjStyle* style = box.GetShapeStyle();
         const int kind = style ? style->ExtendType : -1;
@@ -47,7 +47,7 @@ QString BoxObjectName(const CBoxObj& box)
     if (dynamic_cast<const CTextObj*>(&box))
         return QStringLiteral("Text Object");
     if (dynamic_cast<const CBoxCalloutObj*>(&box))
-        return QStringLiteral("Rectanglar Callout");
+        return QStringLiteral("Rectangular Callout");
     if (dynamic_cast<const CImageBoxObj*>(&box))
         return QStringLiteral("Stamp Object");
     if (dynamic_cast<const CExtendedBoxObj*>(&box))

@@ -31,7 +31,7 @@ constexpr int IDC_VIEW = 1119;
 constexpr int IDC_DESTROY_FOLDER = 1282;
 constexpr UINT IDS_RESOURCE_FILTER = 509;   // "Resource File (*.exe; ...)|...||"
 constexpr UINT IDS_RESOURCE_FOLDER = 1310;  // "Quorvex Resource Extract"
-constexpr UINT IDS_EXTRACT_FAILED = 33494;  // "Failed to extact resource: %s"
+constexpr UINT IDS_EXTRACT_FAILED = 33494;  // "Failed to extract resource: %s"
 constexpr int kThumbnail = 64;
 
 QPushButton* Button(const QString& text)

@@ -258,7 +258,7 @@ BOOL DlgCapture::OnInitDialog()
     preview->setAccessibleName("Preview");
     preview->setMinimumSize(kPreviewWidth, kPreviewHeight);
 
-    auto* group = new QGroupBox("Enter new window size to capture in pixels(WinXP or Newer Only)");
+    auto* group = new QGroupBox("Enter new window size to capture in pixels");
     auto* grid = new QGridLayout(group);
     grid->addWidget(label, 0, 0, 1, 4);
     grid->addWidget(new QLabel("Width:"), 1, 0);
@@ -427,7 +427,7 @@ namespace {
 const char* const kStandardCursorNames[] = {
     "Standard arrow cursor",
     "Standard text-insertion cursor",
-    "Hourglass cursor used when Windows performs a time-consuming task",
+    "Hourglass cursor used when the system performs a time-consuming task",
     "Cross-hair cursor for selection",
     " Arrow that points straight up",
     "Two-headed arrow with ends at upper left and lower right",
@@ -673,11 +673,11 @@ CDlgCustomScroll::CDlgCustomScroll(CWnd* pParent) : CDialog(IDD_CUSTOM_SCROLL, p
 BOOL CDlgCustomScroll::OnInitDialog()
 {
     QDialog* dialog = DialogOf(*this);
-    dialog->setWindowTitle("Custom Sroll");
-    auto* intro = new QLabel("You use custom scroll, must select scroll point manaully. ");
+    dialog->setWindowTitle("Custom Scroll");
+    auto* intro = new QLabel("You use custom scroll, must select scroll point manually. ");
     auto* help = new QLabel(
         "Search for a horizontal(Vertical) scroll arrow by pressing the left-mouse button on the "
-        "Left(Right)Finder Tool and then dragging it over a scroll arraw and then releasing the "
+        "Left(Right)Finder Tool and then dragging it over a scroll arrow and then releasing the "
         "mouse button to select the scroll arrow.");
     help->setWordWrap(true);
     auto* grid = new QGridLayout;

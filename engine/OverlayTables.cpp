@@ -107,13 +107,13 @@ std::vector<OverlayMenuItem> OverlayMenuItems(UINT nMenu)
             Item(Abort, "&Abort Capture"),
             Separator(),
             Item(33510, "&Vertical Scroll\tCtrl"),
-            Item(33511, "&Vertical Scroll form top of document\tCtrl"),
+            Item(33511, "&Vertical Scroll from top of document\tCtrl"),
             Item(33512, "&Horizontal Scroll\tCtrl"),
-            Item(33513, "Hortical Scroll from left of document\tCtrl"),
+            Item(33513, "Horizontal Scroll from left of document\tCtrl"),
             Item(33514, "Vertical and Horizontal Scroll\tCtrl"),
-            Item(33515, "&Vertical and Horizontal Scroll form top of document\tCtrl"),
-            Item(33516, "&Vertical and Horizontal Scroll form left of document\tCtrl"),
-            Item(33517, "&Vertical and Horizontal Scroll form topleft of document\tCtrl"),
+            Item(33515, "&Vertical and Horizontal Scroll from top of document\tCtrl"),
+            Item(33516, "&Vertical and Horizontal Scroll from left of document\tCtrl"),
+            Item(33517, "&Vertical and Horizontal Scroll from top-left of document\tCtrl"),
             Separator(),
             Item(ZoomWindow, "Show &Zoom Window", true)};
     case overlaymenu::ScrollRegion:
@@ -121,9 +121,9 @@ std::vector<OverlayMenuItem> OverlayMenuItems(UINT nMenu)
                      Item(Abort, "&Abort Capture"),
                      Separator(),
                      Item(33519, "&Vertical Scroll\tCtrl"),
-                     Item(33520, "&Vertical Scroll form top of document\tCtrl"),
+                     Item(33520, "&Vertical Scroll from top of document\tCtrl"),
                      Item(33521, "&Horizontal Scroll\tCtrl"),
-                     Item(33522, "Hortical Scroll from left of document\tCtrl"),
+                     Item(33522, "Horizontal Scroll from left of document\tCtrl"),
                      Separator(),
                      Item(ZoomWindow, "Show &Zoom Window", true)};
     case overlaymenu::Image:

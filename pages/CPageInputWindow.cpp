@@ -178,7 +178,7 @@ BOOL CPageInputWindow::OnInitDialog()
     column->addWidget(
         Check(this, page, IDC_WINDOW_CLIENT_AREA, "Capture window without title and frame"));
     column->addWidget(Check(this, page, IDC_SCROLL_WEB_DOCUMENT,
-                            "When capture IE-based Web page, scroll HTML document"));
+                            "When capturing a web page, scroll its HTML document"));
     ScrollControls::Build(this, page, column, true);
     column->addStretch(1);
     for (int id : {IDC_WINDOW_STATIC, IDC_WINDOW_DYNAMIC, IDC_WINDOW_LIST, IDC_WINDOW_ACTIVE,

@@ -101,7 +101,7 @@ BOOL CPageSCTimer::OnInitDialog()
     column->addWidget(note);
 
     QCheckBox* enable = Check(this, dlg, IDC_SC_ENABLE,
-                              IsStart() ? "Eanble Start Options" : "Eanble Stop Options");
+                              IsStart() ? "Enable Start Options" : "Enable Stop Options");
     clickSends(enable, IDC_SC_ENABLE);
     column->addWidget(enable);
     auto* box = new QGroupBox(dlg);

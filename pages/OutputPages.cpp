@@ -128,7 +128,7 @@ BOOL CPageOutputFTP::OnInitDialog()
                  {IDC_FTP_PASSWORD, "Password", true},
                  {IDC_FTP_ACCOUNT, "Account"}});
     auto* line = new QHBoxLayout;
-    line->addWidget(Button(this, server, IDC_FTP_ANONYMOUS, "Anonyous"));
+    line->addWidget(Button(this, server, IDC_FTP_ANONYMOUS, "Anonymous"));
     line->addWidget(Check(this, server, IDC_FTP_PASSIVE, "Passive Mode"));
     form->addRow(line);
     column->addWidget(server);
@@ -522,7 +522,7 @@ BOOL CPageOutputAccessoryOffice::OnInitDialog()
             where->hide();
             auto* layout = new QComboBox(page);
             layout->addItems({"Current slide layout", "Fit capture to slide", "Large object",
-                              "Title and object", "Title, text and bject"});
+                              "Title and object", "Title, text and object"});
             layout->setAccessibleName(QStringLiteral("Layout:"));
             SetDlgItem(IDC_OFFICE_LAYOUT, layout);
             layout->hide();

@@ -14,7 +14,7 @@ const ImageFileTypeRow ImageFileTypeTable[19] = {
     {2, 1, 1, "CompuServe GIF(*.gif)", "*.gif", 0x07},
     {3, 1, 1, "JPEG Image(*.jpg;*.jpeg)", "*.jpg;*.jpeg", 0x08},
     {4, 1, 1, "Portable Network Graphics(*.png)", "*.png", 0x1F},
-    {5, 1, 1, "Window ICO(*.ico)", "*.ico", 0x0F},
+    {5, 1, 1, "Windows Icon(*.ico)", "*.ico", 0x0F},
     {6, 1, 1, "Tag Image File Format(*.tif;*.tiff)", "*.tif;*.tiff", 0x1F},
     {7, 1, 1, "Truevision Targa(*.tga)", "*.tga", 0x1C},
     {8, 1, 1, "PC Paintbrush(*.pcx)", "*.pcx", 0x0F},

@@ -16,7 +16,7 @@
 
 namespace prompt_ids {
 constexpr const char* kPromptSection = "Prompt";
-constexpr const char* kPromptCaption = "Comfirm";
+constexpr const char* kPromptCaption = "Confirm";
 // The prompts of the program: name and message.
 constexpr const char* kDynamicRegion = "DYNAMIC_REGION";
 constexpr UINT IDS_DYNAMIC_REGION = 283;

@@ -271,7 +271,7 @@ TEST_F(CaptureOptions, TheAutostartEntryFollowsItsCheck)
     auto setCheck = [&](bool on) {
         WithModal(ID_OPTIONS, [&](QDialog* dialog) {
             dialog->findChild<QTabWidget*>()->setCurrentIndex(1);
-            QAbstractButton* check = ButtonNamed(dialog, "Run Quorvex when Windows starts");
+            QAbstractButton* check = ButtonNamed(dialog, "Run Quorvex when the desktop starts");
             ASSERT_NE(check, nullptr);
             if (check->isChecked() != on)
                 check->click();

@@ -219,10 +219,10 @@ TEST_F(CaptureWindowControls, TheStartAndStopButtonsEditTheProfilesOptions)
         bool stored;
     };
     const Row rows[] = {
-        {IDC_START_OPTIONS, "Eanble Start Options", QDialogButtonBox::Cancel, false},
-        {IDC_START_OPTIONS, "Eanble Start Options", QDialogButtonBox::Ok, true},
-        {IDC_STOP_OPTIONS, "Eanble Stop Options", QDialogButtonBox::Cancel, false},
-        {IDC_STOP_OPTIONS, "Eanble Stop Options", QDialogButtonBox::Ok, true},
+        {IDC_START_OPTIONS, "Enable Start Options", QDialogButtonBox::Cancel, false},
+        {IDC_START_OPTIONS, "Enable Start Options", QDialogButtonBox::Ok, true},
+        {IDC_STOP_OPTIONS, "Enable Stop Options", QDialogButtonBox::Cancel, false},
+        {IDC_STOP_OPTIONS, "Enable Stop Options", QDialogButtonBox::Ok, true},
     };
     CCapture* profile = view->GetProfile();
     for (const Row& row : rows) {

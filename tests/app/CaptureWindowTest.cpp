@@ -175,7 +175,7 @@ TEST_F(CaptureWindow, TheRibbonShowsTheFourTabsWithTheirPanelsElementsAndKeyTips
     CBCGPRibbonBaseElement* screen = ribbon()->FindByID(1673);
     EXPECT_EQ(screen->GetToolTipText(), "Screen");
     EXPECT_EQ(screen->GetDescription(),
-              "OneClick Screen Capture will capture the full Windows desktop (everything seen on the screen).");
+              "OneClick Screen Capture will capture the whole desktop (everything seen on the screen).");
 }
 
 TEST_F(CaptureWindow, TheQuickAccessBarShowsNewSaveSaveAsAndOpenAndOffersTheFolders)

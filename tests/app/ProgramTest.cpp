@@ -108,7 +108,7 @@ TEST(Program, OpensItsCaptureFrameStaysUpAndEndsWhenTheFrameCloses)
 
     const Window frame = watcher.waitForWindow("Quorvex", std::chrono::seconds(20));
     ASSERT_NE(frame, kNoWindow) << "the capture frame never appeared";
-    EXPECT_EQ(watcher.titleOf(frame), "Quorvex - Quorvex");
+    EXPECT_EQ(watcher.titleOf(frame), "Quorvex");
     EXPECT_FALSE(program.waitForFinished(500)) << "the program ended on its own";
 
     watcher.requestClose(frame);

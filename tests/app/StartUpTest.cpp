@@ -112,7 +112,7 @@ TEST_F(StartUp, APlainStartOpensTheCaptureFrameAsMainWindow)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(app->m_pMainWnd, frame);
     EXPECT_TRUE(frame->IsWindowVisible());
-    EXPECT_EQ(frame->GetWindowText(), "Quorvex - Quorvex");
+    EXPECT_EQ(frame->GetWindowText(), "Quorvex");
     EXPECT_EQ(app->GetRegistryBase(), "Captor Settings");
     EXPECT_EQ(app->m_pRecentFileList, app->ProfileTemplate->GetRecentFileList());
     EXPECT_EQ(app->GetCaptureMainFrame(), frame);

@@ -549,7 +549,7 @@ TEST(ProfileDescription, AskingNeverChangesTheInputKind)
     video.GetWindowOptions()->SelectionMethod = 3;
     video.GetDescription(name, explanation);
     EXPECT_EQ(video.Input, 5);
-    EXPECT_EQ(name, "Acitve Window");
+    EXPECT_EQ(name, "Active Window");
 }
 
 TEST(ProfileDescription, NamesAndTexts)

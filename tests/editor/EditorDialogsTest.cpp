@@ -50,7 +50,7 @@ TEST(LayerTypeName, NamesTheLayersObjectKind)
         {"Note Object", [&] { return new FCObjVectorLayer(new CNotepadObj(shape)); }},
         // A plain ellipse has no name of its own.
         {"", [&] { return new FCObjVectorLayer(new CEllipseObj(shape)); }},
-        {"Symmetric Shape(Beizer)",
+        {"Symmetric Shape(Bezier)",
          [&] { return new FCObjVectorLayer(new CExtendedCircleObj(beizer)); }},
         {"Polylines Object",
          [&] { return new FCObjVectorLayer(new CPolygonObj(shape, POLYGON_POLYLINE)); }},

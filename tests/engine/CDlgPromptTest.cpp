@@ -92,7 +92,7 @@ TEST_F(PromptTest, ASilencedQuestionGivesItsAnswerWithoutShowing)
                      "prompt-dialog.png"),
               IDCANCEL);
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.caption, "Comfirm");
+    EXPECT_EQ(seen.caption, "Confirm");
     EXPECT_EQ(seen.text, "Commit shape to an image layer?");
     EXPECT_TRUE(seen.buttonsVisible);
     EXPECT_EQ(Stored(kShapeToImage), 1);

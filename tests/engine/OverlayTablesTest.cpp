@@ -71,7 +71,7 @@ TEST(OverlayTables, ScrollMenusListEveryModeOnceUnderItsLabel)
     EXPECT_EQ(Ids(26269), (std::vector<UINT>{33324, 33296, 33510, 33511, 33512, 33513, 33514,
                                              33515, 33516, 33517, 33496}));
     EXPECT_EQ(Ids(26270), (std::vector<UINT>{33324, 33296, 33519, 33520, 33521, 33522, 33496}));
-    EXPECT_EQ(TextOf(26269, 33515), "&Vertical and Horizontal Scroll form top of document\tCtrl");
+    EXPECT_EQ(TextOf(26269, 33515), "&Vertical and Horizontal Scroll from top of document\tCtrl");
     EXPECT_EQ(TextOf(26270, 33521), "&Horizontal Scroll\tCtrl");
     EXPECT_EQ(Ids(30770), (std::vector<UINT>{33324, 33296, 33496}));
     EXPECT_EQ(Ids(26276), (std::vector<UINT>{33324, 33298, 33296, 33297, 3056, 33325, 33496}));

@@ -455,8 +455,7 @@ TEST(OutputList, SummaryNamesTheChosenOutputs)
     text.GetSummary(shortNames, descriptions);
     EXPECT_EQ(shortNames, "Tool;\nClipboard;\n");
     EXPECT_EQ(descriptions, "\n\nTool\nTool output will send your capture in an Tool.\n\n"
-                            "Clipboard\nClipboard output will send the capture to the Windows "
-                            "clipboard.");
+                            "Clipboard\nClipboard output will send the capture to the clipboard.");
 }
 
 TEST(OutputList, CommandsMapToKindsAndToggleTheSelection)

@@ -322,7 +322,7 @@ TEST_F(DemoFrameTest, KeyTipsRunCommandsByLettersAndShowKeyTipsZeroTurnsThemOff)
 TEST_F(DemoFrameTest, TooltipsFollowTheTwoSettingsAndKnowTheCommandUnderThePointer)
 {
     const QString description =
-        "Screen input will capture the full Windows desktop (everything seen on the screen).";
+        "Screen input will capture the whole desktop (everything seen on the screen).";
     struct Case
     {
         int showToolTips;

@@ -156,7 +156,7 @@ TEST(ModalEffectSheet, AMissingPreviewPictureIsSaidOnceAndThenAskedFor)
     EXPECT_EQ(image->Width(), 40);
     const auto boxes = prompts.Of(PromptRequest::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("The spcial file ")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith("The special file ")) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains("test.jpg"));
     EXPECT_EQ(prompts.Of(PromptRequest::ImageFile).size(), 1u);
 }

@@ -57,7 +57,7 @@ TEST_F(ShowPromptTest, AQuestionOrANoticeIsAskedWithTheRememberBox)
         EXPECT_EQ(r.kind, c.kind) << c.name;
         EXPECT_EQ(r.type, c.type) << c.name;
         EXPECT_EQ(r.text, LoadStringText(c.message)) << c.name;
-        EXPECT_EQ(r.caption, "Comfirm") << c.name;
+        EXPECT_EQ(r.caption, "Confirm") << c.name;
         EXPECT_TRUE(r.offerDontAskAgain) << c.name;
         EXPECT_TRUE(IsRememberedPrompt(r)) << c.name;
         // Closed without the box: asked again next time.

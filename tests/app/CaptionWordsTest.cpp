@@ -1,0 +1,152 @@
+// Captions speak of the Linux desktop and are spelt right. No caption of the string table, of the
+// capture window's and the editor's ribbons or of the menus they open names a Windows program or
+// facility the desktop does not have, or carries one of the misspellings that were mended; nor
+// does any text written in the program's sources (the dialogs' and pages' captions live there).
+// Stored setting names and values keep their spelling; none of them holds these words.
+
+#include "captor/CaptorRibbon.h"
+#include "captor/Ids.h"
+#include "editor/PainterRibbon.h"
+#include "resources/StringTable.h"
+#include "resources/UiResources.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each word with what a caption says now.
+struct Word
+{
+    const char* text;
+    const char* instead;
+};
+const Word kWords[] = {
+    {"Windows Explorer", "the file manager"},
+    {"Windows starts", "when the desktop starts"},
+    {"IE-based", "a web page"},
+    {"Windows desktop", "the whole desktop"},
+    {"Windows clipboard", "the clipboard"},
+    {"Window ICO", "Windows Icon (the format)"},
+    {"WinXP", "nothing"},
+    {"Comfirm", "Confirm"},
+    {"Anonyous", "Anonymous"},
+    {"Scaners", "Scanners"},
+    {"Catpure", "Capture"},
+    {"captue", "capture"},
+    {"intput", "input"},
+    {"Eanble", "Enable"},
+    {"Hortical", "Horizontal"},
+    {"Scroll form", "Scroll from"},
+    {"Sroll", "Scroll"},
+    {"Rectanglar", "Rectangular"},
+    {"Beizer", "Bezier"},
+    {"Dynamci", "Dynamic"},
+    {"Acitve", "Active"},
+    {"manaully", "manually"},
+    {"smaill", "small"},
+    {"spcial", "special"},
+    {"Verison", "Version"},
+    {"extact", "extract"},
+    {"vaule", "value"},
+    {"arraw", "arrow"},
+};
+
+// The words a text holds, as "word (say: ...)".
+QStringList WordsIn(const QString& text)
+{
+    QStringList found;
+    for (const Word& w : kWords)
+        if (text.contains(QLatin1String(w.text), Qt::CaseInsensitive))
+            found << QString("\"%1\" (say: %2)").arg(w.text, w.instead);
+    return found;
+}
+
+void AddMenu(QStringList& captions, UINT id)
+{
+    std::function<void(const QList<MenuItemResource>&)> walk = [&](const QList<MenuItemResource>& items) {
+        for (const MenuItemResource& item : items) {
+            captions << item.text;
+            walk(item.popup);
+        }
+    };
+    if (const std::optional<MenuResource> menu = uires::FindMenu(id))
+        walk(menu->items);
+}
+
+void AddElement(QStringList& captions, const RibbonElementDef& e)
+{
+    captions << e.text << e.tooltip << e.description << e.items;
+    if (e.menu)
+        AddMenu(captions, e.menu);
+    for (const RibbonElementDef& sub : e.subItems)
+        AddElement(captions, sub);
+}
+
+QStringList RibbonCaptions(const RibbonTable& table)
+{
+    QStringList captions{table.mainMenu.tooltip, table.mainMenu.description, table.mainMenu.recentLabel};
+    for (const RibbonElementDef& e : table.mainMenu.items + table.mainMenu.bottom + table.tabRow)
+        AddElement(captions, e);
+    for (const RibbonCategoryDef& c : table.categories) {
+        captions << c.name << c.contextCaption;
+        for (const RibbonPanelDef& p : c.panels) {
+            captions << p.name;
+            for (const RibbonElementDef& e : p.elements)
+                AddElement(captions, e);
+        }
+    }
+    return captions;
+}
+
+TEST(CaptionWords, NoCaptionOfTheStringTableRibbonsOrMenusNamesWindowsThingsOrIsMisspelt)
+{
+    QStringList captions;
+    for (const auto& [id, text] : StringTableEntries())
+        captions << QString::number(id) + ": " + QString::fromUtf8(text);
+    RegisterCaptorResources();
+    captions += RibbonCaptions(CaptorRibbonTable());
+    captions += RibbonCaptions(PainterRibbonTable());
+    AddMenu(captions, captor_ids::IDR_TRAY_MENU);
+    ASSERT_GT(captions.size(), 1000);
+    // The table itself mends what it says: the captions above once held most of the words.
+    EXPECT_TRUE(captions.join('\n').contains("the whole desktop"));
+    for (const QString& caption : captions) {
+        const QStringList found = WordsIn(caption);
+        EXPECT_TRUE(found.isEmpty()) << caption.toStdString() << ": " << found.join(", ").toStdString();
+    }
+}
+
+TEST(CaptionWords, NoTextInTheProgramsSourcesNamesWindowsThingsOrIsMisspelt)
+{
+    // Every quoted text of the program's own files (its tests, benchmarks and fuzz targets aside).
+    static const QRegularExpression literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+    int files = 0;
+    QDirIterator it(QUORVEX_SOURCE_DIR, {"*.cpp", "*.h", "*.inc"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(QString(QUORVEX_SOURCE_DIR).size() + 1);
+        if (relative.startsWith("tests/") || relative.startsWith("bench/") || relative.startsWith("fuzz/") ||
+            relative.startsWith("build"))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++files;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].trimmed().startsWith("//"))
+                continue;
+            for (const QRegularExpressionMatch& m : literal.globalMatch(lines[i])) {
+                const QStringList found = WordsIn(m.captured(1));
+                EXPECT_TRUE(found.isEmpty()) << relative.toStdString() << ":" << i + 1 << ": "
+                                             << found.join(", ").toStdString();
+            }
+        }
+    }
+    EXPECT_GT(files, 500);
+}
+
+} // namespace

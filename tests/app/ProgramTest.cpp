@@ -148,6 +148,45 @@ TEST(Program, ThePainterClosesCleanlyAndItsSettingsAreInTheDatabaseFile)
     EXPECT_TRUE(values.contains("Painter Settings/ShowCmd")) << values.join(", ").toStdString();
 }
 
+// Asked for help or its version, or given a switch it does not know, the program answers in the
+// terminal and ends before it looks for a display: it runs here with none.
+TEST(Program, AnswersHelpAndVersionAndRefusesAnUnknownSwitchWithoutADisplay)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        const char* output;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: quorvex", ""},
+        {{"--version"}, 0, "Quorvex 9.", ""},
+        {{"--bogus"}, 2, "", "unknown option --bogus"},
+        {{"-k", "picture.png"}, 2, "", "Usage: quorvex"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    for (const Case& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QUORVEX_PROGRAM, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << c.arguments.join(' ').toStdString();
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        const std::string what = c.arguments.join(' ').toStdString() + ": " + out.toStdString() + err.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(program.exitCode(), c.status) << what;
+        EXPECT_TRUE(out.contains(c.output)) << what;
+        EXPECT_TRUE(err.contains(c.error)) << what;
+        EXPECT_EQ(out.isEmpty(), QString(c.output).isEmpty()) << what;
+        EXPECT_EQ(err.isEmpty(), QString(c.error).isEmpty()) << what;
+    }
+    // Nothing started: no settings were made.
+    EXPECT_FALSE(QFileInfo::exists(testsupport::Home() + "/config/registry.sqlite"));
+}
+
 TEST(Program, TheSSwitchAloneEndsAtOnceWithStatusZero)
 {
     QProcess program;

@@ -1,0 +1,23 @@
+#pragma once
+// The command line looked at before anything starts: "--help" and "--version" are answered on
+// standard output, and a switch the program does not know ends it with the usage on standard
+// error. What is left is what CQuorvexApp::InitInstance acts on: the one-letter switches after
+// "-" or "/" (either case, only the first letter counts), the automation server's switches, a
+// document, and Qt's own options, which QApplication takes away.
+
+#include <QString>
+#include <QStringList>
+
+struct CommandLineCheck
+{
+    bool run = true;   // false: the program ends at once with the status below
+    int status = 0;    // 0 after --help or --version, 2 after an unknown switch
+    QString output;    // for standard output
+    QString error;     // for standard error
+};
+
+// The arguments as the process got them, the program first.
+CommandLineCheck CheckCommandLine(const QStringList& arguments);
+
+// The usage text, naming the program as it was started.
+QString CommandLineUsage(const QString& program);

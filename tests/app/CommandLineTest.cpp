@@ -1,0 +1,65 @@
+// The command line as the program looks at it before it starts: the help and the version answer
+// and end it, what it knows lets it start, and anything else ends it with the usage (status 2).
+// The program itself, started without a display, is in ProgramTest.
+
+#include "app/CommandLine.h"
+#include "app/FileVersion.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    QStringList arguments;
+    bool run;
+    int status;
+    const char* output; // a text the standard output holds ("" for none)
+    const char* error;  // a text the standard error holds ("" for none)
+};
+
+TEST(CommandLine, AnswersRefusesOrStarts)
+{
+    const QString picture = testsupport::TempPath("picture.png");
+    QFile(picture).open(QIODevice::WriteOnly);
+    const QByteArray version = QString("Quorvex %1.%2.%3.%4\n")
+                                   .arg(kProgramVersion[0])
+                                   .arg(kProgramVersion[1])
+                                   .arg(kProgramVersion[2])
+                                   .arg(kProgramVersion[3])
+                                   .toUtf8();
+    const Case cases[] = {
+        {"help", {"--help"}, false, 0, "Usage: quorvex [switch...] [file or folder]", ""},
+        {"version", {"--version"}, false, 0, version.constData(), ""},
+        {"help after a switch", {"-e", "--help"}, false, 0, "-X               batch processing", ""},
+        {"unknown long option", {"--bogus"}, false, 2, "", "quorvex: unknown option --bogus"},
+        {"unknown letter", {"-k"}, false, 2, "", "unknown switch -k"},
+        {"unknown letter after a slash", {"/k"}, false, 2, "", "unknown switch /k"},
+        {"a dash alone", {"-"}, false, 2, "", "unknown switch -"},
+        {"a Qt option without its value", {"-platform"}, false, 2, "", "-platform needs a value"},
+        {"the usage on an error", {"-q"}, false, 2, "", "Usage: quorvex"},
+        {"no arguments", {}, true, 0, "", ""},
+        {"the switches, either case, after - or /", {"-E", "/x", "-i", "/O", "-r", "-S", "-t"}, true, 0, "", ""},
+        {"only the first letter counts", {"-Explorer", "/Text"}, true, 0, "", ""},
+        {"the automation server's switches", {"-Embedding", "/automation", "-RegServer", "/unregister"}, true, 0, "", ""},
+        {"printing and the shell's switches", {"/p", "-pt", "-dde"}, true, 0, "", ""},
+        {"Qt's own options", {"-style", "fusion", "--platform=offscreen", "-display", ":1", "-reverse"}, true, 0, "", ""},
+        {"a document", {picture}, true, 0, "", ""},
+        {"a path with slashes that does not exist", {"/no/such/file.png"}, true, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLineCheck check = CheckCommandLine(QStringList{"/usr/bin/quorvex"} + c.arguments);
+        EXPECT_EQ(check.run, c.run) << c.name;
+        EXPECT_EQ(check.status, c.status) << c.name;
+        EXPECT_TRUE(check.output.contains(c.output)) << c.name << ": " << check.output.toStdString();
+        EXPECT_TRUE(check.error.contains(c.error)) << c.name << ": " << check.error.toStdString();
+        EXPECT_EQ(check.output.isEmpty(), QString(c.output).isEmpty()) << c.name;
+        EXPECT_EQ(check.error.isEmpty(), QString(c.error).isEmpty()) << c.name;
+    }
+}
+
+} // namespace

@@ -8,7 +8,6 @@
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
-#include "settings/FileAssociations.h"
 #include "richtext/CFileNewDialog.h"
 #include "richtext/DocTypes.h"
 #include "richtext/Ids.h"
@@ -20,9 +19,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
@@ -42,9 +38,6 @@ constexpr char kMaximized[] = "Maximized";
 constexpr char kFrameRect[] = "FrameRect";
 constexpr char kPageMargin[] = "PageMargin";
 const char* const kTypeSections[] = {"Text", "RTF", "Word6", "Write", "IP"};
-// The desktop entry of the editor and the types it opens (Word 6 and Write files it cannot).
-constexpr char kEditorDesktopId[] = "quorvex-wordpad.desktop";
-const QStringList kEditorMimeTypes = {"text/rtf", "text/plain"};
 
 CWordPadApp* g_app = nullptr;
 
@@ -86,15 +79,8 @@ CWordPadApp::CWordPadApp()
 
 CWordPadApp::~CWordPadApp()
 {
-    waitForRegistration();
     if (g_app == this)
         g_app = nullptr;
-}
-
-int CWordPadApp::ExitInstance()
-{
-    waitForRegistration();
-    return CWinApp::ExitInstance();
 }
 
 BOOL CWordPadApp::AskFileName(QString& name, UINT nIDTitle, DWORD lFlags, BOOL bOpenFileDialog,
@@ -168,32 +154,6 @@ QPrinter* CWordPadApp::GetPrinter()
 void CWordPadApp::RegisterClipboardFormats()
 {
     // Formats are MIME types here: nothing to register with the system.
-}
-
-BOOL CWordPadApp::RegisterFormats() const
-{
-    const CDocTemplate* tmpl = GetEditorTemplate();
-    QString typeId, name;
-    if (!tmpl || !tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId))
-        return FALSE;
-    if (!tmpl->GetDocString(name, CDocTemplate::windowTitle))
-        name = typeId;
-    return RegisterDesktopEntry(kEditorDesktopId, name, kEditorMimeTypes, nullptr);
-}
-
-void CWordPadApp::StartRegisterFormats()
-{
-    waitForRegistration();
-    m_registration = std::thread([this] {
-        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 19); // this thread only: idle work
-        RegisterFormats();
-    });
-}
-
-void CWordPadApp::waitForRegistration()
-{
-    if (m_registration.joinable())
-        m_registration.join();
 }
 
 void CWordPadApp::LoadEditorOptions()

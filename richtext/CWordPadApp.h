@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <memory>
-#include <thread>
 
 class CDocTemplate;
 class CWordPadView;
@@ -35,8 +34,6 @@ public:
     CWordPadApp();
     ~CWordPadApp() override;
 
-    int ExitInstance() override;
-
     // The editor's document template (the program's application object makes it).
     virtual CDocTemplate* GetEditorTemplate() const { return nullptr; }
 
@@ -49,12 +46,6 @@ public:
     QPrinter* GetPrinter();
 
     static void RegisterClipboardFormats();
-    // The editor's desktop entry for rich text and plain text (the template's registry file-type
-    // id must be set, else nothing is registered). It becomes the default only of a type nobody
-    // opens yet. Failures are silent: false.
-    BOOL RegisterFormats() const;
-    // Runs RegisterFormats on a worker at idle priority; one at a time, waited for at exit.
-    void StartRegisterFormats();
     void LoadEditorOptions();
     // Writes the options the sheet changed back to the profile.
     void SaveEditorOptions();
@@ -72,10 +63,7 @@ public:
     int m_nNewDocType = 0;
 
 private:
-    void waitForRegistration();
-
     QList<QPointer<QWidget>> m_listPrinterNotify;
-    std::thread m_registration;
     std::unique_ptr<QPrinter> m_printer;
 };
 

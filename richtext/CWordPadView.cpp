@@ -124,8 +124,6 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
     if (CWordPadApp* app = WordPadApp()) {
         app->AddPrinterNotify(m_pEdit);
         app->m_pWordPadView = this;
-        // Each editor frame, made with its view, renews the desktop entry on the side.
-        app->StartRegisterFormats();
     }
     SetWordWrap(m_nWordWrap);
     return m_pEdit;

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -84,13 +85,25 @@ QStringList defaultsOf(const QStringList& lines, const QString& type)
     return {};
 }
 
-// The program's start, as the desktop entries run it.
+// The program's start, as the desktop entries run it. The path is quoted only where it holds a
+// character the entry format reserves: xdg-mime takes a quoted program for one that does not
+// exist and then passes over the user's choice.
 QString programExec()
 {
     QString program = QCoreApplication::applicationFilePath();
     if (program.isEmpty())
         program = "quorvex";
-    return "\"" + program + "\" %f";
+    static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (std::any_of(program.begin(), program.end(), [](QChar c) { return kReserved.contains(c); })) {
+        QString quoted;
+        for (QChar c : program) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                quoted += '\\';
+            quoted += c;
+        }
+        program = "\"" + quoted + "\"";
+    }
+    return program + " %f";
 }
 
 QByteArray desktopEntry(const QString& name, const QStringList& types, bool noDisplay)
@@ -231,6 +244,17 @@ QString FolderVerbDesktopFile()
     return XdgDataHome() + "/applications/" + kFolderDesktopId;
 }
 
+QString InstalledDesktopFile()
+{
+    const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
+        const QString file = dir + "/applications/" + kDesktopId;
+        if (QFileInfo::exists(file))
+            return file;
+    }
+    return {};
+}
+
 QString MimeAppsListFile()
 {
     return XdgConfigHome() + "/mimeapps.list";
@@ -280,7 +304,10 @@ bool ApplyAssociations(const std::vector<ExtensionRecord>& records, bool folderV
             !updateMimeDatabase(error))
             return false;
     }
-    QStringList types = entryTypes(AssociationDesktopFile());
+    // The user's entry replaces the one installed with the program: it starts from that one's
+    // types, so that the program's own files still open with it.
+    QStringList types = entryTypes(QFileInfo::exists(AssociationDesktopFile()) ? AssociationDesktopFile()
+                                                                               : InstalledDesktopFile());
     for (const auto& [type, on] : wanted) {
         types.removeAll(type);
         if (on)
@@ -303,81 +330,4 @@ bool ApplyAssociations(const std::vector<ExtensionRecord>& records, bool folderV
         return false;
     }
     return true;
-}
-
-namespace {
-
-QStringList pathList(const char* variable, const QString& fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return (value.isEmpty() ? fallback : value).split(':', Qt::SkipEmptyParts);
-}
-
-// The first listed desktop id of a type's line in a group of a file whose entry is installed.
-QString firstInstalled(const QString& file, const QString& group, const QString& type,
-                       const QStringList& applicationDirs)
-{
-    bool inGroup = false;
-    for (const QString& raw : readLines(file)) {
-        const QString line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line == group;
-        } else if (inGroup && line.section('=', 0, 0).trimmed() == type && line.contains('=')) {
-            for (const QString& id : line.section('=', 1).split(';', Qt::SkipEmptyParts))
-                for (const QString& dir : applicationDirs)
-                    if (QFileInfo::exists(dir + "/" + id.trimmed()))
-                        return id.trimmed();
-            return {};
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-QString DefaultApplication(const QString& type)
-{
-    // The desktop-neutral lookup: the user's and the system's mimeapps.list files (desktop
-    // specific ones first), then the caches of installed entries.
-    QStringList applicationDirs{XdgDataHome() + "/applications"};
-    for (const QString& dir : pathList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
-        applicationDirs << dir + "/applications";
-    QStringList listDirs{XdgConfigHome()};
-    listDirs << pathList("XDG_CONFIG_DIRS", "/etc/xdg") << applicationDirs;
-    QStringList names;
-    for (const QString& desktop : pathList("XDG_CURRENT_DESKTOP", {}))
-        names << desktop.toLower() + "-mimeapps.list";
-    names << "mimeapps.list";
-    for (const QString& dir : listDirs)
-        for (const QString& name : names) {
-            const QString id = firstInstalled(dir + "/" + name, kDefaultsGroup, type, applicationDirs);
-            if (!id.isEmpty())
-                return id;
-        }
-    for (const QString& dir : applicationDirs)
-        for (const char* name : {"defaults.list", "mimeinfo.cache"}) {
-            const QString group = name[0] == 'd' ? kDefaultsGroup : "[MIME Cache]";
-            const QString id = firstInstalled(dir + "/" + name, group, type, applicationDirs);
-            if (!id.isEmpty())
-                return id;
-        }
-    return {};
-}
-
-bool RegisterDesktopEntry(const QString& desktopId, const QString& name, const QStringList& types,
-                          QString* error)
-{
-    // Asked before the entry exists, so that our own entry never counts as somebody's default.
-    std::map<QString, bool> unclaimed;
-    for (const QString& type : types) {
-        if (DefaultApplication(type).isEmpty())
-            unclaimed[type] = true;
-    }
-    const QString file = XdgDataHome() + "/applications/" + desktopId;
-    if (!writeWhole(file, desktopEntry(name, types, false), error))
-        return false;
-    const QStringList lines = readLines(MimeAppsListFile());
-    const QStringList updated = withDefaults(lines, unclaimed, desktopId);
-    return updated == lines ||
-           writeWhole(MimeAppsListFile(), (updated.join('\n') + '\n').toUtf8(), error);
 }

@@ -29,6 +29,9 @@ QString XdgConfigHome();
 // The program's desktop entry, the folder entry and the defaults file.
 QString AssociationDesktopFile();
 QString FolderVerbDesktopFile();
+// The program's desktop entry as its package installed it (in the system's XDG data folders);
+// empty when there is none.
+QString InstalledDesktopFile();
 QString MimeAppsListFile();
 
 // The MIME type of an extension: the database's for "x.<ext>", or the program's own.
@@ -43,13 +46,3 @@ bool IsFolderVerbRegistered();
 // with a message naming the file and the system's reason.
 bool ApplyAssociations(const std::vector<ExtensionRecord>& records, bool folderVerb,
                        QString* error);
-
-// The desktop's default application (a desktop id) of a MIME type, looked up as a desktop-neutral
-// xdg-mime does, in the folders above and the system's: empty when no installed entry opens it.
-QString DefaultApplication(const QString& type);
-
-// Writes another desktop entry of the program (replacing it) for these MIME types, and makes it
-// the default only of the types the desktop has no default for: a user's or another program's
-// default is never replaced. False when a file cannot be written, with the reason.
-bool RegisterDesktopEntry(const QString& desktopId, const QString& name, const QStringList& types,
-                          QString* error);

@@ -24,12 +24,14 @@
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
+#include "resources/UiResources.h"
 #include "settings/CPath.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include <cstring>
@@ -95,6 +97,9 @@ BOOL CQuorvexApp::InitInstance()
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     InstallProgramServices();
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
+    // Every frame and dialog shows the program's icon.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(QIcon(uires::kProgramIcon));
     CreatePreviewPenFromProfile();
     SelectSettingsSection(SECTION_APPLICATION);
     InitShellManager();

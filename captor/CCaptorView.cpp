@@ -55,7 +55,6 @@ bool s_bMenuHintPending = true;
 // While the options sheet is open a second options command does nothing.
 bool s_bInOptions = false;
 
-constexpr UINT kTrayIconId = 114;
 constexpr int kMenuInput = 7;
 constexpr int kClipboardInput = 12;
 
@@ -725,7 +724,7 @@ void CCaptorView::ShowTrayIcon(BOOL bShow)
     if (m_pTrayIcon)
         return;
     m_pTrayIcon = std::make_unique<TrayIcon>();
-    if (!m_pTrayIcon->AddWithIconResource(kTrayIconId, GetSafeHwnd(), WM_TRAY_NOTIFY, IDS_TRAY_TIP))
+    if (!m_pTrayIcon->AddWithIconResource(uires::IDI_PROGRAM, GetSafeHwnd(), WM_TRAY_NOTIFY, IDS_TRAY_TIP))
         m_pTrayIcon.reset();
 }
 

@@ -171,16 +171,8 @@ QList<MenuResource> CaptorMenus()
 // Two commands share a picture only where the ribbon's table gives them the same index.
 void AddStrips()
 {
-    uires::AddImageStrip(IDB_MAIN_SMALL,
-                         {"document-new", "document-open", "document-save", "document-save-as", "", "", "", "",
-                          "document-close", "folder", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                          "internet-web-browser", "", "configure", "application-exit"});
-    uires::AddImageStrip(IDB_MAIN_LARGE, uires::FindImageStrip(IDB_MAIN_SMALL));
-    uires::AddImageStrip(IDB_QUORVEX_SMALL,
-                         {"", "system-file-manager", "applications-graphics", "accessories-text-editor",
-                          "view-pim-notes", "", "internet-web-browser", "help-about", "help-contents", "configure", "",
-                          "games-hint", "", "view-list-icons", "package-x-generic"});
-    uires::AddImageStrip(IDB_QUORVEX_LARGE, uires::FindImageStrip(IDB_QUORVEX_SMALL));
+    // The application menu's strips and the components' large strip are shared with the editor.
+    uires::AddImageStrip(IDB_QUORVEX_SMALL, uires::FindImageStrip(IDB_QUORVEX_LARGE));
     const QStringList image = {"view-fullscreen", "window", "edit-select", "select-rectangular",
                                "edit-select-lasso", "input-mouse", "window-duplicate", "application-menu",
                                "image-x-generic", "text-html", "application-x-executable", "camera-photo",

@@ -1,6 +1,7 @@
 #include "captor/TrayIcon.h"
 
 #include "resources/StringTable.h"
+#include "resources/UiResources.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -37,7 +38,8 @@ BOOL TrayIcon::AddWithIcon(const QIcon& icon, HWND owner, UINT callbackMessage, 
 
 BOOL TrayIcon::AddWithIconResource(UINT iconId, HWND owner, UINT callbackMessage, UINT tipId)
 {
-    QIcon icon(QString(":/icons/%1.png").arg(iconId));
+    const QString picture = uires::FindIcon(iconId);
+    QIcon icon = picture.isEmpty() ? QIcon() : QIcon(picture);
     if (icon.isNull())
         icon = QApplication::windowIcon();
     if (icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))

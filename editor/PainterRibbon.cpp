@@ -12,7 +12,8 @@ namespace {
 
 using K = RibbonKind;
 
-// Image strips (freedesktop names; an index of a strip is the image's index).
+// Image strips (freedesktop names; an index of a strip is the image's index). The application
+// menu's and the components' strips are the program's shared ones.
 constexpr UINT IDB_MAIN_SMALL = 170;
 constexpr UINT IDB_MAIN_LARGE = 169;
 constexpr UINT IDB_PAINTER = 355;
@@ -23,16 +24,6 @@ constexpr UINT IDB_OUTPUTS_SMALL = 340;
 constexpr UINT IDB_OUTPUTS_LARGE = 278;
 constexpr UINT IDR_STYLE_MENU = 163;
 constexpr UINT IDR_WEBSITE_MENU = 279;
-
-const QStringList kMainImages = {
-    "document-new", "document-open", "document-save", "document-save-as", "document-print",
-    "", "", "", "document-close", "", "", "", "", "document-print-direct", "document-print-preview",
-    "", "", "", "", "", "", "", "", "", "", "", "configure", "application-exit"};
-
-const QStringList kPainterImages = {
-    "camera-photo", "system-file-manager", "", "accessories-text-editor", "", "", "internet-web-browser",
-    "help-about", "help-contents", "", "", "help-hint", "color-picker", "batch", "archive-extract",
-    "", "window-tile", "window-cascade"};
 
 const QStringList kFileImages = {
     "", "document-new", "zoom-in", "zoom-out", "view-list-details", "", "zoom-fit-best",
@@ -51,7 +42,7 @@ const QStringList kOutputImages = {
     "preferences-desktop-wallpaper", "window", "x-office-document", "x-office-spreadsheet",
     "x-office-presentation", "image-x-generic", "document-print", "edit-paste", "knotes",
     "x-office-document", "x-office-spreadsheet", "mail-message", "x-office-presentation",
-    "x-office-database", "text-html", "x-office-drawing", "x-office-document", "document-send",
+    "application-vnd.oasis.opendocument.database", "text-html", "x-office-drawing", "x-office-document", "document-send",
     "configure", "applications-graphics"};
 
 // The palette: the tools as a person reaches for them, nine to a row (the selections, then
@@ -90,9 +81,6 @@ void RegisterPainterResources()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterPainterContextMenus();
-        uires::AddImageStrip(IDB_MAIN_SMALL, kMainImages);
-        uires::AddImageStrip(IDB_MAIN_LARGE, kMainImages);
-        uires::AddImageStrip(IDB_PAINTER, kPainterImages);
         uires::AddImageStrip(IDB_FILE, kFileImages);
         uires::AddImageStrip(IDB_EDIT_SMALL, kEditImages);
         uires::AddImageStrip(IDB_EDIT_LARGE, kEditImages);

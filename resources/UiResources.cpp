@@ -43,14 +43,26 @@ QList<MenuResource> builtInMenus()
     };
 }
 
-// Panel images and the shared strips: names of the breeze theme.
+// Panel images and the strips the frames share (the application menus' and the components'):
+// names of the breeze theme. An index a frame's table names and no strip holds shows no image.
 QHash<UINT, QStringList> builtInStrips()
 {
+    const QStringList applicationMenu = {
+        "document-new", "document-open", "document-save", "document-save-as", "document-print", "", "", "",
+        "document-close", "folder", "", "", "", "document-print-direct", "document-print-preview", "", "",
+        "", "", "", "", "", "", "", "internet-web-browser", "", "configure", "application-exit"};
     return {
         {873,
          {"help-about", "document-open", "edit-copy", "configure", "view-list-icons",
           "applications-graphics", "internet-web-browser", "document-save", "document-print",
           "folder", "zoom-in", "edit-paste", "view-visible", "view-choose", "help-contents"}},
+        {170, applicationMenu},
+        {169, applicationMenu},
+        {355,
+         {"camera-photo", "system-file-manager", "applications-graphics", "accessories-text-editor",
+          "view-pim-notes", "", "internet-web-browser", "help-about", "help-contents", "configure", "",
+          "help-hint", "color-picker", "document-multiple", "archive-extract", "", "view-grid",
+          "window-duplicate"}},
     };
 }
 
@@ -116,6 +128,11 @@ QStringList FindImageStrip(UINT id)
     Tables& t = tables();
     std::lock_guard guard(t.lock);
     return t.strips.value(id);
+}
+
+QString FindIcon(UINT id)
+{
+    return id == IDI_PROGRAM ? QString(kProgramIcon) : QString();
 }
 
 void AddMenu(const MenuResource& menu)

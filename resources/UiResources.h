@@ -63,6 +63,13 @@ std::optional<AcceleratorResource> FindAccelerator(UINT id);
 // Empty when there is no strip of the id.
 QStringList FindImageStrip(UINT id);
 
+// The program's own icon, an SVG drawn for it (a Qt resource); the frames, the tray and the
+// desktop entry show it.
+inline constexpr const char* kProgramIcon = ":/quorvex/quorvex.svg";
+constexpr UINT IDI_PROGRAM = 114;
+// The picture of an icon resource (a Qt resource path); empty when there is no such icon.
+QString FindIcon(UINT id);
+
 // Folders add their own tables at start-up (a later entry of the same id wins).
 void AddMenu(const MenuResource& menu);
 void AddToolBar(const ToolBarResource& toolBar);

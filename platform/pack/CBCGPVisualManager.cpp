@@ -96,10 +96,29 @@ void CBCGPVisualManager::SetLook(UINT lookId, int style2007, COLORREF customColo
     else
         delete fusion;
     QApplication::setPalette(m_palette);
-    // Bars keep style sheets of their own: give them the new colours.
-    for (QWidget* widget : QApplication::allWidgets())
+    QApplication::setPalette(MenuPalette(), "QMenu");
+    // Bars keep style sheets of their own: give them the new colours. Any other widget under a
+    // style sheet keeps the palette it was polished with, it and its children: polish them again.
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->property("qvPackStyled").toBool())
             widget->setStyleSheet(GetRibbonStyleSheet());
+        else if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
+    }
+}
+
+QPalette CBCGPVisualManager::MenuPalette() const
+{
+    // A dark look draws its menus dark too, so that the light pictures of its icon theme show.
+    QPalette menus = m_palette;
+    if (m_palette.color(QPalette::Window).lightness() < 128) {
+        const QColor ground = GetRibbonCategoryBackground();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            menus.setColor(role, ground);
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            menus.setColor(role, Qt::white);
+    }
+    return menus;
 }
 
 QColor CBCGPVisualManager::GetRibbonBackground() const
@@ -139,9 +158,16 @@ QString CBCGPVisualManager::GetRibbonStyleSheet() const
         .arg(bar.name(), page.name(), bar.darker(130).name(), text.name());
 }
 
+const char* CBCGPVisualManager::IconThemeName() const
+{
+    // Breeze draws its glyphs dark for light looks; its dark variant draws them light.
+    return m_palette.color(QPalette::Window).lightness() < 128 ? "breeze-dark" : "breeze";
+}
+
 void CBCGPVisualManager::EnsureIconTheme()
 {
     // The pack's images are names of the breeze theme, whatever the desktop runs.
-    if (QIcon::themeName() != "breeze")
-        QIcon::setThemeName("breeze");
+    const QString name = GetInstance()->IconThemeName();
+    if (QIcon::themeName() != name)
+        QIcon::setThemeName(name);
 }

@@ -31,11 +31,15 @@ public:
     QColor GetHighlight() const { return m_palette.color(QPalette::Highlight); }
     // One of the pack's context-category colours (1 red ... 7 violet; 0 none).
     static QColor GetContextColor(int nColor);
+    // The palette of the menus under the current look.
+    QPalette MenuPalette() const;
     // The style sheet of the ribbon under the current look.
     QString GetRibbonStyleSheet() const;
 
-    // Icons: the freedesktop theme the pack's images come from.
+    // Icons: the freedesktop theme the pack's images come from, breeze or, for a dark look,
+    // breeze-dark.
     static void EnsureIconTheme();
+    const char* IconThemeName() const;
 
     // Counts look switches, so that bars can tell whether they must restyle.
     int GetGeneration() const { return m_nGeneration; }

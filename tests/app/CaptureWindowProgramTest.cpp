@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,15 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     ASSERT_TRUE(WaitFor([&] { return desk.Grabbed(XK_f) && desk.Grabbed(XK_s); })) << "hotkeys not grabbed";
     QThread::msleep(300); // the window paints its controls
     desk.Grab(frame).save(ArtifactPath("capture-window.png"));
+    // The tray shows the program's icon, not an empty square: more than the tray's background
+    // and one other colour.
+    const QImage docked = desk.Grab(icon);
+    docked.save(ArtifactPath("tray-icon.png"));
+    QSet<QRgb> colours;
+    for (int yy = 0; yy < docked.height(); ++yy)
+        for (int xx = 0; xx < docked.width(); ++xx)
+            colours.insert(docked.pixel(xx, yy));
+    EXPECT_GT(colours.size(), 2) << "the tray icon draws " << colours.size() << " colours";
 
     // The tray icon hides the window and brings it back.
     desk.Click(icon);

@@ -3,6 +3,8 @@
 // every frame it opened.
 
 #include "app/CQuorvexApp.h"
+#include "canvas/FCCmdLayer.h"
+#include "canvas/FCObjCanvas.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/Prompts.h"
@@ -42,6 +44,17 @@ inline bool CommandEnabled(CCmdTarget& target, UINT id)
     probe.m_nID = id;
     target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
     return probe.on;
+}
+
+// A multi-layer file of one empty 20 x 10 layer.
+inline bool WriteMultiLayerFile(const QString& path)
+{
+    FCObjCanvas canvas;
+    canvas.SetCanvasSize(20, 10);
+    auto* layer = new FCObjLayer;
+    layer->Create(20, 10, 32);
+    canvas.ExecuteCommand(new FCCmdLayerAdd(layer, -1));
+    return canvas.SaveMultiLayerFile(path.toStdString());
 }
 
 template <class App = CQuorvexApp>

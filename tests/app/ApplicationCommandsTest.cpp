@@ -4,8 +4,6 @@
 
 #include "app/CQuorvexApp.h"
 #include "app/Ids.h"
-#include "canvas/FCObjCanvas.h"
-#include "canvas/FCCmdLayer.h"
 #include "imaging/FCObjImage.h"
 #include "platform/framework/CDocument.h"
 #include "platform/framework/CView.h"
@@ -63,14 +61,7 @@ TEST_F(ApplicationCommands, EachFrameButtonOpensItsWindowOrDocument)
         ASSERT_TRUE(image.Save(png.toStdString()));
     }
     const QString qvi = testsupport::TempPath("layers.qvi");
-    {
-        FCObjCanvas canvas;
-        canvas.SetCanvasSize(20, 10);
-        auto* layer = new FCObjLayer;
-        layer->Create(20, 10, 32);
-        canvas.ExecuteCommand(new FCCmdLayerAdd(layer, -1));
-        ASSERT_TRUE(canvas.SaveMultiLayerFile(qvi.toStdString()));
-    }
+    ASSERT_TRUE(apptest::WriteMultiLayerFile(qvi));
     const QString qvp = testsupport::TempPath("saved.qvp");
 
     // Started with the new-image switch: the image editor alone, no capture window yet.

@@ -320,6 +320,19 @@ TEST_F(StartUp, ADocumentArgumentWinsOverSwitches)
     EXPECT_EQ((*app->PainterTemplate->GetRecentFileList())[0], png);
 }
 
+// The desktop entry names the multi-layer file among the types the program opens.
+TEST_F(StartUp, AMultiLayerFileOpensInTheImageEditor)
+{
+    const QString qvi = testsupport::TempPath("layers.qvi");
+    ASSERT_TRUE(apptest::WriteMultiLayerFile(qvi));
+    BOOL ok = FALSE;
+    Start({qvi}, &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_NE(app->PainterFrame, nullptr);
+    ASSERT_EQ(app->PainterTemplate->GetDocuments().size(), 1);
+    EXPECT_EQ(app->PainterTemplate->GetDocuments()[0]->GetPathName(), qvi);
+}
+
 TEST_F(StartUp, TiffPcxAndTargaPicturesOpenInTheImageEditor)
 {
     for (const char* name : {"picture.tif", "picture.pcx", "picture.tga"}) {

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""The Debian package as a user gets it.
+
+Builds the package from the build tree with cpack, unpacks it into a fresh root (dpkg -x, no
+root needed) and checks what the desktop will see there: the installed tree, the desktop entry
+(desktop-file-validate), the software centre data (appstreamcli validate), the program's own
+file types, the icon at the theme's sizes, the package's computed dependencies (and that apt
+could install it here), and that the installed program answers --version.
+
+usage: check_package.py <build dir> <work dir>
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(args, env=None, cwd=None):
+    return subprocess.run(args, env=env, cwd=cwd, capture_output=True, text=True)
+
+
+def png_size_and_opaque(path):
+    """Width, height and whether any pixel is not fully transparent, of an 8-bit RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    pos, width, height, colour, idat = 8, 0, 0, 0, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if colour != 6:  # anything but RGBA has no transparency to speak of
+        return width, height, True
+    raw = zlib.decompress(idat)
+    stride = width * 4 + 1
+    # Filters change the bytes but not whether they are all zero: a row of a fully
+    # transparent picture (all zero) stays zero under every filter.
+    opaque = any(raw[row * stride + 1:(row + 1) * stride] != bytes(stride - 1) for row in range(height))
+    return width, height, opaque
+
+
+def main():
+    build, work = sys.argv[1], sys.argv[2]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    # The package, written outside the build tree.
+    made = run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(build, "CPackConfig.cmake")])
+    debs = [f for f in os.listdir(work) if f.startswith("quorvex_") and f.endswith(".deb")]
+    if made.returncode != 0 or len(debs) != 1:
+        print(made.stdout, made.stderr)
+        check(False, "cpack made no single quorvex_*.deb")
+        return
+    deb = os.path.join(work, debs[0])
+
+    fields = run(["dpkg-deb", "--field", deb, "Package", "Version", "Depends"]).stdout
+    depends = fields.split("Depends:", 1)[-1]
+    # Computed from the program's and the module's libraries; the run-time ones are added by hand.
+    for name in ["libqt6widgets6", "libqt6multimedia6", "libsqlite3-0", "libx11-6", "qt6-qpa-plugins",
+                 "libqt6svg6", "libtiff6"]:
+        check(name in depends, "the package depends on " + name)
+    version = run(["dpkg-deb", "--field", deb, "Version"]).stdout.strip()
+    check(debs[0] == "quorvex_%s_%s.deb" % (version, run(["dpkg", "--print-architecture"]).stdout.strip()),
+          "the file is named after the package, version and architecture: " + debs[0])
+
+    # apt would find every dependency (on this machine they are all installed or in the archive).
+    simulated = run(["apt-get", "--simulate", "--quiet", "install", deb])
+    check(simulated.returncode == 0, "apt-get --simulate install succeeds: " + simulated.stderr.strip())
+
+    root = os.path.join(work, "root")
+    check(run(["dpkg", "-x", deb, root]).returncode == 0, "dpkg -x unpacks the package")
+    usr = os.path.join(root, "usr")
+
+    # The tree.
+    program = os.path.join(usr, "bin", "quorvex")
+    check(os.path.islink(program) and os.path.realpath(program) ==
+          os.path.realpath(os.path.join(usr, "lib", "quorvex", "quorvex")),
+          "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
+    check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
+    for path in ["lib/quorvex/libqv_sound_player.so", "lib/quorvex/test.jpg",
+                 "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",
+                 "share/mime/packages/quorvex.xml", "share/icons/hicolor/scalable/apps/quorvex.svg"]:
+        check(os.path.isfile(os.path.join(usr, path)), "usr/%s is installed" % path)
+    for size in [16, 22, 24, 32, 48, 64, 128, 256]:
+        icon = os.path.join(usr, "share/icons/hicolor/%dx%d/apps/quorvex.png" % (size, size))
+        found = os.path.isfile(icon) and png_size_and_opaque(icon)
+        check(found and found[:2] == (size, size) and found[2],
+              "a %d-pixel icon that is not blank is installed" % size)
+    # Nothing of the build (tests, static libraries, headers) slipped in.
+    extra = [os.path.relpath(os.path.join(d, f), root) for d, _, files in os.walk(root) for f in files
+             if f.endswith((".a", ".h")) or f.endswith("_tests")]
+    check(not extra, "only the program's files are installed: " + ", ".join(extra))
+
+    # What the desktop checks.
+    desktop = os.path.join(usr, "share/applications/quorvex.desktop")
+    validated = run(["desktop-file-validate", desktop])
+    check(validated.returncode == 0 and "error" not in validated.stdout,
+          "desktop-file-validate passes: " + validated.stdout.strip())
+    metainfo = os.path.join(usr, "share/metainfo/org.quorvex.quorvex.metainfo.xml")
+    validated = run(["appstreamcli", "validate", "--no-net", metainfo])
+    check(validated.returncode == 0, "appstreamcli validate passes: " + validated.stdout.strip())
+    check('<release version="%s"' % version in open(metainfo).read(),
+          "the software centre data names the package's version")
+
+    # The own file types, as the file manager sees them with the package's folders only.
+    home = tempfile.mkdtemp(dir=work)
+    env = dict(os.environ, XDG_DATA_DIRS=os.path.join(usr, "share"), XDG_DATA_HOME=home,
+               XDG_CONFIG_HOME=home, XDG_CONFIG_DIRS=home, HOME=home)
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    env.pop("DESKTOP_SESSION", None)
+    check(run(["update-mime-database", os.path.join(usr, "share/mime")]).returncode == 0,
+          "update-mime-database reads the package's types")
+    samples = {"profile.qvp": ("application/x-quorvex-profile", b"<Profile>\n</Profile>\n"),
+               "layers.qvi": ("image/x-quorvex-multi-layer", b"qvi \x01\x00\x00\x00"),
+               "effect.qve": ("application/x-quorvex-effect", b"<Effect>\n</Effect>\n"),
+               "drawing.qvb": ("application/x-quorvex-drawing", b"<Obj>\n</Obj>\n"),
+               "filter.acf": ("application/x-quorvex-convolution-filter", bytes(54))}
+    for name, (mime, content) in samples.items():
+        path = os.path.join(home, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        typed = run(["gio", "info", "--attributes=standard::content-type", path], env=env).stdout
+        check("standard::content-type: " + mime in typed, "%s is a %s: %s" % (name, mime, typed.strip()))
+    for mime in ["application/x-quorvex-profile", "image/x-quorvex-multi-layer", "image/png"]:
+        opener = run(["xdg-mime", "query", "default", mime], env=env).stdout.strip()
+        check(opener == "quorvex.desktop", "the desktop opens %s with the program: %r" % (mime, opener))
+
+    # The installed program, without a display.
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("QT_QPA_PLATFORM", None)
+    answered = run([program, "--version"], env=env)
+    check(answered.returncode == 0 and answered.stdout.strip() == "Quorvex " + version,
+          "the installed program answers --version: %r %r" % (answered.stdout, answered.stderr))
+    # The libraries it links are all found on this machine.
+    linked = run(["ldd", os.path.join(usr, "lib/quorvex/quorvex")]).stdout + \
+        run(["ldd", os.path.join(usr, "lib/quorvex/libqv_sound_player.so")]).stdout
+    check("not found" not in linked, "every linked library is found: " + linked)
+
+
+if __name__ == "__main__":
+    main()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("the package is sound")

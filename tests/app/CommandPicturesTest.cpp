@@ -205,8 +205,15 @@ TEST_P(CommandPictures, TheTrayIconAndTheCaptureWindowsButtonsAreSeen)
             << "the capture window's button \"" << button->accessibleName().toStdString() << "\"";
     }
     EXPECT_GE(checked, 10);
-    frame->GetSafeHwnd()->grab().save(
-        testsupport::ArtifactPath(QString("capture-window-%1-look.png").arg(QString(GetParam().name).toLower())));
+    const QString look = QString(GetParam().name).toLower();
+    frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath(QString("capture-window-%1-look.png").arg(look)));
+    // The editor in the same look, for a person to look at.
+    ASSERT_TRUE(app->RunStartCommand(app_ids::ID_NEW_IMAGE));
+    ASSERT_NE(app->PainterFrame, nullptr);
+    app->PainterFrame->ShowWindow(SW_SHOW);
+    app->PainterFrame->GetSafeHwnd()->resize(1280, 800);
+    QCoreApplication::processEvents();
+    app->PainterFrame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath(QString("editor-%1-look.png").arg(look)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CommandPictures,

@@ -7,6 +7,7 @@
 #include "effects/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
+#include "settings/OptionValues.h"
 
 #include <QImage>
 
@@ -14,10 +15,6 @@
 
 namespace {
 constexpr char kFilter[] = "Filter";
-constexpr char kDesc[] = "Desc";
-constexpr char kAlpha[] = "Alpha";
-constexpr char kWatermark[] = "Watermark";
-constexpr char kDirection[] = "Direction";
 
 std::string ToKey(const QString& key)
 {
@@ -25,19 +22,27 @@ std::string ToKey(const QString& key)
 }
 } // namespace
 
+const OptionFields<CFilter>& CFilter::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CFilter> fields{
+        Field(kFilter, &CFilter::m_nFilterId),
+        // The filter's name, for a reader of the settings; the id alone is read back.
+        Written<CFilter>("Desc", FieldType::Text, [](const CFilter& o) {
+            return QVariant(LoadStringText(UINT(o.m_nFilterId)));
+        }),
+    };
+    return fields;
+}
+
 BOOL CFilter::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kFilter, m_nFilterId) &&
-           reg.Write(kDesc, LoadStringText(UINT(m_nFilterId)));
+    return Fields().Save(key, *this);
 }
 
 BOOL CFilter::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kFilter, m_nFilterId);
+    return Fields().Load(key, *this);
 }
 
 CFilterImage::CFilterImage(int id, std::unique_ptr<FCSinglePixelProcessBase> processor)
@@ -112,24 +117,26 @@ std::unique_ptr<CFilter> CWatermarkOptions::Clone() const
     return copy;
 }
 
+const OptionFields<CWatermarkOptions>& CWatermarkOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CWatermarkOptions;
+    static const OptionFields<C> fields{
+        Field("Alpha", &C::Alpha),
+        Field("Watermark", &C::m_strWatermark),
+        Field("Direction", &C::Direction),
+    };
+    return fields;
+}
+
 BOOL CWatermarkOptions::Save(const QString& key)
 {
-    if (!CFilter::Save(key))
-        return FALSE;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kAlpha, Alpha) &&
-           reg.Write(kWatermark, m_strWatermark) && reg.Write(kDirection, Direction);
+    return CFilter::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CWatermarkOptions::Load(const QString& key)
 {
-    if (!CFilter::Load(key))
-        return FALSE;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kAlpha, Alpha) && reg.Read(kWatermark, m_strWatermark) &&
-           reg.Read(kDirection, Direction);
+    return CFilter::Load(key) && Fields().Load(key, *this);
 }
 
 BOOL CWatermarkOptions::Prepare(CDC* dc, int width, int height)

@@ -13,6 +13,7 @@
 
 class CDC;
 class CNameTemplate;
+template <class T> class OptionFields;
 class HdcGraphics;
 namespace Gdiplus {
 class Bitmap;
@@ -27,6 +28,8 @@ public:
     virtual std::unique_ptr<CFilter> Clone() const = 0;
     virtual BOOL Save(const QString& key);
     virtual BOOL Load(const QString& key);
+    // "Filter", the id, and "Desc", its name; every filter saves them first.
+    static const OptionFields<CFilter>& Fields();
 
     CFilter& operator=(const CFilter& other)
     {
@@ -104,6 +107,7 @@ public:
     std::unique_ptr<CFilter> Clone() const override;
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CWatermarkOptions>& Fields();
     BOOL Draw(CDC* dc, int width, int height) override;
     BOOL Prepare(CDC* dc, int width, int height) override;
     void Release() override;

@@ -6,11 +6,11 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "settings/OptionValues.h"
 
 #include <utility>
 
 namespace {
-constexpr char kMode[] = "Mode";
 constexpr char kSize[] = "Size";
 constexpr char kResult[] = "\\Result";
 constexpr char kDefault[] = "\\Default";
@@ -177,27 +177,31 @@ BOOL CFilters::LoadList(const QString& key, FilterList& list, bool creating) con
     return TRUE;
 }
 
+const OptionFields<CFilters>& CFilters::Fields()
+{
+    using namespace optionfields;
+    using C = CFilters;
+    static const OptionFields<C> fields{
+        // A list of another kind under the key is no list of this one.
+        Field("Mode", &C::m_nKind).MustMatch(),
+        Part<C>(
+            kResult, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Result) != 0; },
+            [](C& o, const QString& key) { return o.LoadList(key, o.m_Result, true) != 0; }),
+        Part<C>(
+            kDefault, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Default) != 0; },
+            [](C& o, const QString& key) { return o.LoadList(key, o.m_Default, false) != 0; }),
+    };
+    return fields;
+}
+
 BOOL CFilters::Save(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key) || !reg.Write(kMode, m_nKind))
-            return FALSE;
-    }
-    return SaveList(key + kResult, m_Result) && SaveList(key + kDefault, m_Default);
+    return Fields().Save(key, *this);
 }
 
 BOOL CFilters::Load(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        int mode = 0;
-        if (!reg.Open(key) || !reg.Read(kMode, mode) || mode != m_nKind)
-            return FALSE;
-    }
-    return LoadList(key + kResult, m_Result, true) && LoadList(key + kDefault, m_Default, false);
+    return Fields().Load(key, *this);
 }
 
 BOOL CFilters::ExportToFile(const QString& path)

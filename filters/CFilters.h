@@ -24,6 +24,8 @@ public:
 
     virtual BOOL Save(const QString& key);
     virtual BOOL Load(const QString& key);
+    // "Mode", which must be the list's own kind, then the result and the default list.
+    static const OptionFields<CFilters>& Fields();
     // Whether the list takes the editor's effect commands.
     virtual int CommandHook(UINT command) { return 0; }
     virtual void ToggleFilterState(int id);

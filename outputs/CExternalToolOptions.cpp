@@ -71,43 +71,52 @@ int CExternalToolOptions::Output(const CaptureResult& result)
     return 1;
 }
 
+namespace {
+
+// The one user tool of the output and of the scripts' tool object, field by field.
+template <class C> OptionFields<C> ToolFields()
+{
+    using namespace optionfields;
+    using T = CBCGPUserTool;
+    return {
+        Field<C>(
+            "Command", "Command", FieldType::Text,
+            [](const C& o) { return QVariant(o.m_Tool.GetCommand()); },
+            [](C& o, const QVariant& v) { o.m_Tool.SetCommand(v.toString()); })
+            .Dispid(1),
+        Field("Arguments", "Arguments", &C::m_Tool, &T::m_strArguments).Dispid(2),
+        Field("InitialDirectory", "InitialDirectory", &C::m_Tool, &T::m_strInitialDirectory)
+            .Dispid(3),
+        Field("Label", "Label", &C::m_Tool, &T::m_strLabel),
+    };
+}
+
+} // namespace
+
+const OptionFields<CExternalToolOptions>& CExternalToolOptions::Fields()
+{
+    static const OptionFields<CExternalToolOptions> fields = ToolFields<CExternalToolOptions>();
+    return fields;
+}
+
 int CExternalToolOptions::Save(const QString& key)
 {
-    QString command = m_Tool.GetCommand();
-    return COutput::Save(key) &&
-           SaveOptionValues(key, {{"Command", &command},
-                                  {"Arguments", &m_Tool.m_strArguments},
-                                  {"InitialDirectory", &m_Tool.m_strInitialDirectory},
-                                  {"Label", &m_Tool.m_strLabel}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CExternalToolOptions::Load(const QString& key)
 {
-    if (!COutput::Load(key))
-        return 0;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(key))
-        return 0;
-    QString command;
-    if (!reg.Read("Command", command))
-        return 0;
-    m_Tool.SetCommand(command);
-    return ReadOptionValues(reg, {{"Arguments", &m_Tool.m_strArguments},
-                                  {"InitialDirectory", &m_Tool.m_strInitialDirectory},
-                                  {"Label", &m_Tool.m_strLabel}});
+    return COutput::Load(key) && Fields().Load(key, *this);
+}
+
+const OptionFields<CToolOptions>& CToolOptions::Fields()
+{
+    static const OptionFields<CToolOptions> fields = ToolFields<CToolOptions>();
+    return fields;
 }
 
 const DispatchTable<CToolOptions>& CToolOptions::Dispatch()
 {
-    static const DispatchTable<CToolOptions> table{
-        {"Command", [](const CToolOptions& o) { return QVariant(o.m_Tool.GetCommand()); },
-         [](CToolOptions& o, const QVariant& v) { o.m_Tool.SetCommand(v.toString()); }},
-        {"Arguments", [](const CToolOptions& o) { return QVariant(o.m_Tool.m_strArguments); },
-         [](CToolOptions& o, const QVariant& v) { o.m_Tool.m_strArguments = v.toString(); }},
-        {"InitialDirectory",
-         [](const CToolOptions& o) { return QVariant(o.m_Tool.m_strInitialDirectory); },
-         [](CToolOptions& o, const QVariant& v) { o.m_Tool.m_strInitialDirectory = v.toString(); }},
-    };
+    static const DispatchTable<CToolOptions> table = Fields().Dispatch();
     return table;
 }

@@ -16,6 +16,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CExternalToolOptions>& Fields();
 
     CBCGPUserTool m_Tool;
 };
@@ -30,5 +31,6 @@ class CToolOptions
 public:
     CBCGPUserTool m_Tool;
 
+    static const OptionFields<CToolOptions>& Fields();
     static const DispatchTable<CToolOptions>& Dispatch();
 };

@@ -12,11 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
-const char* const kPassword = "Password";
-const char* const kFirewallPassword = "FirewallPassword";
-} // namespace
-
 CFTPOptions::CFTPOptions() : COutput(OutputKind::FTP) {}
 
 COutput* CFTPOptions::Clone() const
@@ -38,65 +33,55 @@ QString CFTPOptions::FirewallPasswordId() const
         .arg(m_nFirewallPort);
 }
 
+const OptionFields<CFTPOptions>& CFTPOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CFTPOptions;
+    // The keyring holds the secret; the settings hold a reference to it, and a clear-text value
+    // from an older profile moves into the keyring as it is read.
+    auto password = [](const char* stored, QString C::*secret, QString C::*reference,
+                       QString (C::*id)() const, const char* label) {
+        return Field<C>(
+            nullptr, stored, FieldType::Text,
+            [=](const C& o) {
+                return QVariant(secretstore::SettingsValueFor((o.*id)(), QString::fromLatin1(label),
+                                                              o.*secret, o.*reference));
+            },
+            [=](C& o, const QVariant& v) {
+                o.*secret = secretstore::SecretFromSettingsValue(v.toString(), (o.*id)(),
+                                                                 QString::fromLatin1(label));
+                o.*reference = v.toString();
+            });
+    };
+    static const OptionFields<C> fields{
+        Field("Hostname", &C::m_strHostname),
+        Field("HostPort", &C::m_nHostPort),
+        Field("Username", &C::m_strUsername),
+        password("Password", &C::m_strPassword, &C::m_strPasswordReference, &C::PasswordId,
+                 "Quorvex FTP password"),
+        Field("Account", &C::m_strAccount),
+        Field("Passive", &C::m_bPassive),
+        Field("Firewall", &C::m_bFirewall),
+        Field("FirewallHostname", &C::m_strFirewallHostname),
+        Field("FirewallPort", &C::m_nFirewallPort),
+        Field("FirewallUsername", &C::m_strFirewallUsername),
+        password("FirewallPassword", &C::m_strFirewallPassword, &C::m_strFirewallPasswordReference,
+                 &C::FirewallPasswordId, "Quorvex FTP firewall password"),
+        Field("RemoteFullPath", &C::m_strRemoteFullPath),
+        // Older settings have no firewall scheme: they start without one.
+        Field("FirewallType", &C::m_nFirewallType).MissingAs(0),
+    };
+    return fields;
+}
+
 int CFTPOptions::Save(const QString& key)
 {
-    if (!COutput::Save(key))
-        return 0;
-    QString password =
-        secretstore::SettingsValueFor(PasswordId(), QStringLiteral("Quorvex FTP password"),
-                                      m_strPassword, m_strPasswordReference);
-    QString firewallPassword = secretstore::SettingsValueFor(
-        FirewallPasswordId(), QStringLiteral("Quorvex FTP firewall password"),
-        m_strFirewallPassword, m_strFirewallPasswordReference);
-    return SaveOptionValues(key, {{"Hostname", &m_strHostname},
-                                  {"HostPort", &m_nHostPort},
-                                  {"Username", &m_strUsername},
-                                  {kPassword, &password},
-                                  {"Account", &m_strAccount},
-                                  {"Passive", &m_bPassive},
-                                  {"Firewall", &m_bFirewall},
-                                  {"FirewallHostname", &m_strFirewallHostname},
-                                  {"FirewallPort", &m_nFirewallPort},
-                                  {"FirewallUsername", &m_strFirewallUsername},
-                                  {kFirewallPassword, &firewallPassword},
-                                  {"RemoteFullPath", &m_strRemoteFullPath},
-                                  {"FirewallType", &m_nFirewallType}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CFTPOptions::Load(const QString& key)
 {
-    if (!COutput::Load(key))
-        return 0;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(key))
-        return 0;
-    QString stored;
-    if (!ReadOptionValues(reg, {{"Hostname", &m_strHostname},
-                                {"HostPort", &m_nHostPort},
-                                {"Username", &m_strUsername},
-                                {kPassword, &stored}}))
-        return 0;
-    m_strPassword = secretstore::SecretFromSettingsValue(stored, PasswordId(),
-                                                         QStringLiteral("Quorvex FTP password"));
-    m_strPasswordReference = stored;
-    if (!ReadOptionValues(reg, {{"Account", &m_strAccount},
-                                {"Passive", &m_bPassive},
-                                {"Firewall", &m_bFirewall},
-                                {"FirewallHostname", &m_strFirewallHostname},
-                                {"FirewallPort", &m_nFirewallPort},
-                                {"FirewallUsername", &m_strFirewallUsername},
-                                {kFirewallPassword, &stored}}))
-        return 0;
-    m_strFirewallPassword = secretstore::SecretFromSettingsValue(
-        stored, FirewallPasswordId(), QStringLiteral("Quorvex FTP firewall password"));
-    m_strFirewallPasswordReference = stored;
-    if (!ReadOptionValues(reg, {{"RemoteFullPath", &m_strRemoteFullPath}}))
-        return 0;
-    // Older settings have no firewall scheme: they start without one.
-    if (!reg.Read("FirewallType", m_nFirewallType))
-        m_nFirewallType = 0;
-    return 1;
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 void CFTPOptions::GetLogonInfo(CFTPLogonInfo& info) const

@@ -30,6 +30,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CFTPOptions>& Fields();
 
     void GetLogonInfo(CFTPLogonInfo& info) const;
     // Uploads every file into RemoteFullPath in one session with a progress window. A refused

@@ -5,7 +5,6 @@
 #include "outputs/Ids.h"
 #include "outputs/SecretStore.h"
 #include "platform/base/Ask.h"
-#include "platform/registry/CBCGPRegistry.h"
 #include "settings/OptionValues.h"
 
 #include <QDesktopServices>
@@ -30,23 +29,36 @@ QString CFlickrOptions::TokenId() const
     return QStringLiteral("flickr-token:") + m_strUser;
 }
 
+const OptionFields<CFlickrOptions>& CFlickrOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CFlickrOptions;
+    static const OptionFields<C> fields(
+        {
+            // The keyring holds the token; the settings hold a reference to it, turned back
+            // into the token once the account is read too.
+            Field<C>(
+                nullptr, "Token", FieldType::Text,
+                [](const C& o) {
+                    return QVariant(secretstore::SettingsValueFor(
+                        o.TokenId(), kTokenLabel, o.m_strToken, o.m_strTokenReference));
+                },
+                [](C& o, const QVariant& v) { o.m_strTokenReference = v.toString(); }),
+            Field("User", &C::m_strUser),
+            Field("Title", "Tilte", &C::m_strTitle),
+            Field("Description", "Desc", &C::m_strDescription),
+            Field("Tags", &C::m_strTags),
+            Field("Public", &C::m_bPublic),
+            Field("Friend", &C::m_bFriend),
+            Field("Family", &C::m_bFamily),
+        },
+        OptionFields<C>::Rule::AllOrNothing);
+    return fields;
+}
+
 int CFlickrOptions::Save(const QString& key)
 {
-    if (!COutput::Save(key))
-        return 0;
-    QString token =
-        secretstore::SettingsValueFor(TokenId(), kTokenLabel, m_strToken, m_strTokenReference);
-    int isPublic = m_bPublic;
-    int isFriend = m_bFriend;
-    int isFamily = m_bFamily;
-    return SaveOptionValues(key, {{"Token", &token},
-                                  {"User", &m_strUser},
-                                  {"Tilte", &m_strTitle},
-                                  {"Desc", &m_strDescription},
-                                  {"Tags", &m_strTags},
-                                  {"Public", &isPublic},
-                                  {"Friend", &isFriend},
-                                  {"Family", &isFamily}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 void CFlickrOptions::Logout()
@@ -62,29 +74,10 @@ void CFlickrOptions::Logout()
 
 int CFlickrOptions::Load(const QString& key)
 {
-    if (!COutput::Load(key))
-        return 0;
     // Nothing changes unless every value is there.
-    QString token, user, title, description, tags;
-    int isPublic = 0, isFriend = 0, isFamily = 0;
-    if (!LoadOptionValues(key, {{"Token", &token},
-                                {"User", &user},
-                                {"Tilte", &title},
-                                {"Desc", &description},
-                                {"Tags", &tags},
-                                {"Public", &isPublic},
-                                {"Friend", &isFriend},
-                                {"Family", &isFamily}}))
+    if (!COutput::Load(key) || !Fields().Load(key, *this))
         return 0;
-    m_strUser = user;
-    m_strTitle = title;
-    m_strDescription = description;
-    m_strTags = tags;
-    m_bPublic = BYTE(isPublic);
-    m_bFriend = BYTE(isFriend);
-    m_bFamily = BYTE(isFamily);
-    m_strToken = secretstore::SecretFromSettingsValue(token, TokenId(), kTokenLabel);
-    m_strTokenReference = token;
+    m_strToken = secretstore::SecretFromSettingsValue(m_strTokenReference, TokenId(), kTokenLabel);
     return 1;
 }
 

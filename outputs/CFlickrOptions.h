@@ -14,6 +14,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CFlickrOptions>& Fields();
     // Forgets the account: token and user are cleared and the token leaves the keyring at once,
     // so no saved profile can hand it out again.
     void Logout();

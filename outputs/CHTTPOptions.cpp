@@ -5,7 +5,6 @@
 #include "outputs/NetTransfer.h"
 #include "outputs/SecretStore.h"
 #include "platform/base/Ask.h"
-#include "platform/registry/CBCGPRegistry.h"
 #include "settings/OptionValues.h"
 
 #include <QFileInfo>
@@ -27,35 +26,41 @@ QString CHTTPOptions::PasswordId() const
     return QStringLiteral("http://%1@%2:%3").arg(m_strUsername, m_strHostname).arg(m_nHostPort);
 }
 
+const OptionFields<CHTTPOptions>& CHTTPOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CHTTPOptions;
+    static const OptionFields<C> fields{
+        Field("Hostname", &C::m_strHostname),
+        Field("HostPort", &C::m_nHostPort),
+        // Older settings have no logon: they load without one.
+        Field("Username", &C::m_strUsername).MissingAs(QString()),
+        // The keyring holds the password; the settings hold a reference to it.
+        Field<C>(
+            nullptr, "Password", FieldType::Text,
+            [](const C& o) {
+                return QVariant(secretstore::SettingsValueFor(o.PasswordId(), kPasswordLabel,
+                                                              o.m_strPassword,
+                                                              o.m_strPasswordReference));
+            },
+            [](C& o, const QVariant& v) {
+                o.m_strPassword = secretstore::SecretFromSettingsValue(v.toString(), o.PasswordId(),
+                                                                       kPasswordLabel);
+                o.m_strPasswordReference = v.toString();
+            })
+            .MissingAs(QString()),
+    };
+    return fields;
+}
+
 int CHTTPOptions::Save(const QString& key)
 {
-    if (!COutput::Save(key))
-        return 0;
-    QString password = secretstore::SettingsValueFor(PasswordId(), kPasswordLabel, m_strPassword,
-                                                     m_strPasswordReference);
-    return SaveOptionValues(key, {{"Hostname", &m_strHostname},
-                                  {"HostPort", &m_nHostPort},
-                                  {"Username", &m_strUsername},
-                                  {"Password", &password}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CHTTPOptions::Load(const QString& key)
 {
-    if (!COutput::Load(key) ||
-        !LoadOptionValues(key, {{"Hostname", &m_strHostname}, {"HostPort", &m_nHostPort}}))
-        return 0;
-    // Older settings have no logon.
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    QString stored;
-    m_strUsername.clear();
-    m_strPassword.clear();
-    m_strPasswordReference.clear();
-    if (reg.Open(key) && reg.Read("Username", m_strUsername) && reg.Read("Password", stored)) {
-        m_strPassword = secretstore::SecretFromSettingsValue(stored, PasswordId(), kPasswordLabel);
-        m_strPasswordReference = stored;
-    }
-    return 1;
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 int CHTTPOptions::Output(const CaptureResult& result)

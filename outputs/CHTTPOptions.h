@@ -13,6 +13,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CHTTPOptions>& Fields();
 
     // PUTs each file (named by its file name) to the server with a progress window. Only a 2xx
     // answer counts as sent; the first failure is reported and ends it. True when at least one

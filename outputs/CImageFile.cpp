@@ -17,10 +17,6 @@
 
 namespace {
 
-const char* const kCaption = "\\Caption";
-const char* const kImageFileType = "ImageFileType";
-const char* const kImageColorDepth = "ImageColorDepth";
-
 bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
 {
     return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
@@ -99,19 +95,30 @@ void CImageFile::SetImageFileType(int type)
     UpdateExtension();
 }
 
+const OptionFields<CImageFile>& CImageFile::Fields()
+{
+    using namespace optionfields;
+    using C = CImageFile;
+    static const OptionFields<C> fields{
+        Part("\\Caption", &C::m_NameTemplate),
+        // A load keeps the stored extension, even when it does not match the type; a script's
+        // type brings its extension with it.
+        Field("ImageFileType", &C::m_nImageFileType)
+            .Dispid(1)
+            .OnPut([](C& o, const QVariant& v) { o.SetImageFileType(v.toInt()); }),
+        Field("ImageColorDepth", &C::m_nImageColorDepth),
+    };
+    return fields;
+}
+
 int CImageFile::Save(const QString& key)
 {
-    return COutput::Save(key) && m_NameTemplate.Save(key + kCaption) &&
-           SaveOptionValues(
-               key, {{kImageFileType, &m_nImageFileType}, {kImageColorDepth, &m_nImageColorDepth}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CImageFile::Load(const QString& key)
 {
-    // The stored extension stays as stored, even when it does not match the type.
-    return COutput::Load(key) && m_NameTemplate.Load(key + kCaption) &&
-           LoadOptionValues(
-               key, {{kImageFileType, &m_nImageFileType}, {kImageColorDepth, &m_nImageColorDepth}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 int CImageFile::PromptFileName(QString& path)
@@ -211,9 +218,6 @@ int CImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
 
 const DispatchTable<CImageFile>& CImageFile::Dispatch()
 {
-    static const DispatchTable<CImageFile> table{
-        {"ImageFileType", [](const CImageFile& o) { return QVariant(o.m_nImageFileType); },
-         [](CImageFile& o, const QVariant& v) { o.SetImageFileType(v.toInt()); }},
-    };
+    static const DispatchTable<CImageFile> table = Fields().Dispatch();
     return table;
 }

@@ -19,6 +19,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CImageFile>& Fields();
     CNameTemplate* GetNameTemplate() override { return &m_NameTemplate; }
 
     // Sets the template's extension from the file type; other types keep it.

@@ -33,24 +33,29 @@ COutput* CMailOptions::Clone() const
     return new CMailOptions(*this);
 }
 
+const OptionFields<CMailOptions>& CMailOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CMailOptions;
+    static const OptionFields<C> fields{
+        Field("DontPrompt", &C::m_bDontPrompt),
+        Field("Name", &C::m_strName),
+        Field("TO", &C::m_strTO),
+        Field("CC", &C::m_strCC),
+        Field("Subject", &C::m_strSubject),
+        Field("Message", &C::m_strMessage),
+    };
+    return fields;
+}
+
 int CMailOptions::Save(const QString& key)
 {
-    return COutput::Save(key) && SaveOptionValues(key, {{"DontPrompt", &m_bDontPrompt},
-                                                        {"Name", &m_strName},
-                                                        {"TO", &m_strTO},
-                                                        {"CC", &m_strCC},
-                                                        {"Subject", &m_strSubject},
-                                                        {"Message", &m_strMessage}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CMailOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && LoadOptionValues(key, {{"DontPrompt", &m_bDontPrompt},
-                                                        {"Name", &m_strName},
-                                                        {"TO", &m_strTO},
-                                                        {"CC", &m_strCC},
-                                                        {"Subject", &m_strSubject},
-                                                        {"Message", &m_strMessage}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 int CMailOptions::Output(const CaptureResult& result)

@@ -19,6 +19,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CMailOptions>& Fields();
 
     int m_bDontPrompt = 0;
     QString m_strName;

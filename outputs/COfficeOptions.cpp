@@ -16,14 +16,23 @@ COutput* CWordOptions::Clone() const
     return new CWordOptions(*this);
 }
 
+const OptionFields<CWordOptions>& CWordOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CWordOptions> fields{
+        Field("LinkToFile", &CWordOptions::m_bLinkToFile),
+    };
+    return fields;
+}
+
 int CWordOptions::Save(const QString& key)
 {
-    return COutput::Save(key) && SaveOptionValues(key, {{kLinkToFile, &m_bLinkToFile}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CWordOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && LoadOptionValues(key, {{kLinkToFile, &m_bLinkToFile}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 CExcelOptions::CExcelOptions() : COutput(OutputKind::Excel) {}
@@ -33,16 +42,24 @@ COutput* CExcelOptions::Clone() const
     return new CExcelOptions(*this);
 }
 
+const OptionFields<CExcelOptions>& CExcelOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CExcelOptions> fields{
+        Field("LinkToFile", &CExcelOptions::m_bLinkToFile),
+        Field("New", &CExcelOptions::m_bNew),
+    };
+    return fields;
+}
+
 int CExcelOptions::Save(const QString& key)
 {
-    return COutput::Save(key) &&
-           SaveOptionValues(key, {{kLinkToFile, &m_bLinkToFile}, {kNew, &m_bNew}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CExcelOptions::Load(const QString& key)
 {
-    return COutput::Load(key) &&
-           LoadOptionValues(key, {{kLinkToFile, &m_bLinkToFile}, {kNew, &m_bNew}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 CPPTOptions::CPPTOptions() : COutput(OutputKind::PowerPoint) {}
@@ -52,16 +69,23 @@ COutput* CPPTOptions::Clone() const
     return new CPPTOptions(*this);
 }
 
+const OptionFields<CPPTOptions>& CPPTOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CPPTOptions> fields{
+        Field("LinkToFile", &CPPTOptions::m_bLinkToFile),
+        Field("New", &CPPTOptions::m_bNew),
+        Field("SlideLayout", &CPPTOptions::m_nSlideLayout),
+    };
+    return fields;
+}
+
 int CPPTOptions::Save(const QString& key)
 {
-    return COutput::Save(key) && SaveOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
-                                                        {kNew, &m_bNew},
-                                                        {kSlideLayout, &m_nSlideLayout}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CPPTOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && LoadOptionValues(key, {{kLinkToFile, &m_bLinkToFile},
-                                                        {kNew, &m_bNew},
-                                                        {kSlideLayout, &m_nSlideLayout}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }

@@ -10,6 +10,7 @@ public:
     COutput* Clone() const override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CWordOptions>& Fields();
 
     int m_bLinkToFile = 0;
 };
@@ -21,6 +22,7 @@ public:
     COutput* Clone() const override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CExcelOptions>& Fields();
 
     int m_bLinkToFile = 0;
     int m_bNew = 0;
@@ -33,6 +35,7 @@ public:
     COutput* Clone() const override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CPPTOptions>& Fields();
 
     int m_bLinkToFile = 0;
     int m_bNew = 0;

@@ -18,6 +18,7 @@
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "settings/OptionValues.h"
 
 namespace {
 
@@ -136,20 +137,23 @@ int COutput::Output(const CaptureResult& result)
     }
 }
 
+const OptionFields<COutput>& COutput::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<COutput> fields{
+        Field(kOutput, &COutput::m_nOutputKind),
+    };
+    return fields;
+}
+
 int COutput::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    if (!reg.CreateKey(key))
-        return 0;
-    return reg.Write(kOutput, m_nOutputKind);
+    return Fields().Save(key, *this);
 }
 
 int COutput::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kOutput, m_nOutputKind);
+    return Fields().Load(key, *this);
 }
 
 COutput* CreateOutputFromKey(int mode, const QString& key)

@@ -11,6 +11,7 @@
 
 class CaptureResult;
 class CNameTemplate;
+template <class T> class OptionFields;
 
 class COutput
 {
@@ -26,6 +27,8 @@ public:
     virtual int Load(const QString& key);
     // Writes "Output" = the kind.
     virtual int Save(const QString& key);
+    // "Output", the kind; every output class saves it first.
+    static const OptionFields<COutput>& Fields();
     // The name template of a file output; none for the other kinds.
     virtual CNameTemplate* GetNameTemplate() { return nullptr; }
 

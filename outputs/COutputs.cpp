@@ -14,15 +14,13 @@
 #include "outputs/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
+#include "settings/OptionValues.h"
 
 using namespace outputids;
 
 namespace {
 
-const char* const kMode = "Mode";
 const char* const kSize = "Size";
-const char* const kResult = "\\Result";
-const char* const kDefault = "\\Default";
 
 QString EntryKey(const QString& key, int index)
 {
@@ -160,17 +158,32 @@ int COutputs::Run(const CaptureResult& result) const
     return 1;
 }
 
+const OptionFields<COutputs>& COutputs::Fields()
+{
+    using namespace optionfields;
+    using C = COutputs;
+    static const OptionFields<C> fields{
+        // A list of another mode under the key is no list of this one.
+        Field("Mode", &C::m_nMode).MustMatch(),
+        Part<C>(
+            "\\Result",
+            [](const C& o, const QString& key) {
+                return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Result, key) != 0;
+            },
+            [](C& o, const QString& key) { return o.LoadList(o.m_Result, key, true) != 0; }),
+        Part<C>(
+            "\\Default",
+            [](const C& o, const QString& key) {
+                return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Default, key) != 0;
+            },
+            [](C& o, const QString& key) { return o.LoadList(o.m_Default, key, false) != 0; }),
+    };
+    return fields;
+}
+
 int COutputs::Save(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key) || !reg.Write(kMode, m_nMode))
-            return 0;
-    }
-    if (!SaveList(m_Result, key + kResult))
-        return 0;
-    return SaveList(m_Default, key + kDefault);
+    return Fields().Save(key, *this);
 }
 
 int COutputs::SaveList(COutputList& list, const QString& key)
@@ -190,16 +203,7 @@ int COutputs::SaveList(COutputList& list, const QString& key)
 
 int COutputs::Load(const QString& key)
 {
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        int mode = 0;
-        if (!reg.Open(key) || !reg.Read(kMode, mode) || mode != m_nMode)
-            return 0;
-    }
-    if (!LoadList(m_Result, key + kResult, true))
-        return 0;
-    return LoadList(m_Default, key + kDefault, false);
+    return Fields().Load(key, *this);
 }
 
 int COutputs::LoadList(COutputList& list, const QString& key, bool create)

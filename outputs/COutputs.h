@@ -25,6 +25,8 @@ public:
 
     virtual int Save(const QString& key);
     virtual int Load(const QString& key);
+    // "Mode", which must be the list's own, then the result and the default list.
+    static const OptionFields<COutputs>& Fields();
     // Appends the kind's short name and ";" to shortNames and puts its description text into
     // descriptions; a kind without a description changes neither.
     virtual void Describe(int kind, QString& shortNames, QString& descriptions) const;

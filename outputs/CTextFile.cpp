@@ -10,8 +10,6 @@
 #include <QFile>
 
 namespace {
-const char* const kCaption = "\\Caption";
-const char* const kAppendToFile = "AppendToFile";
 } // namespace
 
 CTextFile::CTextFile() : COutput(OutputKind::File) {}
@@ -36,16 +34,24 @@ COutput* CTextFile::Clone() const
     return new CTextFile(*this);
 }
 
+const OptionFields<CTextFile>& CTextFile::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CTextFile> fields{
+        Part("\\Caption", &CTextFile::m_NameTemplate),
+        Field("AppendToFile", &CTextFile::m_bAppendToFile),
+    };
+    return fields;
+}
+
 int CTextFile::Save(const QString& key)
 {
-    return COutput::Save(key) && m_NameTemplate.Save(key + kCaption) &&
-           SaveOptionValues(key, {{kAppendToFile, &m_bAppendToFile}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CTextFile::Load(const QString& key)
 {
-    return COutput::Load(key) && m_NameTemplate.Load(key + kCaption) &&
-           LoadOptionValues(key, {{kAppendToFile, &m_bAppendToFile}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 int CTextFile::PromptFileName(QString& path)

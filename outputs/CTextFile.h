@@ -16,6 +16,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CTextFile>& Fields();
     CNameTemplate* GetNameTemplate() override { return &m_NameTemplate; }
 
     // The text save prompt; true when confirmed.

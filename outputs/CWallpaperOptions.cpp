@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* const kWallpaperOutput = "WallpaperOutput";
 constexpr qint64 kMaxTextBytes = 65536;
 
 // The text drawn by a text object with the default text style, laid on its background colour:
@@ -144,12 +143,21 @@ int CWallpaperOptions::Output(const CaptureResult& result)
     return SetWallpaper(path) ? 1 : 0;
 }
 
+const OptionFields<CWallpaperOptions>& CWallpaperOptions::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CWallpaperOptions> fields{
+        Field("WallpaperOutput", &CWallpaperOptions::m_nWallpaperOutput),
+    };
+    return fields;
+}
+
 int CWallpaperOptions::Save(const QString& key)
 {
-    return COutput::Save(key) && SaveOptionValues(key, {{kWallpaperOutput, &m_nWallpaperOutput}});
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CWallpaperOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && LoadOptionValues(key, {{kWallpaperOutput, &m_nWallpaperOutput}});
+    return COutput::Load(key) && Fields().Load(key, *this);
 }

@@ -14,6 +14,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CWallpaperOptions>& Fields();
 
     int m_nWallpaperOutput = 0; // 0 centred, 1 tiled, 2 stretched
 };

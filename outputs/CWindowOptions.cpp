@@ -5,12 +5,6 @@
 #include "outputs/OutputServices.h"
 #include "settings/OptionValues.h"
 
-namespace {
-
-const char* const kOutput = "Output";
-
-} // namespace
-
 CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
 
 CWindowOptions::CWindowOptions(const CWindowOptions& other) : CInput(other), COutput(other)
@@ -40,34 +34,32 @@ COutput* CWindowOptions::Clone() const
     return static_cast<COutput*>(copy);
 }
 
+const OptionFields<CWindowOptions>& CWindowOptions::Fields()
+{
+    using namespace optionfields;
+    using C = CWindowOptions;
+    static const OptionFields<C> fields{
+        Part("", &C::AutoScroll),
+        Field("ClientArea", &C::ClientArea).Dispid(5).AsBool(),
+        Field("Handle", &C::Handle).Dispid(2),
+        Field("XPos", &C::XPos).Dispid(3),
+        Field("YPos", &C::YPos).Dispid(4),
+        Field("DelaySeconds", &C::DelaySeconds),
+        Field("MSOfficeWindow", &C::MSOfficeWindow),
+        Field("SelectionMethod", &C::SelectionMethod).Dispid(1),
+    };
+    return fields;
+}
+
+// The output's kind, the input's kind and key path, then the window's own values.
 BOOL CWindowOptions::Save(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(kOutput, m_nOutputKind) && CInput::Save(key) &&
-           AutoScroll.Save(key) &&
-           WriteOptionValues(reg, {{"ClientArea", &ClientArea},
-                                   {"Handle", &Handle},
-                                   {"XPos", &XPos},
-                                   {"YPos", &YPos},
-                                   {"DelaySeconds", &DelaySeconds},
-                                   {"MSOfficeWindow", &MSOfficeWindow},
-                                   {"SelectionMethod", &SelectionMethod}});
+    return COutput::Save(key) && CInput::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CWindowOptions::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    return reg.Open(key) && reg.Read(kOutput, m_nOutputKind) && CInput::Load(key) &&
-           AutoScroll.Load(key) &&
-           ReadOptionValues(reg, {{"ClientArea", &ClientArea},
-                                  {"Handle", &Handle},
-                                  {"XPos", &XPos},
-                                  {"YPos", &YPos},
-                                  {"DelaySeconds", &DelaySeconds},
-                                  {"MSOfficeWindow", &MSOfficeWindow},
-                                  {"SelectionMethod", &SelectionMethod}});
+    return COutput::Load(key) && CInput::Load(key) && Fields().Load(key, *this);
 }
 
 bool CWindowOptions::PasteIntoTargetWindow()
@@ -97,12 +89,6 @@ int CWindowOptions::Output(const CaptureResult& result)
 
 const DispatchTable<CWindowOptions>& CWindowOptions::Dispatch()
 {
-    static const DispatchTable<CWindowOptions> table{
-        MemberProperty("SelectionMethod", &CWindowOptions::SelectionMethod),
-        MemberProperty("Handle", &CWindowOptions::Handle),
-        MemberProperty("XPos", &CWindowOptions::XPos),
-        MemberProperty("YPos", &CWindowOptions::YPos),
-        BoolProperty("ClientArea", &CWindowOptions::ClientArea),
-    };
+    static const DispatchTable<CWindowOptions> table = Fields().Dispatch();
     return table;
 }

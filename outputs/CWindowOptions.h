@@ -28,6 +28,7 @@ public:
     // Finds the target window and pastes the clipboard into it.
     bool PasteIntoTargetWindow();
 
+    static const OptionFields<CWindowOptions>& Fields();
     static const DispatchTable<CWindowOptions>& Dispatch();
 
     int ClientArea = 0;

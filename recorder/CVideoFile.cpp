@@ -6,12 +6,12 @@
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "recorder/RecorderIds.h"
+#include "settings/OptionValues.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const char* const kCaption = "\\Caption";
 constexpr int kCopyFiles = 0;
 
 } // namespace
@@ -37,14 +37,23 @@ COutput* CVideoFile::Clone() const
     return new CVideoFile(*this);
 }
 
+const OptionFields<CVideoFile>& CVideoFile::Fields()
+{
+    using namespace optionfields;
+    static const OptionFields<CVideoFile> fields{
+        Part("\\Caption", &CVideoFile::m_NameTemplate),
+    };
+    return fields;
+}
+
 int CVideoFile::Load(const QString& key)
 {
-    return COutput::Load(key) && m_NameTemplate.Load(key + kCaption);
+    return COutput::Load(key) && Fields().Load(key, *this);
 }
 
 int CVideoFile::Save(const QString& key)
 {
-    return COutput::Save(key) && m_NameTemplate.Save(key + kCaption);
+    return COutput::Save(key) && Fields().Save(key, *this);
 }
 
 int CVideoFile::Output(const CaptureResult& result)

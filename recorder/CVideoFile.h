@@ -17,6 +17,7 @@ public:
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
+    static const OptionFields<CVideoFile>& Fields();
     CNameTemplate* GetNameTemplate() override { return &m_NameTemplate; }
 
     CNameTemplate m_NameTemplate;

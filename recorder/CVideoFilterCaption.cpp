@@ -2,8 +2,8 @@
 
 #include "capture/options/CNameTemplate.h"
 #include "platform/gdiplus/GdiDC.h"
-#include "platform/registry/CBCGPRegistry.h"
 #include "recorder/RecorderIds.h"
+#include "settings/OptionValues.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,27 +12,37 @@
 
 namespace {
 
-const char* const kFont = "\\Font";
-const char* const kCaption = "\\Caption";
-
-struct FontField
+// The caption's font record, under "\Font" (the clipping precision is not stored).
+const OptionFields<LOGFONT>& FontFields()
 {
-    const char* name;
-    int LOGFONT::*wide = nullptr;
-    BYTE LOGFONT::*narrow = nullptr;
-};
-
-const FontField kFontFields[] = {
-    {"Height", &LOGFONT::lfHeight},           {"Width", &LOGFONT::lfWidth},
-    {"Escapement", &LOGFONT::lfEscapement},   {"Orientation", &LOGFONT::lfOrientation},
-    {"Weight", &LOGFONT::lfWeight},           {"Italic", nullptr, &LOGFONT::lfItalic},
-    {"Underline", nullptr, &LOGFONT::lfUnderline},
-    {"StrikeOut", nullptr, &LOGFONT::lfStrikeOut},
-    {"CharSet", nullptr, &LOGFONT::lfCharSet},
-    {"OutPrecision", nullptr, &LOGFONT::lfOutPrecision},
-    {"Quality", nullptr, &LOGFONT::lfQuality},
-    {"PitchAndFamily", nullptr, &LOGFONT::lfPitchAndFamily},
-};
+    using namespace optionfields;
+    using F = LOGFONT;
+    static const OptionFields<F> fields{
+        Field("Height", &F::lfHeight),
+        Field("Width", &F::lfWidth),
+        Field("Escapement", &F::lfEscapement),
+        Field("Orientation", &F::lfOrientation),
+        Field("Weight", &F::lfWeight),
+        Field("Italic", &F::lfItalic),
+        Field("Underline", &F::lfUnderline),
+        Field("StrikeOut", &F::lfStrikeOut),
+        Field("CharSet", &F::lfCharSet),
+        Field("OutPrecision", &F::lfOutPrecision),
+        Field("Quality", &F::lfQuality),
+        Field("PitchAndFamily", &F::lfPitchAndFamily),
+        Field<F>(
+            "FaceName", "FaceName", FieldType::Text,
+            [](const F& f) { return QVariant(QString::fromLocal8Bit(f.lfFaceName)); },
+            [](F& f, const QVariant& v) {
+                const QByteArray bytes = v.toString().toLocal8Bit();
+                std::memset(f.lfFaceName, 0, sizeof(f.lfFaceName));
+                // A name that does not fit is read as empty.
+                if (bytes.size() < qsizetype(sizeof(f.lfFaceName)))
+                    std::memcpy(f.lfFaceName, bytes.constData(), size_t(bytes.size()));
+            }),
+    };
+    return fields;
+}
 
 QColor ColorOf(COLORREF c)
 {
@@ -86,82 +96,42 @@ std::unique_ptr<CFilter> CVideoFilterCaption::Clone() const
     return copy;
 }
 
+const OptionFields<CVideoFilterCaption>& CVideoFilterCaption::Fields()
+{
+    using namespace optionfields;
+    using C = CVideoFilterCaption;
+    static const OptionFields<C> fields{
+        Part<C>(
+            "\\Font",
+            [](const C& o, const QString& key) { return FontFields().Save(key, o.m_LogFont); },
+            [](C& o, const QString& key) { return FontFields().Load(key, o.m_LogFont); }),
+        Field("bOutLine", &C::bOutLine),
+        Field("Direction", &C::Direction),
+        Field("Background", &C::Background),
+        Field("Foreground", &C::Foreground),
+        Field("ShadowColor", &C::ShadowColor),
+        Field("Outline", &C::Outline),
+        Field("Transparent", &C::Transparent),
+        Field("Wrap", &C::Wrap),
+        Field("UseShadow", &C::UseShadow),
+        Field("UseOutlined", &C::UseOutlined),
+        Field("PosHor", &C::PosHor),
+        Field("PosVer", &C::PosVer),
+        Part<C>(
+            "\\Caption", [](const C& o, const QString& key) { return o.m_pTemplate->Save(key) != FALSE; },
+            [](C& o, const QString& key) { return o.m_pTemplate->Load(key) != FALSE; }),
+    };
+    return fields;
+}
+
 BOOL CVideoFilterCaption::Save(const QString& key)
 {
-    if (!CFilterVideo::Save(key))
-        return FALSE;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key + kFont))
-            return FALSE;
-        for (const FontField& f : kFontFields)
-            if (!reg.Write(f.name, f.wide ? int(m_LogFont.*f.wide) : int(m_LogFont.*f.narrow)))
-                return FALSE;
-        if (!reg.Write("FaceName", QString::fromLocal8Bit(m_LogFont.lfFaceName)))
-            return FALSE;
-    }
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        if (!reg.CreateKey(key) || !reg.Write("bOutLine", bOutLine) ||
-            !reg.Write("Direction", Direction) || !reg.Write("Background", DWORD(Background)) ||
-            !reg.Write("Foreground", DWORD(Foreground)) ||
-            !reg.Write("ShadowColor", DWORD(ShadowColor)) || !reg.Write("Outline", DWORD(Outline)) ||
-            !reg.Write("Transparent", Transparent) || !reg.Write("Wrap", Wrap) ||
-            !reg.Write("UseShadow", UseShadow) || !reg.Write("UseOutlined", UseOutlined) ||
-            !reg.Write("PosHor", PosHor) || !reg.Write("PosVer", PosVer))
-            return FALSE;
-    }
-    return m_pTemplate->Save(key + kCaption);
+    return CFilterVideo::Save(key) && Fields().Save(key, *this);
 }
 
 BOOL CVideoFilterCaption::Load(const QString& key)
 {
-    if (!CFilterVideo::Load(key))
-        return FALSE;
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        if (!reg.Open(key + kFont))
-            return FALSE;
-        for (const FontField& f : kFontFields) {
-            int value = 0;
-            if (!reg.Read(f.name, value))
-                return FALSE;
-            if (f.wide)
-                m_LogFont.*f.wide = value;
-            else
-                m_LogFont.*f.narrow = BYTE(value);
-        }
-        QString face;
-        if (!reg.Read("FaceName", face))
-            return FALSE;
-        const QByteArray bytes = face.toLocal8Bit();
-        std::memset(m_LogFont.lfFaceName, 0, sizeof(m_LogFont.lfFaceName));
-        // A name that does not fit is read as empty.
-        if (bytes.size() < qsizetype(sizeof(m_LogFont.lfFaceName)))
-            std::memcpy(m_LogFont.lfFaceName, bytes.constData(), size_t(bytes.size()));
-    }
-    {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        DWORD bg = Background, fg = Foreground, shadow = ShadowColor, outline = Outline;
-        const BOOL ok = reg.Open(key) && reg.Read("bOutLine", bOutLine) &&
-                        reg.Read("Direction", Direction) && reg.Read("Background", bg) &&
-                        reg.Read("Foreground", fg) && reg.Read("ShadowColor", shadow) &&
-                        reg.Read("Outline", outline) && reg.Read("Transparent", Transparent) &&
-                        reg.Read("Wrap", Wrap) && reg.Read("UseShadow", UseShadow) &&
-                        reg.Read("UseOutlined", UseOutlined) && reg.Read("PosHor", PosHor) &&
-                        reg.Read("PosVer", PosVer);
-        Background = bg;
-        Foreground = fg;
-        ShadowColor = shadow;
-        Outline = outline;
-        if (!ok)
-            return FALSE;
-    }
-    return m_pTemplate->Load(key + kCaption);
+    return CFilterVideo::Load(key) && Fields().Load(key, *this);
 }
 
 BOOL CVideoFilterCaption::Prepare(CDC* dc, int width, int height)

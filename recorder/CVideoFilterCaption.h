@@ -49,6 +49,7 @@ public:
     std::unique_ptr<CFilter> Clone() const override;
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    static const OptionFields<CVideoFilterCaption>& Fields();
     BOOL Prepare(CDC* dc, int width, int height) override;
     BOOL Draw(CDC* dc, int width, int height) override;
     void Release() override;

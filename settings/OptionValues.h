@@ -378,18 +378,3 @@ template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member
 }
 
 } // namespace optionfields
-
-// The older form: a list of {name, field} pairs saved and loaded in list order, the first failure
-// ending the operation.
-#include <variant>
-
-struct OptionValue
-{
-    const char* name;
-    std::variant<int*, QString*> field;
-};
-
-bool SaveOptionValues(const QString& key, std::initializer_list<OptionValue> values);
-bool LoadOptionValues(const QString& key, std::initializer_list<OptionValue> values);
-bool WriteOptionValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);
-bool ReadOptionValues(CBCGPRegistry& reg, std::initializer_list<OptionValue> values);

@@ -1,7 +1,9 @@
 #pragma once
 // The automation properties of an option object as one table per class: a name with a getter and
 // a setter over the object. The automation service walks the table; no class writes its own
-// get/put pairs. A property without a setter is read-only: its put succeeds and changes nothing.
+// get/put pairs. An option class makes its table from its field table (settings/OptionValues.h,
+// OptionFields::Dispatch). A property without a setter is read-only: its put succeeds and changes
+// nothing.
 
 #include <QByteArray>
 #include <QVariant>
@@ -55,17 +57,3 @@ public:
 private:
     std::vector<DispatchProperty<T>> m_props;
 };
-
-// A property that reads and writes one member as it is.
-template <class T, class M> DispatchProperty<T> MemberProperty(const char* name, M T::*member)
-{
-    return {name, [member](const T& o) { return QVariant::fromValue(o.*member); },
-            [member](T& o, const QVariant& v) { o.*member = v.value<M>(); }};
-}
-
-// A boolean property: travels as an automation boolean (0 or -1), stored as the value given.
-template <class T, class M> DispatchProperty<T> BoolProperty(const char* name, M T::*member)
-{
-    return {name, [member](const T& o) { return QVariant(o.*member ? -1 : 0); },
-            [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }};
-}

@@ -121,6 +121,7 @@ protected:
     void RedoCommand(FCCmdArtPrider* cmd) override;
 
 private:
+    bool ReadMultiLayerData(const BYTE* data, size_t length);
     std::vector<IQuorvexNotificaton*> m_Listeners;
     int m_nWidth = 0;
     int m_nHeight = 0;

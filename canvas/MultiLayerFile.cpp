@@ -3,6 +3,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/codecs/ReaderGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,6 +112,12 @@ bool FCObjCanvas::LoadMultiLayerFile(const std::filesystem::path& path)
 
 bool FCObjCanvas::LoadMultiLayerData(const BYTE* data, size_t length)
 {
+    return codecs::GuardedRead("multi-layer file",
+                               [&] { return ReadMultiLayerData(data, length); });
+}
+
+bool FCObjCanvas::ReadMultiLayerData(const BYTE* data, size_t length)
+{
     if (!data || length < 8)
         return false;
     if (std::memcmp(data, qvi::kMagic, 4) != 0 || LoadLE32(data + 4) != qvi::kVersion)
@@ -165,6 +172,11 @@ bool FCObjCanvas::LoadMultiLayerData(const BYTE* data, size_t length)
         at += 8 + n;
     }
 
+    // The canvas is drawn whole: its size stays within what a picture read from a file may be.
+    if (file.hasSize
+        && (file.width <= 0 || file.height <= 0
+            || uint64_t(file.width) * uint64_t(file.height) > codecs::kMaxReaderPixels))
+        return false;
     if (file.hasSize)
         SetCanvasSize(file.width, file.height);
     if (file.hasResolution)

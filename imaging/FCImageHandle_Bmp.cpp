@@ -2,6 +2,8 @@
 
 #include "imaging/FCObjImageView.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/codecs/ReadProgress.h"
+#include "platform/codecs/ReaderGuard.h"
 
 #include <climits>
 #include <cstring>
@@ -116,6 +118,15 @@ bool ReadLayout(const BYTE* p, size_t n, BmpLayout& out)
     if ((out.bpp == 16 || out.bpp == 32) && !MasksUsable(out.masks, out.bpp))
         return false;
     out.paletteStart = afterHeader;
+    // A file cut short is read as far as it goes, the lines it lacks left black; one holding
+    // less than half of the pixels its header declares is damaged, so that a header of a few
+    // bytes cannot make the reader build a picture of hundreds of megabytes. Run-length pixels
+    // may leave whole lines out, so their data bounds nothing.
+    if (out.compression == BI_RGB || out.compression == BI_BITFIELDS) {
+        const uint64_t pitch = (uint64_t(out.width) * uint64_t(out.bpp) + 31) / 32 * 4;
+        if (uint64_t(n - out.offset) * 2 < pitch * uint64_t(out.height))
+            return false;
+    }
     return true;
 }
 
@@ -161,18 +172,20 @@ void CopyRows(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
 }
 
 // 16 and 32-bit pixels whose masks the image cannot hold: each is widened to blue, green, red,
-// alpha of a 32-bit image (alpha 255 without an alpha mask).
-void DecodeMaskedRows(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
+// alpha of a 32-bit image (alpha 255 without an alpha mask). False when the read was stopped.
+bool DecodeMaskedRows(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
 {
     const int bytes = l.bpp / 8;
     const size_t pitch = size_t(FCObjImage::CalcPitch(l.width, l.bpp));
     for (int y = 0; y < l.height; ++y) {
+        if (!codecs::ReadGoesOn(uint64_t(y), uint64_t(l.height)))
+            return false;
         const uint64_t rowAt = l.offset + uint64_t(y) * pitch;
         BYTE* d = img.GetBits(0, LineOfFileRow(l, y));
         for (int x = 0; x < l.width; ++x, d += 4) {
             const uint64_t at = rowAt + uint64_t(x) * bytes;
             if (at + bytes > n)
-                return;
+                return true;
             const DWORD v = bytes == 2 ? DWORD(p[at]) | DWORD(p[at + 1]) << 8 : LE32(p + at);
             d[0] = codecs::ChannelFromMask(v, l.masks[2]);
             d[1] = codecs::ChannelFromMask(v, l.masks[1]);
@@ -180,6 +193,7 @@ void DecodeMaskedRows(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& i
             d[3] = l.masks[3] ? codecs::ChannelFromMask(v, l.masks[3]) : 255;
         }
     }
+    return true;
 }
 
 void PutIndex(FCObjImage& img, int bpp, int x, int line, BYTE index)
@@ -195,8 +209,9 @@ void PutIndex(FCObjImage& img, int bpp, int x, int line, BYTE index)
 
 // Run-length pixels (RLE8, RLE4). Every run and absolute stretch is clipped at the end of its
 // row; a delta that leaves the picture, the end-of-picture code or the end of the data ends the
-// decode, keeping what was read. Pixels the stream skips keep index 0.
-void DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
+// decode, keeping what was read. Pixels the stream skips keep index 0. False when the read was
+// stopped.
+bool DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
 {
     const bool four = l.compression == BI_RLE4;
     size_t at = l.offset;
@@ -206,7 +221,13 @@ void DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& im
             PutIndex(img, l.bpp, x, LineOfFileRow(l, y), index);
         x = std::min(x + 1, l.width);
     };
+    int told = -1;
     while (y < l.height && at + 2 <= n) {
+        if (y != told) {
+            told = y;
+            if (!codecs::ReadGoesOn(uint64_t(y), uint64_t(l.height)))
+                return false;
+        }
         const BYTE count = p[at], value = p[at + 1];
         at += 2;
         if (count > 0) {
@@ -216,26 +237,27 @@ void DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& im
             x = 0;
             ++y;
         } else if (value == 1) { // end of picture
-            return;
+            return true;
         } else if (value == 2) { // delta: move right and up
             if (at + 2 > n)
-                return;
+                return true;
             x += p[at];
             y += p[at + 1];
             at += 2;
             if (x > l.width || y >= l.height)
-                return;
+                return true;
         } else { // absolute: value pixels follow, padded to an even byte count
             const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
             for (int i = 0; i < value && x < l.width; ++i) {
                 const size_t src = at + (four ? size_t(i) / 2 : size_t(i));
                 if (src >= n)
-                    return;
+                    return true;
                 put(four ? BYTE(i % 2 ? p[src] & 0x0F : p[src] >> 4) : p[src]);
             }
             at += bytes + bytes % 2;
         }
     }
+    return true;
 }
 
 // Without an alpha mask, a 32-bit file whose fourth bytes are all 0 (as most tools write them)
@@ -253,19 +275,7 @@ void SettleAlpha(const BmpLayout& l, FCObjImage& img)
     img.SetAlphaChannel(0xFF);
 }
 
-} // namespace
-
-bool FCImageHandleBase::LoadImageFile(const std::filesystem::path& path, FCImageFrameList& frames,
-                                      std::unique_ptr<ImageFileProperty>& property)
-{
-    const codecs::MappedFile file(path);
-    if (!file.IsValid())
-        return false;
-    return LoadImageMemory(file.Data(), file.Size(), frames, property);
-}
-
-bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,
-                                        std::unique_ptr<ImageFileProperty>& property)
+bool ReadBmp(const BYTE* pStart, size_t nSize, FCImageFrameList& frames)
 {
     BmpLayout l;
     if (!ReadLayout(pStart, nSize, l))
@@ -293,15 +303,34 @@ bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImag
     if (!img->CreateFromInfo(reinterpret_cast<const BITMAPINFOHEADER*>(info))
         || !ReadPalette(pStart, nSize, l, *img))
         return false;
-    if (l.compression == BI_RLE8 || l.compression == BI_RLE4)
-        DecodeRunLength(pStart, nSize, l, *img);
-    else if (direct)
+    if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
+        if (!DecodeRunLength(pStart, nSize, l, *img))
+            return false;
+    } else if (direct) {
         CopyRows(pStart, nSize, l, *img);
-    else
-        DecodeMaskedRows(pStart, nSize, l, *img);
+    } else if (!DecodeMaskedRows(pStart, nSize, l, *img)) {
+        return false;
+    }
     SettleAlpha(l, *img);
     frames.PCL_PushObject(std::move(img));
     return true;
+}
+
+} // namespace
+
+bool FCImageHandleBase::LoadImageFile(const std::filesystem::path& path, FCImageFrameList& frames,
+                                      std::unique_ptr<ImageFileProperty>& property)
+{
+    const codecs::MappedFile file(path);
+    if (!file.IsValid())
+        return false;
+    return LoadImageMemory(file.Data(), file.Size(), frames, property);
+}
+
+bool FCImageHandle_Bmp::LoadImageMemory(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,
+                                        std::unique_ptr<ImageFileProperty>& property)
+{
+    return codecs::GuardedRead("bmp", [&] { return ReadBmp(pStart, nSize, frames); });
 }
 
 bool FCImageHandle_Bmp::SaveImageFile(const std::filesystem::path& path,

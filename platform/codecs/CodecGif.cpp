@@ -2,6 +2,7 @@
 
 #include "platform/codecs/ByteReader.h"
 #include "platform/codecs/CodecLog.h"
+#include "platform/codecs/ReadProgress.h"
 
 #include <gif_lib.h>
 
@@ -57,6 +58,35 @@ bool SkipImageData(GifFileType* gif)
     return true;
 }
 
+// A file without any colour table: greys from black to white over as many entries as its
+// pixels use (rounded up to a power of two), so that two colours are black and white as the
+// format recommends, and 256 are the grey levels of their indexes.
+void GiveDefaultTable(DibImage& out)
+{
+    int highest = 0;
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x)
+            highest = std::max(highest, out.Index(x, y));
+    int entries = 2;
+    while (entries <= highest)
+        entries *= 2;
+    auto& pal = out.Palette();
+    for (size_t i = 0; i < pal.size(); ++i) {
+        const BYTE g = i < size_t(entries) ? BYTE(i * 255 / size_t(entries - 1)) : 0;
+        pal[i] = RGBQUAD{g, g, g, 0};
+    }
+}
+
+// giflib refuses LZW codes that start wider than 9 bits (a minimum code size above 8) when it
+// reads the image's descriptor; the log says so plainly instead of giflib's read error.
+void ExplainCodeSize(GifFileType* gif)
+{
+    const auto* r = static_cast<MemorySource*>(gif->UserData);
+    if (r->pos > 0 && r->data[r->pos - 1] > 8 && r->data[r->pos - 1] < 12)
+        qCWarning(lcCodecs, "gif: an LZW minimum code size of %d is not read (8 at most)",
+                  r->data[r->pos - 1]);
+}
+
 // Reads records up to image number `wanted` (0 the first); fills out with it on its logical
 // screen. With frames given, goes on to the end of the file and counts every image there; a
 // damaged tail after the wanted image only ends the count.
@@ -82,8 +112,10 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                     return got;
             }
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif) == GIF_ERROR)
+            if (DGifGetImageDesc(gif) == GIF_ERROR) {
+                ExplainCodeSize(gif);
                 return got;
+            }
             if (got || index < wanted) {
                 ++index;
                 transparent = -1;
@@ -95,18 +127,18 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
             }
             const GifImageDesc& d = gif->Image;
             const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-            if (!map || d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0)
+            if (d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0)
                 return false;
             const int width = std::max(gif->SWidth, d.Left + d.Width);
             const int height = std::max(gif->SHeight, d.Top + d.Height);
             if (width > 0x10000 || height > 0x10000
                 || int64_t(width) * height > MaxPixelsFrom(static_cast<MemorySource*>(gif->UserData)->size))
                 return false;
-            const int count = std::min(map->ColorCount, 256);
+            const int count = map ? std::min(map->ColorCount, 256) : 256;
             if (!out.CreateForReader(width, height, DepthForColours(count)))
                 return false;
             auto& pal = out.Palette();
-            for (int i = 0; i < count && size_t(i) < pal.size(); ++i)
+            for (int i = 0; map && i < count && size_t(i) < pal.size(); ++i)
                 pal[size_t(i)] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green,
                                          map->Colors[i].Red, 0};
             for (size_t i = size_t(count); i < pal.size(); ++i)
@@ -127,12 +159,15 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                 const int start = d.Interlace ? kOffsets[pass] : 0;
                 const int step = d.Interlace ? kSteps[pass] : 1;
                 for (int y = start; y < d.Height; y += step) {
-                    if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
+                    if (!ReadGoesOn(uint64_t(pass) * d.Height + y, uint64_t(passes) * d.Height)
+                        || DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
                         return false;
                     for (int x = 0; x < d.Width; ++x)
                         out.SetIndex(d.Left + x, d.Top + y, std::min<int>(line[size_t(x)], maxIndex));
                 }
             }
+            if (!map)
+                GiveDefaultTable(out);
             out.transparentIndex = transparent <= maxIndex ? transparent : -1;
             got = true;
             ++index;

@@ -43,6 +43,9 @@ bool DecodeIconBitmap(const BYTE* data, size_t size, DibImage& out)
     if (width <= 0 || width > 0x10000 || doubleHeight <= 1 || doubleHeight > 0x20000)
         return false;
     const int height = doubleHeight / 2;
+    // The pixels must lie in the icon's own bytes.
+    if (uint64_t(DibPitch(width, bpp)) * uint64_t(height) > size)
+        return false;
     if (!out.CreateForReader(width, height, bpp))
         return false;
     r.Seek(headerSize);

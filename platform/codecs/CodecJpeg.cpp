@@ -1,6 +1,8 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/CodecLog.h"
+#include "platform/codecs/JpegOrientation.h"
+#include "platform/codecs/ReadProgress.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -40,12 +42,13 @@ struct JpegScratch
 };
 
 bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* data, size_t size,
-                 DibImage& out, JpegScratch& scratch)
+                 DibImage& out, JpegScratch& scratch, int& orientation)
 {
     if (setjmp(err.jump))
         return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    KeepExifMarkers(cinfo);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -60,6 +63,8 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
         scratch.row.resize(size_t(cinfo.output_width) * 4);
         while (cinfo.output_scanline < cinfo.output_height) {
             const int y = int(cinfo.output_scanline);
+            if (!ReadGoesOn(JDIMENSION(y), cinfo.output_height))
+                return false;
             JSAMPROW row = scratch.row.data();
             jpeg_read_scanlines(&cinfo, &row, 1);
             BYTE* d = out.Row(y);
@@ -73,10 +78,14 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
         }
     } else {
         while (cinfo.output_scanline < cinfo.output_height) {
+            if (!ReadGoesOn(cinfo.output_scanline, cinfo.output_height))
+                return false;
             JSAMPROW row = out.Row(int(cinfo.output_scanline));
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
     }
+    // Finishing frees the kept markers.
+    orientation = StoredOrientation(cinfo);
     jpeg_finish_decompress(&cinfo);
     return true;
 }
@@ -143,8 +152,10 @@ bool DecodeJpeg(const BYTE* data, size_t size, DibImage& out)
     err.base.error_exit = OnError;
     err.base.emit_message = OnMessage;
     JpegScratch scratch;
-    const bool ok = DecodeInner(cinfo, err, data, size, out, scratch);
+    int orientation = 1;
+    bool ok = DecodeInner(cinfo, err, data, size, out, scratch, orientation);
     jpeg_destroy_decompress(&cinfo);
+    ok = ok && ApplyOrientation(out, orientation);
     if (!ok)
         out.Clear();
     return ok;

@@ -1,5 +1,6 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/ByteReader.h"
 #include "platform/codecs/CodecLog.h"
 
 #include <QByteArray>
@@ -145,6 +146,71 @@ bool ImageToDib(const opj_image_t* img, DibImage& out)
     return true;
 }
 
+// The start of the code stream: the file itself, or the contents of a JP2 file's "jp2c" box.
+size_t CodeStreamStart(const BYTE* data, size_t size, bool jp2)
+{
+    if (!jp2)
+        return 0;
+    ByteReader r(data, size);
+    while (r.Left() >= 8) {
+        const size_t at = r.Pos();
+        uint64_t length = r.U32BE();
+        const DWORD type = r.U32BE();
+        if (length == 1) {
+            length = uint64_t(r.U32BE()) << 32;
+            length |= r.U32BE();
+        }
+        if (type == 0x6A703263) // "jp2c"
+            return r.Pos();
+        if (length == 0 || length < r.Pos() - at || length > size - at)
+            break;
+        r.Seek(at + size_t(length));
+    }
+    return size;
+}
+
+// What decoding the code stream's size marker asks for, checked before the library allocates
+// for it: the picture within the pixel limit, its components' samples (four bytes each in the
+// library) within twice the buffer limit, and its tiles and components few enough that their
+// coding parameters (a few kilobytes each) stay small: no more than four components in the
+// most tiles the format allows. False, said in the log, otherwise.
+bool SizeWithinLimits(const BYTE* data, size_t size, bool jp2)
+{
+    ByteReader r(data, size);
+    r.Seek(CodeStreamStart(data, size, jp2));
+    if (r.U16BE() != 0xFF4F || r.U16BE() != 0xFF51)
+        return false;
+    r.U16BE(); // length
+    r.U16BE(); // capabilities
+    const uint64_t xs = r.U32BE(), ys = r.U32BE(), xo = r.U32BE(), yo = r.U32BE();
+    const uint64_t tw = r.U32BE(), th = r.U32BE(), txo = r.U32BE(), tyo = r.U32BE();
+    const unsigned components = r.U16BE();
+    if (r.Failed() || xs <= xo || ys <= yo || tw == 0 || th == 0 || txo > xo || tyo > yo
+        || components == 0)
+        return false;
+    const uint64_t w = xs - xo, h = ys - yo;
+    const uint64_t tiles = ((xs - txo + tw - 1) / tw) * ((ys - tyo + th - 1) / th);
+    uint64_t samples = 0;
+    for (unsigned c = 0; c < components; ++c) {
+        r.U8();
+        const unsigned dx = r.U8(), dy = r.U8();
+        if (r.Failed() || dx == 0 || dy == 0)
+            return false;
+        samples += ((xs + dx - 1) / dx - (xo + dx - 1) / dx)
+                   * ((ys + dy - 1) / dy - (yo + dy - 1) / dy);
+    }
+    if (w * h > kMaxReaderPixels || samples * 4 > 2 * kMaxReaderBufferBytes
+        || tiles * components > 4 * 65535) {
+        qCWarning(lcCodecs,
+                  "jpeg 2000: %llu x %llu pixels in %u components and %llu tiles is more than "
+                  "a picture may take",
+                  static_cast<unsigned long long>(w), static_cast<unsigned long long>(h),
+                  components, static_cast<unsigned long long>(tiles));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
@@ -160,6 +226,8 @@ bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
         format = OPJ_CODEC_J2K;
     else
         return false;
+    if (!SizeWithinLimits(data, size, format == OPJ_CODEC_JP2))
+        return false;
     MemStream m;
     m.data = data;
     m.size = size;
@@ -173,7 +241,7 @@ bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
         opj_set_default_decoder_parameters(&params);
         ok = opj_setup_decoder(codec, &params) && opj_read_header(stream, codec, &image)
              && image && image->x1 > image->x0 && image->y1 > image->y0
-             && uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) <= (uint64_t(1) << 28)
+             && uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) <= kMaxReaderPixels
              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)
              && ImageToDib(image, out);
     }

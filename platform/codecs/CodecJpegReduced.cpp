@@ -2,6 +2,7 @@
 
 #include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/codecs/JpegOrientation.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -33,26 +34,32 @@ void OnReducedMessage(j_common_ptr, int) {}
 // Only grey and colour files take the short road; CMYK goes to the full reader.
 bool DecodeReducedInner(jpeg_decompress_struct& cinfo, ReducedErrors& err, const BYTE* data,
                         size_t size, int boxWidth, int boxHeight, DibImage& out, int* fullWidth,
-                        int* fullHeight)
+                        int* fullHeight, int& orientation)
 {
     if (setjmp(err.jump))
         return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    KeepExifMarkers(cinfo);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
+    // A picture stored on its side is fitted as it will stand. (Finishing frees the kept
+    // markers.)
+    orientation = StoredOrientation(cinfo);
+    const bool turned = orientation >= 5;
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         return false;
     if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
         return false;
     if (fullWidth)
-        *fullWidth = int(cinfo.image_width);
+        *fullWidth = int(turned ? cinfo.image_height : cinfo.image_width);
     if (fullHeight)
-        *fullHeight = int(cinfo.image_height);
+        *fullHeight = int(turned ? cinfo.image_width : cinfo.image_height);
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     cinfo.scale_num = unsigned(
-        JpegReducedScale(int(cinfo.image_width), int(cinfo.image_height), boxWidth, boxHeight));
+        JpegReducedScale(int(cinfo.image_width), int(cinfo.image_height),
+                         turned ? boxHeight : boxWidth, turned ? boxWidth : boxHeight));
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
     if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
@@ -87,9 +94,11 @@ bool DecodeJpegReduced(const BYTE* data, size_t size, int boxWidth, int boxHeigh
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = OnReducedError;
     err.base.emit_message = OnReducedMessage;
-    const bool ok =
-        DecodeReducedInner(cinfo, err, data, size, boxWidth, boxHeight, out, fullWidth, fullHeight);
+    int orientation = 1;
+    bool ok = DecodeReducedInner(cinfo, err, data, size, boxWidth, boxHeight, out, fullWidth,
+                                 fullHeight, orientation);
     jpeg_destroy_decompress(&cinfo);
+    ok = ok && ApplyOrientation(out, orientation);
     if (!ok)
         out.Clear();
     return ok;

@@ -1,5 +1,6 @@
 #include "platform/codecs/ByteReader.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/codecs/ReadProgress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,16 +64,24 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
         return false;
     if (size_t(bytesPerLine) * 8 < size_t(width) * size_t(bitsPerPixel))
         return false;
+    // Two bytes of run-length data give at most 63: a header cannot promise a picture its data
+    // could never fill.
+    const uint64_t lineBytes = uint64_t(bytesPerLine) * uint64_t(planes);
+    if (lineBytes * uint64_t(height) > uint64_t(size - 128) * 32)
+        return false;
     if (!out.CreateForReader(width, height, bpp))
         return false;
 
     // Lines are decoded into one plane-interleaved scan line; a run may cross into the next.
-    const size_t lineBytes = size_t(bytesPerLine) * size_t(planes);
     std::vector<BYTE> line(lineBytes);
     size_t pos = 128;
     BYTE carry = 0;
     size_t carryCount = 0;
     for (int y = 0; y < height; ++y) {
+        if (!ReadGoesOn(uint64_t(y), uint64_t(height))) {
+            out.Clear();
+            return false;
+        }
         size_t filled = 0;
         while (filled < lineBytes) {
             if (carryCount) {

@@ -2,6 +2,7 @@
 
 #include "platform/codecs/ByteReader.h"
 #include "platform/codecs/CodecLog.h"
+#include "platform/codecs/ReadProgress.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -98,7 +99,6 @@ void Widen2To4(const BYTE* src, BYTE* dst, int width)
 struct DecodeScratch
 {
     std::vector<BYTE> full;
-    std::vector<png_bytep> rows;
 };
 
 bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibImage& out,
@@ -117,6 +117,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     if (uint64_t(width) * uint64_t(height) > kMaxReaderPixels)
+        return false;
+    // The rows are one deflate stream, which unpacks to at most 1032 bytes a byte.
+    if ((uint64_t(png_get_rowbytes(png, info)) + 1) * height > uint64_t(reader.size) * 1032)
         return false;
     if (depth == 16)
         png_set_strip_16(png);
@@ -191,11 +194,13 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     } else {
         if (rowBytes > size_t(out.Pitch()))
             return false;
-        std::vector<png_bytep>& rows = scratch.rows;
-        rows.resize(height);
-        for (png_uint_32 y = 0; y < height; ++y)
-            rows[y] = out.Row(int(y));
-        png_read_image(png, rows.data());
+        // Row by row, so that a long read can be followed and stopped.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) {
+                if (!ReadGoesOn(uint64_t(pass) * height + y, uint64_t(passes) * height))
+                    return false;
+                png_read_row(png, out.Row(int(y)), nullptr);
+            }
     }
     png_read_end(png, info);
     ReadTexts(png, info, props);

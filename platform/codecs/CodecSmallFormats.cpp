@@ -87,6 +87,14 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
             return false;
         ++pos;
     }
+    // Every sample takes a byte of the file at least (two when 16-bit, and eight bits share a
+    // byte in raw bitmaps), so a header cannot promise a picture its data could never fill.
+    const uint64_t samples = uint64_t(width) * uint64_t(height) * (colour ? 3 : 1);
+    const uint64_t leastBytes = bits && raw ? uint64_t((width + 7) / 8) * uint64_t(height)
+                                : raw && maxval > 255 ? samples * 2
+                                                      : samples;
+    if (leastBytes > size - std::min(pos, size) + 1)
+        return false;
     if (!out.CreateForReader(int(width), int(height), bits ? 1 : colour ? 24 : 8))
         return false;
     if (bits) {
@@ -341,6 +349,11 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
         return false;
     if (mapType > 1 || mapLength > r.Left())
         return false;
+    // Rows are padded to 16 bits; a run of 3 bytes gives at most 256.
+    const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
+    const size_t total = rowBytes * height;
+    if (total > (r.Left() - mapLength) * (type == kRasEncoded ? 86 : 1))
+        return false;
     if (!out.CreateForReader(int(width), int(height), depth == 32 ? 24 : int(depth)))
         return false;
     if (depth == 1) {
@@ -355,9 +368,7 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
     }
     r.Skip(mapLength);
 
-    // Rows are padded to 16 bits; run-length data is decoded into one buffer first.
-    const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
-    const size_t total = rowBytes * height;
+    // Run-length data is decoded into one buffer first.
     std::vector<BYTE> pixels;
     const BYTE* src;
     if (type == kRasEncoded) {

@@ -1,6 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/CodecLog.h"
+#include "platform/codecs/ReadProgress.h"
 
 #include <tiffio.h>
 
@@ -193,54 +194,78 @@ void ReadProperties(TIFF* tif, PropertyItems* props)
     }
 }
 
-// Samples of 8 or 16 bits narrowed to 8 (16-bit ones rounded).
+// Samples of 8, 12 or 16 bits, narrowed to 8 bits as other readers narrow them: 16-bit ones
+// rounded, 12-bit ones rounded down. 12-bit samples are packed, two in three bytes, high bits
+// first.
 struct SampleReader
 {
     const BYTE* row = nullptr;
     int bits = 8;
-    BYTE At(size_t i) const
+    uint32_t Twelve(size_t i) const
+    {
+        const BYTE* p = row + i * 3 / 2;
+        return i % 2 ? uint32_t(p[0] & 0x0F) << 8 | p[1] : uint32_t(p[0]) << 4 | p[1] >> 4;
+    }
+    // The sample widened to 16 bits.
+    uint32_t Wide(size_t i) const
     {
         if (bits == 8)
-            return row[i];
+            return row[i] * 257u;
+        if (bits == 12)
+            return (Twelve(i) * 65535 + 2047) / 4095;
         uint16_t v;
         std::memcpy(&v, row + 2 * i, 2);
-        return BYTE((uint32_t(v) * 255 + 32767) / 65535);
+        return v;
+    }
+    static BYTE Narrow(uint32_t wide) { return BYTE((wide * 255 + 32767) / 65535); }
+    BYTE At(size_t i) const
+    {
+        return bits == 8 ? row[i] : bits == 12 ? BYTE(Twelve(i) * 255 / 4095) : Narrow(Wide(i));
     }
 };
 
-// The layout of a page whose samples are read as they are stored: grey or RGB, 8 or 16 bits per
-// sample, in strips or tiles, with or without an alpha sample.
+// The layout of a page whose samples are read as they are stored: grey, RGB or CMYK, 8, 12 or 16
+// bits per sample, in strips or tiles, with or without an alpha sample.
 struct SampleLayout
 {
     uint32_t w = 0, h = 0;
     int bits = 8;
     int spp = 1;
-    int colours = 1; // 1 grey, 3 RGB
+    int colours = 1; // 1 grey, 3 RGB, 4 CMYK
     bool invert = false;     // white is 0
     bool alpha = false;      // the first extra sample is alpha
     bool associated = false; // and the colours are premultiplied by it
+
+    // Bytes of count pixels, rows being padded to whole bytes.
+    uint64_t Bytes(uint64_t count) const
+    {
+        return (count * uint64_t(spp) * uint64_t(bits) + 7) / 8;
+    }
 };
 
 bool ReadSampleLayout(TIFF* tif, uint32_t w, uint32_t h, SampleLayout& l)
 {
     uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = 1;
+    uint16_t inkSet = INKSET_CMYK;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     if (planar != PLANARCONFIG_CONTIG || sampleFormat != SAMPLEFORMAT_UINT
-        || (bits != 8 && bits != 16))
+        || (bits != 8 && bits != 12 && bits != 16))
         return false;
     const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    if (!grey && photometric != PHOTOMETRIC_RGB)
+    const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK;
+    if (!grey && !cmyk && photometric != PHOTOMETRIC_RGB)
         return false;
     l.w = w;
     l.h = h;
     l.bits = bits;
     l.spp = spp;
-    l.colours = grey ? 1 : 3;
+    l.colours = grey ? 1 : cmyk ? 4 : 3;
     l.invert = photometric == PHOTOMETRIC_MINISWHITE;
     if (spp < l.colours)
         return false;
@@ -264,6 +289,13 @@ BYTE Unpremultiply(BYTE c, BYTE a)
     return a == 0 ? c : BYTE(std::min<uint32_t>(255, uint32_t(c) * 255 / a));
 }
 
+// Ink to light as ImageMagick turns CMYK into RGB: each colour is (1 - ink) × (1 - black).
+BYTE FromInk(uint32_t ink, uint32_t black)
+{
+    const double light = (65535.0 - ink) * (65535.0 - black) / 65535.0;
+    return SampleReader::Narrow(uint32_t(light + 0.5));
+}
+
 // count pixels of stored samples into image row y from column x.
 void PutSamples(const SampleLayout& l, const BYTE* samples, uint32_t x, uint32_t y, uint32_t count,
                 DibImage& img)
@@ -274,9 +306,15 @@ void PutSamples(const SampleLayout& l, const BYTE* samples, uint32_t x, uint32_t
     for (uint32_t i = 0; i < count; ++i, d += n) {
         const size_t at = size_t(i) * l.spp;
         BYTE c[3];
-        for (int k = 0; k < 3; ++k) {
-            const BYTE v = r.At(at + (l.colours == 3 ? k : 0));
-            c[k] = l.invert ? BYTE(255 - v) : v;
+        if (l.colours == 4) {
+            const uint32_t black = r.Wide(at + 3);
+            for (int k = 0; k < 3; ++k)
+                c[k] = FromInk(r.Wide(at + k), black);
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                const BYTE v = r.At(at + (l.colours == 3 ? k : 0));
+                c[k] = l.invert ? BYTE(255 - v) : v;
+            }
         }
         const BYTE a = l.alpha ? r.At(at + l.colours) : 255;
         if (l.associated)
@@ -290,46 +328,92 @@ void PutSamples(const SampleLayout& l, const BYTE* samples, uint32_t x, uint32_t
     }
 }
 
-bool ReadSamples(TIFF* tif, const SampleLayout& l, DibImage& img)
+// The most bytes one strip or tile of this page can unpack to, from a file of fileSize bytes: a
+// block cannot hold more than its bytes times its scheme's best ratio. Stored blocks unpack to
+// their own size; PackBits makes at most 128 bytes of 2; an LZW code is at least 9 bits and
+// stands for at most 4096 bytes (one more than the table entry it extends); deflate's best is
+// 1032 to 1. Schemes without such a bound (fax, JPEG and the others) are held to the buffer
+// limit alone.
+uint64_t UnpackLimit(TIFF* tif, size_t fileSize)
 {
-    if (!img.CreateForReader(int(l.w), int(l.h), l.alpha ? 32 : 24))
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    uint64_t ratio = 0;
+    switch (compression) {
+    case COMPRESSION_NONE: ratio = 1; break;
+    case COMPRESSION_PACKBITS: ratio = 64; break;
+    case COMPRESSION_LZW: ratio = 4096; break;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: ratio = 1032; break;
+    default: return kMaxReaderBufferBytes;
+    }
+    return std::min<uint64_t>(kMaxReaderBufferBytes, uint64_t(fileSize) * ratio);
+}
+
+// The size of this page's strips or tiles, checked against what the file can hold; 0 when the
+// header asks for more, said in the log.
+uint64_t BlockBytes(TIFF* tif, size_t fileSize)
+{
+    const bool tiled = TIFFIsTiled(tif);
+    const uint64_t bytes = tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    const uint64_t limit = UnpackLimit(tif, fileSize);
+    if (bytes == 0 || bytes > limit) {
+        qCWarning(lcCodecs, "tiff: a %s of %llu bytes is more than this file of %zu bytes can hold",
+                  tiled ? "tile" : "strip", static_cast<unsigned long long>(bytes), fileSize);
+        return 0;
+    }
+    return bytes;
+}
+
+bool ReadSamples(TIFF* tif, const SampleLayout& l, size_t fileSize, DibImage& img)
+{
+    const uint64_t blockBytes = BlockBytes(tif, fileSize);
+    if (blockBytes == 0)
         return false;
-    img.hasAlpha = l.alpha;
-    const size_t pixelBytes = size_t(l.spp) * size_t(l.bits / 8);
+    Bytes block;
     if (TIFFIsTiled(tif)) {
         uint32_t tw = 0, th = 0;
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
-        const tmsize_t tileSize = TIFFTileSize(tif);
-        if (tw == 0 || th == 0 || tileSize <= 0
-            || uint64_t(tw) * th * pixelBytes > uint64_t(tileSize))
+        const uint64_t rowBytes = l.Bytes(tw);
+        if (tw == 0 || th == 0 || rowBytes * th > blockBytes
+            || !img.CreateForReader(int(l.w), int(l.h), l.alpha ? 32 : 24))
             return false;
-        Bytes tile(static_cast<size_t>(tileSize));
-        for (uint32_t ty = 0; ty < l.h; ty += th)
+        img.hasAlpha = l.alpha;
+        block.resize(size_t(blockBytes));
+        for (uint32_t ty = 0; ty < l.h; ty += th) {
+            if (!ReadGoesOn(ty, l.h))
+                return false;
             for (uint32_t tx = 0; tx < l.w; tx += tw) {
-                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), tile.data(),
-                                        tileSize)
+                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), block.data(),
+                                        tmsize_t(blockBytes))
                     < 0)
                     return false;
                 const uint32_t cols = std::min(tw, l.w - tx);
                 for (uint32_t j = 0; j < th && ty + j < l.h; ++j)
-                    PutSamples(l, tile.data() + size_t(j) * tw * pixelBytes, tx, ty + j, cols, img);
+                    PutSamples(l, block.data() + j * rowBytes, tx, ty + j, cols, img);
             }
+        }
         return true;
     }
     uint32_t rowsPerStrip = l.h;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.h);
-    const tmsize_t stripSize = TIFFStripSize(tif);
-    const size_t rowBytes = size_t(l.w) * pixelBytes;
-    if (stripSize <= 0 || uint64_t(rowBytes) * rowsPerStrip > uint64_t(stripSize))
+    const uint64_t rowBytes = l.Bytes(l.w);
+    if (rowBytes * rowsPerStrip > blockBytes
+        || !img.CreateForReader(int(l.w), int(l.h), l.alpha ? 32 : 24))
         return false;
-    Bytes strip(static_cast<size_t>(stripSize));
+    img.hasAlpha = l.alpha;
+    block.resize(size_t(blockBytes));
     for (uint32_t y = 0; y < l.h; y += rowsPerStrip) {
-        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), stripSize) < 0)
+        if (!ReadGoesOn(y, l.h))
+            return false;
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), block.data(),
+                                 tmsize_t(blockBytes))
+            < 0)
             return false;
         for (uint32_t j = 0; j < rowsPerStrip && y + j < l.h; ++j)
-            PutSamples(l, strip.data() + j * rowBytes, 0, y + j, l.w, img);
+            PutSamples(l, block.data() + j * rowBytes, 0, y + j, l.w, img);
     }
     return true;
 }
@@ -368,23 +452,39 @@ bool ReadIndexed(TIFF* tif, uint32_t w, uint32_t h, DibImage& img, Bytes& line)
     }
     line.resize(size_t(scan));
     for (uint32_t y = 0; y < h; ++y) {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
+        if (!ReadGoesOn(y, h) || TIFFReadScanline(tif, line.data(), y, 0) < 0)
             return false;
         std::memcpy(img.Row(int(y)), line.data(), rowBytes);
     }
     return true;
 }
 
-// Everything else (YCbCr, CMYK, separate planes, other sample sizes) goes through libtiff's RGBA
+// The orientation to ask libtiff's RGBA reader for so that it hands the rows as they are stored,
+// bottom line first, as a picture of the image object lies: it only ever mirrors, treating each
+// turned orientation as the unturned one it is grouped with.
+int StoredRowsRequest(int orientation)
+{
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP: return ORIENTATION_BOTRIGHT;
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT: return ORIENTATION_TOPRIGHT;
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT: return ORIENTATION_TOPLEFT;
+    default: return ORIENTATION_BOTLEFT;
+    }
+}
+
+// Everything else (YCbCr, separate planes, other sample sizes) goes through libtiff's RGBA
 // reader and becomes 32 bits. That reader hands alpha premultiplied, whether the file stored it
 // so or not; the image holds straight alpha, so it is undone here.
-bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, DibImage& img)
+bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, int orientation, size_t fileSize, DibImage& img)
 {
-    if (!img.CreateForReader(int(w), int(h), 32))
+    if (BlockBytes(tif, fileSize) == 0 || !img.CreateForReader(int(w), int(h), 32))
         return false;
     // libtiff's RGBA words are red in the low byte; turn them into blue, green, red, alpha.
     auto* raster = reinterpret_cast<uint32_t*>(img.Bits());
-    if (!TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_BOTLEFT, 0))
+    if (!TIFFReadRGBAImageOriented(tif, w, h, raster, StoredRowsRequest(orientation), 0))
         return false;
     uint16_t count = 0;
     uint16_t* types = nullptr;
@@ -401,6 +501,46 @@ bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, DibImage& img)
     return true;
 }
 
+// One page, upright.
+bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
+{
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    if (w == 0 || h == 0 || w > 0x10000 || h > 0x10000)
+        return false;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    SampleLayout layout;
+    bool read = ReadIndexed(tif, w, h, img, line);
+    if (!read && ReadSampleLayout(tif, w, h, layout)) {
+        img.Clear();
+        read = ReadSamples(tif, layout, fileSize, img);
+    }
+    if (!read) {
+        img.Clear();
+        read = ReadRgba(tif, w, h, orientation, fileSize, img);
+    }
+    return read && ApplyOrientation(img, orientation);
+}
+
+TIFF* OpenForReading(MemStream& s)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    // What libtiff allocates for a page itself (strip tables, compressed blocks, the RGBA
+    // reader's buffers) is held to the same limit as the reader's own buffers.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxReaderBufferBytes));
+    TIFF* tif = TIFFClientOpenExt("memory", "rm", &s, MemRead, MemWrite, MemSeek, MemClose,
+                                  MemSize, MemMap, MemUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// The pages of one file together may take this much: further pages are left unread.
+constexpr uint64_t kMaxPagesBytes = uint64_t(1) << 30;
+
 } // namespace
 
 bool DecodeTiff(const BYTE* data, size_t size, std::vector<DibImage>& frames,
@@ -414,31 +554,23 @@ bool DecodeTiff(const BYTE* data, size_t size, std::vector<DibImage>& frames,
     MemStream s;
     s.data = data;
     s.size = size;
-    TIFF* tif = TIFFClientOpen("memory", "rm", &s, MemRead, MemWrite, MemSeek, MemClose, MemSize,
-                               MemMap, MemUnmap);
+    TIFF* tif = OpenForReading(s);
     if (!tif)
         return false;
     const size_t before = frames.size();
     Bytes line;
+    uint64_t pagesBytes = 0;
     bool first = true;
     do {
-        uint32_t w = 0, h = 0;
-        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-        if (w == 0 || h == 0 || w > 0x10000 || h > 0x10000)
-            break;
         const tdir_t dir = TIFFCurrentDirectory(tif);
         DibImage img;
-        SampleLayout layout;
-        bool read = ReadIndexed(tif, w, h, img, line);
-        if (!read && ReadSampleLayout(tif, w, h, layout)) {
-            img.Clear();
-            read = ReadSamples(tif, layout, img);
-        }
-        if (!read) {
-            img.Clear();
-            if (!ReadRgba(tif, w, h, img))
-                break;
+        if (!ReadPage(tif, size, img, line))
+            break;
+        pagesBytes += img.BitsSize();
+        if (!first && pagesBytes > kMaxPagesBytes) {
+            qCWarning(lcCodecs, "tiff: pages after the %zu-th are left unread: too large together",
+                      frames.size() - before);
+            break;
         }
         frames.push_back(std::move(img));
         if (first && props) {

@@ -3,6 +3,7 @@
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/ColorReducer.h"
 #include "platform/codecs/ImageExtensions.h"
+#include "platform/codecs/ReaderGuard.h"
 
 CxImage::CxImage(const std::filesystem::path& path, DWORD imageType)
 {
@@ -30,6 +31,14 @@ CxImage::CxImage(DWORD width, DWORD height, DWORD bpp, DWORD imageType)
 bool CxImage::Decode(const BYTE* data, size_t size, DWORD imageType)
 {
     Destroy();
+    const bool ok = codecs::GuardedRead("image", [&] { return DecodeAs(data, size, imageType); });
+    if (!ok)
+        m_dib.Clear();
+    return ok;
+}
+
+bool CxImage::DecodeAs(const BYTE* data, size_t size, DWORD imageType)
+{
     using namespace codecs;
     bool ok = false;
     int frames = 1;

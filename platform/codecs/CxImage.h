@@ -104,6 +104,7 @@ public:
     }
 
 private:
+    bool DecodeAs(const BYTE* data, size_t size, DWORD imageType);
     void SyncHeader();
 
     codecs::DibImage m_dib;

@@ -135,6 +135,88 @@ void DibImage::SetIndex(int x, int y, int index)
     }
 }
 
+namespace {
+
+// Where the stored pixel of the upright picture's (x, y) lies, for a stored picture w × h.
+struct StoredPixel
+{
+    int orientation, w, h;
+    void At(int x, int y, int& sx, int& sy) const
+    {
+        switch (orientation) {
+        case 2: sx = w - 1 - x, sy = y; break;
+        case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+        case 4: sx = x, sy = h - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = h - 1 - x; break;
+        case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+        case 8: sx = w - 1 - y, sy = x; break;
+        default: sx = x, sy = y; break;
+        }
+    }
+};
+
+} // namespace
+
+bool ApplyOrientation(DibImage& img, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || !img.IsValid())
+        return true;
+    const bool quarter = orientation >= 5;
+    const int w = img.Width(), h = img.Height();
+    DibImage out;
+    if (!out.Create(quarter ? h : w, quarter ? w : h, img.Bpp()))
+        return false;
+    out.Palette() = img.Palette();
+    std::memcpy(out.Masks(), img.Masks(), 3 * sizeof(DWORD));
+    out.transparentIndex = img.transparentIndex;
+    out.hasAlpha = img.hasAlpha;
+    const StoredPixel from{orientation, w, h};
+    const int bytes = img.Bpp() / 8;
+    int sx = 0, sy = 0;
+    for (int y = 0; y < out.Height(); ++y) {
+        BYTE* d = out.Row(y);
+        for (int x = 0; x < out.Width(); ++x) {
+            from.At(x, y, sx, sy);
+            if (bytes == 0)
+                out.SetIndex(x, y, img.Index(sx, sy));
+            else
+                std::memcpy(d + size_t(x) * bytes, img.Row(sy) + size_t(sx) * bytes, size_t(bytes));
+        }
+    }
+    img = std::move(out);
+    return true;
+}
+
+int ExifOrientation(const BYTE* block, size_t size)
+{
+    if (!block || size < 6 + 8 || std::memcmp(block, "Exif\0\0", 6) != 0)
+        return 0;
+    const BYTE* p = block + 6;
+    const size_t n = size - 6;
+    const bool little = p[0] == 'I' && p[1] == 'I';
+    if (!little && !(p[0] == 'M' && p[1] == 'M'))
+        return 0;
+    const auto u16 = [&](size_t at) -> unsigned {
+        return at + 2 > n ? 0 : little ? p[at] | p[at + 1] << 8 : p[at] << 8 | p[at + 1];
+    };
+    const size_t first = little ? size_t(u16(4)) | size_t(u16(6)) << 16
+                                : size_t(u16(4)) << 16 | size_t(u16(6));
+    if (first > n || n - first < 2)
+        return 0;
+    const unsigned count = u16(first);
+    for (unsigned i = 0; i < count; ++i) {
+        const size_t e = first + 2 + 12 * size_t(i);
+        if (e + 12 > n)
+            break;
+        if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+            const unsigned v = u16(e + 8);
+            return v >= 1 && v <= 8 ? int(v) : 0;
+        }
+    }
+    return 0;
+}
+
 DibView DibImage::View() const
 {
     DibView v;

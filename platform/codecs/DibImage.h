@@ -100,6 +100,19 @@ int DibPitch(int width, int bpp);
 constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
 // 8192 × 8192: far above any screen or camera picture the program handles.
 constexpr uint64_t kMaxReaderPixels = uint64_t(1) << 26;
+// The most one working buffer of a reader may take besides the picture (a strip, a tile, a row
+// of samples): 8192 × 8192 pixels of four 16-bit samples. Readers compute their buffers in 64
+// bits from the header and refuse anything larger before they allocate.
+constexpr uint64_t kMaxReaderBufferBytes = uint64_t(1) << 29;
+
+// Turns or mirrors a picture as an EXIF or TIFF orientation (1-8) says its stored rows are to be
+// shown, so that it stands upright: 2 mirrors it, 3 turns it half round, 4 flips it, 5 to 8 turn
+// it a quarter (5 and 7 mirrored too). 1 and other values change nothing. False, the picture
+// unchanged, when the turned one cannot be made.
+bool ApplyOrientation(DibImage& img, int orientation);
+// The orientation tag (0x0112) of an EXIF block ("Exif", two zero bytes, then a TIFF header and
+// its first directory); 0 when the block holds none.
+int ExifOrientation(const BYTE* block, size_t size);
 
 // Bit and colour helpers shared by the readers and writers.
 // The channel that mask takes out of value, widened to 8 bits by repeating its bits (a 5-bit

@@ -1,5 +1,7 @@
 #include "platform/codecs/GdiplusCodecs.h"
 
+#include "platform/codecs/ReaderGuard.h"
+
 #include <cstring>
 
 namespace codecs {
@@ -63,9 +65,11 @@ std::unique_ptr<GpBitmap> GpBitmap::FromMemory(const BYTE* data, size_t size)
 {
     std::unique_ptr<GpBitmap> bmp(new GpBitmap);
     DibImage one;
-    if (DecodePng(data, size, one, &bmp->m_props)) {
+    if (GuardedRead("png", [&] { return DecodePng(data, size, one, &bmp->m_props); })) {
         bmp->m_frames.push_back(std::move(one));
-    } else if (!DecodeTiff(data, size, bmp->m_frames, &bmp->m_props)) {
+    } else if (!GuardedRead("tiff",
+                            [&] { return DecodeTiff(data, size, bmp->m_frames, &bmp->m_props); })) {
+        bmp->m_frames.clear();
         bmp->m_status = GpUnknownImageFormat;
         bmp->m_props.clear();
         return bmp;

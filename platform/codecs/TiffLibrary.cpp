@@ -26,6 +26,16 @@ QV_CALL_ON_USE_OR(Tiff(), nullptr, TIFF*, TIFFClientOpen,
                    TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close,
                    TIFFSizeProc size, TIFFMapFileProc map, TIFFUnmapFileProc unmap),
                   (name, mode, client, read, write, seek, close, size, map, unmap))
+QV_CALL_ON_USE_OR(Tiff(), nullptr, TIFF*, TIFFClientOpenExt,
+                  (const char* name, const char* mode, thandle_t client, TIFFReadWriteProc read,
+                   TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close,
+                   TIFFSizeProc size, TIFFMapFileProc map, TIFFUnmapFileProc unmap,
+                   TIFFOpenOptions* options),
+                  (name, mode, client, read, write, seek, close, size, map, unmap, options))
+QV_CALL_ON_USE_OR(Tiff(), nullptr, TIFFOpenOptions*, TIFFOpenOptionsAlloc, (), ())
+QV_CALL_ON_USE(Tiff(), void, TIFFOpenOptionsFree, (TIFFOpenOptions * options), (options))
+QV_CALL_ON_USE(Tiff(), void, TIFFOpenOptionsSetMaxSingleMemAlloc,
+               (TIFFOpenOptions * options, tmsize_t bytes), (options, bytes))
 QV_CALL_ON_USE(Tiff(), void, TIFFClose, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), uint32_t, TIFFComputeStrip, (TIFF * tif, uint32_t row, uint16_t sample),
                (tif, row, sample))
@@ -57,8 +67,8 @@ QV_CALL_ON_USE(Tiff(), int, TIFFReadScanline,
 QV_CALL_ON_USE(Tiff(), int, TIFFRewriteDirectory, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), tmsize_t, TIFFScanlineSize, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), int, TIFFSetDirectory, (TIFF * tif, tdir_t directory), (tif, directory))
-QV_CALL_ON_USE(Tiff(), tmsize_t, TIFFStripSize, (TIFF * tif), (tif))
-QV_CALL_ON_USE(Tiff(), tmsize_t, TIFFTileSize, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint64_t, TIFFStripSize64, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint64_t, TIFFTileSize64, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), int, TIFFWriteCustomDirectory, (TIFF * tif, uint64_t* offset),
                (tif, offset))
 QV_CALL_ON_USE(Tiff(), int, TIFFWriteDirectory, (TIFF * tif), (tif))

@@ -225,6 +225,7 @@ TEST(BmpHandle, ReaderRefusesWhatItCannotHoldAndNeverReadsPastTheData)
                  {"no palette", 14 + 40, 0, 0, false},
                  {"part of one palette entry", 14 + 40 + 2, 10, 20, true},
                  {"pixels cut short", good.size() - 5, 0, 0, true},
+                 {"less than half the pixels", good.size() - 9, 0, 0, false},
                  {"offset past end", 0, 10, 0xFFFF, false},
                  {"header only", 30, 0, 0, false},
                  {"huge header size", 0, 14, 0xFFFFFFF0u, false}};
@@ -490,33 +491,38 @@ TEST(TgaHandle, RowOrderAndRunLengthProperty)
     }
 }
 
-TEST(TgaHandle, BadMapsAndOverlongPacketsAreHandled)
+TEST(TgaHandle, MapsOfTwoBytesAndPacketsAcrossRows)
 {
     const std::string path = Path("bad.tga");
     FCObjImage img;
-    // A 16-bit colour map and a map past 256 entries are refused.
-    std::vector<BYTE> d = TgaHeader(1, 0, 8);
+    // A map of 5-5-5 entries reads; a map past 256 entries is refused.
+    std::vector<BYTE> d = TgaHeader(1, 0x20, 8);
     d[1] = 1;
+    d[5] = 2; // two entries
     d[7] = 16;
-    d.resize(200, 0);
+    d.insert(d.end(), {0x00, 0x7C, 0xE0, 0x03}); // red, green
+    d.insert(d.end(), {0, 1, 1, 0});
     WriteBytes(path, d);
-    EXPECT_FALSE(img.Load(path));
-    d[7] = 24;
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(PixelBgra(img, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(PixelBgra(img, 1, 0), 0xFF00FF00u);
     d[3] = 200;
     d[5] = 100;
     WriteBytes(path, d);
     EXPECT_FALSE(img.Load(path));
 
-    // A run longer than its row stays inside the row.
+    // A run goes on past the end of its row into the next, and one longer than what is left of
+    // the picture ends with it.
     d = TgaHeader(10, 0x20);
-    d.push_back(0xFF); // 128 pixels
+    d.push_back(0x82); // 3 pixels
     d.insert(d.end(), {1, 2, 3});
-    d.push_back(0x81);
+    d.push_back(0xFF); // 128 pixels, one of them in the picture
     d.insert(d.end(), {4, 5, 6});
     WriteBytes(path, d);
     ASSERT_TRUE(img.Load(path));
     EXPECT_EQ(img.GetPixelData(1, 0), 0x030201u);
-    EXPECT_EQ(img.GetPixelData(0, 1), 0x060504u);
+    EXPECT_EQ(img.GetPixelData(0, 1), 0x030201u);
+    EXPECT_EQ(img.GetPixelData(1, 1), 0x060504u);
 
     // Data that ends inside a packet fails.
     d.resize(d.size() - 2);
@@ -711,6 +717,37 @@ TEST(GifFiles, TransparentIndexBecomesAlphaZeroExactlyThere)
     EXPECT_GT(clear, 0);
     // GIF holds palettes only.
     EXPECT_FALSE(MakePicture(4, 4, 24).Save(Path("deep.gif")));
+}
+
+// Without any colour table a GIF's indexes are greys from black to white over the indexes its
+// pixels use: two colours are black and white, 256 the grey levels of their indexes.
+TEST(GifFiles, WithoutAnyColourTableIndexesAreGreys)
+{
+    for (const int bpp : {1, 8}) {
+        FCObjImage img = MakePicture(16, 16, bpp);
+        if (bpp == 8)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    img.GetBits(0, y)[x] = BYTE(y * 16 + x);
+        const std::string path = Path("tableless.gif");
+        ASSERT_TRUE(img.Save(path));
+        // The logical screen's flags (byte 10) say whether the global table follows the header.
+        std::vector<BYTE> d = ReadBytes(path);
+        ASSERT_TRUE(d[10] & 0x80);
+        const size_t table = size_t(3) << ((d[10] & 7) + 1);
+        d.erase(d.begin() + 13, d.begin() + 13 + long(table));
+        d[10] &= 0x70;
+        WriteBytes(path, d);
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(path)) << bpp;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const DWORD index = img.GetPixelData(x, y);
+                const DWORD grey = bpp == 1 ? (index ? 255 : 0) : index;
+                EXPECT_EQ(PixelBgra(back, x, y), 0xFF000000 | grey << 16 | grey << 8 | grey)
+                    << bpp << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(TiffFiles, CameraFactsRoundTripThroughProperties)

@@ -6,6 +6,9 @@
 
 #include "fuzz/BmpVariants.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "platform/codecs/Codecs.h"
+#include "platform/codecs/CxImage.h"
+#include "platform/codecs/JpegReduced.h"
 #include "settings/ImageFileTypeTable.h"
 #include "tests/common/TestSupport.h"
 
@@ -44,14 +47,19 @@ Bytes ReadBytes(const QString& path)
     return Bytes(all.begin(), all.end());
 }
 
-// ImageMagick's decode: red, green, blue, alpha bytes, top row first.
-Bytes MagickRgba(const QString& file)
+// ImageMagick's decode: red, green, blue, alpha bytes, top row first. Pictures whose file says
+// they are stored turned or mirrored are stood upright with its -auto-orient.
+Bytes MagickRgba(const QString& file, bool upright = false)
 {
     const QString out = testsupport::TempPath("magick.rgba");
     QFile::remove(out);
     // ImageMagick 6 reports a run-length 4-bit file shorter than its unpacked pixels as ended
     // early, though it decodes all of it: its exit code is not used, the size of what it wrote is.
-    RunProgram("convert", {file, "-alpha", "set", "-depth", "8", "rgba:" + out});
+    QStringList args{file};
+    if (upright)
+        args << "-auto-orient";
+    args << "-alpha" << "set" << "-depth" << "8" << "rgba:" + out;
+    RunProgram("convert", args);
     return ReadBytes(out);
 }
 
@@ -97,6 +105,149 @@ constexpr std::array<DWORD, 4> k565{0xF800, 0x07E0, 0x001F, 0};
 constexpr std::array<DWORD, 4> k888{0xFF0000, 0xFF00, 0xFF, 0};
 constexpr std::array<DWORD, 4> k8888{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 
+// A TGA of 7 × 5 pixels laid out by hand: image type, pixel depth and descriptor as given, and
+// for colour-mapped types a map of 256 entries of mapBits each. Run-length types use packets
+// that run on across the ends of rows: a run of 7, then raw stretches of 4.
+Bytes TgaFile(int type, int depth, int descriptor, int mapBits = 0)
+{
+    const int w = 7, h = 5, bytes = (depth + 7) / 8;
+    Bytes d = {0, BYTE(mapBits ? 1 : 0), BYTE(type), 0, 0, 0, 0, BYTE(mapBits), 0, 0, 0, 0,
+               BYTE(w), 0, BYTE(h), 0, BYTE(depth), BYTE(descriptor)};
+    if (mapBits) {
+        d[6] = 1; // 256 entries
+        for (int i = 0; i < 256; ++i) {
+            const unsigned v = unsigned(i * 131 + 7) & 0x7FFF;
+            d.insert(d.end(), {BYTE(v), BYTE(v >> 8)});
+        }
+    }
+    std::vector<Bytes> pixels;
+    for (int i = 0; i < w * h; ++i) {
+        Bytes p;
+        for (int k = 0; k < bytes; ++k)
+            p.push_back(BYTE(i * 37 + k * 91 + 13));
+        if (depth == 32 || (type == 3 && depth == 16))
+            p.back() = BYTE(i * 53); // alpha
+        pixels.push_back(p);
+    }
+    if (type < 9) {
+        for (const Bytes& p : pixels)
+            d.insert(d.end(), p.begin(), p.end());
+        return d;
+    }
+    d.push_back(0x80 | 6); // the first pixel 7 times: a run across the first row's end
+    d.insert(d.end(), pixels[0].begin(), pixels[0].end());
+    for (int i = 7; i < w * h; i += 4) {
+        const int n = std::min(4, w * h - i);
+        d.push_back(BYTE(n - 1));
+        for (int k = 0; k < n; ++k)
+            d.insert(d.end(), pixels[size_t(i + k)].begin(), pixels[size_t(i + k)].end());
+    }
+    return d;
+}
+
+using imagetest::BuildTiff;
+using imagetest::TiffField;
+constexpr WORD kShort = 3, kLong = 4;
+
+enum class Sampling { Contiguous, Planes, Palette };
+
+// A 23 × 13 picture (wider than high, so that a turn shows) stored with the given orientation:
+// RGB samples side by side or in separate planes, or palette indexes.
+Bytes OrientedTiff(int orientation, Sampling sampling = Sampling::Contiguous)
+{
+    const uint32_t w = 23, h = 13;
+    const bool palette = sampling == Sampling::Palette;
+    const uint32_t spp = palette ? 1 : 3;
+    Bytes data(size_t(w) * h * spp);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t c = 0; c < spp; ++c) {
+                const size_t at = sampling == Sampling::Planes ? c * w * h + y * w + x
+                                                               : (y * w + x) * spp + c;
+                data[at] = BYTE(x * 11 + y * 19 * (c + 1) + c * 70);
+            }
+    std::vector<TiffField> fields = {
+        {256, kLong, {w}},     {257, kLong, {h}},       {259, kShort, {1}},
+        {274, kShort, {uint32_t(orientation)}},         {277, kShort, {spp}},
+        {278, kLong, {h}},
+    };
+    if (palette) {
+        std::vector<uint32_t> map(3 * 256);
+        for (uint32_t i = 0; i < 256; ++i) {
+            map[i] = (i * 97 % 256) * 257;
+            map[256 + i] = (255 - i) * 257;
+            map[512 + i] = (i * 5 % 256) * 257;
+        }
+        fields.insert(fields.end(), {{258, kShort, {8}}, {262, kShort, {3}}, {320, kShort, map},
+                                     {273, kLong, {8}}, {279, kLong, {w * h}}});
+    } else if (sampling == Sampling::Planes) {
+        fields.insert(fields.end(), {{258, kShort, {8, 8, 8}}, {262, kShort, {2}}, {284, kShort, {2}},
+                                     {273, kLong, {8, 8 + w * h, 8 + 2 * w * h}},
+                                     {279, kLong, {w * h, w * h, w * h}}});
+    } else {
+        fields.insert(fields.end(), {{258, kShort, {8, 8, 8}}, {262, kShort, {2}},
+                                     {273, kLong, {8}}, {279, kLong, {3 * w * h}}});
+    }
+    return BuildTiff(fields, data);
+}
+
+// A 23 × 13 page of grey (photometric 1) or CMYK (5) samples of the given size, packed as TIFF
+// packs them: high bits first, rows padded to whole bytes. ImageMagick 6 swaps the bytes of
+// 16-bit CMYK samples, so theirs have two equal bytes (byte order is checked by the 16-bit RGB
+// files above).
+Bytes SampledTiff(int photometric, int bits)
+{
+    const uint32_t w = 23, h = 13, spp = photometric == 5 ? 4 : 1;
+    const uint32_t top = (1u << bits) - 1;
+    std::vector<uint32_t> samples;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t c = 0; c < spp; ++c) {
+                const uint32_t v = (x * 2731 + y * 4099 * (c + 1) + c * 12345) % (top + 1);
+                samples.push_back(bits == 16 && spp == 4 ? (v & 0xFF) * 257 : v);
+            }
+    Bytes data;
+    const size_t rowBits = size_t(w) * spp * unsigned(bits);
+    for (uint32_t y = 0; y < h; ++y) {
+        Bytes row((rowBits + 7) / 8, 0);
+        for (size_t i = 0; i < size_t(w) * spp; ++i) {
+            const uint32_t v = samples[y * w * spp + i];
+            for (int b = 0; b < bits; ++b)
+                if (v >> (bits - 1 - b) & 1) {
+                    const size_t bit = i * size_t(bits) + size_t(b);
+                    row[bit / 8] = BYTE(row[bit / 8] | 0x80 >> (bit % 8));
+                }
+        }
+        data.insert(data.end(), row.begin(), row.end());
+    }
+    std::vector<uint32_t> bitsPerSample(spp, uint32_t(bits));
+    if (bits == 16) // 16-bit samples are stored in the file's byte order
+        for (size_t i = 0; i + 1 < data.size(); i += 2)
+            std::swap(data[i], data[i + 1]);
+    return BuildTiff({{256, kLong, {w}}, {257, kLong, {h}}, {258, kShort, bitsPerSample},
+                      {259, kShort, {1}}, {262, kShort, {uint32_t(photometric)}},
+                      {273, kLong, {8}}, {277, kShort, {spp}}, {278, kLong, {h}},
+                      {279, kLong, {uint32_t(data.size())}}},
+                     data);
+}
+
+// A JPEG of the test picture whose EXIF block says it is stored with this orientation.
+Bytes JpegWithOrientation(int orientation)
+{
+    std::unique_ptr<CxImage> cx = FCObjImageToCxImage(MakePicture(23, 13, 24));
+    cx->SetJpegQuality(95);
+    Bytes jpeg;
+    cx->Encode(jpeg, CXIMAGE_FORMAT_JPG);
+    const Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, // big-endian TIFF
+                        0, 1,                                                    // one entry
+                        0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, BYTE(orientation), 0, 0, 0, 0, 0, 0};
+    const size_t length = exif.size() + 2;
+    Bytes app1 = {0xFF, 0xE1, BYTE(length >> 8), BYTE(length)};
+    app1.insert(app1.end(), exif.begin(), exif.end());
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
 struct DecodeCase
 {
     const char* name;
@@ -104,6 +255,9 @@ struct DecodeCase
     std::function<bool(const QString&)> make;
     // What the file must hold for the case to mean anything (checked on its bytes); may be empty.
     std::function<bool(const Bytes&)> holds;
+    // The file says how its picture stands (a TIFF orientation, a TGA's row and column order):
+    // compared with ImageMagick's picture stood upright.
+    bool upright = false;
 };
 
 uint32_t LE32(const Bytes& d, size_t at)
@@ -221,6 +375,33 @@ std::vector<DecodeCase> Cases()
         {"PngPaletteTransparency", "png", Magick({}, "PNG8:"),
          [](const Bytes& d) { return d.size() > 25 && d[25] == 3 && Contains(d, "tRNS"); }},
         {"J2k", "j2k", Magick({"-alpha", "off", "-quality", "100"}), nullptr},
+        {"TgaRightToLeft", "tga", Written([] { return TgaFile(2, 24, 0x10); }), nullptr, true},
+        {"TgaTopFirstRightToLeftAlpha", "tga", Written([] { return TgaFile(2, 32, 0x38); }), nullptr, true},
+        {"TgaRunsAcrossRows", "tga", Written([] { return TgaFile(10, 24, 0x00); }), nullptr, true},
+        {"TgaRunsAcrossRowsRightToLeft", "tga", Written([] { return TgaFile(10, 32, 0x18); }), nullptr, true},
+        {"TgaColourMap15", "tga", Written([] { return TgaFile(1, 8, 0x20, 15); }), nullptr, true},
+        {"TgaColourMap16RunLength", "tga", Written([] { return TgaFile(9, 8, 0x00, 16); }), nullptr, true},
+        {"TiffOrientation2", "tif", Written([] { return OrientedTiff(2); }), nullptr, true},
+        {"TiffOrientation3", "tif", Written([] { return OrientedTiff(3); }), nullptr, true},
+        {"TiffOrientation4", "tif", Written([] { return OrientedTiff(4); }), nullptr, true},
+        {"TiffOrientation5", "tif", Written([] { return OrientedTiff(5); }), nullptr, true},
+        {"TiffOrientation6", "tif", Written([] { return OrientedTiff(6); }), nullptr, true},
+        {"TiffOrientation7", "tif", Written([] { return OrientedTiff(7); }), nullptr, true},
+        {"TiffOrientation8", "tif", Written([] { return OrientedTiff(8); }), nullptr, true},
+        {"TiffOrientation5Palette", "tif", Written([] { return OrientedTiff(5, Sampling::Palette); }),
+         nullptr, true},
+        {"TiffOrientation6SeparatePlanes", "tif",
+         Written([] { return OrientedTiff(6, Sampling::Planes); }), nullptr, true},
+        {"TiffOrientation7SeparatePlanes", "tif",
+         Written([] { return OrientedTiff(7, Sampling::Planes); }), nullptr, true},
+        {"TiffOrientation3SeparatePlanes", "tif",
+         Written([] { return OrientedTiff(3, Sampling::Planes); }), nullptr, true},
+        {"JpegExifOrientation3", "jpg", Written([] { return JpegWithOrientation(3); }), nullptr, true},
+        {"JpegExifOrientation6", "jpg", Written([] { return JpegWithOrientation(6); }), nullptr, true},
+        {"JpegExifOrientation8", "jpg", Written([] { return JpegWithOrientation(8); }), nullptr, true},
+        {"TiffGrey12", "tif", Written([] { return SampledTiff(1, 12); }), nullptr},
+        {"TiffCmyk16", "tif", Written([] { return SampledTiff(5, 16); }), nullptr},
+        {"TiffCmyk8", "tif", Written([] { return SampledTiff(5, 8); }), nullptr},
     };
 }
 
@@ -238,7 +419,7 @@ TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
         ASSERT_TRUE(c.holds(file)) << c.name << ": the file is not the variant under test";
     }
 
-    const Bytes theirs = MagickRgba(path);
+    const Bytes theirs = MagickRgba(path, c.upright);
     FCObjImage ours;
     ASSERT_TRUE(ours.Load(path.toStdString())) << c.name;
     ASSERT_EQ(theirs.size(), size_t(ours.Width()) * ours.Height() * 4) << c.name;
@@ -259,6 +440,63 @@ TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLikeImageMagick, ::testing::Range(size_t(0), Cases().size()),
                          [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+// A 16-bit grey TGA holds a grey byte and an alpha byte for each pixel; the alpha counts where
+// the descriptor gives the pixels alpha bits. ImageMagick 6 reads these files as 5-5-5 colour
+// made grey, so the expectation comes from the file's bytes here.
+TEST(TgaFiles, SixteenBitGreyIsGreyThenAlpha)
+{
+    for (const int descriptor : {0x28, 0x20}) {
+        const QString path = testsupport::TempPath("grey16.tga");
+        ASSERT_TRUE(WriteBytes(path, TgaFile(3, 16, descriptor)));
+        FCObjImage img;
+        ASSERT_TRUE(img.Load(path.toStdString()));
+        ASSERT_EQ(img.Width(), 7);
+        ASSERT_EQ(img.Height(), 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int i = y * 7 + x; // rows stored top first
+                const DWORD grey = BYTE(i * 37 + 13), alpha = descriptor & 0x0F ? BYTE(i * 53) : 255;
+                EXPECT_EQ(PixelBgra(img, x, y), alpha << 24 | grey << 16 | grey << 8 | grey)
+                    << descriptor << " at " << x << "," << y;
+            }
+    }
+}
+
+// A turned TIFF is saved standing, with no orientation of its own.
+TEST(TiffFiles, ATurnedPageIsSavedUprightWithoutOrientation)
+{
+    const QString turned = testsupport::TempPath("turned.tif");
+    ASSERT_TRUE(WriteBytes(turned, OrientedTiff(6)));
+    FCObjImage upright;
+    ASSERT_TRUE(upright.Load(turned.toStdString()));
+    ASSERT_EQ(upright.Width(), 13);
+    const QString saved = testsupport::TempPath("saved.tif");
+    ASSERT_TRUE(upright.Save(saved.toStdString()));
+    EXPECT_EQ(TiffTag(ReadBytes(saved), 256), 13); // the directory reads here
+    EXPECT_EQ(TiffTag(ReadBytes(saved), 274), -1);
+    FCObjImage back;
+    ASSERT_TRUE(back.Load(saved.toStdString()));
+    EXPECT_EQ(CountDifferent(upright, back), 0);
+}
+
+// The thumbnails' reduced decode stands a turned JPEG upright too, and fits it as it stands.
+TEST(JpegFiles, ReducedDecodeStandsUprightAsTheFullOneDoes)
+{
+    const Bytes file = JpegWithOrientation(6);
+    codecs::DibImage full, reduced;
+    ASSERT_TRUE(codecs::DecodeJpeg(file.data(), file.size(), full));
+    EXPECT_EQ(full.Width(), 13);
+    EXPECT_EQ(full.Height(), 23);
+    int width = 0, height = 0;
+    ASSERT_TRUE(codecs::DecodeJpegReduced(file.data(), file.size(), 6, 12, reduced, &width, &height));
+    EXPECT_EQ(width, 13);
+    EXPECT_EQ(height, 23);
+    // Standing (13 × 23) it fits a box of 6 × 12 at half size; taken as stored (23 × 13) it would
+    // have been cut to three eighths.
+    EXPECT_EQ(reduced.Width(), 7);
+    EXPECT_EQ(reduced.Height(), 12);
+}
 
 // The sampling factors of a JPEG's components (0x11 is full resolution), from its frame header.
 std::vector<BYTE> JpegSampling(const Bytes& d)

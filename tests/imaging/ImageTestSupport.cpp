@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace imagetest {
@@ -135,6 +136,46 @@ long MagickDifference(const QString& a, const QString& b, const QString& fuzz)
 std::string Path(const QString& name)
 {
     return testsupport::TempPath(name).toStdString();
+}
+
+std::vector<BYTE> BuildTiff(std::vector<TiffField> fields, const std::vector<BYTE>& data)
+{
+    std::sort(fields.begin(), fields.end(),
+              [](const TiffField& a, const TiffField& b) { return a.tag < b.tag; });
+    std::vector<BYTE> out(8 + data.size(), 0);
+    out[0] = out[1] = 'I';
+    out[2] = 42;
+    std::copy(data.begin(), data.end(), out.begin() + 8);
+    auto put = [](std::vector<BYTE>& b, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(BYTE(v >> (8 * i)));
+    };
+    if (out.size() % 2)
+        out.push_back(0);
+    const uint32_t ifd = uint32_t(out.size());
+    out[4] = BYTE(ifd), out[5] = BYTE(ifd >> 8), out[6] = BYTE(ifd >> 16), out[7] = BYTE(ifd >> 24);
+    std::vector<BYTE> beyond;
+    const uint32_t beyondAt = ifd + 2 + 12 * uint32_t(fields.size()) + 4;
+    put(out, uint32_t(fields.size()), 2);
+    for (const TiffField& f : fields) {
+        const int size = f.type == 3 ? 2 : 4;
+        put(out, f.tag, 2);
+        put(out, f.type, 2);
+        put(out, uint32_t(f.values.size()), 4);
+        std::vector<BYTE> bytes;
+        for (uint32_t v : f.values)
+            put(bytes, v, size);
+        if (bytes.size() <= 4) {
+            bytes.resize(4, 0);
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        } else {
+            put(out, beyondAt + uint32_t(beyond.size()), 4);
+            beyond.insert(beyond.end(), bytes.begin(), bytes.end());
+        }
+    }
+    put(out, 0, 4);
+    out.insert(out.end(), beyond.begin(), beyond.end());
+    return out;
 }
 
 } // namespace imagetest

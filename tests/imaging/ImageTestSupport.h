@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace imagetest {
 
@@ -33,5 +34,17 @@ int RunProgram(const QString& program, const QStringList& args, QString* output 
 long MagickDifference(const QString& a, const QString& b, const QString& fuzz = QString());
 
 std::string Path(const QString& name);
+
+// One field of a TIFF directory: SHORT (3) or LONG (4) values.
+struct TiffField
+{
+    WORD tag;
+    WORD type;
+    std::vector<uint32_t> values;
+};
+// A little-endian TIFF of one page laid out by hand: its data at offset 8 (so a strip or tile
+// offset of 8 is the data's start), then the directory of these fields, in tag order, with the
+// values that do not fit their entry behind it.
+std::vector<BYTE> BuildTiff(std::vector<TiffField> fields, const std::vector<BYTE>& data);
 
 } // namespace imagetest

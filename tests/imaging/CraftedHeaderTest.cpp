@@ -1,0 +1,466 @@
+// Files whose headers promise far more than they hold, for every reader of the program: each is
+// read or refused, quickly, and never ends the process. Under the address sanitizer (the test
+// command's sanitized pass) any single allocation above 1 GB ends the program instead of failing
+// softly, so a reader that sizes a buffer from a crafted header before bounding it fails here.
+
+#include "ImageTestSupport.h"
+
+#include "canvas/FCObjCanvas.h"
+#include "canvas/MultiLayerFile.h"
+#include "imaging/FCImageHandleBase.h"
+#include "imaging/FCImageHandleFactory.h"
+#include "platform/codecs/Codecs.h"
+#include "platform/codecs/CxImage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:allocator_may_return_null=0:max_allocation_size_mb=1024";
+}
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using imagetest::BuildTiff;
+using imagetest::TiffField;
+
+void Put(Bytes& b, uint32_t v, int bytes, bool bigEndian = false)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.push_back(BYTE(v >> (8 * (bigEndian ? bytes - 1 - i : i))));
+}
+
+Bytes Filler(size_t n)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = BYTE(i * 7);
+    return b;
+}
+
+// ---- TIFF --------------------------------------------------------------------------------------
+
+constexpr WORD S = 3, L = 4;
+
+// A grey page of 100 bytes in one strip, or in tiles of the given size, with the given fields
+// added or replaced.
+Bytes Tiff(uint32_t width, uint32_t height, std::vector<TiffField> extra, uint32_t tile = 0)
+{
+    std::vector<TiffField> fields = {
+        {256, L, {width}}, {257, L, {height}}, {258, S, {8}},
+        {259, S, {1}},     {262, S, {1}},      {277, S, {1}},
+    };
+    if (tile)
+        fields.insert(fields.end(),
+                      {{322, L, {tile}}, {323, L, {tile}}, {324, L, {8}}, {325, L, {100}}});
+    else
+        fields.insert(fields.end(), {{273, L, {8}}, {278, L, {height}}, {279, L, {100}}});
+    for (const TiffField& e : extra) {
+        bool replaced = false;
+        for (TiffField& f : fields)
+            if (f.tag == e.tag) {
+                f = e;
+                replaced = true;
+            }
+        if (!replaced)
+            fields.push_back(e);
+    }
+    return BuildTiff(fields, Filler(100));
+}
+
+// The count of a field of the directory set to another number than it holds.
+Bytes WithCount(Bytes b, WORD tag, uint32_t count)
+{
+    const size_t ifd = b[4] | b[5] << 8 | b[6] << 16 | size_t(b[7]) << 24;
+    for (size_t e = ifd + 2; e + 12 <= b.size(); e += 12)
+        if ((b[e] | b[e + 1] << 8) == tag) {
+            for (int i = 0; i < 4; ++i)
+                b[e + 4 + i] = BYTE(count >> (8 * i));
+            break;
+        }
+    return b;
+}
+
+// ---- small formats -------------------------------------------------------------------------
+
+Bytes Tga(int width, int height, int type, int depth, size_t dataBytes)
+{
+    Bytes b = {0, 0, BYTE(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put(b, uint32_t(width), 2);
+    Put(b, uint32_t(height), 2);
+    b.push_back(BYTE(depth));
+    b.push_back(0x20);
+    const Bytes data = Filler(dataBytes);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Bmp(int width, int height, int bpp, DWORD compression, size_t pixelBytes)
+{
+    const uint32_t palette = bpp <= 8 ? 4u << bpp : 0;
+    Bytes b = {'B', 'M'};
+    Put(b, uint32_t(54 + palette + pixelBytes), 4);
+    Put(b, 0, 4);
+    Put(b, 54 + palette, 4);
+    Put(b, 40, 4);
+    Put(b, uint32_t(width), 4);
+    Put(b, uint32_t(height), 4);
+    Put(b, 1, 2);
+    Put(b, uint32_t(bpp), 2);
+    Put(b, compression, 4);
+    for (int i = 0; i < 5; ++i)
+        Put(b, 0, 4);
+    const Bytes rest = Filler(palette + pixelBytes);
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+// A GIF of one image; colourTable false leaves out every colour table.
+Bytes Gif(int screenW, int screenH, int imageW, int imageH, int codeSize, bool colourTable = true)
+{
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    Put(b, uint32_t(screenW), 2);
+    Put(b, uint32_t(screenH), 2);
+    b.insert(b.end(), {BYTE(colourTable ? 0x80 : 0), 0, 0});
+    if (colourTable)
+        b.insert(b.end(), {0, 0, 0, 255, 255, 255});
+    b.push_back(0x2C);
+    Put(b, 0, 2);
+    Put(b, 0, 2);
+    Put(b, uint32_t(imageW), 2);
+    Put(b, uint32_t(imageH), 2);
+    b.push_back(0);
+    b.push_back(BYTE(codeSize));
+    b.insert(b.end(), {4, 0x84, 0x8F, 0xA9, 0x0B, 0, 0x3B});
+    return b;
+}
+
+Bytes Pcx(int xmax, int ymax, int bitsPerPixel, int planes)
+{
+    Bytes b(128, 0);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = BYTE(bitsPerPixel);
+    b[8] = BYTE(xmax), b[9] = BYTE(xmax >> 8), b[10] = BYTE(ymax), b[11] = BYTE(ymax >> 8);
+    b[65] = BYTE(planes);
+    const int perLine = (xmax + 1) * bitsPerPixel / 8 + 1;
+    b[66] = BYTE(perLine), b[67] = BYTE(perLine >> 8);
+    const Bytes data = Filler(64);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Ico(int width, int doubleHeight, int bpp)
+{
+    Bytes b;
+    Put(b, 0, 2);
+    Put(b, 1, 2);
+    Put(b, 1, 2);
+    b.insert(b.end(), {0, 0, 0, 0});
+    Put(b, 1, 2);
+    Put(b, uint32_t(bpp), 2);
+    Put(b, 40 + 64, 4);
+    Put(b, 22, 4);
+    Put(b, 40, 4);
+    Put(b, uint32_t(width), 4);
+    Put(b, uint32_t(doubleHeight), 4);
+    Put(b, 1, 2);
+    Put(b, uint32_t(bpp), 2);
+    for (int i = 0; i < 6; ++i)
+        Put(b, 0, 4);
+    const Bytes data = Filler(64);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Text(const std::string& head, size_t fill = 64)
+{
+    Bytes b(head.begin(), head.end());
+    const Bytes data = Filler(fill);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// A JPEG 2000 code stream's start: the size marker, a coding style and a quantisation.
+Bytes J2k(uint32_t width, uint32_t height, uint32_t tile, int components, bool jp2Boxes = false)
+{
+    Bytes c = {0xFF, 0x4F, 0xFF, 0x51};
+    Put(c, uint32_t(38 + 3 * components), 2, true);
+    Put(c, 0, 2, true);
+    for (uint32_t v : {width, height, 0u, 0u, tile, tile, 0u, 0u})
+        Put(c, v, 4, true);
+    Put(c, uint32_t(components), 2, true);
+    for (int i = 0; i < components; ++i)
+        c.insert(c.end(), {7, 1, 1});
+    c.insert(c.end(), {0xFF, 0x52, 0, 12, 0, 0, 0, 1, 0, 5, 4, 4, 0, 1});
+    c.insert(c.end(), {0xFF, 0x5C, 0, 19, 0x40});
+    for (int i = 0; i < 16; ++i)
+        c.push_back(0x40);
+    c.insert(c.end(), {0xFF, 0xD9});
+    if (!jp2Boxes)
+        return c;
+    Bytes b = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    b.insert(b.end(), {0,   0,   0, 0x14, 'f', 't', 'y', 'p', 'j', 'p',
+                       '2', ' ', 0, 0,    0,   0,   'j', 'p', '2', ' '});
+    Put(b, uint32_t(8 + c.size()), 4, true);
+    b.insert(b.end(), {'j', 'p', '2', 'c'});
+    b.insert(b.end(), c.begin(), c.end());
+    return b;
+}
+
+// A real picture of the format, its frame header then set to another size.
+Bytes JpegOfSize(uint16_t width, uint16_t height)
+{
+    const FCObjImage small = imagetest::MakePicture(16, 16, 24);
+    std::unique_ptr<CxImage> cx = FCObjImageToCxImage(small);
+    Bytes b;
+    cx->Encode(b, CXIMAGE_FORMAT_JPG);
+    for (size_t i = 2; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 5] = BYTE(height >> 8), b[i + 6] = BYTE(height);
+            b[i + 7] = BYTE(width >> 8), b[i + 8] = BYTE(width);
+            break;
+        }
+    return b;
+}
+
+uint32_t Crc32(const BYTE* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+Bytes PngOfSize(uint32_t width, uint32_t height)
+{
+    const FCObjImage small = imagetest::MakePicture(16, 16, 32, true);
+    std::unique_ptr<CxImage> cx = FCObjImageToCxImage(small);
+    Bytes b;
+    cx->Encode(b, CXIMAGE_FORMAT_PNG);
+    // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ...
+    for (int i = 0; i < 4; ++i) {
+        b[16 + i] = BYTE(width >> (24 - 8 * i));
+        b[20 + i] = BYTE(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(b.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        b[29 + i] = BYTE(crc >> (24 - 8 * i));
+    return b;
+}
+
+Bytes Qvi(int canvasW, int canvasH, int layerW, int layerH)
+{
+    Bytes b(qvi::kMagic, qvi::kMagic + 4);
+    Put(b, qvi::kVersion, 4);
+    for (uint32_t v : {uint32_t(qvi::CHUNK_CANVAS_SIZE), 8u, uint32_t(canvasW), uint32_t(canvasH)})
+        Put(b, v, 4);
+    Put(b, qvi::CHUNK_RASTER_LAYER, 4);
+    Put(b, 52 + 64, 4);
+    for (uint32_t v : {40u, uint32_t(layerW), uint32_t(layerH)})
+        Put(b, v, 4);
+    Put(b, 1, 2);
+    Put(b, 32, 2);
+    for (int i = 0; i < 9; ++i)
+        Put(b, 0, 4);
+    const Bytes data = Filler(64);
+    b.insert(b.end(), data.begin(), data.end());
+    Put(b, qvi::CHUNK_END, 4);
+    Put(b, 0, 4);
+    return b;
+}
+
+// ---- readers, as the program calls them ---------------------------------------------------
+
+using Reader = std::function<bool(const Bytes&)>;
+
+Reader Handle(std::shared_ptr<FCImageHandleBase> handle)
+{
+    return [handle](const Bytes& b) {
+        FCImageFrameList frames;
+        std::unique_ptr<ImageFileProperty> property;
+        return handle->LoadImageMemory(b.data(), b.size(), frames, property);
+    };
+}
+
+Reader Library(DWORD type)
+{
+    return [type](const Bytes& b) {
+        CxImage cx;
+        return cx.Decode(b.data(), b.size(), type);
+    };
+}
+
+bool MultiLayer(const Bytes& b)
+{
+    FCObjCanvas canvas(0);
+    return canvas.LoadMultiLayerData(b.data(), b.size()) && canvas.GetLayerCount() > 0;
+}
+
+enum Outcome
+{
+    Refused,
+    Read,
+    Either
+};
+
+struct Crafted
+{
+    const char* name;
+    std::function<Bytes()> make;
+    Reader read;
+    Outcome expected;
+};
+
+std::vector<Crafted> Cases()
+{
+    const auto bmp = Handle(std::make_shared<FCImageHandle_Bmp>());
+    const auto tga = Handle(std::make_shared<FCImageHandle_Tga>());
+    const auto tiff = Handle(std::make_shared<FCImageHandle_Gdiplus>());
+    const auto png = tiff;
+    return {
+        // 65,535 samples a pixel: a strip of 3.8 TB for 262 bytes.
+        {"TiffSamplesPerPixel",
+         [] {
+             return Tiff(65535, 900, {{277, S, {65535}}});
+         },
+         tiff, Refused},
+        {"TiffStoredStripLargerThanFile",
+         [] {
+             return Tiff(8192, 8192, {{277, S, {3}}, {262, S, {2}}});
+         },
+         tiff, Refused},
+        {"TiffLzwStripBeyondItsRatio",
+         [] {
+             return Tiff(8192, 8192,
+                         {{259, S, {5}},
+                          {258, S, {16, 16, 16, 16}},
+                          {277, S, {4}},
+                          {262, S, {2}},
+                          {338, S, {2}}});
+         },
+         tiff, Refused},
+        {"TiffTileOf32Gigabytes",
+         [] {
+             return Tiff(60000, 1000,
+                         {{258, S, {16, 16, 16, 16}}, {277, S, {4}}, {262, S, {2}}, {338, S, {2}}},
+                         65536);
+         },
+         tiff, Refused},
+        {"TiffBillionStrips",
+         [] {
+             const Bytes b =
+                 Tiff(8192, 8192, {{278, L, {1}}, {284, S, {2}}, {277, S, {3}}, {262, S, {2}}});
+             return WithCount(WithCount(b, 273, 0x3FFFFFFF), 279, 0x3FFFFFFF);
+         },
+         tiff, Refused},
+        {"TiffSeparatePlanesDeflate",
+         [] {
+             return Tiff(8192, 8192, {{259, S, {8}}, {284, S, {2}}, {277, S, {3}}, {262, S, {2}}});
+         },
+         tiff, Refused},
+        {"TiffCmyk16Deflate",
+         [] {
+             return Tiff(
+                 8192, 8192,
+                 {{259, S, {32946}}, {258, S, {16, 16, 16, 16}}, {277, S, {4}}, {262, S, {5}}});
+         },
+         tiff, Refused},
+        {"TiffSmallSound", [] { return Tiff(10, 10, {}); }, tiff, Read},
+        {"TgaOverPixelLimit", [] { return Tga(65535, 65535, 2, 32, 64); }, tga, Refused},
+        {"TgaRunLength8192", [] { return Tga(8192, 8192, 10, 32, 64); }, tga, Refused},
+        {"TgaStored8192", [] { return Tga(8192, 8192, 2, 24, 64); }, tga, Refused},
+        {"Bmp118Bytes8192",
+         [] {
+             // The pixels said to start inside the palette, as in the file that was found.
+             Bytes b = Bmp(8192, 8192, 4, BI_RGB, 0);
+             b[10] = 114;
+             return b;
+         },
+         bmp, Refused},
+        {"Bmp32Bit8192", [] { return Bmp(8192, 8192, 32, BI_RGB, 64); }, bmp, Refused},
+        {"BmpWidestRow", [] { return Bmp(0x7FFFFFFF, 1, 24, BI_RGB, 64); }, bmp, Refused},
+        {"BmpRunLengthEndsAtOnce",
+         [] {
+             Bytes b = Bmp(8192, 8192, 8, BI_RLE8, 0);
+             b.insert(b.end(), {0, 1});
+             return b;
+         },
+         bmp, Either},
+        {"GifScreenOf4Gigapixels", [] { return Gif(65535, 65535, 2, 2, 2); },
+         Library(CXIMAGE_FORMAT_GIF), Refused},
+        {"GifImageBeyondItsScreen", [] { return Gif(2, 2, 65535, 65535, 2); },
+         Library(CXIMAGE_FORMAT_GIF), Refused},
+        {"GifCodeSize11", [] { return Gif(4, 4, 4, 4, 11); }, Library(CXIMAGE_FORMAT_GIF), Refused},
+        {"PcxOverPixelLimit", [] { return Pcx(65535, 65535, 8, 1); }, Library(CXIMAGE_FORMAT_PCX),
+         Refused},
+        {"Pcx8192ThreePlanes", [] { return Pcx(8191, 8191, 8, 3); }, Library(CXIMAGE_FORMAT_PCX),
+         Refused},
+        {"IcoOverPixelLimit", [] { return Ico(65536, 131072, 32); }, Library(CXIMAGE_FORMAT_ICO),
+         Refused},
+        {"Ico8192", [] { return Ico(8192, 16384, 32); }, Library(CXIMAGE_FORMAT_ICO), Refused},
+        {"PnmRawOverPixelLimit", [] { return Text("P6\n65536 65536\n255\n"); },
+         Library(CXIMAGE_FORMAT_PNM), Refused},
+        {"PnmRaw8192", [] { return Text("P6\n8192 8192\n65535\n"); }, Library(CXIMAGE_FORMAT_PNM),
+         Refused},
+        {"PnmPlain8192", [] { return Text("P3\n8192 8192\n255\n1 2 3 "); },
+         Library(CXIMAGE_FORMAT_PNM), Refused},
+        {"RasRunLength8192",
+         [] {
+             Bytes b;
+             for (uint32_t v : {0x59A66A95u, 8192u, 8192u, 24u, 0u, 2u, 0u, 0u})
+                 Put(b, v, 4, true);
+             b.insert(b.end(), {0x80, 0xFF, 0});
+             return b;
+         },
+         Library(CXIMAGE_FORMAT_RAS), Refused},
+        {"J2kOf4Gigapixels", [] { return J2k(65536, 65536, 65536, 3); },
+         Library(CXIMAGE_FORMAT_JPC), Refused},
+        {"J2kOnePixelTiles", [] { return J2k(8192, 8192, 1, 3); }, Library(CXIMAGE_FORMAT_JPC),
+         Refused},
+        {"J2kSixteenThousandComponents", [] { return J2k(4096, 4096, 4096, 16384); },
+         Library(CXIMAGE_FORMAT_JPC), Refused},
+        {"Jp2BoxedHugeStream", [] { return J2k(65536, 65536, 1024, 4, true); },
+         Library(CXIMAGE_FORMAT_JP2), Refused},
+        {"JpegOverPixelLimit", [] { return JpegOfSize(65500, 65500); }, Library(CXIMAGE_FORMAT_JPG),
+         Refused},
+        {"Jpeg8192FromAFewBytes", [] { return JpegOfSize(8192, 8192); },
+         Library(CXIMAGE_FORMAT_JPG), Either},
+        {"PngOverPixelLimit", [] { return PngOfSize(65536, 65536); }, png, Refused},
+        {"Png8192FromAFewBytes", [] { return PngOfSize(8192, 8192); }, png, Refused},
+        {"QviCanvasOf2Gigapixels", [] { return Qvi(65536, 32768, 16, 16); }, MultiLayer, Refused},
+        {"QviLayerBeyondItsChunk", [] { return Qvi(64, 64, 65535, 65535); }, MultiLayer, Refused},
+    };
+}
+
+class CraftedHeaders : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(CraftedHeaders, AreReadOrRefusedQuickly)
+{
+    const Crafted c = Cases()[GetParam()];
+    const Bytes file = c.make();
+    ASSERT_FALSE(file.empty());
+    const auto start = std::chrono::steady_clock::now();
+    const bool read = c.read(file);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.expected != Either) {
+        EXPECT_EQ(read, c.expected == Read) << c.name;
+    }
+    // A refusal costs no more than reading the header; sanitizers slow everything tenfold.
+    EXPECT_LT(seconds, 20.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CraftedHeaders, ::testing::Range(size_t(0), Cases().size()),
+                         [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+} // namespace

@@ -26,7 +26,13 @@ enum Property : int {
     PictGroupProperty,
     // List: the number of the first item.
     ListStartProperty,
+    // Character of HiddenTextObject: the hidden text it stands for.
+    HiddenTextProperty,
 };
+
+// The object type of hidden text: one character that takes no room and draws nothing (no
+// handler is registered for it) and carries the text in HiddenTextProperty.
+constexpr int HiddenTextObject = QTextFormat::UserObject + 0x52;
 
 enum TabKind : char { TabLeft = 0, TabCenter = 1, TabRight = 2, TabDecimal = 3, TabBar = 4 };
 enum TabLeader : char {

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,12 +19,16 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <vector>
 
 namespace rtf {
 namespace {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// Progress is told every so many bytes read.
+constexpr qsizetype ProgressStep = 64 * 1024;
 
 enum class Dest {
     Normal,
@@ -39,6 +44,7 @@ enum class Dest {
     ListOverride,
     Pn,
     Upr,
+    NestProps, // a nested table row's properties, ended by \nestrow
 };
 
 struct Tab
@@ -59,6 +65,7 @@ struct CharState
     int underline = 0; // QTextCharFormat::UnderlineStyle, 0 none
     int offsetTwips = 0;
     int superSub = 0; // 1 super, 2 sub
+    bool hidden = false;
     bool operator==(const CharState&) const = default;
 };
 
@@ -75,6 +82,7 @@ struct ParaState
     int pnStyle = QTextListFormat::ListDecimal;
     int pnStart = 1;
     int pnLevel = 1;
+    int itap = 0; // the table nesting of the paragraph, 0 outside tables
 };
 
 struct State
@@ -84,6 +92,7 @@ struct State
     Dest dest = Dest::Normal;
     Dest uprOuter = Dest::Normal; // where the Unicode half of a \upr group reads to
     int ucSkip = 1;
+    bool notes = false;       // the group is (in) a footnote
     bool fresh = true;        // nothing read in this group yet
     qsizetype groupStart = 0; // offset of this group's '{'
 };
@@ -110,10 +119,41 @@ struct ListDef
     std::vector<ListLevel> levels;
 };
 
+// Tables nest this deep at most and rows hold this many cells at most; further cells join the
+// last one.
+constexpr int MaxTableDepth = 15;
+constexpr int MaxTableColumns = 63;
+
+// A table being filled: where its text goes, and whether the cell or the row there has ended,
+// so that what follows starts the next one.
+struct OpenTable
+{
+    QTextTable* table = nullptr;
+    int row = 0;
+    int col = 0;
+    bool cellDone = false;
+    bool rowDone = false;
+};
+
+// Where text goes: the document itself, or the footnotes gathered for its end.
+struct Output
+{
+    QTextCursor cursor;
+    bool blockPending = false;    // a paragraph ended: the next content starts a block
+    bool blockHasContent = false; // the current paragraph holds something
+    std::vector<OpenTable> tables;
+};
+
 class Reader
 {
 public:
-    Reader(const QByteArray& data, QTextCursor& cursor) : m_data(data), m_cursor(cursor) {}
+    Reader(const QByteArray& data, QTextCursor& cursor, const ReadProgress* progress)
+        : m_data(data), m_caller(cursor), m_progress(progress)
+    {
+        m_body.cursor = cursor;
+        m_notes.cursor = QTextCursor(&m_notesDoc);
+        m_notes.cursor.beginEditBlock();
+    }
 
     void run(ReadReport* report);
 
@@ -123,13 +163,18 @@ private:
     qsizetype m_pos = 0;
 
     // Output.
-    QTextCursor& m_cursor;
+    QTextCursor& m_caller;
+    const ReadProgress* m_progress;
+    bool m_cancelled = false;
+    Output m_body;
+    QTextDocument m_notesDoc;
+    Output m_notes;
+    Output* m_out = &m_body;
+    int m_footnotes = 0;
     QString m_run;
     CharState m_runChar; // the format of m_run
     QString m_levelText;
     QByteArray m_bytes; // code-page bytes not yet decoded
-    bool m_blockPending = false;
-    bool m_blockHasContent = false;
 
     // Groups.
     std::vector<State> m_stack;
@@ -161,6 +206,7 @@ private:
     qint64 m_pixelBudget = 16 * 1024 * 1024 + 16 * qint64(m_data.size());
 
     State& top() { return m_stack.back(); }
+    QTextCursor& cursor() { return m_out->cursor; }
     bool skipping() const
     {
         const Dest d = m_stack.back().dest;
@@ -186,6 +232,16 @@ private:
     void endParagraph();
     void applyParagraph();
     void insertPicture(const QByteArray& raw, bool complete);
+    void switchOutput(bool notes);
+    void footnoteMark();
+    void enterTables(int level, bool intoCell = true);
+    void openTable();
+    void closeTable();
+    void placeInCell(OpenTable& t);
+    void endCell(int level);
+    void endRow(int level);
+    bool reportProgress();
+    void appendNotes();
     int currentCodePage() const;
     bool bytesAwaitTrail() const;
     QTextCharFormat charFormat(const CharState& c) const;
@@ -246,14 +302,15 @@ void Reader::startRun()
 
 void Reader::beginContent()
 {
-    if (m_blockPending) {
+    enterTables(top().para.itap);
+    if (m_out->blockPending) {
         flushRun();
         // The paragraph mark (and a list's number) takes the paragraph's own character format,
         // not the last run of the paragraph before.
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat(top().chr));
-        m_blockPending = false;
+        cursor().insertBlock(QTextBlockFormat(), charFormat(top().chr));
+        m_out->blockPending = false;
     }
-    m_blockHasContent = true;
+    m_out->blockHasContent = true;
 }
 
 QTextCharFormat Reader::charFormat(const CharState& c) const
@@ -392,7 +449,7 @@ QTextList* Reader::listFor(const ParaState& para, bool* created)
                 format.setProperty(ListStartProperty, level.start);
             break;
         }
-        QTextList* list = m_cursor.createList(format);
+        QTextList* list = cursor().createList(format);
         *created = true;
         m_openLists.insert(key, list);
         return list;
@@ -411,7 +468,7 @@ QTextList* Reader::listFor(const ParaState& para, bool* created)
                                      : QTextListFormat::Style(para.pnStyle));
     if (para.pnKind == 2 && para.pnStart != 1)
         format.setProperty(ListStartProperty, para.pnStart);
-    m_pnList = m_cursor.createList(format);
+    m_pnList = cursor().createList(format);
     *created = true;
     m_pnListKey = key;
     return m_pnList;
@@ -422,12 +479,13 @@ void Reader::applyParagraph()
     flushBytes();
     flushRun();
     // A new block inherits the list of the one before; the paragraph's own list decides.
-    const QTextBlock block = m_cursor.block();
+    const QTextBlock block = cursor().block();
     if (QTextList* existing = block.textList())
         existing->remove(block);
-    m_cursor.setBlockFormat(blockFormat());
+    cursor().setBlockFormat(blockFormat());
+    // Footnotes keep their text without lists.
     bool created = false;
-    QTextList* list = listFor(top().para, &created);
+    QTextList* list = m_out == &m_body ? listFor(top().para, &created) : nullptr;
     if (list && !created)
         list->add(block);
 }
@@ -435,13 +493,14 @@ void Reader::applyParagraph()
 void Reader::endParagraph()
 {
     flushBytes();
-    if (m_blockPending) {
+    enterTables(top().para.itap);
+    if (m_out->blockPending) {
         flushRun();
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat(top().chr));
+        cursor().insertBlock(QTextBlockFormat(), charFormat(top().chr));
     }
     applyParagraph();
-    m_blockPending = true;
-    m_blockHasContent = false;
+    m_out->blockPending = true;
+    m_out->blockHasContent = false;
 }
 
 void Reader::flushRun()
@@ -457,7 +516,16 @@ void Reader::flushRun()
         else if (c == QChar::ParagraphSeparator)
             ch = QChar(QChar::LineSeparator);
     }
-    m_cursor.insertText(m_run, charFormat(m_runChar));
+    if (m_runChar.hidden) {
+        // Hidden text stays in the document, carried by a character that takes no room and
+        // shows nothing, and is written back from there.
+        QTextCharFormat f = charFormat(m_runChar);
+        f.setObjectType(HiddenTextObject);
+        f.setProperty(HiddenTextProperty, m_run);
+        cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+    } else {
+        cursor().insertText(m_run, charFormat(m_runChar));
+    }
     m_run.clear();
 }
 
@@ -613,6 +681,8 @@ void Reader::closeGroup()
         return;
     const State closing = top();
     m_stack.pop_back();
+    if (closing.notes && !top().notes)
+        switchOutput(false);
     endDestination(closing);
 }
 
@@ -654,7 +724,7 @@ void Reader::insertPicture(const QByteArray& raw, bool complete)
     // Names stay unique across documents, so a pasted picture never replaces another.
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("rtfpict:%1").arg(++serial);
-    m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    cursor().document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);
     const QSizeF size = PictureDisplaySize(m_pict, image);
@@ -663,9 +733,167 @@ void Reader::insertPicture(const QByteArray& raw, bool complete)
     // A picture cut off by the end of the file is written anew from what it shows.
     if (complete)
         f.setProperty(PictGroupProperty, raw);
-    m_cursor.insertImage(f);
+    cursor().insertImage(f);
     m_pictData.clear();
     m_pict = PictureInfo();
+}
+
+// Pictures travel as resources of the document that shows them.
+void CopyPictures(const QTextDocument& from, QTextDocument* to)
+{
+    for (QTextBlock b = from.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QUrl url(f.toImageFormat().name());
+            to->addResource(QTextDocument::ImageResource, url,
+                            from.resource(QTextDocument::ImageResource, url));
+        }
+}
+
+void Reader::switchOutput(bool notes)
+{
+    flushBytes();
+    flushRun();
+    if (!notes) {
+        // A footnote ends its paragraph; the next one starts on a paragraph of its own.
+        if (m_out->blockHasContent)
+            applyParagraph();
+        m_out->blockPending = m_out->blockPending || m_out->blockHasContent;
+        m_out->blockHasContent = false;
+    }
+    m_out = notes ? &m_notes : &m_body;
+}
+
+// The document has no footnotes of its own: a note's mark is its number in brackets where it
+// stands, and the notes follow the text at the end of the document, each starting with its mark.
+void Reader::footnoteMark()
+{
+    const int number = m_out == &m_body ? m_footnotes + 1 : m_footnotes;
+    for (QChar ch : QStringLiteral("[%1]").arg(number))
+        appendChar(ch.unicode());
+}
+
+void Reader::appendNotes()
+{
+    m_notes.cursor.endEditBlock();
+    if (m_notesDoc.isEmpty())
+        return;
+    QTextDocument* doc = m_body.cursor.document();
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    if (!end.block().text().isEmpty() || end.currentTable())
+        end.insertBlock();
+    CopyPictures(m_notesDoc, doc);
+    end.insertFragment(QTextDocumentFragment(&m_notesDoc));
+}
+
+bool Reader::reportProgress()
+{
+    if (!m_progress || !*m_progress || m_data.isEmpty())
+        return true;
+    return (*m_progress)(int(m_pos * 100 / m_data.size()));
+}
+
+// Tables: a paragraph's \intbl and \itap say how deep in tables it stands; \cell and \nestcell
+// end a cell, \row and \nestrow a row. The tables open at the cursor follow the paragraphs: one
+// is opened where a paragraph stands deeper, closed where it stands shallower, and the text
+// goes to the next cell or row once the current one has ended. Footnotes hold no tables.
+void Reader::enterTables(int level, bool intoCell)
+{
+    if (m_out != &m_body)
+        return;
+    level = Clamp(level, 0, MaxTableDepth);
+    std::vector<OpenTable>& tables = m_out->tables;
+    if (int(tables.size()) == level
+        && (tables.empty() || !intoCell || (!tables.back().cellDone && !tables.back().rowDone)))
+        return;
+    flushRun();
+    while (int(tables.size()) > level)
+        closeTable();
+    while (int(tables.size()) < level) {
+        if (!tables.empty())
+            placeInCell(tables.back());
+        openTable();
+    }
+    if (intoCell && !tables.empty())
+        placeInCell(tables.back());
+}
+
+void Reader::openTable()
+{
+    QTextTable* table = cursor().insertTable(1, 1);
+    m_out->tables.push_back({table});
+    m_out->blockPending = false;
+    m_out->blockHasContent = false;
+}
+
+void Reader::closeTable()
+{
+    QTextTable* table = m_out->tables.back().table;
+    m_out->tables.pop_back();
+    // The block after a table takes what follows it.
+    cursor() = table->lastCursorPosition();
+    cursor().movePosition(QTextCursor::NextBlock);
+    m_out->blockPending = false;
+    m_out->blockHasContent = false;
+}
+
+void Reader::placeInCell(OpenTable& t)
+{
+    if (t.rowDone) {
+        t.table->appendRows(1);
+        ++t.row;
+        t.col = 0;
+    } else if (t.cellDone && t.col + 1 < MaxTableColumns) {
+        ++t.col;
+        if (t.col >= t.table->columns())
+            t.table->appendColumns(1);
+    } else if (t.cellDone) {
+        // Beyond the widest row the text joins the last cell, as a paragraph of its own.
+        t.cellDone = false;
+        m_out->blockPending = true;
+        return;
+    } else {
+        return;
+    }
+    t.cellDone = t.rowDone = false;
+    cursor() = t.table->cellAt(t.row, t.col).firstCursorPosition();
+    m_out->blockPending = false;
+    m_out->blockHasContent = false;
+}
+
+void Reader::endCell(int level)
+{
+    flushBytes();
+    enterTables(level);
+    if (m_out->tables.empty())
+        return;
+    if (m_out->blockPending) {
+        flushRun();
+        cursor().insertBlock(QTextBlockFormat(), charFormat(top().chr));
+    }
+    applyParagraph();
+    m_out->tables.back().cellDone = true;
+    m_out->blockPending = false;
+    m_out->blockHasContent = false;
+}
+
+void Reader::endRow(int level)
+{
+    if (m_out != &m_body)
+        return;
+    flushBytes();
+    std::vector<OpenTable>& tables = m_out->tables;
+    level = Clamp(level, 1, MaxTableDepth);
+    if (int(tables.size()) < level)
+        return;
+    flushRun();
+    while (int(tables.size()) > level)
+        closeTable();
+    tables.back().rowDone = true;
+    tables.back().cellDone = false;
 }
 
 bool Reader::destinationWord(const QByteArray& w, bool fresh)
@@ -718,6 +946,17 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
     } else if (w == "ud") {
         if (s.dest == Dest::Upr)
             s.dest = s.uprOuter;
+    } else if (w == "footnote") {
+        // A footnote's text goes to the notes gathered at the end of the document.
+        if (s.dest == Dest::Normal && !s.notes) {
+            switchOutput(true);
+            s.notes = true;
+            ++m_footnotes;
+        } else {
+            s.dest = Dest::Skip;
+        }
+    } else if (w == "nesttableprops") {
+        s.dest = s.dest == Dest::Normal ? Dest::NestProps : Dest::Skip;
     } else if (w == "shppict" || w == "fldrslt" || w == "shprslt" || w == "field"
                || w == "shp") {
         // their text or picture is read
@@ -725,7 +964,7 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
                || w == "pntxta" || w == "pntxtb" || w == "info" || w == "stylesheet"
                || w == "header" || w == "headerl" || w == "headerr" || w == "headerf"
                || w == "footer" || w == "footerl" || w == "footerr" || w == "footerf"
-               || w == "footnote" || w == "annotation" || w == "shpinst" || w == "object"
+               || w == "nonesttables" || w == "annotation" || w == "shpinst" || w == "object"
                || w == "themedata" || w == "colorschememapping" || w == "latentstyles"
                || w == "datastore" || w == "xmlnstbl" || w == "rsidtbl" || w == "generator"
                || w == "bkmkstart" || w == "bkmkend" || w == "filetbl" || w == "revtbl"
@@ -782,6 +1021,8 @@ bool Reader::charWord(const QByteArray& w, bool hasParam, int param)
         c.superSub = 2;
     } else if (w == "nosupersub") {
         c.superSub = 0;
+    } else if (w == "v") {
+        c.hidden = on;
     } else {
         return false;
     }
@@ -862,6 +1103,10 @@ bool Reader::paraWord(const QByteArray& w, bool hasParam, int param)
         p.pnStyle = QTextListFormat::ListLowerRoman;
     } else if (w == "pnstart") {
         p.pnStart = Clamp(param, 0, 32767);
+    } else if (w == "intbl") {
+        p.itap = std::max(p.itap, 1);
+    } else if (w == "itap") {
+        p.itap = Clamp(param, 0, MaxTableDepth);
     } else {
         return false;
     }
@@ -995,12 +1240,20 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
             top().chr.font = param;
     } else if (charWord(w, hasParam, param) || paraWord(w, hasParam, param)) {
         // formats change for the text that follows
+    } else if (w == "nestrow" && top().dest == Dest::NestProps) {
+        endRow(std::max(2, top().para.itap));
     } else if (skipping() || top().dest != Dest::Normal) {
-    } else if (w == "par" || w == "row" || w == "sect") {
+    } else if (w == "par" || w == "sect") {
         endParagraph();
+    } else if (w == "row") {
+        endRow(1);
+    } else if ((w == "cell" || w == "nestcell") && m_out == &m_body) {
+        endCell(w == "cell" ? 1 : std::max(2, top().para.itap));
+    } else if (w == "chftn") {
+        footnoteMark();
     } else if (w == "line") {
         appendChar(U'\u2028');
-    } else if (w == "tab" || w == "cell") {
+    } else if (w == "tab" || w == "cell" || w == "nestcell") {
         appendChar(U'\t');
     } else {
         static const QHash<QByteArray, char32_t> symbols = {
@@ -1023,7 +1276,15 @@ void Reader::run(ReadReport* report)
     m_stack.push_back(root);
     const qsizetype n = m_data.size();
     const char* d = m_data.constData();
+    qsizetype nextReport = 0;
     while (m_pos < n) {
+        if (m_pos >= nextReport) {
+            if (!reportProgress()) {
+                m_cancelled = true;
+                break;
+            }
+            nextReport = m_pos + ProgressStep;
+        }
         const char ch = d[m_pos++];
         if (ch == '{') {
             openGroup();
@@ -1099,18 +1360,24 @@ void Reader::run(ReadReport* report)
     m_flatDepth = 0;
     while (m_stack.size() > 1) {
         const bool pict = top().dest == Dest::Pict;
+        const bool notes = top().notes;
         m_stack.pop_back();
         if (pict && top().dest != Dest::Pict)
             insertPicture({}, false);
+        if (notes && !top().notes)
+            switchOutput(false);
     }
     flushRun();
     // Text after the last paragraph mark is a paragraph of its own.
-    if (m_blockHasContent)
+    if (m_out->blockHasContent)
         applyParagraph();
+    appendNotes();
+    m_caller = m_body.cursor;
     if (report) {
         report->truncated = truncated;
         report->flattened = m_flattened;
         report->pictures = m_pictures;
+        report->cancelled = m_cancelled;
     }
 }
 
@@ -1128,34 +1395,38 @@ bool InsertRtf(const QByteArray& data, QTextCursor& cursor, ReadReport* report)
     QTextDocument scratch;
     if (!ReadRtf(data, &scratch, report))
         return false;
-    // Pictures travel as resources of the document that shows them.
-    QTextDocument* target = cursor.document();
-    for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (!f.isImageFormat())
-                continue;
-            const QString name = f.toImageFormat().name();
-            target->addResource(QTextDocument::ImageResource, QUrl(name),
-                                scratch.resource(QTextDocument::ImageResource, QUrl(name)));
-        }
-    }
+    CopyPictures(scratch, cursor.document());
     cursor.insertFragment(QTextDocumentFragment(&scratch));
     return true;
 }
 
-bool ReadRtf(const QByteArray& data, QTextDocument* doc, ReadReport* report)
+bool ReadRtf(const QByteArray& data, QTextDocument* doc, ReadReport* report,
+             const ReadProgress& progress)
 {
     doc->clear();
     if (!LooksLikeRtf(data))
         return false;
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
-    Reader reader(data, cursor);
-    reader.run(report);
+    ReadReport own;
+    bool read = true;
+    // One edit block for the whole read: a cursor outside one finds the horizontal place of
+    // every insertion, which lays out each paragraph as it is made.
+    cursor.beginEditBlock();
+    try {
+        Reader reader(data, cursor, &progress);
+        reader.run(report ? report : &own);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out on the way: nothing half read is kept.
+        qWarning("rtf: not enough memory to read the document");
+        read = false;
+    }
+    cursor.endEditBlock();
+    if (!read || (report ? report : &own)->cancelled)
+        doc->clear();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
-    return true;
+    return read && !(report ? report : &own)->cancelled;
 }
 
 } // namespace rtf

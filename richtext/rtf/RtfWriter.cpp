@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
@@ -81,6 +82,12 @@ private:
     QByteArray textOf(const QString& text, int charset = 0);
     QByteArray picture(const QTextImageFormat& f, const QTextDocument& source);
     QByteArray header();
+    // The blocks and tables of a frame; depth counts the tables it stands in, and a cell's own
+    // blocks end it.
+    void frame(QTextFrame::iterator it, int depth, bool cell, const QTextDocument& source,
+               QByteArray& body);
+    void table(const QTextTable& t, int depth, const QTextDocument& source, QByteArray& body);
+    void block(const QTextBlock& b, const QTextDocument& source, QByteArray& body);
 };
 
 FontKey KeyOf(const QTextCharFormat& f, const QTextDocument& doc)
@@ -371,28 +378,85 @@ QByteArray Writer::header()
     return out;
 }
 
+void Writer::block(const QTextBlock& b, const QTextDocument& source, QByteArray& body)
+{
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat f = fragment.charFormat();
+        body += charProps(f);
+        const int objects = int(fragment.text().count(QChar::ObjectReplacementCharacter));
+        if (f.isImageFormat()) {
+            const QByteArray pict = picture(f.toImageFormat(), source);
+            body += ' ';
+            for (int i = 0; i < objects; ++i)
+                body += pict;
+        } else if (f.objectType() == HiddenTextObject) {
+            const QByteArray text =
+                textOf(f.property(HiddenTextProperty).toString(), f.intProperty(CharsetProperty));
+            for (int i = 0; i < objects; ++i)
+                body += "\\v " + text;
+        } else {
+            body += ' ' + textOf(fragment.text(), f.intProperty(CharsetProperty));
+        }
+    }
+}
+
+// A paragraph in a table carries \\intbl (and its depth beyond the first); the last one of a
+// cell ends with the cell's mark instead of \\par.
+void Writer::frame(QTextFrame::iterator it, int depth, bool cell, const QTextDocument& source,
+                   QByteArray& body)
+{
+    for (; !it.atEnd(); ++it) {
+        if (const auto* t = qobject_cast<const QTextTable*>(it.currentFrame())) {
+            table(*t, depth + 1, source, body);
+            continue;
+        }
+        if (const QTextFrame* child = it.currentFrame()) {
+            frame(child->begin(), depth, false, source, body);
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        body += paraProps(b);
+        if (depth > 0)
+            body += "\\intbl" + (depth > 1 ? "\\itap" + Num(depth) : QByteArray());
+        block(b, source, body);
+        auto next = it;
+        ++next;
+        body += !cell || !next.atEnd() ? "\\par\n" : depth == 1 ? "\\cell\n" : "\\nestcell\n";
+    }
+}
+
+void Writer::table(const QTextTable& t, int depth, const QTextDocument& source, QByteArray& body)
+{
+    // Cells share the text width (6.5 inches) evenly, nested tables that of their cell.
+    QByteArray rowProps = "\\trowd";
+    const int width = 9360 >> std::min(depth - 1, 8);
+    for (int c = 0; c < t.columns(); ++c)
+        rowProps += "\\cellx" + Num(width * (c + 1) / t.columns());
+    for (int r = 0; r < t.rows(); ++r) {
+        if (depth == 1)
+            body += rowProps + "\n";
+        for (int c = 0; c < t.columns(); ++c) {
+            // A place another cell spans over is written as an empty cell.
+            const QTextTableCell cell = t.cellAt(r, c);
+            if (cell.row() == r && cell.column() == c)
+                frame(cell.begin(), depth, true, source, body);
+            else
+                body += "\\pard\\intbl" + (depth > 1 ? "\\itap" + Num(depth) : QByteArray())
+                        + (depth == 1 ? "\\cell\n" : "\\nestcell\n");
+        }
+        if (depth == 1)
+            body += "\\row\n";
+        else
+            body += "{\\*\\nesttableprops" + rowProps + "\\nestrow}{\\nonesttables\\par}\n";
+    }
+}
+
 QByteArray Writer::write(const QTextDocument& source)
 {
     collect(source);
     QByteArray body;
-    for (QTextBlock b = source.begin(); b.isValid(); b = b.next()) {
-        body += paraProps(b);
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat f = fragment.charFormat();
-            body += charProps(f);
-            if (f.isImageFormat()) {
-                const int images = int(fragment.text().count(QChar::ObjectReplacementCharacter));
-                const QByteArray pict = picture(f.toImageFormat(), source);
-                body += ' ';
-                for (int i = 0; i < images; ++i)
-                    body += pict;
-            } else {
-                body += ' ' + textOf(fragment.text(), f.intProperty(CharsetProperty));
-            }
-        }
-        body += "\\par\n";
-    }
+    frame(source.rootFrame()->begin(), 0, false, source, body);
     return header() + body + "}\n";
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Writes a QTextDocument (or a part of it) as RTF: \ansicpg1252, a font table and a colour
 // table, list tables for bullets and numbering, paragraphs with their indents, spacing and tab
-// stops, and characters outside the code page as \uN with a fallback byte. Pictures read from
-// RTF are written back exactly as they were read; others become PNG pictures.
+// stops, tables (nested ones with \nestcell and \nestrow), hidden text as \v, and characters
+// outside the code page as \uN with a fallback byte. Pictures read from RTF are written back
+// exactly as they were read; others become PNG pictures.
 
 #include <QByteArray>
 

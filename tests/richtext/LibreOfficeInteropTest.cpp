@@ -6,6 +6,7 @@
 #include "richtext/rtf/RtfReader.h"
 #include "richtext/rtf/RtfWriter.h"
 #include "tests/common/TestSupport.h"
+#include "tests/richtext/RtfTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -212,6 +215,115 @@ TEST(LibreOfficeInterop, OurRtfKeepsIndentsTabsColoursFontsAndSizes)
     EXPECT_EQ(t2.attributes.value("fo:color"), "#0000a0");
     EXPECT_EQ(t2.attributes.value("style:font-name"), "Liberation Sans");
     EXPECT_EQ(t2.attributes.value("fo:font-size"), "10pt");
+}
+
+// A document with a footnote, hidden words and a table nested in a cell of another, as pandoc's
+// Markdown: the hidden run is Word's own markup, which pandoc passes through.
+const char kFootnoteHiddenNested[] = R"(First paragraph with a note[^n] in it.
+
+Shown words `<w:r><w:rPr><w:vanish/></w:rPr><w:t xml:space="preserve">secret hidden words </w:t></w:r>`{=openxml}stay shown.
+
++-----------------+------------------+
+| Outer one       | +------+-------+ |
+|                 | | In a | In b  | |
+|                 | +------+-------+ |
+|                 | | In c | In d  | |
+|                 | +------+-------+ |
++-----------------+------------------+
+| Outer three     | Outer four       |
++-----------------+------------------+
+
+Last paragraph.
+
+[^n]: The footnote words here.
+)";
+
+// pandoc's output for the arguments; empty when it fails.
+QByteArray Pandoc(const QStringList& args)
+{
+    const QString pandoc = QStandardPaths::findExecutable("pandoc");
+    EXPECT_FALSE(pandoc.isEmpty()) << "scripts/install-deps installs pandoc";
+    QProcess p;
+    p.start(pandoc, args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+QStringList Words(QString text)
+{
+    // The note stands at the end in both texts, but its mark and words are left out of the
+    // comparison: where a note goes is the reader's choice.
+    text.remove("[1]").remove("The footnote words here.");
+    QStringList words;
+    for (const auto& m : QRegularExpression("\\w+").globalMatch(text))
+        words << m.captured();
+    return words;
+}
+
+QStringList HiddenTexts(const QTextDocument& doc)
+{
+    QStringList texts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == rtf::HiddenTextObject)
+                texts << it.fragment().charFormat().property(rtf::HiddenTextProperty).toString();
+    return texts;
+}
+
+using rtftest::CellText;
+
+TEST(LibreOfficeInterop, ItsFootnoteHiddenTextAndNestedTableRead)
+{
+    const QString source = testsupport::TempPath("nested.md");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kFootnoteHiddenNested);
+    }
+    const QString docx = testsupport::TempPath("nested.docx");
+    Pandoc({source, "-o", docx});
+    QFile rtfFile(Convert(docx, "rtf"));
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtfFile.readAll();
+    ASSERT_TRUE(rtfBytes.contains("\\footnote") && rtfBytes.contains("\\v")
+                && rtfBytes.contains("\\nestcell"))
+        << "LibreOffice wrote the note, the hidden words and the nested table";
+
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(rtfBytes, &doc));
+    const QString shown = doc.toPlainText();
+    // The note's words, in order, after its number, and the number where the note was.
+    EXPECT_TRUE(shown.contains("[1] The footnote words here.")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("a note[1] in it.")) << shown.toStdString();
+    // The hidden words are kept, but not shown; written and read again, they are still there.
+    EXPECT_FALSE(shown.contains("secret")) << shown.toStdString();
+    EXPECT_EQ(HiddenTexts(doc), QStringList{"secret hidden words "});
+    QTextDocument again;
+    ASSERT_TRUE(rtf::ReadRtf(rtf::WriteRtf(doc), &again));
+    EXPECT_EQ(HiddenTexts(again), QStringList{"secret hidden words "});
+    EXPECT_EQ(again.toPlainText(), shown);
+
+    // The tables: one outer table with the inner one in its second cell, cells in order.
+    const QTextTable* outer = rtftest::OnlyTable(doc.rootFrame());
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->rows(), 2);
+    ASSERT_EQ(outer->columns(), 2);
+    EXPECT_EQ(CellText(outer->cellAt(0, 0)), "Outer one");
+    EXPECT_EQ(CellText(outer->cellAt(1, 0)), "Outer three");
+    EXPECT_EQ(CellText(outer->cellAt(1, 1)), "Outer four");
+    const QTextTable* inner = rtftest::OnlyTable(outer);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(outer->cellAt(inner->firstPosition()).column(), 1);
+    ASSERT_EQ(inner->rows(), 2);
+    ASSERT_EQ(inner->columns(), 2);
+    EXPECT_EQ(QStringList({CellText(inner->cellAt(0, 0)), CellText(inner->cellAt(0, 1)),
+                           CellText(inner->cellAt(1, 0)), CellText(inner->cellAt(1, 1))}),
+              QStringList({"In a", "In b", "In c", "In d"}));
+
+    // Word for word what pandoc makes of the same source as plain text.
+    const QString plain = QString::fromUtf8(Pandoc({source, "-t", "plain"}));
+    EXPECT_EQ(Words(shown), Words(plain)) << shown.toStdString() << "\n---\n" << plain.toStdString();
 }
 
 } // namespace

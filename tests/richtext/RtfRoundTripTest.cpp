@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -246,6 +248,56 @@ std::vector<Case> Cases()
                          EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
                          EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue));
                      }});
+    cases.push_back(
+        {"HiddenTextKeptNotShown",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard shown {\\v\\b secret words }more\\par}",
+         [](const QTextDocument& doc) {
+             EXPECT_EQ(doc.toPlainText(), QString("shown ") + QChar::ObjectReplacementCharacter + "more");
+             const QTextCharFormat hidden = RunFormat(doc, QString(QChar::ObjectReplacementCharacter));
+             EXPECT_EQ(hidden.objectType(), rtf::HiddenTextObject);
+             EXPECT_EQ(hidden.property(rtf::HiddenTextProperty).toString(), "secret words ");
+             EXPECT_EQ(hidden.fontWeight(), QFont::Bold);
+         }});
+    cases.push_back(
+        {"FootnotesFollowTheText",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard a note{\\super\\chftn}{\\*\\footnote"
+         "\\pard{\\super\\chftn} The {\\i first} note.} here{\\super\\chftn{\\footnote\\pard"
+         "\\chftn Two\\par lines.}}.\\par\\pard next\\par}",
+         [](const QTextDocument& doc) {
+             EXPECT_EQ(doc.toPlainText(),
+                       "a note[1] here[2].\nnext\n[1] The first note.\n[2]Two\nlines.");
+             EXPECT_EQ(RunFormat(doc, "first").fontItalic(), true);
+             EXPECT_EQ(RunFormat(doc, "[2]").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+         }});
+    cases.push_back(
+        {"NestedTablesInTheirCells",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard before\\par\\trowd\\cellx2000\\cellx4000"
+         "\\pard\\intbl A\\cell\\pard\\intbl\\itap2 B\\nestcell\\pard\\intbl\\itap2 C\\nestcell"
+         "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables B C\\par}"
+         "\\pard\\intbl\\itap2 D\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
+         "\\pard\\intbl\\cell\\row\\trowd\\cellx2000\\cellx4000\\pard\\intbl E\\cell"
+         "\\pard\\intbl F\\par G\\cell\\row\\pard after\\par}",
+         [](const QTextDocument& doc) {
+             const QTextTable* outer = rtftest::OnlyTable(doc.rootFrame());
+             ASSERT_TRUE(outer);
+             EXPECT_EQ(outer->rows(), 2);
+             EXPECT_EQ(outer->columns(), 2);
+             EXPECT_EQ(doc.begin().text(), "before");
+             EXPECT_EQ(doc.lastBlock().text(), "after");
+             const auto cellText = rtftest::CellText;
+             EXPECT_EQ(cellText(outer->cellAt(0, 0)), "A");
+             EXPECT_EQ(cellText(outer->cellAt(1, 0)), "E");
+             EXPECT_EQ(cellText(outer->cellAt(1, 1)), QString("F") + QChar::ParagraphSeparator + "G");
+             const QTextTable* inner = rtftest::OnlyTable(outer);
+             ASSERT_TRUE(inner);
+             EXPECT_EQ(outer->cellAt(inner->firstPosition()).column(), 1);
+             EXPECT_EQ(inner->rows(), 2);
+             EXPECT_EQ(inner->columns(), 2);
+             EXPECT_EQ(cellText(inner->cellAt(0, 0)), "B");
+             EXPECT_EQ(cellText(inner->cellAt(0, 1)), "C");
+             EXPECT_EQ(cellText(inner->cellAt(1, 0)), "D");
+             EXPECT_FALSE(doc.toPlainText().contains("B C")) << "the fallback text is skipped";
+         }});
     cases.push_back({"MetafileKept", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard x" + WmfGroup + "y\\par}",
                      [](const QTextDocument& doc) {
                          EXPECT_EQ(Runs(doc).size(), 3u);
@@ -325,6 +377,31 @@ TEST(RtfReader, PasteInsertsAtTheCursorWithFormats)
     EXPECT_EQ(x.fontWeight(), QFont::Bold);
     EXPECT_EQ(x.foreground().color(), QColor(Qt::blue));
     EXPECT_FALSE(rtf::InsertRtf("plain text", cursor));
+}
+
+// The read tells how far it has come, in steps that only grow, and stops when told to.
+TEST(RtfReader, ProgressIsToldAndCanStopTheRead)
+{
+    QByteArray big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+    while (big.size() < 1 << 20)
+        big += "\\pard Line of text\\par\n";
+    big += "}";
+    std::vector<int> told;
+    QTextDocument doc;
+    rtf::ReadReport report;
+    ASSERT_TRUE(rtf::ReadRtf(big, &doc, &report, [&](int percent) {
+        told.push_back(percent);
+        return true;
+    }));
+    EXPECT_FALSE(report.cancelled);
+    ASSERT_GE(told.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.front(), 0);
+    EXPECT_GE(told.back(), 90);
+
+    EXPECT_FALSE(rtf::ReadRtf(big, &doc, &report, [](int percent) { return percent < 50; }));
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_TRUE(doc.isEmpty()) << "a stopped read keeps nothing";
 }
 
 TEST(RtfReader, SelectionWritesOnlyTheSelection)

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 #include <vector>
 
@@ -70,6 +72,22 @@ inline std::vector<Para> Paras(const QTextDocument& doc)
         paras.push_back(p);
     }
     return paras;
+}
+
+// A table cell's text, its paragraphs joined by paragraph separators.
+inline QString CellText(const QTextTableCell& cell)
+{
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+// The one table directly inside a frame (the document's, or another table's cells); null when
+// there is none or more than one.
+inline const QTextTable* OnlyTable(const QTextFrame* frame)
+{
+    const QList<QTextFrame*> children = frame->childFrames();
+    return children.size() == 1 ? qobject_cast<const QTextTable*>(children.first()) : nullptr;
 }
 
 } // namespace rtftest

@@ -5,6 +5,7 @@
 #include "canvas/FCObjTextLayer.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "controls/CImageFileDlg.h"
+#include "controls/CReadProgress.h"
 #include "capture/options/CaptureResult.h"
 #include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
@@ -29,6 +30,7 @@
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -376,7 +378,16 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
     const std::filesystem::path fsPath = FsPath(path);
     auto layer = std::make_unique<FCObjLayer>();
     bool opened = false;
-    if (layer->Load(fsPath)) {
+    bool loaded = false, cancelled = false;
+    {
+        // A picture that takes long to decode shows how far it has come, and may be cancelled.
+        CReadProgress progress(QApplication::activeWindow(), path);
+        loaded = layer->Load(fsPath);
+        cancelled = progress.Cancelled();
+    }
+    if (cancelled)
+        return FALSE;
+    if (loaded) {
         if (layer->IsValidImage()) {
             SetDocumentLayer(std::move(layer));
             opened = true;

@@ -1,5 +1,6 @@
 #include "richtext/CWordPadDoc.h"
 
+#include "controls/CReadProgress.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -12,6 +13,7 @@
 #include "richtext/DocTypes.h"
 #include "richtext/Ids.h"
 #include "richtext/TextFiles.h"
+#include "richtext/TextLayoutLimit.h"
 #include "richtext/rtf/RtfReader.h"
 #include "richtext/rtf/RtfWriter.h"
 
@@ -23,6 +25,7 @@
 #include <QTextEdit>
 
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +170,14 @@ BOOL CWordPadDoc::OnOpenDocument(const QString& path)
     }
     DeleteContents();
     if (!readFile(path, m_nNewDocType, error)) {
-        ReportSaveLoadException(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        // A read the person cancelled needs no message.
+        if (error == EFBIG)
+            AfxMessageBox(QStringLiteral("%1 is too long for the editor to show: laid out, it "
+                                         "would be taller than the editor's text view can place.")
+                              .arg(path),
+                          MB_OK | MB_ICONEXCLAMATION);
+        else if (error != ECANCELED)
+            ReportSaveLoadException(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         DeleteContents();
         return FALSE;
     }
@@ -224,12 +234,34 @@ bool CWordPadDoc::readFile(const QString& path, int nDocType, int& error)
     CWordPadView* view = GetView();
     if (!view)
         return true;
-    QTextDocument* doc = view->GetTextEdit()->document();
+    QTextEdit* edit = view->GetTextEdit();
+    QTextDocument* doc = edit->document();
     if (m_bRTF) {
-        if (!rtf::ReadRtf(bytes, doc)) {
+        // Read into a document of its own, away from the view's layout (which would lay out every
+        // paragraph as it is made), with the read followed; the view takes it once it is whole
+        // and known to fit the view's layout.
+        CReadProgress progress(edit->window(), path);
+        const auto report = [&](int percent) { return progress.Report(percent); };
+        auto read = std::make_unique<QTextDocument>();
+        read->setDefaultFont(doc->defaultFont());
+        read->setDocumentMargin(doc->documentMargin());
+        rtf::ReadReport outcome;
+        if (rtf::ReadRtf(bytes, read.get(), &outcome, report)) {
+            const int width = edit->viewport()->width();
+            if (!FitsTextLayout(*read, width >= 200 ? width : 1000, report)) {
+                error = progress.Cancelled() ? ECANCELED : EFBIG;
+                return false;
+            }
+            read->setParent(edit);
+            edit->setDocument(read.release()); // the empty document goes
+            doc = edit->document();
+        } else if (outcome.cancelled) {
+            error = ECANCELED;
+            return false;
+        } else {
             // Not RTF after all (a Word file opened without a converter): the bytes as text.
             view->SetDefaultFormats(false);
-            view->GetTextEdit()->insertPlainText(DecodeTextFile(bytes, DocTypeText));
+            edit->insertPlainText(DecodeTextFile(bytes, DocTypeText));
         }
     } else {
         view->SetDefaultFormats(true);

@@ -1,6 +1,7 @@
 // The transfer window: progress shown as a person reads it, and Cancel asks the transfer to stop.
 
 #include "controls/CTransferProgressDlg.h"
+#include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
 
 #include <QLabel>
@@ -12,13 +13,7 @@
 
 namespace {
 
-template <class T> T* Named(QWidget& root, const QString& name)
-{
-    for (T* w : root.findChildren<T*>())
-        if (w->accessibleName() == name)
-            return w;
-    return nullptr;
-}
+using testsupport::Named;
 
 void Screenshot(QWidget& w, const QString& name)
 {

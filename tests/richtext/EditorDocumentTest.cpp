@@ -423,6 +423,34 @@ TEST_F(EditorDocument, ExecutablesAndWord2FilesAreRefusedByName)
     }
 }
 
+// An RTF file is read into a document of its own that the view then shows whole.
+TEST_F(EditorDocument, AnRtfFileShowsWithItsTablesAndFootnotes)
+{
+    CWordPadDoc* doc = openDocument(testsupport::FixturePath("rtf/footnote-hidden-nested-tables.rtf"));
+    ASSERT_NE(doc, nullptr);
+    QTextDocument* shown = doc->GetView()->GetTextEdit()->document();
+    EXPECT_EQ(shown->parent(), doc->GetView()->GetTextEdit());
+    EXPECT_EQ(shown->rootFrame()->childFrames().size(), 1) << "the outer table";
+    EXPECT_TRUE(shown->toPlainText().endsWith("[1] The footnote words here."));
+    EXPECT_FALSE(shown->isModified());
+}
+
+// A document taller than the view can lay out (the layout would never finish) is refused once
+// read, with a message, instead of leaving the program unanswering.
+TEST_F(EditorDocument, ADocumentTooTallForTheViewIsRefused)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs144 ";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "x\\par\n";
+    const QString path = testsupport::TempPath("tall.rtf");
+    WriteAll(path, rtf + "}");
+    asked.clear();
+    EXPECT_EQ(openDocument(path), nullptr);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked.back().text.contains("too long for the editor to show"))
+        << asked.back().text.toStdString();
+}
+
 TEST_F(EditorDocument, CapturedTextShowsOnHintOne)
 {
     CWordPadDoc* doc = newDocument(DocTypeText);

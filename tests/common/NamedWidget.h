@@ -1,0 +1,17 @@
+#pragma once
+// Finding a window's control as a person (or a screen reader) names it: by its accessible name.
+
+#include <QString>
+#include <QWidget>
+
+namespace testsupport {
+
+template <class T> T* Named(QWidget& root, const QString& name)
+{
+    for (T* w : root.findChildren<T*>())
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+} // namespace testsupport

@@ -227,16 +227,14 @@ void CBoxTool::TrackTo(POINT point)
 
 void CBoxTool::StartBox(POINT point)
 {
-    if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get())) {
-        box->SetTopLeft(point.x, point.y);
-        box->SetBottomRight(point.x, point.y);
-    }
+    if (m_pObject)
+        m_pObject->PlaceAt(point.x, point.y);
 }
 
 void CBoxTool::SetBoxEnd(POINT point)
 {
-    if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get()))
-        box->SetBottomRight(point.x, point.y);
+    if (m_pObject)
+        m_pObject->StretchTo(point.x, point.y);
 }
 
 void CBoxTool::TrackBoxTo(POINT point)
@@ -397,8 +395,7 @@ std::unique_ptr<CObj> CFixedRegionTool::CreateObject(const DrawToolSettings& s)
 void CFixedRegionTool::TrackBoxTo(POINT point)
 {
     const DrawOverlayState* overlay = m_pView->GetOverlayState();
-    auto* box = dynamic_cast<CBoxObj*>(m_pObject.get());
-    if (!overlay || !box)
+    if (!overlay || !m_pObject)
         return;
     int w = overlay->fixedSize.cx, h = overlay->fixedSize.cy;
     if (w <= 0 || h <= 0) {
@@ -407,8 +404,8 @@ void CFixedRegionTool::TrackBoxTo(POINT point)
     }
     if (w < 0 || h < 0)
         w = h = 0;
-    box->SetTopLeft(point.x - w / 2, point.y - h / 2);
-    box->SetBottomRight(point.x + w / 2, point.y + h / 2);
+    m_pObject->PlaceAt(point.x - w / 2, point.y - h / 2);
+    m_pObject->StretchTo(point.x + w / 2, point.y + h / 2);
 }
 
 // --- CWindowTool ----------------------------------------------------------------------------------
@@ -466,17 +463,16 @@ void CWindowTool::TrackBoxTo(POINT point)
     };
     RECT rc{0, 0, 0, 0};
     if (m_bElement) {
-        auto* box = dynamic_cast<CBoxObj*>(m_pObject.get());
         const auto& locate = ElementLocatorSlot();
         bool found = false;
         if (locate)
             found = locate(screen, rc);
         else
             found = GetTopLevelWindowAt(screen, m_pView->GetViewport(), rc, nullptr, nullptr);
-        if (box && found) {
+        if (m_pObject && found) {
             rc = toClient(rc);
-            box->SetTopLeft(rc.left, rc.top);
-            box->SetBottomRight(rc.right, rc.bottom);
+            m_pObject->PlaceAt(rc.left, rc.top);
+            m_pObject->StretchTo(rc.right, rc.bottom);
         }
         return;
     }
@@ -538,8 +534,8 @@ BOOL CLassoTool::BeginTracking(POINT point)
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
     TrackStep([&] {
-        if (auto* pen = dynamic_cast<CPenObj*>(m_pObject.get()))
-            pen->AddPoint(point.x, point.y);
+        if (m_pObject)
+            m_pObject->PlaceAt(point.x, point.y);
     });
     return TRUE;
 }
@@ -547,8 +543,8 @@ BOOL CLassoTool::BeginTracking(POINT point)
 void CLassoTool::TrackTo(POINT point)
 {
     TrackStep([&] {
-        if (auto* pen = dynamic_cast<CPenObj*>(m_pObject.get()))
-            pen->AddPoint(point.x, point.y);
+        if (m_pObject)
+            m_pObject->StretchTo(point.x, point.y);
     });
 }
 
@@ -620,8 +616,8 @@ BOOL CPolygonTool::OnMouseMove(POINT point)
         return FALSE;
     if (m_bPointPending) {
         TrackStep([&] {
-            if (auto* poly = dynamic_cast<CPenObj*>(m_pObject.get()))
-                poly->AddPoint(point.x, point.y);
+            if (m_pObject)
+                m_pObject->StretchTo(point.x, point.y);
         });
         m_bPointPending = false;
     } else {
@@ -643,8 +639,8 @@ BOOL CPolygonTool::BeginTracking(POINT point)
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
     TrackStep([&] {
-        if (auto* poly = dynamic_cast<CPenObj*>(m_pObject.get()))
-            poly->AddPoint(point.x, point.y);
+        if (m_pObject)
+            m_pObject->PlaceAt(point.x, point.y);
     });
     return TRUE;
 }
@@ -752,10 +748,8 @@ BOOL CLineTool::BeginTracking(POINT point)
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
     TrackStep([&] {
-        if (auto* line = dynamic_cast<CLineObj*>(m_pObject.get())) {
-            line->SetStartPoint(point.x, point.y);
-            line->SetEndPoint(point.x, point.y);
-        }
+        if (m_pObject)
+            m_pObject->PlaceAt(point.x, point.y);
     });
     return TRUE;
 }
@@ -763,8 +757,8 @@ BOOL CLineTool::BeginTracking(POINT point)
 void CLineTool::TrackTo(POINT point)
 {
     TrackStep([&] {
-        if (auto* line = dynamic_cast<CLineObj*>(m_pObject.get()))
-            line->SetEndPoint(point.x, point.y);
+        if (m_pObject)
+            m_pObject->StretchTo(point.x, point.y);
     });
 }
 
@@ -856,13 +850,8 @@ BOOL CFillGradientTool::BeginTracking(POINT point)
         return FALSE;
     m_pObject = CreateObject(m_pView->GetToolSettings());
     TrackStep([&] {
-        if (auto* line = dynamic_cast<CLineObj*>(m_pObject.get())) {
-            line->SetStartPoint(point.x, point.y);
-            line->SetEndPoint(point.x, point.y);
-        } else if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get())) {
-            box->SetTopLeft(point.x, point.y);
-            box->SetBottomRight(point.x, point.y);
-        }
+        if (m_pObject)
+            m_pObject->PlaceAt(point.x, point.y);
     });
     return TRUE;
 }
@@ -874,10 +863,8 @@ void CFillGradientTool::TrackTo(POINT point)
         return;
     }
     TrackStep([&] {
-        if (auto* line = dynamic_cast<CLineObj*>(m_pObject.get()))
-            line->SetEndPoint(point.x, point.y);
-        else if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get()))
-            box->SetBottomRight(point.x, point.y);
+        if (m_pObject)
+            m_pObject->StretchTo(point.x, point.y);
     });
 }
 

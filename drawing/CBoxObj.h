@@ -9,6 +9,16 @@
 class CBoxObj : public CObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Rectangle; }
+    QString KindName() const override { return QStringLiteral("Rectangle Object"); }
+    StyleFamily GetStyleFamily() const override { return STYLE_FAMILY_SHAPE; }
+    SelectionShape GetSelectionShape() const override { return SelectionShape::Rectangle; }
+    void PlaceAt(int x, int y) override
+    {
+        SetTopLeft(x, y);
+        SetBottomRight(x, y);
+    }
+    void StretchTo(int x, int y) override { SetBottomRight(x, y); }
     explicit CBoxObj(const ObjStyle& style);
     explicit CBoxObj(const ObjSelectStyle& style);
     CBoxObj();

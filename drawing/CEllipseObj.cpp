@@ -4,6 +4,7 @@
 #include "drawing/SettingsKey.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -224,6 +225,15 @@ void CExtendedCircleObj::Scale(float fx, float fy)
     CBoxObj::Scale(fx, fy);
     ControlPointX = int(ControlPointX * fx);
     ControlPointY = int(ControlPointY * fy);
+}
+
+QString CExtendedCircleObj::KindName() const
+{
+    static const char* const lines[] = {"Symmetric Shape(line)", "Symmetric Shape(Curve)",
+                                        "Symmetric Shape(Bezier)", "Symmetric Shape(Polylines)"};
+    const ObjStyle* style = GetShapeStyle();
+    const int kind = style ? style->ExtendType : -1;
+    return kind >= 0 && kind < int(std::size(lines)) ? QString::fromLatin1(lines[kind]) : QString();
 }
 
 CObj* CExtendedCircleObj::Clone() const

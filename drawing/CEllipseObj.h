@@ -7,6 +7,10 @@
 class CEllipseObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Ellipse; }
+    // Only the symmetric shapes have a name among the ellipses.
+    QString KindName() const override { return {}; }
+    SelectionShape GetSelectionShape() const override { return SelectionShape::Ellipse; }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CEllipseObj(const ObjStyle& style);
     explicit CEllipseObj(const ObjSelectStyle& style);
@@ -19,6 +23,7 @@ public:
 class CCircleObj : public CEllipseObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Circle; }
     explicit CCircleObj(const ObjStyle& style);
     explicit CCircleObj(const ObjSelectStyle& style);
     CCircleObj();
@@ -43,6 +48,9 @@ public:
 class CExtendedCircleObj : public CCircleObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::SymmetricShape; }
+    // Named after the line its shape style draws with.
+    QString KindName() const override;
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CExtendedCircleObj(const ObjStyle& style);
 

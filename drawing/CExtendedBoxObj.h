@@ -6,6 +6,8 @@
 class CExtendedBoxObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::ExtendedBox; }
+    QString KindName() const override { return QStringLiteral("Extended Box Object"); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     CExtendedBoxObj(int unitSize, int leftEdge, int topEdge, int rightEdge, int bottomEdge,
                     int edgeStyle, const ObjStyle& style);
@@ -26,6 +28,7 @@ public:
 class CBoundingBoxObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::BoundingBox; }
     CBoundingBoxObj() = default;
     CObj* Clone() const override;
 };

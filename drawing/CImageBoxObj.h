@@ -18,6 +18,10 @@ enum StampTypeCode
 class CImageBoxObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Stamp; }
+    QString KindName() const override { return QStringLiteral("Stamp Object"); }
+    StyleFamily GetStyleFamily() const override { return STYLE_FAMILY_STAMP; }
+    SelectionShape GetSelectionShape() const override { return SelectionShape::Picture; }
     CImageBoxObj(const StampProperties& props, int stampType);
     CImageBoxObj(const ObjSelectStyle& style, int stampType);
     CImageBoxObj(const ClipProperties& props, int stampType);

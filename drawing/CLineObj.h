@@ -8,6 +8,15 @@
 class CLineObj : public CObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Line; }
+    QString KindName() const override { return QStringLiteral("Line Object"); }
+    StyleFamily GetStyleFamily() const override { return STYLE_FAMILY_LINE; }
+    void PlaceAt(int x, int y) override
+    {
+        SetStartPoint(x, y);
+        SetEndPoint(x, y);
+    }
+    void StretchTo(int x, int y) override { SetEndPoint(x, y); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CLineObj(const PenObjStyle& style);
     CLineObj();

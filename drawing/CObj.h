@@ -91,6 +91,48 @@ struct ObjDrawStyle
 ObjDrawStyle LineDrawStyle(const PenObjStyle* style);
 ObjDrawStyle ShapeDrawStyle(const ObjStyle* style);
 
+// What a drawing object is, as the editor tells kinds apart.
+enum class ObjKind
+{
+    Rectangle,
+    BoundingBox, // the editor's frame around a layer being transformed
+    ExtendedBox,
+    RoundRect,
+    RoundCallout,
+    BoxCallout,
+    Note,
+    Ellipse,
+    Circle,
+    SymmetricShape,
+    Stamp,
+    Text,
+    FreeHand,
+    Polygon,
+    Line,
+    Region,
+};
+
+// The tool style families: a change to one family's style restyles the current object when it
+// is of that family.
+enum StyleFamily
+{
+    STYLE_FAMILY_NONE = 0,
+    STYLE_FAMILY_SHAPE = 1,
+    STYLE_FAMILY_STAMP = 8,
+    STYLE_FAMILY_LINE = 32,
+    STYLE_FAMILY_TEXT = 64,
+};
+
+// The selection an object without a style becomes.
+enum class SelectionShape
+{
+    None,
+    Rectangle, // its bounding rectangle
+    Ellipse,   // the ellipse in its bounding rectangle
+    Picture,   // the picture of its stamp file
+    Outline,   // the area its points enclose
+};
+
 class CObj
 {
 public:
@@ -98,6 +140,16 @@ public:
     virtual ~CObj() = default;
     CObj(const CObj&) = delete;
     CObj& operator=(const CObj&) = delete;
+
+    virtual ObjKind Kind() const = 0;
+    // The name the layer list shows for the object; empty for a kind without one.
+    virtual QString KindName() const { return {}; }
+    virtual StyleFamily GetStyleFamily() const { return STYLE_FAMILY_NONE; }
+    virtual SelectionShape GetSelectionShape() const { return SelectionShape::None; }
+    // A tool drawing the object by dragging: PlaceAt where the button went down, StretchTo at
+    // each move (a box's far corner, a line's end, a freehand object's next point).
+    virtual void PlaceAt(int x, int y) {}
+    virtual void StretchTo(int x, int y) {}
 
     virtual bool HasStyle() const { return false; }
     // The pen and brush of the object's own style; nothing by default.

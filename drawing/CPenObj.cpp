@@ -5,6 +5,7 @@
 #include "drawing/SettingsKey.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -377,6 +378,24 @@ void CPolygonObj::RenderToImage(FCObjImage& img)
 {
     RenderObject(this, &img, nullptr,
                  RenderAntialias(*this, m_pShapeStyle ? &m_pShapeStyle->SmoothingMode : nullptr));
+}
+
+QString CPolygonObj::KindName() const
+{
+    static const char* const kinds[] = {"Polygon Object", "Polylines Object", "Bezier Object",
+                                        "Closed Curve Object", "Curve Object"};
+    return PolygonType >= 0 && PolygonType < int(std::size(kinds))
+               ? QString::fromLatin1(kinds[PolygonType])
+               : QString();
+}
+
+StyleFamily CPolygonObj::GetStyleFamily() const
+{
+    if (IsClosedKind())
+        return STYLE_FAMILY_SHAPE;
+    if (PolygonType == POLYGON_POLYLINE || PolygonType == POLYGON_BEZIER)
+        return STYLE_FAMILY_LINE;
+    return STYLE_FAMILY_NONE;
 }
 
 CObj* CPolygonObj::Clone() const

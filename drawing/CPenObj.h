@@ -20,6 +20,12 @@ enum PolygonTypeCode
 class CPenObj : public CObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::FreeHand; }
+    QString KindName() const override { return QStringLiteral("Free Hand Object"); }
+    StyleFamily GetStyleFamily() const override { return STYLE_FAMILY_LINE; }
+    SelectionShape GetSelectionShape() const override { return SelectionShape::Outline; }
+    void PlaceAt(int x, int y) override { AddPoint(x, y); }
+    void StretchTo(int x, int y) override { AddPoint(x, y); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CPenObj(const PenObjStyle& style);
     explicit CPenObj(const ObjSelectStyle& style);
@@ -70,6 +76,10 @@ protected:
 class CPolygonObj : public CPenObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Polygon; }
+    QString KindName() const override;
+    // Closed polygons and curves are shapes; polylines and Bézier lines are lines.
+    StyleFamily GetStyleFamily() const override;
     CPolygonObj(const ObjStyle& style, int polygonType);
     CPolygonObj(const PenObjStyle& style, int polygonType);
     CPolygonObj(const ObjSelectStyle& style, int polygonType);

@@ -10,6 +10,8 @@
 class CRegionObj : public CObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Region; }
+    QString KindName() const override { return QStringLiteral("Region Object"); }
     explicit CRegionObj(const ObjSelectStyle& style);
     CRegionObj();
 

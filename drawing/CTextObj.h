@@ -9,6 +9,9 @@
 class CTextObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Text; }
+    QString KindName() const override { return QStringLiteral("Text Object"); }
+    StyleFamily GetStyleFamily() const override { return STYLE_FAMILY_TEXT; }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CTextObj(const ObjTextStyle& style);
 

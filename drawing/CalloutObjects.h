@@ -9,6 +9,8 @@
 class CRoundRectObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::RoundRect; }
+    QString KindName() const override { return QStringLiteral("Round Rectangle"); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CRoundRectObj(const ObjStyle& style);
     explicit CRoundRectObj(const ObjSelectStyle& style);
@@ -36,6 +38,8 @@ public:
 class CNotepadObj : public CBoxObj
 {
 public:
+    ObjKind Kind() const override { return ObjKind::Note; }
+    QString KindName() const override { return QStringLiteral("Note Object"); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CNotepadObj(const ObjStyle& style);
     CNotepadObj();
@@ -88,6 +92,8 @@ public:
 class CBoxCalloutObj : public CBoxObj, public CalloutRecords
 {
 public:
+    ObjKind Kind() const override { return ObjKind::BoxCallout; }
+    QString KindName() const override { return QStringLiteral("Rectangular Callout"); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CBoxCalloutObj(const ObjStyle& style);
     CBoxCalloutObj();
@@ -107,6 +113,8 @@ public:
 class CRoundRectCalloutObj : public CRoundRectObj, public CalloutRecords
 {
 public:
+    ObjKind Kind() const override { return ObjKind::RoundCallout; }
+    QString KindName() const override { return QStringLiteral("Round Callout"); }
     void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const override;
     explicit CRoundRectCalloutObj(const ObjStyle& style);
     CRoundRectCalloutObj();

@@ -7,9 +7,7 @@
 #include "controls/CImageFileDlg.h"
 #include "controls/CReadProgress.h"
 #include "capture/options/CaptureResult.h"
-#include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
-#include "drawing/CPenObj.h"
 #include "editor/Ids.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgPrompt.h"
@@ -929,7 +927,7 @@ void CPainterDoc::CommitShape(CObj* pObj, int nMode)
 
 void CPainterDoc::ReplaceCurrentObject(CObj* pObj, int bFlag)
 {
-    if (!pObj || pObj->HasStyle() || dynamic_cast<CBoundingBoxObj*>(pObj))
+    if (!pObj || pObj->HasStyle() || pObj->Kind() == ObjKind::BoundingBox)
         SetCurrentLayerObject(pObj, bFlag);
     else
         CreateSelectionFromShape(pObj, 0);
@@ -996,18 +994,31 @@ void CPainterDoc::CreateSelectionFromShape(CObj* pObj, int nMode)
         obj->GetBoundingRect(&rc);
     if (!obj || rc.right <= rc.left || rc.bottom <= rc.top) {
         cmd = new FCCmdSelectionClear();
-    } else if (auto* image = dynamic_cast<CImageBoxObj*>(obj.get())) {
-        cmd = new FCCmdSelectionCreateImage(nMode, FsPath(ImageBoxFile(*image)), 0, 0xFFFFFF, rc);
-    } else if (dynamic_cast<CEllipseObj*>(obj.get())) {
-        cmd = new FCCmdSelectionCreateEllipse(nMode, rc);
-    } else if (dynamic_cast<CBoxObj*>(obj.get())) {
-        cmd = new FCCmdSelectionCreateRect(nMode, rc);
-    } else if (dynamic_cast<CPenObj*>(obj.get())) {
-        auto rendered = std::make_unique<FCObjImage>();
-        obj->RenderToImage(*rendered);
-        if (rendered->IsValidImage()) {
-            const RECT whole{0, 0, rendered->Width(), rendered->Height()};
-            cmd = new FCCmdSelectionCreateImage(nMode, {}, 0, 0xFFFFFF, whole, rendered.release());
+    } else {
+        switch (obj->GetSelectionShape()) {
+        case SelectionShape::Picture:
+            if (auto* image = dynamic_cast<CImageBoxObj*>(obj.get()))
+                cmd = new FCCmdSelectionCreateImage(nMode, FsPath(ImageBoxFile(*image)), 0,
+                                                    0xFFFFFF, rc);
+            break;
+        case SelectionShape::Ellipse:
+            cmd = new FCCmdSelectionCreateEllipse(nMode, rc);
+            break;
+        case SelectionShape::Rectangle:
+            cmd = new FCCmdSelectionCreateRect(nMode, rc);
+            break;
+        case SelectionShape::Outline: {
+            auto rendered = std::make_unique<FCObjImage>();
+            obj->RenderToImage(*rendered);
+            if (rendered->IsValidImage()) {
+                const RECT whole{0, 0, rendered->Width(), rendered->Height()};
+                cmd = new FCCmdSelectionCreateImage(nMode, {}, 0, 0xFFFFFF, whole,
+                                                    rendered.release());
+            }
+            break;
+        }
+        case SelectionShape::None:
+            break;
         }
     }
     ExecuteCommand(cmd);

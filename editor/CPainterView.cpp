@@ -9,8 +9,6 @@
 #include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CLineObj.h"
-#include "drawing/CPenObj.h"
-#include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "editor/CPainterDoc.h"
@@ -175,32 +173,6 @@ public:
 protected:
     void ProcessLayer(FCObjCanvas&, FCObjLayer&, FCProgressSink*) override {}
 };
-
-// The classes of drawing objects a style family of the tool bars restyles.
-bool MatchesFamily(const CObj* obj, int family)
-{
-    const auto* polygon = dynamic_cast<const CPolygonObj*>(obj);
-    switch (family) {
-    case 1:
-        if (polygon)
-            return polygon->PolygonType == POLYGON_CLOSED ||
-                   polygon->PolygonType == POLYGON_CLOSED_CURVE;
-        return (dynamic_cast<const CBoxObj*>(obj) && !dynamic_cast<const CImageBoxObj*>(obj) &&
-                !dynamic_cast<const CTextObj*>(obj)) ||
-               dynamic_cast<const CEllipseObj*>(obj);
-    case 8:
-        return dynamic_cast<const CImageBoxObj*>(obj) != nullptr;
-    case 32:
-        if (polygon)
-            return polygon->PolygonType == POLYGON_POLYLINE ||
-                   polygon->PolygonType == POLYGON_BEZIER;
-        return dynamic_cast<const CPenObj*>(obj) || dynamic_cast<const CLineObj*>(obj);
-    case 64:
-        return dynamic_cast<const CTextObj*>(obj) != nullptr;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -764,7 +736,8 @@ LRESULT CPainterView::OnToolStyleChanged(WPARAM wParam, LPARAM)
 {
     CPainterDoc* doc = GetPainterDoc();
     CObj* current = doc ? doc->GetCurrentObject() : nullptr;
-    if (!current || !MatchesFamily(current, int(wParam)))
+    const int family = int(wParam);
+    if (!current || family == STYLE_FAMILY_NONE || current->GetStyleFamily() != family)
         return 0;
     std::unique_ptr<CObj> copy(current->Clone());
     if (!copy)

@@ -1,11 +1,6 @@
 #include "editor/PainterViewInput.h"
 
-#include "drawing/CEllipseObj.h"
-#include "drawing/CExtendedBoxObj.h"
-#include "drawing/CImageBoxObj.h"
-#include "drawing/CLineObj.h"
-#include "drawing/CPenObj.h"
-#include "drawing/CTextObj.h"
+#include "drawing/CObj.h"
 #include "resources/UiResources.h"
 
 #include <mutex>
@@ -57,21 +52,18 @@ UINT PainterContextMenu(const CObj* pObj, bool ctrl)
         return IDR_MENU_SELECTION;
     if (!pObj)
         return 0;
-    UINT menu = 0;
-    if (dynamic_cast<const CBoxObj*>(pObj) || dynamic_cast<const CPenObj*>(pObj) ||
-        dynamic_cast<const CLineObj*>(pObj)) {
-        if (pObj->HasStyle())
-            menu = IDR_MENU_SHAPE;
-        else if (dynamic_cast<const CBoundingBoxObj*>(pObj))
-            menu = IDR_MENU_IMAGE_LAYER;
-        else
-            menu = IDR_MENU_SELECTION;
+    switch (pObj->Kind()) {
+    case ObjKind::Stamp:
+        return IDR_MENU_STAMP;
+    case ObjKind::Text:
+        return IDR_MENU_TEXT;
+    case ObjKind::Region:
+        return 0;
+    case ObjKind::BoundingBox:
+        return pObj->HasStyle() ? IDR_MENU_SHAPE : IDR_MENU_IMAGE_LAYER;
+    default:
+        return pObj->HasStyle() ? IDR_MENU_SHAPE : IDR_MENU_SELECTION;
     }
-    if (dynamic_cast<const CImageBoxObj*>(pObj))
-        menu = IDR_MENU_STAMP;
-    if (dynamic_cast<const CTextObj*>(pObj))
-        menu = IDR_MENU_TEXT;
-    return menu;
 }
 
 void RegisterPainterContextMenus()

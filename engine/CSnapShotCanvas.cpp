@@ -4,9 +4,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjVectorLayer.h"
-#include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
-#include "drawing/CPenObj.h"
 #include "drawing/DrawStyles.h"
 #include "effects/LookupTableAdjust.h"
 #include "imaging/FCPixelFill.h"
@@ -29,13 +27,13 @@ bool IsEmptyBox(const RECT& rc)
     return rc.right <= rc.left || rc.bottom <= rc.top;
 }
 
-// The outline of a pen shape (freehand, polygon, closed curve) on the canvas.
-QRegion PenShapeRegion(const CPenObj& pen)
+// The area a shape's outline encloses (freehand, polygon, closed curve) on the canvas.
+QRegion OutlineRegion(const CObj& shape)
 {
     RECT box{0, 0, 0, 0};
-    pen.GetBoundingRect(&box);
+    shape.GetBoundingRect(&box);
     Gdiplus::GraphicsPath path;
-    pen.AddOutline(path, box.right - box.left, box.bottom - box.top, true);
+    shape.AddOutline(path, box.right - box.left, box.bottom - box.top, true);
     const QPolygon polygon = path.ToQPainterPath().toFillPolygon().toPolygon();
     return QRegion(polygon, Qt::OddEvenFill).translated(box.left, box.top);
 }
@@ -221,22 +219,31 @@ void CSnapShotCanvas::CommitShapeAsSelection(std::unique_ptr<CObj> obj, int nMod
     std::unique_ptr<FCCmdArtPrider> cmd;
     if (IsEmptyBox(box)) {
         cmd = std::make_unique<FCCmdSelectionClear>();
-    } else if (auto* image = dynamic_cast<CImageBoxObj*>(obj.get())) {
-        const ObjSelectStyle* style = image->GetSelectStyle();
-        std::unique_ptr<FCObjImage> picture =
-            style ? LoadPicture(style->m_strExternalFile) : nullptr;
-        if (!picture)
-            return;
-        picture->SetGraphObjPos(box.left, box.top);
-        const DWORD whiteKey = 0xFFFFFF;
-        cmd = std::make_unique<FCCmdSelectionCreateImage>(nMode, std::filesystem::path(), 0,
-                                                          whiteKey, box, picture.release());
-    } else if (dynamic_cast<CEllipseObj*>(obj.get())) {
-        cmd = std::make_unique<FCCmdSelectionCreateEllipse>(nMode, box);
-    } else if (auto* pen = dynamic_cast<CPenObj*>(obj.get())) {
-        cmd = std::make_unique<FCCmdSelectionCreateHRGN>(nMode, PenShapeRegion(*pen));
     } else {
-        cmd = std::make_unique<FCCmdSelectionCreateRect>(nMode, box);
+        switch (obj->GetSelectionShape()) {
+        case SelectionShape::Picture: {
+            const auto* image = dynamic_cast<const CImageBoxObj*>(obj.get());
+            const ObjSelectStyle* style = image ? image->GetSelectStyle() : nullptr;
+            std::unique_ptr<FCObjImage> picture =
+                style ? LoadPicture(style->m_strExternalFile) : nullptr;
+            if (!picture)
+                return;
+            picture->SetGraphObjPos(box.left, box.top);
+            const DWORD whiteKey = 0xFFFFFF;
+            cmd = std::make_unique<FCCmdSelectionCreateImage>(nMode, std::filesystem::path(), 0,
+                                                              whiteKey, box, picture.release());
+            break;
+        }
+        case SelectionShape::Ellipse:
+            cmd = std::make_unique<FCCmdSelectionCreateEllipse>(nMode, box);
+            break;
+        case SelectionShape::Outline:
+            cmd = std::make_unique<FCCmdSelectionCreateHRGN>(nMode, OutlineRegion(*obj));
+            break;
+        default:
+            cmd = std::make_unique<FCCmdSelectionCreateRect>(nMode, box);
+            break;
+        }
     }
     obj.reset();
     RunCanvasCommand(std::move(cmd));

@@ -1,7 +1,7 @@
 #include "drawing/DrawStyles.h"
 
-#include "drawing/SettingsKey.h"
 #include "drawing/StylePersistence.h"
+#include "settings/OptionValues.h"
 
 using namespace Gdiplus;
 
@@ -82,110 +82,289 @@ bool ReplaceFrom(std::unique_ptr<T>& part, const QString& key)
     return true;
 }
 
-bool ReadInts(SettingsKey& key, std::initializer_list<std::pair<const char*, int*>> values)
+using namespace optionfields;
+
+// A part held by pointer that a load builds anew from its sub-key and keeps only when it loads.
+template <class T, class P> OptionField<T> OwnedPart(const char* subKey, std::unique_ptr<P> T::*member)
 {
-    for (const auto& [name, out] : values)
-        if (!key.ReadInt(name, *out))
-            return false;
-    return true;
+    return Part<T>(
+        subKey, [member](const T& o, const QString& key) { return (o.*member)->Save(key); },
+        [member](T& o, const QString& key) { return ReplaceFrom(o.*member, key); });
 }
 
-bool WriteInts(SettingsKey& key, std::initializer_list<std::pair<const char*, int>> values)
+// A part held by pointer that is saved only when present and left absent when its sub-key is
+// missing or unreadable.
+template <class T, class P>
+OptionField<T> PartIfPresent(const char* subKey, std::unique_ptr<P> T::*member)
 {
-    for (const auto& [name, value] : values)
-        if (!key.WriteInt(name, value))
-            return false;
-    return true;
+    return Part<T>(
+        subKey,
+        [member](const T& o, const QString& key) { return !(o.*member) || (o.*member)->Save(key); },
+        [member](T& o, const QString& key) {
+            auto fresh = std::make_unique<P>();
+            o.*member = fresh->Load(key) ? std::move(fresh) : nullptr;
+            return true;
+        });
+}
+
+// A Gdiplus part written and read by the style persistence functions.
+template <class T, class P>
+OptionField<T> GdiPart(const char* subKey, std::unique_ptr<P> T::*member,
+                       bool (*save)(const P*, const QString&),
+                       std::unique_ptr<P> (*load)(const QString&))
+{
+    return Part<T>(
+        subKey, [member, save](const T& o, const QString& key) { return save((o.*member).get(), key); },
+        [member, load](T& o, const QString& key) {
+            auto fresh = load(key);
+            if (!fresh)
+                return false;
+            o.*member = std::move(fresh);
+            return true;
+        });
+}
+
+// The image file link of the records that name one, in the record's own key.
+template <class T> OptionField<T> LinkPart()
+{
+    return Part<T>(
+        "", [](const T& o, const QString& key) { return o.SaveLink(key); },
+        [](T& o, const QString& key) { return o.LoadLink(key); });
+}
+
+const OptionFields<ObjBlend>& BlendFields()
+{
+    static const OptionFields<ObjBlend> fields{
+        Field(names::BlendMode, &ObjBlend::BlendMode),
+        Field(names::Alpha, &ObjBlend::Alpha),
+    };
+    return fields;
+}
+
+const OptionFields<ObjSmoothEdge>& SmoothEdgeFields()
+{
+    static const OptionFields<ObjSmoothEdge> fields{
+        Field(names::Width, &ObjSmoothEdge::Width),
+        Field(names::UseSmoothEdge, &ObjSmoothEdge::UseSmoothEdge),
+    };
+    return fields;
+}
+
+const OptionFields<ObjBevel>& BevelFields()
+{
+    static const OptionFields<ObjBevel> fields{
+        Field(names::Size, &ObjBevel::Size),
+        Field(names::SmoothDepth, &ObjBevel::SmoothDepth),
+        Field(names::UseBevel, &ObjBevel::UseBevel),
+    };
+    return fields;
+}
+
+const OptionFields<ObjShadow>& ShadowFields()
+{
+    // The colour stands before and after the shadow's blend sub-key; both are kept.
+    static const OptionFields<ObjShadow> fields{
+        Field(names::ShadowColor, &ObjShadow::ShadowColor),
+        Part(names::ShadowBlend, &ObjShadow::ShadowBlend),
+        Field(names::ShadowColor, &ObjShadow::ShadowColor),
+        Field(names::xShadow, &ObjShadow::xShadow),
+        Field(names::yShadow, &ObjShadow::yShadow),
+        Field(names::Blend, &ObjShadow::Blend),
+        Field(names::SmoothDepth, &ObjShadow::SmoothDepth),
+        Field(names::UseShadow, &ObjShadow::UseShadow),
+    };
+    return fields;
+}
+
+const OptionFields<ExternalFileLink>& LinkFields()
+{
+    // Both or neither: a key with only one of them changes nothing.
+    static const OptionFields<ExternalFileLink> fields(
+        {
+            Field(names::Link, &ExternalFileLink::m_bLink),
+            Field(names::ExternalFile, &ExternalFileLink::m_strExternalFile),
+        },
+        OptionFields<ExternalFileLink>::Rule::AllOrNothing);
+    return fields;
+}
+
+const OptionFields<ObjStyle>& ShapeStyleFields()
+{
+    static const OptionFields<ObjStyle> fields{
+        GdiPart(names::PenKey, &ObjStyle::m_pen, &SavePen, &LoadPen),
+        GdiPart(names::BrushKey, &ObjStyle::m_brush, &SaveBrush, &LoadBrush),
+        OwnedPart(names::BlendKey, &ObjStyle::m_blend),
+        OwnedPart(names::ShadowKey, &ObjStyle::m_shadow),
+        OwnedPart(names::SmoothEdgeKey, &ObjStyle::m_smoothEdge),
+        OwnedPart(names::BevelKey, &ObjStyle::m_bevel),
+        Field(names::UsePen, &ObjStyle::UsePen),
+        Field(names::UseBrush, &ObjStyle::UseBrush),
+        Field(names::Blend, &ObjStyle::Blend),
+        Field(names::SectionCount, &ObjStyle::SectionCount),
+        Field(names::ExtendType, &ObjStyle::ExtendType),
+        Field(names::SmoothingMode, &ObjStyle::SmoothingMode),
+    };
+    return fields;
+}
+
+const OptionFields<PenObjStyle>& LineStyleFields()
+{
+    static const OptionFields<PenObjStyle> fields{
+        GdiPart(names::PenKey, &PenObjStyle::m_pen, &SavePen, &LoadPen),
+        OwnedPart(names::BlendKey, &PenObjStyle::m_blend),
+        OwnedPart(names::ShadowKey, &PenObjStyle::m_shadow),
+        // Read into the record's own part (made when absent), not built anew.
+        Part<PenObjStyle>(
+            names::SmoothEdgeKey,
+            [](const PenObjStyle& o, const QString& key) { return o.m_smoothEdge->Save(key); },
+            [](PenObjStyle& o, const QString& key) {
+                if (!o.m_smoothEdge)
+                    o.m_smoothEdge = std::make_unique<ObjSmoothEdge>();
+                return o.m_smoothEdge->Load(key);
+            }),
+        Field(names::UsePen, &PenObjStyle::UsePen),
+        Field(names::Blend, &PenObjStyle::Blend),
+        Field(names::Tension, &PenObjStyle::Tension),
+        Field(names::SmoothingMode, &PenObjStyle::SmoothingMode),
+    };
+    return fields;
+}
+
+const OptionFields<ObjTextStyle>& TextStyleFields()
+{
+    // Every value must be there before any changes; a part whose sub-key is missing becomes
+    // absent and the load still succeeds.
+    static const OptionFields<ObjTextStyle> fields(
+        {
+            Field(names::Blend, &ObjTextStyle::Blend),
+            PartIfPresent(names::BlendKey, &ObjTextStyle::m_blend),
+            Field(names::BackgroundColor, &ObjTextStyle::BackgroundColor),
+            Field(names::TransparentBackground, &ObjTextStyle::TransparentBackground),
+            Part<ObjTextStyle>(
+                names::BrushKey,
+                [](const ObjTextStyle& o, const QString& key) {
+                    return !o.m_brush || SaveBrush(o.m_brush.get(), key);
+                },
+                [](ObjTextStyle& o, const QString& key) {
+                    o.m_brush = LoadBrush(key);
+                    return true;
+                }),
+            Field(names::UseBrush, &ObjTextStyle::UseBrush),
+            PartIfPresent(names::ShadowKey, &ObjTextStyle::m_shadow),
+            Part<ObjTextStyle>(
+                names::StringFormatKey,
+                [](const ObjTextStyle& o, const QString& key) {
+                    return SaveStringFormat(o.m_format.get(), key);
+                },
+                [](ObjTextStyle& o, const QString& key) {
+                    o.m_format = LoadStringFormat(key);
+                    return true;
+                }),
+            Part<ObjTextStyle>(
+                names::FontKey,
+                [](const ObjTextStyle& o, const QString& key) {
+                    return !o.m_font || SaveFont(o.m_font.get(), key);
+                },
+                [](ObjTextStyle& o, const QString& key) {
+                    o.m_font = LoadFont(key);
+                    return true;
+                }),
+            Field(names::UseRichEdit, &ObjTextStyle::UseRichEdit),
+            Field(names::Text, &ObjTextStyle::Text),
+            Field(names::SmoothingMode, &ObjTextStyle::SmoothingMode),
+        },
+        OptionFields<ObjTextStyle>::Rule::AllOrNothing);
+    return fields;
+}
+
+const OptionFields<StampProperties>& StampFields()
+{
+    static const OptionFields<StampProperties> fields{
+        LinkPart<StampProperties>(),
+        OwnedPart(names::BlendKey, &StampProperties::m_blend),
+        OwnedPart(names::ShadowKey, &StampProperties::m_shadow),
+        OwnedPart(names::SmoothEdgeKey, &StampProperties::m_smoothEdge),
+        Field(names::Blend, &StampProperties::Blend),
+        Field(names::AddInFitSize, &StampProperties::AddInFitSize),
+        Field(names::AddFrame, &StampProperties::AddFrame),
+        Field(names::ExternalFrame, &StampProperties::ExternalFrame),
+        Field(names::FlipFrameTexture, &StampProperties::FlipFrameTexture),
+        Field(names::FrameTextureSize, &StampProperties::FrameTextureSize),
+    };
+    return fields;
+}
+
+const OptionFields<ClipProperties>& ClipFields()
+{
+    // Keys written before the clip's own settings were kept hold the link only.
+    static const OptionFields<ClipProperties> fields{
+        LinkPart<ClipProperties>(),
+        Part<ClipProperties>(
+            names::BlendKey,
+            [](const ClipProperties& o, const QString& key) { return o.m_blend.Save(key); },
+            [](ClipProperties& o, const QString& key) {
+                ObjBlend blend;
+                if (blend.Load(key))
+                    o.m_blend = blend;
+                return true;
+            }),
+        Field(names::BlendEnabled, &ClipProperties::BlendEnabled).Optional(),
+        Field(names::MaskOnly, &ClipProperties::MaskOnly).Optional(),
+        Field(names::InvertPicture, &ClipProperties::InvertPicture).Optional(),
+    };
+    return fields;
 }
 
 } // namespace
 
 bool ObjBlend::Save(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::BlendMode, BlendMode}, {names::Alpha, Alpha}});
+    return BlendFields().Save(keyPath, *this);
 }
 
 bool ObjBlend::Load(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::BlendMode, &BlendMode}, {names::Alpha, &Alpha}});
+    return BlendFields().Load(keyPath, *this);
 }
 
 bool ObjSmoothEdge::Save(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::Width, Width}, {names::UseSmoothEdge, UseSmoothEdge}});
+    return SmoothEdgeFields().Save(keyPath, *this);
 }
 
 bool ObjSmoothEdge::Load(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::Width, &Width}, {names::UseSmoothEdge, &UseSmoothEdge}});
+    return SmoothEdgeFields().Load(keyPath, *this);
 }
 
 bool ObjBevel::Save(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::Size, Size},
-                           {names::SmoothDepth, SmoothDepth},
-                           {names::UseBevel, UseBevel}});
+    return BevelFields().Save(keyPath, *this);
 }
 
 bool ObjBevel::Load(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::Size, &Size},
-                          {names::SmoothDepth, &SmoothDepth},
-                          {names::UseBevel, &UseBevel}});
+    return BevelFields().Load(keyPath, *this);
 }
 
 bool ObjShadow::Save(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(names::ShadowColor, int(ShadowColor)) &&
-           ShadowBlend.Save(SettingsKey::Sub(keyPath, names::ShadowBlend)) &&
-           WriteInts(key, {{names::ShadowColor, int(ShadowColor)},
-                           {names::xShadow, xShadow},
-                           {names::yShadow, yShadow},
-                           {names::Blend, Blend},
-                           {names::SmoothDepth, SmoothDepth},
-                           {names::UseShadow, UseShadow}});
+    return ShadowFields().Save(keyPath, *this);
 }
 
 bool ObjShadow::Load(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int color = 0;
-    if (!key.ReadInt(names::ShadowColor, color) ||
-        !ShadowBlend.Load(SettingsKey::Sub(keyPath, names::ShadowBlend)) ||
-        !key.ReadInt(names::ShadowColor, color))
-        return false;
-    ShadowColor = COLORREF(color);
-    return ReadInts(key, {{names::xShadow, &xShadow},
-                          {names::yShadow, &yShadow},
-                          {names::Blend, &Blend},
-                          {names::SmoothDepth, &SmoothDepth},
-                          {names::UseShadow, &UseShadow}});
+    return ShadowFields().Load(keyPath, *this);
 }
 
 bool ExternalFileLink::SaveLink(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(names::Link, m_bLink) &&
-           key.WriteString(names::ExternalFile, m_strExternalFile);
+    return LinkFields().Save(keyPath, *this);
 }
 
 bool ExternalFileLink::LoadLink(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int link = 0;
-    QString file;
-    if (!key.ReadInt(names::Link, link) || !key.ReadString(names::ExternalFile, file))
-        return false;
-    m_bLink = link;
-    m_strExternalFile = file;
-    return true;
+    return LinkFields().Load(keyPath, *this);
 }
 
 // --- ObjStyle -------------------------------------------------------------------------------
@@ -227,44 +406,12 @@ bool ObjStyle::Save(const QString& keyPath) const
 {
     if (!m_pen || !m_brush || !m_blend || !m_shadow || !m_smoothEdge || !m_bevel)
         return false;
-    if (!SavePen(m_pen.get(), SettingsKey::Sub(keyPath, names::PenKey)) ||
-        !SaveBrush(m_brush.get(), SettingsKey::Sub(keyPath, names::BrushKey)) ||
-        !m_blend->Save(SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !m_shadow->Save(SettingsKey::Sub(keyPath, names::ShadowKey)) ||
-        !m_smoothEdge->Save(SettingsKey::Sub(keyPath, names::SmoothEdgeKey)) ||
-        !m_bevel->Save(SettingsKey::Sub(keyPath, names::BevelKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::UsePen, UsePen},
-                           {names::UseBrush, UseBrush},
-                           {names::Blend, Blend},
-                           {names::SectionCount, SectionCount},
-                           {names::ExtendType, ExtendType},
-                           {names::SmoothingMode, SmoothingMode}});
+    return ShapeStyleFields().Save(keyPath, *this);
 }
 
 bool ObjStyle::Load(const QString& keyPath)
 {
-    auto pen = LoadPen(SettingsKey::Sub(keyPath, names::PenKey));
-    if (!pen)
-        return false;
-    m_pen = std::move(pen);
-    auto brush = LoadBrush(SettingsKey::Sub(keyPath, names::BrushKey));
-    if (!brush)
-        return false;
-    m_brush = std::move(brush);
-    if (!ReplaceFrom(m_blend, SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !ReplaceFrom(m_shadow, SettingsKey::Sub(keyPath, names::ShadowKey)) ||
-        !ReplaceFrom(m_smoothEdge, SettingsKey::Sub(keyPath, names::SmoothEdgeKey)) ||
-        !ReplaceFrom(m_bevel, SettingsKey::Sub(keyPath, names::BevelKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::UsePen, &UsePen},
-                          {names::UseBrush, &UseBrush},
-                          {names::Blend, &Blend},
-                          {names::SectionCount, &SectionCount},
-                          {names::ExtendType, &ExtendType},
-                          {names::SmoothingMode, &SmoothingMode}});
+    return ShapeStyleFields().Load(keyPath, *this);
 }
 
 // --- PenObjStyle ----------------------------------------------------------------------------
@@ -299,36 +446,12 @@ bool PenObjStyle::Save(const QString& keyPath) const
 {
     if (!m_pen || !m_blend || !m_shadow || !m_smoothEdge)
         return false;
-    if (!SavePen(m_pen.get(), SettingsKey::Sub(keyPath, names::PenKey)) ||
-        !m_blend->Save(SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !m_shadow->Save(SettingsKey::Sub(keyPath, names::ShadowKey)) ||
-        !m_smoothEdge->Save(SettingsKey::Sub(keyPath, names::SmoothEdgeKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::UsePen, UsePen},
-                           {names::Blend, Blend},
-                           {names::Tension, Tension},
-                           {names::SmoothingMode, SmoothingMode}});
+    return LineStyleFields().Save(keyPath, *this);
 }
 
 bool PenObjStyle::Load(const QString& keyPath)
 {
-    auto pen = LoadPen(SettingsKey::Sub(keyPath, names::PenKey));
-    if (!pen)
-        return false;
-    m_pen = std::move(pen);
-    if (!ReplaceFrom(m_blend, SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !ReplaceFrom(m_shadow, SettingsKey::Sub(keyPath, names::ShadowKey)))
-        return false;
-    if (!m_smoothEdge)
-        m_smoothEdge = std::make_unique<ObjSmoothEdge>();
-    if (!m_smoothEdge->Load(SettingsKey::Sub(keyPath, names::SmoothEdgeKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::UsePen, &UsePen},
-                          {names::Blend, &Blend},
-                          {names::Tension, &Tension},
-                          {names::SmoothingMode, &SmoothingMode}});
+    return LineStyleFields().Load(keyPath, *this);
 }
 
 // --- ObjTextStyle ---------------------------------------------------------------------------
@@ -369,64 +492,12 @@ ObjTextStyle& ObjTextStyle::operator=(const ObjTextStyle& o)
 
 bool ObjTextStyle::Save(const QString& keyPath) const
 {
-    {
-        SettingsKey key(keyPath, SettingsKey::ForWriting);
-        if (!key.WriteInt(names::Blend, Blend))
-            return false;
-    }
-    if (m_blend && !m_blend->Save(SettingsKey::Sub(keyPath, names::BlendKey)))
-        return false;
-    {
-        SettingsKey key(keyPath, SettingsKey::ForWriting);
-        if (!WriteInts(key, {{names::BackgroundColor, int(BackgroundColor)},
-                             {names::TransparentBackground, TransparentBackground}}))
-            return false;
-    }
-    if (m_brush && !SaveBrush(m_brush.get(), SettingsKey::Sub(keyPath, names::BrushKey)))
-        return false;
-    {
-        SettingsKey key(keyPath, SettingsKey::ForWriting);
-        if (!key.WriteInt(names::UseBrush, UseBrush))
-            return false;
-    }
-    if ((m_shadow && !m_shadow->Save(SettingsKey::Sub(keyPath, names::ShadowKey))) ||
-        !SaveStringFormat(m_format.get(), SettingsKey::Sub(keyPath, names::StringFormatKey)) ||
-        (m_font && !SaveFont(m_font.get(), SettingsKey::Sub(keyPath, names::FontKey))))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(names::UseRichEdit, UseRichEdit) && key.WriteString(names::Text, Text) &&
-           key.WriteInt(names::SmoothingMode, SmoothingMode);
+    return TextStyleFields().Save(keyPath, *this);
 }
 
 bool ObjTextStyle::Load(const QString& keyPath)
 {
-    {
-        SettingsKey key(keyPath, SettingsKey::ForReading);
-        int blend = 0, background = 0, transparent = 0, useBrush = 0, richEdit = 0, smoothing = 0;
-        QString text;
-        if (!key.ReadInt(names::Blend, blend) || !key.ReadInt(names::BackgroundColor, background) ||
-            !key.ReadInt(names::TransparentBackground, transparent) ||
-            !key.ReadInt(names::UseBrush, useBrush) || !key.ReadInt(names::UseRichEdit, richEdit) ||
-            !key.ReadString(names::Text, text) || !key.ReadInt(names::SmoothingMode, smoothing))
-            return false;
-        Blend = blend;
-        BackgroundColor = COLORREF(background);
-        TransparentBackground = transparent;
-        UseBrush = useBrush;
-        UseRichEdit = richEdit;
-        Text = text;
-        SmoothingMode = smoothing;
-    }
-    // Parts whose sub-keys are missing become absent; the load still succeeds.
-    auto blend = std::make_unique<ObjBlend>();
-    m_blend = blend->Load(SettingsKey::Sub(keyPath, names::BlendKey)) ? std::move(blend) : nullptr;
-    m_brush = LoadBrush(SettingsKey::Sub(keyPath, names::BrushKey));
-    auto shadow = std::make_unique<ObjShadow>();
-    m_shadow =
-        shadow->Load(SettingsKey::Sub(keyPath, names::ShadowKey)) ? std::move(shadow) : nullptr;
-    m_format = LoadStringFormat(SettingsKey::Sub(keyPath, names::StringFormatKey));
-    m_font = LoadFont(SettingsKey::Sub(keyPath, names::FontKey));
-    return true;
+    return TextStyleFields().Load(keyPath, *this);
 }
 
 // --- StampProperties ------------------------------------------------------------------------
@@ -463,64 +534,24 @@ bool StampProperties::Save(const QString& keyPath) const
 {
     if (!m_blend || !m_shadow || !m_smoothEdge)
         return false;
-    if (!SaveLink(keyPath) || !m_blend->Save(SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !m_shadow->Save(SettingsKey::Sub(keyPath, names::ShadowKey)) ||
-        !m_smoothEdge->Save(SettingsKey::Sub(keyPath, names::SmoothEdgeKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::Blend, Blend},
-                           {names::AddInFitSize, AddInFitSize},
-                           {names::AddFrame, AddFrame},
-                           {names::ExternalFrame, ExternalFrame},
-                           {names::FlipFrameTexture, FlipFrameTexture},
-                           {names::FrameTextureSize, FrameTextureSize}});
+    return StampFields().Save(keyPath, *this);
 }
 
 bool StampProperties::Load(const QString& keyPath)
 {
-    if (!LoadLink(keyPath))
-        return false;
-    if (!ReplaceFrom(m_blend, SettingsKey::Sub(keyPath, names::BlendKey)) ||
-        !ReplaceFrom(m_shadow, SettingsKey::Sub(keyPath, names::ShadowKey)) ||
-        !ReplaceFrom(m_smoothEdge, SettingsKey::Sub(keyPath, names::SmoothEdgeKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return ReadInts(key, {{names::Blend, &Blend},
-                          {names::AddInFitSize, &AddInFitSize},
-                          {names::AddFrame, &AddFrame},
-                          {names::ExternalFrame, &ExternalFrame},
-                          {names::FlipFrameTexture, &FlipFrameTexture},
-                          {names::FrameTextureSize, &FrameTextureSize}});
+    return StampFields().Load(keyPath, *this);
 }
 
 // --- ClipProperties, ObjSelectStyle ---------------------------------------------------------
 
 bool ClipProperties::Save(const QString& keyPath) const
 {
-    if (!SaveLink(keyPath) || !m_blend.Save(SettingsKey::Sub(keyPath, names::BlendKey)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return WriteInts(key, {{names::BlendEnabled, BlendEnabled},
-                           {names::MaskOnly, MaskOnly},
-                           {names::InvertPicture, InvertPicture}});
+    return ClipFields().Save(keyPath, *this);
 }
 
 bool ClipProperties::Load(const QString& keyPath)
 {
-    if (!LoadLink(keyPath))
-        return false;
-    ObjBlend blend;
-    if (blend.Load(SettingsKey::Sub(keyPath, names::BlendKey)))
-        m_blend = blend;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int value = 0;
-    if (key.ReadInt(names::BlendEnabled, value))
-        BlendEnabled = value;
-    if (key.ReadInt(names::MaskOnly, value))
-        MaskOnly = value;
-    if (key.ReadInt(names::InvertPicture, value))
-        InvertPicture = value;
-    return true;
+    return ClipFields().Load(keyPath, *this);
 }
 
 bool ObjSelectStyle::Save(const QString& keyPath) const

@@ -77,9 +77,19 @@ QByteArray FileNameParameter(const QString& name)
 
 bool MailServerSettings::Load()
 {
+    return Load(kMailKey);
+}
+
+bool MailServerSettings::Save()
+{
+    return Save(kMailKey);
+}
+
+bool MailServerSettings::Load(const QString& key)
+{
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(kMailKey))
+    if (!reg.Open(key))
         return false;
     QString stored;
     reg.Read(QStringLiteral("Server"), Server);
@@ -94,13 +104,13 @@ bool MailServerSettings::Load()
     return true;
 }
 
-bool MailServerSettings::Save()
+bool MailServerSettings::Save(const QString& key)
 {
     const QString password =
         secretstore::SettingsValueFor(PasswordId(*this), kPasswordLabel, Password, m_passwordReference);
     CBCGPRegistrySP sp;
     CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(kMailKey) && reg.Write(QStringLiteral("Server"), Server) &&
+    return reg.CreateKey(key) && reg.Write(QStringLiteral("Server"), Server) &&
            reg.Write(QStringLiteral("Port"), Port) &&
            reg.Write(QStringLiteral("Security"), SecurityMode) &&
            reg.Write(QStringLiteral("User"), User) && reg.Write(QStringLiteral("Password"), password) &&

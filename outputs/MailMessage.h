@@ -20,6 +20,9 @@ struct MailServerSettings
     // False when the section is missing (the defaults stay).
     bool Load();
     bool Save();
+    // The same under another key than the program's own.
+    bool Load(const QString& key);
+    bool Save(const QString& key);
 
 private:
     QString m_passwordReference;

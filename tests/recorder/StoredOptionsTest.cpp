@@ -36,6 +36,7 @@
 #include "outputs/CMailOptions.h"
 #include "outputs/COfficeOptions.h"
 #include "outputs/COutputs.h"
+#include "outputs/MailMessage.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/CWindowOptions.h"
@@ -525,6 +526,15 @@ const OptionClass kClasses[] = {
                             o.m_strSubject = "Today's capture";
                             o.m_strMessage = "See the attached picture.";
                         }),
+    // The mail server record; without a password it never reaches the keyring.
+    Class<MailServerSettings>("MailServerSettings",
+                              [](MailServerSettings& o) {
+                                  o.Server = "smtp.example.org";
+                                  o.Port = 465;
+                                  o.SecurityMode = MailServerSettings::Tls;
+                                  o.User = "poster";
+                                  o.Sender = "poster@example.org";
+                              }),
     Class<CExternalToolOptions>("CExternalToolOptions",
                                 [](CExternalToolOptions& o) {
                                     o.m_Tool.SetCommand("/usr/bin/gimp");

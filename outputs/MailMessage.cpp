@@ -1,7 +1,7 @@
 #include "outputs/MailMessage.h"
 
 #include "outputs/SecretStore.h"
-#include "platform/registry/CBCGPRegistry.h"
+#include "settings/OptionValues.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -85,36 +85,42 @@ bool MailServerSettings::Save()
     return Save(kMailKey);
 }
 
+// Every value may be missing (the field keeps its default). The password is read after the
+// server, port and user, which name its keyring entry.
+const OptionFields<MailServerSettings>& MailServerSettings::Fields()
+{
+    using namespace optionfields;
+    using M = MailServerSettings;
+    static const OptionFields<M> fields{
+        Field("Server", &M::Server).Optional(),
+        Field("Port", &M::Port).Optional(),
+        Field("Security", "Security", &M::SecurityMode).Optional(),
+        Field("User", &M::User).Optional(),
+        Field<M>(
+            "Password", "Password", FieldType::Text,
+            [](const M& o) {
+                return QVariant(secretstore::SettingsValueFor(PasswordId(o), kPasswordLabel,
+                                                              o.Password, o.m_passwordReference));
+            },
+            [](M& o, const QVariant& v) {
+                o.m_passwordReference = v.toString();
+                o.Password = secretstore::SecretFromSettingsValue(o.m_passwordReference,
+                                                                  PasswordId(o), kPasswordLabel);
+            })
+            .Optional(),
+        Field("Sender", &M::Sender).Optional(),
+    };
+    return fields;
+}
+
 bool MailServerSettings::Load(const QString& key)
 {
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(key))
-        return false;
-    QString stored;
-    reg.Read(QStringLiteral("Server"), Server);
-    reg.Read(QStringLiteral("Port"), Port);
-    reg.Read(QStringLiteral("Security"), SecurityMode);
-    reg.Read(QStringLiteral("User"), User);
-    reg.Read(QStringLiteral("Sender"), Sender);
-    if (reg.Read(QStringLiteral("Password"), stored)) {
-        Password = secretstore::SecretFromSettingsValue(stored, PasswordId(*this), kPasswordLabel);
-        m_passwordReference = stored;
-    }
-    return true;
+    return Fields().Load(key, *this);
 }
 
 bool MailServerSettings::Save(const QString& key)
 {
-    const QString password =
-        secretstore::SettingsValueFor(PasswordId(*this), kPasswordLabel, Password, m_passwordReference);
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    return reg.CreateKey(key) && reg.Write(QStringLiteral("Server"), Server) &&
-           reg.Write(QStringLiteral("Port"), Port) &&
-           reg.Write(QStringLiteral("Security"), SecurityMode) &&
-           reg.Write(QStringLiteral("User"), User) && reg.Write(QStringLiteral("Password"), password) &&
-           reg.Write(QStringLiteral("Sender"), Sender);
+    return Fields().Save(key, *this);
 }
 
 bool IsSafeHeaderText(const QString& text)

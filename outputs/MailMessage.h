@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+template <class T> class OptionFields;
+
 struct MailServerSettings
 {
     enum Security { StartTls = 0, Tls = 1, Plain = 2 };
@@ -23,6 +25,8 @@ struct MailServerSettings
     // The same under another key than the program's own.
     bool Load(const QString& key);
     bool Save(const QString& key);
+
+    static const OptionFields<MailServerSettings>& Fields();
 
 private:
     QString m_passwordReference;

@@ -56,31 +56,16 @@ QLabel* Label(CWnd* page, QWidget* parent, int id, const QString& text)
 
 void TickRadio(CWnd* page, std::initializer_list<int> ids, int index)
 {
-    int i = 0;
-    for (int id : ids) {
-        if (auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id))) {
-            QButtonGroup* group = button->group();
-            const bool exclusive = group && group->exclusive();
-            if (exclusive)
-                group->setExclusive(false); // lets a group end with no button ticked
-            button->setChecked(i == index);
-            if (exclusive)
-                group->setExclusive(true);
-        }
-        ++i;
-    }
+    CDataExchange dx(page, FALSE);
+    DDX_Radio(&dx, ids, index);
 }
 
 int TickedRadio(CWnd* page, std::initializer_list<int> ids)
 {
-    int i = 0;
-    for (int id : ids) {
-        auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id));
-        if (button && button->isChecked())
-            return i;
-        ++i;
-    }
-    return -1;
+    CDataExchange dx(page, TRUE);
+    int index = -1;
+    DDX_Radio(&dx, ids, index);
+    return index;
 }
 
 void EnableControls(CWnd* page, std::initializer_list<int> ids, bool enable)
@@ -98,13 +83,3 @@ void ShowControls(CWnd* page, std::initializer_list<int> ids, bool show)
 }
 
 } // namespace pagecontrols
-
-void DDX_Radio(CDataExchange* pDX, std::initializer_list<int> ids, int& value)
-{
-    if (pDX->m_bFailed)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = pagecontrols::TickedRadio(pDX->m_pDlgWnd, ids);
-    else
-        pagecontrols::TickRadio(pDX->m_pDlgWnd, ids, value);
-}

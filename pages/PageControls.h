@@ -36,7 +36,3 @@ void EnableControls(CWnd* page, std::initializer_list<int> ids, bool enable);
 void ShowControls(CWnd* page, std::initializer_list<int> ids, bool show);
 
 } // namespace pagecontrols
-
-// Loading ticks the button of the value (none outside the list); saving stores the index of the
-// ticked button, or -1.
-void DDX_Radio(CDataExchange* pDX, std::initializer_list<int> ids, int& value);

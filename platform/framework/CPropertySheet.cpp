@@ -1,5 +1,6 @@
 #include "platform/framework/CPropertySheet.h"
 
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
@@ -99,15 +100,15 @@ void CPropertySheet::buildWidget()
     m_pTabs = new QTabWidget(dialog);
     for (CPropertyPage* page : m_pages)
         m_pTabs->addTab(new QWidget, page->GetCaption());
-    m_pButtons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, dialog);
+    m_pButtons = kit::StandardButtons(
+        kit::Ok | kit::Cancel | kit::Apply,
+        [this](int id) {
+            PressButton(id == IDOK ? PSBTN_OK : id == IDCANCEL ? PSBTN_CANCEL : PSBTN_APPLYNOW);
+        },
+        dialog);
     m_pButtons->button(QDialogButtonBox::Apply)->setEnabled(false);
     layout->addWidget(m_pTabs);
     layout->addWidget(m_pButtons);
-    QObject::connect(m_pButtons, &QDialogButtonBox::accepted, dialog, [this] { PressButton(PSBTN_OK); });
-    QObject::connect(m_pButtons, &QDialogButtonBox::rejected, dialog, [this] { PressButton(PSBTN_CANCEL); });
-    QObject::connect(m_pButtons->button(QDialogButtonBox::Apply), &QPushButton::clicked, dialog,
-                     [this] { PressButton(PSBTN_APPLYNOW); });
     QObject::connect(m_pTabs, &QTabWidget::currentChanged, dialog, [this](int index) {
         if (!m_bSwitching)
             SetActivePage(index);

@@ -3,6 +3,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -356,7 +357,9 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         return TRUE;
     exchanging.insert(this);
     CDataExchange dx(this, bSaveAndValidate);
+    kit::ExchangeRows(this, &dx);
     DoDataExchange(&dx);
+    kit::ApplyRules(this);
     exchanging.remove(this);
     return !dx.m_bFailed;
 }
@@ -378,6 +381,11 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     QCoreApplication::postEvent(it->second, new MessageEvent(message, wParam, lParam));
     return TRUE;
+}
+
+int GetDlgCtrlID(HWND hWnd)
+{
+    return hWnd ? hWnd->property(kCtrlIdProperty).toInt() : 0;
 }
 
 BOOL IsWindow(HWND hWnd)

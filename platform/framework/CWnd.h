@@ -67,7 +67,9 @@ public:
     void SetDlgItem(int nID, QWidget* control);
     QWidget* GetDlgItem(int nID) const;
     virtual void DoDataExchange(CDataExchange* pDX) {}
-    // Moves values between the controls and the members; FALSE when a value failed validation.
+    // Moves values between the controls and the members: the rows bound in the window's control
+    // table (platform/framework/DialogKit.h), then DoDataExchange; then sets the controls' enabling
+    // and visibility by the table's rules. FALSE when a value failed validation.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
 protected:

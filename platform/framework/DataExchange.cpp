@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 namespace {
@@ -19,6 +21,8 @@ QString controlText(QWidget* w)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return t->toPlainText();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
         return s->text();
     if (auto* c = qobject_cast<QComboBox*>(w))
@@ -34,7 +38,11 @@ void setControlText(QWidget* w, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
-    else if (auto* s = qobject_cast<QSpinBox*>(w))
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        // Setting the same text again would move the caret of a text being typed.
+        if (t->toPlainText() != text)
+            t->setPlainText(text);
+    } else if (auto* s = qobject_cast<QSpinBox*>(w))
         s->setValue(text.toInt());
     else if (auto* c = qobject_cast<QComboBox*>(w))
         c->setCurrentText(text);
@@ -214,4 +222,54 @@ void DDV_MaxChars(CDataExchange* pDX, const QString& value, int nChars)
         return;
     if (value.size() > nChars)
         failWith(pDX, LoadStringText(AFX_IDP_PARSE_STRING_SIZE).replace("%1", QString::number(nChars)));
+}
+
+namespace {
+
+// Ticks the button of the index (none for an index outside the list), even in an exclusive group.
+void tickRadio(CWnd* wnd, std::span<const int> ids, int index)
+{
+    int i = 0;
+    for (int id : ids) {
+        if (auto* button = qobject_cast<QAbstractButton*>(wnd->GetDlgItem(id))) {
+            QButtonGroup* group = button->group();
+            const bool exclusive = group && group->exclusive();
+            if (exclusive)
+                group->setExclusive(false); // lets a group end with no button ticked
+            button->setChecked(i == index);
+            if (exclusive)
+                group->setExclusive(true);
+        }
+        ++i;
+    }
+}
+
+int tickedRadio(CWnd* wnd, std::span<const int> ids)
+{
+    int i = 0;
+    for (int id : ids) {
+        auto* button = qobject_cast<QAbstractButton*>(wnd->GetDlgItem(id));
+        if (button && button->isChecked())
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void DDX_Radio(CDataExchange* pDX, std::span<const int> ids, int& value)
+{
+    if (pDX->m_bFailed || ids.empty())
+        return;
+    pDX->PrepareCtrl(ids.front());
+    if (pDX->m_bSaveAndValidate)
+        value = tickedRadio(pDX->m_pDlgWnd, ids);
+    else
+        tickRadio(pDX->m_pDlgWnd, ids, value);
+}
+
+void DDX_Radio(CDataExchange* pDX, std::initializer_list<int> ids, int& value)
+{
+    DDX_Radio(pDX, std::span<const int>(ids.begin(), ids.size()), value);
 }

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <span>
+
 class CWnd;
 class QWidget;
 
@@ -30,7 +33,7 @@ public:
     QWidget* m_pLastCtrl = nullptr;
 };
 
-// Line edits, spin boxes, combo boxes and labels take text.
+// Line edits (one line or several), spin boxes, combo boxes and labels take text.
 void DDX_Text(CDataExchange* pDX, int nIDC, QString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
@@ -41,6 +44,10 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 // Sliders and spin boxes: the position.
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
+// A group of radio buttons: the index of the ticked one in the listed order, -1 for none; loading
+// an index outside the list ticks none.
+void DDX_Radio(CDataExchange* pDX, std::span<const int> ids, int& value);
+void DDX_Radio(CDataExchange* pDX, std::initializer_list<int> ids, int& value);
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);

@@ -57,3 +57,5 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Whether the handle names an existing window.
 BOOL IsWindow(HWND hWnd);
+// The id a dialog gave the control (CWnd::SetDlgItem); 0 for none.
+int GetDlgCtrlID(HWND hWnd);

@@ -11,6 +11,7 @@
 // with ID_WIZFINISH once the page lets itself be left.
 
 #include "platform/framework/CPropertySheet.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPDialog.h"
 
 #include <QRect>
@@ -26,9 +27,7 @@ constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
 constexpr DWORD PSWIZB_FINISH = 0x4;
 constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
-constexpr int ID_WIZBACK = 12323;
-constexpr int ID_WIZNEXT = 12324;
-constexpr int ID_WIZFINISH = 12325;
+// The wizard's buttons are ID_WIZBACK, ID_WIZNEXT and ID_WIZFINISH of the dialog kit.
 
 class CBCGPPropertySheet : public CPropertySheet
 {

@@ -1,12 +1,8 @@
 #include "captor/CPagePainterUndo.h"
 
-#include "controls/ReflectControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
-
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 
 BEGIN_MESSAGE_MAP(CPagePainterUndo, CPageSkin)
     ON_COMMAND(CPagePainterUndo::IDC_BACKGROUND, OnColor)
@@ -19,44 +15,37 @@ CPagePainterUndo::CPagePainterUndo() : CPageSkin(IDD)
 
 BOOL CPagePainterUndo::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* form = new QFormLayout(page);
-    auto* color = new CBCGPColorButton;
-    color->setAccessibleName("Painter Background:");
-    color->EnableAutomaticButton("Automatic", 0xCCCCCC);
-    color->EnableOtherButton("Other Colors");
-    color->SetColumnsNumber(8);
-    color->SetColor(m_background);
-    form->addRow("Painter Background:", color);
-    SetDlgItem(IDC_BACKGROUND, color);
-    auto* row = new QHBoxLayout;
-    auto* edit = new CReflectEdit;
-    edit->setAccessibleName("Undo Level:");
-    edit->setMaximumWidth(60);
-    auto* spin = new CReflectSpin;
-    auto* slider = new CReflectSlider(Qt::Horizontal);
-    row->addWidget(edit);
-    row->addWidget(spin);
-    row->addWidget(slider, 1);
-    form->addRow("Undo Level:", row);
-    SetDlgItem(IDC_UNDO_EDIT, edit);
-    SetDlgItem(IDC_UNDO_SPIN, spin);
-    SetDlgItem(IDC_UNDO_SLIDER, slider);
     m_undo.SetControlIds(IDC_UNDO_EDIT, IDC_UNDO_SPIN, IDC_UNDO_SLIDER);
     m_undo.Bind(&m_nUndoLevel, 0, 100);
+    kit::Table rows = {
+        kit::Label("Painter Background:"),
+        kit::Custom<CBCGPColorButton>(IDC_BACKGROUND).Beside()
+            .Setup([this](CBCGPColorButton* color) {
+                color->EnableAutomaticButton("Automatic", 0xCCCCCC);
+                color->EnableOtherButton("Other Colors");
+                color->SetColumnsNumber(8);
+                color->SetColor(m_background);
+            })
+            .Bind(kit::Exchange([this](CDataExchange* pDX, int id) { ExchangeBackground(pDX, id); })),
+        kit::Label("Undo Level:"),
+    };
+    m_undo.AddRows(rows, "Undo Level", 60);
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     return CPageSkin::OnInitDialog();
 }
 
-void CPagePainterUndo::DoDataExchange(CDataExchange* pDX)
+// "Automatic" stands for its colour.
+void CPagePainterUndo::ExchangeBackground(CDataExchange* pDX, int id)
 {
-    m_undo.DoDataExchange(pDX);
-    if (auto* color = dynamic_cast<CBCGPColorButton*>(GetDlgItem(IDC_BACKGROUND))) {
-        if (pDX->m_bSaveAndValidate) {
-            const COLORREF c = color->GetColor();
-            m_background = c == CLR_AUTOMATIC ? color->GetAutomaticColor() : c;
-        } else {
-            color->SetColor(m_background);
-        }
+    auto* color = dynamic_cast<CBCGPColorButton*>(GetDlgItem(id));
+    if (!color)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        const COLORREF c = color->GetColor();
+        m_background = c == CLR_AUTOMATIC ? color->GetAutomaticColor() : c;
+    } else {
+        color->SetColor(m_background);
     }
 }
 

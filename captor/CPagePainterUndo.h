@@ -20,7 +20,6 @@ public:
     CPagePainterUndo();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void OnColor();
 
     COLORREF m_background = 0xCCCCCC;
@@ -28,5 +27,7 @@ public:
     long m_nUndoLevel = 20;       // 0..100
 
 private:
+    void ExchangeBackground(CDataExchange* pDX, int id);
+
     EditSpinSlider m_undo;
 };

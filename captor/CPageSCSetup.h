@@ -22,7 +22,6 @@ public:
     CPageSCSetup();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     int m_bPreviewForeground = 1;
     int m_bUseTray = 1;

@@ -21,7 +21,6 @@ public:
                          CWnd* pParentWnd = nullptr);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     QString m_strText;  // exchanged with the edit
     QString m_strLabel; // exchanged with the label; empty leaves no label text

@@ -57,3 +57,13 @@ void EditSpinSlider::DoDataExchange(CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
         *m_pValue = value;
 }
+
+void EditSpinSlider::AddRows(kit::Table& rows, const QString& name, int editWidth)
+{
+    rows.push_back(kit::Custom<CReflectEdit>(m_nEditId).Beside().MaxWidth(editWidth).Bind(
+        kit::Exchange([this](CDataExchange* pDX, int) { DoDataExchange(pDX); })));
+    rows.push_back(kit::Custom<CReflectSpin>(m_nSpinId, name + " spin").Beside());
+    rows.push_back(kit::Custom(m_nSliderId, [](QWidget* parent) -> QWidget* {
+        return new CReflectSlider(Qt::Horizontal, parent);
+    }, name + " slider").Beside());
+}

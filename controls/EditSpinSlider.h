@@ -7,6 +7,7 @@
 // which tells the dialog (0x4C8 with the edit's id).
 
 #include "platform/base/WinTypes.h"
+#include "platform/framework/DialogKit.h"
 
 class CDataExchange;
 
@@ -17,6 +18,10 @@ public:
     // The value is not owned.
     void Bind(long* pValue, long nMin, long nMax);
     void DoDataExchange(CDataExchange* pDX);
+    // Adds the three controls to a dialog's control table, beside the row before (their label):
+    // the edit (at most editWidth wide, named by the label) exchanging the value, then the spin
+    // and the slider named after name. The ids are those set before.
+    void AddRows(kit::Table& rows, const QString& name, int editWidth);
 
     int m_nEditId = 0;
     int m_nSpinId = 0;

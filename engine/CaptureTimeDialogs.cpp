@@ -4,6 +4,7 @@
 #include "platform/base/Ask.h"
 #include "platform/codecs/CxImage.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/framework/Prompts.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/x11/X11Display.h"
@@ -436,66 +437,36 @@ const char* const kStandardCursorNames[] = {
     "Vertical two-headed arrow",
 };
 
-const int kMethodButtons[] = {IDC_NO_CURSOR, IDC_ACTUAL_CURSOR, IDC_CUSTOM_CURSOR, IDC_FILE_CURSOR};
-
 } // namespace
 
 DlgCursorOptions::DlgCursorOptions(CWnd* pParent) : CDlgSkin(IDD_CURSOR_SETUP, pParent) {}
 
 BOOL DlgCursorOptions::OnInitDialog()
 {
-    QDialog* dialog = DialogOf(*this);
-    dialog->setWindowTitle("Cursor Setup");
-    const char* const texts[] = {"Do not include cursor in the capture", "Use &actual cursor",
-                                 "Use &custom cursor", "Use cursor from &file"};
-    auto* layout = new QVBoxLayout(dialog);
-    for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(texts[i]);
-        radio->setAccessibleName(QString(texts[i]).remove('&'));
-        layout->addWidget(radio);
-        SetDlgItem(kMethodButtons[i], radio);
-        QObject::connect(radio, &QRadioButton::clicked, dialog, [this] { UpdateCursorState(); });
-        if (i == 2) {
-            auto* list = new QComboBox;
-            list->setAccessibleName("Standard cursors");
-            for (const char* name : kStandardCursorNames)
-                list->addItem(name);
-            layout->addWidget(list);
-            SetDlgItem(IDC_CURSOR_LIST, list);
-            QObject::connect(list, &QComboBox::activated, dialog, [this] { UpdateCursorState(); });
-        }
-    }
-    auto* fileRow = new QHBoxLayout;
-    auto* file = new QLineEdit;
-    file->setAccessibleName("Cursor file");
-    QPushButton* browse = Button("...");
-    browse->setAccessibleName("Browse");
-    fileRow->addWidget(file, 1);
-    fileRow->addWidget(browse);
-    layout->addLayout(fileRow);
-    layout->addWidget(OkCancel(dialog, *this));
-    SetDlgItem(IDC_CURSOR_FILE, file);
-    SetDlgItem(IDC_CURSOR_BROWSE, browse);
-    QObject::connect(browse, &QPushButton::clicked, dialog, [this] { OnBrowse(); });
+    DialogOf(*this)->setWindowTitle("Cursor Setup");
+    QStringList standard;
+    for (const char* name : kStandardCursorNames)
+        standard << name;
+    const CCursorOptions* o = &m_options;
+    auto method = [o](int m) { return [o, m] { return o->CursorMethod == m; }; };
+    auto changed = [this] { UpdateCursorState(); };
+    kit::Build(this, {
+        kit::Radio(IDC_NO_CURSOR, "Do not include cursor in the capture")
+            .Bind(kit::Choice(m_options.CursorMethod)).Action(changed),
+        kit::Radio(IDC_ACTUAL_CURSOR, "Use &actual cursor").Action(changed),
+        kit::Radio(IDC_CUSTOM_CURSOR, "Use &custom cursor").Action(changed),
+        kit::Combo(IDC_CURSOR_LIST, standard, "Standard cursors").Bind(kit::Index(m_options.CursorID))
+            .Action(changed).EnableWhen(method(CCursorOptions::StandardCursor)),
+        kit::Radio(IDC_FILE_CURSOR, "Use cursor from &file").Action(changed),
+        kit::Edit(IDC_CURSOR_FILE, "Cursor file").Bind(kit::Text(m_options.CursorFile))
+            .EnableWhen(method(CCursorOptions::FileCursor)),
+        kit::Button(IDC_CURSOR_BROWSE, "...").Name("Browse").Beside().Action([this] { OnBrowse(); })
+            .EnableWhen(method(CCursorOptions::FileCursor)),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     CDlgSkin::OnInitDialog();
     UpdateCursorState();
     return TRUE;
-}
-
-void DlgCursorOptions::DoDataExchange(CDataExchange* pDX)
-{
-    if (pDX->m_bSaveAndValidate) {
-        for (int i = 0; i < 4; ++i)
-            if (auto* r = qobject_cast<QRadioButton*>(GetDlgItem(kMethodButtons[i])))
-                if (r->isChecked())
-                    m_options.CursorMethod = i;
-    } else {
-        for (int i = 0; i < 4; ++i)
-            if (auto* r = qobject_cast<QRadioButton*>(GetDlgItem(kMethodButtons[i])))
-                r->setChecked(i == m_options.CursorMethod);
-    }
-    DDX_CBIndex(pDX, IDC_CURSOR_LIST, m_options.CursorID);
-    DDX_Text(pDX, IDC_CURSOR_FILE, m_options.CursorFile);
 }
 
 void DlgCursorOptions::ShowCursor(const x11::CursorHandle& cursor)
@@ -506,22 +477,14 @@ void DlgCursorOptions::ShowCursor(const x11::CursorHandle& cursor)
 
 void DlgCursorOptions::UpdateCursorState()
 {
-    // The fields as they stand now; a file that cannot be loaded leaves the one shown before.
+    // The fields as they stand now (the table enables the list or the file by the method); a file
+    // that cannot be loaded leaves the cursor shown before.
     UpdateData(TRUE);
-    QWidget* list = GetDlgItem(IDC_CURSOR_LIST);
-    QWidget* file = GetDlgItem(IDC_CURSOR_FILE);
-    QWidget* browse = GetDlgItem(IDC_CURSOR_BROWSE);
     switch (m_options.CursorMethod) {
     case CCursorOptions::StandardCursor:
-        file->setEnabled(false);
-        browse->setEnabled(false);
-        list->setEnabled(true);
         ShowCursor(x11::LoadStandardCursor(m_options.GetStandardCursorId()));
         break;
     case CCursorOptions::FileCursor: {
-        file->setEnabled(true);
-        browse->setEnabled(true);
-        list->setEnabled(false);
         if (m_options.CursorFile.isEmpty())
             break;
         const x11::CursorHandle cursor = x11::LoadCursorFromFile(m_options.CursorFile);
@@ -534,9 +497,6 @@ void DlgCursorOptions::UpdateCursorState()
         break;
     }
     default:
-        list->setEnabled(false);
-        file->setEnabled(false);
-        browse->setEnabled(false);
         ShowCursor(x11::LoadStandardCursor(x11::IDC_ARROW));
         break;
     }

@@ -120,7 +120,6 @@ class DlgCursorOptions : public CDlgSkin
 public:
     explicit DlgCursorOptions(CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void UpdateCursorState();
     void OnBrowse();
 

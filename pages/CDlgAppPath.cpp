@@ -1,11 +1,7 @@
 #include "pages/CDlgAppPath.h"
 
 #include "controls/CFileTypeListCtrl.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "platform/framework/DialogKit.h"
 
 namespace {
 
@@ -37,31 +33,21 @@ QString CDlgAppPath::CommandLine(const DesktopApplication& app)
 
 BOOL CDlgAppPath::OnInitDialog()
 {
-    QWidget* dialog = GetSafeHwnd();
-    dialog->setWindowTitle("Shell");
-    auto* layout = new QVBoxLayout(dialog);
-    auto* list = new CFileTypeListCtrl(dialog);
-    list->InitColumns(FALSE, IDS_COLUMN_APPLICATION_PATH, IDS_COLUMN_NAME);
-    list->setMinimumSize(480, 300);
-    layout->addWidget(list, 1);
-    SetDlgItem(IDC_APP_PATH_LIST, list);
-    // Kept hidden, as the list has no check boxes here.
-    auto* selectAll = new QPushButton("Select All", dialog);
-    auto* unselectAll = new QPushButton("Unselect All", dialog);
-    selectAll->hide();
-    unselectAll->hide();
-    SetDlgItem(IDC_APP_PATH_SELECT_ALL, selectAll);
-    SetDlgItem(IDC_APP_PATH_UNSELECT_ALL, unselectAll);
-    QObject::connect(selectAll, &QPushButton::clicked, list, [list] { list->CheckAll(); });
-    QObject::connect(unselectAll, &QPushButton::clicked, list, [list] { list->UncheckAll(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
-    layout->addWidget(buttons);
-    if (auto* qdialog = qobject_cast<QDialog*>(dialog)) {
-        QObject::connect(buttons, &QDialogButtonBox::accepted, qdialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, qdialog, &QDialog::reject);
-    }
+    GetSafeHwnd()->setWindowTitle("Shell");
+    auto list = [this] { return static_cast<CFileTypeListCtrl*>(GetDlgItem(IDC_APP_PATH_LIST)); };
+    kit::Build(this, {
+        kit::Custom(IDC_APP_PATH_LIST, [](QWidget* parent) -> QWidget* {
+            auto* apps = new CFileTypeListCtrl(parent);
+            apps->InitColumns(FALSE, IDS_COLUMN_APPLICATION_PATH, IDS_COLUMN_NAME);
+            apps->setMinimumSize(480, 300);
+            return apps;
+        }, "Applications"),
+        // Kept hidden, as the list has no check boxes here.
+        kit::Button(IDC_APP_PATH_SELECT_ALL, "Select All").Hidden().Action([list] { list()->CheckAll(); }),
+        kit::Button(IDC_APP_PATH_UNSELECT_ALL, "Unselect All").Beside().Hidden()
+            .Action([list] { list()->UncheckAll(); }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     fill();
     return CDialog::OnInitDialog();
 }

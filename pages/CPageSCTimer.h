@@ -8,16 +8,12 @@
 
 class CPageSCTimer : public CBCGPDialog
 {
-    DECLARE_MESSAGE_MAP()
-
 public:
     // nIDTemplate: 32324 start options, 32323 stop options, 32357 video stop options.
     explicit CPageSCTimer(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
+    // The controls are enabled by "Enable" and "Option".
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    // Enables the controls by "Enable" and "Option".
-    void UpdateControls();
 
     bool IsStart() const;
     bool HasTimer() const;
@@ -26,7 +22,6 @@ public:
     CStopOptions Options;
 
 protected:
-    void OnChanged();
     void OnDateChanged();
     QWidget* CreateDialogWidget(QWidget* parent) override;
 };

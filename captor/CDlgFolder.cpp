@@ -1,53 +1,27 @@
 #include "captor/CDlgFolder.h"
 
-#include "captor/DialogParts.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPEdit.h"
 #include "settings/DataFolder.h"
 
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
-
-using namespace dialogparts;
 
 CDlgFolder::CDlgFolder(UINT nSubFolderId, CWnd* pParent) : CDialog(IDD, pParent), m_nSubFolderId(nSubFolderId) {}
 
 BOOL CDlgFolder::OnInitDialog()
 {
-    QDialog* dialog = DialogOf(*this);
-    dialog->setWindowTitle("Profile Folder");
-    auto* edit = new CBCGPEdit;
-    edit->setAccessibleName("Folder");
-    edit->EnableFolderBrowseButton();
-    edit->setMinimumWidth(360);
-    QPushButton* reset = Button("&Reset");
-    QPushButton* go = Button("&GO");
-    QObject::connect(reset, &QPushButton::clicked, dialog, [this] { OnReset(); });
-    QObject::connect(go, &QPushButton::clicked, dialog, [this] { OnGo(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(reset);
-    row->addWidget(go);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel("Folder:"));
-    layout->addLayout(row);
-    layout->addWidget(OkCancel(*this));
-    SetDlgItem(IDC_FOLDER, edit);
-    SetDlgItem(IDC_RESET, reset);
-    SetDlgItem(IDC_GO, go);
+    GetSafeHwnd()->setWindowTitle("Profile Folder");
     m_strFolder = GetDataFolder(m_nSubFolderId);
+    kit::Build(this, {
+        kit::Label("Folder:"),
+        kit::Custom<CBCGPEdit>(IDC_FOLDER, "Folder").Width(360).Bind(kit::Text(m_strFolder))
+            .Setup([](CBCGPEdit* edit) { edit->EnableFolderBrowseButton(); }),
+        kit::Button(IDC_RESET, "&Reset").Beside().Action([this] { OnReset(); }),
+        kit::Button(IDC_GO, "&GO").Beside().Action([this] { OnGo(); }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDialog::OnInitDialog();
-}
-
-void CDlgFolder::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Text(pDX, IDC_FOLDER, m_strFolder);
 }
 
 void CDlgFolder::OnReset()

@@ -15,7 +15,6 @@ public:
     CDlgFolder(UINT nSubFolderId, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void OnReset();
     void OnGo();
 

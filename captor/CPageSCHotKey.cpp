@@ -1,14 +1,7 @@
 #include "captor/CPageSCHotKey.h"
 
 #include "captor/HotkeyField.h"
-#include "platform/framework/DataExchange.h"
-
-#include <QCheckBox>
-#include <QDialog>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "platform/framework/DialogKit.h"
 
 namespace {
 
@@ -65,30 +58,20 @@ CPageSCHotKey::CPageSCHotKey(UINT nIDTemplate) : CBCGPPropertyPage(nIDTemplate)
 BOOL CPageSCHotKey::OnInitDialog()
 {
     const PageDef& def = DefOf(GetTemplateId());
-    QWidget* page = GetSafeHwnd();
-    auto* layout = new QVBoxLayout(page);
-    auto* check = new QCheckBox(def.check);
-    check->setAccessibleName(QString(def.check).remove('&'));
-    QObject::connect(check, &QCheckBox::clicked, page, [this] { OnActivate(); });
-    layout->addWidget(check);
-    SetDlgItem(IDC_ACTIVE, check);
-    auto* group = new QGroupBox;
-    auto* form = new QFormLayout(group);
-    for (int i = 0; i < int(m_table.size()) || i < def.labels.size(); ++i) {
-        if (i >= def.labels.size())
-            break;
-        auto* field = new HotkeyField;
-        field->setAccessibleName(QString(def.labels[i]).remove('&'));
-        form->addRow(def.labels[i], field);
-        SetDlgItem(IDC_FIRST_HOTKEY + i, field);
+    kit::Table rows = {
+        kit::Check(IDC_ACTIVE, def.check).Bind(kit::Checked(m_bActive)).Action([this] { OnActivate(); }),
+        kit::Group(QString()),
+    };
+    for (int i = 0; i < def.labels.size(); ++i) {
+        rows.push_back(kit::Label(def.labels[i]));
+        rows.push_back(kit::Custom<HotkeyField>(IDC_FIRST_HOTKEY + i).Beside());
     }
-    layout->addWidget(group);
-    auto* reset = new QPushButton("&Reset Configuration");
-    reset->setAccessibleName("Reset Configuration");
-    QObject::connect(reset, &QPushButton::clicked, page, [this] { OnReset(); });
-    layout->addWidget(reset, 0, Qt::AlignLeft);
-    layout->addStretch();
-    SetDlgItem(IDC_RESET, reset);
+    rows.insert(rows.end(), {
+        kit::End(),
+        kit::Button(IDC_RESET, "&Reset Configuration").Align(Qt::AlignLeft).Action([this] { OnReset(); }),
+        kit::Stretch(),
+    });
+    kit::Build(this, std::move(rows));
     CBCGPPropertyPage::OnInitDialog();
     fields().Fill(m_table);
     fields().Enable(m_bActive != 0);
@@ -103,11 +86,6 @@ HotkeyField* CPageSCHotKey::GetField(int index) const
 HotkeyFieldList CPageSCHotKey::fields() const
 {
     return {[this](int index) { return GetField(index); }};
-}
-
-void CPageSCHotKey::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Check(pDX, IDC_ACTIVE, m_bActive);
 }
 
 void CPageSCHotKey::OnActivate()

@@ -25,7 +25,6 @@ public:
     explicit CPageSCHotKey(UINT nIDTemplate = IDD_COMMON);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnApply() override;
 
     void OnActivate();

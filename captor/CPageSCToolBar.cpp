@@ -1,7 +1,6 @@
 #include "captor/CPageSCToolBar.h"
 
 #include "captor/COutlookBarCaptor.h"
-#include "captor/DialogParts.h"
 #include "captor/HotkeyField.h"
 #include "captor/Ids.h"
 #include "capture/CImageCapture.h"
@@ -11,21 +10,15 @@
 #include "pages/CPageSCTimer.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDockWidget>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QLayout>
 
 using namespace captor_ids;
-using namespace dialogparts;
 
 namespace {
 
@@ -101,43 +94,59 @@ int CPageSCToolBar::GetKind() const
 
 BOOL CPageSCToolBar::OnInitDialog()
 {
-    QDialog* dialog = DialogOf(*this);
     const int kind = GetKind();
-    dialog->setWindowTitle(CaptionOf(kind));
-
-    auto* hotkeys = new QGroupBox("Hotkeys");
-    auto* form = new QFormLayout(hotkeys);
-    auto* active = new QCheckBox("Activate OneClick Hotkey");
-    active->setAccessibleName("Activate OneClick Hotkey");
-    QObject::connect(active, &QCheckBox::clicked, dialog, [this] { OnActivate(); });
-    form->addRow(active);
-    keep(IDC_ACTIVE, active);
+    GetSafeHwnd()->setWindowTitle(CaptionOf(kind));
     const QStringList labels = LabelsOf(kind);
+    kit::Table rows = {
+        // The profile bar on the left.
+        kit::Panel(IDC_BAR_PLACE).At(0, 0, 5, 1).Setup([](QWidget* place) { place->setMinimumSize(280, 420); }),
+        kit::End(),
+        kit::Group("Hotkeys").At(0, 1),
+            kit::Check(IDC_ACTIVE, "Activate OneClick Hotkey").Action([this] { OnActivate(); }),
+    };
     for (int i = 0; i < labels.size(); ++i) {
-        auto* field = new HotkeyField;
-        field->setAccessibleName(QString(labels[i]).replace("&&", "&"));
-        form->addRow(labels[i], field);
-        keep(IDC_FIRST_HOTKEY + i, field);
+        rows.push_back(kit::Label(labels[i]));
+        rows.push_back(kit::Custom<HotkeyField>(IDC_FIRST_HOTKEY + i).Beside());
     }
-
-    auto* options = new QGroupBox("Other options");
-    auto* row = new QHBoxLayout(options);
+    rows.insert(rows.end(), {kit::End(), kit::Group("Other options").At(1, 1)});
+    bool first = true;
     for (const ToggleDef& def : kToggles) {
         if (!(def.kinds & (1u << (kind - 1))))
             continue;
-        auto* b = new QToolButton;
-        b->setIcon(QIcon::fromTheme(def.icon));
-        b->setIconSize(QSize(24, 24));
-        b->setCheckable(def.checkable);
-        b->setAccessibleName(def.name);
-        b->setToolTip(def.name);
-        row->addWidget(b);
-        keep(def.id, b);
+        kit::Control button = kit::Custom<QToolButton>(def.id, def.name).Tip(def.name)
+            .Setup([def](QToolButton* b) {
+                b->setIcon(QIcon::fromTheme(def.icon));
+                b->setIconSize(QSize(24, 24));
+                b->setCheckable(def.checkable);
+            });
+        if (!first)
+            button.Beside();
+        first = false;
+        rows.push_back(button);
     }
-    row->addStretch();
+    rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
+    if (kind == 1)
+        rows.push_back(kit::Check(IDC_MONITOR_PRINT_SCREEN,
+                                  "Monitor PrintScreen, When PrintScreen is Pressed, One-Click Clipboard will be Activated.")
+                           .Name("Monitor PrintScreen").At(2, 1));
+    rows.insert(rows.end(), {
+        kit::Stretch().At(3, 1),
+        kit::Panel().At(4, 1),
+            kit::Button(IDC_RESET, "&Reset").Action([this] { OnReset(); }),
+            kit::Buttons(kit::Ok | kit::Cancel).Beside(),
+        kit::End(),
+    });
+    kit::Build(this, std::move(rows));
+    // The embedded pages made below use some of the same ids: the dialog's own controls are kept now.
+    for (const kit::Control& row : *kit::TableOf(this))
+        if (row.id)
+            m_items.insert(row.id, GetDlgItem(row.id));
+    m_items.insert(IDOK, GetDlgItem(IDOK));
+    m_items.insert(IDCANCEL, GetDlgItem(IDCANCEL));
+
     auto connectClick = [&](int id, void (CPageSCToolBar::*fn)()) {
         if (auto* b = dynamic_cast<QToolButton*>(item(id)))
-            QObject::connect(b, &QToolButton::clicked, dialog, [this, fn] { (this->*fn)(); });
+            QObject::connect(b, &QToolButton::clicked, b, [this, fn] { (this->*fn)(); });
     };
     connectClick(int(IDC_PREVIEW), &CPageSCToolBar::OnPreview);
     connectClick(int(IDC_MULTIPLE_AREAS), &CPageSCToolBar::OnMultipleAreas);
@@ -153,30 +162,7 @@ BOOL CPageSCToolBar::OnInitDialog()
         if (QWidget* w = item(int(IDC_BACKGROUND)))
             w->setEnabled(false);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(hotkeys);
-    right->addWidget(options);
-    if (kind == 1) {
-        auto* monitor = new QCheckBox(
-            "Monitor PrintScreen, When PrintScreen is Pressed, One-Click Clipboard will be Activated.");
-        monitor->setAccessibleName("Monitor PrintScreen");
-        right->addWidget(monitor);
-        keep(IDC_MONITOR_PRINT_SCREEN, monitor);
-    }
-    auto* reset = Button("&Reset");
-    QObject::connect(reset, &QPushButton::clicked, dialog, [this] { OnReset(); });
-    keep(IDC_RESET, reset);
-    auto* buttons = OkCancel(*this);
-    buttons->addButton(reset, QDialogButtonBox::ResetRole);
-    right->addStretch();
-    right->addWidget(buttons);
-
-    // The profile bar on the left, in the placeholder's place.
-    auto* place = new QWidget;
-    place->setMinimumSize(280, 420);
-    keep(IDC_BAR_PLACE, place);
-    auto* placeLayout = new QVBoxLayout(place);
-    placeLayout->setContentsMargins(0, 0, 0, 0);
+    QLayout* placeLayout = item(IDC_BAR_PLACE)->layout(); // the panel's own, without margins
     m_pBar = std::make_unique<COutlookBarCaptor>();
     m_pBar->SetMode2003(TRUE);
     if (m_pBar->Create(int(PAGES_ALL), "Shortcuts", this, QRect(0, 0, 280, 420), ID_ONECLICK_BAR,
@@ -186,9 +172,6 @@ BOOL CPageSCToolBar::OnInitDialog()
             placeLayout->addWidget(dock);
         }
     }
-    auto* outer = new QHBoxLayout(dialog);
-    outer->addWidget(place);
-    outer->addLayout(right, 1);
 
     CBCGPDialog::OnInitDialog();
     fields().Fill(m_table);
@@ -197,12 +180,6 @@ BOOL CPageSCToolBar::OnInitDialog()
         m_pBar->ShowProfilePages(m_pProfile.get(), int(PAGES_ALL));
     Refresh();
     return TRUE;
-}
-
-void CPageSCToolBar::keep(int id, QWidget* control)
-{
-    SetDlgItem(id, control);
-    m_items.insert(id, control);
 }
 
 QWidget* CPageSCToolBar::item(int id) const

@@ -69,7 +69,6 @@ public:
 private:
     // The dialog's own controls by id. The embedded sheets' pages are children of the dialog's
     // window too and use some of the same ids, so a look-up among all children could find theirs.
-    void keep(int id, QWidget* control);
     QWidget* item(int id) const;
     void exchangeCheck(CDataExchange* pDX, int id, int& value);
     HotkeyFieldList fields() const;

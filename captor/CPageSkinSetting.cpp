@@ -4,17 +4,13 @@
 #include "controls/DialogSkinManager.h"
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPEdit.h"
 #include "platform/registry/AppProfile.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 // A colour picked from the button's palette applies like the mode buttons.
 IMPLEMENT_QV_DYNCREATE(CPageSkinSetting, 0)
@@ -47,83 +43,42 @@ void CPageSkinSetting::SaveSkinSettings()
 
 BOOL CPageSkinSetting::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* grid = new QGridLayout(page);
-    auto* modes = new QButtonGroup(page);
-    const std::pair<int, const char*> radios[] = {
-        {IDC_DEFAULT, "Default background"}, {IDC_PURE_COLOR, "Pure color"}, {IDC_BITMAP, "Bitmap"}};
-    int row = 0;
-    for (const auto& [id, text] : radios) {
-        auto* radio = new QRadioButton(text);
-        radio->setAccessibleName(text);
-        modes->addButton(radio);
-        QObject::connect(radio, &QRadioButton::clicked, page, [this] { OnApplySkin(); });
-        grid->addWidget(radio, row++, 0);
-        SetDlgItem(id, radio);
-    }
-    auto* color = new CBCGPColorButton;
-    color->setAccessibleName("Color");
-    color->EnableAutomaticButton("Automatic", DialogSkinManager::kDefaultColor);
-    color->EnableOtherButton("Other Colors");
-    color->SetColumnsNumber(10);
-    color->SetColor(m_color);
-    grid->addWidget(color, 1, 1);
-    SetDlgItem(IDC_COLOR, color);
-    auto* path = new CBCGPEdit;
-    path->setAccessibleName("Bitmap file");
-    path->setReadOnly(true);
-    auto* browse = new QPushButton("...");
-    browse->setAccessibleName("Browse");
-    auto* useDefault = new QPushButton("Use Default");
-    useDefault->setAccessibleName("Use Default");
-    auto* preview = new QLabel;
-    preview->setAccessibleName("Preview");
-    preview->setFixedSize(160, 100);
-    preview->setFrameShape(QFrame::Box);
-    preview->setAlignment(Qt::AlignCenter);
-    QObject::connect(browse, &QPushButton::clicked, page, [this] { OnBrowse(); });
-    QObject::connect(useDefault, &QPushButton::clicked, page, [this] { OnUseDefault(); });
-    grid->addWidget(path, 2, 1);
-    grid->addWidget(browse, 2, 2);
-    grid->addWidget(useDefault, 3, 1, Qt::AlignLeft);
-    grid->addWidget(preview, 4, 1);
-    grid->setRowStretch(5, 1);
-    grid->setColumnStretch(1, 1);
-    SetDlgItem(IDC_PATH, path);
-    SetDlgItem(IDC_BROWSE, browse);
-    SetDlgItem(IDC_USE_DEFAULT, useDefault);
-    SetDlgItem(IDC_PREVIEW, preview);
+    auto bitmap = [this] { return m_nMode == 2; };
+    // A mode outside the three buttons stays until one is ticked.
+    auto mode = [this](CDataExchange* pDX, int, std::span<const int> ids) {
+        int ticked = m_nMode;
+        DDX_Radio(pDX, ids, ticked);
+        if (pDX->m_bSaveAndValidate && ticked >= 0)
+            m_nMode = ticked;
+    };
+    kit::Build(this, {
+        kit::Radio(IDC_DEFAULT, "Default background").At(0, 0).Bind(mode).Action([this] { OnApplySkin(); }),
+        kit::Radio(IDC_PURE_COLOR, "Pure color").At(1, 0).Action([this] { OnApplySkin(); }),
+        kit::Radio(IDC_BITMAP, "Bitmap").At(2, 0).Action([this] { OnApplySkin(); }),
+        kit::Custom<CBCGPColorButton>(IDC_COLOR, "Color").At(1, 1)
+            .EnableWhen([this] { return m_nMode == 1; })
+            .Setup([this](CBCGPColorButton* color) {
+                color->EnableAutomaticButton("Automatic", DialogSkinManager::kDefaultColor);
+                color->EnableOtherButton("Other Colors");
+                color->SetColumnsNumber(10);
+                color->SetColor(m_color);
+            }),
+        kit::Custom<CBCGPEdit>(IDC_PATH, "Bitmap file").At(2, 1).Bind(kit::Text(m_strPath)).EnableWhen(bitmap)
+            .Setup([](CBCGPEdit* path) { path->setReadOnly(true); }),
+        kit::Button(IDC_BROWSE, "...").At(2, 2).Name("Browse").EnableWhen(bitmap).Action([this] { OnBrowse(); }),
+        kit::Button(IDC_USE_DEFAULT, "Use Default").At(3, 1).Align(Qt::AlignLeft).EnableWhen(bitmap)
+            .Action([this] { OnUseDefault(); }),
+        kit::Label(IDC_PREVIEW, QString()).At(4, 1).Name("Preview").EnableWhen(bitmap)
+            .Setup([](QLabel* preview) {
+                preview->setFixedSize(160, 100);
+                preview->setFrameShape(QFrame::Box);
+                preview->setAlignment(Qt::AlignCenter);
+            }),
+        kit::Stretch(),
+    });
     CBCGPPropertyPage::OnInitDialog();
-    enableControls();
     UpdatePreview();
     return TRUE;
-}
-
-void CPageSkinSetting::DoDataExchange(CDataExchange* pDX)
-{
-    const int ids[] = {IDC_DEFAULT, IDC_PURE_COLOR, IDC_BITMAP};
-    if (pDX->m_bSaveAndValidate) {
-        for (int i = 0; i < 3; ++i)
-            if (auto* b = dynamic_cast<QAbstractButton*>(GetDlgItem(ids[i])); b && b->isChecked())
-                m_nMode = i;
-    } else if (m_nMode >= 0 && m_nMode < 3) {
-        if (auto* b = dynamic_cast<QAbstractButton*>(GetDlgItem(ids[m_nMode])))
-            b->setChecked(true);
-    }
-    DDX_Text(pDX, IDC_PATH, m_strPath);
-}
-
-void CPageSkinSetting::enableControls()
-{
-    auto enable = [this](int id, bool on) {
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(on);
-    };
-    enable(IDC_COLOR, m_nMode == 1);
-    enable(IDC_PATH, m_nMode == 2);
-    enable(IDC_BROWSE, m_nMode == 2);
-    enable(IDC_PREVIEW, m_nMode == 2);
-    enable(IDC_USE_DEFAULT, m_nMode == 2);
 }
 
 void CPageSkinSetting::OnApplySkin()
@@ -136,7 +91,6 @@ void CPageSkinSetting::OnApplySkin()
     SaveSkinSettings();
     DialogSkinManager::Release();
     UpdatePreview();
-    enableControls();
     if (CMainFrameHost* host = MainFrameHost())
         host->MinimizeRestoreOtherFrames(nullptr);
 }

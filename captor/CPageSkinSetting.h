@@ -24,7 +24,6 @@ public:
     CPageSkinSetting();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     // Reads "DialogBk", "Dialog" and "DialogColor"; a missing value keeps what the page holds.
     void LoadSkinSettings();
@@ -38,7 +37,4 @@ public:
     int m_nMode = 0;
     COLORREF m_color = 0xF7F7F7;
     QString m_strPath;
-
-private:
-    void enableControls();
 };

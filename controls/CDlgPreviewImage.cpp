@@ -4,6 +4,7 @@
 #include "controls/PreviewButtons.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
@@ -13,13 +14,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -85,58 +83,44 @@ BOOL CDlgPreviewImage::OnInitDialog()
 {
     QWidget* pane = GetSafeHwnd();
     pane->setObjectName("previewPane");
-    auto* layout = new QHBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto* left = new QVBoxLayout;
-    auto* picture = new CPreviewButton(pane);
-    picture->setFocusPolicy(Qt::NoFocus);
-    picture->setMinimumSize(160, 120);
-    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    left->addWidget(picture, 1);
-    auto* info = new QLineEdit(pane);
-    info->setReadOnly(true);
-    info->setAccessibleName("Image size");
-    left->addWidget(info);
-    auto* none = new QCheckBox("No preview", pane);
-    left->addWidget(none);
-    layout->addLayout(left, 1);
-
-    auto* right = new QVBoxLayout;
-    auto* formatLabel = new QLabel("Color Format:", pane);
-    right->addWidget(formatLabel);
-    SetDlgItem(IDC_COLOR_FORMAT_LABEL, formatLabel);
+    kit::Table rows = {
+        kit::Panel().At(0, 0),
+            kit::Custom<CPreviewButton>(IDC_PREVIEW_PICTURE, "Preview").Setup([](CPreviewButton* picture) {
+                picture->setFocusPolicy(Qt::NoFocus);
+                picture->setMinimumSize(160, 120);
+                picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            }),
+            kit::Edit(IDC_PREVIEW_INFO, "Image size").Setup([](QLineEdit* info) { info->setReadOnly(true); }),
+            kit::Check(IDC_PREVIEW_NONE, "No preview").Action([this] { onNoPreviewClicked(); }),
+        kit::End(),
+        kit::Panel().At(0, 1),
+            kit::Label(IDC_COLOR_FORMAT_LABEL, "Color Format:"),
+    };
     for (const DepthButton& d : kDepths) {
-        auto* radio = new QRadioButton(d.text, pane);
-        right->addWidget(radio);
-        SetDlgItem(d.id, radio);
         const int bits = d.bits;
-        QObject::connect(radio, &QRadioButton::toggled, pane, [this, bits](bool on) {
-            if (on)
-                m_nColorDepth = bits;
-        });
+        rows.push_back(kit::Radio(d.id, d.text).Setup([this, bits](QRadioButton* radio) {
+            QObject::connect(radio, &QRadioButton::toggled, radio, [this, bits](bool on) {
+                if (on)
+                    m_nColorDepth = bits;
+            });
+        }));
     }
-    auto* more = new QPushButton("More Options...", pane);
-    more->hide();
-    right->addWidget(more);
-    right->addStretch(1);
-    auto* categoryLabel = new QLabel("Select Category:", pane);
-    right->addWidget(categoryLabel);
-    auto* category = new CQuorvexMenuButton(pane);
-    category->setText("Category");
-    right->addWidget(category);
-    layout->addLayout(right);
-
-    SetDlgItem(IDC_PREVIEW_PICTURE, picture);
-    SetDlgItem(IDC_PREVIEW_INFO, info);
-    SetDlgItem(IDC_PREVIEW_NONE, none);
-    SetDlgItem(IDC_PREVIEW_MORE_OPTIONS, more);
-    SetDlgItem(IDC_CATEGORY_LABEL, categoryLabel);
-    SetDlgItem(IDC_CATEGORY_BUTTON, category);
+    rows.insert(rows.end(), {
+            kit::Button(IDC_PREVIEW_MORE_OPTIONS, "More Options...").Hidden(),
+            kit::Stretch(),
+            kit::Label(IDC_CATEGORY_LABEL, "Select Category:"),
+            kit::Custom<CQuorvexMenuButton>(IDC_CATEGORY_BUTTON, "Category")
+                .Setup([](CQuorvexMenuButton* category) { category->setText("Category"); }),
+        kit::End(),
+    });
+    kit::Build(this, std::move(rows));
+    pane->layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QGridLayout*>(pane->layout())->setColumnStretch(0, 1);
+    auto* none = static_cast<QCheckBox*>(GetDlgItem(IDC_PREVIEW_NONE));
+    QWidget* formatLabel = GetDlgItem(IDC_COLOR_FORMAT_LABEL);
 
     m_nNoPreview = int(appprofile::GetProfileInt(kSectionPreview, kValueNoPreview, 1));
     none->setChecked(m_nNoPreview != 0);
-    QObject::connect(none, &QCheckBox::clicked, pane, [this] { onNoPreviewClicked(); });
 
     if (m_bHideColorFormats) {
         formatLabel->hide();

@@ -1,15 +1,10 @@
 #include "controls/CFileTypePage.h"
 
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/framework/Prompts.h"
 #include "settings/ImageFileTypeTable.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 IMPLEMENT_QV_DYNCREATE(CFileTypePage, 0)
 
@@ -25,37 +20,25 @@ CFileTypeListCtrl* CFileTypePage::GetList() const
 
 BOOL CFileTypePage::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* layout = new QVBoxLayout(page);
-    auto* intro = new QLabel("From the list below, select the file types which you would like "
-                             "Quorvex to open when you double-click on them in the file manager.",
-                             page);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto* types = new QGroupBox("&File types", page);
-    auto* typesLayout = new QVBoxLayout(types);
-    auto* list = new CFileTypeListCtrl(types);
-    list->InitColumns(TRUE, IDS_COLUMN_DESCRIPTION, IDS_COLUMN_EXTENSION);
-    typesLayout->addWidget(list, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* selectAll = new QPushButton("Select All", types);
-    auto* unselectAll = new QPushButton("Unselect All", types);
-    buttons->addWidget(selectAll);
-    buttons->addWidget(unselectAll);
-    buttons->addStretch(1);
-    typesLayout->addLayout(buttons);
-    layout->addWidget(types, 1);
-    auto* shell = new QGroupBox("&Integrate to Shell context Menu", page);
-    auto* shellLayout = new QVBoxLayout(shell);
-    auto* explore = new QCheckBox("Explore with Quorvex", shell);
-    shellLayout->addWidget(explore);
-    layout->addWidget(shell);
-    SetDlgItem(IDC_FILE_TYPE_LIST, list);
-    SetDlgItem(IDC_EXPLORE_WITH, explore);
-    SetDlgItem(IDC_FILE_TYPE_SELECT_ALL, selectAll);
-    SetDlgItem(IDC_FILE_TYPE_UNSELECT_ALL, unselectAll);
-    QObject::connect(selectAll, &QPushButton::clicked, list, [list] { list->CheckAll(); });
-    QObject::connect(unselectAll, &QPushButton::clicked, list, [list] { list->UncheckAll(); });
+    kit::Build(this, {
+        kit::Note("From the list below, select the file types which you would like "
+                  "Quorvex to open when you double-click on them in the file manager."),
+        kit::Group("&File types"),
+            kit::Custom<CFileTypeListCtrl>(IDC_FILE_TYPE_LIST, "File types").Span(3)
+                .Setup([](CFileTypeListCtrl* list) {
+                    list->InitColumns(TRUE, IDS_COLUMN_DESCRIPTION, IDS_COLUMN_EXTENSION);
+                }),
+            kit::Button(IDC_FILE_TYPE_SELECT_ALL, "Select All").Action([this] { GetList()->CheckAll(); }),
+            kit::Button(IDC_FILE_TYPE_UNSELECT_ALL, "Unselect All").Beside().Action([this] { GetList()->UncheckAll(); }),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Group("&Integrate to Shell context Menu"),
+            kit::Check(IDC_EXPLORE_WITH, "Explore with Quorvex").Bind(kit::Checked(m_bExploreWith)),
+        kit::End(),
+    });
+    // The list takes the height the page has to spare.
+    static_cast<QGridLayout*>(GetSafeHwnd()->layout())->setRowStretch(1, 1);
+    CFileTypeListCtrl* list = GetList();
 
     m_bExploreWith = IsFolderVerbRegistered() ? 1 : 0;
     m_records.clear();
@@ -66,7 +49,7 @@ BOOL CFileTypePage::OnInitDialog()
         m_types.push_back(ExtensionMimeType(r.ext));
         list->AddCheckedItem(r.associated, r.ext, GetImageTypeDescription(r.row));
     }
-    QObject::connect(list, &QTreeWidget::itemChanged, page, [this, list](QTreeWidgetItem* item) {
+    QObject::connect(list, &QTreeWidget::itemChanged, list, [this, list](QTreeWidgetItem* item) {
         onRowChanged(list->indexOfTopLevelItem(item));
     });
     return CBCGPPropertyPage::OnInitDialog();
@@ -84,12 +67,6 @@ void CFileTypePage::onRowChanged(int row)
         if (n != row && m_types[size_t(n)] == m_types[size_t(row)] && list->GetCheck(n) != checked)
             list->SetCheck(n, checked);
     m_bSyncing = false;
-}
-
-void CFileTypePage::DoDataExchange(CDataExchange* pDX)
-{
-    CBCGPPropertyPage::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_EXPLORE_WITH, m_bExploreWith);
 }
 
 BOOL CFileTypePage::OnApply()

@@ -25,7 +25,6 @@ public:
     CFileTypePage();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     // Writes the choices; FALSE (after the message) when a file could not be written.
     BOOL OnApply() override;
 

@@ -1,11 +1,12 @@
 #include "controls/CTransferProgressDlg.h"
 
+#include "platform/framework/DialogKit.h"
+
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CTransferProgressDlg::CTransferProgressDlg(const QString& caption, QWidget* parent)
@@ -18,9 +19,7 @@ CTransferProgressDlg::CTransferProgressDlg(const QString& caption, QWidget* pare
     m_pBytes->setAccessibleName(QStringLiteral("Sent"));
     m_pBar->setAccessibleName(QStringLiteral("Progress"));
     m_pBar->setRange(0, 1000);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTransferProgressDlg::reject);
+    QDialogButtonBox* buttons = kit::StandardButtons(kit::Cancel, [this](int) { reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pText);
     layout->addWidget(m_pBar);

@@ -589,6 +589,11 @@ void Form::Close(Box& box)
         const Cell& c = item.cell;
         if (item.widget) {
             grid->addWidget(item.widget, c.row, c.column, c.rowSpan, c.columnSpan, item.align);
+        } else if (c.beside) {
+            // Beside the row before: the spare width, which keeps the controls before it together.
+            grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), c.row,
+                          c.column, c.rowSpan, c.columnSpan);
+            grid->setColumnStretch(c.column, 1);
         } else {
             grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), c.row,
                           c.column, c.rowSpan, c.columnSpan);

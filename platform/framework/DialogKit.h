@@ -16,7 +16,8 @@
 // kit::End; the window itself is the outermost box. Each box lays its rows on a grid: a row starts
 // a grid row of its own, .Beside() puts it to the right of the row before, and the last control of
 // a grid row reaches to the box's right edge; .At(row, column, ...) places it in a given cell
-// instead. kit::Stretch() is an empty grid row that takes the spare height. kit::Buttons() is the
+// instead. kit::Stretch() is an empty grid row that takes the spare height; beside a row it is an
+// empty cell that takes the spare width (controls packed to the left). kit::Buttons() is the
 // standard button row with the program's captions.
 //
 // Radio buttons that follow each other in the table are one group (exclusive, exchanged as the

@@ -1,0 +1,74 @@
+#pragma once
+// Messages, commands, menus and styles of the explorer's list and tree controls.
+
+#include "platform/base/WinTypes.h"
+
+namespace explorerui {
+
+constexpr UINT WM_APP = 0x8000;
+
+// To the parent: wParam a code, lParam its data.
+constexpr UINT WM_APP_NOTIFY_PARENT = WM_APP + 1001;
+// Posted by the list to itself after the user resized a column (lParam the column).
+constexpr UINT WM_APP_COLUMN_WIDTH_CHANGED = WM_APP + 1020;
+// To the parent: the user resized a column (lParam the column).
+constexpr UINT WM_APP_COLUMN_RESIZED = WM_APP + 1021;
+
+// Keyboard and menu requests the list and tree post to themselves.
+constexpr UINT WM_APP_CONTEXT_MENU = WM_APP + 1100;
+constexpr UINT WM_APP_EXECUTE_ITEM = WM_APP + 1101;
+constexpr UINT WM_APP_EDIT_LABEL = WM_APP + 1102;
+constexpr UINT WM_APP_REFRESH = WM_APP + 1103;
+constexpr UINT WM_APP_DELETE_ITEMS = WM_APP + 1104;
+constexpr UINT WM_APP_PROPERTIES = WM_APP + 1105;
+
+// The tree's keyboard selection, delivered once the key is released.
+constexpr UINT WM_APP_DELAYED_SELECTION = WM_APP + 4007;
+
+// The code of the tree's selection notice.
+constexpr WPARAM NOTIFY_SELECTION_CHANGED = 1001;
+
+// View menu and its commands.
+constexpr UINT IDR_LIST_VIEW_MENU = 906;
+constexpr UINT ID_VIEW_LARGEICONS = 42771;
+constexpr UINT ID_VIEW_SMALLICONS = 42772;
+constexpr UINT ID_VIEW_DETAILS = 42773;
+constexpr UINT ID_VIEW_LIST = 42774;
+constexpr UINT ID_VIEW_GRIDLINES = 42775;
+constexpr UINT ID_VIEW_CHECKBOXES = 42777;
+constexpr UINT ID_VIEW_COLUMN_ORDERING = 42778;
+constexpr UINT ID_VIEW_FULL_ROW_SELECTION = 42779;
+constexpr UINT ID_VIEW_TRACK_SELECT = 42780;
+constexpr UINT ID_VIEW_COLUMN_SIZING = 42781;
+constexpr UINT ID_EDIT_CELL = 42786;
+
+// The empty-list text's string id (the string table has no such text: empty).
+constexpr UINT IDS_EMPTY_LIST = 42816;
+
+// List view styles: the view type in the low two bits.
+constexpr DWORD LVS_ICON = 0;
+constexpr DWORD LVS_REPORT = 1;
+constexpr DWORD LVS_SMALLICON = 2;
+constexpr DWORD LVS_LIST = 3;
+constexpr DWORD LVS_TYPEMASK = 3;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+
+// Extended list styles.
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+constexpr DWORD LVS_EX_TRACKSELECT = 0x0008;
+constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+constexpr DWORD LVS_EX_INFOTIP = 0x0400;
+
+// Row states.
+constexpr UINT LVIS_CUT = 0x0004;
+
+// Column formats.
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+
+} // namespace explorerui

@@ -1,6 +1,7 @@
 #include "explorer/ui/CUIODListCtrl.h"
 
 #include "explorer/shell/ListRowData.h"
+#include "explorer/ui/ControlKeys.h"
 #include "explorer/ui/CInPlaceEdit.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
@@ -378,19 +379,7 @@ class ListKeyFilter : public QObject
 public:
     explicit ListKeyFilter(CUIODListCtrl* list) : QObject(nullptr), m_pList(list) {}
 
-    static UINT MessageFor(const QKeyEvent* key)
-    {
-        const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        switch (key->key()) {
-        case Qt::Key_F10: return mods == Qt::ShiftModifier ? WM_APP_CONTEXT_MENU : 0;
-        case Qt::Key_F2: return mods == Qt::NoModifier ? WM_APP_EDIT_LABEL : 0;
-        case Qt::Key_F5: return mods == Qt::NoModifier ? WM_APP_REFRESH : 0;
-        case Qt::Key_Delete: return mods == Qt::NoModifier ? WM_APP_DELETE_ITEMS : 0;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return mods == Qt::AltModifier ? WM_APP_PROPERTIES : 0;
-        default: return 0;
-        }
-    }
+    static UINT MessageFor(const QKeyEvent* key) { return ControlKeyMessage(key, true); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -217,6 +217,8 @@ QVariant CUIODListModel::data(const QModelIndex& index, int role) const
             return ToQColor(data->GetTextColor(column));
         return ToQColor(m_pList->m_crTextColor);
     case Qt::BackgroundRole:
+        if (const COLORREF row = m_pList->GetRowBkColor(index.row()); row != CLR_INVALID)
+            return ToQColor(row);
         if (data && data->GetBkColor(column) != CLR_INVALID)
             return ToQColor(data->GetBkColor(column));
         return ToQColor(m_pList->m_crTextBkColor);

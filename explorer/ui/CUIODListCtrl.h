@@ -11,6 +11,7 @@
 // Keys Shift+F10, F2, F5, Delete and Alt+Enter are taken before any frame shortcut and posted to
 // the control as its context-menu, edit, refresh, delete and properties requests.
 
+#include "explorer/shell/ListRowData.h"
 #include "explorer/ui/Ids.h"
 #include "platform/framework/CWnd.h"
 
@@ -23,10 +24,7 @@
 #include <optional>
 #include <vector>
 
-class CCellDrawer;
 class CInPlaceEdit;
-class CUIListCtrlData;
-class CUIObjList;
 class CUIODListModel;
 class QFont;
 class QHeaderView;
@@ -145,7 +143,9 @@ public:
     // Icons are added to the small and the normal picture lists; the index of the picture.
     int AddIcon(const QIcon& icon);
     int AddIconResource(UINT id);
-    const QIcon* GetIcon(int image) const;
+    virtual const QIcon* GetIcon(int image) const;
+    // The background a row is painted with; CLR_INVALID: the row data's own colours.
+    virtual COLORREF GetRowBkColor(int row) const { return CLR_INVALID; }
 
     int SetCurSel(int row);
     int ClearCurSel();

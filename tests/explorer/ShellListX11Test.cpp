@@ -1,0 +1,186 @@
+// The shell file list on a real X server over a folder made by the test: rows, sizes, the name
+// filter, the row colours in real pixels, and the message of a folder that cannot be read.
+
+#include "explorer/ui/CIEShellListCtrl.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace explorerui;
+using testsupport::ArtifactPath;
+using testsupport::TempPath;
+
+namespace {
+
+void Write(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+// 0, 1024 and 1025 bytes, a picture, a FIFO named like a picture, a sub-folder and a link.
+QString MakeFolder()
+{
+    const QString folder = TempPath("shown");
+    QDir().mkpath(folder);
+    Write(folder + "/empty.txt", 0);
+    Write(folder + "/one.txt", 1024);
+    Write(folder + "/two.txt", 1025);
+    QImage(8, 8, QImage::Format_RGB32).save(folder + "/a.png");
+    mkfifo(QFile::encodeName(folder + "/f.jpg").constData(), 0600);
+    QDir(folder).mkdir("sub");
+    QFile::link(folder + "/one.txt", folder + "/link.txt");
+    return folder;
+}
+
+struct Frame
+{
+    Frame()
+    {
+        window.resize(640, 360);
+        list.Create(LVS_REPORT, nullptr);
+        window.setCentralWidget(list.GetWidget());
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    int RowOf(const QString& name) const
+    {
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (list.GetItemText(row, 0) == name)
+                return row;
+        return -1;
+    }
+    QMainWindow window;
+    CIEShellListCtrl list;
+};
+
+} // namespace
+
+TEST(ShellListX11, AFolderShowsItsItemsWithSizesAndAlternateRowColours)
+{
+    const QString folder = MakeFolder();
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    EXPECT_EQ(list.GetItemCount(), 7);
+    struct Size
+    {
+        const char* name;
+        const char* size;
+    };
+    for (const Size& s : {Size{"empty.txt", "1 KB"}, Size{"one.txt", "1 KB"}, Size{"two.txt", "2 KB"},
+                          Size{"sub", ""}}) {
+        const int row = frame.RowOf(s.name);
+        ASSERT_GE(row, 0) << s.name;
+        EXPECT_EQ(list.GetItemText(row, 1), s.size) << s.name;
+        EXPECT_FALSE(list.GetItemText(row, 3).isEmpty()) << s.name;
+    }
+    EXPECT_EQ(list.GetImagePaths().size(), 2); // a.png and the FIFO's name
+    EXPECT_EQ(list.GetItemPath(frame.RowOf("two.txt")), folder + "/two.txt");
+    EXPECT_NE(list.GetItemState(frame.RowOf("link.txt")) & 0x200, 0u);
+
+    QApplication::processEvents();
+    const QImage shot = list.GetWidget()->grab().toImage();
+    shot.save(ArtifactPath("ShellList-details.png"));
+    QTreeView* view = list.GetDetailsView();
+    // Row 0 is selected after a fill; rows 1 and 2 show both colours (BGR values: light blue
+    // for odd rows, light violet for even ones).
+    for (const int row : {1, 2}) {
+        const QColor expected = row % 2 ? QColor(0xB0, 0xDA, 0xEA) : QColor(0xE9, 0xDD, 0xE5);
+        const QRect cell = view->visualRect(view->model()->index(row, 2));
+        const QPoint at = view->viewport()->mapTo(list.GetWidget(), QPoint(cell.right() - 3, cell.center().y()));
+        EXPECT_EQ(shot.pixelColor(at), expected) << row;
+    }
+}
+
+TEST(ShellListX11, SortingBySizeFollowsTheBytesWithFoldersFirst)
+{
+    const QString folder = MakeFolder();
+    Write(folder + "/big.txt", 5000);
+    Write(folder + "/bigger.txt", 5001);
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    list.OnColumnClick(1);
+    ASSERT_EQ(list.GetItemText(0, 0), "sub");
+    qint64 last = -1;
+    QStringList order;
+    for (int row = 1; row < list.GetItemCount(); ++row) {
+        const qint64 bytes = QFileInfo(list.GetItemPath(row)).size();
+        EXPECT_GE(bytes, last) << list.GetItemText(row, 0).toStdString();
+        last = bytes;
+        order << list.GetItemText(row, 0);
+    }
+    // Both show "5 KB": the bytes decide, not the text.
+    EXPECT_EQ(order.indexOf("big.txt") + 1, order.indexOf("bigger.txt"));
+    list.OnColumnClick(0);
+    list.OnColumnClick(0);
+    EXPECT_EQ(list.GetItemText(list.GetItemCount() - 1, 0), "sub");
+    EXPECT_EQ(list.GetItemText(0, 0), "two.txt");
+}
+
+TEST(ShellListX11, TheNameFilterTakesSeveralPatternsAndFoldersStay)
+{
+    const QString folder = MakeFolder();
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    struct Case
+    {
+        const char* filter;
+        BOOL folders;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"*.JPG;*.png", FALSE, {"a.png", "f.jpg"}},
+        {"*.txt,*.png", TRUE, {"a.png", "empty.txt", "link.txt", "one.txt", "sub", "two.txt"}},
+        {"*", FALSE, {"a.png", "empty.txt", "f.jpg", "link.txt", "one.txt", "two.txt"}},
+    };
+    for (const Case& c : cases) {
+        list.m_strFilter = c.filter;
+        list.m_bShowFolders = c.folders;
+        ASSERT_TRUE(list.OpenFolderByPath(folder));
+        QStringList names;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            names << list.GetItemText(row, 0);
+        names.sort();
+        EXPECT_EQ(names, c.names) << c.filter;
+    }
+}
+
+TEST(ShellListX11, AFolderThatCannotBeReadSaysWhy)
+{
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    const QString gone = TempPath("gone");
+    QDir(gone).removeRecursively();
+    EXPECT_FALSE(list.OpenFolderByPath(gone));
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetEmptyListText(), QString("Cannot open %1: No such file or directory").arg(gone));
+    QApplication::processEvents();
+    list.GetWidget()->grab().save(ArtifactPath("ShellList-missing.png"));
+
+    // A folder nobody may read; root reads every folder, so the test reads as "nobody" then.
+    const QString locked = MakeFolder();
+    chmod(QFile::encodeName(locked).constData(), 0);
+    const uid_t self = geteuid();
+    if (self == 0)
+        ASSERT_EQ(seteuid(65534), 0);
+    const BOOL opened = list.OpenFolderByPath(locked);
+    if (self == 0)
+        ASSERT_EQ(seteuid(0), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(list.GetEmptyListText(), QString("Cannot open %1: Permission denied").arg(locked));
+    chmod(QFile::encodeName(locked).constData(), 0700);
+}

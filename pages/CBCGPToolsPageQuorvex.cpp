@@ -5,14 +5,9 @@
 #include "pages/CDlgAppPath.h"
 #include "platform/base/CBCGPUserTool.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/framework/Prompts.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -33,42 +28,25 @@ CBCGPUserTool* CBCGPToolsPageQuorvex::tool() const
 
 BOOL CBCGPToolsPageQuorvex::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* form = new QFormLayout(page);
-    auto addEdit = [&](int id, const char* label) {
-        auto* edit = new QLineEdit(page);
-        edit->setAccessibleName(QString(label).remove('&'));
-        SetDlgItem(id, edit);
-        return edit;
-    };
-    QLineEdit* name = addEdit(IDC_TOOL_NAME, "&Name:");
-    form->addRow("&Name:", name);
-    QLineEdit* command = addEdit(IDC_TOOL_COMMAND, "&Command:");
-    auto* browse = new QPushButton("&...", page);
-    browse->setAccessibleName("Browse");
-    SetDlgItem(IDC_TOOL_BROWSE, browse);
-    auto* commandRow = new QHBoxLayout;
-    commandRow->addWidget(command, 1);
-    commandRow->addWidget(browse);
-    form->addRow("&Command:", commandRow);
-    QLineEdit* arguments = addEdit(IDC_TOOL_ARGUMENTS, "&Arguments:");
-    form->addRow("&Arguments:", arguments);
-    QLineEdit* folder = addEdit(IDC_TOOL_INITIAL_DIR, "&Initial directory:");
-    form->addRow("&Initial directory:", folder);
-    auto* select = new QPushButton("Select...", page);
-    SetDlgItem(IDC_TOOL_SELECT_APP, select);
-    form->addRow(QString(), select);
-    // The pack's argument and folder menus: attached, never shown.
-    for (int id : {IDC_TOOL_MENU_ARGUMENTS, IDC_TOOL_MENU_INITIAL_DIR}) {
-        auto* menu = new CQuorvexMenuButton(page);
-        menu->hide();
-        SetDlgItem(id, menu);
-    }
-    QObject::connect(browse, &QPushButton::clicked, page, [this] { OnBrowseCommand(); });
-    QObject::connect(select, &QPushButton::clicked, page, [this] { OnSelectApplication(); });
-    // Every keystroke in these boxes applies the page.
-    for (QLineEdit* edit : {command, arguments, folder})
-        QObject::connect(edit, &QLineEdit::textEdited, page, [this] { ApplyAndNotify(); });
+    // Every keystroke in the command, arguments and folder boxes applies the page.
+    auto apply = [this] { ApplyAndNotify(); };
+    kit::Build(this, {
+        kit::Label("&Name:"),
+        kit::Edit(IDC_TOOL_NAME).Beside().Span(2),
+        kit::Label("&Command:"),
+        kit::Edit(IDC_TOOL_COMMAND).Beside().Action(apply),
+        kit::Button(IDC_TOOL_BROWSE, "&...").Beside().Name("Browse").Action([this] { OnBrowseCommand(); }),
+        kit::Label("&Arguments:"),
+        kit::Edit(IDC_TOOL_ARGUMENTS).Beside().Span(2).Action(apply),
+        kit::Label("&Initial directory:"),
+        kit::Edit(IDC_TOOL_INITIAL_DIR).Beside().Span(2).Action(apply),
+        kit::Button(IDC_TOOL_SELECT_APP, "Select...").At(4, 1, 1, 2).Align(Qt::AlignLeft)
+            .Action([this] { OnSelectApplication(); }),
+        // The pack's argument and folder menus: attached, never shown.
+        kit::Custom<CQuorvexMenuButton>(IDC_TOOL_MENU_ARGUMENTS, "Arguments menu").Hidden(),
+        kit::Custom<CQuorvexMenuButton>(IDC_TOOL_MENU_INITIAL_DIR, "Initial directory menu").Hidden(),
+        kit::Stretch(),
+    });
     return CPageOutput::OnInitDialog();
 }
 

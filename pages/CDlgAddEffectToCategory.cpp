@@ -2,20 +2,15 @@
 
 #include "filters/CFilters.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
-
-using namespace pagecontrols;
 
 QString PlainFileName(const QString& text)
 {
@@ -35,29 +30,24 @@ CDlgAddEffectToCategory::CDlgAddEffectToCategory(CFilters* filters, CWnd* pParen
 
 BOOL CDlgAddEffectToCategory::OnInitDialog()
 {
-    QWidget* dialog = GetSafeHwnd();
-    dialog->setWindowTitle(QStringLiteral("Add Effect to Category"));
-    auto* column = new QVBoxLayout(dialog);
-    auto* form = new QFormLayout;
-    form->addRow("Name:", Edit(this, dialog, IDC_CATEGORY_NAME, "Name"));
-    auto* tags = new QComboBox(dialog);
-    tags->setEditable(true);
-    tags->setAccessibleName(QStringLiteral("Tag"));
-    SetDlgItem(IDC_CATEGORY_TAG, tags);
-    form->addRow("Tag:", tags);
-    QLineEdit* usage = Edit(this, dialog, IDC_CATEGORY_USAGE, "Usage Description:");
-    usage->setReadOnly(true);
-    form->addRow("Usage Description:", usage);
-    column->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    column->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [this] { OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [this] { OnCancel(); });
-
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("Add Effect to Category"));
     const QDir folder(GetDataFolder(pages_ids::IDS_EFFECT_SHEET));
-    tags->addItems(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot));
-    tags->setCurrentIndex(tags->count() > 0 ? 0 : -1);
-    usage->setText(LoadStringText(IDS_SAVE_EFFECT_USAGE));
+    const QStringList tags = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    kit::Build(this, {
+        kit::Label("Name:"),
+        kit::Edit(IDC_CATEGORY_NAME, "Name").Beside(),
+        kit::Label("Tag:"),
+        kit::Combo(IDC_CATEGORY_TAG, tags, "Tag").Beside().Setup([](QComboBox* combo) {
+            combo->setEditable(true);
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        }),
+        kit::Label("Usage Description:"),
+        kit::Edit(IDC_CATEGORY_USAGE).Beside().Setup([](QLineEdit* usage) {
+            usage->setReadOnly(true);
+            usage->setText(LoadStringText(IDS_SAVE_EFFECT_USAGE));
+        }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDialog::OnInitDialog();
 }
 

@@ -1,16 +1,11 @@
 #include "pages/CDlgFilterCaption.h"
 
-#include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGridLayout>
+#include <QLineEdit>
 #include <QSpinBox>
-#include <QVBoxLayout>
-
-using namespace pagecontrols;
 
 namespace {
 
@@ -34,19 +29,6 @@ void FillFormatCombo(QComboBox* combo, int mode, int count, const char* const* l
     }
 }
 
-constexpr std::initializer_list<int> kMethods = {IDC_CAPTION_ASK, IDC_CAPTION_FIXED,
-                                                 IDC_CAPTION_AUTOMATIC};
-constexpr std::initializer_list<int> kStampModes = {IDC_CAPTION_DATE, IDC_CAPTION_TIME,
-                                                    IDC_CAPTION_DATE_TIME, IDC_CAPTION_TIME_DATE};
-
-QComboBox* Combo(CWnd* dlg, QWidget* parent, int id, const QString& name)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setAccessibleName(name);
-    dlg->SetDlgItem(id, combo);
-    return combo;
-}
-
 } // namespace
 
 void FillDateFormatCombo(QComboBox* combo)
@@ -63,87 +45,75 @@ CDlgFilterCaption::CDlgFilterCaption(CWnd* pParent) : CBCGPDialog(IDD_FILTER_CAP
 
 BOOL CDlgFilterCaption::OnInitDialog()
 {
-    QWidget* dlg = GetSafeHwnd();
-    dlg->setWindowTitle(QStringLiteral("Caption"));
-    auto* column = new QVBoxLayout(dlg);
-
-    auto* method = new QGroupBox(dlg);
-    auto* methodGrid = new QGridLayout(method);
-    auto* methods = new QButtonGroup(method);
-    methodGrid->addWidget(Radio(this, method, methods, IDC_CAPTION_ASK, "As&k for caption"), 0, 0);
-    methodGrid->addWidget(Radio(this, method, methods, IDC_CAPTION_FIXED, "&Fixed caption"), 1, 0);
-    methodGrid->addWidget(Edit(this, method, IDC_CAPTION_FIXED_TEXT, "Fixed caption text"), 1, 1);
-    methodGrid->addWidget(Radio(this, method, methods, IDC_CAPTION_AUTOMATIC, "Auto&matic caption"),
-                          2, 0);
-    column->addWidget(method);
-
-    auto* parts = new QGroupBox(dlg);
-    auto* grid = new QGridLayout(parts);
-    grid->addWidget(Check(this, parts, IDC_CAPTION_PREFIX, "Prefix"), 0, 0);
-    grid->addWidget(new QLabel("Text:", parts), 0, 1);
-    grid->addWidget(Edit(this, parts, IDC_CAPTION_PREFIX_TEXT, "Text:"), 0, 2, 1, 3);
-    grid->addWidget(Check(this, parts, IDC_CAPTION_DATETIME, "Date/Time"), 1, 0);
-    auto* stampModes = new QButtonGroup(parts);
-    const char* const modeTexts[] = {"Date", "Time", "Date Time", "Time Date"};
-    int i = 0;
-    for (int id : kStampModes) {
-        grid->addWidget(Radio(this, parts, stampModes, id, modeTexts[i]), 1, 1 + i);
-        ++i;
-    }
-    grid->addWidget(new QLabel("Date Format:", parts), 2, 1);
-    grid->addWidget(Combo(this, parts, IDC_CAPTION_DATE_FORMAT, "Date Format:"), 2, 2, 1, 3);
-    grid->addWidget(new QLabel("Time Format:", parts), 3, 1);
-    grid->addWidget(Combo(this, parts, IDC_CAPTION_TIME_FORMAT, "Time Format:"), 3, 2, 1, 3);
-    grid->addWidget(Check(this, parts, IDC_CAPTION_NUMBER, "Automatic Number"), 4, 0);
-    grid->addWidget(new QLabel("Start at:", parts), 4, 1);
-    grid->addWidget(Edit(this, parts, IDC_CAPTION_START, "Start at:"), 4, 2);
-    auto* spin = new QSpinBox(parts);
-    spin->setRange(0, INT_MAX);
-    spin->setAccessibleName(QStringLiteral("Start at spin"));
-    SetDlgItem(IDC_CAPTION_START_SPIN, spin);
-    grid->addWidget(spin, 4, 3);
-    QComboBox* digits = Combo(this, parts, IDC_CAPTION_DIGITS, "Digits");
-    for (int d = 1; d <= 9; ++d)
-        digits->addItem(QString::number(d));
-    grid->addWidget(digits, 4, 4);
-    column->addWidget(parts);
-
-    auto* sample = new QFormLayout;
-    QLineEdit* sampleEdit = Edit(this, dlg, IDC_CAPTION_SAMPLE, "Sample:");
-    sampleEdit->setReadOnly(true);
-    sample->addRow("Sample:", sampleEdit);
-    column->addLayout(sample);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    column->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, [this] { OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [this] { OnCancel(); });
-
-    FillDateFormatCombo(qobject_cast<QComboBox*>(GetDlgItem(IDC_CAPTION_DATE_FORMAT)));
-    FillTimeFormatCombo(qobject_cast<QComboBox*>(GetDlgItem(IDC_CAPTION_TIME_FORMAT)));
-    for (int id : kMethods)
-        QObject::connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked,
-                         dlg, [this] { OnChanged(false); });
-    for (int id : kStampModes)
-        QObject::connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked,
-                         dlg, [this] { OnChanged(false); });
-    for (int id : {IDC_CAPTION_PREFIX, IDC_CAPTION_DATETIME, IDC_CAPTION_NUMBER})
-        QObject::connect(qobject_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked,
-                         dlg, [this] { OnChanged(true); });
-    for (int id : {IDC_CAPTION_DATE_FORMAT, IDC_CAPTION_TIME_FORMAT})
-        QObject::connect(qobject_cast<QComboBox*>(GetDlgItem(id)), &QComboBox::activated, dlg,
-                         [this] { OnChanged(false); });
-    QObject::connect(digits, &QComboBox::activated, dlg, [this] { OnChanged(true); });
-    QObject::connect(qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_START)),
-                     &QLineEdit::textEdited, dlg, [this] { OnChanged(true); });
-    QObject::connect(spin, &QSpinBox::valueChanged, dlg, [this, spin](int value) {
-        if (!spin->hasFocus())
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("Caption"));
+    // The components of the template are found anew at each exchange: the caller may copy another in.
+    CNameTemplate& t = m_Template;
+    auto changed = [this] { OnChanged(false); };
+    auto changedOnceReady = [this] { OnChanged(true); };
+    // A method outside the three radios (3, an older fixed name) stays unless one is ticked.
+    auto method = [&t](CDataExchange* pDX, int, std::span<const int> ids) {
+        int ticked = t.FileNamingMethod;
+        DDX_Radio(pDX, ids, ticked);
+        if (pDX->m_bSaveAndValidate && ticked >= 0)
+            t.FileNamingMethod = ticked;
+    };
+    // The spin box follows the number; a refused number leaves the counter as it was.
+    auto start = [this](CDataExchange* pDX, int id) {
+        CNameTemplate& t = m_Template;
+        int value = t.Number().m_nCounter;
+        DDX_Text(pDX, id, value);
+        if (pDX->m_bFailed)
             return;
-        qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_START))->setText(QString::number(value));
-        OnChanged(true);
+        t.Number().m_nCounter = value;
+        if (!pDX->m_bSaveAndValidate)
+            if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(IDC_CAPTION_START_SPIN))) {
+                const QSignalBlocker quiet(spin);
+                spin->setValue(value);
+            }
+    };
+    QStringList digits;
+    for (int d = 1; d <= 9; ++d)
+        digits << QString::number(d);
+    kit::Build(this, {
+        kit::Group(QString()),
+            kit::Radio(IDC_CAPTION_ASK, "As&k for caption").At(0, 0).Bind(method).Action(changed),
+            kit::Radio(IDC_CAPTION_FIXED, "&Fixed caption").At(1, 0).Action(changed),
+            kit::Edit(IDC_CAPTION_FIXED_TEXT, "Fixed caption text").At(1, 1).Bind(kit::Text(t.Filename)),
+            kit::Radio(IDC_CAPTION_AUTOMATIC, "Auto&matic caption").At(2, 0).Action(changed),
+        kit::End(),
+        kit::Group(QString()),
+            kit::Check(IDC_CAPTION_PREFIX, "Prefix").At(0, 0)
+                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotPrefix])).Action(changedOnceReady),
+            kit::Label("Text:").At(0, 1),
+            kit::Edit(IDC_CAPTION_PREFIX_TEXT).At(0, 2, 1, 3).Bind(kit::Text([this] { return &m_Template.Prefix().m_strPrefix; })),
+            kit::Check(IDC_CAPTION_DATETIME, "Date/Time").At(1, 0)
+                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotDateAndTime])).Action(changedOnceReady),
+            kit::Radio(IDC_CAPTION_DATE, "Date").At(1, 1).Bind(kit::Choice([this] { return &m_Template.DateAndTime().Mode; })).Action(changed),
+            kit::Radio(IDC_CAPTION_TIME, "Time").At(1, 2).Action(changed),
+            kit::Radio(IDC_CAPTION_DATE_TIME, "Date Time").At(1, 3).Action(changed),
+            kit::Radio(IDC_CAPTION_TIME_DATE, "Time Date").At(1, 4).Action(changed),
+            kit::Label("Date Format:").At(2, 1),
+            kit::Combo(IDC_CAPTION_DATE_FORMAT).At(2, 2, 1, 3).Bind(kit::Index([this] { return &m_Template.DateAndTime().DateFormat; }))
+                .Action(changed).Setup([](QComboBox* combo) { FillDateFormatCombo(combo); }),
+            kit::Label("Time Format:").At(3, 1),
+            kit::Combo(IDC_CAPTION_TIME_FORMAT).At(3, 2, 1, 3).Bind(kit::Index([this] { return &m_Template.DateAndTime().TimeFormat; }))
+                .Action(changed).Setup([](QComboBox* combo) { FillTimeFormatCombo(combo); }),
+            kit::Check(IDC_CAPTION_NUMBER, "Automatic Number").At(4, 0)
+                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotNumber])).Action(changedOnceReady),
+            kit::Label("Start at:").At(4, 1),
+            kit::Edit(IDC_CAPTION_START).At(4, 2).Bind(kit::Exchange(start)).Action(changedOnceReady),
+            kit::Spin(IDC_CAPTION_START_SPIN, 0, INT_MAX, "Start at spin").At(4, 3).Action([this] {
+                auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(IDC_CAPTION_START_SPIN));
+                qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_START))->setText(QString::number(spin->value()));
+                OnChanged(true);
+            }),
+            kit::Combo(IDC_CAPTION_DIGITS, digits, "Digits").At(4, 4).Bind(kit::Index([this] { return &m_Template.Number().m_nDigits; }))
+                .Action(changedOnceReady),
+        kit::End(),
+        kit::Label("Sample:"),
+        kit::Edit(IDC_CAPTION_SAMPLE).Beside().Setup([](QLineEdit* sample) { sample->setReadOnly(true); }),
+        kit::Buttons(kit::Ok | kit::Cancel),
     });
-
     const BOOL result = CBCGPDialog::OnInitDialog();
     Initialized = 1;
     UpdateData(FALSE);
@@ -151,51 +121,25 @@ BOOL CDlgFilterCaption::OnInitDialog()
     return result;
 }
 
-void CDlgFilterCaption::DoDataExchange(CDataExchange* pDX)
-{
-    CNameTemplate& t = m_Template;
-    // A method outside the three radios (3, an older fixed name) stays unless one is ticked.
-    int method = t.FileNamingMethod;
-    DDX_Radio(pDX, kMethods, method);
-    if (pDX->m_bSaveAndValidate && method >= 0)
-        t.FileNamingMethod = method;
-    DDX_Text(pDX, IDC_CAPTION_FIXED_TEXT, t.Filename);
-    DDX_Check(pDX, IDC_CAPTION_PREFIX, t.ComponentEnabled[CNameTemplate::SlotPrefix]);
-    DDX_Text(pDX, IDC_CAPTION_PREFIX_TEXT, t.Prefix().m_strPrefix);
-    DDX_Check(pDX, IDC_CAPTION_DATETIME, t.ComponentEnabled[CNameTemplate::SlotDateAndTime]);
-    DDX_Radio(pDX, kStampModes, t.DateAndTime().Mode);
-    DDX_CBIndex(pDX, IDC_CAPTION_DATE_FORMAT, t.DateAndTime().DateFormat);
-    DDX_CBIndex(pDX, IDC_CAPTION_TIME_FORMAT, t.DateAndTime().TimeFormat);
-    DDX_Check(pDX, IDC_CAPTION_NUMBER, t.ComponentEnabled[CNameTemplate::SlotNumber]);
-    int start = t.Number().m_nCounter;
-    DDX_Text(pDX, IDC_CAPTION_START, start);
-    if (pDX->m_bFailed)
-        return;
-    t.Number().m_nCounter = start;
-    DDX_CBIndex(pDX, IDC_CAPTION_DIGITS, t.Number().m_nDigits);
-    if (!pDX->m_bSaveAndValidate)
-        if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(IDC_CAPTION_START_SPIN))) {
-            const QSignalBlocker quiet(spin);
-            spin->setValue(start);
-        }
-}
-
 void CDlgFilterCaption::RefreshControls()
 {
     const CNameTemplate& t = m_Template;
     const bool automatic = t.FileNamingMethod == 2;
-    EnableControls(this, {IDC_CAPTION_FIXED_TEXT}, t.FileNamingMethod == 1);
-    EnableControls(this, {IDC_CAPTION_PREFIX, IDC_CAPTION_NUMBER, IDC_CAPTION_DATETIME}, automatic);
-    EnableControls(this, {IDC_CAPTION_PREFIX_TEXT},
-                   automatic && t.ComponentEnabled[CNameTemplate::SlotPrefix]);
-    EnableControls(this, {IDC_CAPTION_DIGITS, IDC_CAPTION_START, IDC_CAPTION_START_SPIN},
-                   automatic && t.ComponentEnabled[CNameTemplate::SlotNumber]);
+    auto enable = [this](std::initializer_list<int> ids, bool on) {
+        for (int id : ids)
+            if (QWidget* control = GetDlgItem(id))
+                control->setEnabled(on);
+    };
+    enable({IDC_CAPTION_FIXED_TEXT}, t.FileNamingMethod == 1);
+    enable({IDC_CAPTION_PREFIX, IDC_CAPTION_NUMBER, IDC_CAPTION_DATETIME}, automatic);
+    enable({IDC_CAPTION_PREFIX_TEXT}, automatic && t.ComponentEnabled[CNameTemplate::SlotPrefix]);
+    enable({IDC_CAPTION_DIGITS, IDC_CAPTION_START, IDC_CAPTION_START_SPIN},
+           automatic && t.ComponentEnabled[CNameTemplate::SlotNumber]);
     // Outside the automatic method the date/time controls keep their state.
     if (automatic)
-        EnableControls(this, {IDC_CAPTION_DATE, IDC_CAPTION_TIME, IDC_CAPTION_DATE_TIME,
-                              IDC_CAPTION_TIME_DATE, IDC_CAPTION_DATE_FORMAT,
-                              IDC_CAPTION_TIME_FORMAT},
-                       t.ComponentEnabled[CNameTemplate::SlotDateAndTime] != 0);
+        enable({IDC_CAPTION_DATE, IDC_CAPTION_TIME, IDC_CAPTION_DATE_TIME, IDC_CAPTION_TIME_DATE,
+                IDC_CAPTION_DATE_FORMAT, IDC_CAPTION_TIME_FORMAT},
+               t.ComponentEnabled[CNameTemplate::SlotDateAndTime] != 0);
     QString sample;
     t.PreviewName(sample);
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_SAMPLE)))

@@ -39,7 +39,6 @@ public:
     explicit CDlgFilterCaption(CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     // Enables the controls the naming method uses and writes the sample.
     void RefreshControls();
 

@@ -2,11 +2,12 @@
 
 #include "pages/CSheetQuorvex.h"
 #include "pages/Ids.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/Ids.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QListWidget>
-#include <QVBoxLayout>
 
 using namespace pages_ids;
 
@@ -23,23 +24,22 @@ QWidget* CDlgImageList::CreateDialogWidget(QWidget* parent)
 BOOL CDlgImageList::OnInitDialog()
 {
     QWidget* panel = GetSafeHwnd();
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_pCombo = new QComboBox(panel);
-    m_pCombo->setAccessibleName(QStringLiteral("Category"));
-    m_pList = new QListWidget(panel);
-    m_pList->setAccessibleName(QStringLiteral("Page list"));
-    m_pList->setViewMode(QListView::IconMode);
-    m_pList->setMovement(QListView::Static);
-    m_pList->setResizeMode(QListView::Adjust);
-    m_pList->setWordWrap(true);
-    m_pList->setIconSize(m_pSheet->pageImageSize);
-    m_pList->setGridSize(QSize(qMax(72, m_pSheet->pageImageSize.width() + 24),
-                               m_pSheet->pageImageSize.height() + 36));
-    SetDlgItem(IDC_CATEGORY_COMBO, m_pCombo);
-    SetDlgItem(IDC_PAGE_LIST, m_pList);
-    column->addWidget(m_pCombo);
-    column->addWidget(m_pList, 1);
+    kit::Build(this, {
+        kit::Combo(IDC_CATEGORY_COMBO, {}, "Category").Setup([this](QComboBox* combo) { m_pCombo = combo; }),
+        kit::List(IDC_PAGE_LIST, "Page list").Setup([this](QListWidget* list) {
+            m_pList = list;
+            list->setViewMode(QListView::IconMode);
+            list->setMovement(QListView::Static);
+            list->setResizeMode(QListView::Adjust);
+            list->setWordWrap(true);
+            list->setIconSize(m_pSheet->pageImageSize);
+            list->setGridSize(QSize(qMax(72, m_pSheet->pageImageSize.width() + 24),
+                                    m_pSheet->pageImageSize.height() + 36));
+        }),
+    });
+    auto* grid = static_cast<QGridLayout*>(panel->layout());
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setRowStretch(1, 1);
 
     m_pSheet->FillCategoryCombo(m_pCombo);
     // Without categories the list has the whole panel.

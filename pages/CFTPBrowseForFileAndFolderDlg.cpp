@@ -2,11 +2,11 @@
 
 #include "outputs/CFTPClient.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,12 +37,12 @@ CFTPBrowseForFileAndFolderDlg::CFTPBrowseForFileAndFolderDlg(CFTPClient& client,
     m_pPath->setReadOnly(true);
     m_pPath->setAccessibleName(QStringLiteral("Folder"));
     column->addWidget(m_pPath);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(kit::StandardButtons(kit::Ok | kit::Cancel, [this](int id) {
+        if (id == IDOK)
+            accept();
+        else
+            reject();
+    }, this));
 
     auto* root = new QTreeWidgetItem(m_pTree, {QStringLiteral("/")});
     root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

@@ -5,12 +5,10 @@
 #include "filters/EffectCatalogue.h"
 #include "pages/CPageInput.h"
 #include "pages/Ids.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
-#include <QAbstractButton>
 #include <QEvent>
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 using namespace pages_ids;
 
@@ -44,18 +42,6 @@ LRESULT CPageFilter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     return CBCGPPropertyPage::WindowProc(message, wParam, lParam);
-}
-
-void CPageFilter::NotifyOnClick(int id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] { OnOptionChanged(); });
-}
-
-void CPageFilter::NotifyOnEdit(int id)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id)))
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { OnOptionChanged(); });
 }
 
 // --- banner -------------------------------------------------------------------------------------
@@ -125,12 +111,7 @@ BOOL CPageFilterNoOptions::OnInitDialog()
         SetDlgItem(IDC_BANNER, Banner);
         KeepBannerShortOfSheetEdge(this, Banner);
     } else {
-        auto* column = new QVBoxLayout(page);
-        auto* label = new QLabel(text, page);
-        label->setAccessibleName(text);
-        SetDlgItem(IDC_BANNER, label);
-        column->addWidget(label);
-        column->addStretch(1);
+        kit::Build(this, {kit::Label(IDC_BANNER, text), kit::Stretch()});
     }
     return CPageFilter::OnInitDialog();
 }

@@ -34,10 +34,6 @@ public:
     CFilterImage* GetImageFilter() const;
 
 protected:
-    // A user's click or edit of the control runs OnOptionChanged.
-    void NotifyOnClick(int id);
-    void NotifyOnEdit(int id);
-
     CFilter* m_pFilter = nullptr;
 };
 

@@ -16,9 +16,9 @@
 #include "filters/CFilter.h"
 #include "pages/CPageInput.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
 #include <QComboBox>
@@ -31,7 +31,6 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +38,6 @@
 #include <numbers>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -243,30 +241,12 @@ bool CPageFilterImageCommon::HasOptions() const
     return RowOf(EffectId) != nullptr;
 }
 
-void CPageFilterImageCommon::BuildGroup(QWidget* parent, QGridLayout* grid, int index,
-                                        const QString& label, int low, int high)
+void CPageFilterImageCommon::AddGroupRows(kit::Table& rows, int index, const QString& label, int low, int high)
 {
     Group& g = m_groups[size_t(index)];
     g.low = low;
     g.high = high;
     const QString name = label.isEmpty() ? QStringLiteral("Value") : label;
-    auto* text = new QLabel(label, parent);
-    g.edit = Edit(this, parent, kGroupIds[index][0], name);
-    g.edit->setMaximumWidth(70);
-    g.spin = new QSpinBox(parent);
-    g.spin->setAccessibleName(name + " spin");
-    g.spin->setRange(low, high);
-    g.spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    g.spin->setMaximumWidth(20);
-    SetDlgItem(kGroupIds[index][1], g.spin);
-    g.slider = new QSlider(Qt::Horizontal, parent);
-    g.slider->setAccessibleName(name + " slider");
-    g.slider->setRange(low, high);
-    SetDlgItem(kGroupIds[index][2], g.slider);
-    grid->addWidget(text, index, 0);
-    grid->addWidget(g.edit, index, 1);
-    grid->addWidget(g.spin, index, 2);
-    grid->addWidget(g.slider, index, 3);
     // The slider and the spin write the edit; a user's change of any of them is an edit.
     auto moved = [this, &g](int value) {
         if (m_loading)
@@ -274,15 +254,31 @@ void CPageFilterImageCommon::BuildGroup(QWidget* parent, QGridLayout* grid, int 
         g.edit->setText(QString::number(value));
         OnOptionChanged();
     };
-    QObject::connect(g.slider, &QSlider::valueChanged, g.slider, moved);
-    QObject::connect(g.spin, &QSpinBox::valueChanged, g.spin, moved);
-    // While a number is being typed its first digits may lie outside the range: only a value
-    // inside it is applied at once; any other is refused when the page is applied or left.
-    QObject::connect(g.edit, &QLineEdit::textEdited, g.edit, [this, &g](const QString& text) {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        if (ok && value >= g.low && value <= g.high)
-            OnOptionChanged();
+    if (!label.isEmpty())
+        rows.push_back(kit::Label(label).At(index, 0));
+    rows.insert(rows.end(), {
+        kit::Edit(kGroupIds[index][0], name).At(index, 1).MaxWidth(70).Setup([this, &g](QLineEdit* edit) {
+            g.edit = edit;
+            // While a number is being typed its first digits may lie outside the range: only a value
+            // inside it is applied at once; any other is refused when the page is applied or left.
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &g](const QString& text) {
+                bool ok = false;
+                const int value = text.trimmed().toInt(&ok);
+                if (ok && value >= g.low && value <= g.high)
+                    OnOptionChanged();
+            });
+        }),
+        kit::Spin(kGroupIds[index][1], low, high, name + " spin").At(index, 2).MaxWidth(20)
+            .Setup([&g, moved](QSpinBox* spin) {
+                g.spin = spin;
+                spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+                QObject::connect(spin, &QSpinBox::valueChanged, spin, moved);
+            }),
+        kit::Slider(kGroupIds[index][2], low, high, name + " slider").At(index, 3)
+            .Setup([&g, moved](QSlider* slider) {
+                g.slider = slider;
+                QObject::connect(slider, &QSlider::valueChanged, slider, moved);
+            }),
     });
 }
 
@@ -298,15 +294,6 @@ void CPageFilterImageCommon::ExchangeGroup(CDataExchange* pDX, int index, int& v
         g.slider->setValue(value);
         g.spin->setValue(value);
     }
-}
-
-void CPageFilterImageCommon::BuildColorSwatch(QWidget* parent, QLayout* layout,
-                                              const QString& label)
-{
-    m_swatch = Button(this, parent, IDC_COLOR_SWATCH, label);
-    m_swatch->setMinimumHeight(28);
-    layout->addWidget(m_swatch);
-    QObject::connect(m_swatch, &QPushButton::clicked, m_swatch, [this] { PickColor(); });
 }
 
 void CPageFilterImageCommon::ShowColor()
@@ -400,110 +387,102 @@ void CPageFilterImageCommon::SaveKernelFile()
 
 BOOL CPageFilterImageCommon::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
     const Row* row = RowOf(EffectId);
     if (!row) {
-        auto* banner = new CDlgBanner(page);
-        banner->setText(LoadStringText(IDS_NO_OPTIONS));
-        banner->setAccessibleName(banner->text());
-        SetDlgItem(IDC_BANNER, banner);
-        column->addWidget(banner);
-        column->addStretch(1);
+        const QString text = LoadStringText(IDS_NO_OPTIONS);
+        kit::Build(this, {
+            kit::Custom<CDlgBanner>(IDC_BANNER, text).Setup([text](CDlgBanner* banner) { banner->setText(text); }),
+            kit::Stretch(),
+        });
         return CPageFilter::OnInitDialog();
     }
-    // A tall page (the kernel's) scrolls rather than squeezing its controls in a small sheet.
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(content);
-    auto* box = new QGroupBox(row->caption, content);
-    auto* inner = new QVBoxLayout(box);
-    auto* grid = new QGridLayout;
-    inner->addLayout(grid);
+    auto changed = [this] { OnOptionChanged(); };
+    // Everything stands in one panel, which goes into a scroll area below.
+    kit::Table rows = {
+        kit::Panel(),
+            kit::Group(row->caption),
+                kit::Panel(),
+    };
     for (int i = 0; i < row->groups; ++i)
-        BuildGroup(box, grid, i, row->group[i].label, row->group[i].low, row->group[i].high);
-
+        AddGroupRows(rows, i, row->group[i].label, row->group[i].low, row->group[i].high);
+    rows.push_back(kit::End());
     const QStringList radios = RadioTexts(row->extras);
     if (!radios.isEmpty()) {
-        auto* line = new QHBoxLayout;
-        auto* group = new QButtonGroup(box);
+        rows.push_back(kit::Panel());
         for (int i = 0; i < radios.size(); ++i) {
-            line->addWidget(Radio(this, box, group, IDC_FILTER_OPTION + i, radios[i]));
-            NotifyOnClick(IDC_FILTER_OPTION + i);
+            kit::Control radio = kit::Radio(IDC_FILTER_OPTION + i, radios[i]).Action(changed);
+            if (i > 0)
+                radio.Beside();
+            rows.push_back(radio);
         }
-        line->addStretch(1);
-        inner->addLayout(line);
+        rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
     }
-    if (row->extras & (kLuminosity | kBackground)) {
-        inner->addWidget(Check(this, box, IDC_FILTER_CHECK,
-                               (row->extras & kLuminosity) ? "Preserve &Luminosity" : "Background"));
-        NotifyOnClick(IDC_FILTER_CHECK);
-    }
-    if (row->extras & kLuminosity) {
-        auto* reset = Button(this, box, IDC_FILTER_RESET, "&Reset");
-        inner->addWidget(reset, 0, Qt::AlignLeft);
-        QObject::connect(reset, &QPushButton::clicked, reset, [this] { ResetBalance(); });
-    }
-    if (row->extras & kVideoCombo) {
-        auto* combo = new QComboBox(box);
-        combo->addItems({"Grid", "Stripe", "3x3", "Dot"});
-        combo->setAccessibleName(QStringLiteral("Video type"));
-        SetDlgItem(IDC_VIDEO_TYPE, combo);
-        inner->addWidget(combo);
-        QObject::connect(combo, &QComboBox::activated, combo, [this] { OnOptionChanged(); });
-    }
+    if (row->extras & (kLuminosity | kBackground))
+        rows.push_back(kit::Check(IDC_FILTER_CHECK, (row->extras & kLuminosity) ? "Preserve &Luminosity" : "Background")
+                           .Action(changed));
+    if (row->extras & kLuminosity)
+        rows.push_back(kit::Button(IDC_FILTER_RESET, "&Reset").Align(Qt::AlignLeft).Action([this] { ResetBalance(); }));
+    if (row->extras & kVideoCombo)
+        rows.push_back(kit::Combo(IDC_VIDEO_TYPE, {"Grid", "Stripe", "3x3", "Dot"}, "Video type").Action(changed));
     if (row->extras & kKernel) {
-        auto* cells = new QGridLayout;
+        rows.push_back(kit::Panel());
         for (int i = 0; i < 27; ++i) {
             const QString name = i < 25 ? QStringLiteral("Cell %1").arg(i + 1)
                                  : i == 25 ? QStringLiteral("Scale:")
                                            : QStringLiteral("Offset:");
-            QLineEdit* edit = Edit(this, box, IDC_FIRST_KERNEL_CELL + i, name);
-            edit->setMaximumWidth(48);
-            QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
-                bool ok = false;
-                text.trimmed().toInt(&ok);
-                if (ok)
-                    OnOptionChanged();
-            });
-            if (i < 25) {
-                cells->addWidget(edit, i / 5, i % 5);
-            } else {
-                cells->addWidget(new QLabel(name, box), 5 + (i - 25), 0, 1, 2);
-                cells->addWidget(edit, 5 + (i - 25), 2);
-            }
+            if (i >= 25)
+                rows.push_back(kit::Label(name).At(5 + (i - 25), 0, 1, 2));
+            rows.push_back(kit::Edit(IDC_FIRST_KERNEL_CELL + i, name)
+                               .At(i < 25 ? i / 5 : 5 + (i - 25), i < 25 ? i % 5 : 2)
+                               .MaxWidth(48)
+                               .Setup([this](QLineEdit* edit) {
+                                   QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+                                       bool ok = false;
+                                       text.trimmed().toInt(&ok);
+                                       if (ok)
+                                           OnOptionChanged();
+                                   });
+                               }));
         }
-        inner->addLayout(cells);
-        auto* buttons = new QHBoxLayout;
-        auto* load = Button(this, box, IDC_KERNEL_LOAD, "&Load");
-        auto* save = Button(this, box, IDC_KERNEL_SAVE, "&Save");
-        buttons->addWidget(load);
-        buttons->addWidget(save);
-        buttons->addStretch(1);
-        inner->addLayout(buttons);
-        QObject::connect(load, &QPushButton::clicked, load, [this] { LoadKernelFile(); });
-        QObject::connect(save, &QPushButton::clicked, save, [this] { SaveKernelFile(); });
-    }
-    if (row->extras & kToneColor) {
-        auto* spectrum = new ColorSpectrum(box, [this](const QColor& colour) {
-            toneColor.rgbRed = BYTE(colour.red());
-            toneColor.rgbGreen = BYTE(colour.green());
-            toneColor.rgbBlue = BYTE(colour.blue());
-            ShowColor();
-            OnOptionChanged();
+        rows.insert(rows.end(), {
+            kit::End(),
+            kit::Panel(),
+                kit::Button(IDC_KERNEL_LOAD, "&Load").Action([this] { LoadKernelFile(); }),
+                kit::Button(IDC_KERNEL_SAVE, "&Save").Beside().Action([this] { SaveKernelFile(); }),
+                kit::Stretch().Beside(),
+            kit::End(),
         });
-        SetDlgItem(IDC_TONE_SPECTRUM, spectrum);
-        inner->addWidget(spectrum);
     }
+    if (row->extras & kToneColor)
+        rows.push_back(kit::Custom(IDC_TONE_SPECTRUM, [this](QWidget* parent) -> QWidget* {
+            return new ColorSpectrum(parent, [this](const QColor& colour) {
+                toneColor.rgbRed = BYTE(colour.red());
+                toneColor.rgbGreen = BYTE(colour.green());
+                toneColor.rgbBlue = BYTE(colour.blue());
+                ShowColor();
+                OnOptionChanged();
+            });
+        }, "Tone spectrum"));
     if (row->extras & (kToneColor | kBlindsColor))
-        BuildColorSwatch(box, inner, (row->extras & kBlindsColor) ? "Color" : "Tone color");
-    contentColumn->addWidget(box);
-    contentColumn->addStretch(1);
-    column->addWidget(scroll);
+        rows.push_back(kit::Button(IDC_COLOR_SWATCH, (row->extras & kBlindsColor) ? "Color" : "Tone color")
+                           .Action([this] { PickColor(); })
+                           .Setup([this](QPushButton* swatch) {
+                               m_swatch = swatch;
+                               swatch->setMinimumHeight(28);
+                           }));
+    rows.insert(rows.end(), {kit::End(), kit::Stretch(), kit::End()});
+    kit::Build(this, std::move(rows));
+
+    // A tall page (the kernel's) scrolls rather than squeezing its controls in a small sheet.
+    QWidget* page = GetSafeHwnd();
+    auto* grid = static_cast<QGridLayout*>(page->layout());
+    QWidget* content = grid->itemAtPosition(0, 0)->widget();
+    grid->removeWidget(content);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    grid->addWidget(scroll, 0, 0);
     return CPageFilter::OnInitDialog();
 }
 

@@ -6,6 +6,7 @@
 // processor.
 
 #include "pages/CPageFilter.h"
+#include "platform/framework/DialogKit.h"
 
 #include <array>
 #include <memory>
@@ -49,10 +50,9 @@ private:
         QSlider* slider = nullptr;
         int low = 0, high = 0;
     };
-    void BuildGroup(QWidget* parent, class QGridLayout* grid, int index, const QString& label,
-                    int low, int high);
+    // The label, edit, spin box and slider of value group index, on grid row index.
+    void AddGroupRows(kit::Table& rows, int index, const QString& label, int low, int high);
     void ExchangeGroup(CDataExchange* pDX, int index, int& value);
-    void BuildColorSwatch(QWidget* parent, class QLayout* layout, const QString& label);
     void PickColor();
     // The values become the filter's processor and the controls show them; the sheet is told.
     void ShowValues();

@@ -4,19 +4,12 @@
 #include "capture/InputOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QVBoxLayout>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 // --- base ---------------------------------------------------------------------------------------
 
@@ -42,18 +35,6 @@ BOOL CPageInput::OnInitDialog()
     return result;
 }
 
-void CPageInput::NotifyOnClick(int id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] { UpdateAndNotify(); });
-}
-
-void CPageInput::NotifyOnEdit(int id)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id)))
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { UpdateAndNotify(); });
-}
-
 // --- banner page --------------------------------------------------------------------------------
 
 CDlgBanner::CDlgBanner(QWidget* parent) : QLabel(parent)
@@ -71,15 +52,15 @@ CPageInputNoOptions::CPageInputNoOptions(UINT commandId, UINT nIDCaption)
 
 BOOL CPageInputNoOptions::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    Banner = new CDlgBanner(page);
-    Banner->setText(LoadStringText(IDS_NO_OPTIONS));
-    Banner->setAccessibleName(Banner->text());
-    Banner->setToolTip(GetTextBeforeNewline(LoadStringText(CommandId)));
-    SetDlgItem(IDC_BANNER, Banner);
-    column->addWidget(Banner);
-    column->addStretch(1);
+    const QString text = LoadStringText(IDS_NO_OPTIONS);
+    kit::Build(this, {
+        kit::Custom<CDlgBanner>(IDC_BANNER, text).Setup([this, text](CDlgBanner* banner) {
+            Banner = banner;
+            banner->setText(text);
+            banner->setToolTip(GetTextBeforeNewline(LoadStringText(CommandId)));
+        }),
+        kit::Stretch(),
+    });
     return CPageInput::OnInitDialog();
 }
 
@@ -87,12 +68,15 @@ BOOL CPageInputNoOptions::OnInitDialog()
 
 namespace {
 
-QButtonGroup* SelectionRadios(CWnd* page, QWidget* parent, QLayout* layout)
+// The two ways of picking an object, exchanged with the selection method.
+void AddSelectionRadios(kit::Table& rows, kit::Place<int> method, std::function<void()> changed)
 {
-    auto* group = new QButtonGroup(parent);
-    layout->addWidget(Radio(page, parent, group, IDC_OBJECT_STATIC, "Static Selection"));
-    layout->addWidget(Radio(page, parent, group, IDC_OBJECT_DYNAMIC, "Dynamic Selection"));
-    return group;
+    rows.insert(rows.end(), {
+        kit::Group("Selection"),
+            kit::Radio(IDC_OBJECT_STATIC, "Static Selection").Bind(kit::Choice(std::move(method))).Action(changed),
+            kit::Radio(IDC_OBJECT_DYNAMIC, "Dynamic Selection").Action(changed),
+        kit::End(),
+    });
 }
 
 } // namespace
@@ -106,22 +90,12 @@ CObjectOptions* CPageInputObject::Options() const
 
 BOOL CPageInputObject::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Selection", page);
-    auto* inner = new QVBoxLayout(box);
-    SelectionRadios(this, box, inner);
-    column->addWidget(box);
-    column->addStretch(1);
-    NotifyOnClick(IDC_OBJECT_STATIC);
-    NotifyOnClick(IDC_OBJECT_DYNAMIC);
+    kit::Of<CObjectOptions> o([this] { return Options(); });
+    kit::Table rows;
+    AddSelectionRadios(rows, o(&CObjectOptions::SelectionMethod), [this] { UpdateAndNotify(); });
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     return CPageInput::OnInitDialog();
-}
-
-void CPageInputObject::DoDataExchange(CDataExchange* pDX)
-{
-    if (CObjectOptions* o = Options())
-        DDX_Radio(pDX, {IDC_OBJECT_STATIC, IDC_OBJECT_DYNAMIC}, o->SelectionMethod);
 }
 
 // --- text object --------------------------------------------------------------------------------
@@ -155,30 +129,15 @@ CObjectTextOptions* CPageInputText::Options() const
 
 BOOL CPageInputText::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Selection", page);
-    auto* inner = new QVBoxLayout(box);
-    SelectionRadios(this, box, inner);
-    column->addWidget(box);
-    for (const TextCheck& c : kTextChecks) {
-        column->addWidget(Check(this, page, c.id, c.text));
-        NotifyOnClick(c.id);
-    }
-    column->addStretch(1);
-    NotifyOnClick(IDC_OBJECT_STATIC);
-    NotifyOnClick(IDC_OBJECT_DYNAMIC);
-    return CPageInput::OnInitDialog();
-}
-
-void CPageInputText::DoDataExchange(CDataExchange* pDX)
-{
-    CObjectTextOptions* o = Options();
-    if (!o)
-        return;
-    DDX_Radio(pDX, {IDC_OBJECT_STATIC, IDC_OBJECT_DYNAMIC}, o->SelectionMethod);
+    kit::Of<CObjectTextOptions> o([this] { return Options(); });
+    auto changed = [this] { UpdateAndNotify(); };
+    kit::Table rows;
+    AddSelectionRadios(rows, o(&CObjectTextOptions::SelectionMethod), changed);
     for (const TextCheck& c : kTextChecks)
-        DDX_Check(pDX, c.id, o->*c.field);
+        rows.push_back(kit::Check(c.id, c.text).Bind(kit::Checked(o(c.field))).Action(changed));
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
+    return CPageInput::OnInitDialog();
 }
 
 // --- colour -------------------------------------------------------------------------------------
@@ -201,29 +160,19 @@ CColorOptions* CPageInputColor::Options() const
 
 BOOL CPageInputColor::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Color Format", page);
-    auto* grid = new QGridLayout(box);
-    auto* group = new QButtonGroup(box);
+    kit::Of<CColorOptions> o([this] { return Options(); });
+    kit::Table rows = {kit::Group("Color Format")};
     for (int i = 0; i < kColorFormatCount; ++i) {
         // The samples hold "&", which is no mnemonic here.
         const QString label = QString(kColorFormatLabels[i]).trimmed().replace("&", "&&");
-        grid->addWidget(Radio(this, box, group, kColorRadios[i], label), i / 3, i % 3);
-        NotifyOnClick(kColorRadios[i]);
+        kit::Control radio = kit::Radio(kColorRadios[i], label).At(i / 3, i % 3).Action([this] { UpdateAndNotify(); });
+        if (i == 0)
+            radio.Bind(kit::Choice(o(&CColorOptions::ColorFormat)));
+        rows.push_back(radio);
     }
-    column->addWidget(box);
-    column->addStretch(1);
+    rows.insert(rows.end(), {kit::End(), kit::Stretch()});
+    kit::Build(this, std::move(rows));
     return CPageInput::OnInitDialog();
-}
-
-void CPageInputColor::DoDataExchange(CDataExchange* pDX)
-{
-    if (CColorOptions* o = Options())
-        DDX_Radio(pDX,
-                  {IDC_COLOR_HTML, IDC_COLOR_RGB, IDC_COLOR_HSL, IDC_COLOR_VB, IDC_COLOR_VFP,
-                   IDC_COLOR_JAVA, IDC_COLOR_DELPHI, IDC_COLOR_NET, IDC_COLOR_VC},
-                  o->ColorFormat);
 }
 
 // --- menu ---------------------------------------------------------------------------------------
@@ -237,21 +186,14 @@ CMenuOptions* CPageMenu::Options() const
 
 BOOL CPageMenu::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    column->addWidget(Check(this, page, IDC_MENU_CASCADED, "&Capture cascades menus"));
-    QCheckBox* bar = Check(this, page, IDC_MENU_BAR, "&Include menu bar");
-    bar->hide();
-    column->addWidget(bar);
-    column->addStretch(1);
-    NotifyOnClick(IDC_MENU_CASCADED);
+    kit::Of<CMenuOptions> o([this] { return Options(); });
+    kit::Build(this, {
+        kit::Check(IDC_MENU_CASCADED, "&Capture cascades menus").Bind(kit::Checked(o(&CMenuOptions::CascadedMenu)))
+            .Action([this] { UpdateAndNotify(); }),
+        kit::Check(IDC_MENU_BAR, "&Include menu bar").Hidden(),
+        kit::Stretch(),
+    });
     return CPageInput::OnInitDialog();
-}
-
-void CPageMenu::DoDataExchange(CDataExchange* pDX)
-{
-    if (CMenuOptions* o = Options())
-        DDX_Check(pDX, IDC_MENU_CASCADED, o->CascadedMenu);
 }
 
 // --- extended window ----------------------------------------------------------------------------
@@ -268,43 +210,28 @@ CExtendedWindowOptions* CPageExtendedWindow::Options() const
 
 BOOL CPageExtendedWindow::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    column->addWidget(Check(this, page, IDC_EXT_DEFAULT_SIZE, "&Use default capture size"));
-    auto* form = new QFormLayout;
-    form->addRow("Width:", Edit(this, page, IDC_EXT_WIDTH, "Width"));
-    form->addRow("Height:", Edit(this, page, IDC_EXT_HEIGHT, "Height"));
-    column->addLayout(form);
-    column->addWidget(Check(this, page, IDC_EXT_PREVIEW, "Show Extended Window Capture Preview"));
-    auto* group = new QButtonGroup(page);
-    for (auto [id, text] : {std::pair{IDC_EXT_ACTIVE_WINDOW, "Active Window"},
-                            std::pair{IDC_EXT_WINDOW_LIST, "Top level window list"}}) {
-        QRadioButton* radio = Radio(this, page, group, id, text);
-        radio->hide();
-        column->addWidget(radio);
-    }
-    column->addStretch(1);
-    NotifyOnClick(IDC_EXT_DEFAULT_SIZE);
-    NotifyOnEdit(IDC_EXT_WIDTH);
-    NotifyOnEdit(IDC_EXT_HEIGHT);
+    kit::Of<CExtendedWindowOptions> o([this] { return Options(); });
+    auto changed = [this] { UpdateAndNotify(); };
+    // Width, height and the preview check only while "Specified size" is set.
+    auto sized = [this] {
+        CExtendedWindowOptions* options = Options();
+        return options && options->SpecifiedSize != 0;
+    };
+    kit::Build(this, {
+        kit::Check(IDC_EXT_DEFAULT_SIZE, "&Use default capture size")
+            .Bind(kit::Checked(o(&CExtendedWindowOptions::SpecifiedSize))).Action(changed),
+        kit::Label("Width:"),
+        kit::Edit(IDC_EXT_WIDTH, "Width").Beside().Bind(kit::Number(o(&CExtendedWindowOptions::Width)))
+            .EnableWhen(sized).Action(changed),
+        kit::Label("Height:"),
+        kit::Edit(IDC_EXT_HEIGHT, "Height").Beside().Bind(kit::Number(o(&CExtendedWindowOptions::Height)))
+            .EnableWhen(sized).Action(changed),
+        kit::Check(IDC_EXT_PREVIEW, "Show Extended Window Capture Preview")
+            .Bind(kit::Checked(o(&CExtendedWindowOptions::PreviewExtendedWindow))).EnableWhen(sized),
+        kit::Radio(IDC_EXT_ACTIVE_WINDOW, "Active Window").Hidden()
+            .Bind(kit::Choice(o(&CExtendedWindowOptions::SelectExtendedWindow))),
+        kit::Radio(IDC_EXT_WINDOW_LIST, "Top level window list").Hidden(),
+        kit::Stretch(),
+    });
     return CPageInput::OnInitDialog();
-}
-
-void CPageExtendedWindow::DoDataExchange(CDataExchange* pDX)
-{
-    CExtendedWindowOptions* o = Options();
-    if (!o)
-        return;
-    DDX_Check(pDX, IDC_EXT_DEFAULT_SIZE, o->SpecifiedSize);
-    DDX_Text(pDX, IDC_EXT_WIDTH, o->Width);
-    DDX_Text(pDX, IDC_EXT_HEIGHT, o->Height);
-    DDX_Check(pDX, IDC_EXT_PREVIEW, o->PreviewExtendedWindow);
-    DDX_Radio(pDX, {IDC_EXT_ACTIVE_WINDOW, IDC_EXT_WINDOW_LIST}, o->SelectExtendedWindow);
-}
-
-void CPageExtendedWindow::UpdateControls()
-{
-    CExtendedWindowOptions* o = Options();
-    EnableControls(this, {IDC_EXT_WIDTH, IDC_EXT_HEIGHT, IDC_EXT_PREVIEW},
-                   o && o->SpecifiedSize != 0);
 }

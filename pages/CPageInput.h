@@ -37,11 +37,6 @@ public:
     BOOL OnInitDialog() override;
 
     CInput* Option = nullptr;
-
-protected:
-    // A click or change of the control runs UpdateAndNotify.
-    void NotifyOnClick(int id);
-    void NotifyOnEdit(int id);
 };
 
 // A static that draws its text on one line, vertically centred, 5 pixels in from each side.
@@ -69,7 +64,6 @@ class CPageInputObject : public CPageInput
 public:
     CPageInputObject();
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     CObjectOptions* Options() const;
 };
 
@@ -78,7 +72,6 @@ class CPageInputText : public CPageInput
 public:
     explicit CPageInputText(int flag = 0);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     CObjectTextOptions* Options() const;
 };
 
@@ -87,7 +80,6 @@ class CPageInputColor : public CPageInput
 public:
     CPageInputColor();
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     CColorOptions* Options() const;
 };
 
@@ -96,7 +88,6 @@ class CPageMenu : public CPageInput
 public:
     CPageMenu();
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     CMenuOptions* Options() const;
 };
 
@@ -105,8 +96,5 @@ class CPageExtendedWindow : public CPageInput
 public:
     CPageExtendedWindow();
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    // Width, height and the preview check only while "Specified size" is set.
-    void UpdateControls() override;
     CExtendedWindowOptions* Options() const;
 };

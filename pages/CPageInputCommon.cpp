@@ -1,17 +1,11 @@
 #include "pages/CPageInputCommon.h"
 
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
 #include "resources/StringTable.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -25,34 +19,20 @@ CPageInputCommon::CPageInputCommon(CWnd* pParentWnd) : CBCGPDialog(IDD_INPUT_COM
 
 BOOL CPageInputCommon::OnInitDialog()
 {
-    QWidget* dlg = GetSafeHwnd();
-    dlg->setWindowTitle("General");
-    auto* column = new QVBoxLayout(dlg);
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel("&Background...", dlg);
-    auto* color = new CBCGPColorButton(dlg);
-    color->setAccessibleName("Background");
-    label->setBuddy(color);
-    color->EnableAutomaticButton(LoadStringText(IDS_AUTOMATIC_COLOR), kAutomaticColor);
-    color->EnableOtherButton(LoadStringText(IDS_OTHER_COLORS));
-    color->SetColor(Color);
-    color->SetColumnsNumber(kColorColumns);
-    SetDlgItem(IDC_COMMON_COLOR, color);
-    row->addWidget(label);
-    row->addWidget(color);
-    row->addStretch(1);
-    column->addLayout(row);
-    column->addWidget(Check(this, dlg, IDC_COMMON_TRANSPARENT, "Background is transparent"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, [this] { OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [this] { OnCancel(); });
-    column->addWidget(buttons);
+    GetSafeHwnd()->setWindowTitle("General");
+    kit::Build(this, {
+        kit::Label("&Background..."),
+        kit::Custom<CBCGPColorButton>(IDC_COMMON_COLOR, "Background").Beside().Setup([this](CBCGPColorButton* color) {
+            color->EnableAutomaticButton(LoadStringText(IDS_AUTOMATIC_COLOR), kAutomaticColor);
+            color->EnableOtherButton(LoadStringText(IDS_OTHER_COLORS));
+            color->SetColor(Color);
+            color->SetColumnsNumber(kColorColumns);
+        }),
+        kit::Stretch().Beside(),
+        kit::Check(IDC_COMMON_TRANSPARENT, "Background is transparent").Bind(kit::Checked(Transparent)),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CBCGPDialog::OnInitDialog();
-}
-
-void CPageInputCommon::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Check(pDX, IDC_COMMON_TRANSPARENT, Transparent);
 }
 
 void CPageInputCommon::OnOK()

@@ -10,7 +10,6 @@ public:
     explicit CPageInputCommon(CWnd* pParentWnd = nullptr);
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     // OK takes the check and the colour; Cancel leaves both as the caller set them.
     void OnOK() override;
 

@@ -4,19 +4,16 @@
 #include "controls/Ids.h"
 #include "drawing/CTextObj.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/gdiplus/GdiplusFont.h"
 #include "platform/pack/CBCGPFontComboBox.h"
 #include "platform/pack/CButtonBrush.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QLineEdit>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -49,75 +46,60 @@ ObjTextStyle* CPageInputImageAddText::Style() const
 
 BOOL CPageInputImageAddText::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* fontRow = new QHBoxLayout;
-    auto* font = new CBCGPFontComboBox(page);
-    font->setAccessibleName("Font");
-    font->Setup(DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
-    font->SelectFont("Arial");
-    SetDlgItem(IDC_CLIP_FONT, font);
-    auto* size = new QComboBox(page);
-    size->setAccessibleName("Size");
-    size->setEditable(true);
-    for (const char* s : kSizes)
-        size->addItem(s);
-    size->setMaximumWidth(70);
-    SetDlgItem(IDC_CLIP_SIZE, size);
-    fontRow->addWidget(font, 1);
-    fontRow->addWidget(size);
-    column->addLayout(fontRow);
-
-    auto* styleRow = new QHBoxLayout;
-    for (auto [id, text, name] : {std::tuple{IDC_CLIP_BOLD, "B", "Bold"},
-                                  std::tuple{IDC_CLIP_ITALIC, "I", "Italic"},
-                                  std::tuple{IDC_CLIP_UNDERLINE, "U", "Underline"}}) {
-        QCheckBox* box = Check(this, page, id, text);
-        box->setAccessibleName(name);
-        box->setToolTip(name);
-        styleRow->addWidget(box);
-    }
-    auto* align = new QButtonGroup(page);
-    for (auto [id, name] : {std::pair{IDC_CLIP_ALIGN_NEAR, "Align Left"},
-                            std::pair{IDC_CLIP_ALIGN_CENTER, "Center"},
-                            std::pair{IDC_CLIP_ALIGN_FAR, "Align Right"}})
-        styleRow->addWidget(Radio(this, page, align, id, name));
-    styleRow->addWidget(Check(this, page, IDC_CLIP_VERTICAL, "V"));
-    styleRow->addStretch(1);
-    column->addLayout(styleRow);
-
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel("Text color:", page));
-    auto* brush = new CButtonBrush(page);
-    brush->setAccessibleName("Text color");
-    brush->EnableAutomaticButton("Automatic", 0);
-    brush->EnableOtherButton("Other Colors");
-    brush->EnableFillEffectButton("Fill Effect");
-    SetDlgItem(IDC_CLIP_BRUSH, brush);
-    colorRow->addWidget(brush);
-    colorRow->addStretch(1);
-    column->addLayout(colorRow);
-
-    auto* shadowRow = new QHBoxLayout;
-    shadowRow->addWidget(Check(this, page, IDC_CLIP_SHADOW, "Shadow"));
-    QPushButton* drop = Button(this, page, IDC_CLIP_DROP_SHADOW, "Drop Shadow");
-    shadowRow->addWidget(drop);
-    QPushButton* smooth = Button(this, page, IDC_CLIP_SMOOTH_EDGE, "Smooth Edge");
-    smooth->hide();
-    shadowRow->addStretch(1);
-    column->addLayout(shadowRow);
-    QLineEdit* text = Edit(this, page, IDC_CLIP_TEXT, "Text");
-    text->hide();
-    column->addStretch(1);
-
-    for (int id : {IDC_CLIP_BOLD, IDC_CLIP_ITALIC, IDC_CLIP_UNDERLINE, IDC_CLIP_ALIGN_NEAR,
-                   IDC_CLIP_ALIGN_CENTER, IDC_CLIP_ALIGN_FAR, IDC_CLIP_VERTICAL, IDC_CLIP_SHADOW})
-        NotifyOnClick(id);
-    QObject::connect(font, &QComboBox::currentIndexChanged, page, [this] { UpdateAndNotify(); });
-    QObject::connect(size, &QComboBox::activated, page,
-                     [this](int index) { OnFontSizeSelected(index); });
-    QObject::connect(size->lineEdit(), &QLineEdit::textEdited, page,
-                     [this] { UpdateAndNotify(); });
+    auto changed = [this] { UpdateAndNotify(); };
+    QStringList sizes;
+    for (const char* size : kSizes)
+        sizes << size;
+    kit::Build(this, {
+        kit::Panel(),
+            kit::Custom<CBCGPFontComboBox>(IDC_CLIP_FONT, "Font").Setup([this](CBCGPFontComboBox* font) {
+                font->Setup(DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
+                font->SelectFont("Arial");
+                QObject::connect(font, &QComboBox::currentIndexChanged, font, [this] { UpdateAndNotify(); });
+            }),
+            kit::Combo(IDC_CLIP_SIZE, sizes, "Size").Beside().MaxWidth(70)
+                .Action([this] {
+                    if (auto* size = qobject_cast<QComboBox*>(GetDlgItem(IDC_CLIP_SIZE)))
+                        OnFontSizeSelected(size->currentIndex());
+                })
+                .Setup([this](QComboBox* size) {
+                    size->setEditable(true);
+                    QObject::connect(size->lineEdit(), &QLineEdit::textEdited, size, [this] { UpdateAndNotify(); });
+                }),
+        kit::End(),
+        kit::Panel(),
+            kit::Check(IDC_CLIP_BOLD, "B").Name("Bold").Tip("Bold").Action(changed),
+            kit::Check(IDC_CLIP_ITALIC, "I").Name("Italic").Tip("Italic").Beside().Action(changed),
+            kit::Check(IDC_CLIP_UNDERLINE, "U").Name("Underline").Tip("Underline").Beside().Action(changed),
+            kit::Radio(IDC_CLIP_ALIGN_NEAR, "Align Left").Beside().Action(changed),
+            kit::Radio(IDC_CLIP_ALIGN_CENTER, "Center").Beside().Action(changed),
+            kit::Radio(IDC_CLIP_ALIGN_FAR, "Align Right").Beside().Action(changed),
+            kit::Check(IDC_CLIP_VERTICAL, "V").Beside().Action(changed),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Panel(),
+            kit::Label("Text color:"),
+            kit::Custom<CButtonBrush>(IDC_CLIP_BRUSH, "Text color").Beside().Setup([](CButtonBrush* brush) {
+                brush->EnableAutomaticButton("Automatic", 0);
+                brush->EnableOtherButton("Other Colors");
+                brush->EnableFillEffectButton("Fill Effect");
+            }),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Panel(),
+            kit::Check(IDC_CLIP_SHADOW, "Shadow").Action(changed),
+            // The shadow dialog belongs to the drawing tools' dialogs, not built yet: "Drop Shadow"
+            // stays off.
+            kit::Button(IDC_CLIP_DROP_SHADOW, "Drop Shadow").Beside().EnableWhen([] { return false; }),
+            kit::Button(IDC_CLIP_SMOOTH_EDGE, "Smooth Edge").Beside().Hidden().EnableWhen([this] {
+                ObjTextStyle* style = Style();
+                return style && style->m_smoothEdge && style->m_smoothEdge->UseSmoothEdge != 0;
+            }),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Edit(IDC_CLIP_TEXT, "Text").Hidden(),
+        kit::Stretch(),
+    });
     return CPageInput::OnInitDialog();
 }
 
@@ -180,14 +162,4 @@ void CPageInputImageAddText::DoDataExchange(CDataExchange* pDX)
     if (!style->m_shadow)
         style->m_shadow = std::make_unique<ObjShadow>();
     style->m_shadow->UseShadow = shadow;
-}
-
-void CPageInputImageAddText::UpdateControls()
-{
-    ObjTextStyle* style = Style();
-    // The shadow dialog belongs to the drawing tools' dialogs, not built yet: "Drop Shadow"
-    // stays off.
-    EnableControls(this, {IDC_CLIP_DROP_SHADOW}, false);
-    EnableControls(this, {IDC_CLIP_SMOOTH_EDGE},
-                   style && style->m_smoothEdge && style->m_smoothEdge->UseSmoothEdge != 0);
 }

@@ -16,8 +16,6 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // "Drop Shadow" follows the shadow check; "Smooth Edge" the style's smooth edge.
-    void UpdateControls() override;
     // A size chosen from the list is put into the combo's edit first.
     void OnFontSizeSelected(int index);
     // The style's shadow is edited by the shadow dialog of the drawing tools, which this build

@@ -5,17 +5,13 @@
 #include "controls/PreviewButtons.h"
 #include "controls/ReflectControls.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/codecs/CxImage.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "settings/ImageFileTypeTable.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -61,58 +57,44 @@ BOOL CPageInputShape::OnInitDialog()
         m_range.SetControlIds(IDC_SHAPE_RANGE_EDIT, IDC_SHAPE_RANGE_SPIN, IDC_SHAPE_RANGE_SLIDER);
         m_range.Bind(&m_nRange, 0, 255);
     }
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* shapes = new QGroupBox("Shape", page);
-    auto* grid = new QGridLayout(shapes);
-    auto* group = new QButtonGroup(shapes);
+    // The range only with the magic wand (type 6), the file only with the file kind (type 7).
+    auto shapeIs = [this](int type) {
+        return [this, type] {
+            CShapeOptions* o = Options();
+            return o && o->ShapeType == type;
+        };
+    };
+    kit::Table rows = {kit::Group("Shape")};
     int i = 0;
     for (const ShapeRadio& r : kShapeRadios) {
-        QRadioButton* radio = Radio(this, shapes, group, r.id, r.name);
-        radio->setToolTip(r.name);
-        grid->addWidget(radio, i / 4, i % 4);
-        NotifyOnClick(r.id);
+        rows.push_back(kit::Radio(r.id, r.name).Tip(r.name).At(i / 4, i % 4).Action([this] { UpdateAndNotify(); }));
         ++i;
     }
-    column->addWidget(shapes);
-
-    auto* range = new QHBoxLayout;
-    range->addWidget(Label(this, page, IDC_SHAPE_RANGE_LABEL, "Range:"));
-    auto* slider = new CReflectSlider(Qt::Horizontal, page);
-    slider->setAccessibleName("Range slider");
-    SetDlgItem(IDC_SHAPE_RANGE_SLIDER, slider);
-    auto* edit = new CReflectEdit(page);
-    edit->setAccessibleName("Range:");
-    edit->setMaximumWidth(60);
-    SetDlgItem(IDC_SHAPE_RANGE_EDIT, edit);
-    auto* spin = new CReflectSpin(page);
-    spin->setAccessibleName("Range spin");
-    spin->setMaximumWidth(22);
-    SetDlgItem(IDC_SHAPE_RANGE_SPIN, spin);
-    QCheckBox* rangeCheck = Check(this, page, IDC_SHAPE_RANGE_CHECK, "Continuous");
-    rangeCheck->hide();
-    range->addWidget(slider, 1);
-    range->addWidget(edit);
-    range->addWidget(spin);
-    column->addLayout(range);
-
-    auto* file = new QGridLayout;
-    file->addWidget(Label(this, page, IDC_SHAPE_FILE_LABEL, "Shape File:"), 0, 0);
-    auto* path = new CQuorvexEdit(page);
-    path->setAccessibleName("Shape File:");
-    path->EnableFileBrowseButton("png", GetImageTypeFilter(0));
-    path->SetCategoryFolder(IDS_SHAPE_CATEGORY);
-    SetDlgItem(IDC_SHAPE_FILE, path);
-    file->addWidget(path, 0, 1);
-    auto* preview = new CPreviewButton(page);
-    preview->setAccessibleName("Shape preview");
-    preview->setMinimumSize(96, 96);
-    SetDlgItem(IDC_SHAPE_PREVIEW, preview);
-    file->addWidget(preview, 1, 1, Qt::AlignLeft);
-    column->addLayout(file);
-    column->addStretch(1);
-    QObject::connect(path, &QLineEdit::textChanged, page, [this] { OnShapeFileChanged(); });
-
+    rows.insert(rows.end(), {
+        kit::End(),
+        kit::Panel(),
+            kit::Label(IDC_SHAPE_RANGE_LABEL, "Range:").EnableWhen(shapeIs(6)),
+            kit::Custom(IDC_SHAPE_RANGE_SLIDER, [](QWidget* parent) -> QWidget* {
+                return new CReflectSlider(Qt::Horizontal, parent);
+            }, "Range slider").Beside().EnableWhen(shapeIs(6)),
+            kit::Custom<CReflectEdit>(IDC_SHAPE_RANGE_EDIT, "Range:").Beside().MaxWidth(60).EnableWhen(shapeIs(6)),
+            kit::Custom<CReflectSpin>(IDC_SHAPE_RANGE_SPIN, "Range spin").Beside().MaxWidth(22).EnableWhen(shapeIs(6)),
+            kit::Check(IDC_SHAPE_RANGE_CHECK, "Continuous").Hidden().EnableWhen(shapeIs(6)),
+        kit::End(),
+        kit::Panel(),
+            kit::Label(IDC_SHAPE_FILE_LABEL, "Shape File:").At(0, 0).EnableWhen(shapeIs(7)),
+            kit::Custom<CQuorvexEdit>(IDC_SHAPE_FILE, "Shape File:").At(0, 1).EnableWhen(shapeIs(7))
+                .Setup([this](CQuorvexEdit* path) {
+                    path->EnableFileBrowseButton("png", GetImageTypeFilter(0));
+                    path->SetCategoryFolder(IDS_SHAPE_CATEGORY);
+                    QObject::connect(path, &QLineEdit::textChanged, path, [this] { OnShapeFileChanged(); });
+                }),
+            kit::Custom<CPreviewButton>(IDC_SHAPE_PREVIEW, "Shape preview").At(1, 1).Align(Qt::AlignLeft)
+                .EnableWhen(shapeIs(7)).Setup([](CPreviewButton* preview) { preview->setMinimumSize(96, 96); }),
+        kit::End(),
+        kit::Stretch(),
+    });
+    kit::Build(this, std::move(rows));
     const BOOL result = CPageInput::OnInitDialog();
     LoadShapePreview();
     return result;
@@ -124,25 +106,18 @@ void CPageInputShape::DoDataExchange(CDataExchange* pDX)
     if (!o)
         return;
     if (pDX->m_bSaveAndValidate) {
-        o->ShapeType = qMax(0, TickedRadio(this, SHAPE_RADIO_IDS));
+        int ticked = -1;
+        DDX_Radio(pDX, SHAPE_RADIO_IDS, ticked);
+        o->ShapeType = qMax(0, ticked);
     } else {
-        TickRadio(this, SHAPE_RADIO_IDS, o->ShapeType >= 1 && o->ShapeType <= 7 ? o->ShapeType : 0);
+        int ticked = o->ShapeType >= 1 && o->ShapeType <= 7 ? o->ShapeType : 0;
+        DDX_Radio(pDX, SHAPE_RADIO_IDS, ticked);
         m_nRange = o->SelectStyle.SelectNumber;
     }
     m_range.DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
         o->SelectStyle.SelectNumber = int(m_nRange);
     DDX_Text(pDX, IDC_SHAPE_FILE, o->SelectStyle.m_strExternalFile);
-}
-
-void CPageInputShape::UpdateControls()
-{
-    const int ticked = TickedRadio(this, SHAPE_RADIO_IDS);
-    EnableControls(this,
-                   {IDC_SHAPE_RANGE_SLIDER, IDC_SHAPE_RANGE_SPIN, IDC_SHAPE_RANGE_EDIT,
-                    IDC_SHAPE_RANGE_CHECK, IDC_SHAPE_RANGE_LABEL},
-                   ticked == 6);
-    EnableControls(this, {IDC_SHAPE_PREVIEW, IDC_SHAPE_FILE, IDC_SHAPE_FILE_LABEL}, ticked == 7);
 }
 
 void CPageInputShape::OnShapeFileChanged()

@@ -20,8 +20,6 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // The range only with the magic wand (type 6), the file only with the file kind (type 7).
-    void UpdateControls() override;
     // The shape file's name changed: store it and show its picture.
     void OnShapeFileChanged();
     // Loads the shape file's picture for the preview; an empty or unloadable file shows none.

@@ -6,33 +6,16 @@
 #include "engine/FrozenScreen.h"
 #include "outputs/CWindowOptions.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QAbstractButton>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
 constexpr long kMaxScrollDelay = 10000;
-
-// Every control of the scroll group, as the video flag hides it.
-void ShowScrollGroup(CWnd* page, bool show)
-{
-    ShowControls(page,
-                 {IDC_NO_SCROLL, IDC_SCROLL_GROUP, IDC_SCROLL_START_GROUP, IDC_SCROLL_VERTICAL,
-                  IDC_SCROLL_HORIZONTAL, IDC_SCROLL_BOTH, IDC_SCROLL_FROM_TOP, IDC_SCROLL_FROM_LEFT,
-                  IDC_SCROLL_DELAY_SLIDER, IDC_SCROLL_DELAY_EDIT, IDC_SCROLL_DELAY_SPIN,
-                  IDC_SCROLL_DELAY_LABEL, IDC_SCROLL_WEB_DOCUMENT},
-                 show);
-    // The scroll style stays hidden in every case.
-    ShowControls(page, {IDC_AUTO_SCROLL, IDC_CUSTOM_SCROLL}, false);
-}
 
 void SetChecked(CWnd* page, int id, bool checked)
 {
@@ -40,19 +23,13 @@ void SetChecked(CWnd* page, int id, bool checked)
         box->setChecked(checked);
 }
 
-// The start checks show the stored position's bits while scrolling is on; the top check is
-// enabled by topOn, the left one by leftOn; the delay with any scrolling.
-void UpdateScrollControls(CWnd* page, const CAutoScrollOptions& a, bool topOn, bool leftOn)
+// The start checks show the stored position's bits while scrolling is on.
+void ShowStartPosition(CWnd* page, const CAutoScrollOptions& a)
 {
-    const bool scrolling = a.AutoScrollMethod != 0;
-    if (scrolling) {
-        SetChecked(page, IDC_SCROLL_FROM_TOP, (a.StartingPosition & 1) != 0);
-        SetChecked(page, IDC_SCROLL_FROM_LEFT, (a.StartingPosition & 2) != 0);
-    }
-    EnableControls(page, {IDC_SCROLL_FROM_TOP}, scrolling && topOn);
-    EnableControls(page, {IDC_SCROLL_FROM_LEFT}, scrolling && leftOn);
-    EnableControls(page, {IDC_SCROLL_DELAY_EDIT, IDC_SCROLL_DELAY_SPIN, IDC_SCROLL_DELAY_SLIDER},
-                   scrolling);
+    if (a.AutoScrollMethod == 0)
+        return;
+    SetChecked(page, IDC_SCROLL_FROM_TOP, (a.StartingPosition & 1) != 0);
+    SetChecked(page, IDC_SCROLL_FROM_LEFT, (a.StartingPosition & 2) != 0);
 }
 
 } // namespace
@@ -96,52 +73,50 @@ void ScrollControls::Exchange(CDataExchange* pDX, CAutoScrollOptions& options,
     }
 }
 
-void ScrollControls::Build(CWnd* page, QWidget* parent, QLayout* layout, bool withBoth)
+void ScrollControls::AddRows(kit::Table& rows, const Rules& rules)
 {
-    auto* box = new QGroupBox("Auto Scroll", parent);
-    box->setAccessibleName("Auto Scroll");
-    page->SetDlgItem(IDC_SCROLL_GROUP, box);
-    auto* grid = new QGridLayout(box);
-    auto* direction = new QButtonGroup(box);
-    grid->addWidget(Radio(page, box, direction, IDC_NO_SCROLL, "&No scroll"), 0, 0);
-    grid->addWidget(Radio(page, box, direction, IDC_SCROLL_VERTICAL,
-                          withBoth ? "&Vertical" : "Vertical"),
-                    0, 1);
-    grid->addWidget(Radio(page, box, direction, IDC_SCROLL_HORIZONTAL,
-                          withBoth ? "&Horizontal" : "Horizontal"),
-                    0, 2);
-    if (withBoth)
-        grid->addWidget(
-            Radio(page, box, direction, IDC_SCROLL_BOTH, "&Both(Vertical+Horizontal)"), 1, 0, 1, 3);
-    QLabel* start = Label(page, box, IDC_SCROLL_START_GROUP, "Start position:");
-    grid->addWidget(start, 2, 0);
-    grid->addWidget(Check(page, box, IDC_SCROLL_FROM_TOP, "Scroll from top of document"), 3, 0,
-                    1, 3);
-    grid->addWidget(Check(page, box, IDC_SCROLL_FROM_LEFT, "Scroll from left of document"), 4, 0,
-                    1, 3);
-    grid->addWidget(Label(page, box, IDC_SCROLL_DELAY_LABEL, "Scroll delay(ms):"), 5, 0);
-    auto* slider = new CReflectSlider(Qt::Horizontal, box);
-    slider->setAccessibleName("Scroll delay slider");
-    page->SetDlgItem(IDC_SCROLL_DELAY_SLIDER, slider);
-    auto* edit = new CReflectEdit(box);
-    edit->setAccessibleName("Scroll delay(ms)");
-    edit->setMaximumWidth(70);
-    page->SetDlgItem(IDC_SCROLL_DELAY_EDIT, edit);
-    auto* spin = new CReflectSpin(box);
-    spin->setAccessibleName("Scroll delay spin");
-    spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    spin->setMaximumWidth(22);
-    page->SetDlgItem(IDC_SCROLL_DELAY_SPIN, spin);
-    grid->addWidget(slider, 5, 1);
-    auto* number = new QHBoxLayout;
-    number->setSpacing(0);
-    number->addWidget(edit);
-    number->addWidget(spin);
-    grid->addLayout(number, 5, 2);
-    auto* style = new QButtonGroup(box);
-    grid->addWidget(Radio(page, box, style, IDC_AUTO_SCROLL, "Auto Scroll"), 6, 0);
-    grid->addWidget(Radio(page, box, style, IDC_CUSTOM_SCROLL, "Custom Scroll"), 6, 1);
-    layout->addWidget(box);
+    // The delay with any scrolling.
+    auto scrolling = [options = rules.options] {
+        const CAutoScrollOptions* a = options();
+        return a && a->AutoScrollMethod != 0;
+    };
+    auto method = [options = rules.options](auto test) {
+        return [options, test] {
+            const CAutoScrollOptions* a = options();
+            return a && a->AutoScrollMethod != 0 && test(a->AutoScrollMethod);
+        };
+    };
+    const bool both = rules.withBoth;
+    rows.insert(rows.end(), {
+        kit::Group(IDC_SCROLL_GROUP, "Auto Scroll").ShowWhen(rules.shown),
+            kit::Radio(IDC_NO_SCROLL, "&No scroll").At(0, 0).Action(rules.changed),
+            kit::Radio(IDC_SCROLL_VERTICAL, both ? "&Vertical" : "Vertical").At(0, 1).Action(rules.changed),
+            kit::Radio(IDC_SCROLL_HORIZONTAL, both ? "&Horizontal" : "Horizontal").At(0, 2).Action(rules.changed),
+    });
+    if (both)
+        rows.push_back(kit::Radio(IDC_SCROLL_BOTH, "&Both(Vertical+Horizontal)").At(1, 0, 1, 3).Action(rules.changed));
+    rows.insert(rows.end(), {
+            kit::Label(IDC_SCROLL_START_GROUP, "Start position:").At(2, 0),
+            kit::Check(IDC_SCROLL_FROM_TOP, "Scroll from top of document").At(3, 0, 1, 3)
+                .EnableWhen(method(rules.topOn)),
+            kit::Check(IDC_SCROLL_FROM_LEFT, "Scroll from left of document").At(4, 0, 1, 3)
+                .EnableWhen(method(rules.leftOn)),
+            kit::Label(IDC_SCROLL_DELAY_LABEL, "Scroll delay(ms):").At(5, 0),
+            kit::Custom(IDC_SCROLL_DELAY_SLIDER, [](QWidget* parent) -> QWidget* {
+                return new CReflectSlider(Qt::Horizontal, parent);
+            }, "Scroll delay slider").At(5, 1).EnableWhen(scrolling),
+            kit::Panel().At(5, 2),
+                kit::Custom<CReflectEdit>(IDC_SCROLL_DELAY_EDIT, "Scroll delay(ms)").MaxWidth(70).EnableWhen(scrolling),
+                kit::Custom<CReflectSpin>(IDC_SCROLL_DELAY_SPIN, "Scroll delay spin").Beside().MaxWidth(22)
+                    .EnableWhen(scrolling).Setup([](CReflectSpin* spin) {
+                        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+                    }),
+            kit::End(),
+            // The scroll style stays hidden in every case.
+            kit::Radio(IDC_AUTO_SCROLL, "Auto Scroll").At(6, 0).NewGroup().Hidden().Action(rules.changed),
+            kit::Radio(IDC_CUSTOM_SCROLL, "Custom Scroll").At(6, 1).Hidden().Action(rules.changed),
+        kit::End(),
+    });
 }
 
 // --- window -------------------------------------------------------------------------------------
@@ -165,26 +140,35 @@ void CPageInputWindow::SetOption(CInput* option)
 
 BOOL CPageInputWindow::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Selection", page);
-    auto* grid = new QGridLayout(box);
-    auto* method = new QButtonGroup(box);
-    grid->addWidget(Radio(this, box, method, IDC_WINDOW_STATIC, "Static Selection"), 0, 0);
-    grid->addWidget(Radio(this, box, method, IDC_WINDOW_DYNAMIC, "Dynamic Selection"), 0, 1);
-    grid->addWidget(Radio(this, box, method, IDC_WINDOW_LIST, "Window List"), 1, 0);
-    grid->addWidget(Radio(this, box, method, IDC_WINDOW_ACTIVE, "Active Window"), 1, 1);
-    column->addWidget(box);
-    column->addWidget(
-        Check(this, page, IDC_WINDOW_CLIENT_AREA, "Capture window without title and frame"));
-    column->addWidget(Check(this, page, IDC_SCROLL_WEB_DOCUMENT,
-                            "When capturing a web page, scroll its HTML document"));
-    ScrollControls::Build(this, page, column, true);
-    column->addStretch(1);
-    for (int id : {IDC_WINDOW_STATIC, IDC_WINDOW_DYNAMIC, IDC_WINDOW_LIST, IDC_WINDOW_ACTIVE,
-                   IDC_WINDOW_CLIENT_AREA, IDC_NO_SCROLL, IDC_SCROLL_VERTICAL,
-                   IDC_SCROLL_HORIZONTAL, IDC_SCROLL_BOTH, IDC_AUTO_SCROLL, IDC_CUSTOM_SCROLL})
-        NotifyOnClick(id);
+    auto changed = [this] { UpdateAndNotify(); };
+    auto image = [this] { return !VideoFlag; };
+    kit::Table rows = {
+        kit::Group("Selection"),
+            kit::Radio(IDC_WINDOW_STATIC, "Static Selection").At(0, 0).Action(changed),
+            kit::Radio(IDC_WINDOW_DYNAMIC, "Dynamic Selection").At(0, 1).Action(changed),
+            kit::Radio(IDC_WINDOW_LIST, "Window List").At(1, 0).Action(changed),
+            kit::Radio(IDC_WINDOW_ACTIVE, "Active Window").At(1, 1).Action(changed),
+        kit::End(),
+        kit::Check(IDC_WINDOW_CLIENT_AREA, "Capture window without title and frame").ShowWhen(image).Action(changed),
+        kit::Check(IDC_SCROLL_WEB_DOCUMENT, "When capturing a web page, scroll its HTML document").ShowWhen(image)
+            .EnableWhen([this] {
+                CWindowOptions* o = Options();
+                return o && o->AutoScroll.AutoScrollMethod != 0;
+            }),
+    };
+    ScrollControls::AddRows(rows, {
+        .withBoth = true,
+        .options = [this]() -> const CAutoScrollOptions* {
+            CWindowOptions* o = Options();
+            return o ? &o->AutoScroll : nullptr;
+        },
+        .topOn = [](int m) { return m == 1; },
+        .leftOn = [](int m) { return m == 2; },
+        .changed = changed,
+        .shown = image,
+    });
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     return CPageInput::OnInitDialog();
 }
 
@@ -208,18 +192,8 @@ void CPageInputWindow::DoDataExchange(CDataExchange* pDX)
 
 void CPageInputWindow::UpdateControls()
 {
-    CWindowOptions* o = Options();
-    if (VideoFlag) {
-        ShowScrollGroup(this, false);
-        ShowControls(this, {IDC_WINDOW_CLIENT_AREA}, false);
-        return;
-    }
-    ShowScrollGroup(this, true);
-    if (!o)
-        return;
-    const int m = o->AutoScroll.AutoScrollMethod;
-    UpdateScrollControls(this, o->AutoScroll, m == 1, m == 2);
-    EnableControls(this, {IDC_SCROLL_WEB_DOCUMENT}, m != 0);
+    if (CWindowOptions* o = Options(); o && !VideoFlag)
+        ShowStartPosition(this, o->AutoScroll);
 }
 
 // --- region -------------------------------------------------------------------------------------
@@ -243,40 +217,47 @@ void CPageInputRegion::SetOption(CInput* option)
 
 BOOL CPageInputRegion::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Selection", page);
-    auto* grid = new QGridLayout(box);
-    auto* method = new QButtonGroup(box);
-    grid->addWidget(Radio(this, box, method, IDC_REGION_STATIC, "Static Selection"), 0, 0);
-    grid->addWidget(Radio(this, box, method, IDC_REGION_DYNAMIC, "Dynamic Selection"), 0, 1);
-    grid->addWidget(Radio(this, box, method, IDC_REGION_FIXED, "Fixed Region"), 1, 0);
-    column->addWidget(box);
-
-    auto* fixed = new QGroupBox("Fixed Region", page);
-    auto* form = new QGridLayout(fixed);
-    auto labelled = [&](const char* text, int id, int row, int col) {
-        QLineEdit* edit = Edit(this, fixed, id, text);
-        auto* label = new QLabel(text, fixed);
-        label->setBuddy(edit);
-        form->addWidget(label, row, col);
-        form->addWidget(edit, row, col + 1);
+    auto changed = [this] { UpdateAndNotify(); };
+    auto fixed = [this] {
+        CRegionOptions* o = Options();
+        return o && o->SelectionMethod == 2;
     };
-    labelled("&Width:", IDC_REGION_WIDTH, 0, 0);
-    labelled("&Height:", IDC_REGION_HEIGHT, 0, 2);
-    form->addWidget(Check(this, fixed, IDC_REGION_USE_START, "&Use fixed starting point"), 1, 0,
-                    1, 4);
-    labelled("&X:", IDC_REGION_X, 2, 0);
-    labelled("&Y:", IDC_REGION_Y, 2, 2);
-    QPushButton* select = Button(this, fixed, IDC_REGION_SELECT, "&Select");
-    form->addWidget(select, 3, 3);
-    QObject::connect(select, &QPushButton::clicked, select, [this] { OnSelect(); });
-    column->addWidget(fixed);
-    ScrollControls::Build(this, page, column, false);
-    column->addStretch(1);
-    for (int id : {IDC_REGION_STATIC, IDC_REGION_FIXED, IDC_REGION_DYNAMIC, IDC_REGION_USE_START,
-                   IDC_NO_SCROLL, IDC_SCROLL_VERTICAL, IDC_SCROLL_HORIZONTAL, IDC_AUTO_SCROLL})
-        NotifyOnClick(id);
+    auto fixedStart = [this] {
+        CRegionOptions* o = Options();
+        return o && o->SelectionMethod == 2 && o->UseStartPosition;
+    };
+    kit::Table rows = {
+        kit::Group("Selection"),
+            kit::Radio(IDC_REGION_STATIC, "Static Selection").At(0, 0).Action(changed),
+            kit::Radio(IDC_REGION_DYNAMIC, "Dynamic Selection").At(0, 1).Action(changed),
+            kit::Radio(IDC_REGION_FIXED, "Fixed Region").At(1, 0).Action(changed),
+        kit::End(),
+        kit::Group("Fixed Region"),
+            kit::Label("&Width:").At(0, 0),
+            kit::Edit(IDC_REGION_WIDTH).At(0, 1).EnableWhen(fixed),
+            kit::Label("&Height:").At(0, 2),
+            kit::Edit(IDC_REGION_HEIGHT).At(0, 3).EnableWhen(fixed),
+            kit::Check(IDC_REGION_USE_START, "&Use fixed starting point").At(1, 0, 1, 4).EnableWhen(fixed).Action(changed),
+            kit::Label("&X:").At(2, 0),
+            kit::Edit(IDC_REGION_X).At(2, 1).EnableWhen(fixedStart),
+            kit::Label("&Y:").At(2, 2),
+            kit::Edit(IDC_REGION_Y).At(2, 3).EnableWhen(fixedStart),
+            kit::Button(IDC_REGION_SELECT, "&Select").At(3, 3).EnableWhen(fixed).Action([this] { OnSelect(); }),
+        kit::End(),
+    };
+    ScrollControls::AddRows(rows, {
+        .withBoth = false,
+        .options = [this]() -> const CAutoScrollOptions* {
+            CRegionOptions* o = Options();
+            return o ? &o->AutoScroll : nullptr;
+        },
+        .topOn = [](int m) { return (m & 1) != 0; },
+        .leftOn = [](int m) { return (m & 2) != 0; },
+        .changed = changed,
+        .shown = [this] { return !VideoFlag; },
+    });
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     return CPageInput::OnInitDialog();
 }
 
@@ -304,18 +285,8 @@ void CPageInputRegion::DoDataExchange(CDataExchange* pDX)
 
 void CPageInputRegion::UpdateControls()
 {
-    CRegionOptions* o = Options();
-    ShowScrollGroup(this, !VideoFlag);
-    if (!o)
-        return;
-    const bool fixed = o->SelectionMethod == 2;
-    EnableControls(this, {IDC_REGION_WIDTH, IDC_REGION_HEIGHT, IDC_REGION_USE_START, IDC_REGION_SELECT},
-                   fixed);
-    EnableControls(this, {IDC_REGION_X, IDC_REGION_Y}, fixed && o->UseStartPosition);
-    if (VideoFlag)
-        return;
-    const int m = o->AutoScroll.AutoScrollMethod;
-    UpdateScrollControls(this, o->AutoScroll, (m & 1) != 0, (m & 2) != 0);
+    if (CRegionOptions* o = Options(); o && !VideoFlag)
+        ShowStartPosition(this, o->AutoScroll);
 }
 
 void CPageInputRegion::OnSelect()

@@ -5,6 +5,9 @@
 
 #include "controls/EditSpinSlider.h"
 #include "pages/CPageInput.h"
+#include "platform/framework/DialogKit.h"
+
+#include <functional>
 
 class CAutoScrollOptions;
 class CRegionOptions;
@@ -19,8 +22,18 @@ public:
     // Exchanges the checks and the delay; then "StartingPosition" follows the checks (both
     // when both are ticked or, with bothWhenMethod3, when the method scrolls both ways).
     void Exchange(CDataExchange* pDX, CAutoScrollOptions& options, bool bothWhenMethod3);
-    // Builds the group's controls into the layout, with the direction radios given.
-    static void Build(CWnd* page, QWidget* parent, QLayout* layout, bool withBoth);
+    // What the group's rows follow.
+    struct Rules
+    {
+        bool withBoth = false; // the "Both" direction radio
+        std::function<const CAutoScrollOptions*()> options;
+        std::function<bool(int method)> topOn; // the top check's enabling, by scroll method
+        std::function<bool(int method)> leftOn;
+        std::function<void()> changed; // a direction clicked
+        std::function<bool()> shown;
+    };
+    // Adds the group's controls to the page's table.
+    static void AddRows(kit::Table& rows, const Rules& rules);
 
     EditSpinSlider Delay;
     long DelayValue = 500;
@@ -37,6 +50,7 @@ public:
     void SetOption(CInput* option) override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // The start checks show the stored start position while scrolling.
     void UpdateControls() override;
     CWindowOptions* Options() const;
 

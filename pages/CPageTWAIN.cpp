@@ -3,15 +3,12 @@
 #include "capture/InputOptions.h"
 #include "engine/ScannerInput.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/base/Ask.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QLineEdit>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 CPageTWAIN::CPageTWAIN() : CPageInput(IDD_INPUT_TWAIN, IDS_PAGE_SCANNER) {}
 
@@ -22,25 +19,16 @@ CTWAINOptions* CPageTWAIN::Options() const
 
 BOOL CPageTWAIN::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox("Current source device", page);
-    auto* inner = new QVBoxLayout(box);
-    QLineEdit* source = Edit(this, box, IDC_SCANNER_SOURCE, "Current source device");
-    source->setReadOnly(true);
-    inner->addWidget(source);
-    QPushButton* select = Button(this, box, IDC_SCANNER_SELECT, "&Select...");
-    inner->addWidget(select, 0, Qt::AlignRight);
-    column->addWidget(box);
-    column->addStretch(1);
-    QObject::connect(select, &QPushButton::clicked, select, [this] { OnSelectSource(); });
+    kit::Of<CTWAINOptions> o([this] { return Options(); });
+    kit::Build(this, {
+        kit::Group("Current source device"),
+            kit::Edit(IDC_SCANNER_SOURCE, "Current source device").Bind(kit::Text(o(&CTWAINOptions::SourceName)))
+                .Setup([](QLineEdit* source) { source->setReadOnly(true); }),
+            kit::Button(IDC_SCANNER_SELECT, "&Select...").Align(Qt::AlignRight).Action([this] { OnSelectSource(); }),
+        kit::End(),
+        kit::Stretch(),
+    });
     return CPageInput::OnInitDialog();
-}
-
-void CPageTWAIN::DoDataExchange(CDataExchange* pDX)
-{
-    if (CTWAINOptions* o = Options())
-        DDX_Text(pDX, IDC_SCANNER_SOURCE, o->SourceName);
 }
 
 void CPageTWAIN::OnSelectSource()

@@ -14,7 +14,6 @@ public:
     CPageTWAIN();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     // Lists the devices in a small dialog; a chosen one becomes the source. No device or a
     // failing scanner library: a message, and the source stays.
     void OnSelectSource();

@@ -2,13 +2,9 @@
 
 #include "settings/ShowPrompt.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
-#include "platform/framework/DataExchange.h"
-
-#include <QVBoxLayout>
+#include "platform/framework/DialogKit.h"
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 CPageVideoCaptureGeneral::CPageVideoCaptureGeneral() : CBCGPPropertyPage(IDD_VIDEO_GENERAL, 0)
 {
@@ -17,38 +13,21 @@ CPageVideoCaptureGeneral::CPageVideoCaptureGeneral() : CBCGPPropertyPage(IDD_VID
 
 BOOL CPageVideoCaptureGeneral::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    QCheckBox* round = Check(this, page, IDC_VIDEO_ROUND_FRAME, "&Round frame size to a 4 pixel boundary");
-    column->addWidget(round);
-    column->addWidget(Check(this, page, IDC_VIDEO_PAUSE_BEFORE, "&Pause before starting capture"));
-    column->addWidget(Check(this, page, IDC_VIDEO_NO_SCREEN_SAVER, "Disable scree&n saver during capture"));
-    column->addWidget(Check(this, page, IDC_VIDEO_RESTORE_CURSOR, "Res&tore cursor location after pause"));
-    QCheckBox* acceleration = Check(this, page, IDC_VIDEO_NO_ACCELERATION,
-                                    "&Disable display acceleration during record");
-    column->addWidget(acceleration);
-    auto* group = new QButtonGroup(page);
-    column->addWidget(Radio(this, page, group, IDC_VIDEO_SHOW_RECORDER, "Don't hide recorder dialog"));
-    column->addWidget(Radio(this, page, group, IDC_VIDEO_HIDE_RECORDER, "&Hide recorder dialog"));
-    column->addWidget(Radio(this, page, group, IDC_VIDEO_HIDE_RECORDER_TRAY,
-                            "&Hide recorder dialog and tray icon"));
-    column->addStretch(1);
-    // Two checks explain themselves once; what the user answers changes nothing.
-    QObject::connect(acceleration, &QCheckBox::clicked, page, [this] {
-        ShowPrompt(prompt_ids::kDisableAcceleration, prompt_ids::IDS_DISABLE_ACCELERATION, TRUE);
-    });
-    QObject::connect(round, &QCheckBox::clicked, page, [this] {
-        ShowPrompt(prompt_ids::kRound4Pixels, prompt_ids::IDS_ROUND_4_PIXELS, TRUE);
+    kit::Build(this, {
+        // Two checks explain themselves once; what the user answers changes nothing.
+        kit::Check(IDC_VIDEO_ROUND_FRAME, "&Round frame size to a 4 pixel boundary").Bind(kit::Checked(RoundFrameSize))
+            .Action([] { ShowPrompt(prompt_ids::kRound4Pixels, prompt_ids::IDS_ROUND_4_PIXELS, TRUE); }),
+        kit::Check(IDC_VIDEO_PAUSE_BEFORE, "&Pause before starting capture").Bind(kit::Checked(PauseBeforeStart)),
+        kit::Check(IDC_VIDEO_NO_SCREEN_SAVER, "Disable scree&n saver during capture")
+            .Bind(kit::Checked(DisableScreenSaver)),
+        kit::Check(IDC_VIDEO_RESTORE_CURSOR, "Res&tore cursor location after pause")
+            .Bind(kit::Checked(RestoreCursorAfterPause)),
+        kit::Check(IDC_VIDEO_NO_ACCELERATION, "&Disable display acceleration during record")
+            .Action([] { ShowPrompt(prompt_ids::kDisableAcceleration, prompt_ids::IDS_DISABLE_ACCELERATION, TRUE); }),
+        kit::Radio(IDC_VIDEO_SHOW_RECORDER, "Don't hide recorder dialog").Bind(kit::Choice(HideRecorder)),
+        kit::Radio(IDC_VIDEO_HIDE_RECORDER, "&Hide recorder dialog"),
+        kit::Radio(IDC_VIDEO_HIDE_RECORDER_TRAY, "&Hide recorder dialog and tray icon"),
+        kit::Stretch(),
     });
     return CBCGPPropertyPage::OnInitDialog();
-}
-
-void CPageVideoCaptureGeneral::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Check(pDX, IDC_VIDEO_ROUND_FRAME, RoundFrameSize);
-    DDX_Check(pDX, IDC_VIDEO_PAUSE_BEFORE, PauseBeforeStart);
-    DDX_Check(pDX, IDC_VIDEO_NO_SCREEN_SAVER, DisableScreenSaver);
-    DDX_Check(pDX, IDC_VIDEO_RESTORE_CURSOR, RestoreCursorAfterPause);
-    DDX_Radio(pDX, {IDC_VIDEO_SHOW_RECORDER, IDC_VIDEO_HIDE_RECORDER, IDC_VIDEO_HIDE_RECORDER_TRAY},
-              HideRecorder);
 }

@@ -11,7 +11,6 @@ public:
     CPageVideoCaptureGeneral();
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     int RoundFrameSize = 1;
     int PauseBeforeStart = 0;

@@ -7,18 +7,18 @@
 #include "pages/CDlgFilterCaption.h"
 #include "pages/Ids.h"
 #include "pages/OutputPages.h"
-#include "pages/PageControls.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 #include "settings/ImageFileTypeTable.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QRadioButton>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -40,6 +40,14 @@ const DepthButton kDepths[] = {
 
 const QStringList kTextFormats = {"txt", "htm", "html"};
 
+// Ticks or unticks one radio button, even in its exclusive group.
+void Tick(CWnd* page, int id, bool tick)
+{
+    CDataExchange dx(page, FALSE);
+    int index = tick ? 0 : -1;
+    DDX_Radio(&dx, {id}, index);
+}
+
 } // namespace
 
 QString NamingMethodText(const CNameTemplate& t)
@@ -59,29 +67,20 @@ CNameTemplate* CPageOutputFileBase::Template() const
     return m_pOutput ? m_pOutput->GetNameTemplate() : nullptr;
 }
 
-void CPageOutputFileBase::BuildFolderGroups(QWidget* page, QBoxLayout* column)
+void CPageOutputFileBase::AddFolderRows(kit::Table& rows)
 {
-    auto* folder = new QGroupBox("Folder", page);
-    auto* folderRow = new QHBoxLayout(folder);
-    QLineEdit* path = Edit(this, folder, IDC_OUT_FOLDER, "Folder");
-    path->setReadOnly(true);
-    folderRow->addWidget(path, 1);
-    QPushButton* byDefault = Button(this, folder, IDC_OUT_DEFAULT, "&Default");
-    QPushButton* browse = Button(this, folder, IDC_OUT_BROWSE, "&Browse");
-    folderRow->addWidget(byDefault);
-    folderRow->addWidget(browse);
-    column->addWidget(folder);
-    auto* file = new QGroupBox("File", page);
-    auto* fileRow = new QHBoxLayout(file);
-    QLineEdit* naming = Edit(this, file, IDC_OUT_NAMING, "File");
-    naming->setReadOnly(true);
-    fileRow->addWidget(naming, 1);
-    QPushButton* option = Button(this, file, IDC_OUT_OPTION, "&Option...");
-    fileRow->addWidget(option);
-    QObject::connect(option, &QPushButton::clicked, option, [this] { OnOptions(); });
-    column->addWidget(file);
-    QObject::connect(byDefault, &QPushButton::clicked, byDefault, [this] { OnDefaultFolder(); });
-    QObject::connect(browse, &QPushButton::clicked, browse, [this] { OnBrowseFolder(); });
+    auto readOnly = [](QLineEdit* edit) { edit->setReadOnly(true); };
+    rows.insert(rows.end(), {
+        kit::Group("Folder"),
+            kit::Edit(IDC_OUT_FOLDER, "Folder").Setup(readOnly),
+            kit::Button(IDC_OUT_DEFAULT, "&Default").Beside().Action([this] { OnDefaultFolder(); }),
+            kit::Button(IDC_OUT_BROWSE, "&Browse").Beside().Action([this] { OnBrowseFolder(); }),
+        kit::End(),
+        kit::Group("File"),
+            kit::Edit(IDC_OUT_NAMING, "File").Setup(readOnly),
+            kit::Button(IDC_OUT_OPTION, "&Option...").Beside().Action([this] { OnOptions(); }),
+        kit::End(),
+    });
 }
 
 void CPageOutputFileBase::FillEmptyFolder()
@@ -171,34 +170,33 @@ void CPageImageFile::EnableColorDepths(int type)
         const bool supported = (mask & d.mask) != 0;
         radio->setEnabled(supported);
         const bool tick = supported && !ticked;
-        TickRadio(this, {d.id}, tick ? 0 : -1);
+        Tick(this, d.id, tick);
         ticked = ticked || tick;
     }
 }
 
 BOOL CPageImageFile::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    BuildFolderGroups(page, column);
-    auto* types = new QGroupBox("Type", page);
-    auto* typeColumn = new QVBoxLayout(types);
-    TypeList = new CFileTypeListCtrl(types);
-    TypeList->setAccessibleName(QStringLiteral("File type"));
-    TypeList->InitColumns(FALSE, IDS_TYPE_DESCRIPTION, IDS_TYPE_EXTENSION);
-    SetDlgItem(IDC_OUT_TYPES, TypeList);
-    typeColumn->addWidget(TypeList, 1);
-    auto* depthRow = new QHBoxLayout;
-    auto* depthGroup = new QButtonGroup(types);
+    kit::Table rows;
+    AddFolderRows(rows);
+    rows.push_back(kit::Group("Type"));
+    rows.push_back(kit::Custom<CFileTypeListCtrl>(IDC_OUT_TYPES, "File type").Span(5).Setup([this](CFileTypeListCtrl* list) {
+        TypeList = list;
+        list->InitColumns(FALSE, IDS_TYPE_DESCRIPTION, IDS_TYPE_EXTENSION);
+    }));
+    bool first = true;
     for (const DepthButton& d : {kDepths[3], kDepths[2], kDepths[1], kDepths[0]}) {
-        depthRow->addWidget(Radio(this, types, depthGroup, d.id, d.text));
-        QObject::connect(qobject_cast<QAbstractButton*>(GetDlgItem(d.id)), &QAbstractButton::clicked,
-                         page, [this] { ApplyAndNotify(); });
+        kit::Control radio = kit::Radio(d.id, d.text).Action([this] { ApplyAndNotify(); });
+        if (!first)
+            radio.Beside();
+        first = false;
+        rows.push_back(radio);
     }
     // "(32)" would store a depth the output cannot write; it is not offered.
-    depthRow->addStretch(1);
-    typeColumn->addLayout(depthRow);
-    column->addWidget(types, 1);
+    rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
+    kit::Build(this, std::move(rows));
+    // The type list takes the height the page has to spare.
+    static_cast<QGridLayout*>(GetSafeHwnd()->layout())->setRowStretch(2, 1);
 
     FillEmptyFolder();
     const BOOL result = CPageOutput::OnInitDialog();
@@ -222,7 +220,7 @@ BOOL CPageImageFile::OnInitDialog()
             if (kDepths[i].depth == o->m_nImageColorDepth)
                 index = i;
         for (int i = 0; i < 4; ++i)
-            TickRadio(this, {kDepths[i].id}, i == index ? 0 : -1);
+            Tick(this, kDepths[i].id, i == index);
     }
     QObject::connect(TypeList, &QTreeWidget::currentItemChanged, TypeList,
                      [this](QTreeWidgetItem* now) {
@@ -264,18 +262,17 @@ CTextFile* CPageTextFile::Options() const
 
 BOOL CPageTextFile::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    BuildFolderGroups(page, column);
-    auto* format = new QGroupBox("File Format", page);
-    auto* formatColumn = new QVBoxLayout(format);
-    auto* list = new QListWidget(format);
-    list->setAccessibleName(QStringLiteral("File Format"));
-    SetDlgItem(IDC_OUT_TYPES, list);
-    formatColumn->addWidget(list);
-    column->addWidget(format);
-    column->addWidget(Check(this, page, IDC_TEXT_APPEND, "Append to file"));
-    column->addStretch(1);
+    kit::Table rows;
+    AddFolderRows(rows);
+    rows.insert(rows.end(), {
+        kit::Group("File Format"),
+            kit::List(IDC_OUT_TYPES, "File Format"),
+        kit::End(),
+        kit::Check(IDC_TEXT_APPEND, "Append to file"),
+        kit::Stretch(),
+    });
+    kit::Build(this, std::move(rows));
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(IDC_OUT_TYPES));
     FillEmptyFolder();
     // A stored "htm" or "html" is listed and kept; anything else becomes "txt".
     CTextFile* o = Options();
@@ -320,10 +317,10 @@ CPageOutputVideoFile::CPageOutputVideoFile()
 
 BOOL CPageOutputVideoFile::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    BuildFolderGroups(page, column);
-    column->addStretch(1);
+    kit::Table rows;
+    AddFolderRows(rows);
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     FillEmptyFolder();
     const BOOL result = CPageOutput::OnInitDialog();
     DisableUnboundOutputPage(this);

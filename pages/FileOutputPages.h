@@ -3,6 +3,7 @@
 // for pictures, the file type and colour depth, for texts the format and appending.
 
 #include "pages/CPageOutput.h"
+#include "platform/framework/DialogKit.h"
 
 class CFileTypeListCtrl;
 class CImageFile;
@@ -29,8 +30,8 @@ protected:
     virtual bool AppliesNameTemplate() const { return false; }
     // The template the page edits; null without an output.
     virtual CNameTemplate* Template() const;
-    // The folder group with its buttons, and the file group's naming edit.
-    void BuildFolderGroups(QWidget* page, class QBoxLayout* column);
+    // The folder group with its buttons, and the file group's naming edit, as table rows.
+    void AddFolderRows(kit::Table& rows);
     // An empty folder becomes the documents capture folder.
     void FillEmptyFolder();
     // Folder (both ways) and naming text (loading only).

@@ -13,51 +13,25 @@
 #include "pages/CDlgCreateSet.h"
 #include "pages/CFTPBrowseForFileAndFolderDlg.h"
 #include "pages/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using namespace pages_ids;
-using namespace pagecontrols;
 
 namespace {
 
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 const QString kNotAuthorized = QStringLiteral("Not authorized");
-
-// A row of the form: the label and the edit, named by the label.
-QLineEdit* FormEdit(CWnd* page, QWidget* parent, QFormLayout* form, int id, const QString& label,
-                    bool masked = false)
-{
-    QLineEdit* edit = Edit(page, parent, id, Plain(label));
-    if (masked)
-        edit->setEchoMode(QLineEdit::Password);
-    form->addRow(label, edit);
-    return edit;
-}
-
-void ApplyOnEdit(CPageOutput* page, int id)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(page->GetDlgItem(id)))
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [page] { page->ApplyAndNotify(); });
-}
-
-void ApplyOnClick(CPageOutput* page, std::initializer_list<int> ids)
-{
-    for (int id : ids)
-        if (auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id)))
-            QObject::connect(button, &QAbstractButton::clicked, button,
-                             [page] { page->ApplyAndNotify(); });
-}
 
 struct EditRow
 {
@@ -66,13 +40,13 @@ struct EditRow
     bool masked = false;
 };
 
-// Rows of the form, an edit each; typing into one applies the page.
-void AddEditRows(CPageOutput* page, QWidget* parent, QFormLayout* form,
-                 std::initializer_list<EditRow> rows)
+// Rows of a form, a label and an edit each; typing into one applies the page.
+void AddEditRows(kit::Table& rows, CPageOutput* page, std::initializer_list<EditRow> edits)
 {
-    for (const EditRow& row : rows) {
-        FormEdit(page, parent, form, row.id, row.label, row.masked);
-        ApplyOnEdit(page, row.id);
+    for (const EditRow& row : edits) {
+        rows.push_back(kit::Label(row.label));
+        rows.push_back((row.masked ? kit::Password(row.id) : kit::Edit(row.id)).Beside()
+                           .Action([page] { page->ApplyAndNotify(); }));
     }
 }
 
@@ -117,48 +91,52 @@ CFTPOptions* CPageOutputFTP::Options() const
 
 BOOL CPageOutputFTP::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* server = new QGroupBox("Server", page);
-    auto* form = new QFormLayout(server);
-    AddEditRows(this, server, form,
+    auto apply = [this] { ApplyAndNotify(); };
+    // "Anonymous" only for the user "anonymous"; the firewall controls only with "Firewall".
+    auto firewall = [this] {
+        CFTPOptions* o = Options();
+        return o && o->m_bFirewall != 0;
+    };
+    kit::Table rows = {kit::Group("Server")};
+    AddEditRows(rows, this,
                 {{IDC_FTP_HOST, "Server"},
                  {IDC_FTP_PORT, "Port"},
                  {IDC_FTP_USER, "User"},
                  {IDC_FTP_PASSWORD, "Password", true},
                  {IDC_FTP_ACCOUNT, "Account"}});
-    auto* line = new QHBoxLayout;
-    line->addWidget(Button(this, server, IDC_FTP_ANONYMOUS, "Anonymous"));
-    line->addWidget(Check(this, server, IDC_FTP_PASSIVE, "Passive Mode"));
-    form->addRow(line);
-    column->addWidget(server);
-
-    auto* firewall = new QGroupBox(page);
-    auto* fwForm = new QFormLayout(firewall);
-    fwForm->addRow(Check(this, firewall, IDC_FTP_FIREWALL, "Firewall"));
-    AddEditRows(this, firewall, fwForm,
+    rows.insert(rows.end(), {
+            kit::Panel().Span(2),
+                kit::Button(IDC_FTP_ANONYMOUS, "Anonymous").Action(apply).EnableWhen([this] {
+                    CFTPOptions* o = Options();
+                    return o && o->m_strUsername == QLatin1String("anonymous");
+                }),
+                kit::Check(IDC_FTP_PASSIVE, "Passive Mode").Beside(),
+                kit::Stretch().Beside(),
+            kit::End(),
+        kit::End(),
+        kit::Group(QString()),
+            kit::Check(IDC_FTP_FIREWALL, "Firewall").Span(2).Action(apply),
+    });
+    AddEditRows(rows, this,
                 {{IDC_FTP_FW_HOST, "Host"},
                  {IDC_FTP_FW_PORT, "Port"},
                  {IDC_FTP_FW_USER, "User"},
                  {IDC_FTP_FW_PASSWORD, "Password", true}});
-    auto* type = new QComboBox(firewall);
-    type->addItems(FirewallSchemeNames());
-    type->setAccessibleName(QStringLiteral("Type"));
-    SetDlgItem(IDC_FTP_FW_TYPE, type);
-    fwForm->addRow("Type", type);
-    column->addWidget(firewall);
-
-    auto* remote = new QGroupBox("Remote Folder", page);
-    auto* remoteRow = new QHBoxLayout(remote);
-    remoteRow->addWidget(Edit(this, remote, IDC_OUT_FOLDER, "Remote Folder"));
-    QPushButton* browse = Button(this, remote, IDC_OUT_BROWSE, "&Browse");
-    QObject::connect(browse, &QPushButton::clicked, browse, [this] { OnBrowse(); });
-    remoteRow->addWidget(browse);
-    column->addWidget(remote);
-    column->addStretch(1);
-
-    ApplyOnEdit(this, IDC_OUT_FOLDER);
-    ApplyOnClick(this, {IDC_FTP_ANONYMOUS, IDC_FTP_FIREWALL});
+    for (kit::Control& row : rows)
+        if (row.id == IDC_FTP_FW_HOST || row.id == IDC_FTP_FW_PORT || row.id == IDC_FTP_FW_USER
+            || row.id == IDC_FTP_FW_PASSWORD)
+            row.EnableWhen(firewall);
+    rows.insert(rows.end(), {
+            kit::Label("Type"),
+            kit::Combo(IDC_FTP_FW_TYPE, FirewallSchemeNames()).Beside().EnableWhen(firewall),
+        kit::End(),
+        kit::Group("Remote Folder"),
+            kit::Edit(IDC_OUT_FOLDER, "Remote Folder").Action(apply),
+            kit::Button(IDC_OUT_BROWSE, "&Browse").Beside().Action([this] { OnBrowse(); }),
+        kit::End(),
+        kit::Stretch(),
+    });
+    kit::Build(this, std::move(rows));
     return EndSetUp(this);
 }
 
@@ -177,17 +155,6 @@ void CPageOutputFTP::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FTP_FW_PASSWORD, o->m_strFirewallPassword);
     DDX_CBIndex(pDX, IDC_FTP_FW_TYPE, o->m_nFirewallType);
     DDX_Text(pDX, IDC_OUT_FOLDER, o->m_strRemoteFullPath);
-}
-
-void CPageOutputFTP::UpdateControls()
-{
-    CFTPOptions* o = Options();
-    if (!o)
-        return;
-    EnableControls(this, {IDC_FTP_ANONYMOUS}, o->m_strUsername == QLatin1String("anonymous"));
-    EnableControls(this, {IDC_FTP_FW_HOST, IDC_FTP_FW_USER, IDC_FTP_FW_PORT, IDC_FTP_FW_PASSWORD,
-                          IDC_FTP_FW_TYPE},
-                   o->m_bFirewall != 0);
 }
 
 void CPageOutputFTP::OnBrowse()
@@ -228,18 +195,14 @@ CHTTPOptions* CPageHTTPOptions::Options() const
 
 BOOL CPageHTTPOptions::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    AddEditRows(this, page, form,
+    kit::Table rows;
+    AddEditRows(rows, this,
                 {{IDC_FTP_HOST, "HTTP serve&r:"},
                  {IDC_FTP_PORT, "P&ort:"},
                  {IDC_FTP_USER, "User &name:"},
                  {IDC_FTP_PASSWORD, "Pass&word:", true}});
-    QLineEdit* path = Edit(this, page, IDC_OUT_FOLDER, "Remote path");
-    path->hide();
-    column->addLayout(form);
-    column->addStretch(1);
+    rows.insert(rows.end(), {kit::Edit(IDC_OUT_FOLDER, "Remote path").Hidden(), kit::Stretch()});
+    kit::Build(this, std::move(rows));
     return EndSetUp(this);
 }
 
@@ -263,30 +226,31 @@ CMailOptions* CPageOutputMail::Options() const
 
 BOOL CPageOutputMail::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* group = new QButtonGroup(page);
-    column->addWidget(Radio(this, page, group, IDC_MAIL_PROMPT,
-                            "&Prompt each time for e-mail settings"));
-    column->addWidget(Radio(this, page, group, IDC_MAIL_PRESET,
-                            "&Don't prompt. Use preset e-mail defaults"));
-    auto* form = new QFormLayout;
-    AddEditRows(this, page, form,
+    auto apply = [this] { ApplyAndNotify(); };
+    // The five edits only with "Don't prompt".
+    auto preset = [this] {
+        CMailOptions* o = Options();
+        return o && o->m_bDontPrompt == 1;
+    };
+    kit::Table rows = {
+        kit::Radio(IDC_MAIL_PROMPT, "&Prompt each time for e-mail settings").Span(2).Action(apply),
+        kit::Radio(IDC_MAIL_PRESET, "&Don't prompt. Use preset e-mail defaults").Span(2).Action(apply),
+    };
+    AddEditRows(rows, this,
                 {{IDC_MAIL_FROM, "&FROM:"},
                  {IDC_MAIL_TO, "&TO:"},
                  {IDC_MAIL_CC, "&CC:"},
                  {IDC_MAIL_SUBJECT, "Message &Subject:"}});
-    column->addLayout(form);
-    column->addWidget(new QLabel("Message &Body:", page));
-    auto* body = new QPlainTextEdit(page);
-    body->setAccessibleName(QStringLiteral("Message Body:"));
-    SetDlgItem(IDC_MAIL_BODY, body);
-    column->addWidget(body, 1);
-    QObject::connect(body, &QPlainTextEdit::textChanged, body, [this, body] {
-        if (body->hasFocus())
-            ApplyAndNotify();
+    for (kit::Control& row : rows)
+        if (row.kind == kit::Kind::Edit)
+            row.EnableWhen(preset);
+    rows.insert(rows.end(), {
+        kit::Label("Message &Body:").Span(2),
+        kit::MultiLine(IDC_MAIL_BODY).Span(2).EnableWhen(preset).Action(apply),
     });
-    ApplyOnClick(this, {IDC_MAIL_PROMPT, IDC_MAIL_PRESET});
+    kit::Build(this, std::move(rows));
+    // The body takes the height the page has to spare.
+    static_cast<QGridLayout*>(GetSafeHwnd()->layout())->setRowStretch(7, 1);
     return EndSetUp(this);
 }
 
@@ -308,14 +272,6 @@ void CPageOutputMail::DoDataExchange(CDataExchange* pDX)
     }
 }
 
-void CPageOutputMail::UpdateControls()
-{
-    if (CMailOptions* o = Options())
-        EnableControls(this, {IDC_MAIL_FROM, IDC_MAIL_TO, IDC_MAIL_CC, IDC_MAIL_SUBJECT,
-                              IDC_MAIL_BODY},
-                       o->m_bDontPrompt == 1);
-}
-
 // --- wallpaper ----------------------------------------------------------------------------------
 
 CPageOutputWallpaper::CPageOutputWallpaper() : CPageOutput(IDD_OUTPUT_WALLPAPER, IDS_PAGE_WALLPAPER)
@@ -329,19 +285,15 @@ CWallpaperOptions* CPageOutputWallpaper::Options() const
 
 BOOL CPageOutputWallpaper::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* box = new QGroupBox(page);
-    auto* inner = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    for (auto [id, text] : {std::pair{IDC_WALL_CENTERED, "Centered"},
-                            std::pair{IDC_WALL_TILED, "Tiled"},
-                            std::pair{IDC_WALL_STRETCHED, "Stretched"}}) {
-        inner->addWidget(Radio(this, box, group, id, text));
-        ApplyOnClick(this, {id});
-    }
-    column->addWidget(box);
-    column->addStretch(1);
+    auto apply = [this] { ApplyAndNotify(); };
+    kit::Build(this, {
+        kit::Group(QString()),
+            kit::Radio(IDC_WALL_CENTERED, "Centered").Action(apply),
+            kit::Radio(IDC_WALL_TILED, "Tiled").Action(apply),
+            kit::Radio(IDC_WALL_STRETCHED, "Stretched").Action(apply),
+        kit::End(),
+        kit::Stretch(),
+    });
     return EndSetUp(this);
 }
 
@@ -389,60 +341,54 @@ CWindowOptions* CPageOutputWindow::Options() const
 
 BOOL CPageOutputWindow::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* selection = new QGroupBox("Selection", page);
-    auto* selColumn = new QVBoxLayout(selection);
-    auto* selGroup = new QButtonGroup(selection);
+    auto apply = [this] { ApplyAndNotify(); };
+    // The application radios only with "Special Window".
+    auto special = [this] {
+        CWindowOptions* o = Options();
+        return o && o->SelectionMethod == 4;
+    };
     const char* const texts[] = {"&Static Selection", "&Dynamic Selection", "&Window List",
                                  "&Active Window", "S&pecial Window"};
+    kit::Table rows = {kit::Group("Selection")};
     int i = 0;
-    for (int id : kSelectionRadios) {
-        selColumn->addWidget(Radio(this, selection, selGroup, id, texts[i++]));
-        ApplyOnClick(this, {id});
-    }
-    column->addWidget(selection);
-    auto* apps = new QGroupBox(page);
-    auto* grid = new QGridLayout(apps);
-    auto* appGroup = new QButtonGroup(apps);
+    for (int id : kSelectionRadios)
+        rows.push_back(kit::Radio(id, texts[i++]).Action(apply));
+    rows.insert(rows.end(), {kit::End(), kit::Group(QString())});
     i = 0;
     for (const AppRadio& r : kAppRadios) {
-        QRadioButton* radio = Radio(this, apps, appGroup, r.id, r.text);
-        radio->setVisible(r.shown);
-        grid->addWidget(radio, i / 3, i % 3);
-        ApplyOnClick(this, {r.id});
+        kit::Control radio = kit::Radio(r.id, r.text).At(i / 3, i % 3).Action(apply).EnableWhen(special);
+        if (!r.shown)
+            radio.Hidden();
+        rows.push_back(radio);
         ++i;
     }
-    column->addWidget(apps);
-    auto* delay = new QHBoxLayout;
-    delay->addWidget(new QLabel("Paste &Delay (ms):", page));
-    QLineEdit* edit = Edit(this, page, IDC_WIN_DELAY_EDIT, "Paste Delay (ms):");
-    edit->setMaximumWidth(70);
-    auto* spin = new QSpinBox(page);
-    spin->setRange(0, 6000);
-    spin->setAccessibleName(QStringLiteral("Paste Delay spin"));
-    SetDlgItem(IDC_WIN_DELAY_SPIN, spin);
-    auto* slider = new QSlider(Qt::Horizontal, page);
-    slider->setRange(0, 6000);
-    slider->setAccessibleName(QStringLiteral("Paste Delay slider"));
-    SetDlgItem(IDC_WIN_DELAY_SLIDER, slider);
-    delay->addWidget(edit);
-    delay->addWidget(spin);
-    delay->addWidget(slider, 1);
-    column->addLayout(delay);
-    column->addStretch(1);
-    ApplyOnEdit(this, IDC_WIN_DELAY_EDIT);
-    auto moved = [this, edit](int value) {
-        if (edit->text() == QString::number(value))
-            return;
-        edit->setText(QString::number(value));
-        ApplyAndNotify();
+    // The slider and the spin box write the edit; a user's move of either is an edit.
+    auto moved = [this](int from) {
+        return [this, from] {
+            auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_WIN_DELAY_EDIT));
+            QWidget* control = GetDlgItem(from);
+            int value = 0;
+            if (auto* spin = qobject_cast<QSpinBox*>(control))
+                value = spin->value();
+            else if (auto* slider = qobject_cast<QSlider*>(control))
+                value = slider->value();
+            if (!edit || edit->text() == QString::number(value))
+                return;
+            edit->setText(QString::number(value));
+            ApplyAndNotify();
+        };
     };
-    QObject::connect(slider, &QSlider::sliderMoved, slider, moved);
-    QObject::connect(spin, &QSpinBox::valueChanged, spin, [spin, moved](int v) {
-        if (spin->hasFocus())
-            moved(v);
+    rows.insert(rows.end(), {
+        kit::End(),
+        kit::Panel(),
+            kit::Label("Paste &Delay (ms):"),
+            kit::Edit(IDC_WIN_DELAY_EDIT, "Paste Delay (ms):").Beside().MaxWidth(70).Action(apply),
+            kit::Spin(IDC_WIN_DELAY_SPIN, 0, 6000, "Paste Delay spin").Beside().Action(moved(IDC_WIN_DELAY_SPIN)),
+            kit::Slider(IDC_WIN_DELAY_SLIDER, 0, 6000, "Paste Delay slider").Beside().Action(moved(IDC_WIN_DELAY_SLIDER)),
+        kit::End(),
+        kit::Stretch(),
     });
+    kit::Build(this, std::move(rows));
     return EndSetUp(this);
 }
 
@@ -464,12 +410,6 @@ void CPageOutputWindow::DoDataExchange(CDataExchange* pDX)
     const QSignalBlocker quietSpin(spin), quietSlider(slider);
     spin->setValue(delay);
     slider->setValue(delay);
-}
-
-void CPageOutputWindow::UpdateControls()
-{
-    if (CWindowOptions* o = Options())
-        EnableControls(this, kAppRadioIds, o->SelectionMethod == 4);
 }
 
 // --- Office -------------------------------------------------------------------------------------
@@ -495,41 +435,36 @@ CPageOutputAccessoryOffice::CPageOutputAccessoryOffice(int officeKind)
 
 BOOL CPageOutputAccessoryOffice::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* link = new QGroupBox(page);
-    auto* linkColumn = new QVBoxLayout(link);
-    auto* linkGroup = new QButtonGroup(link);
+    auto apply = [this] { ApplyAndNotify(); };
     const char* copyText = OfficeKind == 0   ? "Copy into workbook"
                            : OfficeKind == 1 ? "Copy into document"
                                              : "Copy into presentation";
-    linkColumn->addWidget(Radio(this, link, linkGroup, IDC_OFFICE_COPY, copyText));
-    linkColumn->addWidget(Radio(this, link, linkGroup, IDC_OFFICE_LINK, "Link to file"));
-    column->addWidget(link);
-    ApplyOnClick(this, {IDC_OFFICE_COPY});
+    kit::Table rows = {
+        kit::Group(QString()),
+            kit::Radio(IDC_OFFICE_COPY, copyText).Action(apply),
+            kit::Radio(IDC_OFFICE_LINK, "Link to file"),
+        kit::End(),
+    };
     if (OfficeKind != 1) {
-        auto* where = new QGroupBox(page);
-        auto* whereColumn = new QVBoxLayout(where);
-        auto* whereGroup = new QButtonGroup(where);
         const bool excel = OfficeKind == 0;
-        whereColumn->addWidget(Radio(this, where, whereGroup, IDC_OFFICE_CURRENT,
-                                     excel ? "Insert into current worksheet"
-                                           : "Insert into current slide"));
-        whereColumn->addWidget(Radio(this, where, whereGroup, IDC_OFFICE_NEW,
-                                     excel ? "Insert into new worksheet" : "Insert into new slide"));
-        column->addWidget(where);
-        if (!excel) {
-            where->hide();
-            auto* layout = new QComboBox(page);
-            layout->addItems({"Current slide layout", "Fit capture to slide", "Large object",
-                              "Title and object", "Title, text and object"});
-            layout->setAccessibleName(QStringLiteral("Layout:"));
-            SetDlgItem(IDC_OFFICE_LAYOUT, layout);
-            layout->hide();
-            column->addWidget(layout);
-        }
+        kit::Control where = kit::Group(QString());
+        if (!excel)
+            where.Hidden();
+        rows.insert(rows.end(), {
+            where,
+                kit::Radio(IDC_OFFICE_CURRENT, excel ? "Insert into current worksheet" : "Insert into current slide"),
+                kit::Radio(IDC_OFFICE_NEW, excel ? "Insert into new worksheet" : "Insert into new slide"),
+            kit::End(),
+        });
+        if (!excel)
+            rows.push_back(kit::Combo(IDC_OFFICE_LAYOUT,
+                                      {"Current slide layout", "Fit capture to slide", "Large object",
+                                       "Title and object", "Title, text and object"},
+                                      "Layout:")
+                               .Hidden());
     }
-    column->addStretch(1);
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
     return EndSetUp(this);
 }
 
@@ -561,46 +496,40 @@ CFlickrOptions* CPageOutputAccessoryFlickr::Options() const
 
 BOOL CPageOutputAccessoryFlickr::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    auto* account = new QHBoxLayout;
-    account->addWidget(new QLabel("Authorized:", page));
-    account->addWidget(Label(this, page, IDC_FLICKR_USER, kNotAuthorized), 1);
-    QPushButton* authorize = Button(this, page, IDC_FLICKR_AUTHORIZE, "Authori&zate...");
-    QPushButton* logout = Button(this, page, IDC_FLICKR_LOGOUT, "&Logout");
-    account->addWidget(authorize);
-    account->addWidget(logout);
-    column->addLayout(account);
-    auto* form = new QFormLayout;
-    AddEditRows(this, page, form,
+    auto apply = [this] { ApplyAndNotify(); };
+    kit::Table rows = {
+        kit::Panel().Span(2),
+            kit::Label("Authorized:"),
+            kit::Label(IDC_FLICKR_USER, kNotAuthorized).Beside(),
+            kit::Button(IDC_FLICKR_AUTHORIZE, "Authori&zate...").Beside().Action([this] { OnAuthorize(); }),
+            kit::Button(IDC_FLICKR_LOGOUT, "&Logout").Beside().Action([this] { OnLogout(); }),
+        kit::End(),
+    };
+    AddEditRows(rows, this,
                 {{IDC_FLICKR_TITLE, "T&itle:"},
                  {IDC_FLICKR_DESC, "Des&cription:"},
                  {IDC_FLICKR_TAGS, "&Tags:"}});
-    column->addLayout(form);
-    auto* privacy = new QButtonGroup(page);
-    auto* line = new QHBoxLayout;
-    line->addWidget(Radio(this, page, privacy, IDC_FLICKR_PRIVATE, "Pri&vate"));
-    line->addWidget(Radio(this, page, privacy, IDC_FLICKR_PUBLIC, "&Public"));
-    column->addLayout(line);
-    column->addWidget(Check(this, page, IDC_FLICKR_FRIEND, "Visible to f&riends"));
-    column->addWidget(Check(this, page, IDC_FLICKR_FAMILY, "Visible to &family"));
-    // The set and clipboard choices live as long as the page; the options do not store them.
-    auto* set = new QComboBox(page);
-    set->addItems({"[Don't add to a set]", "[New set...]"});
-    set->setAccessibleName(QStringLiteral("Set"));
-    SetDlgItem(IDC_FLICKR_SET, set);
-    QObject::connect(set, &QComboBox::activated, set, [this](int index) { OnSetChanged(index); });
-    auto* clipboard = new QComboBox(page);
-    clipboard->addItems({"Don't copy to Clipboard", "Image URL", "Page URL", "HTML for image"});
-    clipboard->setAccessibleName(QStringLiteral("Clipboard"));
-    SetDlgItem(IDC_FLICKR_CLIPBOARD, clipboard);
-    column->addWidget(set);
-    column->addWidget(clipboard);
-    column->addStretch(1);
-    ApplyOnClick(this,
-                 {IDC_FLICKR_PRIVATE, IDC_FLICKR_PUBLIC, IDC_FLICKR_FRIEND, IDC_FLICKR_FAMILY});
-    QObject::connect(authorize, &QPushButton::clicked, authorize, [this] { OnAuthorize(); });
-    QObject::connect(logout, &QPushButton::clicked, logout, [this] { OnLogout(); });
+    rows.insert(rows.end(), {
+        kit::Panel().Span(2),
+            kit::Radio(IDC_FLICKR_PRIVATE, "Pri&vate").Action(apply),
+            kit::Radio(IDC_FLICKR_PUBLIC, "&Public").Beside().Action(apply),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Check(IDC_FLICKR_FRIEND, "Visible to f&riends").Span(2).Action(apply),
+        kit::Check(IDC_FLICKR_FAMILY, "Visible to &family").Span(2).Action(apply),
+        // The set and clipboard choices live as long as the page; the options do not store them.
+        kit::Combo(IDC_FLICKR_SET, {"[Don't add to a set]", "[New set...]"}, "Set").Span(2).Action([this] {
+            if (auto* set = qobject_cast<QComboBox*>(GetDlgItem(IDC_FLICKR_SET)))
+                OnSetChanged(set->currentIndex());
+        }),
+        kit::Combo(IDC_FLICKR_CLIPBOARD, {"Don't copy to Clipboard", "Image URL", "Page URL", "HTML for image"},
+                   "Clipboard").Span(2),
+        kit::Stretch(),
+    });
+    kit::Build(this, std::move(rows));
+    // The user's name takes the width the account line has to spare.
+    if (QWidget* user = GetDlgItem(IDC_FLICKR_USER))
+        user->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return EndSetUp(this);
 }
 
@@ -681,12 +610,11 @@ CPageOutputPrinter::CPageOutputPrinter() : CPageOutput(IDD_OUTPUT_PRINTER, IDS_P
 
 BOOL CPageOutputPrinter::OnInitDialog()
 {
-    QWidget* page = GetSafeHwnd();
-    auto* column = new QVBoxLayout(page);
-    QPushButton* select = Button(this, page, IDC_PRINTER_SELECT, "&Select Printer...");
-    column->addWidget(select, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    QObject::connect(select, &QPushButton::clicked, select, [this] { OnSelectPrinter(); });
+    kit::Build(this, {
+        kit::Button(IDC_PRINTER_SELECT, "&Select Printer...").Align(Qt::AlignLeft)
+            .Action([this] { OnSelectPrinter(); }),
+        kit::Stretch(),
+    });
     return EndSetUp(this);
 }
 

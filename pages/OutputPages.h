@@ -23,8 +23,6 @@ public:
     ~CPageOutputFTP() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // "Anonyous" only for the user "anonymous"; the firewall controls only with "Firewall".
-    void UpdateControls() override;
     CFTPOptions* Options() const;
     // "Browse": logs on with the page's settings (257 when that fails) and lets the user choose
     // a folder on the server; OK puts it into the remote folder and applies the page.
@@ -51,8 +49,6 @@ public:
     CPageOutputMail();
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // The five edits only with "Don't prompt".
-    void UpdateControls() override;
     CMailOptions* Options() const;
 };
 
@@ -71,8 +67,6 @@ public:
     CPageOutputWindow();
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // The application radios only with "Special Window".
-    void UpdateControls() override;
     CWindowOptions* Options() const;
 };
 

@@ -361,6 +361,12 @@ const char* const kButtonIdProperty = "quorvexStandardButtonId";
 QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int)> pressed, QWidget* parent)
 {
     auto* row = new QDialogButtonBox(parent);
+    AddStandardButtons(row, which, std::move(pressed));
+    return row;
+}
+
+void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int)> pressed)
+{
     for (const StandardButtonDef& def : kStandardButtons) {
         if (!(which & def.flag))
             continue;
@@ -369,16 +375,19 @@ QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int)> press
                                   : row->addButton(QString(), QDialogButtonBox::ActionRole);
         const QString caption = LoadStringText(def.caption);
         button->setText(caption);
-        button->setAccessibleName(PlainCaption(caption));
+        // A screen reader says "Back", not the arrow drawn beside it.
+        QString name = PlainCaption(caption);
+        name.remove('<');
+        name.remove('>');
+        button->setAccessibleName(name.trimmed());
         button->setProperty(kButtonIdProperty, def.id);
         QObject::connect(button, &QPushButton::clicked, row, [pressed, id = def.id] {
             if (pressed)
                 pressed(id);
         });
     }
-    if (QWidget* ok = StandardButton(row, IDOK); ok && !(which & NoDefault))
+    if (QWidget* ok = StandardButton(row, IDOK); ok && (which & Ok) && !(which & NoDefault))
         static_cast<QPushButton*>(ok)->setDefault(true);
-    return row;
 }
 
 QWidget* StandardButton(QDialogButtonBox* row, int id)

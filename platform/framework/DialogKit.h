@@ -275,6 +275,9 @@ bool Ticked(const CWnd* wnd, int id);
 // QDialogButtonBox's standard ones where Qt has one (Ok, Cancel, Apply, Help, Close).
 QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int id)> pressed,
                                   QWidget* parent = nullptr);
+// Adds standard buttons to a row made before (a wizard's Back, Next and Finish beside the
+// property sheet's Cancel).
+void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int id)> pressed);
 // The button of the id in a row made by the kit; null when it has none.
 QWidget* StandardButton(QDialogButtonBox* row, int id);
 

@@ -1,5 +1,6 @@
 #include "platform/framework/Prompts.h"
 
+#include "platform/framework/DialogKit.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
 
@@ -103,7 +104,7 @@ int runButtonBox(const PromptRequest& request)
     QList<QAbstractButton*> buttons;
     for (const QString& caption : request.buttons) {
         QPushButton* button = box->addButton(caption, QMessageBox::ActionRole);
-        button->setAccessibleName(QString(caption).remove('&'));
+        button->setAccessibleName(kit::PlainCaption(caption));
         buttons << button;
     }
     if (request.defaultButton >= 0 && request.defaultButton < buttons.size())

@@ -1,5 +1,6 @@
 #include "platform/pack/CBCGPPropertySheet.h"
 
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPControlBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 
@@ -110,19 +111,20 @@ void CBCGPPropertySheet::buildWizard()
         column->insertWidget(1, line);
     }
     // Back, Next and Finish stand before Cancel; OK and Apply are not a wizard's.
-    box->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    m_pBack = box->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
-    m_pNext = box->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
-    m_pFinish = box->addButton(QStringLiteral("Finish"), QDialogButtonBox::ActionRole);
+    kit::AddStandardButtons(box, kit::Back | kit::Next | kit::Finish, [this](int id) {
+        if (id == ID_WIZBACK)
+            wizardStep(-1);
+        else if (id == ID_WIZNEXT)
+            wizardStep(1);
+        else if (id == ID_WIZFINISH)
+            wizardFinish();
+    });
+    m_pBack = static_cast<QPushButton*>(kit::StandardButton(box, ID_WIZBACK));
+    m_pNext = static_cast<QPushButton*>(kit::StandardButton(box, ID_WIZNEXT));
+    m_pFinish = static_cast<QPushButton*>(kit::StandardButton(box, ID_WIZFINISH));
     // After the buttons are added: the box lays its buttons out again and shows them.
     box->button(QDialogButtonBox::Ok)->hide();
     box->button(QDialogButtonBox::Apply)->hide();
-    m_pBack->setAccessibleName(QStringLiteral("Back"));
-    m_pNext->setAccessibleName(QStringLiteral("Next"));
-    m_pFinish->setAccessibleName(QStringLiteral("Finish"));
-    QObject::connect(m_pBack, &QPushButton::clicked, sheet, [this] { wizardStep(-1); });
-    QObject::connect(m_pNext, &QPushButton::clicked, sheet, [this] { wizardStep(1); });
-    QObject::connect(m_pFinish, &QPushButton::clicked, sheet, [this] { wizardFinish(); });
 }
 
 void CBCGPPropertySheet::OnActivatePage(int nPage)

@@ -3,6 +3,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPToolTipCtrl.h"
 #include "platform/pack/CBCGPVisualManager.h"
 #include "platform/pack/PackIds.h"
@@ -31,11 +32,7 @@ constexpr int kPanelHeight = 96;  // a panel's elements, without the caption
 
 QString displayName(const QString& text)
 {
-    QString s = text.section('\n', 0, 0);
-    s.replace("&&", QStringLiteral("\x01"));
-    s.remove('&');
-    s.replace(QStringLiteral("\x01"), "&");
-    return s;
+    return kit::PlainCaption(text.section('\n', 0, 0));
 }
 
 QString keysOf(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/PackIds.h"
 #include "resources/StringTable.h"
@@ -83,11 +84,7 @@ void CBCGPRibbonBaseElement::SetText(const QString& text)
 
 QString CBCGPRibbonBaseElement::GetDisplayText() const
 {
-    QString text = m_pAction->text();
-    text.replace("&&", QStringLiteral("\x01"));
-    text.remove('&');
-    text.replace(QStringLiteral("\x01"), "&");
-    return text;
+    return kit::PlainCaption(m_pAction->text());
 }
 
 BOOL CBCGPRibbonBaseElement::IsEnabled() const
@@ -887,7 +884,7 @@ void CBCGPRibbonColorButton::OnMoreColors()
 {
     const QColor chosen = QColorDialog::getColor(fromColorRef(m_color == COLORREF(-1) ? m_automaticColor : m_color),
                                                  m_pWidget ? m_pWidget->window() : nullptr,
-                                                 m_strOther.isEmpty() ? QString() : QString(m_strOther).remove('&'));
+                                                 m_strOther.isEmpty() ? QString() : kit::PlainCaption(m_strOther));
     if (chosen.isValid())
         OnPick(toColorRef(chosen));
 }
@@ -912,7 +909,7 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
                 return;
             auto* automatic = new QToolButton(palette);
             automatic->setText(m_strAutomatic);
-            automatic->setAccessibleName(QString(m_strAutomatic).remove('&'));
+            automatic->setAccessibleName(kit::PlainCaption(m_strAutomatic));
             automatic->setToolTip(m_strAutomaticToolTip);
             automatic->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             QObject::connect(automatic, &QToolButton::clicked, automatic, [self] {
@@ -947,7 +944,7 @@ QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)
         if (!m_strOther.isEmpty()) {
             auto* other = new QToolButton(palette);
             other->setText(m_strOther);
-            other->setAccessibleName(QString(m_strOther).remove('&'));
+            other->setAccessibleName(kit::PlainCaption(m_strOther));
             other->setToolTip(m_strOtherToolTip);
             other->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             QObject::connect(other, &QToolButton::clicked, other, [self] {

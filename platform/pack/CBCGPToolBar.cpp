@@ -1,6 +1,7 @@
 #include "platform/pack/CBCGPToolBar.h"
 
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/PackIds.h"
@@ -80,7 +81,7 @@ QAction* CBCGPToolbarMenuButton::Create(CBCGPToolBar* pBar, QAction* before)
 {
     auto* button = new QToolButton(pBar);
     button->setText(m_strText);
-    button->setAccessibleName(QString(m_strText).remove('&'));
+    button->setAccessibleName(kit::PlainCaption(m_strText));
     button->setIcon(m_image);
     button->setToolButtonStyle(m_image.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     CWnd* owner = pBar->GetFrame() ? pBar->GetFrame()->GetFrame() : nullptr;
@@ -172,7 +173,7 @@ QAction* CBCGPColorMenuButton::Create(CBCGPToolBar* pBar, QAction* before)
 {
     auto* button = new QToolButton(pBar);
     button->setText(m_strText);
-    button->setAccessibleName(QString(m_strText).remove('&'));
+    button->setAccessibleName(kit::PlainCaption(m_strText));
     button->setIcon(colorIcon(m_color));
     QAction* command = pBar->AddCommandAction(m_nID, m_strText, colorIcon(m_color), nullptr);
     pBar->removeAction(command);

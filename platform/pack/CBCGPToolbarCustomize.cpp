@@ -2,6 +2,7 @@
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CPropertyPage.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPToolBar.h"
@@ -59,14 +60,12 @@ CBCGPToolbarCustomize::CBCGPToolbarCustomize(CBCGPFrameImpl* pFrame, const QList
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
     layout->addWidget(m_pTabs);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Close)->setAccessibleName("Close");
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
-        if (m_pFrame)
+    layout->addWidget(kit::StandardButtons(kit::Close | kit::Help, [this](int id) {
+        if (id == IDCANCEL)
+            reject();
+        else if (id == IDHELP && m_pFrame)
             m_pFrame->GetFrame()->SendMessage(BCGM_CUSTOMIZEHELP, m_pTabs->currentIndex(), 0);
-    });
-    layout->addWidget(buttons);
+    }, this));
     resize(520, 420);
 }
 
@@ -189,7 +188,7 @@ QWidget* CBCGPToolbarCustomize::buildToolbarsPage()
     layout->addWidget(m_pToolbarName, 1, 1);
     auto button = [&](const QString& text, int row, auto fn) {
         auto* b = new QPushButton(text, page);
-        b->setAccessibleName(QString(text).remove('&'));
+        b->setAccessibleName(kit::PlainCaption(text));
         connect(b, &QPushButton::clicked, this, fn);
         layout->addWidget(b, row, 1);
         return b;

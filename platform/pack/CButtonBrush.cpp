@@ -1,12 +1,13 @@
 #include "platform/pack/CButtonBrush.h"
 
+#include "platform/framework/DialogKit.h"
 #include "platform/framework/Prompts.h"
 #include "platform/gdiplus/GdiplusGraphics.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -228,28 +229,9 @@ QWidget* CFillEffectDialog::CreateDialogWidget(QWidget* parent)
     return w;
 }
 
-BOOL CFillEffectDialog::OnInitDialog()
+QTabWidget* CFillEffectDialog::buildTabs(QWidget* parent, QPushButton*& browse)
 {
-    QWidget* dlg = GetSafeHwnd();
-    auto* column = new QVBoxLayout(dlg);
-    auto* row = new QHBoxLayout;
-    m_pTabs = new QTabWidget(dlg);
-    m_pTabs->setAccessibleName(QStringLiteral("Fill kind"));
-
-    // Colours shared by the tabs: the first (foreground, start) and the second.
-    auto* colours = new QWidget(dlg);
-    auto* form = new QFormLayout(colours);
-    m_pFore = new CBCGPColorButton(colours);
-    m_pFore->setAccessibleName(QStringLiteral("Color 1"));
-    m_pFore->EnableOtherButton(QStringLiteral("More Colors..."));
-    m_pFore->SetColor(m_clrFore);
-    m_pBack = new CBCGPColorButton(colours);
-    m_pBack->setAccessibleName(QStringLiteral("Color 2"));
-    m_pBack->EnableOtherButton(QStringLiteral("More Colors..."));
-    m_pBack->SetColor(m_clrBack);
-    form->addRow(QStringLiteral("Color &1:"), m_pFore);
-    form->addRow(QStringLiteral("Color &2:"), m_pBack);
-
+    m_pTabs = new QTabWidget(parent);
     m_pTabs->addTab(new QLabel(QStringLiteral("One colour: Color 1."), m_pTabs),
                     QStringLiteral("Solid"));
 
@@ -283,33 +265,51 @@ BOOL CFillEffectDialog::OnInitDialog()
     auto* tColumn = new QVBoxLayout(texture);
     m_pTextureName =
         new QLabel(m_strTexture.isEmpty() ? QStringLiteral("(no picture)") : m_strTexture, texture);
-    auto* browse = new QPushButton(QStringLiteral("&Other Texture..."), texture);
-    browse->setAccessibleName(QStringLiteral("Other Texture..."));
+    browse = new QPushButton(QStringLiteral("&Other Texture..."), texture);
+    browse->setAccessibleName(kit::PlainCaption(browse->text()));
     tColumn->addWidget(m_pTextureName);
     tColumn->addWidget(browse);
     tColumn->addStretch(1);
     m_pTabs->addTab(texture, QStringLiteral("Texture"));
     m_pTabs->setCurrentIndex(m_nKind);
+    return m_pTabs;
+}
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(colours);
-    m_pPreview = new QLabel(dlg);
-    m_pPreview->setAccessibleName(QStringLiteral("Sample"));
-    m_pPreview->setFixedSize(96, 96);
-    m_pPreview->setFrameShape(QFrame::Box);
-    side->addWidget(new QLabel(QStringLiteral("Sample:"), dlg));
-    side->addWidget(m_pPreview);
-    side->addStretch(1);
-    row->addWidget(m_pTabs, 1);
-    row->addLayout(side);
-    column->addLayout(row, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-    column->addWidget(buttons);
+BOOL CFillEffectDialog::OnInitDialog()
+{
+    QWidget* dlg = GetSafeHwnd();
+    QPushButton* browse = nullptr;
+    auto colour = [this](CBCGPColorButton*& button, COLORREF value) {
+        return [&button, value](CBCGPColorButton* made) {
+            button = made;
+            made->EnableOtherButton(QStringLiteral("More Colors..."));
+            made->SetColor(value);
+        };
+    };
+    // The tabs hold one kind of fill each; the colours they share stand beside them.
+    kit::Build(this, {
+        kit::Custom(0, [this, &browse](QWidget* parent) -> QWidget* { return buildTabs(parent, browse); }, "Fill kind")
+            .At(0, 0),
+        kit::Panel().At(0, 1),
+            kit::Label("Color &1:"),
+            kit::Custom<CBCGPColorButton>(0, "Color 1").Beside().Setup(colour(m_pFore, m_clrFore)),
+            kit::Label("Color &2:"),
+            kit::Custom<CBCGPColorButton>(0, "Color 2").Beside().Setup(colour(m_pBack, m_clrBack)),
+            kit::Label("Sample:").Span(2),
+            kit::Label(0, QString()).Name("Sample").Span(2).Setup([this](QLabel* preview) {
+                m_pPreview = preview;
+                preview->setFixedSize(96, 96);
+                preview->setFrameShape(QFrame::Box);
+            }),
+            kit::Stretch(),
+        kit::End(),
+        kit::Buttons(kit::Ok | kit::Cancel).At(1, 0, 1, 2),
+    });
+    auto* grid = static_cast<QGridLayout*>(dlg->layout());
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
     dlg->resize(460, 300);
 
-    auto* dialog = static_cast<QDialog*>(dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(m_pTabs, &QTabWidget::currentChanged, dlg, [this](int i) {
         m_nKind = i;
         updatePreview();

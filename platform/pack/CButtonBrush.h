@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 
 class CButtonBrush : public CBCGPColorButton
@@ -78,6 +79,8 @@ protected:
 private:
     void load(const Gdiplus::Brush* brush);
     void updatePreview();
+    // The four tabs, each with its own controls; browse gets the texture's button.
+    QTabWidget* buildTabs(QWidget* parent, QPushButton*& browse);
 
     QTabWidget* m_pTabs = nullptr;
     QListWidget* m_pHatches = nullptr;

@@ -75,6 +75,7 @@ public:
             kit::End(),
             kit::Edit(IDC_DETAIL, "Detail").ShowWhen([this] { return m_bShowMore; }),
             kit::Button(IDC_MORE, "&More").Action([this] { m_bShowMore = !m_bShowMore; }),
+            kit::Stretch().Beside(),
             kit::Stretch(),
             kit::Buttons(kit::Ok | kit::Cancel | kit::Help),
         });
@@ -142,6 +143,10 @@ TEST(DialogKit, BuildsTheTableWithIdsNamesBuddiesBoxesCellsAndTabOrder)
     EXPECT_EQ(PlaceOf(dlg.GetDlgItem(IDC_SIDE_RIGHT)), (GridPlace{0, 1, 1, 1}));
     EXPECT_EQ(PlaceOf(dlg.GetDlgItem(IDC_SIDE_NONE)), (GridPlace{1, 0, 1, 2}));
     EXPECT_EQ(PlaceOf(dlg.GetDlgItem(IDC_KIND)), (GridPlace{2, 0, 1, 2}));
+    // A stretch beside a button takes the spare width: the button keeps its own, on the left.
+    EXPECT_EQ(PlaceOf(dlg.GetDlgItem(IDC_MORE)), (GridPlace{6, 0, 1, 1}));
+    auto* grid = qobject_cast<QGridLayout*>(dlg.GetSafeHwnd()->layout());
+    EXPECT_EQ(grid->columnStretch(1), 1);
 
     // Tab goes through the inputs in table order.
     const std::vector<int> order = {IDC_NAME,      IDC_COUNT,      IDC_UPPER,     IDC_SHAPE_SQUARE,

@@ -1,13 +1,13 @@
 #include "controls/CReadProgress.h"
 
-#include <QApplication>
+#include "platform/framework/DialogKit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,11 +43,10 @@ void CReadProgress::Show()
     m_pBar = new QProgressBar;
     m_pBar->setAccessibleName(QStringLiteral("Progress"));
     m_pBar->setRange(0, 100);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+    QDialog* window = m_pWindow.get();
+    QDialogButtonBox* buttons = kit::StandardButtons(kit::Cancel, [window](int) { window->reject(); });
     // Cancel, Esc and closing the window all stop the read.
-    QObject::connect(m_pWindow.get(), &QDialog::rejected, [this] { m_bCancelled = true; });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, m_pWindow.get(), &QDialog::reject);
+    QObject::connect(window, &QDialog::rejected, [this] { m_bCancelled = true; });
     auto* layout = new QVBoxLayout(m_pWindow.get());
     layout->addWidget(text);
     layout->addWidget(m_pBar);

@@ -658,8 +658,8 @@ void Form::Build()
         }
         if (!name.isEmpty())
             widget->setAccessibleName(name);
-        else if (row.kind != Kind::Buttons && row.kind != Kind::Panel)
-            qWarning() << "dialog kit: control" << row.id << "has no accessible name";
+        else if (row.kind != Kind::Buttons && row.kind != Kind::Panel && row.kind != Kind::Group)
+            qWarning() << "dialog kit: control" << row.id << "has no accessible name"; // frames need none
         pendingLabel = row.kind == Kind::Label ? static_cast<QLabel*>(widget) : nullptr;
         pendingName = name;
 

@@ -941,6 +941,10 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
             s.dest = Dest::Skip;
         }
     } else if (w == "upr") {
+        // Inside a picture it would make a group of the picture's a picture of its own, kept
+        // and written back as one though it is not.
+        if (s.dest == Dest::Pict)
+            return true;
         s.uprOuter = s.dest;
         s.dest = Dest::Upr;
     } else if (w == "ud") {

@@ -91,6 +91,18 @@ TEST(RtfHostile, TextBeforeACutIsKept)
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
 }
 
+// A Unicode alternative inside a picture's group is part of the picture: the document holds one
+// picture between the words, and writing it back changes nothing (its inner group was kept as a
+// picture of its own and came back as text).
+TEST(RtfHostile, AnAlternativeInsideAPictureIsNoPictureOfItsOwn)
+{
+    const QByteArray file = "{\\rtf1 a{\\pict\\dibitmap0\\upr{x}{\\*\\ud{\\fonttbl y}}}b\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(file, &doc));
+    EXPECT_EQ(doc.toPlainText(), QString("a") + QChar(QChar::ObjectReplacementCharacter) + "b");
+    ReadDamaged(file);
+}
+
 TEST(RtfHostile, HundredThousandDeepGroupsReadFlat)
 {
     const int depth = 100000;

@@ -1,13 +1,10 @@
 #include "editor/CDlgCanvasBorder.h"
 
 #include "controls/ReflectControls.h"
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace editor_ids;
 
@@ -21,8 +18,6 @@ BOOL CDlgCanvasBorder::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Border"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* grid = new QGridLayout;
     const struct
     {
         const char* name;
@@ -38,37 +33,23 @@ BOOL CDlgCanvasBorder::OnInitDialog()
         {"Bottom", &m_bottom, &m_nBottom, IDC_BORDER_BOTTOM_SLIDER, IDC_BORDER_BOTTOM_EDIT,
          IDC_BORDER_BOTTOM_SPIN},
     };
-    int row = 0;
+    kit::Table rows;
     for (const auto& side : sides) {
         const QString name = QString::fromLatin1(side.name);
-        auto* slider = new CReflectSlider(Qt::Horizontal, dlg);
-        slider->setAccessibleName(name + " slider");
-        slider->setMinimumWidth(180);
-        auto* edit = new CReflectEdit(dlg);
-        edit->setAccessibleName(name);
-        edit->setMaximumWidth(60);
-        auto* spin = new CReflectSpin(dlg);
-        spin->setAccessibleName(name + " spin");
-        spin->setMaximumWidth(22);
-        SetDlgItem(side.slider, slider);
-        SetDlgItem(side.edit, edit);
-        SetDlgItem(side.spin, spin);
-        grid->addWidget(new QLabel(name, dlg), row, 0);
-        grid->addWidget(slider, row, 1);
-        grid->addWidget(edit, row, 2);
-        grid->addWidget(spin, row, 3);
+        EditSpinSlider* group = side.group;
         side.group->SetControlIds(side.edit, side.spin, side.slider);
         side.group->Bind(side.value, -kMaxBorder, kMaxBorder);
-        ++row;
+        rows.push_back(kit::Label(name));
+        rows.push_back(kit::Custom(side.slider, [](QWidget* parent) -> QWidget* {
+                           return new CReflectSlider(Qt::Horizontal, parent);
+                       }, name + " slider").Beside().Width(180));
+        rows.push_back(kit::Custom<CReflectEdit>(side.edit, name).Beside().MaxWidth(60).Bind(
+            kit::Exchange([group](CDataExchange* pDX, int) { group->DoDataExchange(pDX); })));
+        rows.push_back(kit::Custom<CReflectSpin>(side.spin, name + " spin").Beside().MaxWidth(22));
     }
-    grid->setHorizontalSpacing(4);
-    column->addLayout(grid);
-    column->addWidget(DialogButtons(*this));
+    rows.push_back(kit::Buttons(kit::Ok | kit::Cancel));
+    kit::Build(this, std::move(rows));
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg->layout()))
+        grid->setHorizontalSpacing(4);
     return CDialog::OnInitDialog();
-}
-
-void CDlgCanvasBorder::DoDataExchange(CDataExchange* pDX)
-{
-    for (EditSpinSlider* side : {&m_top, &m_bottom, &m_left, &m_right})
-        side->DoDataExchange(pDX);
 }

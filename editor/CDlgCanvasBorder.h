@@ -10,7 +10,6 @@ class CDlgCanvasBorder : public CDialog
 public:
     explicit CDlgCanvasBorder(CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     long m_nTop;
     long m_nBottom;

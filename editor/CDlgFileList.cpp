@@ -1,11 +1,10 @@
 #include "editor/CDlgFileList.h"
 
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QListWidget>
-#include <QVBoxLayout>
 
 using namespace editor_ids;
 
@@ -18,14 +17,10 @@ BOOL CDlgFileList::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Goto the special Image"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* list = new QListWidget(dlg);
-    list->setAccessibleName(QStringLiteral("Files"));
-    list->addItems(m_files);
-    list->setMinimumWidth(360);
-    SetDlgItem(IDC_FILE_LIST, list);
-    column->addWidget(list, 1);
-    column->addWidget(DialogButtons(*this));
+    kit::Build(this, {
+        kit::List(IDC_FILE_LIST, "Files").Items(m_files).Width(360),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDlgSkin::OnInitDialog();
 }
 

@@ -2,13 +2,12 @@
 
 #include "canvas/FCObjLayer.h"
 #include "editor/CPainterDoc.h"
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
 #include "editor/LayerTypeName.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -167,29 +166,24 @@ BOOL CDlgLayerProperties::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Layer Properties"));
-    auto* column = new QVBoxLayout(dlg);
-    column->addWidget(new QLabel(QStringLiteral("Properties:"), dlg));
-    auto* place = new QFrame(dlg);
-    place->setFrameShape(QFrame::Box);
-    place->hide();
-    SetDlgItem(IDC_LAYER_GRID_PLACE, place);
-    m_wndPropList.Create(0, QRect(0, 0, kGridWidth, kGridHeight), this, UINT(-1));
-    QWidget* grid = m_wndPropList.GetSafeHwnd();
-    grid->setMinimumSize(kGridWidth, kGridHeight);
-    column->addWidget(grid, 1);
+    kit::Build(this, {
+        kit::Label("Properties:"),
+        kit::Custom(IDC_LAYER_GRID_PLACE, [](QWidget* parent) -> QWidget* {
+            auto* place = new QFrame(parent);
+            place->setFrameShape(QFrame::Box);
+            return place;
+        }, "Properties").Hidden(),
+        kit::Custom(0, [this](QWidget*) -> QWidget* {
+            m_wndPropList.Create(0, QRect(0, 0, kGridWidth, kGridHeight), this, UINT(-1));
+            return m_wndPropList.GetSafeHwnd();
+        }, "Properties").Width(kGridWidth).Setup([](QWidget* grid) { grid->setMinimumHeight(kGridHeight); }),
+        // Enter ends typing in the grid; it does not close the dialog, so OK is no default button.
+        kit::Buttons(kit::Ok | kit::NoDefault),
+    });
     m_wndPropList.EnableHeaderCtrl(TRUE, QStringLiteral("Property"), QStringLiteral("Value"));
     m_wndPropList.EnableDescriptionArea();
     m_wndPropList.SetVSDotNetLook(FALSE);
     m_wndPropList.MarkModifiedProperties();
-    // Enter ends typing in the grid; it does not close the dialog, so OK is no default button.
-    QDialogButtonBox* buttons = DialogButtons(*this, false);
-    column->addWidget(buttons);
-    if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(IDOK))) {
-        buttons->removeButton(ok);
-        buttons->addButton(ok, QDialogButtonBox::ActionRole);
-        ok->setAutoDefault(false);
-        ok->setDefault(false);
-    }
     return CBCGPDialog::OnInitDialog();
 }
 

@@ -1,22 +1,16 @@
 #include "editor/CNewDlg.h"
 
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <iterator>
 
 using namespace editor_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -59,47 +53,38 @@ BOOL CNewDlg::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("New"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* form = new QFormLayout;
-    auto* presets = new QComboBox(dlg);
-    presets->setAccessibleName(QStringLiteral("Preset"));
+    QStringList presets;
     for (const Preset& p : kPresets)
-        presets->addItem(p.name);
-    SetDlgItem(IDC_NEW_PRESET, presets);
-    QObject::connect(presets, &QComboBox::activated, dlg, [this] { OnSelectPreset(); });
-    form->addRow(QStringLiteral("Preset:"), presets);
-    form->addRow(QStringLiteral("Width:"), Edit(this, dlg, IDC_NEW_WIDTH, "Width:"));
-    form->addRow(QStringLiteral("Height:"), Edit(this, dlg, IDC_NEW_HEIGHT, "Height:"));
-    form->addRow(QStringLiteral("Resolution:"), Edit(this, dlg, IDC_NEW_RESOLUTION, "Resolution:"));
-    column->addLayout(form);
-
-    auto* background = new QHBoxLayout;
-    auto* kind = new QButtonGroup(dlg);
-    background->addWidget(Radio(this, dlg, kind, IDC_NEW_COLOUR_KIND, "Color"));
-    auto* colour = new CBCGPColorButton(dlg);
-    colour->setAccessibleName(QStringLiteral("Canvas Color"));
-    colour->EnableAutomaticButton(LoadStringText(IDS_AUTOMATIC_COLOUR), kAutomaticColour);
-    colour->EnableOtherButton(LoadStringText(IDS_OTHER_COLOURS));
-    colour->SetColumnsNumber(kColourColumns);
-    SetDlgItem(IDC_NEW_CANVAS_COLOUR, colour);
-    background->addWidget(colour);
-    background->addWidget(Radio(this, dlg, kind, IDC_NEW_TRANSPARENT_KIND, "Transparent"));
-    background->addStretch(1);
-    column->addLayout(background);
-    column->addWidget(DialogButtons(*this));
+        presets << p.name;
+    kit::Build(this, {
+        kit::Label("Preset:"),
+        kit::Combo(IDC_NEW_PRESET, presets, "Preset").Beside().Bind(kit::Index(m_nPreset))
+            .Action([this] { OnSelectPreset(); }),
+        kit::Label("Width:"),
+        kit::Edit(IDC_NEW_WIDTH).Beside().Bind(kit::Number(m_nWidth, kMinNewSide, kMaxNewSide)),
+        kit::Label("Height:"),
+        kit::Edit(IDC_NEW_HEIGHT).Beside().Bind(kit::Number(m_nHeight, kMinNewSide, kMaxNewSide)),
+        kit::Label("Resolution:"),
+        kit::Edit(IDC_NEW_RESOLUTION).Beside().Bind(kit::Number(m_nResolution, kMinNewResolution, kMaxNewResolution)),
+        kit::Panel(),
+            kit::Radio(IDC_NEW_COLOUR_KIND, "Color").Bind(kit::Choice(m_nTransparent)),
+            kit::Custom<CBCGPColorButton>(IDC_NEW_CANVAS_COLOUR, "Canvas Color").Beside()
+                .Setup([](CBCGPColorButton* colour) {
+                    colour->EnableAutomaticButton(LoadStringText(IDS_AUTOMATIC_COLOUR), kAutomaticColour);
+                    colour->EnableOtherButton(LoadStringText(IDS_OTHER_COLOURS));
+                    colour->SetColumnsNumber(kColourColumns);
+                }),
+            kit::Radio(IDC_NEW_TRANSPARENT_KIND, "Transparent").Beside(),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDlgSkin::OnInitDialog();
 }
 
 void CNewDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_NEW_WIDTH, m_nWidth);
-    DDV_MinMaxInt(pDX, m_nWidth, kMinNewSide, kMaxNewSide);
-    DDX_Text(pDX, IDC_NEW_HEIGHT, m_nHeight);
-    DDV_MinMaxInt(pDX, m_nHeight, kMinNewSide, kMaxNewSide);
-    DDX_Text(pDX, IDC_NEW_RESOLUTION, m_nResolution);
-    DDV_MinMaxInt(pDX, m_nResolution, kMinNewResolution, kMaxNewResolution);
-    DDX_CBIndex(pDX, IDC_NEW_PRESET, m_nPreset);
-    DDX_Radio(pDX, {IDC_NEW_COLOUR_KIND, IDC_NEW_TRANSPARENT_KIND}, m_nTransparent);
+    // The colour after the table's rows (exchanged before this).
     if (pDX->m_bFailed)
         return;
     if (auto* colour = dynamic_cast<CBCGPColorButton*>(GetDlgItem(IDC_NEW_CANVAS_COLOUR))) {

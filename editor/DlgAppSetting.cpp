@@ -1,12 +1,10 @@
 #include "editor/DlgAppSetting.h"
 
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
-#include "pages/PageControls.h"
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 
-#include <QFormLayout>
-#include <QVBoxLayout>
+#include <QWidget>
+
 
 using namespace editor_ids;
 
@@ -19,17 +17,10 @@ BOOL DlgAppSetting::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Undo/Redo Level"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Undo Level:"),
-                 pagecontrols::Edit(this, dlg, IDC_UNDO_LEVEL, QStringLiteral("Undo Level:")));
-    column->addLayout(form);
-    column->addWidget(DialogButtons(*this));
+    kit::Build(this, {
+        kit::Label("Undo Level:"),
+        kit::Edit(IDC_UNDO_LEVEL).Beside().Bind(kit::Number(m_nLevel, 0, kMaxUndoLevelEntry)),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDialog::OnInitDialog();
-}
-
-void DlgAppSetting::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Text(pDX, IDC_UNDO_LEVEL, m_nLevel);
-    DDV_MinMaxInt(pDX, m_nLevel, 0, kMaxUndoLevelEntry);
 }

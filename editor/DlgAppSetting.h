@@ -10,7 +10,6 @@ class DlgAppSetting : public CDialog
 public:
     DlgAppSetting(CWnd* pParent, int nLevel);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     int m_nLevel;
 };

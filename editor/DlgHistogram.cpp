@@ -1,7 +1,7 @@
 #include "editor/DlgHistogram.h"
 
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
+#include "platform/framework/DialogKit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -84,15 +84,6 @@ private:
     QFrame* m_picture;
 };
 
-QLabel* ValueField(CWnd& dlg, QWidget* parent, int id, const QString& name)
-{
-    auto* label = new QLabel(parent);
-    label->setAccessibleName(name);
-    label->setMinimumWidth(70);
-    dlg.SetDlgItem(id, label);
-    return label;
-}
-
 void SetField(CWnd& dlg, int id, const QString& text)
 {
     if (auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(id)))
@@ -121,24 +112,17 @@ BOOL DlgHistogram::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Histogram"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* channel = new QComboBox(dlg);
-    channel->setAccessibleName(QStringLiteral("Channel"));
-    channel->addItems({"Gray", "Red", "Green", "Blue"});
-    SetDlgItem(IDC_HISTOGRAM_CHANNEL, channel);
-    QObject::connect(channel, &QComboBox::currentIndexChanged, dlg, [this] { OnSelectChannel(); });
-    column->addWidget(channel, 0, Qt::AlignLeft);
-    auto* picture = new PictureArea(this, dlg);
-    SetDlgItem(IDC_HISTOGRAM_PICTURE, picture);
-    column->addWidget(picture, 0, Qt::AlignLeft);
-    auto* bar = new QLabel(dlg);
-    bar->setAccessibleName(QStringLiteral("Colour bar"));
-    bar->setContentsMargins(picture->frameWidth(), 0, 0, 0);
-    SetDlgItem(IDC_HISTOGRAM_COLOUR_BAR, bar);
-    column->addWidget(bar, 0, Qt::AlignLeft);
-    dlg->installEventFilter(new MouseToPicture(this, picture, dlg));
-
-    auto* values = new QGridLayout;
+    kit::Table rows{
+        kit::Combo(IDC_HISTOGRAM_CHANNEL, {"Gray", "Red", "Green", "Blue"}, "Channel").Align(Qt::AlignLeft)
+            .Setup([this](QComboBox* channel) {
+                QObject::connect(channel, &QComboBox::currentIndexChanged, channel, [this] { OnSelectChannel(); });
+            }),
+        kit::Custom(IDC_HISTOGRAM_PICTURE, [this](QWidget* parent) -> QWidget* {
+            return new PictureArea(this, parent);
+        }, "Histogram picture").Align(Qt::AlignLeft),
+        kit::Label(IDC_HISTOGRAM_COLOUR_BAR, QString()).Name("Colour bar").Align(Qt::AlignLeft),
+        kit::Panel(),
+    };
     const struct
     {
         int id;
@@ -148,11 +132,17 @@ BOOL DlgHistogram::OnInitDialog()
                   {IDC_HISTOGRAM_PIXELS, "Pixels:"}, {IDC_HISTOGRAM_PERCENTILE, "Percentile:"}};
     for (int i = 0; i < 6; ++i) {
         const QString name = QString::fromLatin1(fields[i].label);
-        values->addWidget(new QLabel(name, dlg), i / 2, (i % 2) * 2);
-        values->addWidget(ValueField(*this, dlg, fields[i].id, name), i / 2, (i % 2) * 2 + 1);
+        // The value before its caption, so that a look-up by the name finds the value.
+        rows.push_back(kit::Label(fields[i].id, QString()).Name(name).Width(70).At(i / 2, (i % 2) * 2 + 1));
+        rows.push_back(kit::Label(name).At(i / 2, (i % 2) * 2));
     }
-    column->addLayout(values);
-    column->addWidget(DialogButtons(*this, false));
+    rows.push_back(kit::End());
+    rows.push_back(kit::Buttons(kit::Ok));
+    kit::Build(this, std::move(rows));
+    auto* channel = qobject_cast<QComboBox*>(GetDlgItem(IDC_HISTOGRAM_CHANNEL));
+    auto* picture = static_cast<PictureArea*>(GetDlgItem(IDC_HISTOGRAM_PICTURE));
+    GetDlgItem(IDC_HISTOGRAM_COLOUR_BAR)->setContentsMargins(picture->frameWidth(), 0, 0, 0);
+    dlg->installEventFilter(new MouseToPicture(this, picture, dlg));
 
     const int height = picture->contentsRect().height();
     for (int c = 0; c < 4; ++c)

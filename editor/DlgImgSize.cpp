@@ -1,22 +1,18 @@
 #include "editor/DlgImgSize.h"
 
-#include "editor/DialogButtons.h"
 #include "editor/Ids.h"
-#include "pages/PageControls.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/framework/Prompts.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 using namespace editor_ids;
-using namespace pagecontrols;
 
 namespace {
 
@@ -44,46 +40,27 @@ BOOL DlgImgSize::OnInitDialog()
 {
     QWidget* dlg = GetSafeHwnd();
     dlg->setWindowTitle(QStringLiteral("Image Size"));
-    auto* column = new QVBoxLayout(dlg);
-    auto* grid = new QGridLayout;
-    const struct
-    {
-        int id;
-        const char* label;
-        void (DlgImgSize::*changed)();
-    } fields[] = {
-        {IDC_SIZE_WIDTH, "Width:", &DlgImgSize::OnChangeWidth},
-        {IDC_SIZE_HEIGHT, "Height:", &DlgImgSize::OnChangeHeight},
-        {IDC_SIZE_WIDTH_PERCENT, "WScale:", &DlgImgSize::OnChangeWidthPercent},
-        {IDC_SIZE_HEIGHT_PERCENT, "HScale:", &DlgImgSize::OnChangeHeightPercent},
+    auto field = [this](int id, int& value, void (DlgImgSize::*changed)()) {
+        return kit::Edit(id).Beside().Bind(kit::Number(value)).Action([this, changed] { (this->*changed)(); });
     };
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit* edit = Edit(this, dlg, fields[i].id, fields[i].label);
-        QObject::connect(edit, &QLineEdit::textEdited, dlg,
-                         [this, changed = fields[i].changed] { (this->*changed)(); });
-        grid->addWidget(new QLabel(fields[i].label, dlg), i % 2, (i / 2) * 2);
-        grid->addWidget(edit, i % 2, (i / 2) * 2 + 1);
-    }
-    column->addLayout(grid);
-    column->addWidget(Check(this, dlg, IDC_SIZE_KEEP_ASPECT, "&Keep Aspect Ratio"));
-    auto* quality = new QHBoxLayout;
-    auto* group = new QButtonGroup(dlg);
-    quality->addWidget(Radio(this, dlg, group, IDC_SIZE_GOOD, "&Good"));
-    quality->addWidget(Radio(this, dlg, group, IDC_SIZE_BEST, "&Best"));
-    quality->addStretch(1);
-    column->addLayout(quality);
-    column->addWidget(DialogButtons(*this));
+    kit::Build(this, {
+        kit::Label("Width:"),
+        field(IDC_SIZE_WIDTH, m_nWidth, &DlgImgSize::OnChangeWidth),
+        kit::Label("WScale:").Beside(),
+        field(IDC_SIZE_WIDTH_PERCENT, m_nWidthPercent, &DlgImgSize::OnChangeWidthPercent),
+        kit::Label("Height:"),
+        field(IDC_SIZE_HEIGHT, m_nHeight, &DlgImgSize::OnChangeHeight),
+        kit::Label("HScale:").Beside(),
+        field(IDC_SIZE_HEIGHT_PERCENT, m_nHeightPercent, &DlgImgSize::OnChangeHeightPercent),
+        kit::Check(IDC_SIZE_KEEP_ASPECT, "&Keep Aspect Ratio").Bind(kit::Checked(m_bKeepAspect)),
+        kit::Panel(),
+            kit::Radio(IDC_SIZE_GOOD, "&Good").Bind(kit::Choice(m_nQuality)),
+            kit::Radio(IDC_SIZE_BEST, "&Best").Beside(),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     return CDialog::OnInitDialog();
-}
-
-void DlgImgSize::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Text(pDX, IDC_SIZE_WIDTH, m_nWidth);
-    DDX_Text(pDX, IDC_SIZE_HEIGHT, m_nHeight);
-    DDX_Radio(pDX, {IDC_SIZE_GOOD, IDC_SIZE_BEST}, m_nQuality);
-    DDX_Text(pDX, IDC_SIZE_WIDTH_PERCENT, m_nWidthPercent);
-    DDX_Text(pDX, IDC_SIZE_HEIGHT_PERCENT, m_nHeightPercent);
-    DDX_Check(pDX, IDC_SIZE_KEEP_ASPECT, m_bKeepAspect);
 }
 
 bool DlgImgSize::ReadQuietly(int changedId)

@@ -11,7 +11,6 @@ class DlgImgSize : public CDialog
 public:
     DlgImgSize(int nWidth, int nHeight, CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
 
     // Each runs when the user edits that field.

@@ -2,22 +2,18 @@
 
 #include "engine/ResourceExtractor.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 #include "settings/ImageFileTypeTable.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -33,21 +29,6 @@ constexpr UINT IDS_RESOURCE_FILTER = 509;   // "Resource File (*.exe; ...)|...||
 constexpr UINT IDS_RESOURCE_FOLDER = 1310;  // "Quorvex Resource Extract"
 constexpr UINT IDS_EXTRACT_FAILED = 33494;  // "Failed to extract resource: %s"
 constexpr int kThumbnail = 64;
-
-QPushButton* Button(const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setAccessibleName(QString(text).remove('&'));
-    return b;
-}
-
-QLineEdit* ReadOnlyEdit(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setReadOnly(true);
-    e->setAccessibleName(name);
-    return e;
-}
 
 } // namespace
 
@@ -65,52 +46,27 @@ BOOL CDlgInputProgram::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     dialog->setWindowTitle("Capture from Program File");
-    auto* grid = new QGridLayout(dialog);
-    QLineEdit* file = ReadOnlyEdit("Program File");
-    QPushButton* browse = Button("Browse");
-    grid->addWidget(new QLabel("Program File:"), 0, 0);
-    grid->addWidget(file, 0, 1);
-    grid->addWidget(browse, 0, 2);
-    auto* list = new QListWidget;
-    list->setAccessibleName("Images");
-    list->setViewMode(QListView::IconMode);
-    list->setIconSize(QSize(kThumbnail, kThumbnail));
-    list->setResizeMode(QListView::Adjust);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setMinimumSize(420, 260);
-    grid->addWidget(list, 1, 0, 1, 3);
-    QLineEdit* folder = ReadOnlyEdit("Capture Folder");
-    QPushButton* view = Button("&View");
-    grid->addWidget(new QLabel("Capture Folder:"), 2, 0);
-    grid->addWidget(folder, 2, 1);
-    grid->addWidget(view, 2, 2);
-    auto* destroy = new QCheckBox("When Close, destroy the capture folder");
-    destroy->setAccessibleName(destroy->text());
-    destroy->setChecked(m_bDestroyFolder != 0);
-    grid->addWidget(destroy, 3, 0, 1, 3);
-    auto* box = new QDialogButtonBox;
-    QPushButton* ok = Button("OK");
-    QPushButton* cancel = Button("Cancel");
-    ok->setDefault(true);
-    box->addButton(ok, QDialogButtonBox::AcceptRole);
-    box->addButton(cancel, QDialogButtonBox::RejectRole);
-    grid->addWidget(box, 4, 0, 1, 3);
-
-    SetDlgItem(IDC_PROGRAM_FILE, file);
-    SetDlgItem(IDC_BROWSE, browse);
-    SetDlgItem(IDC_FILE_LIST, list);
-    SetDlgItem(IDC_CAPTURE_FOLDER, folder);
-    SetDlgItem(IDC_VIEW, view);
-    SetDlgItem(IDC_DESTROY_FOLDER, destroy);
-    SetDlgItem(IDOK, ok);
-    SetDlgItem(IDCANCEL, cancel);
-    QObject::connect(browse, &QPushButton::clicked, dialog, [this] { OnBrowse(); });
-    QObject::connect(view, &QPushButton::clicked, dialog, [this] { OnView(); });
-    QObject::connect(destroy, &QCheckBox::toggled, dialog,
-                     [this](bool on) { m_bDestroyFolder = on ? 1 : 0; });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [this] { OnOK(); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [this] { OnCancel(); });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, [this] { OnOK(); });
+    auto readOnly = [](QLineEdit* e) { e->setReadOnly(true); };
+    kit::Build(this, {
+        kit::Label("Program File:"),
+        kit::Edit(IDC_PROGRAM_FILE, "Program File").Beside().Setup(readOnly),
+        kit::Button(IDC_BROWSE, "Browse").Beside().Action([this] { OnBrowse(); }),
+        kit::List(IDC_FILE_LIST, "Images").Setup([this](QListWidget* list) {
+            list->setViewMode(QListView::IconMode);
+            list->setIconSize(QSize(kThumbnail, kThumbnail));
+            list->setResizeMode(QListView::Adjust);
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            list->setMinimumSize(420, 260);
+            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { OnOK(); });
+        }),
+        kit::Label("Capture Folder:"),
+        kit::Edit(IDC_CAPTURE_FOLDER, "Capture Folder").Beside().Setup(readOnly),
+        kit::Button(IDC_VIEW, "&View").Beside().Action([this] { OnView(); }),
+        // Kept at once: the folder goes with the dialog however it closes.
+        kit::Check(IDC_DESTROY_FOLDER, "When Close, destroy the capture folder")
+            .Bind(kit::Checked(m_bDestroyFolder)).Action([this] { UpdateData(TRUE); }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
     const BOOL result = CDlgSkin::OnInitDialog();
     OnBrowse();
     return result;

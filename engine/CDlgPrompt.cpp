@@ -1,16 +1,12 @@
 #include "engine/CDlgPrompt.h"
 
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QThread>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,43 +39,18 @@ BOOL CDlgPrompt::OnInitDialog()
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     dialog->setWindowTitle(QString::fromLatin1(prompt_ids::kPromptCaption));
 
-    auto* text = new QLabel(m_strText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setMinimumSize(kTextWidth, kTextHeight);
-    text->setAccessibleName(QStringLiteral("Message"));
-    auto* check = new QCheckBox(QStringLiteral("Don't display this message again"));
-    check->setAccessibleName(check->text());
-    auto* yes = new QPushButton(QStringLiteral("&Yes"));
-    auto* no = new QPushButton(QStringLiteral("&No"));
-    yes->setAccessibleName(QStringLiteral("Yes"));
-    no->setAccessibleName(QStringLiteral("No"));
-    yes->setDefault(true);
-    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    // A notice has no answer to give: the user closes it.
-    yes->setVisible(!m_bNoButtons);
-    no->setVisible(!m_bNoButtons);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(check);
-    buttons->addStretch();
-    buttons->addWidget(yes);
-    buttons->addWidget(no);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(text);
-    layout->addLayout(buttons);
-
-    SetDlgItem(prompt_ids::IDC_PROMPT_TEXT, text);
-    SetDlgItem(prompt_ids::IDC_DONT_SHOW_AGAIN, check);
-    SetDlgItem(IDOK, yes);
-    SetDlgItem(IDCANCEL, no);
+    kit::Build(this, {
+        kit::Note(prompt_ids::IDC_PROMPT_TEXT, m_strText).Name("Message").Setup([](QLabel* text) {
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            text->setMinimumSize(kTextWidth, kTextHeight);
+        }),
+        kit::Check(prompt_ids::IDC_DONT_SHOW_AGAIN, "Don't display this message again")
+            .Bind(kit::Checked(m_nDontShowAgain)),
+        // A notice has no answer to give: the user closes it.
+        kit::Buttons(kit::Ok | kit::Cancel).Beside().Relabel(kit::Ok, "&Yes").Relabel(kit::Cancel, "&No")
+            .ShowWhen([this] { return !m_bNoButtons; }),
+    });
     return CDlgSkin::OnInitDialog();
-}
-
-void CDlgPrompt::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Check(pDX, prompt_ids::IDC_DONT_SHOW_AGAIN, m_nDontShowAgain);
 }
 
 void CDlgPrompt::OnOK()

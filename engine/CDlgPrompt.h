@@ -25,7 +25,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     QString m_name;
     UINT m_nMessageId;

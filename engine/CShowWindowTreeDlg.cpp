@@ -4,6 +4,7 @@
 #include "engine/WindowPicking.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
@@ -79,13 +80,6 @@ private:
     CShowWindowTreeDlg* m_dlg;
 };
 
-QPushButton* Button(const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setAccessibleName(QString(text).remove('&'));
-    return b;
-}
-
 } // namespace
 
 x11::WindowId GetSelectedWindow()
@@ -111,65 +105,39 @@ BOOL CShowWindowTreeDlg::OnInitDialog()
     dialog->setWindowTitle(QStringLiteral("Window Tree"));
     dialog->setSizeGripEnabled(true);
 
-    auto* hint = new QLabel(QStringLiteral(
-        "Search for a window by pressing the left-mouse button on the Finder Tool and then "
-        "dragging it over a window and then releasing the mouse button to select the window."));
-    hint->setWordWrap(true);
-    m_pTree = new CWindowTreeCtrl;
-    m_pTree->setAccessibleName(QStringLiteral("Windows"));
-    auto* info = new QTextEdit;
-    info->setReadOnly(true);
-    info->setAccessibleName(QStringLiteral("Window Information"));
-    info->setFixedHeight(80);
-    auto* finder = new FinderTool(this);
-    finder->setAccessibleName(QStringLiteral("Finder Tool"));
-    finder->setToolTip(QStringLiteral("Finder Tool"));
-    QPushButton* refresh = Button(QStringLiteral("&Refresh Tree"));
-    QPushButton* invisible = Button(QStringLiteral("Invisible Window"));
-    invisible->setCheckable(true);
-    QPushButton* resize = Button(QStringLiteral("&Resize Window..."));
-    QPushButton* showHide = Button(QStringLiteral("Show/Hide"));
-    QPushButton* find = Button(QStringLiteral("&Find Window..."));
-    QPushButton* ok = Button(QStringLiteral("&OK"));
-    QPushButton* cancel = Button(QStringLiteral("&Cancel"));
-    ok->setDefault(true);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(finder, 0, Qt::AlignHCenter);
-    for (QWidget* w : {static_cast<QWidget*>(refresh), static_cast<QWidget*>(invisible),
-                       static_cast<QWidget*>(resize), static_cast<QWidget*>(showHide),
-                       static_cast<QWidget*>(find)})
-        side->addWidget(w);
-    side->addStretch();
-    side->addWidget(ok);
-    side->addWidget(cancel);
-    auto* grid = new QGridLayout(dialog);
-    grid->addWidget(hint, 0, 0);
-    grid->addWidget(m_pTree, 1, 0);
-    grid->addWidget(info, 2, 0);
-    grid->addLayout(side, 0, 1, 3, 1);
-    grid->setRowStretch(1, 1);
+    kit::Build(this, {
+        kit::Note(IDC_FINDER_HINT,
+                  "Search for a window by pressing the left-mouse button on the Finder Tool and then "
+                  "dragging it over a window and then releasing the mouse button to select the window.")
+            .At(0, 0),
+        kit::Custom<CWindowTreeCtrl>(IDC_TREE, "Windows").At(1, 0),
+        kit::Custom<QTextEdit>(IDC_INFO, "Window Information").At(2, 0).Setup([](QTextEdit* info) {
+            info->setReadOnly(true);
+            info->setFixedHeight(80);
+        }),
+        kit::Panel().At(0, 1, 3, 1),
+            kit::Custom(IDC_FINDER, [this](QWidget* parent) -> QWidget* {
+                auto* finder = new FinderTool(this);
+                finder->setParent(parent);
+                return finder;
+            }, "Finder Tool").Tip("Finder Tool").Align(Qt::AlignHCenter),
+            kit::Button(IDC_REFRESH, "&Refresh Tree").Action([this] { OnRefreshTree(); }),
+            kit::Button(IDC_INVISIBLE, "Invisible Window").Action([this] { OnInvisibleWindow(); })
+                .Setup([](QPushButton* b) { b->setCheckable(true); }),
+            kit::Button(IDC_RESIZE, "&Resize Window...").Action([this] { OnResizeWindow(); }),
+            kit::Button(IDC_SHOW_HIDE, "Show/Hide").Action([this] { OnShowHide(); }),
+            kit::Button(IDC_FIND, "&Find Window...").Action([this] { OnFindWindow(); }),
+            kit::Stretch(),
+            kit::Buttons(kit::Ok | kit::Cancel)
+                .Setup([](QDialogButtonBox* row) { row->setOrientation(Qt::Vertical); }),
+        kit::End(),
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->setRowStretch(1, 1);
     dialog->resize(560, 420);
+    m_pTree = static_cast<CWindowTreeCtrl*>(GetDlgItem(IDC_TREE));
+    auto* finder = static_cast<FinderTool*>(GetDlgItem(IDC_FINDER));
 
-    SetDlgItem(IDC_FINDER_HINT, hint);
-    SetDlgItem(IDC_TREE, m_pTree);
-    SetDlgItem(IDC_INFO, info);
-    SetDlgItem(IDC_FINDER, finder);
-    SetDlgItem(IDC_REFRESH, refresh);
-    SetDlgItem(IDC_INVISIBLE, invisible);
-    SetDlgItem(IDC_RESIZE, resize);
-    SetDlgItem(IDC_SHOW_HIDE, showHide);
-    SetDlgItem(IDC_FIND, find);
-    SetDlgItem(IDOK, ok);
-    SetDlgItem(IDCANCEL, cancel);
-
-    QObject::connect(refresh, &QPushButton::clicked, dialog, [this] { OnRefreshTree(); });
-    QObject::connect(invisible, &QPushButton::clicked, dialog, [this] { OnInvisibleWindow(); });
-    QObject::connect(resize, &QPushButton::clicked, dialog, [this] { OnResizeWindow(); });
-    QObject::connect(showHide, &QPushButton::clicked, dialog, [this] { OnShowHide(); });
-    QObject::connect(find, &QPushButton::clicked, dialog, [this] { OnFindWindow(); });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [this] { OnOK(); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [this] { OnCancel(); });
     QObject::connect(m_pTree, &QTreeWidget::currentItemChanged, dialog, [this] { OnTreeSelChanged(); });
     // A click on an item's picture shows or hides its window (the click selected it first).
     QObject::connect(m_pTree, &QTreeWidget::itemClicked, dialog, [this](QTreeWidgetItem* item) {
@@ -376,62 +344,37 @@ BOOL Sizer::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     dialog->setWindowTitle(QStringLiteral("Window Size"));
-    auto* grid = new QGridLayout(dialog);
+    auto digits = [](QLineEdit* edit) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), edit));
+    };
+    auto unless = [this](int check) { return [this, check] { return !kit::Ticked(this, check); }; };
     const struct
     {
         int id;
-        const char* label;
-    } edits[] = {{IDC_SIZER_X, "X"}, {IDC_SIZER_Y, "Y"}, {IDC_SIZER_CX, "CX"}, {IDC_SIZER_CY, "CY"}};
+        const char* name;
+        int* value;
+        int keep;
+    } fields[] = {{IDC_SIZER_X, "X", &m_x, IDC_KEEP_POSITION},
+                  {IDC_SIZER_Y, "Y", &m_y, IDC_KEEP_POSITION},
+                  {IDC_SIZER_CX, "CX", &m_cx, IDC_KEEP_SIZE},
+                  {IDC_SIZER_CY, "CY", &m_cy, IDC_KEEP_SIZE}};
+    kit::Table rows;
     int row = 0;
-    for (const auto& e : edits) {
-        auto* edit = new QLineEdit;
-        edit->setAccessibleName(QString::fromLatin1(e.label));
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), edit));
-        grid->addWidget(new QLabel(QString::fromLatin1(e.label)), row, 0);
-        grid->addWidget(edit, row++, 1);
-        SetDlgItem(e.id, edit);
+    for (const auto& f : fields) {
+        // The edit before its label, so that a look-up by the name finds the edit.
+        rows.push_back(kit::Edit(f.id, f.name).At(row, 1).Bind(kit::Number(*f.value)).Setup(digits)
+                           .EnableWhen(unless(f.keep)));
+        rows.push_back(kit::Label(f.name).At(row++, 0));
     }
-    auto* keepPos = new QCheckBox(QStringLiteral("Retains the current position (ignores X and Y parameters)."));
-    auto* keepSize = new QCheckBox(QStringLiteral("Retains the current size (ignores the cx and cy parameters)."));
-    keepPos->setAccessibleName(keepPos->text());
-    keepSize->setAccessibleName(keepSize->text());
-    grid->addWidget(keepPos, row++, 0, 1, 2);
-    grid->addWidget(keepSize, row++, 0, 1, 2);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    grid->addWidget(box, row, 0, 1, 2);
-    SetDlgItem(IDC_KEEP_POSITION, keepPos);
-    SetDlgItem(IDC_KEEP_SIZE, keepSize);
-    QObject::connect(keepPos, &QCheckBox::clicked, dialog, [this] { OnKeepPosition(); });
-    QObject::connect(keepSize, &QCheckBox::clicked, dialog, [this] { OnKeepSize(); });
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, [this] { OnOK(); });
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, [this] { OnCancel(); });
+    rows.insert(rows.end(), {
+        kit::Check(IDC_KEEP_POSITION, "Retains the current position (ignores X and Y parameters).")
+            .Bind(kit::Checked(m_bKeepPosition)),
+        kit::Check(IDC_KEEP_SIZE, "Retains the current size (ignores the cx and cy parameters).")
+            .Bind(kit::Checked(m_bKeepSize)),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
+    kit::Build(this, std::move(rows));
     return CDialog::OnInitDialog();
-}
-
-void Sizer::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Text(pDX, IDC_SIZER_X, m_x);
-    DDX_Text(pDX, IDC_SIZER_Y, m_y);
-    DDX_Text(pDX, IDC_SIZER_CX, m_cx);
-    DDX_Text(pDX, IDC_SIZER_CY, m_cy);
-    DDX_Check(pDX, IDC_KEEP_POSITION, m_bKeepPosition);
-    DDX_Check(pDX, IDC_KEEP_SIZE, m_bKeepSize);
-}
-
-void Sizer::OnKeepPosition()
-{
-    UpdateData(TRUE);
-    for (int id : {IDC_SIZER_X, IDC_SIZER_Y})
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(!m_bKeepPosition);
-}
-
-void Sizer::OnKeepSize()
-{
-    UpdateData(TRUE);
-    for (int id : {IDC_SIZER_CX, IDC_SIZER_CY})
-        if (QWidget* w = GetDlgItem(id))
-            w->setEnabled(!m_bKeepSize);
 }
 
 // --- CDlgFindWindow ----------------------------------------------------------------------------
@@ -447,45 +390,20 @@ BOOL CDlgFindWindow::OnInitDialog()
     m_strCaption = exists ? x11::GetWindowText(window).left(255) : QString();
     m_strClass = exists ? x11::GetClassName(window).left(255) : QString();
 
-    auto* grid = new QGridLayout(dialog);
-    const char* radios[] = {"&Handle", "&Caption", "C&lass"};
-    const int edits[] = {IDC_FIND_HANDLE, IDC_FIND_CAPTION, IDC_FIND_CLASS};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(radios[i]));
-        radio->setAccessibleName(QString::fromLatin1(radios[i]).remove('&'));
-        auto* edit = new QLineEdit;
-        edit->setAccessibleName(radio->accessibleName() + QStringLiteral(" Text"));
-        if (edits[i] == IDC_FIND_HANDLE)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        grid->addWidget(radio, i, 0);
-        grid->addWidget(edit, i, 1);
-        SetDlgItem(IDC_FIND_HANDLE_RADIO + i, radio);
-        SetDlgItem(edits[i], edit);
-    }
-    auto* box = new QDialogButtonBox;
-    QPushButton* search = box->addButton(QStringLiteral("&Search Now"), QDialogButtonBox::AcceptRole);
-    search->setDefault(true);
-    box->addButton(QDialogButtonBox::Cancel);
-    grid->addWidget(box, 3, 0, 1, 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, [this] { OnOK(); });
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, [this] { OnCancel(); });
+    kit::Build(this, {
+        kit::Radio(IDC_FIND_HANDLE_RADIO, "&Handle").Bind(kit::Choice(m_nChoice)),
+        kit::Edit(IDC_FIND_HANDLE, "Handle Text").Beside()
+            .Bind(kit::Exchange([this](CDataExchange* pDX, int id) { DDX_Text(pDX, id, m_hWindow); }))
+            .Setup([](QLineEdit* edit) {
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            }),
+        kit::Radio(IDC_FIND_HANDLE_RADIO + 1, "&Caption"),
+        kit::Edit(IDC_FIND_CAPTION, "Caption Text").Beside().Bind(kit::Text(m_strCaption)),
+        kit::Radio(IDC_FIND_HANDLE_RADIO + 2, "C&lass"),
+        kit::Edit(IDC_FIND_CLASS, "Class Text").Beside().Bind(kit::Text(m_strClass)),
+        kit::Buttons(kit::Ok | kit::Cancel).Relabel(kit::Ok, "&Search Now"),
+    });
     return CDialog::OnInitDialog();
-}
-
-void CDlgFindWindow::DoDataExchange(CDataExchange* pDX)
-{
-    for (int i = 0; i < 3; ++i)
-        if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(IDC_FIND_HANDLE_RADIO + i))) {
-            if (pDX->m_bSaveAndValidate) {
-                if (radio->isChecked())
-                    m_nChoice = i;
-            } else {
-                radio->setChecked(m_nChoice == i);
-            }
-        }
-    DDX_Text(pDX, IDC_FIND_HANDLE, m_hWindow);
-    DDX_Text(pDX, IDC_FIND_CAPTION, m_strCaption);
-    DDX_Text(pDX, IDC_FIND_CLASS, m_strClass);
 }
 
 x11::WindowId FindTopLevelWindow(int choice, const QString& caption, const QString& className)

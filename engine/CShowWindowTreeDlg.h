@@ -95,9 +95,6 @@ class Sizer : public CDialog
 public:
     explicit Sizer(CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    void OnKeepPosition();
-    void OnKeepSize();
 
     int m_x = 0;
     int m_y = 0;
@@ -114,7 +111,6 @@ class CDlgFindWindow : public CDialog
 public:
     explicit CDlgFindWindow(CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 
     int m_nChoice = 0;
     UINT m_hWindow = 0;

@@ -60,33 +60,6 @@ void Pause(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-QPushButton* Button(const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setAccessibleName(QString(text).remove('&'));
-    return b;
-}
-
-QDialogButtonBox* OkCancel(QDialog* dialog, CWnd& wnd, const QString& ok = "OK",
-                           const QString& cancel = "Cancel")
-{
-    auto* box = new QDialogButtonBox;
-    QPushButton* okButton = Button(ok);
-    QPushButton* cancelButton = Button(cancel);
-    okButton->setDefault(true);
-    box->addButton(okButton, QDialogButtonBox::AcceptRole);
-    box->addButton(cancelButton, QDialogButtonBox::RejectRole);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, [&wnd] {
-        static_cast<CDialog&>(wnd).OnOK();
-    });
-    QObject::connect(cancelButton, &QPushButton::clicked, dialog, [&wnd] {
-        static_cast<CDialog&>(wnd).OnCancel();
-    });
-    wnd.SetDlgItem(IDOK, okButton);
-    wnd.SetDlgItem(IDCANCEL, cancelButton);
-    return box;
-}
-
 // A 24-bit picture for the preview button.
 std::unique_ptr<CxImage> PictureOf(const FCObjImage& img)
 {
@@ -235,53 +208,33 @@ BOOL DlgCapture::OnInitDialog()
 {
     QDialog* dialog = DialogOf(*this);
     dialog->setWindowTitle("Capture Extended Window");
-    auto* label = new QLabel;
-    label->setAccessibleName("Window size");
-    auto* width = new QLineEdit;
-    width->setAccessibleName("Width");
-    auto* height = new QLineEdit;
-    height->setAccessibleName("Height");
-    auto* widthSpin = new QSpinBox;
-    auto* heightSpin = new QSpinBox;
-    for (QSpinBox* spin : {widthSpin, heightSpin}) {
-        spin->setRange(int(kMinWindowSize), int(kMaxWindowSize));
-        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        spin->setFixedWidth(18);
-    }
-    widthSpin->setAccessibleName("Width spin");
-    heightSpin->setAccessibleName("Height spin");
-    QObject::connect(widthSpin, &QSpinBox::valueChanged, width,
-                     [width](int v) { width->setText(QString::number(v)); });
-    QObject::connect(heightSpin, &QSpinBox::valueChanged, height,
-                     [height](int v) { height->setText(QString::number(v)); });
-    QPushButton* update = Button("&Update Preview");
-    auto* preview = new CPreviewButton;
-    preview->setAccessibleName("Preview");
-    preview->setMinimumSize(kPreviewWidth, kPreviewHeight);
-
-    auto* group = new QGroupBox("Enter new window size to capture in pixels");
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(label, 0, 0, 1, 4);
-    grid->addWidget(new QLabel("Width:"), 1, 0);
-    grid->addWidget(width, 1, 1);
-    grid->addWidget(widthSpin, 1, 2);
-    grid->addWidget(new QLabel("Height:"), 2, 0);
-    grid->addWidget(height, 2, 1);
-    grid->addWidget(heightSpin, 2, 2);
-    grid->addWidget(update, 1, 3, 2, 1);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(group);
-    layout->addWidget(preview, 1);
-    layout->addWidget(OkCancel(dialog, *this));
-
-    SetDlgItem(IDC_SIZE_LABEL, label);
-    SetDlgItem(IDC_WIDTH, width);
-    SetDlgItem(IDC_WIDTH_SPIN, widthSpin);
-    SetDlgItem(IDC_HEIGHT, height);
-    SetDlgItem(IDC_HEIGHT_SPIN, heightSpin);
-    SetDlgItem(IDC_UPDATE_PREVIEW, update);
-    SetDlgItem(IDC_PREVIEW, preview);
-    QObject::connect(update, &QPushButton::clicked, dialog, [this] { OnUpdatePreview(); });
+    // The arrows beside an edit change its number.
+    auto arrows = [this](int edit) {
+        return [this, edit](QSpinBox* spin) {
+            spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+            spin->setFixedWidth(18);
+            QObject::connect(spin, &QSpinBox::valueChanged, spin, [this, edit](int v) {
+                if (auto* e = qobject_cast<QLineEdit*>(GetDlgItem(edit)))
+                    e->setText(QString::number(v));
+            });
+        };
+    };
+    const int low = int(kMinWindowSize), high = int(kMaxWindowSize);
+    kit::Build(this, {
+        kit::Group("Enter new window size to capture in pixels"),
+            kit::Label(IDC_SIZE_LABEL, QString()).Name("Window size").At(0, 0, 1, 4),
+            kit::Label("Width:").At(1, 0),
+            kit::Edit(IDC_WIDTH, "Width").At(1, 1).Bind(kit::Number(m_nWidth, kMinWindowSize, kMaxWindowSize)),
+            kit::Spin(IDC_WIDTH_SPIN, low, high, "Width spin").At(1, 2).Setup(arrows(IDC_WIDTH)),
+            kit::Button(IDC_UPDATE_PREVIEW, "&Update Preview").At(1, 3, 2, 1).Action([this] { OnUpdatePreview(); }),
+            kit::Label("Height:").At(2, 0),
+            kit::Edit(IDC_HEIGHT, "Height").At(2, 1).Bind(kit::Number(m_nHeight, kMinWindowSize, kMaxWindowSize)),
+            kit::Spin(IDC_HEIGHT_SPIN, low, high, "Height spin").At(2, 2).Setup(arrows(IDC_HEIGHT)),
+        kit::End(),
+        kit::Custom<CPreviewButton>(IDC_PREVIEW, "Preview").Width(kPreviewWidth)
+            .Setup([](CPreviewButton* b) { b->setMinimumHeight(kPreviewHeight); }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
 
     RECT rc{0, 0, 0, 0};
     if (m_hWnd && x11::GetClientRect(m_hWnd, rc)) {
@@ -290,24 +243,18 @@ BOOL DlgCapture::OnInitDialog()
         m_nHeight = UINT(rc.bottom - rc.top);
     }
     CDialog::OnInitDialog();
-    widthSpin->setValue(int(m_nWidth));
-    heightSpin->setValue(int(m_nHeight));
+    for (const auto& [spin, value] : {std::pair{IDC_WIDTH_SPIN, m_nWidth}, {IDC_HEIGHT_SPIN, m_nHeight}})
+        if (auto* box = qobject_cast<QSpinBox*>(GetDlgItem(spin)))
+            box->setValue(int(value));
     if (m_bSupported) {
         QTimer::singleShot(0, dialog, [this] { OnUpdatePreview(); });
     } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{label, update, width, height, preview,
-                                                          widthSpin, heightSpin})
-            w->setEnabled(false);
+        for (int id : {IDC_SIZE_LABEL, IDC_UPDATE_PREVIEW, IDC_WIDTH, IDC_HEIGHT, IDC_PREVIEW, IDC_WIDTH_SPIN,
+                       IDC_HEIGHT_SPIN})
+            if (QWidget* w = GetDlgItem(id))
+                w->setEnabled(false);
     }
     return TRUE;
-}
-
-void DlgCapture::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Text(pDX, IDC_WIDTH, m_nWidth);
-    DDV_MinMaxUInt(pDX, m_nWidth, kMinWindowSize, kMaxWindowSize);
-    DDX_Text(pDX, IDC_HEIGHT, m_nHeight);
-    DDV_MinMaxUInt(pDX, m_nHeight, kMinWindowSize, kMaxWindowSize);
 }
 
 void DlgCapture::ShowSize()
@@ -373,18 +320,18 @@ BOOL CDlgSelectWindow::OnInitDialog()
 {
     QDialog* dialog = DialogOf(*this);
     dialog->setWindowTitle("Select Window");
-    auto* list = new QTreeWidget;
-    list->setAccessibleName("Windows");
-    list->setRootIsDecorated(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setIconSize(QSize(32, 32));
-    list->setHeaderLabels({LoadStringText(IDS_DESCRIPTION)});
-    list->header()->resizeSection(0, 600);
-    list->setMinimumWidth(620);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(list);
-    layout->addWidget(OkCancel(dialog, *this));
-    SetDlgItem(IDC_WINDOW_LIST, list);
+    kit::Build(this, {
+        kit::Custom<QTreeWidget>(IDC_WINDOW_LIST, "Windows").Width(620).Setup([this](QTreeWidget* list) {
+            list->setRootIsDecorated(false);
+            list->setSelectionBehavior(QAbstractItemView::SelectRows);
+            list->setIconSize(QSize(32, 32));
+            list->setHeaderLabels({LoadStringText(IDS_DESCRIPTION)});
+            list->header()->resizeSection(0, 600);
+            QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [this] { OnOK(); });
+        }),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
+    auto* list = qobject_cast<QTreeWidget*>(GetDlgItem(IDC_WINDOW_LIST));
 
     m_entries.clear();
     for (x11::WindowId w : x11::GetStackingOrder()) {
@@ -406,7 +353,6 @@ BOOL CDlgSelectWindow::OnInitDialog()
         item->setIcon(0, icon.isNull() ? fallback : icon);
         item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(e.window));
     }
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, dialog, [this] { OnOK(); });
     return CDialog::OnInitDialog();
 }
 
@@ -520,22 +466,21 @@ BOOL CDlgHotKey::OnInitDialog()
 {
     QDialog* dialog = DialogOf(*this);
     dialog->setWindowTitle("Change Hotkey");
-    auto* group = new QGroupBox("Select Hotkey");
-    auto* row = new QHBoxLayout(group);
-    auto* edit = new QKeySequenceEdit;
-    edit->setAccessibleName("Hotkey");
-    row->addWidget(new QLabel("Hotkey : "));
-    row->addWidget(edit, 1);
-    // One chord only: the first key combination typed is the hotkey.
-    QObject::connect(edit, &QKeySequenceEdit::keySequenceChanged, edit,
-                     [edit](const QKeySequence& seq) {
-                         if (seq.count() > 1)
-                             edit->setKeySequence(QKeySequence(seq[0]));
-                     });
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(group);
-    layout->addWidget(OkCancel(dialog, *this));
-    SetDlgItem(IDC_HOTKEY, edit);
+    kit::Build(this, {
+        kit::Group("Select Hotkey"),
+            kit::Label("Hotkey : "),
+            kit::Custom<QKeySequenceEdit>(IDC_HOTKEY, "Hotkey").Beside().Setup([](QKeySequenceEdit* edit) {
+                // One chord only: the first key combination typed is the hotkey.
+                QObject::connect(edit, &QKeySequenceEdit::keySequenceChanged, edit,
+                                 [edit](const QKeySequence& seq) {
+                                     if (seq.count() > 1)
+                                         edit->setKeySequence(QKeySequence(seq[0]));
+                                 });
+            }),
+        kit::End(),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
+    auto* edit = qobject_cast<QKeySequenceEdit*>(GetDlgItem(IDC_HOTKEY));
     const int key = VirtualKeyToQtKey(m_wVirtualKeyCode);
     if (key)
         edit->setKeySequence(QKeySequence(QKeyCombination(QtModifiersOf(m_wModifiers), Qt::Key(key))));
@@ -634,49 +579,34 @@ BOOL CDlgCustomScroll::OnInitDialog()
 {
     QDialog* dialog = DialogOf(*this);
     dialog->setWindowTitle("Custom Scroll");
-    auto* intro = new QLabel("You use custom scroll, must select scroll point manually. ");
-    auto* help = new QLabel(
-        "Search for a horizontal(Vertical) scroll arrow by pressing the left-mouse button on the "
-        "Left(Right)Finder Tool and then dragging it over a scroll arrow and then releasing the "
-        "mouse button to select the scroll arrow.");
-    help->setWordWrap(true);
-    auto* grid = new QGridLayout;
+    kit::Table rows{
+        kit::Label("You use custom scroll, must select scroll point manually. "),
+        kit::Note("Search for a horizontal(Vertical) scroll arrow by pressing the left-mouse button on the "
+                  "Left(Right)Finder Tool and then dragging it over a scroll arrow and then releasing the "
+                  "mouse button to select the scroll arrow."),
+    };
     const struct
     {
         int finder, x, y;
-        const char* name;
-    } rows[] = {{IDC_VERTICAL_FINDER, IDC_VERTICAL_X, IDC_VERTICAL_Y, "Vertical"},
-                {IDC_HORIZONTAL_FINDER, IDC_HORIZONTAL_X, IDC_HORIZONTAL_Y, "Horizontal"}};
-    int r = 0;
-    for (const auto& row : rows) {
-        auto* finder = new FinderIcon(*this, row.finder);
-        finder->setAccessibleName(QString(row.name) + " finder");
-        auto* x = new QLineEdit;
-        auto* y = new QLineEdit;
-        x->setReadOnly(true);
-        y->setReadOnly(true);
-        x->setAccessibleName(QString(row.name) + " X");
-        y->setAccessibleName(QString(row.name) + " Y");
-        grid->addWidget(new QLabel(QString(row.name) + ":"), r, 0);
-        grid->addWidget(finder, r, 1);
-        grid->addWidget(new QLabel("X:"), r, 2);
-        grid->addWidget(x, r, 3);
-        grid->addWidget(new QLabel("Y:"), r, 4);
-        grid->addWidget(y, r, 5);
-        SetDlgItem(row.finder, finder);
-        SetDlgItem(row.x, x);
-        SetDlgItem(row.y, y);
-        ++r;
+        QString name;
+    } arrows[] = {{IDC_VERTICAL_FINDER, IDC_VERTICAL_X, IDC_VERTICAL_Y, "Vertical"},
+                  {IDC_HORIZONTAL_FINDER, IDC_HORIZONTAL_X, IDC_HORIZONTAL_Y, "Horizontal"}};
+    auto readOnly = [](QLineEdit* e) { e->setReadOnly(true); };
+    for (const auto& a : arrows) {
+        rows.push_back(kit::Label(a.name + ":"));
+        rows.push_back(kit::Custom(a.finder, [this, id = a.finder](QWidget* parent) -> QWidget* {
+                           auto* finder = new FinderIcon(*this, id);
+                           finder->setParent(parent);
+                           return finder;
+                       }, a.name + " finder").Beside());
+        rows.push_back(kit::Label("X:").Beside());
+        rows.push_back(kit::Edit(a.x, a.name + " X").Beside().Setup(readOnly));
+        rows.push_back(kit::Label("Y:").Beside());
+        rows.push_back(kit::Edit(a.y, a.name + " Y").Beside().Setup(readOnly));
     }
-    auto* hide = new QCheckBox("Hide the window");
-    hide->setAccessibleName(hide->text());
-    SetDlgItem(IDC_HIDE_WINDOW, hide);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(intro);
-    layout->addWidget(help);
-    layout->addLayout(grid);
-    layout->addWidget(hide);
-    layout->addWidget(OkCancel(dialog, *this, "&OK", "&Cancel"));
+    rows.push_back(kit::Check(IDC_HIDE_WINDOW, "Hide the window"));
+    rows.push_back(kit::Buttons(kit::Ok | kit::Cancel));
+    kit::Build(this, std::move(rows));
     return CDialog::OnInitDialog();
 }
 

@@ -71,7 +71,6 @@ public:
     ~DlgCapture() override;
 
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
     void OnUpdatePreview();

@@ -1,16 +1,14 @@
 #include "engine/DlgURL.h"
 
 #include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/net/Curl.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <thread>
@@ -107,31 +105,13 @@ BOOL DlgURL::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     dialog->setWindowTitle("Capture from URL");
-    auto* grid = new QGridLayout(dialog);
-    auto* address = new QLineEdit(m_strURL);
-    address->setAccessibleName("URL");
-    address->setMinimumWidth(360);
-    auto* status = new QLabel;
-    status->setAccessibleName("Status");
-    grid->addWidget(new QLabel("URL"), 0, 0);
-    grid->addWidget(address, 0, 1);
-    grid->addWidget(new QLabel("Status"), 1, 0);
-    grid->addWidget(status, 1, 1);
-    auto* box = new QDialogButtonBox;
-    auto* capture = new QPushButton("&Capture");
-    capture->setAccessibleName("Capture");
-    capture->setDefault(true);
-    auto* cancel = new QPushButton("Cancel");
-    cancel->setAccessibleName("Cancel");
-    box->addButton(capture, QDialogButtonBox::AcceptRole);
-    box->addButton(cancel, QDialogButtonBox::RejectRole);
-    grid->addWidget(box, 2, 0, 1, 2);
-    SetDlgItem(IDC_URL, address);
-    SetDlgItem(IDC_STATUS, status);
-    SetDlgItem(IDOK, capture);
-    SetDlgItem(IDCANCEL, cancel);
-    QObject::connect(capture, &QPushButton::clicked, dialog, [this] { OnOK(); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [this] { OnCancel(); });
+    kit::Build(this, {
+        kit::Label("URL"),
+        kit::Edit(IDC_URL).Beside().Width(360).Bind(kit::Text(m_strURL)),
+        kit::Label("Status"),
+        kit::Label(IDC_STATUS, QString()).Name("Status").Beside(),
+        kit::Buttons(kit::Ok | kit::Cancel).Relabel(kit::Ok, "&Capture"),
+    });
     return CDlgSkin::OnInitDialog();
 }
 

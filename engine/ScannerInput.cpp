@@ -1,55 +1,78 @@
 #include "engine/ScannerInput.h"
 
 #include "platform/base/Ask.h"
+#include "platform/framework/CDialog.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/scanner/ScannerAcquire.h"
 #include "platform/scanner/ScannerDevices.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <thread>
 
 namespace {
 
-// The devices in a list, the current one chosen; the chosen device's name, or empty when the
-// user cancels.
+constexpr int IDC_SOURCES = 1000;
+
+// "Select Source": the devices in a list, the current one chosen.
+class CDlgSelectSource : public CDialog
+{
+public:
+    CDlgSelectSource(CWnd* parent, const std::vector<scanner::Device>& devices, const QString& current)
+        : CDialog(0, parent), m_devices(devices), m_strSource(current)
+    {
+    }
+
+    BOOL OnInitDialog() override
+    {
+        QWidget* dialog = GetSafeHwnd();
+        dialog->setObjectName("SelectSource");
+        dialog->setWindowTitle("Select Source");
+        kit::Build(this, {
+            kit::Label("&Sources:"),
+            kit::List(IDC_SOURCES).Setup([this](QListWidget* list) {
+                for (const scanner::Device& d : m_devices) {
+                    const QString maker = QStringList{d.vendor, d.model}.join(' ').trimmed();
+                    auto* item = new QListWidgetItem(maker.isEmpty() ? d.name : d.name + "  (" + maker + ")", list);
+                    item->setData(Qt::UserRole, d.name);
+                    if (d.name == m_strSource)
+                        list->setCurrentItem(item);
+                }
+                QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { OnOK(); });
+            }),
+            kit::Buttons(kit::Ok | kit::Cancel).Relabel(kit::Ok, "&Select"),
+        });
+        // Select needs a chosen device.
+        auto* list = qobject_cast<QListWidget*>(GetDlgItem(IDC_SOURCES));
+        QWidget* ok = GetDlgItem(IDOK);
+        ok->setEnabled(list->currentItem() != nullptr);
+        QObject::connect(list, &QListWidget::currentItemChanged, ok,
+                         [ok](QListWidgetItem* item) { ok->setEnabled(item != nullptr); });
+        return CDialog::OnInitDialog();
+    }
+
+    void OnOK() override
+    {
+        auto* list = qobject_cast<QListWidget*>(GetDlgItem(IDC_SOURCES));
+        if (!list || !list->currentItem())
+            return;
+        m_strSource = list->currentItem()->data(Qt::UserRole).toString();
+        CDialog::OnOK();
+    }
+
+    const std::vector<scanner::Device>& m_devices;
+    QString m_strSource;
+};
+
+// The chosen device's name, or empty when the user cancels.
 QString ChooseDevice(QWidget* parent, const std::vector<scanner::Device>& devices, const QString& current)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName("SelectSource");
-    dialog.setWindowTitle("Select Source");
-    auto* column = new QVBoxLayout(&dialog);
-    auto* label = new QLabel("&Sources:", &dialog);
-    auto* list = new QListWidget(&dialog);
-    label->setBuddy(list);
-    for (const scanner::Device& d : devices) {
-        const QString maker = QStringList{d.vendor, d.model}.join(' ').trimmed();
-        auto* item = new QListWidgetItem(maker.isEmpty() ? d.name : d.name + "  (" + maker + ")", list);
-        item->setData(Qt::UserRole, d.name);
-        if (d.name == current)
-            list->setCurrentItem(item);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText("&Select");
-    ok->setEnabled(list->currentItem() != nullptr);
-    QObject::connect(list, &QListWidget::currentItemChanged, ok,
-                     [ok](QListWidgetItem* item) { ok->setEnabled(item != nullptr); });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    column->addWidget(label);
-    column->addWidget(list);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
-        return {};
-    return list->currentItem()->data(Qt::UserRole).toString();
+    CWnd* owner = parent ? CWnd::FromHandle(parent) : nullptr;
+    CDlgSelectSource dialog(owner, devices, current);
+    return dialog.DoModal() == IDOK ? dialog.m_strSource : QString();
 }
 
 scanner::DeviceList ListWaiting()

@@ -11,19 +11,19 @@
 #include "pages/CSheetQuorvex.h"
 #include "pages/ProfileSheets.h"
 #include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/media/VideoFileReader.h"
 #include "recorder/RecorderIds.h"
 #include "recorder/RecorderSeams.h"
 #include "resources/StringTable.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,11 +43,6 @@ const ButtonSpec kButtons[] = {
     {recorderids::IDC_OUTPUT_FILE, "&File"},
     {IDCANCEL, "Cancel"},
 };
-
-QString Plain(const char* caption)
-{
-    return QString(caption).remove('&');
-}
 
 } // namespace
 
@@ -157,37 +152,36 @@ BOOL CDlgPreviewVideo::OnInitDialog()
 {
     QWidget* dialog = GetSafeHwnd();
     dialog->setWindowTitle("Preview Video");
-    auto* layout = new QVBoxLayout(dialog);
-    m_player = new Player(dialog);
-    m_player->setAccessibleName("Preview Video");
-    m_player->setMinimumSize(480, 300);
-    layout->addWidget(m_player, 1);
-    m_message = new QLabel(dialog);
-    m_message->setAccessibleName("Player message");
-    m_message->setWordWrap(true);
-    m_message->hide();
-    layout->addWidget(m_message);
-    auto* row = new QHBoxLayout;
+    kit::Table rows{
+        kit::Custom(0, [this](QWidget* parent) -> QWidget* {
+            m_player = new Player(parent);
+            m_player->setMinimumSize(480, 300);
+            return m_player;
+        }, "Preview Video"),
+        kit::Note(QString()).Name("Player message").Hidden().Setup([this](QLabel* label) { m_message = label; }),
+        kit::Panel(),
+    };
+    // One row of commands: OK outputs, the others pick or set up outputs, Cancel closes.
     for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QPushButton(spec.caption, dialog);
-        button->setAccessibleName(Plain(spec.caption));
-        button->setAutoDefault(false);
-        SetDlgItem(spec.id, button);
-        row->addWidget(button);
         const UINT id = spec.id;
-        QObject::connect(button, &QPushButton::clicked, dialog, [this, id] {
-            if (id == IDOK)
-                OnOK();
-            else if (id == IDCANCEL)
-                OnCancel();
-            else if (id == recorderids::IDC_OUTPUT_OPTIONS)
-                OnOutputOptions();
-            else
-                OnOutputButton(id);
-        });
+        kit::Control button = kit::Button(int(id), spec.caption).Setup([](QPushButton* b) { b->setAutoDefault(false); })
+                                  .Action([this, id] {
+                                      if (id == IDOK)
+                                          OnOK();
+                                      else if (id == IDCANCEL)
+                                          OnCancel();
+                                      else if (id == recorderids::IDC_OUTPUT_OPTIONS)
+                                          OnOutputOptions();
+                                      else
+                                          OnOutputButton(id);
+                                  });
+        rows.push_back(id == IDOK ? button : button.Beside());
     }
+    rows.push_back(kit::End());
+    kit::Build(this, std::move(rows));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->setRowStretch(0, 1);
     GetDlgItem(recorderids::IDC_OUTPUT_OPTIONS)->setEnabled(m_pOutputs != nullptr);
-    layout->addLayout(row);
 
     CDialog::OnInitDialog();
     if (!m_strPath.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CPropertySheet.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/registry/AppProfile.h"
@@ -230,7 +231,7 @@ void CDlgRecordScreen::BuildControls()
         w->setParent(dialog);
         w->setGeometry(x, y, width, 24);
         if (name)
-            w->setAccessibleName(QString(name).remove('&'));
+            w->setAccessibleName(kit::PlainCaption(name));
         if (id)
             SetDlgItem(int(id), w);
         return w;

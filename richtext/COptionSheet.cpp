@@ -1,17 +1,11 @@
 #include "richtext/COptionSheet.h"
 
-#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/Ids.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using namespace richtext_ids;
 
@@ -19,46 +13,6 @@ namespace {
 
 constexpr UINT IDD_OPTIONS_UNITS = 801;
 constexpr UINT IDD_OPTIONS_DOC = 804;
-
-// A radio group by the ids of its buttons: the index of the checked one.
-void ExchangeRadio(CDataExchange* pDX, const std::vector<int>& ids, int& value)
-{
-    CWnd* dlg = pDX->m_pDlgWnd;
-    if (pDX->m_bSaveAndValidate) {
-        value = -1;
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (auto* b = qobject_cast<QRadioButton*>(dlg->GetDlgItem(ids[i])); b && b->isChecked())
-                value = int(i);
-    } else {
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (auto* b = qobject_cast<QRadioButton*>(dlg->GetDlgItem(ids[i])))
-                b->setChecked(int(i) == value);
-    }
-}
-
-QRadioButton* Radio(CWnd* page, int id, const QString& caption, QButtonGroup* group,
-                    QLayout* layout)
-{
-    auto* button = new QRadioButton(caption);
-    button->setAccessibleName(QString(caption).remove('&'));
-    group->addButton(button);
-    layout->addWidget(button);
-    page->SetDlgItem(id, button);
-    return button;
-}
-
-QCheckBox* Check(CWnd* page, int id, const QString& caption, QLayout* layout)
-{
-    auto* box = new QCheckBox(caption);
-    box->setAccessibleName(QString(caption).remove('&'));
-    layout->addWidget(box);
-    page->SetDlgItem(id, box);
-    return box;
-}
-
-const std::vector<int> kUnitIds = {IDC_UNITS_FIRST, IDC_UNITS_FIRST + 1, IDC_UNITS_FIRST + 2,
-                                   IDC_UNITS_FIRST + 3};
-const std::vector<int> kWrapIds = {IDC_WRAP_NONE, IDC_WRAP_WINDOW, IDC_WRAP_RULER};
 
 } // namespace
 
@@ -69,23 +23,17 @@ CUnitsPage::CUnitsPage() : CPageSkin(IDD_OPTIONS_UNITS)
 
 BOOL CUnitsPage::OnInitDialog()
 {
-    auto* layout = new QVBoxLayout(GetSafeHwnd());
-    auto* box = new QGroupBox(QStringLiteral("Measurement units"));
-    auto* inner = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    const char* captions[] = {"&Inches", "&Centimeters", "&Points", "Pic&as"};
-    for (int i = 0; i < 4; ++i)
-        Radio(this, kUnitIds[size_t(i)], captions[i], group, inner);
-    layout->addWidget(box);
-    Check(this, IDC_WORDSEL, QStringLiteral("Automatic &word selection"), layout);
-    layout->addStretch();
+    kit::Build(this, {
+        kit::Group("Measurement units"),
+            kit::Radio(IDC_UNITS_FIRST, "&Inches").Bind(kit::Choice(m_nUnits)),
+            kit::Radio(IDC_UNITS_FIRST + 1, "&Centimeters"),
+            kit::Radio(IDC_UNITS_FIRST + 2, "&Points"),
+            kit::Radio(IDC_UNITS_FIRST + 3, "Pic&as"),
+        kit::End(),
+        kit::Check(IDC_WORDSEL, "Automatic &word selection").Bind(kit::Checked(m_bWordSel)),
+        kit::Stretch(),
+    });
     return CPageSkin::OnInitDialog();
-}
-
-void CUnitsPage::DoDataExchange(CDataExchange* pDX)
-{
-    ExchangeRadio(pDX, kUnitIds, m_nUnits);
-    DDX_Check(pDX, IDC_WORDSEL, m_bWordSel);
 }
 
 CDocOptPage::CDocOptPage(UINT nIDCaption) : CPageSkin(IDD_OPTIONS_DOC)
@@ -95,33 +43,22 @@ CDocOptPage::CDocOptPage(UINT nIDCaption) : CPageSkin(IDD_OPTIONS_DOC)
 
 BOOL CDocOptPage::OnInitDialog()
 {
-    auto* layout = new QHBoxLayout(GetSafeHwnd());
-    auto* wrapBox = new QGroupBox(QStringLiteral("Word wrap"));
-    auto* wrapLayout = new QVBoxLayout(wrapBox);
-    auto* group = new QButtonGroup(wrapBox);
-    Radio(this, IDC_WRAP_NONE, QStringLiteral("&No wrap"), group, wrapLayout);
-    Radio(this, IDC_WRAP_WINDOW, QStringLiteral("&Wrap to window"), group, wrapLayout);
-    Radio(this, IDC_WRAP_RULER, QStringLiteral("Wr&ap to ruler"), group, wrapLayout);
-    wrapLayout->addStretch();
-    layout->addWidget(wrapBox);
-    auto* barBox = new QGroupBox(QStringLiteral("Toolbars"));
-    auto* barLayout = new QVBoxLayout(barBox);
-    Check(this, IDC_BAR_TOOL, QStringLiteral("&Toolbar"), barLayout);
-    Check(this, IDC_BAR_FORMAT, QStringLiteral("&Format bar"), barLayout);
-    Check(this, IDC_BAR_RULER, QStringLiteral("&Ruler"), barLayout);
-    Check(this, IDC_BAR_STATUS, QStringLiteral("&Status bar"), barLayout);
-    barLayout->addStretch();
-    layout->addWidget(barBox);
+    kit::Build(this, {
+        kit::Group("Word wrap"),
+            kit::Radio(IDC_WRAP_NONE, "&No wrap").Bind(kit::Choice(m_nWordWrap)),
+            kit::Radio(IDC_WRAP_WINDOW, "&Wrap to window"),
+            kit::Radio(IDC_WRAP_RULER, "Wr&ap to ruler"),
+            kit::Stretch(),
+        kit::End(),
+        kit::Group("Toolbars").Beside(),
+            kit::Check(IDC_BAR_TOOL, "&Toolbar").Bind(kit::Checked(m_bToolBar)),
+            kit::Check(IDC_BAR_FORMAT, "&Format bar").Bind(kit::Checked(m_bFormatBar)),
+            kit::Check(IDC_BAR_RULER, "&Ruler").Bind(kit::Checked(m_bRulerBar)),
+            kit::Check(IDC_BAR_STATUS, "&Status bar").Bind(kit::Checked(m_bStatusBar)),
+            kit::Stretch(),
+        kit::End(),
+    });
     return CPageSkin::OnInitDialog();
-}
-
-void CDocOptPage::DoDataExchange(CDataExchange* pDX)
-{
-    ExchangeRadio(pDX, kWrapIds, m_nWordWrap);
-    DDX_Check(pDX, IDC_BAR_FORMAT, m_bFormatBar);
-    DDX_Check(pDX, IDC_BAR_RULER, m_bRulerBar);
-    DDX_Check(pDX, IDC_BAR_STATUS, m_bStatusBar);
-    DDX_Check(pDX, IDC_BAR_TOOL, m_bToolBar);
 }
 
 void CDocOptPage::SetStateFromDockState(const CDockState& ds)

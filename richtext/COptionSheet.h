@@ -16,7 +16,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 class CDocOptPage : public CPageSkin
@@ -35,7 +34,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 class CEmbeddedOptPage : public CDocOptPage

@@ -104,6 +104,12 @@ Control& Control::NewGroup()
     return *this;
 }
 
+Control& Control::Relabel(unsigned button, const QString& text)
+{
+    relabels.emplace_back(button, text);
+    return *this;
+}
+
 Control& Control::Bind(Binding binding)
 {
     bind = std::move(binding);
@@ -358,22 +364,32 @@ const char* const kButtonIdProperty = "quorvexStandardButtonId";
 
 } // namespace
 
-QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int)> pressed, QWidget* parent)
+QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int)> pressed, QWidget* parent,
+                                  const std::vector<std::pair<unsigned, QString>>& relabels)
 {
     auto* row = new QDialogButtonBox(parent);
-    AddStandardButtons(row, which, std::move(pressed));
+    AddStandardButtons(row, which, std::move(pressed), relabels);
     return row;
 }
 
-void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int)> pressed)
+void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int)> pressed,
+                        const std::vector<std::pair<unsigned, QString>>& relabels)
 {
     for (const StandardButtonDef& def : kStandardButtons) {
         if (!(which & def.flag))
             continue;
-        QPushButton* button = def.standard != QDialogButtonBox::NoButton
+        // A row shown makes its first accepting button the default: without a default, OK is an
+        // action of its own (not row->button(QDialogButtonBox::Ok)) that Return never presses.
+        const bool plainOk = def.flag == Ok && (which & NoDefault);
+        QPushButton* button = def.standard != QDialogButtonBox::NoButton && !plainOk
                                   ? row->addButton(def.standard)
                                   : row->addButton(QString(), QDialogButtonBox::ActionRole);
-        const QString caption = LoadStringText(def.caption);
+        if (plainOk)
+            button->setAutoDefault(false);
+        QString caption = LoadStringText(def.caption);
+        for (const auto& [flag, text] : relabels)
+            if (flag == def.flag)
+                caption = text;
         button->setText(caption);
         // A screen reader says "Back", not the arrow drawn beside it.
         QString name = PlainCaption(caption);
@@ -540,7 +556,7 @@ QWidget* Form::Make(const Control& row, QWidget* parent)
     case Kind::Panel:
         return new QWidget(parent);
     case Kind::Buttons:
-        return StandardButtons(row.buttons, [this](int id) { Press(id); }, parent);
+        return StandardButtons(row.buttons, [this](int id) { Press(id); }, parent, row.relabels);
     case Kind::End:
     case Kind::Stretch:
         return nullptr;

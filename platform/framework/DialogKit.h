@@ -56,6 +56,7 @@
 #include <functional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class CDataExchange;
@@ -115,7 +116,7 @@ enum : unsigned
     Back = 32,
     Next = 64,
     Finish = 128,
-    NoDefault = 0x100, // Return does not press OK (a dialog whose edit takes new lines)
+    NoDefault = 0x100, // Return does not press OK (a dialog whose edit takes new lines or ends typing)
 };
 
 // Exchanges the row's control (nIDC; for a radio group, ids holds every button of the group in
@@ -152,6 +153,7 @@ struct Control
     bool hidden = false;   // made hidden (a rule may show it)
     bool newGroup = false; // a radio button starting a group of its own
     unsigned buttons = 0;  // Kind::Buttons: which
+    std::vector<std::pair<unsigned, QString>> relabels; // Kind::Buttons: a button's own caption
     std::function<QWidget*(QWidget* parent)> make; // Kind::Custom
     std::function<void(QWidget*)> setup;           // runs once the widget is made
     Binding bind;
@@ -172,6 +174,9 @@ struct Control
     Control& Range(int minimum, int maximum);
     Control& Hidden();
     Control& NewGroup();
+    // Kind::Buttons: the button (kit::Ok...) says this caption instead of its standard one (a
+    // dialog whose OK is "Capture", a question answered "Yes" or "No"); its id and role stay.
+    Control& Relabel(unsigned button, const QString& caption);
     Control& Bind(Binding binding);
     // Runs when the user clicks the control or changes its value (typing, picking an entry,
     // moving a slider or spin box that has the focus).
@@ -273,11 +278,14 @@ bool Ticked(const CWnd* wnd, int id);
 // The standard button row alone, for windows that are no dialog (a property sheet): pressed gets
 // the id of the button (IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP, ID_WIZBACK...). Buttons are the
 // QDialogButtonBox's standard ones where Qt has one (Ok, Cancel, Apply, Help, Close).
+// relabels give a button its own caption (see Control::Relabel).
 QDialogButtonBox* StandardButtons(unsigned which, std::function<void(int id)> pressed,
-                                  QWidget* parent = nullptr);
+                                  QWidget* parent = nullptr,
+                                  const std::vector<std::pair<unsigned, QString>>& relabels = {});
 // Adds standard buttons to a row made before (a wizard's Back, Next and Finish beside the
 // property sheet's Cancel).
-void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int id)> pressed);
+void AddStandardButtons(QDialogButtonBox* row, unsigned which, std::function<void(int id)> pressed,
+                        const std::vector<std::pair<unsigned, QString>>& relabels = {});
 // The button of the id in a row made by the kit; null when it has none.
 QWidget* StandardButton(QDialogButtonBox* row, int id);
 

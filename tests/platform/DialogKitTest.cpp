@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -286,6 +287,16 @@ TEST(DialogKit, TheStandardButtonsCarryTheProgramsCaptionsAndRunTheirCommands)
     row->button(QDialogButtonBox::Cancel)->click();
     EXPECT_EQ(dlg.GetModalResult(), IDCANCEL);
     dlg.DestroyWindow();
+
+    // A relabelled button says its own caption and keeps its id and role.
+    int pressed = 0;
+    std::unique_ptr<QDialogButtonBox> answer(kit::StandardButtons(
+        kit::Ok | kit::Cancel, [&](int id) { pressed = id; }, nullptr, {{kit::Ok, "&Yes"}, {kit::Cancel, "&No"}}));
+    EXPECT_EQ(answer->button(QDialogButtonBox::Ok)->text(), "&Yes");
+    EXPECT_EQ(answer->button(QDialogButtonBox::Ok)->accessibleName(), "Yes");
+    EXPECT_EQ(answer->button(QDialogButtonBox::Cancel)->accessibleName(), "No");
+    answer->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(pressed, IDCANCEL);
 }
 
 TEST(DialogKit, APlainCaptionLosesItsMnemonicMarkOnce)

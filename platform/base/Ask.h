@@ -75,7 +75,9 @@ struct PromptRequest
     UINT categoryFolder = 0;
     bool offerDontAskAgain = false; // a yes/no question shows its remember box
     // A button box: the captions in order, the default one and the one closing the box stands
-    // for (-1: none; closing then gives the default).
+    // for (-1: none; closing then gives the default). A message box may name its buttons too,
+    // in the order its MB_ type gives them ("&Save", "Do&n't Save", "Cancel" for Yes, No and
+    // Cancel); its answers stay IDYES, IDNO and IDCANCEL.
     QStringList buttons;
     int defaultButton = 0;
     int cancelButton = -1;

@@ -55,6 +55,29 @@ ButtonSet buttonsOf(UINT type)
     }
 }
 
+// The window a dialog belongs to: the active one, else a shown window of the program that stays
+// on top (a recorder's control window), so that the dialog never opens behind it.
+QWidget* dialogParent()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return w;
+    return nullptr;
+}
+
+// While any window of the program stays on top, its dialogs do too: a question under a top-most
+// window is never seen, whichever window it belongs to.
+void keepAboveTopMost(QWidget* dialog)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+}
+
 // A dialog sits over the active window and belongs to it: when that window is destroyed while the
 // dialog is open, the dialog goes with it. So dialogs live on the heap and are watched; one that
 // went answers as if cancelled.
@@ -67,20 +90,30 @@ public:
     OwnedDialog(const OwnedDialog&) = delete;
     OwnedDialog& operator=(const OwnedDialog&) = delete;
     Dialog* operator->() const { return m_dialog.data(); }
+    Dialog* get() const { return m_dialog.data(); }
     explicit operator bool() const { return !m_dialog.isNull(); }
 
 private:
     QPointer<Dialog> m_dialog;
 };
 
-// A box of the caller's caption, else the application's title.
-int runMessageBox(const QString& caption, const QString& text, UINT type)
+// A box of the caller's caption, else the application's title; its buttons carry the caller's
+// names where it gives them.
+int runMessageBox(const PromptRequest& request)
 {
+    const UINT type = request.type;
     const ButtonSet set = buttonsOf(type);
-    OwnedDialog<QMessageBox> box(new QMessageBox(boxIcon(type), caption.isEmpty() ? appTitle() : caption,
-                                                 text, QMessageBox::NoButton, QApplication::activeWindow()));
-    for (int i = 0; i < set.count; ++i)
-        box->addButton(set.buttons[i]);
+    OwnedDialog<QMessageBox> box(
+        new QMessageBox(boxIcon(type), request.caption.isEmpty() ? appTitle() : request.caption,
+                        request.text, QMessageBox::NoButton, dialogParent()));
+    keepAboveTopMost(box.get());
+    for (int i = 0; i < set.count; ++i) {
+        QPushButton* button = box->addButton(set.buttons[i]);
+        if (i < request.buttons.size()) {
+            button->setText(request.buttons[i]);
+            button->setAccessibleName(QString(request.buttons[i]).remove('&'));
+        }
+    }
     const int def = int((type & MB_DEFMASK) >> 8);
     box->setDefaultButton(set.buttons[def < set.count ? def : 0]);
     const int code = box->exec();
@@ -99,8 +132,9 @@ int runMessageBox(const QString& caption, const QString& text, UINT type)
 int runButtonBox(const PromptRequest& request)
 {
     OwnedDialog<QMessageBox> box(new QMessageBox(
-        boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption, request.text,
-        QMessageBox::NoButton, QApplication::activeWindow()));
+        boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption,
+        request.text, QMessageBox::NoButton, dialogParent()));
+    keepAboveTopMost(box.get());
     QList<QAbstractButton*> buttons;
     for (const QString& caption : request.buttons) {
         QPushButton* button = box->addButton(caption, QMessageBox::ActionRole);
@@ -119,8 +153,9 @@ int runButtonBox(const PromptRequest& request)
 QStringList runFileDialog(const PromptRequest& request)
 {
     const bool open = request.kind == PromptRequest::OpenFile;
-    OwnedDialog<QFileDialog> dialog(new QFileDialog(QApplication::activeWindow(), request.text,
-                                                    request.path, ConvertFileFilter(request.filter)));
+    OwnedDialog<QFileDialog> dialog(new QFileDialog(dialogParent(), request.text, request.path,
+                                                    ConvertFileFilter(request.filter)));
+    keepAboveTopMost(dialog.get());
     dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (open)
         dialog->setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
@@ -139,7 +174,7 @@ PromptAnswer runDialog(const PromptRequest& request)
     PromptAnswer answer = SafeAnswer(request);
     switch (request.kind) {
     case PromptRequest::MessageBox:
-        answer.result = runMessageBox(request.caption, request.text, request.type);
+        answer.result = runMessageBox(request);
         break;
     case PromptRequest::OpenFile:
     case PromptRequest::SaveFile:
@@ -148,16 +183,17 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.result = answer.paths.isEmpty() ? IDCANCEL : IDOK;
         break;
     case PromptRequest::Folder: {
-        const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                                 request.text, request.path);
+        const QString chosen =
+            QFileDialog::getExistingDirectory(dialogParent(), request.text, request.path);
         answer.result = chosen.isEmpty() ? IDCANCEL : IDOK;
         answer.paths = QStringList{chosen};
         break;
     }
     case PromptRequest::YesNo: {
-        OwnedDialog<QMessageBox> box(new QMessageBox(QMessageBox::Question, request.caption,
-                                                     request.text, QMessageBox::Yes | QMessageBox::No,
-                                                     QApplication::activeWindow()));
+        OwnedDialog<QMessageBox> box(
+            new QMessageBox(QMessageBox::Question, request.caption, request.text,
+                            QMessageBox::Yes | QMessageBox::No, dialogParent()));
+        keepAboveTopMost(box.get());
         QPointer<QCheckBox> remember;
         if (request.offerDontAskAgain) {
             remember = new QCheckBox(QObject::tr("Do not ask again"));
@@ -172,9 +208,8 @@ PromptAnswer runDialog(const PromptRequest& request)
     }
     case PromptRequest::Text: {
         bool ok = false;
-        const QString typed = QInputDialog::getText(QApplication::activeWindow(), request.caption,
-                                                    request.caption, QLineEdit::Normal,
-                                                    request.path, &ok);
+        const QString typed = QInputDialog::getText(
+            dialogParent(), request.caption, request.caption, QLineEdit::Normal, request.path, &ok);
         answer.result = ok ? IDOK : IDCANCEL;
         answer.text = typed;
         break;
@@ -183,8 +218,8 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.result = runButtonBox(request);
         break;
     case PromptRequest::Color: {
-        OwnedDialog<QColorDialog> dialog(
-            new QColorDialog(QColor(request.path), QApplication::activeWindow()));
+        OwnedDialog<QColorDialog> dialog(new QColorDialog(QColor(request.path), dialogParent()));
+        keepAboveTopMost(dialog.get());
         dialog->setWindowTitle(request.caption);
         const int code = dialog->exec();
         if (!dialog)

@@ -1,0 +1,105 @@
+// A message box of the program while one of its windows stays on top (a recorder's control
+// window): under a window manager the box stands above that window, whether the top-most window
+// or another one is active, so that the user sees it.
+
+#include "platform/framework/Prompts.h"
+#include "tests/common/ModalSteps.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The managed windows from the bottom of the stack to its top, as the window manager keeps them.
+std::vector<unsigned long> Stacking()
+{
+    std::vector<unsigned long> list;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return list;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d),
+                           XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == 0 &&
+        data) {
+        const auto* w = reinterpret_cast<unsigned long*>(data);
+        list.assign(w, w + count);
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return list;
+}
+
+int StackIndex(const QWidget* w)
+{
+    const auto list = Stacking();
+    const auto it = std::find(list.begin(), list.end(), w->winId());
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+struct Case
+{
+    const char* name;
+    bool topMostActive;
+};
+
+class PromptOverTopMost : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(PromptOverTopMost, TheMessageBoxStandsAboveTheTopMostWindow)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    SetPromptAnswerer(AnswerWithDialogs);
+    QWidget frame;
+    frame.setWindowTitle("Capture window");
+    frame.setGeometry(0, 0, 1200, 800);
+    frame.show();
+    QWidget recorder;
+    recorder.setWindowTitle("Quorvex Recorder");
+    recorder.setWindowFlag(Qt::WindowStaysOnTopHint);
+    recorder.setGeometry(300, 200, 640, 420);
+    recorder.show();
+    QWidget& active = GetParam().topMostActive ? recorder : frame;
+    active.activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return active.isActiveWindow() && StackIndex(&recorder) >= 0; }));
+
+    int boxIndex = -1, recorderIndex = -1;
+    testsupport::OnNextModal(
+        [&](QDialog* box) {
+            QTest::qWaitFor([&] { return StackIndex(box) >= 0; });
+            boxIndex = StackIndex(box);
+            recorderIndex = StackIndex(&recorder);
+            QTest::qWait(300); // painted before the picture is taken
+            box->screen()->grabWindow(0).save(testsupport::ArtifactPath(
+                QString("prompt-over-top-most-%1.png").arg(GetParam().name)));
+        },
+        10000);
+    AfxMessageBox("Failed to initialize the recorder.", MB_OK | MB_ICONERROR);
+    SetPromptAnswerer({});
+    EXPECT_GE(boxIndex, 0) << "the box was never managed";
+    EXPECT_GT(boxIndex, recorderIndex) << "the box opened under the top-most window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, PromptOverTopMost,
+                         testing::Values(Case{"AnotherWindowActive", false},
+                                         Case{"TopMostActive", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -813,10 +813,17 @@ void CPainterDoc::ExecuteCommand(FCCmdArtPrider* pCmd, RECT* pUpdateRect)
         return;
     {
         CWaitCursor wait;
-        m_Canvas.ExecuteCommand(pCmd);
+        RecordUndoStep(pCmd);
     }
-    SetModifiedFlag(TRUE);
     SendHint(HINT_CANVAS_CHANGED, &pUpdateRect);
+}
+
+void CPainterDoc::RecordUndoStep(FCCmdArtPrider* pCmd)
+{
+    if (!pCmd)
+        return;
+    m_Canvas.ExecuteCommand(pCmd);
+    SetModifiedFlag(TRUE);
 }
 
 void CPainterDoc::Undo()
@@ -910,11 +917,9 @@ int CPainterDoc::GetLayerAtPoint(int x, int y) const
 
 void CPainterDoc::SaveLayerProperties()
 {
-    if (FCObjLayer* layer = CurrentLayer()) {
-        m_Canvas.ExecuteCommand(new FCCmdLayerSaveProperty(layer));
-        // The change about to be made is on the undo list: the file no longer holds it.
-        SetModifiedFlag(TRUE);
-    }
+    // The change about to be made is on the undo list: the file no longer holds it.
+    if (FCObjLayer* layer = CurrentLayer())
+        RecordUndoStep(new FCCmdLayerSaveProperty(layer));
 }
 
 void CPainterDoc::CommitShape(CObj* pObj, int nMode)

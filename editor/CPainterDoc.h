@@ -98,8 +98,13 @@ public:
     static bool IsTransparentBackground();
 
     // --- editing --------------------------------------------------------------------------------
-    // Runs the command as one undo step (the canvas owns it from here); none does nothing.
+    // Runs the command as one undo step (the canvas owns it from here) and tells the views; none
+    // does nothing.
     void ExecuteCommand(FCCmdArtPrider* pCmd, RECT* pUpdateRect = nullptr);
+    // The one place an undo step is recorded: the canvas runs the command and the document is
+    // marked modified. Without a hint, for a step the caller shows itself (a paint stroke's undo
+    // point, a layer property about to change).
+    void RecordUndoStep(FCCmdArtPrider* pCmd);
     void Undo();
     void Redo();
     void CommitShape(CObj* pObj, int nMode);

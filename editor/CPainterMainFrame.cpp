@@ -234,7 +234,7 @@ void CPainterChildFrame::ActivateFrame(int nCmdShow)
 void CPainterChildFrame::OnUpdateFrameTitle(BOOL)
 {
     CDocument* doc = GetActiveDocument();
-    SetWindowText(doc ? doc->GetTitle() : m_strTitle);
+    SetWindowText(doc ? doc->GetCaption() : m_strTitle);
     if (CPainterMainFrame* main = painterFrameOf(this))
         main->OnUpdateFrameTitle(TRUE);
 }
@@ -445,6 +445,20 @@ void CPainterMainFrame::OnDestroy()
     CMainFrameBase::OnDestroy();
 }
 
+BOOL CPainterMainFrame::CanCloseMainFrame()
+{
+    QList<CDocument*> asked;
+    for (CMDIChildWnd* child : GetChildFrames()) {
+        CDocument* doc = child->GetActiveDocument();
+        if (!doc || asked.contains(doc))
+            continue;
+        asked.append(doc);
+        if (!doc->SaveModified())
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CPainterMainFrame::OnActivate(BOOL bActive)
 {
     if (bActive)
@@ -456,7 +470,7 @@ void CPainterMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* doc = GetActiveDocument();
     if (bAddToTitle && doc && !doc->GetTitle().isEmpty())
-        SetWindowText(doc->GetTitle() + " - " + m_strTitle);
+        SetWindowText(doc->GetCaption() + " - " + m_strTitle);
     else
         SetWindowText(m_strTitle);
 }

@@ -132,6 +132,9 @@ protected:
     int OnCreate(CCreateContext* pContext) override;
     void OnDestroy() override;
     void OnActivate(BOOL bActive) override;
+    // Each modified image is offered for saving first, in the order they were opened; Cancel
+    // keeps the window and every image open.
+    BOOL CanCloseMainFrame() override;
 
     bool CreateTaskPanes();
     bool CreateStatusBar();

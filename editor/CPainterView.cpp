@@ -676,10 +676,8 @@ int CPainterView::BeginBrushStroke()
     m_bStrokeStarted = false;
     m_pBrushTip = std::move(tip);
     // One undo point: the whole stroke undoes in one step.
-    if (FCObjLayer* layer = doc->GetCanvas().GetCurrentLayer()) {
-        doc->GetCanvas().ExecuteCommand(new FCCmdLayerUndoPoint(layer));
-        doc->SetModifiedFlag(TRUE);
-    }
+    if (FCObjLayer* layer = doc->GetCanvas().GetCurrentLayer())
+        doc->RecordUndoStep(new FCCmdLayerUndoPoint(layer));
     return 1;
 }
 

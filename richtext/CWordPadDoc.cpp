@@ -349,9 +349,15 @@ BOOL CWordPadDoc::OnSaveDocument(const QString& path)
         return FALSE;
     }
     SetModifiedFlag(FALSE);
-    if (CWordPadView* view = GetView())
-        view->GetTextEdit()->document()->setModified(false);
     return TRUE;
+}
+
+void CWordPadDoc::SetModifiedFlag(BOOL bModified)
+{
+    CDocument::SetModifiedFlag(bModified);
+    if (CWordPadView* view = GetView())
+        if (QTextEdit* edit = view->GetTextEdit())
+            edit->document()->setModified(bModified);
 }
 
 void CWordPadDoc::OnCloseDocument()

@@ -31,6 +31,8 @@ public:
     BOOL OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
     void DeleteContents() override;
+    // The text's own modified mark follows the document's.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
     // Saves under the path (empty: asks for a name); bReplace makes it the document's path.
     BOOL DoSave(const QString& path, BOOL bReplace = TRUE);
     // The message of a failed save or load, by the system's error number.

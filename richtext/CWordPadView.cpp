@@ -126,6 +126,13 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
         app->m_pWordPadView = this;
     }
     SetWordWrap(m_nWordWrap);
+    // Every edit is an undo step of the text, which marks the text modified: the document follows
+    // it, and so do the frame's title and the question on closing.
+    QObject::connect(m_pEdit->document(), &QTextDocument::modificationChanged, m_pEdit,
+                     [this](bool changed) {
+                         if (CWordPadDoc* doc = GetDocument())
+                             doc->SetModifiedFlag(changed);
+                     });
     return m_pEdit;
 }
 
@@ -199,6 +206,8 @@ void CWordPadView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         QTextCursor cursor(m_pEdit->document());
         cursor.select(QTextCursor::Document);
         cursor.insertText(GetDocument()->m_strCapturedText);
+        // The captured text is what its file holds.
+        m_pEdit->document()->setModified(false);
     }
 }
 

@@ -20,6 +20,24 @@ CDocument::~CDocument()
 void CDocument::SetTitle(const QString& title)
 {
     m_strTitle = title;
+    UpdateFrameTitles();
+}
+
+void CDocument::SetModifiedFlag(BOOL bModified)
+{
+    const bool changed = bool(m_bModified) != bool(bModified);
+    m_bModified = bModified;
+    if (changed)
+        UpdateFrameTitles();
+}
+
+QString CDocument::GetCaption() const
+{
+    return IsModified() ? m_strTitle + " *" : m_strTitle;
+}
+
+void CDocument::UpdateFrameTitles()
+{
     for (CView* view : m_viewList)
         if (CFrameWnd* frame = view->GetParentFrame())
             frame->OnUpdateFrameTitle(TRUE);
@@ -58,9 +76,7 @@ void CDocument::OnChangedViewList()
         OnCloseDocument();
         return;
     }
-    for (CView* view : m_viewList)
-        if (CFrameWnd* frame = view->GetParentFrame())
-            frame->OnUpdateFrameTitle(TRUE);
+    UpdateFrameTitles();
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
@@ -161,8 +177,13 @@ BOOL CDocument::SaveModified()
     if (!IsModified())
         return TRUE;
     const QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
-    const QString prompt = LoadStringText(AFX_IDP_ASK_TO_SAVE).replace("%1", name);
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
+    PromptRequest request;
+    request.kind = PromptRequest::MessageBox;
+    request.text = LoadStringText(AFX_IDP_ASK_TO_SAVE).replace("%1", name);
+    request.type = MB_YESNOCANCEL | MB_ICONWARNING;
+    request.buttons = {QStringLiteral("&Save"), QStringLiteral("Do&n't Save"),
+                       QStringLiteral("Cancel")};
+    switch (Ask(request).result) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoFileSave();
     default: return TRUE;

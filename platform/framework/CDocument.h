@@ -26,7 +26,10 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     virtual BOOL IsModified() const { return m_bModified; }
-    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    // A change of the flag shows at once in the titles of the frames showing the document.
+    virtual void SetModifiedFlag(BOOL bModified = TRUE);
+    // The title as frames and tabs show it: followed by " *" while the document is modified.
+    QString GetCaption() const;
 
     void AddView(CView* pView);
     void RemoveView(CView* pView);
@@ -40,7 +43,8 @@ public:
     virtual BOOL OnSaveDocument(const QString& path);
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    // Asks whether to save a modified document: FALSE when the user cancels or saving fails.
+    // Asks whether to save a modified document (Save, Don't Save, Cancel): FALSE when the user
+    // cancels or saving fails, which keeps the document open and modified.
     virtual BOOL SaveModified();
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
     virtual void PreCloseFrame(CFrameWnd*) {}
@@ -53,6 +57,7 @@ public:
 
 protected:
     virtual void OnChangedViewList();
+    void UpdateFrameTitles();
     // Save: DoSave with the document's path.
     BOOL DoFileSave();
     // Writes the document to path, first asking for a name when there is none; on success the

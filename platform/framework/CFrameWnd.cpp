@@ -134,7 +134,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* doc = GetActiveDocument();
     if (bAddToTitle && m_bAddToTitle && doc && !doc->GetTitle().isEmpty())
-        SetWindowText(doc->GetTitle() + " - " + m_strTitle);
+        SetWindowText(doc->GetCaption() + " - " + m_strTitle);
     else
         SetWindowText(m_strTitle);
 }

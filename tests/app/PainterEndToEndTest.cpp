@@ -9,14 +9,17 @@
 #include "engine/CDlgPrompt.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -111,6 +114,49 @@ protected:
         button(true);
         button(false);
     }
+    // A tool of the palette, clicked.
+    void chooseTool(CPainterMainFrame* frame, UINT id, int kind)
+    {
+        QToolButton* tool = frame->GetEditingPane()->GetPalette()->GetPaletteButton(id);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return tool->isVisible(); }));
+        click(tool);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetActivePainterView()->GetToolKind() == kind; }));
+    }
+    // A drag over the picture shown 1:1, in image coordinates; it makes one more undo step.
+    void drag(CPainterView* view, QPoint from, QPoint to)
+    {
+        FCObjCanvas& canvas = *view->GetCanvas();
+        const int steps = canvas.GetUndoCount();
+        QWidget* viewport = view->GetViewport();
+        const QPoint origin = view->GetImageRect().topLeft();
+        moveTo(viewport, origin + from);
+        button(true);
+        for (int i = 1; i <= 10; ++i)
+            moveTo(viewport, origin + from + (to - from) * i / 10);
+        button(false);
+        ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
+    }
+    // The "Invert" task of the "Image Processing" pane, scrolled into view as a person does.
+    QPushButton* invertTask(CPainterMainFrame* frame)
+    {
+        QPushButton* invert = nullptr;
+        CTaskPanePainter* pane = frame->GetProcessingPane();
+        for (int g = 0; g < pane->GetGroupCount() && !invert; ++g)
+            for (int t = 0; t < pane->GetTaskCount(g) && !invert; ++t)
+                if (pane->GetTaskButton(g, t)->text() == "Invert")
+                    invert = pane->GetTaskButton(g, t);
+        if (!invert)
+            return nullptr;
+        for (QWidget* w = invert->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(invert);
+                break;
+            }
+        return WaitFor([&] { return invert->isVisible() && !invert->visibleRegion().isEmpty(); })
+                   ? invert
+                   : nullptr;
+    }
     // Answers the next modal dialog as a person does, clicking its button on the server from
     // inside the dialog's own event loop. A dialog still open after ten seconds is rejected, so a
     // missed button fails the test instead of hanging it.
@@ -192,42 +238,18 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     ASSERT_TRUE(view && doc);
     FCObjCanvas& canvas = doc->GetCanvas();
 
-    // The rectangle tool from the palette.
-    QToolButton* tool = frame->GetEditingPane()->GetPalette()->GetPaletteButton(kRectangleTool);
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return tool->isVisible(); }));
-    click(tool);
-    ASSERT_TRUE(WaitFor([&] { return view->GetToolKind() == kRectangleKind; }));
-
-    // A drag over the picture from (40, 30) to (140, 100), at 1:1.
-    QWidget* viewport = view->GetViewport();
-    const QPoint origin = view->GetImageRect().topLeft();
+    // The rectangle tool from the palette, dragged over the picture from (40, 30) to (140, 100)
+    // at 1:1.
+    chooseTool(frame, kRectangleTool, kRectangleKind);
     ASSERT_EQ(view->GetImageRect().size(), QSize(200, 150));
     const int steps = canvas.GetUndoCount();
-    moveTo(viewport, origin + QPoint(40, 30));
-    button(true);
-    for (int i = 1; i <= 10; ++i)
-        moveTo(viewport, origin + QPoint(40 + i * 10, 30 + i * 7));
-    button(false);
-    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
+    drag(view, QPoint(40, 30), QPoint(140, 100));
 
     // Invert from the pane: one more step, and Ctrl+Z gives every pixel back.
     FCObjImage before;
     canvas.FlattenVisibleLayers(before, 0xFFFFFF, 255);
-    QPushButton* invert = nullptr;
-    CTaskPanePainter* pane = frame->GetProcessingPane();
-    for (int g = 0; g < pane->GetGroupCount() && !invert; ++g)
-        for (int t = 0; t < pane->GetTaskCount(g) && !invert; ++t)
-            if (pane->GetTaskButton(g, t)->text() == "Invert")
-                invert = pane->GetTaskButton(g, t);
+    QPushButton* invert = invertTask(frame);
     ASSERT_NE(invert, nullptr);
-    // Scrolled into the pane's view, as a person scrolls to it.
-    for (QWidget* w = invert->parentWidget(); w; w = w->parentWidget())
-        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
-            scroll->ensureWidgetVisible(invert);
-            break;
-        }
-    ASSERT_TRUE(WaitFor([&] { return invert->isVisible() && !invert->visibleRegion().isEmpty(); }));
     // The rectangle is a shape: the editor asks to make it pixels first, which is a step of its
     // own, and then inverts it.
     clickInNextDialog("Yes");
@@ -266,6 +288,98 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     EXPECT_NE(drawn(90, 30), drawn(90, 65));
 
     EXPECT_TRUE(window->grab().save(testsupport::ArtifactPath("painter-end-to-end.png")));
+}
+
+// The picture as a file: its bytes, to tell whether a close wrote it.
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A capture opened in the editor, a rectangle drawn on it, and the editor's window closed as the
+// window manager closes it: the title marks the change, and the question comes each time. Cancel
+// keeps the window and the change, Don't Save closes and leaves the file, Save writes it; a save
+// that fails says which file and why, and the window stays with the change.
+TEST_F(PainterEndToEnd, ClosingAChangedPictureAsksAndEachAnswerDoesWhatItSays)
+{
+    InstallPromptDialogs();
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(kPicture);
+    const QString folder = testsupport::TempPath("shots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/capture.png";
+    ASSERT_TRUE(picture.save(path));
+    const QByteArray original = FileBytes(path);
+    Start({"-s"});
+
+    const auto openAndDraw = [&]() -> CPainterMainFrame* {
+        CDocument* opened = app->OpenImageInPainter(path);
+        auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+        if (!opened || !frame || !WaitFor([&] { return frame->GetSafeHwnd()->isActiveWindow(); }))
+            return nullptr;
+        chooseTool(frame, kRectangleTool, kRectangleKind);
+        drag(frame->GetActivePainterView(), QPoint(40, 30), QPoint(140, 100));
+        return frame;
+    };
+    const auto closeAnswering = [&](CPainterMainFrame* frame, const QString& answer,
+                                    const QString& screenshot) {
+        QString question;
+        testsupport::AnswerNextModal(answer, screenshot, &question);
+        frame->GetSafeHwnd()->close();
+        EXPECT_TRUE(WaitFor([&] { return !question.isEmpty(); })) << "no question on closing";
+        EXPECT_EQ(question, "Save changes to " + QFileInfo(path).absoluteFilePath() + "?");
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    CPainterMainFrame* frame = openAndDraw();
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(frame->GetSafeHwnd()->windowTitle(), "capture.png * - Quorvex Painter");
+    EXPECT_EQ(frame->GetActiveChild()->GetSafeHwnd()->windowTitle(), "capture.png *");
+
+    closeAnswering(frame, "Cancel", "painter-close-question.png");
+    ASSERT_TRUE(app->MainFrameList.contains(frame)) << "Cancel closed the editor";
+    EXPECT_EQ(frame->GetActivePainterDoc(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FileBytes(path), original);
+
+    closeAnswering(frame, "Don't Save", {});
+    EXPECT_TRUE(WaitFor([&] { return !app->MainFrameList.contains(frame); }));
+    EXPECT_EQ(FileBytes(path), original);
+
+    frame = openAndDraw();
+    ASSERT_NE(frame, nullptr);
+    closeAnswering(frame, "Save", {});
+    EXPECT_TRUE(WaitFor([&] { return !app->MainFrameList.contains(frame); }));
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(200, 150));
+    EXPECT_EQ(saved.pixel(5, 5), kPicture);
+    EXPECT_NE(saved.pixel(90, 65), kPicture) << "the rectangle was not saved";
+
+    // The folder is gone when the answer is Save.
+    frame = openAndDraw();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QString question, failure;
+    testsupport::OnNextModal(
+        [&](QDialog* box) {
+            question = static_cast<QMessageBox*>(box)->text();
+            testsupport::AnswerNextModal("OK", "painter-close-save-failed.png", &failure);
+            EXPECT_TRUE(testsupport::PressButton(box, "Save"));
+        },
+        10000);
+    frame->GetSafeHwnd()->close();
+    EXPECT_TRUE(WaitFor([&] { return !failure.isEmpty(); })) << "the failure was not told";
+    EXPECT_TRUE(failure.startsWith("Can not save this file.\nFile: " + path))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("No such file or directory")) << failure.toStdString();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(app->MainFrameList.contains(frame)) << "the editor closed without the picture";
+    EXPECT_TRUE(frame->GetActivePainterDoc()->IsModified());
 }
 
 } // namespace

@@ -117,14 +117,18 @@ TEST(Program, OpensItsCaptureFrameStaysUpAndEndsWhenTheFrameCloses)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-// The painter alone, closed by the window manager: the program ends normally, and a copy of the
-// settings database without its log holds what the session wrote.
+// The painter alone with an unchanged picture, closed by the window manager: the program ends
+// normally, and a copy of the settings database without its log holds what the session wrote.
 TEST(Program, ThePainterClosesCleanlyAndItsSettingsAreInTheDatabaseFile)
 {
     MapWatcher watcher;
     ASSERT_NE(watcher.display(), nullptr);
+    const QString picture = testsupport::TempPath("picture.png");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
     QProcess program;
-    program.start(QUORVEX_PROGRAM, {"-i"});
+    program.start(QUORVEX_PROGRAM, {picture});
     ASSERT_TRUE(program.waitForStarted(10000));
     const Window frame = watcher.waitForWindow("Quorvex Painter", std::chrono::seconds(20));
     ASSERT_NE(frame, kNoWindow) << "the painter never appeared";

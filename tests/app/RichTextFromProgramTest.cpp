@@ -12,17 +12,22 @@
 #include "richtext/Ids.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XTestWindows.h"
 
 namespace {
 
@@ -130,6 +135,75 @@ TEST_F(RichTextFromProgram, CommandLineOpensFilesAndNewTextDocumentsInTheEditor)
         }
         Shutdown();
     }
+}
+
+// Words typed into a text file opened in the editor, and the editor's window closed as the window
+// manager closes it: the title marks the change and the question comes each time. Cancel keeps
+// the window and the words, Don't Save leaves the file as it was, Save writes the words into it.
+TEST_F(RichTextFromProgram, ClosingAfterTypingAsksAndEachAnswerDoesWhatItSays)
+{
+    // The questions go to the program's real dialogs, answered below as a user does.
+    SetPromptAnswerer(AnswerWithDialogs);
+    const QString path = testsupport::TempPath("notes.txt");
+    const auto fileText = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain notes");
+    }
+    Start({"-s"});
+    xtest::Connection x;
+    const auto openAndType = [&]() -> CWordPadDoc* {
+        if (!app->WordPadTemplate->OpenDocumentFile(path, TRUE) ||
+            !apptest::WaitUntil([&] { return shownEditor() != nullptr; }))
+            return nullptr;
+        CWordPadDoc* doc = shownEditor();
+        QTextEdit* edit = doc->GetView()->GetTextEdit();
+        if (!apptest::WaitUntil([&] { return edit->window()->isActiveWindow(); }))
+            return nullptr;
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        for (KeySym key : {XK_space, XK_o, XK_k}) {
+            x.Key(key, true);
+            x.Key(key, false);
+        }
+        return apptest::WaitUntil([&] { return text(doc) == "plain notes ok"; }) ? doc : nullptr;
+    };
+    const auto closeAnswering = [&](CWordPadDoc* doc, const QString& answer,
+                                    const QString& screenshot) {
+        QString question;
+        testsupport::AnswerNextModal(answer, screenshot, &question);
+        doc->GetView()->GetParentFrame()->GetSafeHwnd()->close();
+        EXPECT_TRUE(apptest::WaitUntil([&] { return !question.isEmpty(); })) << "no question";
+        EXPECT_EQ(question, "Save changes to " + QFileInfo(path).absoluteFilePath() + "?");
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    CWordPadDoc* doc = openAndType();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+    EXPECT_TRUE(frame->windowTitle().startsWith("notes.txt * - "))
+        << frame->windowTitle().toStdString();
+
+    closeAnswering(doc, "Cancel", "wordpad-close-question.png");
+    ASSERT_EQ(shownEditor(), doc) << "Cancel closed the editor";
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(fileText(), "plain notes");
+
+    closeAnswering(doc, "Don't Save", {});
+    EXPECT_TRUE(apptest::WaitUntil([&] { return shownEditor() == nullptr; }));
+    EXPECT_EQ(fileText(), "plain notes");
+
+    doc = openAndType();
+    ASSERT_NE(doc, nullptr);
+    closeAnswering(doc, "Save", {});
+    EXPECT_TRUE(apptest::WaitUntil([&] { return shownEditor() == nullptr; }));
+    EXPECT_EQ(fileText(), "plain notes ok");
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 #pragma once
 // Answers a modal dialog the way a user does, from the dialog's own event loop.
 
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,6 +46,52 @@ inline void OnNextModal(const std::function<void(QDialog*)>& step, int timeoutMs
             dialog->reject();
     });
     timer->start(20);
+}
+
+// Presses the dialog's button of that accessible name (else caption) with the mouse, as a user
+// does; false when it has none.
+inline bool PressButton(QWidget* dialog, const QString& buttonName)
+{
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        const QString name =
+            b->accessibleName().isEmpty() ? b->text().remove('&') : b->accessibleName();
+        if (name != buttonName || !b->isVisible())
+            continue;
+        const QPointF at = QRectF(b->rect()).center();
+        const QPointF global = b->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(b, &press);
+        QApplication::sendEvent(b, &release);
+        return true;
+    }
+    return false;
+}
+
+// Answers the next modal dialog with that button. With a screenshot name the screen is saved
+// there first (the question over its window); a message box's text goes to *text.
+inline void AnswerNextModal(const QString& buttonName, const QString& screenshot = {},
+                            QString* text = nullptr)
+{
+    OnNextModal(
+        [=](QDialog* dialog) {
+            if (!screenshot.isEmpty()) {
+                // Shown is not yet painted: the box gets a moment on the screen first.
+                QElapsedTimer painted;
+                painted.start();
+                while (painted.elapsed() < 300)
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+                if (QScreen* screen = dialog->screen())
+                    screen->grabWindow(0).save(ArtifactPath(screenshot));
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(dialog); box && text)
+                *text = box->text();
+            if (!PressButton(dialog, buttonName))
+                ADD_FAILURE() << "no button " << buttonName.toStdString();
+        },
+        10000);
 }
 
 } // namespace testsupport

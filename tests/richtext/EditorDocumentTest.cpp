@@ -461,6 +461,47 @@ TEST_F(EditorDocument, CapturedTextShowsOnHintOne)
     EXPECT_TRUE(doc->GetView()->GetTextEdit()->toPlainText().isEmpty());
     doc->UpdateAllViews(nullptr, 1);
     EXPECT_EQ(doc->GetView()->GetTextEdit()->toPlainText(), "captured words");
+    // The captured text is what its file holds: nothing to save.
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(EditorDocument, TypingMarksTheDocumentAndItsTitleUndoAndSaveClearThem)
+{
+    const QString path = testsupport::TempPath("notes.txt");
+    WriteAll(path, "first line");
+    CWordPadDoc* doc = openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(frame->windowTitle().contains('*')) << frame->windowTitle().toStdString();
+
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, " more");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(frame->windowTitle().startsWith("notes.txt *"))
+        << frame->windowTitle().toStdString();
+    // Closing now asks first; Cancel keeps the document.
+    answers = {IDCANCEL};
+    EXPECT_FALSE(doc->SaveModified());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.back().text, "Save changes to " + path + "?");
+    EXPECT_EQ(asked.back().buttons, (QStringList{"&Save", "Do&n't Save", "Cancel"}));
+
+    // Undone back to what the file holds: nothing to save.
+    while (edit->document()->isUndoAvailable())
+        edit->undo();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(frame->windowTitle().contains('*'));
+
+    // Typed again and saved from the question: the file holds it, the marks are gone.
+    edit->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edit, "new ");
+    answers = {IDYES};
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_EQ(ReadAll(path), "new first line");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(frame->windowTitle().contains('*'));
 }
 
 TEST_F(EditorDocument, PlainFormattedUntilTheTextHasFormatting)

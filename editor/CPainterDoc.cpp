@@ -924,10 +924,26 @@ void CPainterDoc::SaveLayerProperties()
 
 void CPainterDoc::CommitShape(CObj* pObj, int nMode)
 {
-    if (pObj && pObj->HasStyle())
+    if (pObj && pObj->HasStyle()) {
         AddObjectLayer(pObj);
-    else
-        CreateSelectionFromShape(pObj, nMode);
+        return;
+    }
+    if (pObj) {
+        RECT rc{0, 0, 0, 0};
+        pObj->GetBoundingRect(&rc);
+        if (rc.right > rc.left && rc.bottom > rc.top)
+            PickLayerUnderSelection((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    CreateSelectionFromShape(pObj, nMode);
+}
+
+void CPainterDoc::PickLayerUnderSelection(int x, int y)
+{
+    if (!VectorObjectOf(CurrentLayer()))
+        return;
+    const int index = GetLayerAtPoint(x, y);
+    if (index >= 0)
+        SetCurrentLayer(index);
 }
 
 void CPainterDoc::ReplaceCurrentObject(CObj* pObj, int bFlag)
@@ -1059,12 +1075,15 @@ void CPainterDoc::AddBlankLayer(const RECT& rc, DWORD crColor)
 
 void CPainterDoc::CreateMagicWandSelection(int x, int y, int nTolerance, int nOption, int nMode)
 {
+    PickLayerUnderSelection(x, y);
     ExecuteCommand(new FCCmdSelectionCreateMagicWand(nMode, x, y, nTolerance, nOption));
 }
 
 void CPainterDoc::CreateImageSelection(const QString& path, int nNumber, int nMode, const RECT& rc,
                                        const DWORD* pColor)
 {
+    if (rc.right > rc.left && rc.bottom > rc.top)
+        PickLayerUnderSelection((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     ExecuteCommand(new FCCmdSelectionCreateImage(nMode, FsPath(path), nNumber,
                                                  pColor ? *pColor : 0xFFFFFF, rc));
 }

@@ -107,6 +107,10 @@ public:
     void RecordUndoStep(FCCmdArtPrider* pCmd);
     void Undo();
     void Redo();
+    // A styled object becomes a new shape layer on top, which is current then; any other shape
+    // becomes a selection. A selection made while a shape's layer is current (after drawing)
+    // makes the layer it was made over current, as a click there does: the effects, fills and
+    // copies that follow reach the picture the user selected on, not the shape drawn last.
     void CommitShape(CObj* pObj, int nMode);
     void ReplaceCurrentObject(CObj* pObj, int bFlag);
     void SetCurrentLayerObject(CObj* pObj, int bFlag);
@@ -168,6 +172,9 @@ private:
     void SendHint(LPARAM hint, const void* object = nullptr);
     void SendIndexHint(LPARAM hint, int index);
     int SetDocumentLayer(std::unique_ptr<FCObjLayer> layer);
+    // While a shape's layer is current: the topmost layer with a visible pixel at the point
+    // becomes current.
+    void PickLayerUnderSelection(int x, int y);
     // Loads page 0 of a multi-page file as the file image, or drops the file image.
     void LoadFileImage(const QString& path);
     bool WriteMultiLayerFile(const QString& path);

@@ -34,6 +34,10 @@ namespace {
 
 constexpr UINT kRectangleTool = 3044;
 constexpr int kRectangleKind = 25;
+constexpr UINT kEllipseTool = 3048;
+constexpr int kEllipseKind = 31;
+constexpr UINT kRectangleSelectionTool = 3051;
+constexpr int kRectangleSelectionKind = 3;
 // The picture: one colour, so its inverse is one colour too.
 const QRgb kPicture = qRgb(40, 120, 200);
 
@@ -380,6 +384,64 @@ TEST_F(PainterEndToEnd, ClosingAChangedPictureAsksAndEachAnswerDoesWhatItSays)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(app->MainFrameList.contains(frame)) << "the editor closed without the picture";
     EXPECT_TRUE(frame->GetActivePainterDoc()->IsModified());
+}
+
+// Two shapes drawn, then a rectangle selected on the picture below them: Invert changes the
+// picture's pixels inside the selection and nothing else, without asking to turn a shape into
+// pixels first. The saved file is read back by another program.
+TEST_F(PainterEndToEnd, InvertOnASelectionOfThePictureAfterDrawingShapesChangesThePicture)
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(kPicture);
+    const QString path = testsupport::TempPath("picture.png");
+    ASSERT_TRUE(picture.save(path));
+    testsupport::AnswerPrompts prompts;
+    Start({path});
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetSafeHwnd()->isActiveWindow(); }));
+    CPainterView* view = frame->GetActivePainterView();
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_TRUE(view && doc);
+    FCObjCanvas& canvas = doc->GetCanvas();
+
+    chooseTool(frame, kRectangleTool, kRectangleKind);
+    drag(view, QPoint(20, 10), QPoint(80, 50));
+    chooseTool(frame, kEllipseTool, kEllipseKind);
+    drag(view, QPoint(120, 10), QPoint(180, 50));
+    ASSERT_EQ(canvas.GetLayerCount(), 3);
+    FCObjImage shapes;
+    canvas.FlattenVisibleLayers(shapes, 0xFFFFFF, 255);
+    chooseTool(frame, kRectangleSelectionTool, kRectangleSelectionKind);
+    drag(view, QPoint(30, 80), QPoint(130, 140));
+    EXPECT_EQ(canvas.GetCurrentLayerIndex(), 0) << "the selection did not go to the picture";
+
+    const int steps = canvas.GetUndoCount();
+    QPushButton* invert = invertTask(frame);
+    ASSERT_NE(invert, nullptr);
+    click(invert);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+    ctrlKey(XK_s);
+    ASSERT_TRUE(WaitFor([&] { return !doc->IsModified(); }));
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(
+        testsupport::ArtifactPath("painter-invert-selection.png")));
+
+    const Read saved = readWithImageMagick(path);
+    ASSERT_EQ(saved.size, QSize(200, 150));
+    // Inside the selection: the picture inverted.
+    for (const QPoint p : {QPoint(32, 82), QPoint(80, 110), QPoint(128, 138)})
+        EXPECT_EQ(saved.At(p.x(), p.y()), inverse(kPicture)) << p.x() << "," << p.y();
+    // Outside it: the picture as it was.
+    for (const QPoint p :
+         {QPoint(28, 110), QPoint(80, 78), QPoint(132, 110), QPoint(195, 145), QPoint(100, 30)})
+        EXPECT_EQ(saved.At(p.x(), p.y()), kPicture) << p.x() << "," << p.y();
+    // The shapes as they were drawn.
+    for (const QPoint p : {QPoint(50, 30), QPoint(150, 30)}) {
+        const BYTE* px = shapes.GetBits(p.x(), p.y());
+        EXPECT_NE(qRgb(px[2], px[1], px[0]), kPicture) << p.x() << "," << p.y();
+        EXPECT_EQ(saved.At(p.x(), p.y()), qRgb(px[2], px[1], px[0])) << p.x() << "," << p.y();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
 #include "editor/CPainterDoc.h"
 #include "editor/Ids.h"
@@ -353,6 +354,69 @@ TEST(Shapes, StyledShapesBecomeLayersOthersSelections)
               dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetLayer(1))->GetObject());
     EXPECT_EQ(log.hints, (std::vector<int>{3, 3, 3, 3, 14}));
 }
+
+// After drawing, the last shape's layer is current. A selection then goes to the layer it was made
+// over, as a click there would: a region of the picture selects the picture, so that an effect
+// changes its pixels without first asking to turn a shape into pixels.
+struct SelectionCase
+{
+    const char* name;
+    RECT selection; // canvas coordinates; a magic-wand click at its centre when wand is set
+    bool wand;
+    int pickedFirst; // a layer made current before the selection, -1: none (the last shape)
+    int current;     // the current layer afterwards
+};
+
+class SelectionAfterDrawing : public ::testing::TestWithParam<SelectionCase>
+{
+};
+
+TEST_P(SelectionAfterDrawing, GoesToTheLayerItWasMadeOver)
+{
+    const SelectionCase& c = GetParam();
+    testsupport::AnswerPrompts prompts;
+    TestDoc doc;
+    // 0 the picture, 1 a small picture pasted at the bottom right, then two shapes at the top.
+    Fill(doc, 60, 40, {Layer(60, 40, 0xFF204060, "P"), Layer(10, 10, 0xFF808080, "Q", 50, 30)});
+    auto* ellipse = new CEllipseObj(FlatStyle(0xFFFF0000));
+    ellipse->SetTopLeft(2, 2);
+    ellipse->SetBottomRight(20, 15);
+    doc.CommitShape(ellipse, 0);
+    auto* box = new CBoxObj(FlatStyle(0xFF00FF00));
+    box->SetTopLeft(30, 2);
+    box->SetBottomRight(50, 15);
+    doc.CommitShape(box, 0);
+    ASSERT_EQ(doc.GetCanvas().GetCurrentLayerIndex(), 3);
+    if (c.pickedFirst >= 0)
+        doc.SetCurrentLayer(c.pickedFirst);
+
+    const RECT& r = c.selection;
+    if (c.wand) {
+        doc.CreateMagicWandSelection((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 1, 0);
+    } else {
+        auto* selection = new CBoxObj;
+        selection->SetTopLeft(r.left, r.top);
+        selection->SetBottomRight(r.right, r.bottom);
+        doc.CommitShape(selection, 0);
+    }
+    ASSERT_TRUE(doc.GetCanvas().HasSelection());
+    EXPECT_EQ(doc.GetCanvas().GetCurrentLayerIndex(), c.current);
+    // Over the picture nothing stands between the selection and an effect.
+    if (c.current < 2) {
+        EXPECT_EQ(doc.ConfirmShapeToImage(), 1);
+        EXPECT_TRUE(prompts.asked.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, SelectionAfterDrawing,
+    ::testing::Values(SelectionCase{"OverThePicture", {5, 20, 40, 38}, false, -1, 0},
+                      SelectionCase{"WandOnThePicture", {5, 20, 40, 38}, true, -1, 0},
+                      SelectionCase{"OverThePastedPicture", {50, 30, 58, 38}, false, -1, 1},
+                      SelectionCase{"OverTheLastShape", {32, 4, 48, 13}, false, -1, 3},
+                      SelectionCase{"OverTheFirstShape", {5, 4, 17, 13}, false, -1, 2},
+                      SelectionCase{"APictureChosenStaysChosen", {5, 20, 40, 38}, false, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurrentObject, AnImageLayerIsStoodForByItsBoxAndDraggingTheBoxMovesIt)
 {

@@ -84,4 +84,14 @@ QString FileText(const QString& path)
     return QString::fromLatin1(file.readAll().toHex());
 }
 
+ObjStyle FlatStyle(Gdiplus::ARGB fill)
+{
+    ObjStyle style;
+    style.UsePen = 0;
+    style.SmoothingMode = 0;
+    style.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(fill));
+    style.m_shadow->UseShadow = 0;
+    return style;
+}
+
 } // namespace editortest

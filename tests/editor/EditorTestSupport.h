@@ -2,6 +2,7 @@
 // What the editor document tests share: image files made on disk, a view that records the hints,
 // an update element that records what its handler set, and the pixels of a canvas.
 
+#include "drawing/DrawStyles.h"
 #include "editor/CPainterDoc.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CView.h"
@@ -66,5 +67,7 @@ std::vector<BYTE> PixelsOf(const FCObjImage& img);
 // The pixel at (x, y) as 0xAARRGGBB.
 DWORD Px(const FCObjImage& img, int x, int y);
 QString FileText(const QString& path);
+// A shape style that fills with one colour (0xAARRGGBB), without outline, shadow or smoothing.
+ObjStyle FlatStyle(Gdiplus::ARGB fill);
 
 } // namespace editortest

@@ -205,16 +205,6 @@ TEST(Open, AModifiedDocumentOffersToSaveFirstAndCancelKeepsIt)
 
 // --- end to end --------------------------------------------------------------------------------
 
-ObjStyle FlatStyle(Gdiplus::ARGB fill)
-{
-    ObjStyle style;
-    style.UsePen = 0;
-    style.SmoothingMode = 0;
-    style.m_brush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(fill));
-    style.m_shadow->UseShadow = 0;
-    return style;
-}
-
 struct LayerFacts
 {
     std::string name;

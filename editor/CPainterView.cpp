@@ -962,11 +962,39 @@ bool CPainterView::CanZoomOut() const
     return canvas && canvas->GetZoomScale() >= kZoomMin + 1;
 }
 
+namespace {
+
+// The least reduction (-2, -3, ...) that makes the canvas fit the client area.
+int ReducingZoom(const FCObjCanvas& canvas, const QSize& client)
+{
+    int r = 2;
+    while (r < -kZoomMin &&
+           (canvas.Width() / r > client.width() || canvas.Height() / r > client.height()))
+        ++r;
+    return -r;
+}
+
+} // namespace
+
+void CPainterView::ShowWholeImage()
+{
+    FCObjCanvas* canvas = GetCanvas();
+    const QSize client = GetClientSize();
+    if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0 || client.isEmpty())
+        return;
+    const bool fits = canvas->Width() <= client.width() && canvas->Height() <= client.height();
+    const int z = fits ? 1 : ReducingZoom(*canvas, client);
+    canvas->SetZoomScale(z);
+    m_nZoom = z;
+    LayoutImage(0, 0);
+}
+
 void CPainterView::ZoomIn()
 {
     FCObjCanvas* canvas = GetCanvas();
     if (!canvas)
         return;
+    m_bShowWhole = false;
     int z = canvas->GetZoomScale();
     if (z < kZoomMax)
         z = z == -1 ? 2 : z + 1;
@@ -979,6 +1007,7 @@ void CPainterView::ZoomOut()
     FCObjCanvas* canvas = GetCanvas();
     if (!canvas)
         return;
+    m_bShowWhole = false;
     int z = canvas->GetZoomScale();
     if (z <= kZoomMin)
         return;
@@ -992,6 +1021,7 @@ void CPainterView::ZoomActualSize()
     FCObjCanvas* canvas = GetCanvas();
     if (!canvas)
         return;
+    m_bShowWhole = false;
     canvas->SetZoomScale(1);
     m_nZoom = 1;
     LayoutImage(-1, -1);
@@ -1003,18 +1033,14 @@ void CPainterView::ZoomFit()
     const QSize client = GetClientSize();
     if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0 || client.isEmpty())
         return;
+    m_bShowWhole = false;
     int z = 1;
     if (canvas->Width() <= client.width() && canvas->Height() <= client.height()) {
         // Enlarge while the whole canvas still fits.
         z = std::min(client.width() / canvas->Width(), client.height() / canvas->Height());
         z = std::clamp(z, 1, kZoomMax);
     } else {
-        // Reduce until it fits.
-        int r = 2;
-        while (r < -kZoomMin &&
-               (canvas->Width() / r > client.width() || canvas->Height() / r > client.height()))
-            ++r;
-        z = -r;
+        z = ReducingZoom(*canvas, client);
     }
     canvas->SetZoomScale(z);
     m_nZoom = z;
@@ -1026,6 +1052,7 @@ void CPainterView::SetZoomFromSlider(int nPos)
     FCObjCanvas* canvas = GetCanvas();
     if (!canvas)
         return;
+    m_bShowWhole = false;
     if (nPos < 100)
         canvas->SetZoomScale(nPos == -1 ? 1 : nPos);
     SetZoom(nPos);
@@ -1037,6 +1064,7 @@ void CPainterView::ZoomToRect(const RECT& rcClient)
     const QSize client = GetClientSize();
     if (!canvas || client.isEmpty())
         return;
+    m_bShowWhole = false;
     POINT a{std::min(rcClient.left, rcClient.right), std::min(rcClient.top, rcClient.bottom)};
     POINT b{std::max(rcClient.left, rcClient.right), std::max(rcClient.top, rcClient.bottom)};
     ClientToImagePoint(a);
@@ -1212,8 +1240,11 @@ RECT CPainterView::AnimatedArea()
 
 void CPainterView::OnViewportResized()
 {
-    // Scroll bars coming or going keep the relative place (or the centring).
-    if (m_bInitialised)
+    // A new image stays whole while its window takes its size; otherwise scroll bars coming or
+    // going keep the relative place (or the centring).
+    if (m_bInitialised && m_bShowWhole)
+        ShowWholeImage();
+    else if (m_bInitialised)
         SetZoom(m_nZoom);
 }
 
@@ -1232,9 +1263,16 @@ void CPainterView::OnUpdate(CView*, LPARAM lHint, CObject*)
         return;
     switch (lHint) {
     case HINT_CONTENT_REPLACED:
+        RenderAgain();
+        m_bShowWhole = true;
+        ShowWholeImage();
+        break;
     case HINT_PAGE_SHOWN:
         RenderAgain();
-        LayoutImage(-1, -1);
+        if (m_bShowWhole)
+            ShowWholeImage();
+        else
+            LayoutImage(-1, -1);
         break;
     case HINT_CANVAS_CHANGED:
     case HINT_LAYER_ADDED:

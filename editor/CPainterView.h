@@ -59,6 +59,9 @@ public:
     // The largest whole zoom that shows the whole canvas in the client area (at most 1:1 when
     // it fits already).
     void ZoomFit();
+    // A newly opened image is shown whole: 1:1 when it fits the client area, else reduced until
+    // it does. The view keeps it whole while the window takes its size, until the user zooms.
+    void ShowWholeImage();
     // A slider position: it becomes the zoom factor (-1 becomes 1).
     void SetZoomFromSlider(int nPos);
     bool CanZoomIn() const;
@@ -184,6 +187,7 @@ private:
     bool m_bShadow = true;
     COLORREF m_crPaper = 0x808080;
     int m_nZoom = 1;
+    bool m_bShowWhole = false;
     QRect m_rcImage;
 
     // The brush stroke.

@@ -161,6 +161,39 @@ TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
     EXPECT_EQ(view->GetScrollPosition().y(), 0);
 }
 
+// A picture opened in the view (a capture, a file) is shown whole: 1:1 when it fits, else reduced
+// until it does, from its top-left corner. It stays whole while the window takes its size, until
+// the user zooms.
+TEST_F(PainterViewTest, AnOpenedPictureIsShownWholeUntilTheUserZooms)
+{
+    Open(editortest::Solid(40, 30, 0xFF000000), QSize(600, 400));
+    const struct
+    {
+        QSize picture;
+        int zoom;
+    } cases[] = {{QSize(500, 300), 1}, {QSize(1100, 300), -2}, {QSize(1920, 1080), -4}};
+    for (const auto& c : cases) {
+        const QString path = testsupport::TempPath(QString("shot-%1.png").arg(c.picture.width()));
+        editortest::SaveImage(editortest::Solid(c.picture.width(), c.picture.height(), 0xFF336699),
+                              path);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        drawtest::Settle();
+        const QRect client(QPoint(0, 0), view->GetClientSize());
+        EXPECT_EQ(Zoom(), c.zoom) << c.picture.width();
+        EXPECT_TRUE(client.contains(view->GetImageRect())) << c.picture.width();
+        EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0)) << c.picture.width();
+    }
+    // The window grows: the picture is shown larger, still whole.
+    view->GetSafeHwnd()->resize(1000, 600);
+    EXPECT_TRUE(WaitFor([&] { return Zoom() == -2; })) << Zoom();
+    // Zoomed by the user, a resize keeps the zoom.
+    view->ZoomIn();
+    ASSERT_EQ(Zoom(), -1);
+    view->GetSafeHwnd()->resize(600, 400);
+    drawtest::Settle();
+    EXPECT_EQ(Zoom(), -1);
+}
+
 TEST_F(PainterViewTest, PictureGridAndFrameOnScreen)
 {
     // A picture whose left half is transparent.

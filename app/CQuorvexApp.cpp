@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(ID_OPEN_MULTI_LAYER_FILE, OnOpenMultiLayerFile)
     ON_COMMAND(ID_SHOW_PAINTER, OnShowPainter)
     ON_COMMAND(ID_EXTRACT_RESOURCE, OnExtractResource)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
     // frames would show those commands enabled.

@@ -36,6 +36,9 @@ public:
     void AddMainFrame(CFrameWnd* frame) override;
     void ChooseNextMainWindow(CFrameWnd* frame) override;
     void RemoveMainFrame(CFrameWnd* frame) override;
+    // Exit: every modified document of every kind is offered for saving, one question each;
+    // Cancel keeps everything open. Then every frame closes and the program ends (status 0).
+    void OnAppExit();
     void ShowOtherFrames(CFrameWnd* frame, BOOL bShow) override;
     void MinimizeRestoreOtherFrames(CFrameWnd* frame) override;
     void SetActiveFrame(CFrameWnd* frame) override;

@@ -6,6 +6,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "app/CQuorvexApp.h"
 #include "app/Ids.h"
+#include "platform/framework/CDocument.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPVisualManager.h"
 #include "platform/registry/AppProfile.h"
@@ -90,6 +91,24 @@ void CQuorvexApp::RemoveMainFrame(CFrameWnd* frame)
     if (const int section = autoCloseSection(toClose); section >= 0)
         SelectSettingsSection(section);
     toClose->PostMessage(WM_CLOSE);
+}
+
+void CQuorvexApp::OnAppExit()
+{
+    // All the questions come before anything closes, so that Cancel leaves everything as it was.
+    if (!SaveAllModified())
+        return;
+    // A profile kept unsaved is noted as the capture window's own close notes it.
+    if (CFrameWnd* capture = GetCaptureMainFrame())
+        if (CDocument* doc = capture->GetActiveDocument())
+            doc->CanCloseFrame(capture);
+    // Everything is answered: the documents kept unsaved close without a second question, then
+    // the frames left (the editor's, the explorer's, a hidden one).
+    CloseAllDocuments(FALSE);
+    for (CFrameWnd* frame : QList<CFrameWnd*>(MainFrameList))
+        if (MainFrameList.contains(frame))
+            frame->DestroyWindow();
+    PostQuitMessage(0);
 }
 
 void CQuorvexApp::ShowOtherFrames(CFrameWnd* frame, BOOL bShow)

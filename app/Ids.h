@@ -37,6 +37,8 @@ constexpr UINT ID_SHOW_PAINTER = 20005;
 constexpr UINT ID_OPEN_PROFILE = 6900;
 constexpr UINT ID_OPEN_IMAGE = 20002;
 constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
+// "E&xit" of every frame's application menu.
+constexpr UINT ID_APP_EXIT = 57665;
 
 // Looks (command ids).
 constexpr UINT ID_VIEW_APPLOOK_2000 = 32826;

@@ -789,8 +789,10 @@ void CCaptorView::OnToggleMainWindow()
 
 void CCaptorView::OnExitFromTray()
 {
+    // The program's Exit, not only this window's close: the editors go too, each modified
+    // document asked about once, and the process ends.
     if (CFrameWnd* frame = ownerFrame())
-        frame->PostMessage(WM_CLOSE);
+        frame->PostMessage(WM_COMMAND, ID_APP_EXIT);
 }
 
 // Program options and one-click options.

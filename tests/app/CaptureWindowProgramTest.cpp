@@ -26,25 +26,13 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XTestWindows.h"
+#include "tests/common/XDesktop.h"
 #include <X11/keysym.h>
 
 namespace {
 
-constexpr Window kNone = 0;
-
-// Waits for the condition at most the time given, polling every 20 ms.
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
+constexpr Window kNone = xtest::kNoWindow;
+using xtest::Poll;
 
 QStringList PngsIn(const QString& folder)
 {
@@ -69,161 +57,20 @@ void MakeScreenProfile(CImageCapture& profile, const QString& folder)
     profile.Outputs->AddResult(file);
 }
 
-class Desktop
+// The program's capture window: the managed client window whose title names the program.
+Window CaptureFrame(xtest::Desktop& desk)
 {
-public:
-    explicit Desktop(xtest::Connection& x) : d(x.d), x(x) {}
-
-    std::string ClassOf(Window w)
-    {
-        XClassHint hint{};
-        std::string cls;
-        if (XGetClassHint(d, w, &hint)) {
-            cls = std::string(hint.res_name ? hint.res_name : "") + "/" + (hint.res_class ? hint.res_class : "");
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return cls;
-    }
-
-    std::vector<Window> Children(Window w)
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned n = 0;
-        std::vector<Window> list;
-        if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-            list.assign(children, children + n);
-            XFree(children);
-        }
-        return list;
-    }
-
-    Window Find(Window top, const std::function<bool(Window)>& match)
-    {
-        for (Window child : Children(top)) {
-            if (match(child))
-                return child;
-            if (Window found = Find(child, match))
-                return found;
-        }
-        return kNone;
-    }
-
-    Window WindowProperty(Window w, const char* name)
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        Window value = kNone;
-        if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_WINDOW, &type, &format, &count,
-                               &after, &data) == Success &&
-            data && count == 1)
-            value = *reinterpret_cast<Window*>(data);
-        if (data)
-            XFree(data);
-        return value;
-    }
-
-    long WmState(Window w)
-    {
-        Atom wmState = XInternAtom(d, "WM_STATE", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long state = 0; // withdrawn
-        if (XGetWindowProperty(d, w, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && count >= 1)
-            state = reinterpret_cast<long*>(data)[0];
-        if (data)
-            XFree(data);
-        return state;
-    }
-
-    // The managed client window whose title names the program.
-    Window CaptureFrame()
-    {
-        return Find(x.Root(), [&](Window w) {
-            char* name = nullptr;
-            bool found = false;
-            if (XFetchName(d, w, &name) && name)
-                found = std::string(name).find("Quorvex") != std::string::npos && x.MapState(w) == IsViewable;
-            if (name)
-                XFree(name);
-            return found;
-        });
-    }
-
-    Window TrayOwner() { return XGetSelectionOwner(d, XInternAtom(d, "_NET_SYSTEM_TRAY_S0", False)); }
-
-    // The program's icon window docked inside the tray's window.
-    Window TrayIcon()
-    {
-        auto ours = [&](Window w) {
-            return QString::fromStdString(ClassOf(w)).toLower().startsWith("quorvex/") && x.MapState(w) == IsViewable;
-        };
-        Window icon = kNone;
-        Find(x.Root(), [&](Window w) {
-            if (!QString::fromStdString(ClassOf(w)).toLower().endsWith("/trayer"))
-                return false;
-            icon = Find(w, ours);
-            return icon != kNone;
-        });
-        return icon;
-    }
-
-    void Click(Window w)
-    {
-        int cx = 0, cy = 0;
-        Window child;
-        XWindowAttributes a;
-        XGetWindowAttributes(d, w, &a);
-        XTranslateCoordinates(d, w, x.Root(), a.width / 2, a.height / 2, &cx, &cy, &child);
-        XTestFakeMotionEvent(d, -1, cx, cy, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
-    }
-
-    void Chord(KeySym key) { x.Chord(key); }
-    bool Grabbed(KeySym key) { return x.Grabbed(key); }
-
-    // The window manager is asked to iconify the client, as its minimise button does.
-    void Minimise(Window w)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = IconicState;
-        XSendEvent(d, x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XSync(d, False);
-    }
-
-    QImage Grab(Window w)
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(d, w, &a);
-        int rx = 0, ry = 0;
-        Window child;
-        XTranslateCoordinates(d, w, x.Root(), 0, 0, &rx, &ry, &child);
-        XImage* img = XGetImage(d, x.Root(), rx, ry, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!img)
-            return {};
-        QImage copy(a.width, a.height, QImage::Format_RGB32);
-        for (int yy = 0; yy < a.height; ++yy)
-            for (int xx = 0; xx < a.width; ++xx)
-                copy.setPixel(xx, yy, QRgb(XGetPixel(img, xx, yy)) | 0xFF000000u);
-        XDestroyImage(img);
-        return copy;
-    }
-
-    Display* d;
-    xtest::Connection& x;
-};
+    return desk.Find(desk.x.Root(), [&](Window w) {
+        char* name = nullptr;
+        bool found = false;
+        if (XFetchName(desk.d, w, &name) && name)
+            found = std::string(name).find("Quorvex") != std::string::npos &&
+                    desk.x.MapState(w) == IsViewable;
+        if (name)
+            XFree(name);
+        return found;
+    });
+}
 
 constexpr int kPatternX = 120;
 constexpr int kPatternY = 140;
@@ -267,7 +114,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     }
 
     xtest::Connection x;
-    Desktop desk(x);
+    xtest::Desktop desk(x);
     xtest::WindowSpec spec = xtest::Spec(kPatternX, kPatternY, kPatternW, kPatternH);
     spec.tag = 0x5A;
     spec.overrideRedirect = true;
@@ -280,14 +127,16 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     ASSERT_TRUE(program.waitForStarted(10000));
 
     Window frame = kNone;
-    ASSERT_TRUE(WaitFor([&] { return (frame = desk.CaptureFrame()) != kNone; }, 20000)) << "no capture window";
-    EXPECT_TRUE(WaitFor([&] { return desk.WindowProperty(x.Root(), "_NET_ACTIVE_WINDOW") == frame; }))
+    ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(desk)) != kNone; }, 20000))
+        << "no capture window";
+    EXPECT_TRUE(Poll([&] { return desk.WindowProperty(x.Root(), "_NET_ACTIVE_WINDOW") == frame; }))
         << "the capture window is not the active one";
 
     Window icon = kNone;
-    ASSERT_TRUE(WaitFor([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no icon in the tray";
+    ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no icon in the tray";
     // The program's hotkeys are grabbed once its view is up.
-    ASSERT_TRUE(WaitFor([&] { return desk.Grabbed(XK_f) && desk.Grabbed(XK_s); })) << "hotkeys not grabbed";
+    ASSERT_TRUE(Poll([&] { return desk.Grabbed(XK_f) && desk.Grabbed(XK_s); }))
+        << "hotkeys not grabbed";
     QThread::msleep(300); // the window paints its controls
     desk.Grab(frame).save(ArtifactPath("capture-window.png"));
     // The tray shows the program's icon, not an empty square: more than the tray's background
@@ -302,10 +151,12 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
 
     // The tray icon hides the window and brings it back.
     desk.Click(icon);
-    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsUnmapped; })) << "the icon did not hide the window";
+    EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsUnmapped; }))
+        << "the icon did not hide the window";
     QThread::msleep(700); // a second click, not a double click
     desk.Click(icon);
-    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "the icon did not show the window";
+    EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }))
+        << "the icon did not show the window";
 
     // Ctrl+Shift+F: the one-click profile; Ctrl+Shift+S: the current profile.
     struct Case
@@ -314,7 +165,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
         QString folder;
     };
     for (const Case& c : {Case{XK_f, oneClickFolder}, Case{XK_s, currentFolder}}) {
-        ASSERT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; }));
+        ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }));
         QThread::msleep(300);
         // The capture window stands over part of the pattern.
         const QImage screen = desk.Grab(x.Root());
@@ -324,26 +175,29 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
                 covered += (screen.pixel(kPatternX + xx, kPatternY + y) & 0xFFFFFF) != (xtest::Pattern(xx, y, 0x5A) & 0xFFFFFF);
         ASSERT_GT(covered, 20) << "the capture window does not cover the pattern";
         desk.Chord(c.key);
-        ASSERT_TRUE(WaitFor([&] { return PngsIn(c.folder).size() == 1; }, 20000))
+        ASSERT_TRUE(Poll([&] { return PngsIn(c.folder).size() == 1; }, 20000))
             << "no picture in " << c.folder.toStdString();
         ExpectPatternIn(PngsIn(c.folder)[0]);
-        EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "the window stayed hidden";
+        EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }))
+            << "the window stayed hidden";
         EXPECT_EQ(PngsIn(c.folder).size(), 1);
     }
 
     // Without a tray, minimising leaves the window iconic, and Ctrl+Shift+X hides and shows it.
     XKillClient(x.d, desk.TrayOwner());
     XSync(x.d, False);
-    ASSERT_TRUE(WaitFor([&] { return desk.TrayOwner() == kNone; }));
+    ASSERT_TRUE(Poll([&] { return desk.TrayOwner() == kNone; }));
     QThread::msleep(200);
     desk.Minimise(frame);
-    EXPECT_TRUE(WaitFor([&] { return desk.WmState(frame) == IconicState; })) << "not iconic";
+    EXPECT_TRUE(Poll([&] { return desk.WmState(frame) == IconicState; })) << "not iconic";
     QThread::msleep(300);
     EXPECT_EQ(desk.WmState(frame), IconicState) << "the window left the screen without a tray";
     desk.Chord(XK_x);
-    EXPECT_TRUE(WaitFor([&] { return desk.WmState(frame) == WithdrawnState; })) << "Ctrl+Shift+X did not hide it";
+    EXPECT_TRUE(Poll([&] { return desk.WmState(frame) == WithdrawnState; }))
+        << "Ctrl+Shift+X did not hide it";
     desk.Chord(XK_x);
-    EXPECT_TRUE(WaitFor([&] { return x.MapState(frame) == IsViewable; })) << "Ctrl+Shift+X did not show it";
+    EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }))
+        << "Ctrl+Shift+X did not show it";
 
     program.terminate();
     if (!program.waitForFinished(10000))

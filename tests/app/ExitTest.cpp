@@ -1,0 +1,182 @@
+// The program as a user quits it, on a desktop with a window manager and a system tray: a picture
+// is changed in the editor, then Exit is chosen from the editor's application menu or "Exit
+// Quorvex" from the tray icon's menu. One question comes for the changed picture, the answer is
+// kept, and the process is gone with status 0.
+
+#include "capture/CImageCapture.h"
+#include "capture/options/CCursorOptions.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QByteArray>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XDesktop.h"
+
+namespace {
+
+constexpr Window kNone = xtest::kNoWindow;
+using xtest::Poll;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Exit : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testsupport::StartWindowManager(), "");
+        ASSERT_EQ(testsupport::StartSystemTray(), "");
+        ASSERT_NE(x.d, nullptr);
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    // The editor's window, once it is up and active.
+    Window ActiveEditor()
+    {
+        Window editor = kNone;
+        if (!Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 30000))
+            return kNone;
+        return desk.MakeActive(editor) ? editor : kNone;
+    }
+    // Select All, then Cut: the picture under the selection turns to the background colour.
+    bool ChangePicture(Window editor)
+    {
+        desk.Press(XK_a, XK_Control_L);
+        QThread::msleep(300); // Cut is offered once there is a selection
+        desk.Press(XK_x, XK_Control_L);
+        return Poll(
+            [&] { return desk.Title(editor).find(" * - Quorvex Painter") != std::string::npos; });
+    }
+    // Answers every question that comes until the program ends, the first with the key given and
+    // any further one with Cancel; the number of questions that came.
+    int AnswerUntilTheEnd(KeySym key, KeySym modifier, const QString& screenshot)
+    {
+        std::set<Window> asked;
+        QElapsedTimer clock;
+        clock.start();
+        while (program.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+            program.waitForFinished(50);
+            for (Window w : desk.Clients()) {
+                if (asked.count(w) || !desk.IsDialog(w) || x.MapState(w) != IsViewable)
+                    continue;
+                asked.insert(w);
+                if (!desk.MakeActive(w))
+                    continue;
+                QThread::msleep(300); // the box paints its buttons
+                if (asked.size() == 1) {
+                    desk.Grab(x.Root()).save(testsupport::ArtifactPath(screenshot));
+                    desk.Press(key, modifier);
+                } else {
+                    desk.Press(XK_Escape);
+                }
+            }
+        }
+        return int(asked.size());
+    }
+
+    xtest::Connection x;
+    xtest::Desktop desk{x};
+    QProcess program;
+};
+
+TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
+{
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 90, 160));
+    const QString path = testsupport::TempPath("picture.png");
+    ASSERT_TRUE(picture.save(path));
+
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {path});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const Window editor = ActiveEditor();
+    ASSERT_NE(editor, kNone) << "the editor never came up";
+    ASSERT_TRUE(ChangePicture(editor)) << "the title never showed the change";
+
+    // The application button at the ribbon's top-left corner, then E&xit.
+    desk.Click(editor, 20, 20);
+    ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no application menu";
+    QThread::msleep(200); // the menu takes the keyboard
+    desk.Press(XK_x);
+
+    EXPECT_EQ(AnswerUntilTheEnd(XK_Return, 0, "exit-menu-question.png"), 1);
+    ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(20000))
+        << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // Saved: the cut left the background colour everywhere.
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), picture.size());
+    EXPECT_EQ(saved.pixel(160, 100), qRgb(255, 255, 255));
+}
+
+TEST_F(Exit, FromTheTrayAfterACaptureAsksOnceLeavesTheFileAndEnds)
+{
+    // A screen profile whose captures open in the editor.
+    CImageCapture profile;
+    profile.Input = 0;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 1;
+    const QString profilePath = testsupport::TempPath("screen.qvp");
+    ASSERT_TRUE(SaveCaptureProfileFile(profilePath, &profile));
+
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {profilePath});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    Window icon = kNone;
+    ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; }, 30000)) << "no tray icon";
+    ASSERT_TRUE(Poll([&] { return desk.Grabbed(XK_s); })) << "the capture hotkey is not grabbed";
+
+    // Ctrl+Shift+S captures the screen with the profile; the capture opens in the editor.
+    desk.Chord(XK_s);
+    const Window editor = ActiveEditor();
+    ASSERT_NE(editor, kNone) << "the capture never opened in the editor";
+    QString captured;
+    const std::string title = desk.Title(editor);
+    const QString name = QString::fromStdString(title.substr(0, title.find(" - ")));
+    for (QDirIterator it(testsupport::Home(), {name}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        captured = it.next();
+    ASSERT_FALSE(captured.isEmpty()) << "no file " << name.toStdString();
+    const QByteArray before = FileBytes(captured);
+    ASSERT_TRUE(ChangePicture(editor)) << "the title never showed the change";
+
+    // The tray icon's menu (the icon is put back after the capture: found again), then
+    // E&xit Quorvex; the change is not saved.
+    ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no tray icon";
+    desk.Click(icon, -1, -1, 3);
+    ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no menu";
+    QThread::msleep(200); // the menu takes the keyboard
+    desk.Press(XK_x);
+
+    EXPECT_EQ(AnswerUntilTheEnd(XK_n, XK_Alt_L, "exit-tray-question.png"), 1);
+    ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(20000))
+        << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(FileBytes(captured), before);
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#pragma once
+// The desktop as a test sees it from outside the program it drives: the window manager's list of
+// managed windows, their titles, kinds and states, the tray's docked icons, and what a user does
+// with the pointer and the keys. For tests that start the program as a process of its own.
+
+#include "tests/common/XTestWindows.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xtest {
+
+constexpr Window kNoWindow = 0;
+
+// Waits for the condition at most the time given, polling every 20 ms.
+inline bool Poll(const std::function<bool()>& condition, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class Desktop
+{
+public:
+    explicit Desktop(Connection& x) : d(x.d), x(x) {}
+
+    std::string ClassOf(Window w)
+    {
+        XClassHint hint{};
+        std::string cls;
+        if (XGetClassHint(d, w, &hint)) {
+            cls = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                  (hint.res_class ? hint.res_class : "");
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return cls;
+    }
+
+    std::vector<Window> Children(Window w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        std::vector<Window> list;
+        if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+            list.assign(children, children + n);
+            XFree(children);
+        }
+        return list;
+    }
+
+    // The first window below top, depth first, that matches.
+    Window Find(Window top, const std::function<bool(Window)>& match)
+    {
+        for (Window child : Children(top)) {
+            if (match(child))
+                return child;
+            if (Window found = Find(child, match))
+                return found;
+        }
+        return kNoWindow;
+    }
+
+    // A 32-bit property's values (windows, atoms, cardinals).
+    std::vector<unsigned long> Property(Window w, const char* name, Atom type)
+    {
+        Atom actual;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* v = reinterpret_cast<unsigned long*>(data);
+            values.assign(v, v + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    }
+    Window WindowProperty(Window w, const char* name)
+    {
+        const auto values = Property(w, name, XA_WINDOW);
+        return values.size() == 1 ? Window(values.front()) : kNoWindow;
+    }
+
+    // The windows the window manager manages, and their titles as it shows them.
+    std::vector<Window> Clients()
+    {
+        std::vector<Window> list;
+        for (unsigned long w : Property(x.Root(), "_NET_CLIENT_LIST", XA_WINDOW))
+            list.push_back(Window(w));
+        return list;
+    }
+    std::string Title(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return title;
+    }
+    // The first shown managed window whose title contains the text.
+    Window FindClient(const std::string& text)
+    {
+        for (Window w : Clients())
+            if (Title(w).find(text) != std::string::npos && x.MapState(w) == IsViewable)
+                return w;
+        return kNoWindow;
+    }
+    bool IsDialog(Window w)
+    {
+        const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        for (unsigned long type : Property(w, "_NET_WM_WINDOW_TYPE", XA_ATOM))
+            if (Atom(type) == dialog)
+                return true;
+        return false;
+    }
+    long WmState(Window w)
+    {
+        const auto state = Property(w, "WM_STATE", XInternAtom(d, "WM_STATE", False));
+        return state.empty() ? 0 /* withdrawn */ : long(state.front());
+    }
+
+    Window Active() { return WindowProperty(x.Root(), "_NET_ACTIVE_WINDOW"); }
+    // What a task bar does when the window's button is clicked, until the window is active.
+    bool MakeActive(Window w)
+    {
+        return Poll(
+            [&] {
+                if (Active() == w)
+                    return true;
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = w;
+                e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = 2;
+                e.xclient.data.l[1] = CurrentTime;
+                XSendEvent(d, x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                           &e);
+                XSync(d, False);
+                QThread::msleep(100);
+                return false;
+            },
+            15000);
+    }
+
+    Window TrayOwner()
+    {
+        return XGetSelectionOwner(d, XInternAtom(d, "_NET_SYSTEM_TRAY_S0", False));
+    }
+    // The program's icon window docked inside the tray's window.
+    Window TrayIcon()
+    {
+        auto ours = [&](Window w) {
+            return QString::fromStdString(ClassOf(w)).toLower().startsWith("quorvex/") &&
+                   x.MapState(w) == IsViewable;
+        };
+        Window icon = kNoWindow;
+        Find(x.Root(), [&](Window w) {
+            if (!QString::fromStdString(ClassOf(w)).toLower().endsWith("/trayer"))
+                return false;
+            icon = Find(w, ours);
+            return icon != kNoWindow;
+        });
+        return icon;
+    }
+
+    // A menu the program pops up: its shown unmanaged window straight below the root.
+    Window ProgramPopup()
+    {
+        for (Window w : Children(x.Root())) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, w, &a) && a.override_redirect &&
+                a.map_state == IsViewable &&
+                QString::fromStdString(ClassOf(w)).toLower().startsWith("quorvex/"))
+                return w;
+        }
+        return kNoWindow;
+    }
+
+    // A click of the button at a point of the window (its middle without one).
+    void Click(Window w, int px = -1, int py = -1, unsigned button = 1)
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(d, w, x.Root(), px < 0 ? a.width / 2 : px, py < 0 ? a.height / 2 : py,
+                              &rx, &ry, &child);
+        XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+        XSync(d, False);
+    }
+    // A key, with a modifier held when one is given.
+    void Press(KeySym key, KeySym modifier = 0)
+    {
+        if (modifier)
+            x.Key(modifier, true);
+        x.Key(key, true);
+        x.Key(key, false);
+        if (modifier)
+            x.Key(modifier, false);
+    }
+    void Chord(KeySym key) { x.Chord(key); }
+    bool Grabbed(KeySym key) { return x.Grabbed(key); }
+
+    // The window manager is asked to iconify the client, as its minimise button does.
+    void Minimise(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_CHANGE_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = IconicState;
+        XSendEvent(d, x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(d, False);
+    }
+
+    // What the window shows on the screen (the root: the whole screen).
+    QImage Grab(Window w)
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(d, w, x.Root(), 0, 0, &rx, &ry, &child);
+        XImage* img = XGetImage(d, x.Root(), rx, ry, unsigned(a.width), unsigned(a.height),
+                                AllPlanes, ZPixmap);
+        if (!img)
+            return {};
+        QImage copy(a.width, a.height, QImage::Format_RGB32);
+        for (int yy = 0; yy < a.height; ++yy)
+            for (int xx = 0; xx < a.width; ++xx)
+                copy.setPixel(xx, yy, QRgb(XGetPixel(img, xx, yy)) | 0xFF000000u);
+        XDestroyImage(img);
+        return copy;
+    }
+
+    Display* d;
+    Connection& x;
+};
+
+} // namespace xtest

@@ -69,7 +69,10 @@ CWinApp::CWinApp(const QString& appName) : m_pszAppName(appName)
 
 CWinApp::~CWinApp()
 {
+    // The templates write their recent-file lists as they go; the database file alone then holds
+    // every setting again.
     m_templates.clear();
+    registry::Close();
     if (theApp() == this)
         theApp() = nullptr;
 }

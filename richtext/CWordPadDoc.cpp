@@ -252,8 +252,7 @@ bool CWordPadDoc::readFile(const QString& path, int nDocType, int& error)
                 error = progress.Cancelled() ? ECANCELED : EFBIG;
                 return false;
             }
-            read->setParent(edit);
-            edit->setDocument(read.release()); // the empty document goes
+            view->SetTextDocument(read.release()); // the empty document goes
             doc = edit->document();
         } else if (outcome.cancelled) {
             error = ECANCELED;

@@ -126,6 +126,12 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
         app->m_pWordPadView = this;
     }
     SetWordWrap(m_nWordWrap);
+    followModifiedMark();
+    return m_pEdit;
+}
+
+void CWordPadView::followModifiedMark()
+{
     // Every edit is an undo step of the text, which marks the text modified: the document follows
     // it, and so do the frame's title and the question on closing.
     QObject::connect(m_pEdit->document(), &QTextDocument::modificationChanged, m_pEdit,
@@ -133,7 +139,13 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
                          if (CWordPadDoc* doc = GetDocument())
                              doc->SetModifiedFlag(changed);
                      });
-    return m_pEdit;
+}
+
+void CWordPadView::SetTextDocument(QTextDocument* text)
+{
+    text->setParent(m_pEdit);
+    m_pEdit->setDocument(text);
+    followModifiedMark();
 }
 
 void CWordPadView::OnDestroy()

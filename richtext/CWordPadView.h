@@ -14,6 +14,7 @@ class CBCGPRibbonBaseElement;
 class CWordPadDoc;
 class QMimeData;
 class QPrinter;
+class QTextDocument;
 class QTextEdit;
 
 class CWordPadView : public CView
@@ -27,6 +28,9 @@ public:
 
     CWordPadDoc* GetDocument() const;
     QTextEdit* GetTextEdit() const { return m_pEdit; }
+    // Puts a whole text in the editor in place of the one it shows (which goes); its modified
+    // mark is followed as the first one's.
+    void SetTextDocument(QTextDocument* text);
 
     void SetDefaultFormats(bool bPlain);
     bool IsPlainFormatted() const;
@@ -78,6 +82,8 @@ protected:
 private:
     static void LoadDefaultCharFormat(CHARFORMAT2& cf, UINT nFaceId);
     CBCGPRibbonBaseElement* FindRibbonElement(UINT nID) const;
+    // The document's modified flag follows the text's modified mark.
+    void followModifiedMark();
 
     QTextEdit* m_pEdit = nullptr;
     int m_nWordWrap = 1;

@@ -467,41 +467,53 @@ TEST_F(EditorDocument, CapturedTextShowsOnHintOne)
 
 TEST_F(EditorDocument, TypingMarksTheDocumentAndItsTitleUndoAndSaveClearThem)
 {
-    const QString path = testsupport::TempPath("notes.txt");
-    WriteAll(path, "first line");
-    CWordPadDoc* doc = openDocument(path);
-    ASSERT_NE(doc, nullptr);
-    QTextEdit* edit = doc->GetView()->GetTextEdit();
-    QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_FALSE(frame->windowTitle().contains('*')) << frame->windowTitle().toStdString();
+    // A text file, and an RTF file (read into a text of its own that the view then takes).
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+    } files[] = {{"notes.txt", "first line"}, {"notes.rtf", "{\\rtf1\\ansi first line\\par}"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = testsupport::TempPath(file.name);
+        WriteAll(path, file.content);
+        CWordPadDoc* doc = openDocument(path);
+        ASSERT_NE(doc, nullptr);
+        QTextEdit* edit = doc->GetView()->GetTextEdit();
+        QWidget* frame = doc->GetView()->GetParentFrame()->GetSafeHwnd();
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->windowTitle().contains('*')) << frame->windowTitle().toStdString();
 
-    edit->moveCursor(QTextCursor::End);
-    QTest::keyClicks(edit, " more");
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(frame->windowTitle().startsWith("notes.txt *"))
-        << frame->windowTitle().toStdString();
-    // Closing now asks first; Cancel keeps the document.
-    answers = {IDCANCEL};
-    EXPECT_FALSE(doc->SaveModified());
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked.back().text, "Save changes to " + path + "?");
-    EXPECT_EQ(asked.back().buttons, (QStringList{"&Save", "Do&n't Save", "Cancel"}));
+        edit->moveCursor(QTextCursor::End);
+        if (edit->toPlainText().endsWith('\n'))
+            edit->moveCursor(QTextCursor::PreviousCharacter);
+        QTest::keyClicks(edit, " more");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(frame->windowTitle().startsWith(QString(file.name) + " *"))
+            << frame->windowTitle().toStdString();
+        // Closing now asks first; Cancel keeps the document.
+        answers = {IDCANCEL};
+        asked.clear();
+        EXPECT_FALSE(doc->SaveModified());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.back().text, "Save changes to " + path + "?");
+        EXPECT_EQ(asked.back().buttons, (QStringList{"&Save", "Do&n't Save", "Cancel"}));
 
-    // Undone back to what the file holds: nothing to save.
-    while (edit->document()->isUndoAvailable())
-        edit->undo();
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_FALSE(frame->windowTitle().contains('*'));
+        // Undone back to what the file holds: nothing to save.
+        while (edit->document()->isUndoAvailable())
+            edit->undo();
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->windowTitle().contains('*'));
 
-    // Typed again and saved from the question: the file holds it, the marks are gone.
-    edit->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(edit, "new ");
-    answers = {IDYES};
-    EXPECT_TRUE(doc->SaveModified());
-    EXPECT_EQ(ReadAll(path), "new first line");
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_FALSE(frame->windowTitle().contains('*'));
+        // Typed again and saved from the question: the file holds it, the marks are gone.
+        edit->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(edit, "new ");
+        answers = {IDYES};
+        EXPECT_TRUE(doc->SaveModified());
+        EXPECT_TRUE(ReadAll(path).contains("new first line")) << ReadAll(path).toStdString();
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->windowTitle().contains('*'));
+    }
 }
 
 TEST_F(EditorDocument, PlainFormattedUntilTheTextHasFormatting)

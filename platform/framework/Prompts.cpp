@@ -111,7 +111,7 @@ int runMessageBox(const PromptRequest& request)
         QPushButton* button = box->addButton(set.buttons[i]);
         if (i < request.buttons.size()) {
             button->setText(request.buttons[i]);
-            button->setAccessibleName(QString(request.buttons[i]).remove('&'));
+            button->setAccessibleName(kit::PlainCaption(request.buttons[i]));
         }
     }
     const int def = int((type & MB_DEFMASK) >> 8);

@@ -64,10 +64,18 @@ protected:
     bool ChangePicture(Window editor)
     {
         desk.Press(XK_a, XK_Control_L);
-        QThread::msleep(300); // Cut is offered once there is a selection
-        desk.Press(XK_x, XK_Control_L);
-        return Poll(
-            [&] { return desk.Title(editor).find(" * - Quorvex Painter") != std::string::npos; });
+        // Cut is offered once the command states have seen the selection, which takes a while on
+        // a busy machine: pressed again until the title shows the change.
+        const auto changed = [&] {
+            return desk.Title(editor).find(" * - Quorvex Painter") != std::string::npos;
+        };
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(300);
+            desk.Press(XK_x, XK_Control_L);
+            if (Poll(changed, 3000))
+                return true;
+        }
+        return false;
     }
     // Answers every question that comes until the program ends, the first with the key given and
     // any further one with Cancel; the number of questions that came.

@@ -82,7 +82,12 @@ int ShowWindowWait(UINT seconds, BOOL bTickSound)
         return 0;
     g_active = wnd.get();
     QEventLoop loop;
-    QObject::connect(wnd->GetSafeHwnd(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The count-down stops being the active one as its window goes, not when this loop next
+    // returns: events still run in between, and they may ask for it.
+    QObject::connect(wnd->GetSafeHwnd(), &QObject::destroyed, &loop, [&loop] {
+        g_active = nullptr;
+        loop.quit();
+    });
     wnd->SetTimer(CWndTimer::kTimerId, UINT(GetEngineSeams().countdownSecondMs));
     loop.exec();
     g_active = nullptr;

@@ -6,14 +6,34 @@
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFileInfo.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QImageReader>
-#include <QLocale>
-#include <QRegularExpression>
+#include "drawing/ObjectFiles.h"
+#include "explorer/shell/ThumbnailBitmap.h"
+#include "imaging/FCObjImage.h"
+#include "platform/base/Ask.h"
+#include "settings/CurrentFileList.h"
+#include "settings/ImageFileTypeTable.h"
 
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+
+using namespace explorerui;
 
 namespace {
 
@@ -61,7 +81,37 @@ bool PassesEverything(const QString& filter)
     return filter.isEmpty() || filter == "*.*" || filter == "*";
 }
 
+// A picture the workers are to make: an image file's thumbnail for a slot.
+struct ThumbnailRequest
+{
+    int slot = -1;
+    int systemIndex = -1;
+    QString path;
+};
+
 } // namespace
+
+// The thumbnail pictures of a list, by slot, and the queue its workers take image files from.
+class ShellThumbnails
+{
+public:
+    ShellThumbnails() { receiver = std::make_unique<QObject>(); }
+
+    std::mutex lock;
+    std::deque<ThumbnailRequest> queue;   // guarded by lock
+    std::vector<char> queued;             // by slot, guarded by lock
+    // Raised by every pause: workers of an older generation stop and their pictures are dropped.
+    std::atomic<int> generation{0};
+    QThreadPool pool;
+    // Results are posted to this object on the interface thread; deleting it drops those in
+    // flight.
+    std::unique_ptr<QObject> receiver;
+    std::vector<QIcon> icons;
+    std::vector<QImage> images;
+    std::vector<char> used;
+    std::vector<int> iconSlots; // by system index, -1: none yet
+    QImage placeholder;
+};
 
 ShellItemData::~ShellItemData()
 {
@@ -123,24 +173,56 @@ int CIEShellListCtrl::CompareItems(const CUIListCtrlData* row1, const CUIListCtr
     return info.ascending ? order : -order;
 }
 
-CIEShellListCtrl::CIEShellListCtrl() : CUIODListCtrl(TRUE)
+CIEShellListCtrl::CIEShellListCtrl()
+    : CUIODListCtrl(TRUE), m_nWorkers(std::min(4, QThread::idealThreadCount())),
+      m_thumbs(std::make_unique<ShellThumbnails>())
 {
     m_bEditCells = false;
     m_bDropFiles = false;
     QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << "*." + QString::fromLatin1(format);
+    GetImageTypeFilterParts(0, patterns);
     m_strImageFilter = patterns.join(';');
 }
 
 CIEShellListCtrl::~CIEShellListCtrl()
 {
+    PauseThumbnailWorkers();
     DeleteAllItems();
+}
+
+void CIEShellListCtrl::OnDestroy()
+{
+    PauseThumbnailWorkers();
+    CUIODListCtrl::OnDestroy();
+}
+
+void CIEShellListCtrl::Initialize()
+{
+    if (m_nListMode == 1)
+        InitDefaultColumns();
+    if (!m_bInitialized) {
+        QStringList patterns;
+        GetImageTypeFilterParts(0, patterns);
+        m_strImageFilter = patterns.join(';');
+        m_bThumbnailMode = true;
+        SetExtendedStyleBits(LVS_EX_TRACKSELECT, false);
+        m_bInitialized = true;
+    }
+}
+
+void CIEShellListCtrl::SetListMode(int mode)
+{
+    m_nListMode = mode;
 }
 
 void CIEShellListCtrl::InitDefaultColumns()
 {
     InitColumns(kHeadings);
+}
+
+LRESULT CIEShellListCtrl::SendToOwner(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GetParent() ? GetParent()->SendMessage(message, wParam, lParam) : 0;
 }
 
 BOOL CIEShellListCtrl::OpenFolderByPath(const QString& path, BOOL textsOnDemand)
@@ -159,12 +241,35 @@ BOOL CIEShellListCtrl::OpenFolderByPath(const QString& path, BOOL textsOnDemand)
     return Populate(textsOnDemand);
 }
 
+void CIEShellListCtrl::Refill()
+{
+    if (!m_folder)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Populate(m_bTextsOnDemand);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CIEShellListCtrl::Refresh()
+{
+    Refill();
+}
+
 bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
 {
     if (!m_folder)
         return false;
-    if (GetColumnCount() == 0)
-        InitDefaultColumns();
+    PauseThumbnailWorkers();
+    if (m_nListMode != 1) {
+        SetListMode(1);
+        Initialize();
+    }
+    // Pictures shared by every item of one icon survive the fill; image slots are used again.
+    ShellThumbnails& thumbs = *m_thumbs;
+    std::fill(thumbs.used.begin(), thumbs.used.end(), 0);
+    for (const int slot : thumbs.iconSlots)
+        if (slot >= 0)
+            thumbs.used[size_t(slot)] = 1;
     SHELLFLAGSTATE settings{};
     SHGetSettings(settings, 0);
     DWORD flags = SHCONTF_NONFOLDERS | (m_bShowFolders ? SHCONTF_FOLDERS : 0);
@@ -174,20 +279,25 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
     DeleteAllItems();
     if (FAILED(m_folder->EnumObjects(flags, items))) {
         SetEmptyListText(CannotOpenText(m_folder->Path()));
+        SendToOwner(WM_LIST_ITEM_FOCUSED, 0, 0);
         return false;
     }
     SetEmptyListText({});
     for (LPITEMIDLIST item : items)
         AddShellItem(item, textsOnDemand);
     Sort();
+    SendToOwner(WM_LIST_FILLED, WPARAM(GetItemCount()), LPARAM(m_folder->AbsoluteIdList()));
     if (GetItemCount() > 0) {
         SetCurSel(0);
         EnsureVisible(0);
+    } else {
+        SendToOwner(WM_LIST_ITEM_FOCUSED, 0, 0);
     }
+    StartThumbnailWorkers();
     return true;
 }
 
-int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand)
+int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bool queueThumbnail)
 {
     DWORD attributes = SFGAO_FOLDER | SFGAO_LINK | SFGAO_READONLY | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER;
     m_folder->GetAttributesOf(relative, attributes);
@@ -210,6 +320,7 @@ int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand)
     SHFILEINFO info;
     if (const uintptr_t answer = SHGetFileInfo(record->absolute, 0, info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
         record->texts->systemIndex = int(answer) - 1;
+    record->texts->thumbnailSlot = GetThumbnailIndex(*record->texts, path, queueThumbnail);
     ShellItemData* raw = record.get();
     m_records.push_back(std::move(record));
     const int row = AddItem(raw, raw->texts->systemIndex);
@@ -334,6 +445,7 @@ COLORREF CIEShellListCtrl::GetRowBkColor(int row) const
 
 void CIEShellListCtrl::FreeItemData()
 {
+    PauseThumbnailWorkers();
     m_records.clear();
     m_imagePaths.clear();
 }
@@ -352,4 +464,296 @@ QString CIEShellListCtrl::GetItemPath(int row) const
 QString CIEShellListCtrl::GetFolderPath() const
 {
     return m_folder ? Utf8(m_folder->Path()) : QString();
+}
+
+void CIEShellListCtrl::GetSelectedPaths(QStringList& paths) const
+{
+    for (const int row : GetSelectedRows())
+        if (const QString path = GetItemPath(row); !path.isEmpty())
+            paths << path;
+}
+
+void CIEShellListCtrl::FillCurrentFileList() const
+{
+    CurrentFileList& files = CurrentFileList::Instance();
+    files.Clear();
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const ShellItemData* record = GetShellItem(row);
+        if (record && record->imageNumber >= 0 && record->imageNumber < m_imagePaths.size())
+            files.Insert(m_imagePaths[record->imageNumber]);
+    }
+}
+
+BOOL CIEShellListCtrl::ShellExecuteItem(int row, const char* verb)
+{
+    const QString path = GetItemPath(row);
+    if (path.isEmpty())
+        return FALSE;
+    if (verb && qstrcmp(verb, "open") != 0)
+        return FALSE;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+BOOL CIEShellListCtrl::OnItemActivate()
+{
+    const int row = GetFirstSelected();
+    ShellItemData* record = GetShellItem(row);
+    if (!record)
+        return FALSE;
+    if (record->attributes & SFGAO_FOLDER)
+        return BOOL(GetParent() ? GetParent()->SendMessage(WM_LIST_OPEN_FOLDER, 0, LPARAM(record->absolute)) : 0);
+    if (record->imageNumber < 0 || record->imageNumber >= m_imagePaths.size())
+        return ShellExecuteItem(row);
+    FillCurrentFileList();
+    QString path = m_imagePaths[record->imageNumber];
+    SendToOwner(WM_LIST_OPEN_IMAGE, 0, LPARAM(&path));
+    return TRUE;
+}
+
+BOOL CIEShellListCtrl::OnReturnKey()
+{
+    return ShellExecuteItem(-1);
+}
+
+BOOL CIEShellListCtrl::OnItemFocused(int row)
+{
+    if (ShellItemData* record = GetShellItem(row)) {
+        SendToOwner(WM_LIST_ITEM_FOCUSED, 0, LPARAM(record));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CIEShellListCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (UINT(LOWORD(wParam))) {
+    case ID_SHELL_VIEW_ICONS: SetShellView(LVS_ICON, false); return TRUE;
+    case ID_SHELL_VIEW_SMALL_ICONS: SetShellView(LVS_SMALLICON, false); return TRUE;
+    case ID_SHELL_VIEW_DETAILS: SetShellView(LVS_REPORT, false); return TRUE;
+    case ID_SHELL_VIEW_LIST: SetShellView(LVS_LIST, false); return TRUE;
+    case ID_VIEW_THUMBNAIL: OnViewThumbnail(); return TRUE;
+    case ID_VIEW_THUMBNAIL_DETAIL: OnViewThumbnailDetail(); return TRUE;
+    default: return CUIODListCtrl::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CIEShellListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LIST_GET_FOLDER_PATH:
+        if (auto* path = reinterpret_cast<QString*>(lParam))
+            *path = GetFolderPath();
+        return 1;
+    case WM_LIST_SHOW_PATH:
+        if (const auto* path = reinterpret_cast<const QString*>(lParam); path && *path != GetItemPath(-1))
+            OpenFolderByPath(*path, TRUE);
+        return 0;
+    default:
+        return CUIODListCtrl::WindowProc(message, wParam, lParam);
+    }
+}
+
+// Views and thumbnails -------------------------------------------------------------------------
+
+void CIEShellListCtrl::OnViewThumbnail()
+{
+    SetShellView(LVS_ICON, true);
+}
+
+void CIEShellListCtrl::OnViewThumbnailDetail()
+{
+    SetShellView(LVS_REPORT, true);
+}
+
+void CIEShellListCtrl::SetShellView(DWORD viewType, bool thumbnails)
+{
+    m_bThumbnailMode = thumbnails;
+    if (!SetViewType(viewType))
+        ApplyView();
+    UpdateRowsShown();
+}
+
+QSize CIEShellListCtrl::GetImageSize(bool large) const
+{
+    return m_bThumbnailMode ? m_thumbnailSize : CUIODListCtrl::GetImageSize(large);
+}
+
+QSize CIEShellListCtrl::GetIconSpacing() const
+{
+    return m_bThumbnailMode ? m_thumbnailSize + QSize(15, 36) : QSize(64, 68);
+}
+
+const QIcon* CIEShellListCtrl::GetRowIcon(int row) const
+{
+    if (!m_bThumbnailMode)
+        return CUIODListCtrl::GetRowIcon(row);
+    const ShellItemData* record = GetShellItem(row);
+    const int slot = record ? record->texts->thumbnailSlot : -1;
+    ShellThumbnails& thumbs = *m_thumbs;
+    if (slot < 0 || slot >= int(thumbs.icons.size()))
+        return nullptr;
+    {
+        // The rows the user looks at are made first.
+        std::lock_guard guard(thumbs.lock);
+        if (size_t(slot) < thumbs.queued.size() && thumbs.queued[size_t(slot)]) {
+            const auto found = std::find_if(thumbs.queue.begin(), thumbs.queue.end(),
+                                            [slot](const ThumbnailRequest& r) { return r.slot == slot; });
+            if (found != thumbs.queue.end() && found != thumbs.queue.begin()) {
+                ThumbnailRequest request = std::move(*found);
+                thumbs.queue.erase(found);
+                thumbs.queue.push_front(std::move(request));
+            }
+        }
+    }
+    return &thumbs.icons[size_t(slot)];
+}
+
+int CIEShellListCtrl::GetThumbnailSlotCount() const
+{
+    return int(m_thumbs->icons.size());
+}
+
+QImage CIEShellListCtrl::GetThumbnailImage(int slot) const
+{
+    return slot >= 0 && slot < int(m_thumbs->images.size()) ? m_thumbs->images[size_t(slot)] : QImage();
+}
+
+void CIEShellListCtrl::SetThumbnail(int slot, const QImage& image)
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    thumbs.images[size_t(slot)] = image;
+    thumbs.icons[size_t(slot)] = QIcon(QPixmap::fromImage(image));
+}
+
+int CIEShellListCtrl::NewThumbnailSlot()
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    if (thumbs.placeholder.isNull())
+        thumbs.placeholder = CreateIconThumbnail(-1);
+    const auto free = std::find(thumbs.used.begin(), thumbs.used.end(), 0);
+    int slot = int(free - thumbs.used.begin());
+    if (free == thumbs.used.end()) {
+        thumbs.used.push_back(1);
+        thumbs.icons.emplace_back();
+        thumbs.images.emplace_back();
+    } else {
+        *free = 1;
+    }
+    SetThumbnail(slot, thumbs.placeholder);
+    return slot;
+}
+
+int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& path, bool queue)
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    const int systemIndex = texts.systemIndex;
+    if (MatchesPatterns(QFileInfo(path).fileName(), m_strImageFilter)) {
+        const int slot = NewThumbnailSlot();
+        if (queue) {
+            std::lock_guard guard(thumbs.lock);
+            thumbs.queue.push_back({slot, systemIndex, path});
+            thumbs.queued.resize(std::max(thumbs.queued.size(), size_t(slot) + 1), 0);
+            thumbs.queued[size_t(slot)] = 1;
+        } else {
+            const QImage image = DecodeImageThumbnail(path);
+            SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
+        }
+        return slot;
+    }
+    if (systemIndex < 0)
+        return -1;
+    if (size_t(systemIndex) >= thumbs.iconSlots.size())
+        thumbs.iconSlots.resize(size_t(systemIndex) + 1, -1);
+    int& slot = thumbs.iconSlots[size_t(systemIndex)];
+    if (slot < 0) {
+        slot = NewThumbnailSlot();
+        // Icon pictures are cheap and need the icon theme: made here, at once.
+        SetThumbnail(slot, CreateIconThumbnail(systemIndex));
+    }
+    return slot;
+}
+
+QImage CIEShellListCtrl::DecodeImageThumbnail(const QString& path) const
+{
+    // Only regular files are read: a pipe or device with an image's name would block.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    std::unique_ptr<FCObjImage> picture;
+    if (GetImageTypeFromPath(path) != 0)
+        picture = LoadThumbnail(path, m_thumbnailSize.width(), m_thumbnailSize.height(), false);
+    else if (info.suffix() == "qvb")
+        picture = CreateObjectFileThumbnail(path, m_thumbnailSize.width(), m_thumbnailSize.height());
+    return picture ? picture->ToQImage() : QImage();
+}
+
+QImage CIEShellListCtrl::CreateIconThumbnail(int systemIndex) const
+{
+    QImage image(m_thumbnailSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (systemIndex >= 0) {
+        const QIcon icon = CSystemImageList::Instance().Icon(systemIndex);
+        if (!icon.isNull())
+            painter.drawPixmap((image.width() - 32) / 2, (image.height() - 32) / 2,
+                               icon.pixmap(32, 32));
+    }
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    return image;
+}
+
+void CIEShellListCtrl::StartThumbnailWorkers()
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    if (m_nWorkers <= 0)
+        return;
+    thumbs.pool.setMaxThreadCount(m_nWorkers);
+    const int generation = thumbs.generation.load();
+    QPointer<QObject> receiver = thumbs.receiver.get();
+    for (int i = 0; i < m_nWorkers; ++i) {
+        thumbs.pool.start([this, &thumbs, generation, receiver] {
+            for (;;) {
+                ThumbnailRequest request;
+                {
+                    std::lock_guard guard(thumbs.lock);
+                    if (thumbs.generation.load() != generation || thumbs.queue.empty())
+                        return;
+                    request = std::move(thumbs.queue.front());
+                    thumbs.queue.pop_front();
+                    thumbs.queued[size_t(request.slot)] = 0;
+                }
+                QImage image = DecodeImageThumbnail(request.path);
+                QMetaObject::invokeMethod(
+                    receiver.data(),
+                    [this, generation, request, image = std::move(image)] {
+                        ThumbnailMade(generation, request.slot, request.systemIndex, image);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+void CIEShellListCtrl::PauseThumbnailWorkers()
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    {
+        std::lock_guard guard(thumbs.lock);
+        ++thumbs.generation;
+        thumbs.queue.clear();
+        std::fill(thumbs.queued.begin(), thumbs.queued.end(), 0);
+    }
+    thumbs.pool.waitForDone();
+}
+
+void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image)
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    if (generation != thumbs.generation.load() || slot < 0 || slot >= int(thumbs.icons.size()))
+        return;
+    // A file that could not be decoded shows its icon.
+    SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
+    if (m_bThumbnailMode)
+        UpdateRowsShown();
 }

@@ -2,10 +2,15 @@
 // The file list of a folder: one row per item the name filter lets through, with the columns
 // "Name|Size|Type|Modified" worked out the first time a row is shown. Rows are painted in two
 // alternating colours. A folder that cannot be read leaves the list empty with the reason.
+//
+// In thumbnail mode every row shows an 80 x 60 picture: image files are decoded by worker threads
+// (the rows on screen first) and show a placeholder until their picture comes; every other item
+// shows its icon centred on white, one picture per distinct icon.
 
 #include "explorer/ui/CUIODListCtrl.h"
 #include "platform/shell/ShellTypes.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +18,7 @@
 #include <vector>
 
 class CShellFolder;
+class ShellThumbnails;
 
 // The texts of one row, one per column, empty while not worked out yet.
 struct ShellItemTexts
@@ -46,7 +52,17 @@ public:
     CIEShellListCtrl();
     ~CIEShellListCtrl() override;
 
+    // Mode 1 sets the standard columns; the first call also takes the image filter.
+    void Initialize() override;
+    // 0 none, 1 shell folder with the standard columns, 3 columns set by the owner.
+    void SetListMode(int mode);
+    int GetListMode() const { return m_nListMode; }
+
     BOOL OpenFolderByPath(const QString& path, BOOL textsOnDemand = TRUE);
+    // Shows the folder of that path.
+    BOOL ShowFolder(const QString& path) { return OpenFolderByPath(path, TRUE); }
+    // Fills the list again from the folder shown.
+    void Refill();
     virtual bool Populate(BOOL textsOnDemand);
     virtual void InitDefaultColumns();
     // Whether the item is listed; sets the image number of an image file (else -1).
@@ -67,6 +83,48 @@ public:
     COLORREF GetRowBkColor(int row) const override;
     void FreeItemData() override;
 
+    // The views: icons, small icons, details and list show the items' icons; thumbnail (icon
+    // view) and thumbnail+detail (details view) show the pictures.
+    void OnViewThumbnail();
+    void OnViewThumbnailDetail();
+    void SetShellView(DWORD viewType, bool thumbnails);
+    bool IsThumbnailMode() const { return m_bThumbnailMode; }
+    // Appends the path of every selected row, in row order.
+    void GetSelectedPaths(QStringList& paths) const;
+    // Runs the verb on the row (-1: the first selected); the default verb opens it with the
+    // desktop's application.
+    virtual BOOL ShellExecuteItem(int row, const char* verb = nullptr);
+    // Puts the path of every row that is an image into the current file list, in row order.
+    void FillCurrentFileList() const;
+
+    BOOL OnItemActivate() override;
+    BOOL OnReturnKey() override;
+    BOOL OnItemFocused(int row) override;
+    void Refresh() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Thumbnails.
+    const QIcon* GetRowIcon(int row) const override;
+    QSize GetImageSize(bool large) const override;
+    QSize GetIconSpacing() const override;
+    void StartThumbnailWorkers();
+    // Stops the workers after the picture each is making and drops every waiting request.
+    void PauseThumbnailWorkers();
+    // The picture of an image file fitted into the thumbnail size; a null image when the file is
+    // not a regular file or cannot be decoded. Runs on the worker threads.
+    virtual QImage DecodeImageThumbnail(const QString& path) const;
+    // The item icon of that system index centred on white in a grey frame.
+    QImage CreateIconThumbnail(int systemIndex) const;
+    // The slot of a row's picture: image files get a slot of their own (the picture made by a
+    // worker when queue is set, else at once), other items share the slot of their icon.
+    int GetThumbnailIndex(ShellItemTexts& texts, const QString& path, bool queue);
+    int GetThumbnailSlotCount() const;
+    QImage GetThumbnailImage(int slot) const;
+    // Workers for the pictures (0: none, the pictures stay placeholders); set before a fill.
+    int m_nWorkers;
+    QSize m_thumbnailSize{80, 60};
+
     ShellItemData* GetShellItem(int row) const;
     // The row's path (-1: the first selected row); empty when there is no such row.
     QString GetItemPath(int row) const;
@@ -77,8 +135,20 @@ public:
     BOOL m_bShowFolders = TRUE;
     bool m_bHideExtensions = false;
 
+protected:
+    void OnDestroy() override;
+    LRESULT SendToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+
 private:
-    int AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand);
+    int AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bool queueThumbnail = true);
+    int NewThumbnailSlot();
+    void SetThumbnail(int slot, const QImage& image);
+    void ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image);
+
+    int m_nListMode = 0;
+    bool m_bInitialized = false;
+    bool m_bThumbnailMode = true;
+    std::unique_ptr<ShellThumbnails> m_thumbs;
 
     std::shared_ptr<CShellFolder> m_folder;
     std::vector<std::unique_ptr<ShellItemData>> m_records;

@@ -209,7 +209,7 @@ QVariant CUIODListModel::data(const QModelIndex& index, int role) const
         return m_pList->GetItemText(row, column);
     case Qt::DecorationRole:
         if (column == 0)
-            if (const QIcon* icon = m_pList->GetIcon(m_pList->m_rows[size_t(row)].image))
+            if (const QIcon* icon = m_pList->GetRowIcon(row))
                 return *icon;
         return {};
     case Qt::ForegroundRole:
@@ -564,16 +564,22 @@ void CUIODListCtrl::ApplyView()
     const DWORD type = GetViewType();
     const bool hadFocus = m_pStack->currentWidget() && m_pStack->currentWidget()->hasFocus();
     if (type == LVS_REPORT) {
+        m_pTree->setIconSize(GetImageSize(false));
         m_pStack->setCurrentWidget(m_pTree);
     } else {
         m_pList->setViewMode(type == LVS_ICON ? QListView::IconMode : QListView::ListMode);
         m_pList->setMovement(QListView::Static);
         m_pList->setWrapping(true);
         m_pList->setFlow(type == LVS_LIST ? QListView::TopToBottom : QListView::LeftToRight);
-        const int icon = type == LVS_ICON ? kLargeIcon : kSmallIcon;
-        m_pList->setIconSize(QSize(icon, icon));
-        m_pList->setGridSize(type == LVS_ICON ? QSize(icon * 3, icon + 2 * m_pList->fontMetrics().height() + 8)
-                                              : QSize());
+        const QSize icon = GetImageSize(type == LVS_ICON);
+        m_pList->setIconSize(icon);
+        QSize grid;
+        if (type == LVS_ICON) {
+            grid = GetIconSpacing();
+            if (!grid.isValid())
+                grid = QSize(icon.width() * 3, icon.height() + 2 * m_pList->fontMetrics().height() + 8);
+        }
+        m_pList->setGridSize(grid);
         m_pList->setWordWrap(type == LVS_ICON);
         m_pStack->setCurrentWidget(m_pList);
     }
@@ -772,6 +778,22 @@ int CUIODListCtrl::AddIconResource(UINT id)
 const QIcon* CUIODListCtrl::GetIcon(int image) const
 {
     return image >= 0 && image < int(m_icons.size()) ? &m_icons[size_t(image)] : nullptr;
+}
+
+const QIcon* CUIODListCtrl::GetRowIcon(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? GetIcon(m_rows[size_t(row)].image) : nullptr;
+}
+
+QSize CUIODListCtrl::GetImageSize(bool large) const
+{
+    return large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon);
+}
+
+void CUIODListCtrl::UpdateRowsShown()
+{
+    if (auto* view = static_cast<QAbstractItemView*>(GetActiveView()))
+        view->viewport()->update();
 }
 
 void CUIODListCtrl::RedrawRow(int row)

@@ -17,6 +17,7 @@
 
 #include <QIcon>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -144,6 +145,14 @@ public:
     int AddIcon(const QIcon& icon);
     int AddIconResource(UINT id);
     virtual const QIcon* GetIcon(int image) const;
+    // The picture a row is shown with: by default the picture of its image index.
+    virtual const QIcon* GetRowIcon(int row) const;
+    // The picture size of the icon view (large) and of the other views.
+    virtual QSize GetImageSize(bool large) const;
+    // The icon view's cell size; invalid: made from the picture size and two text lines.
+    virtual QSize GetIconSpacing() const { return {}; }
+    // Repaints the rows on screen (their pictures or texts changed behind the model).
+    void UpdateRowsShown();
     // The background a row is painted with; CLR_INVALID: the row data's own colours.
     virtual COLORREF GetRowBkColor(int row) const { return CLR_INVALID; }
 

@@ -42,6 +42,28 @@ constexpr UINT ID_VIEW_TRACK_SELECT = 42780;
 constexpr UINT ID_VIEW_COLUMN_SIZING = 42781;
 constexpr UINT ID_EDIT_CELL = 42786;
 
+// The shell file list's view commands.
+constexpr UINT ID_SHELL_VIEW_ICONS = 59409;
+constexpr UINT ID_SHELL_VIEW_SMALL_ICONS = 59408;
+constexpr UINT ID_SHELL_VIEW_DETAILS = 59411;
+constexpr UINT ID_SHELL_VIEW_LIST = 59410;
+constexpr UINT ID_VIEW_THUMBNAIL = 33101;
+constexpr UINT ID_VIEW_THUMBNAIL_DETAIL = 33103;
+
+// What the shell file list tells its owner.
+// After a fill: wParam the row count, lParam the folder's absolute id list (the list's own).
+constexpr UINT WM_LIST_FILLED = 0x613;
+// A row became focused and selected (lParam its ShellItemData), or a fill gave no row (0).
+constexpr UINT WM_LIST_ITEM_FOCUSED = WM_APP + 5004;
+// A folder row was opened: lParam the row's absolute id list (the list's own).
+constexpr UINT WM_LIST_OPEN_FOLDER = WM_APP + 1026;
+// An image row was opened: lParam points to the image's path (a QString).
+constexpr UINT WM_LIST_OPEN_IMAGE = WM_APP + 1022;
+// Asked of the list: lParam points to a QString that receives the folder's path.
+constexpr UINT WM_LIST_GET_FOLDER_PATH = WM_APP + 5002;
+// Asked of the list: lParam points to a QString, a folder to show.
+constexpr UINT WM_LIST_SHOW_PATH = WM_APP + 1005;
+
 // The empty-list text's string id (the string table has no such text: empty).
 constexpr UINT IDS_EMPTY_LIST = 42816;
 

@@ -4,6 +4,7 @@
 #include "explorer/ui/CIEShellListCtrl.h"
 #include "tests/common/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,4 +186,89 @@ TEST(ShellListX11, AFolderThatCannotBeReadSaysWhy)
     EXPECT_FALSE(opened);
     EXPECT_EQ(list.GetEmptyListText(), QString("Cannot open %1: Permission denied").arg(locked));
     chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+namespace {
+
+// 100 text files, two pictures, a corrupt JPEG, a FIFO named like a picture and a link.
+QString MakeThumbnailFolder()
+{
+    const QString folder = TempPath("thumbs");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < 100; ++i)
+        Write(folder + QString("/t%1.txt").arg(i, 3, 10, QChar('0')), i);
+    QImage red(160, 120, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(folder + "/red.png");
+    QImage blue(40, 300, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    blue.save(folder + "/blue.png");
+    Write(folder + "/bad.jpg", 700);
+    mkfifo(QFile::encodeName(folder + "/f.jpg").constData(), 0600);
+    QFile::link(folder + "/red.png", folder + "/link.png");
+    return folder;
+}
+
+QColor CentreOf(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+TEST(ShellListX11, ThumbnailsComeFromTheWorkersAndItemsOfOneIconShareAPicture)
+{
+    const QString folder = MakeThumbnailFolder();
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    frame.window.resize(700, 500);
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    ASSERT_EQ(list.GetItemCount(), 105);
+    auto slotOf = [&](const char* name) {
+        return list.GetShellItem(frame.RowOf(name))->texts->thumbnailSlot;
+    };
+    // One shared picture for all text files; every image file has a slot of its own.
+    std::set<int> textSlots;
+    for (int i = 0; i < 100; ++i)
+        textSlots.insert(slotOf(qPrintable(QString("t%1.txt").arg(i, 3, 10, QChar('0')))));
+    ASSERT_EQ(textSlots.size(), 1u);
+    const std::set<int> imageSlots{slotOf("red.png"), slotOf("blue.png"), slotOf("bad.jpg"),
+                                   slotOf("f.jpg"), slotOf("link.png")};
+    EXPECT_EQ(imageSlots.size(), 5u);
+    EXPECT_FALSE(imageSlots.count(*textSlots.begin()));
+    EXPECT_EQ(list.GetThumbnailSlotCount(), 6);
+
+    // Pictures are fitted (never enlarged) into 80 x 60; a link shows its target's picture.
+    QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("red.png"))), QColor(Qt::red), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("blue.png"))), QColor(Qt::blue), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("link.png"))), QColor(Qt::red), 5000);
+    EXPECT_EQ(list.GetThumbnailImage(slotOf("red.png")).size(), QSize(80, 60));
+    // The corrupt file and the FIFO (never opened) show the icon picture: white in a grey frame.
+    for (const char* name : {"bad.jpg", "f.jpg"}) {
+        const QImage picture = list.GetThumbnailImage(slotOf(name));
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(0x80, 0x80, 0x80)) << name;
+        EXPECT_EQ(picture.pixelColor(3, 3), QColor(Qt::white)) << name;
+    }
+
+    // The pictures reach the screen.
+    QApplication::processEvents();
+    const QImage shot = list.GetWidget()->grab().toImage();
+    shot.save(ArtifactPath("ShellList-thumbnails.png"));
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    const QRect cell = view->visualRect(view->model()->index(frame.RowOf("red.png"), 0));
+    ASSERT_TRUE(view->viewport()->rect().contains(cell.center())) << "red.png is off screen";
+    int reds = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            reds += shot.pixelColor(view->viewport()->mapTo(list.GetWidget(), QPoint(x, y))) == QColor(Qt::red);
+    EXPECT_GT(reds, 60 * 40);
+
+    // A refill keeps the shared picture and uses the freed image slots again, lowest first.
+    const int slotCount = list.GetThumbnailSlotCount();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    EXPECT_EQ(list.GetThumbnailSlotCount(), slotCount);
+    EXPECT_EQ(slotOf("t000.txt"), *textSlots.begin());
+    QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("red.png"))), QColor(Qt::red), 5000);
 }

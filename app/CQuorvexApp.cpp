@@ -2,7 +2,7 @@
 
 #include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
-#include "app/CMainFrame.h"
+#include "richtext/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"

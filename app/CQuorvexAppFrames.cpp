@@ -2,7 +2,7 @@
 
 #include "captor/CCaptorMainFrame.h"
 #include "app/CExplorerMainFrame.h"
-#include "app/CMainFrame.h"
+#include "richtext/CMainFrame.h"
 #include "editor/CPainterMainFrame.h"
 #include "app/CQuorvexApp.h"
 #include "app/Ids.h"

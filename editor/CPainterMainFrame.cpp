@@ -9,6 +9,7 @@
 #include "platform/base/Ask.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/FileDropFilter.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
 #include "platform/pack/PackIds.h"
@@ -17,16 +18,12 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMimeData>
 #include <QTabBar>
-#include <QUrl>
 
 
 using namespace editor_ids;
@@ -44,45 +41,6 @@ constexpr int kZoomSliderWidth = 100;
 constexpr int kZoomSliderMax = 31;
 constexpr int kZoomSliderStart = 16;
 constexpr COLORREF kAutomaticPaper = 0xA0A0A0;
-
-// Opens a dropped file as the framework opens a document: an open one is activated.
-class DropFilter : public QObject
-{
-public:
-    explicit DropFilter(CPainterMainFrame* frame) : m_frame(frame) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!drag->mimeData()->hasUrls())
-                return false;
-            drag->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            QStringList paths;
-            for (const QUrl& url : drop->mimeData()->urls())
-                if (url.isLocalFile())
-                    paths << url.toLocalFile();
-            if (paths.isEmpty())
-                return false;
-            drop->acceptProposedAction();
-            m_frame->OpenDroppedFiles(paths);
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CPainterMainFrame* m_frame;
-};
 
 CPainterMainFrame* painterFrameOf(const CMDIChildWnd* child)
 {
@@ -380,7 +338,8 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     // Files dropped on the frame open as documents; the filter also ends the frame's
     // connections when the frame goes.
     window->setAcceptDrops(true);
-    m_pDropFilter = std::make_unique<DropFilter>(this);
+    m_pDropFilter = std::make_unique<FileDropFilter>(
+        [this](const QStringList& paths) { OpenDroppedFiles(paths); });
     window->installEventFilter(m_pDropFilter.get());
     if (QMdiArea* area = GetMdiArea()) {
         area->setObjectName(QStringLiteral("PainterMdiArea"));

@@ -35,9 +35,6 @@ using namespace richtext_ids;
 namespace {
 constexpr UINT ID_OUTPUT_FIRST = 1890;
 constexpr UINT ID_OUTPUT_LAST = 1913;
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_SAVE = 57603;
 constexpr int kHelpIds[] = {1017, 1009, 1008};
 } // namespace
 
@@ -45,6 +42,9 @@ IMPLEMENT_QV_DYNCREATE(CWordPadDoc, 0)
 
 BEGIN_MESSAGE_MAP(CWordPadDoc, CDocument)
     ON_COMMAND(ID_VIEW_OPTIONS, OnOptions)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_UPDATE_COMMAND_UI(ID_OLE_INSERT_NEW, OnUpdateDisabled)
     ON_COMMAND(ID_FILE_SEND_MAIL, OnSendMail)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateIfNotEmbedded)
@@ -509,6 +509,24 @@ void CWordPadDoc::OnOptions()
         if (CWordPadApp* app = WordPadApp())
             app->SaveEditorOptions();
     RestoreTypeLayout(type);
+}
+
+void CWordPadDoc::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CWordPadDoc::OnFileSaveAs()
+{
+    DoSave(QString());
+}
+
+void CWordPadDoc::OnFileClose()
+{
+    // The editor's one document goes with its window; the window asks about changes.
+    if (CWordPadView* view = GetView())
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->PostMessage(WM_CLOSE);
 }
 
 void CWordPadDoc::OnSendMail()

@@ -41,6 +41,9 @@ public:
 
     BOOL OnSaveInFormat(UINT nID);
     void OnOptions();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
     void OnSendMail();
     void OnToggleOutput(UINT nID);
     void OnUpdateIfNotEmbedded(CCmdUI* pCmdUI);

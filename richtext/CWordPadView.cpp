@@ -4,6 +4,8 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "resources/StringTable.h"
+#include "richtext/CFormatBar.h"
+#include "richtext/CMainFrame.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/Ids.h"
@@ -12,6 +14,7 @@
 #include "richtext/rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -72,6 +75,32 @@ BEGIN_MESSAGE_MAP(CWordPadView, CView)
     ON_COMMAND(ID_FONT_SIZE, OnFontSize)
     ON_UPDATE_COMMAND_UI(ID_FONT_NAME, OnUpdateFontBox)
     ON_UPDATE_COMMAND_UI(ID_FONT_SIZE, OnUpdateFontBox)
+    ON_COMMAND_RANGE(ID_CHAR_BOLD, ID_CHAR_BOLD, OnCharEffect)
+    ON_COMMAND_RANGE(ID_CHAR_ITALIC, ID_CHAR_ITALIC, OnCharEffect)
+    ON_COMMAND_RANGE(ID_CHAR_UNDERLINE, ID_CHAR_UNDERLINE, OnCharEffect)
+    ON_UPDATE_COMMAND_UI(ID_CHAR_BOLD, OnUpdateCharEffect)
+    ON_UPDATE_COMMAND_UI(ID_CHAR_ITALIC, OnUpdateCharEffect)
+    ON_UPDATE_COMMAND_UI(ID_CHAR_UNDERLINE, OnUpdateCharEffect)
+    ON_COMMAND_RANGE(ID_PARA_LEFT, ID_PARA_LEFT, OnParaAlign)
+    ON_COMMAND_RANGE(ID_PARA_CENTER, ID_PARA_CENTER, OnParaAlign)
+    ON_COMMAND_RANGE(ID_PARA_RIGHT, ID_PARA_RIGHT, OnParaAlign)
+    ON_UPDATE_COMMAND_UI(ID_PARA_LEFT, OnUpdateParaAlign)
+    ON_UPDATE_COMMAND_UI(ID_PARA_CENTER, OnUpdateParaAlign)
+    ON_UPDATE_COMMAND_UI(ID_PARA_RIGHT, OnUpdateParaAlign)
+    ON_COMMAND(ID_INSERT_BULLET, OnBullet)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_BULLET, OnUpdateBullet)
+    ON_COMMAND(ID_CHAR_COLOR, OnColorPick)
+    ON_COMMAND(ID_FORMAT_PARAGRAPH, OnFormatParagraph)
+    ON_COMMAND(ID_FORMAT_PARAGRAPH_MENU, OnFormatParagraph)
+    ON_COMMAND(ID_FORMAT_TABS, OnFormatTabs)
+    ON_COMMAND(ID_INSERT_DATE_TIME, OnInsertDateTime)
+    ON_COMMAND_EX_RANGE(ID_EDIT_COPY, ID_EDIT_REDO, OnEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
 CWordPadView::CWordPadView()
@@ -305,14 +334,35 @@ CBCGPRibbonBaseElement* CWordPadView::FindRibbonElement(UINT nID) const
     return ribbon ? ribbon->FindByID(nID) : nullptr;
 }
 
+namespace {
+
+// The format bar's box when the user just chose in it (it has the focus then).
+QComboBox* formatBarBox(CFrameWnd* frame, UINT nID)
+{
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    CFormatBar* bar = main ? main->GetFormatBar() : nullptr;
+    QComboBox* box = bar ? (nID == ID_FONT_NAME ? bar->GetFontBox() : bar->GetSizeBox()) : nullptr;
+    return box && box->hasFocus() ? box : nullptr;
+}
+
+} // namespace
+
 void CWordPadView::OnFontName()
 {
+    if (QComboBox* box = formatBarBox(GetParentFrame(), ID_FONT_NAME)) {
+        ApplyFontName(box->currentText());
+        return;
+    }
     if (auto* box = dynamic_cast<CBCGPRibbonFontComboBox*>(FindRibbonElement(ID_FONT_NAME)))
         ApplyFontName(box->GetEditText());
 }
 
 void CWordPadView::OnFontSize()
 {
+    if (QComboBox* box = formatBarBox(GetParentFrame(), ID_FONT_SIZE)) {
+        ApplyFontSizeText(box->currentText());
+        return;
+    }
     if (auto* box = dynamic_cast<CBCGPRibbonComboBox*>(FindRibbonElement(ID_FONT_SIZE)))
         ApplyFontSizeText(box->GetEditText());
 }

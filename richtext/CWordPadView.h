@@ -7,7 +7,9 @@
 #include "richtext/rtf/RichEditFormats.h"
 
 #include <QColor>
+#include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class CBCGPRibbonBaseElement;
@@ -68,6 +70,31 @@ public:
     // inch, multiples of 10) and the twips they mean; an unchanged field keeps its twips.
     static int TwipsToDialogUnits(int twips, bool metric);
     static int DialogUnitsToTwips(int units, bool metric);
+
+    // Letter paper, the page the ruler and the wrap to the ruler measure (twips).
+    QSize GetPaperSize() const { return {12240, 15840}; }
+    // The distinct text colours of the first 500 characters, at most 10.
+    void CollectDocumentColors(QList<COLORREF>& colors) const;
+
+    // Character and paragraph toggles of the ribbon, the format bar and the keys: a format the
+    // whole selection has is taken off, else it is put on; checked when the whole selection has
+    // it, indeterminate when part of it does.
+    void OnCharEffect(UINT nID);
+    void OnUpdateCharEffect(CCmdUI* pCmdUI);
+    void OnParaAlign(UINT nID);
+    void OnUpdateParaAlign(CCmdUI* pCmdUI);
+    void OnBullet();
+    void OnUpdateBullet(CCmdUI* pCmdUI);
+    // The text colour of the ribbon's or the format bar's colour button; automatic is the
+    // window-text colour.
+    void OnColorPick();
+    // Undo, redo, cut, copy, paste and select all of the text box; FALSE for other ids.
+    BOOL OnEditCommand(UINT nID);
+    // The paragraph, tabs and date dialogs; OK applies to the selection (the date replaces it).
+    void OnFormatParagraph();
+    void OnFormatTabs();
+    void OnInsertDateTime();
+    void OnUpdateEditCommand(CCmdUI* pCmdUI);
 
     CHARFORMAT2 m_defTextCharFormat;
     CHARFORMAT2 m_defCharFormat;

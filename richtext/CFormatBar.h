@@ -1,0 +1,30 @@
+#pragma once
+// The format bar: font and size boxes, bold, italic, underline, the text colour with its 40
+// named colours, alignment and bullets. While the text has the focus the boxes show the
+// selection's font and size (empty where the selection mixes them); a box the user is typing
+// in is left alone.
+
+#include "platform/pack/CBCGPToolBar.h"
+
+#include <functional>
+
+class CWordPadView;
+class QComboBox;
+
+class CFormatBar : public CBCGPToolBar
+{
+public:
+    explicit CFormatBar(QWidget* parent = nullptr);
+
+    // The text colour picked from the palette goes here before the colour command is sent.
+    void SetColorPicked(std::function<void(COLORREF)> picked) { m_picked = std::move(picked); }
+    void OnReset() override;
+    // Shows the selection's font and size.
+    void UpdateFromView(CWordPadView* view);
+
+    QComboBox* GetFontBox() const;
+    QComboBox* GetSizeBox() const;
+
+private:
+    std::function<void(COLORREF)> m_picked;
+};

@@ -1,0 +1,353 @@
+#include "richtext/CMainFrame.h"
+
+#include "platform/framework/CDocTemplate.h"
+#include "platform/framework/FileDropFilter.h"
+#include "platform/framework/Prompts.h"
+#include "platform/pack/CBCGPFrameImpl.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/PackIds.h"
+#include "platform/registry/AppProfile.h"
+#include "richtext/CFormatBar.h"
+#include "richtext/CRulerBar.h"
+#include "richtext/CWordPadApp.h"
+#include "richtext/Ids.h"
+#include "richtext/WordPadRibbon.h"
+#include "richtext/rtf/RtfFormats.h"
+#include "resources/UiResources.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolBar>
+
+using namespace richtext_ids;
+
+IMPLEMENT_QV_DYNCREATE(CMainFrame, 0)
+
+namespace {
+
+constexpr const char* kAppSection = "Settings";
+
+// The tool bar a bar's widget stands in (a control bar's strip), else the widget itself.
+QWidget* barWidget(QWidget* widget)
+{
+    if (widget)
+        if (auto* strip = qobject_cast<QToolBar*>(widget->parentWidget()))
+            return strip;
+    return widget;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
+    ON_MESSAGE(WM_USER, OnTypeLayout)
+    ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
+    ON_REGISTERED_MESSAGE(BCGM_ON_HIGHLIGHT_RIBBON_LIST_ITEM, OnHighlightRibbonListItem)
+    ON_REGISTERED_MESSAGE(BCGM_GETDOCUMENTCOLORS, OnGetDocumentColors)
+    ON_COMMAND_EX(ID_VIEW_RULER, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_FORMATBAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_RULER, OnUpdateBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FORMATBAR, OnUpdateBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_STATUS_PAGE, OnUpdatePagePane)
+    ON_UPDATE_COMMAND_UI(ID_STATUS_LINE, OnUpdateLinePane)
+    ON_COMMAND(ID_ADD_HANDLER_HERE, OnAddHandlerHere)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() : CMainFrameBase(frame_ids::SECTION_WORDPAD)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(0);
+    QObject::connect(&m_idle, &QTimer::timeout, [this] { UpdateFromView(); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QWidget* CMainFrame::CreateFrameWidget(CWnd* pParentWnd)
+{
+    QWidget* widget = CBCGPFrameWnd::CreateFrameWidget(pParentWnd);
+    // Room for the ribbon and a page's width of text; a stored placement replaces it.
+    if (widget)
+        widget->resize(1000, 720);
+    return widget;
+}
+
+int CMainFrame::OnCreate(CCreateContext* pContext)
+{
+    if (CMainFrameBase::OnCreate(pContext) == -1)
+        return -1;
+    CBCGPRibbonBar* ribbon = m_Impl.CreateRibbonBar(WordPadRibbonTable());
+    if (!ribbon)
+        return -1;
+    ribbon->EnableToolTips(appprofile::GetProfileInt(kAppSection, "ShowToolTips", 1),
+                           appprofile::GetProfileInt(kAppSection, "bShowToolTipDescr", 1));
+    ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
+    if (!createStatusBar() || !createBars())
+        return -1;
+    m_Impl.LoadAccelTable(IDR_WORDPAD_ACCEL);
+
+    QMainWindow* window = GetMainWindow();
+    window->setAcceptDrops(true);
+    m_pDropFilter = std::make_unique<FileDropFilter>(
+        [this](const QStringList& paths) { OpenDroppedFiles(paths); });
+    window->installEventFilter(m_pDropFilter.get());
+    followView();
+    ribbon->RecalcLayout();
+    return 0;
+}
+
+bool CMainFrame::createStatusBar()
+{
+    m_pStatusBar = new CBCGPRibbonStatusBar(GetMainWindow());
+    if (!m_pStatusBar->Create(this, ID_VIEW_STATUS_BAR))
+        return false;
+    // The link has no page of ours to go to: it stays grey.
+    auto link = std::make_unique<CBCGPRibbonLinkCtrl>(ID_STATUS_LINK, QStringLiteral("Quorvex"), QString());
+    m_pStatusBar->AddElement(std::move(link), QStringLiteral("Link to website"));
+    m_pStatusBar->AddSeparator();
+    m_pStatusBar->AddElement(std::make_unique<CBCGPRibbonStatusBarPane>(ID_STATUS_PAGE, QStringLiteral("Page 1")),
+                             QStringLiteral("Formatted Page Number"));
+    m_pStatusBar->AddElement(std::make_unique<CBCGPRibbonStatusBarPane>(ID_STATUS_LINE, QStringLiteral("Line 1")),
+                             QStringLiteral("Line Number"));
+    m_pStatusBar->AddSeparator();
+    return true;
+}
+
+bool CMainFrame::createBars()
+{
+    QMainWindow* window = GetMainWindow();
+    m_pRuler = std::make_unique<CRulerBar>(true);
+    if (!m_pRuler->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, ID_VIEW_RULER))
+        return false;
+    m_pFormatBar = new CFormatBar(window);
+    m_pFormatBar->SetFrame(&m_Impl);
+    m_pFormatBar->SetColorPicked([this](COLORREF c) {
+        m_crPicked = c;
+        m_bPicked = true;
+    });
+    if (!m_pFormatBar->LoadToolBar(IDR_FORMAT_BAR))
+        return false;
+    // The format bar above the ruler, both under the ribbon.
+    window->addToolBar(Qt::TopToolBarArea, m_pFormatBar);
+    window->addToolBarBreak(Qt::TopToolBarArea);
+    m_pRuler->DockTo(window, CBRS_TOP);
+    m_pFormatBar->hide();
+    return true;
+}
+
+void CMainFrame::followView()
+{
+    CWordPadView* view = GetWordPadView();
+    QTextEdit* edit = view ? view->GetTextEdit() : nullptr;
+    if (!edit || edit == m_pFollowed)
+        return;
+    m_pFollowed = edit;
+    const auto later = [this] { m_idle.start(); };
+    QObject::connect(edit, &QTextEdit::cursorPositionChanged, &m_idle, later);
+    QObject::connect(edit, &QTextEdit::textChanged, &m_idle, later);
+    QObject::connect(edit->horizontalScrollBar(), &QScrollBar::valueChanged, &m_idle, later);
+    QObject::connect(edit->verticalScrollBar(), &QScrollBar::rangeChanged, &m_idle, later);
+    m_idle.start();
+}
+
+void CMainFrame::OnDestroy()
+{
+    m_idle.stop();
+    m_pDropFilter.reset();
+    CMainFrameBase::OnDestroy();
+}
+
+void CMainFrame::OnActivate(BOOL bActive)
+{
+    if (bActive)
+        if (CMainFrameHost* host = MainFrameHost())
+            host->SetActiveFrame(this);
+}
+
+CWordPadView* CMainFrame::GetWordPadView() const
+{
+    return dynamic_cast<CWordPadView*>(GetActiveView());
+}
+
+void CMainFrame::UpdateFromView()
+{
+    followView();
+    CWordPadView* view = GetWordPadView();
+    if (!view)
+        return;
+    if (m_pRuler && IsBarShown(ID_VIEW_RULER))
+        m_pRuler->UpdateFromView(view);
+    if (m_pFormatBar)
+        m_pFormatBar->UpdateFromView(view);
+}
+
+BOOL CMainFrame::IsBarShown(UINT nID) const
+{
+    switch (nID) {
+    case ID_VIEW_RULER: return m_pRuler && m_pRuler->GetSafeHwnd() && !barWidget(m_pRuler->GetSafeHwnd())->isHidden();
+    case ID_VIEW_FORMATBAR: return m_pFormatBar && !m_pFormatBar->isHidden();
+    case ID_VIEW_STATUS_BAR: return m_pStatusBar && !m_pStatusBar->isHidden();
+    default: return FALSE;
+    }
+}
+
+void CMainFrame::ShowBar(UINT nID, BOOL bShow)
+{
+    switch (nID) {
+    case ID_VIEW_RULER:
+        if (m_pRuler) {
+            m_pRuler->ShowControlBar(bShow);
+            if (bShow)
+                m_idle.start();
+        }
+        break;
+    case ID_VIEW_FORMATBAR:
+        if (m_pFormatBar)
+            m_pFormatBar->setVisible(bShow);
+        break;
+    case ID_VIEW_STATUS_BAR:
+        if (m_pStatusBar)
+            m_pStatusBar->setVisible(bShow);
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL CMainFrame::OnBarCheck(UINT nID)
+{
+    ShowBar(nID, !IsBarShown(nID));
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateBarMenu(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(IsBarShown(pCmdUI->m_nID));
+}
+
+namespace {
+
+// The caret's visual line, counting wrapped lines, from 0.
+int caretLine(QTextEdit* edit)
+{
+    const QTextCursor cursor = edit->textCursor();
+    int line = 0;
+    for (QTextBlock b = edit->document()->begin(); b.isValid() && b != cursor.block(); b = b.next())
+        line += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    if (QTextLayout* layout = cursor.block().layout(); layout && layout->lineCount() > 0)
+        line += std::max(0, layout->lineForTextPosition(cursor.positionInBlock()).lineNumber());
+    return line;
+}
+
+} // namespace
+
+void CMainFrame::OnUpdatePagePane(CCmdUI* pCmdUI)
+{
+    CWordPadView* view = GetWordPadView();
+    QTextEdit* edit = view ? view->GetTextEdit() : nullptr;
+    if (!edit)
+        return;
+    // Pages are the paper's height between its margins, at the text's scale.
+    const QSize paper = view->GetPaperSize();
+    const int body = std::max(1, paper.height() - view->m_rectMargin.top() - view->m_rectMargin.bottom());
+    const int y = edit->cursorRect().top() + edit->verticalScrollBar()->value();
+    const int page = rtf::PixelsToTwips(std::max(0, y)) / body + 1;
+    pCmdUI->SetText(QStringLiteral("Page %1").arg(page));
+}
+
+void CMainFrame::OnUpdateLinePane(CCmdUI* pCmdUI)
+{
+    CWordPadView* view = GetWordPadView();
+    if (view && view->GetTextEdit())
+        pCmdUI->SetText(QStringLiteral("Line %1").arg(caretLine(view->GetTextEdit()) + 1));
+}
+
+void CMainFrame::OnAddHandlerHere()
+{
+    AfxMessageBox(QStringLiteral("Add your handler here."));
+}
+
+LRESULT CMainFrame::OnTypeLayout(WPARAM wParam, LPARAM lParam)
+{
+    const int type = int(lParam);
+    CWordPadApp* app = WordPadApp();
+    if (type < 0 || type >= DocTypeCount || !app)
+        return 0;
+    CDockState& layout = app->GetDocOptions(type).m_ds1;
+    const UINT bars[] = {ID_BAR_TOOL, ID_BAR_STATUS, ID_BAR_FORMAT, ID_BAR_RULER};
+    const auto command = [](UINT bar) {
+        return bar == ID_BAR_STATUS ? ID_VIEW_STATUS_BAR : bar == ID_BAR_FORMAT ? ID_VIEW_FORMATBAR
+                                                        : bar == ID_BAR_RULER   ? ID_VIEW_RULER
+                                                                                : ID_VIEW_TOOLBAR;
+    };
+    if (wParam == 0) {
+        layout.m_arrBarInfo.clear();
+        for (UINT bar : bars)
+            layout.m_arrBarInfo.append({bar, IsBarShown(command(bar)) != FALSE});
+        return 0;
+    }
+    if (layout.m_arrBarInfo.isEmpty()) {
+        // None stored: the ruler and the status bar, no ruler for text; the sheet ticks these.
+        const bool text = type == DocTypeText || type == DocTypeOemText;
+        layout.m_arrBarInfo = {{ID_BAR_TOOL, false}, {ID_BAR_STATUS, true}, {ID_BAR_FORMAT, false},
+                               {ID_BAR_RULER, !text}};
+    }
+    for (const CDockState::Bar& bar : layout.m_arrBarInfo)
+        ShowBar(command(bar.id), bar.visible);
+    const char* icon = type == DocTypeWrite ? "x-office-document"
+                       : (type == DocTypeText || type == DocTypeOemText) ? "text-plain"
+                                                                           : "text-richtext";
+    if (QWidget* window = GetSafeHwnd())
+        window->setWindowIcon(QIcon::fromTheme(QString::fromLatin1(icon), window->windowIcon()));
+    return 0;
+}
+
+LRESULT CMainFrame::OnToolbarMenu(WPARAM, LPARAM lParam)
+{
+    const std::optional<MenuResource> menu = uires::FindMenu(IDR_BARS_MENU);
+    if (!menu || menu->items.isEmpty())
+        return 0;
+    QMenu* popup = CBCGPFrameImpl::BuildMenu(menu->items.first().popup, this, GetSafeHwnd());
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    UpdateCmdUI();
+    popup->popup(QPoint(int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF)));
+    return 1;
+}
+
+COLORREF CMainFrame::TakeTextColor()
+{
+    if (m_bPicked) {
+        m_bPicked = false;
+        return m_crPicked;
+    }
+    CBCGPRibbonBar* ribbon = GetRibbonBar();
+    auto* button = ribbon ? dynamic_cast<CBCGPRibbonColorButton*>(ribbon->FindByID(ID_CHAR_COLOR)) : nullptr;
+    return button ? button->GetColor() : COLORREF(-1);
+}
+
+LRESULT CMainFrame::OnHighlightRibbonListItem(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT CMainFrame::OnGetDocumentColors(WPARAM, LPARAM lParam)
+{
+    auto* colors = reinterpret_cast<QList<COLORREF>*>(lParam);
+    if (CWordPadView* view = GetWordPadView(); view && colors)
+        view->CollectDocumentColors(*colors);
+    return 0;
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (CWordPadApp* app = WordPadApp())
+        if (CDocTemplate* editor = app->GetEditorTemplate())
+            editor->OpenDocumentFile(paths.first(), TRUE);
+}

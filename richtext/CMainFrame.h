@@ -1,0 +1,76 @@
+#pragma once
+// The rich-text editor's window: the ribbon, the ruler above the text, the format bar, the status
+// bar with the caret's page and line, and the editor's one view. It keeps one layout of bars per
+// kind of document (text kinds without the ruler by default), opens the first of the files
+// dropped on it, and previews paper colours as the pointer rests on them.
+
+#include "platform/framework/CMainFrameBase.h"
+#include "platform/pack/CBCGPFrameWnd.h"
+#include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class CBCGPRibbonStatusBar;
+class CFormatBar;
+class CRulerBar;
+class QWidget;
+
+class CMainFrame : public CMainFrameBase<CBCGPFrameWnd>
+{
+    DECLARE_QV_DYNCREATE(CMainFrame)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CWordPadView* GetWordPadView() const;
+    CRulerBar* GetRuler() const { return m_pRuler.get(); }
+    CFormatBar* GetFormatBar() const { return m_pFormatBar; }
+    CBCGPRibbonStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    CBCGPRibbonBar* GetRibbonBar() const { return m_Impl.GetRibbonBar(); }
+
+    // Whether a bar (59393 status, 59396 format, 59397 ruler) is shown; FALSE for others.
+    BOOL IsBarShown(UINT nID) const;
+    void ShowBar(UINT nID, BOOL bShow);
+    // The colour the text-colour command applies: the format bar's pick that sent it, else the
+    // ribbon button's; -1 for the automatic colour.
+    COLORREF TakeTextColor();
+    // Opens the first file as a document of the editor.
+    void OpenDroppedFiles(const QStringList& paths);
+    // The ruler, the format bar and the status panes follow the text now.
+    void UpdateFromView();
+
+protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+    int OnCreate(CCreateContext* pContext) override;
+    void OnDestroy() override;
+    void OnActivate(BOOL bActive) override;
+
+    LRESULT OnTypeLayout(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHighlightRibbonListItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetDocumentColors(WPARAM wParam, LPARAM lParam);
+    BOOL OnBarCheck(UINT nID);
+    void OnUpdateBarMenu(CCmdUI* pCmdUI);
+    void OnUpdatePagePane(CCmdUI* pCmdUI);
+    void OnUpdateLinePane(CCmdUI* pCmdUI);
+    void OnAddHandlerHere();
+
+private:
+    bool createStatusBar();
+    bool createBars();
+    void followView();
+
+    CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
+    std::unique_ptr<CRulerBar> m_pRuler;
+    CFormatBar* m_pFormatBar = nullptr;
+    COLORREF m_crPicked = 0;
+    bool m_bPicked = false;
+    QTimer m_idle;
+    std::unique_ptr<QObject> m_pDropFilter;
+    QWidget* m_pFollowed = nullptr;
+};

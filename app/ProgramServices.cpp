@@ -139,6 +139,8 @@ void InstallProgramServices()
     settings.hotkeyRegistrar = &hotkeyRegistrar;
     SetSettingsServices(settings);
 
+    // Not built yet: the tool property bars (ControlsServices.propertyBar).
+
     EngineServices engine;
     engine.recordFramePicker = PickRecordFrameOnScreen;
     SetEngineServices(std::move(engine));

@@ -1,18 +1,13 @@
 #include "controls/PropertyBarList.h"
 
 #include "controls/CDrawView.h"
+#include "controls/ControlsServices.h"
 #include "platform/framework/CFrameWnd.h"
 
 #include <QVariant>
 #include <QWidget>
 
 namespace {
-
-std::map<UINT, PropertyBarList::Factory>& Factories()
-{
-    static std::map<UINT, PropertyBarList::Factory> factories;
-    return factories;
-}
 
 // A host that wants the compact forms of the selection and colour bars says so with this
 // widget property.
@@ -24,14 +19,6 @@ void CToolDialogBar::ShowBar(bool bShow)
 {
     if (QWidget* w = GetSafeHwnd())
         w->setVisible(bShow);
-}
-
-void PropertyBarList::RegisterFactory(UINT nID, Factory factory)
-{
-    if (factory)
-        Factories()[nID] = std::move(factory);
-    else
-        Factories().erase(nID);
 }
 
 CToolDialogBar* PropertyBarList::FindBar(UINT nID) const
@@ -65,11 +52,10 @@ CToolDialogBar* PropertyBarList::ShowBar(UINT nID)
         return bar;
     }
     CToolDialogBar* made = nullptr;
-    const auto f = Factories().find(nID);
-    if (f != Factories().end()) {
+    if (const auto& makeBar = GetControlsServices().propertyBar) {
         const bool compact = pHost->GetSafeHwnd() &&
                              pHost->GetSafeHwnd()->property(kCompactBarsProperty).toBool();
-        std::unique_ptr<CToolDialogBar> bar = f->second(m_pOwnerView, compact);
+        std::unique_ptr<CToolDialogBar> bar = makeBar(nID, m_pOwnerView, compact);
         UINT templateId = nID;
         if (compact && nID == IDD_BAR_SELECTION)
             templateId = IDD_BAR_SELECTION_COMPACT;

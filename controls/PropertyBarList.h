@@ -1,7 +1,7 @@
 #pragma once
-// The tool property bars of a draw view: one bar per dialog id, made on first use by the factory
-// registered for that id, shown in the view's bar host. Without a host (or without a factory for
-// the id) a tool has no bar and works with the stored tool settings.
+// The tool property bars of a draw view: one bar per dialog id, made on first use by the
+// program's bar maker (ControlsServices), shown in the view's bar host. Without a host (or when
+// the maker makes no bar for the id) a tool has no bar and works with the stored tool settings.
 
 #include "platform/framework/CWnd.h"
 
@@ -67,20 +67,13 @@ protected:
 class PropertyBarList
 {
 public:
-    // Makes the bar of a dialog id for a view; compact for hosts that ask for compact bars.
-    using Factory = std::function<std::unique_ptr<CToolDialogBar>(CDrawView* pView, bool bCompact)>;
-
     PropertyBarList() = default;
     ~PropertyBarList() { DestroyBars(); }
     PropertyBarList(const PropertyBarList&) = delete;
     PropertyBarList& operator=(const PropertyBarList&) = delete;
 
-    // The process-wide factories by dialog id (a later registration replaces an earlier one;
-    // an empty factory removes it).
-    static void RegisterFactory(UINT nID, Factory factory);
-
     // Shows the bar of the id in the owner's host, making it on first use; none without a host,
-    // a factory, or when its window cannot be made.
+    // when the program makes no bar for the id, or when its window cannot be made.
     CToolDialogBar* ShowBar(UINT nID);
     // A new owner view: every bar follows it and shows its settings again.
     void AttachView(CDrawView* pView);

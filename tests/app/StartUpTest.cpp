@@ -6,6 +6,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
+#include "controls/ControlsServices.h"
 #include "editor/EditorServices.h"
 #include "engine/EngineServices.h"
 #include "filters/FilterServices.h"
@@ -144,6 +145,7 @@ const std::vector<HookRow>& Hooks()
 {
     static const std::vector<HookRow> rows = {
         HOOK(registry::GetRegistryServices, storeError),
+        NOT_BUILT(GetControlsServices, propertyBar, 50), // the editor's bars
         HOOK(GetSettingsServices, hotkeyRegistrar),
         HOOK(GetEngineServices, recordFramePicker),
         HOOK(GetFilterServices, videoCaption),

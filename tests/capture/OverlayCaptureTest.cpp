@@ -10,6 +10,7 @@
 #include "capture/CTextCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/InputOptions.h"
+#include "controls/ControlsServices.h"
 #include "controls/PropertyBarList.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/CSnapShotFrame.h"
@@ -286,9 +287,11 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
     text.bEnablePreviewWindow = 0;
     text.Input = TextInput::Color;
     text.GetColorOptions()->ColorFormat = 0;
-    PropertyBarList::RegisterFactory(IDD_BAR_GETCOLOR, [](CDrawView* view, bool) {
-        return std::make_unique<PickedColoursBar>(view);
-    });
+    ControlsServices bars;
+    bars.propertyBar = [](UINT id, CDrawView* view, bool) {
+        return id == IDD_BAR_GETCOLOR ? std::make_unique<PickedColoursBar>(view) : nullptr;
+    };
+    SetControlsServices(bars);
     PickedColoursBar::picked.clear();
     std::vector<Driver::Step> steps{{OverlayReady, [] {}}};
     for (Driver::Step& step : Drag(x.d, POINT{650, 350}, POINT{650, 350}))
@@ -309,7 +312,7 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
     // The colour bar's list has it too.
     const std::vector<std::pair<COLORREF, bool>> picked{{RGB(10, 0, 255), false}};
     EXPECT_EQ(PickedColoursBar::picked, picked);
-    PropertyBarList::RegisterFactory(IDD_BAR_GETCOLOR, {});
+    SetControlsServices({});
 }
 
 TEST_F(OverlayCapture, AWindowPickedOnTheFrozenScreenIsScrolledLiveAndStitched)

@@ -11,6 +11,7 @@
 #include "canvas/FCObjSelect.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "controls/CTool.h"
+#include "controls/ControlsServices.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CPenObj.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -853,9 +855,12 @@ TEST_F(PainterToolsTest, ThePanBarMovesTheLayerAndTheEyedropperPicksColours)
     Settings();
     CWnd host;
     view->barHost = &host;
-    for (UINT id : {IDD_BAR_PAN, IDD_BAR_GETCOLOR})
-        PropertyBarList::RegisterFactory(
-            id, [](CDrawView* v, bool) { return std::make_unique<FakeBar>(v); });
+    ControlsServices bars;
+    bars.propertyBar = [](UINT id, CDrawView* v, bool) {
+        return id == IDD_BAR_PAN || id == IDD_BAR_GETCOLOR ? std::make_unique<FakeBar>(v)
+                                                          : nullptr;
+    };
+    SetControlsServices(bars);
 
     // The eyedropper: a visible pixel goes to the bar's list, with Shift in both flags.
     view->SelectTool(46);
@@ -880,8 +885,7 @@ TEST_F(PainterToolsTest, ThePanBarMovesTheLayerAndTheEyedropperPicksColours)
     EXPECT_EQ(view->GetScrollPosition(), scroll);
     doc.Undo();
     EXPECT_NE(Layer(0)->GetGraphObjPos().x, p0.x + 50);
-    for (UINT id : {IDD_BAR_PAN, IDD_BAR_GETCOLOR})
-        PropertyBarList::RegisterFactory(id, {});
+    SetControlsServices({});
     view->SelectTool(3);
     view->barHost = nullptr;
 }
@@ -1107,9 +1111,13 @@ TEST_F(PainterToolsTest, BrowseListFilesBecomeTheToolsFile)
     view->barHost = &host;
     const UINT bars[] = {IDD_BAR_SELECTION, IDD_BAR_STAMP, IDD_BAR_CLIP, IDD_BAR_SHAPE,
                          IDD_BAR_FILL};
-    for (UINT id : bars)
-        PropertyBarList::RegisterFactory(
-            id, [](CDrawView* v, bool) { return std::make_unique<BrowseBar>(v); });
+    ControlsServices makers;
+    makers.propertyBar = [&bars](UINT id, CDrawView* v, bool) {
+        return std::find(std::begin(bars), std::end(bars), id) != std::end(bars)
+                   ? std::make_unique<BrowseBar>(v)
+                   : nullptr;
+    };
+    SetControlsServices(makers);
     QString* const files[] = {&s.SelectStyle.m_strExternalFile, &s.Stamp.m_strExternalFile,
                               &s.Clip.m_strExternalFile, &s.LastFile.m_strExternalFile,
                               &s.Fill.m_strExternalFile};
@@ -1138,8 +1146,7 @@ TEST_F(PainterToolsTest, BrowseListFilesBecomeTheToolsFile)
     EXPECT_TRUE(s.Stamp.m_strExternalFile.isEmpty());
     EXPECT_EQ(Layers(), 1);
     EXPECT_EQ(Undos(), 0);
-    for (UINT id : bars)
-        PropertyBarList::RegisterFactory(id, {});
+    SetControlsServices({});
     view->SelectTool(16);
     view->barHost = nullptr;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the draw views need from the program above them: the tool property bars. The program
+// installs them once at start-up, on the user-interface thread, before a view shows a bar; tests
+// install their own.
+
+#include "platform/base/ProcessWide.h"
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+#include <memory>
+
+class CDrawView;
+class CToolDialogBar;
+
+struct ControlsServices
+{
+    // Makes the property bar of a bar id (IDD_BAR_LINE, ...) for a view, compact for hosts that
+    // ask for compact bars; null for an id that has no bar. Without it no tool shows a bar and
+    // every tool works with the stored tool settings.
+    std::function<std::unique_ptr<CToolDialogBar>(UINT nID, CDrawView* pView, bool bCompact)>
+        propertyBar;
+};
+
+inline void SetControlsServices(ControlsServices services)
+{
+    ProcessWide<ControlsServices>() = std::move(services);
+}
+inline const ControlsServices& GetControlsServices()
+{
+    return ProcessWide<ControlsServices>();
+}

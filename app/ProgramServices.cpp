@@ -7,8 +7,10 @@
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/CTransferProgressDlg.h"
+#include "controls/ControlsServices.h"
 #include "editor/CPainterDoc.h"
 #include "editor/EditorServices.h"
+#include "editor/bars/PropertyBars.h"
 #include "engine/CDlgPrompt.h"
 #include "engine/EngineServices.h"
 #include "engine/X11HotkeyRegistrar.h"
@@ -139,7 +141,9 @@ void InstallProgramServices()
     settings.hotkeyRegistrar = &hotkeyRegistrar;
     SetSettingsServices(settings);
 
-    // Not built yet: the tool property bars (ControlsServices.propertyBar).
+    ControlsServices controls;
+    controls.propertyBar = MakePropertyBar;
+    SetControlsServices(std::move(controls));
 
     EngineServices engine;
     engine.recordFramePicker = PickRecordFrameOnScreen;

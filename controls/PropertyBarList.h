@@ -14,6 +14,12 @@ class CDrawView;
 // Message to the bar host and the top-level frame: a tool's bar was shown (wParam the bar,
 // lParam the view's tool kind).
 constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
+// A drawing bar's settings changed (posted to its owner view): wParam the style family
+// (STYLE_FAMILY_*), whose current style restyles the selected object of that family.
+constexpr UINT WM_TOOL_STYLE_CHANGED = 0x622;
+// The selection bar's commands to its owner view (posted): wParam 0 commits the floating shape,
+// 1 crops to the selection.
+constexpr UINT WM_SELECTION_BAR_COMMAND = 0x800;
 // Control-bar style of the bars: aligned left, right border, fly-by status, tool tips.
 constexpr DWORD kPropertyBarStyle = 0x1430;
 

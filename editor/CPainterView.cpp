@@ -12,6 +12,9 @@
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "editor/CPainterDoc.h"
+#include "editor/CPainterMainFrame.h"
+#include "editor/CTaskPanePainter.h"
+#include "engine/CDlgOption.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
 #include "editor/PainterViewInput.h"
@@ -893,7 +896,13 @@ BOOL CPainterView::CaptureMouse(POINT point)
 
 CWnd* CPainterView::GetPropertyBarHost()
 {
-    return nullptr;
+    // The "Editing Tools" pane of the editor's main frame holds the bars of every view.
+    CFrameWnd* frame = GetParentFrame();
+    while (frame && frame->GetParentFrame())
+        frame = frame->GetParentFrame();
+    auto* main = dynamic_cast<CPainterMainFrame*>(frame);
+    CTaskPanePainter* pane = main ? main->GetEditingPane() : nullptr;
+    return pane ? pane->GetOptionBar() : nullptr;
 }
 
 double CPainterView::GetZoomFactor()

@@ -17,10 +17,6 @@
 class CPainterDoc;
 class FCObjCanvas;
 
-// Messages the tool property bars send the editor's view.
-constexpr UINT WM_TOOL_STYLE_CHANGED = 0x622;    // wParam the style family
-constexpr UINT WM_SELECTION_BAR_COMMAND = 0x800; // wParam 0 commit the floating shape, 1 crop
-
 // Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
 // at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
 // image cannot be made.

@@ -16,6 +16,7 @@
 #include "editor/Ids.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
+#include "engine/CDlgOption.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -23,10 +24,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <X11/Xutil.h>
 
 #include <functional>
 #include <typeinfo>
@@ -149,6 +153,59 @@ protected:
             hand.MoveTo(a.x + (b.x - a.x) * i / 5, a.y + (b.y - a.y) * i / 5);
         hand.Button(1, false);
         drawtest::Settle();
+    }
+
+    // The control of the shown property bar with that accessible name.
+    template <class W = QWidget>
+    W* BarControl(const QString& name)
+    {
+        CDlgOption* host = frame->GetEditingPane()->GetOptionBar();
+        CWnd* bar = host ? host->GetHostedChild() : nullptr;
+        if (!bar || !bar->GetSafeHwnd())
+            return nullptr;
+        for (W* w : bar->GetSafeHwnd()->findChildren<W*>())
+            if (w->accessibleName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // Replaces the text of the bar's edit of that name, typed as a person types it.
+    void TypeInto(const QString& name, const char* digits)
+    {
+        QLineEdit* edit = BarControl<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        ClickAt(edit->mapToGlobal(edit->rect().center()));
+        ASSERT_TRUE(apptest::WaitUntil([&] { return edit->hasFocus(); })) << name.toStdString();
+        hand.Key(XK_Control_L, true);
+        hand.Tap(XK_a);
+        hand.Key(XK_Control_L, false);
+        for (const char* c = digits; *c; ++c)
+            hand.Tap(XK_0 + (*c - '0'));
+        ASSERT_TRUE(apptest::WaitUntil([&] { return edit->text() == QString::fromLatin1(digits); }));
+        drawtest::Settle(10);
+    }
+
+    // The screen's pixels on a row, between two screen x positions.
+    std::vector<QRgb> ScreenRow(int y, int x0, int x1)
+    {
+        std::vector<QRgb> row;
+        Display* d = XOpenDisplay(nullptr);
+        if (!d)
+            return row;
+        if (XImage* img = XGetImage(d, DefaultRootWindow(d), x0, y, unsigned(x1 - x0), 1,
+                                    AllPlanes, ZPixmap)) {
+            for (int x = 0; x < x1 - x0; ++x)
+                row.push_back(QRgb(XGetPixel(img, x, 0)) & 0xFFFFFF);
+            XDestroyImage(img);
+        }
+        XCloseDisplay(d);
+        return row;
+    }
+
+    QString ToolsCaption()
+    {
+        CTaskPanePainter* pane = frame->GetEditingPane();
+        return pane->GetGroupName(pane->GetSecondGroup());
     }
 
     drawtest::Hand hand;
@@ -325,6 +382,98 @@ TEST_F(PainterToolsWindow, EveryKindOfThePaletteDropDownsAndSelectionButtonsIsUs
             return canvas.GetLayerCount() == layers && !canvas.HasSelection() &&
                    canvas.GetLayer(0)->ToQImage() == before;
         }));
+    }
+}
+
+// The rectangle tool shows the shape bar in the "Editing Tools" pane; the size typed there draws
+// the next rectangle's border that wide on the screen, and the line bar's width restyles the
+// selected line but leaves a rectangle alone.
+TEST_F(PainterToolsWindow, APickedToolShowsItsBarWhoseSettingsShapeTheNextObject)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    view->SetZoom(1);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetZoomScale() == 1; }));
+    DrawToolSettings& s = view->GetToolSettings();
+
+    PickTool(3044, 25);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl<QToolButton>("Rectangle") != nullptr; }));
+    EXPECT_TRUE(BarControl<QToolButton>("Rectangle")->isChecked());
+    EXPECT_FALSE(BarControl<QToolButton>("Ellipse")->isChecked());
+    EXPECT_EQ(ToolsCaption(), "Shape : Rectangle");
+    // No fill, so the border stands on the picture.
+    QAbstractButton* fill = BarControl<QAbstractButton>("Fill");
+    ASSERT_NE(fill, nullptr);
+    ClickAt(fill->mapToGlobal(QPoint(8, fill->height() / 2))); // on its box
+    ASSERT_TRUE(apptest::WaitUntil([&] { return s.ShapeStyle.UseBrush == 0; }));
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Size", "9"));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return s.ShapeStyle.m_pen->GetWidth() == 9.0f; }));
+    const int undos = doc->GetCanvas().GetUndoCount();
+    DragImage(60, 60, 260, 200);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
+    drawtest::Settle(20);
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("bar-shape-editor.png")));
+
+    // Across the left edge at mid height: the red pixels of the border, drawn inside the shape.
+    const POINT left = ScreenOf(60, 130);
+    const std::vector<QRgb> row = ScreenRow(left.y, left.x - 20, left.x + 40);
+    const int red = int(std::count_if(row.begin(), row.end(), [](QRgb p) {
+        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }));
+    EXPECT_GE(red, 8);
+    EXPECT_LE(red, 10);
+
+    // The line bar: its width restyles the selected line, never the rectangle.
+    PickTool(3047, 17);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl<QToolButton>("Straight Line") != nullptr; }));
+    EXPECT_TRUE(BarControl<QToolButton>("Straight Line")->isChecked());
+    EXPECT_EQ(ToolsCaption(), "Line : Straight Line");
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Width", "7"));
+    drawtest::Settle(20);
+    auto* rectangle = dynamic_cast<FCObjVectorLayer*>(doc->GetCanvas().GetLayer(1));
+    ASSERT_NE(rectangle, nullptr);
+    auto* box = dynamic_cast<CBoxObj*>(rectangle->GetObject());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetShapeStyle(), nullptr);
+    EXPECT_EQ(box->GetShapeStyle()->m_pen->GetWidth(), 9.0f);
+    EXPECT_EQ(doc->GetCanvas().GetUndoCount(), undos + 1);
+
+    DragImage(300, 240, 440, 290);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Width", "3"));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetUndoCount() == undos + 3; }));
+    auto* line = dynamic_cast<FCObjVectorLayer*>(doc->GetCanvas().GetLayer(2));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->GetObject(), nullptr);
+    EXPECT_EQ(line->GetObject()->GetStyleFamily(), STYLE_FAMILY_LINE);
+    EXPECT_EQ(s.LineStyle.m_pen->GetWidth(), 3.0f);
+}
+
+// Every drawing tool's bar in the pane, as a person sees it.
+TEST_F(PainterToolsWindow, EachDrawingBarShowsInTheEditingToolsPane)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    const struct
+    {
+        UINT command;
+        int kind;
+        const char* control; // a control only that bar has
+        const char* caption;
+        const char* file;
+    } bars[] = {
+        {3047, 17, "Straight Line", "Line : Straight Line", "bar-line.png"},
+        {3044, 25, "Rectangle", "Shape : Rectangle", "bar-shape.png"},
+        {3049, 43, "Rich Text (graph,table...)", "Text", "bar-text.png"},
+        {3043, 33, "Height", "PaintBrush", "bar-pen.png"},
+        {3041, 37, "Hatch Style", "Fill", "bar-fill.png"},
+    };
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.caption);
+        PickTool(b.command, b.kind);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl(b.control) != nullptr; }));
+        EXPECT_EQ(ToolsCaption(), b.caption);
+        drawtest::Settle(10);
+        QWidget* pane = frame->GetEditingPane()->GetSafeHwnd();
+        EXPECT_TRUE(pane->grab().save(testsupport::ArtifactPath(b.file)));
     }
 }
 

@@ -145,7 +145,7 @@ const std::vector<HookRow>& Hooks()
 {
     static const std::vector<HookRow> rows = {
         HOOK(registry::GetRegistryServices, storeError),
-        NOT_BUILT(GetControlsServices, propertyBar, 50), // the editor's bars
+        HOOK(GetControlsServices, propertyBar),
         HOOK(GetSettingsServices, hotkeyRegistrar),
         HOOK(GetEngineServices, recordFramePicker),
         HOOK(GetFilterServices, videoCaption),

@@ -1,0 +1,25 @@
+#include "editor/bars/PropertyBars.h"
+
+#include "editor/bars/CDlgBarFill.h"
+#include "editor/bars/CDlgBarLine.h"
+#include "editor/bars/CDlgBarPen.h"
+#include "editor/bars/CDlgBarShape.h"
+#include "editor/bars/CDlgBarText.h"
+
+std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool)
+{
+    switch (nID) {
+    case IDD_BAR_LINE:
+        return std::make_unique<CDlgBarLine>(pView);
+    case IDD_BAR_PEN:
+        return std::make_unique<CDlgBarPen>(pView);
+    case IDD_BAR_FILL:
+        return std::make_unique<CDlgBarFill>(pView);
+    case IDD_BAR_SHAPE:
+        return std::make_unique<CDlgBarShape>(pView);
+    case IDD_BAR_TEXT:
+        return std::make_unique<CDlgBarText>(pView);
+    default:
+        return nullptr;
+    }
+}

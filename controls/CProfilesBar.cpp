@@ -1,5 +1,7 @@
 #include "controls/CProfilesBar.h"
 
+#include "explorer/ui/CIEShellListCtrl.h"
+
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
@@ -8,8 +10,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileSystemModel>
-#include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -44,6 +44,23 @@ void fillInset(QWidget* client, QWidget* child)
     layout->addWidget(child);
 }
 
+// The profile list: opening a profile file tells the bar, which opens it in the capture view; a
+// profile is no image, so the shell list would hand it to the desktop.
+class CProfileListCtrl : public CIEShellListCtrl
+{
+public:
+    BOOL OnItemActivate() override
+    {
+        const ShellItemData* record = GetShellItem(GetFirstSelected());
+        if (!record || (record->attributes & SFGAO_FOLDER) || !GetParent())
+            return CIEShellListCtrl::OnItemActivate();
+        QString path = GetItemPath(-1);
+        GetParent()->SendMessage(WM_OPEN_ITEM, 0, LPARAM(&path));
+        return TRUE;
+    }
+    BOOL OnReturnKey() override { return OnItemActivate(); }
+};
+
 } // namespace
 
 CProfilesBar::CProfilesBar() = default;
@@ -52,38 +69,38 @@ CProfilesBar::~CProfilesBar() = default;
 int CProfilesBar::OnCreate()
 {
     QWidget* client = GetClientWidget();
-    m_pList = new QListView(client);
-    m_pList->setObjectName("profileList");
-    m_pList->setViewMode(QListView::IconMode);
-    m_pList->setResizeMode(QListView::Adjust);
-    m_pList->setMovement(QListView::Static);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pList->setProperty("qvCtrlId", IDC_PROFILES_LIST);
-    m_pModel = new QFileSystemModel(m_pList);
-    m_pModel->setFilter(QDir::Files);
-    m_pModel->setNameFilters({"*.qvp"});
-    m_pModel->setNameFilterDisables(false);
-    m_pModel->setReadOnly(true);
-    QObject::connect(m_pList, &QListView::activated, m_pList, [this](const QModelIndex& index) {
-        OpenProfile(m_pModel->filePath(index));
-    });
-    fillInset(client, m_pList);
+    auto list = std::make_unique<CProfileListCtrl>();
+    if (!list->Create(explorerui::LVS_ICON, client, this))
+        return -1;
+    QWidget* widget = list->GetWidget();
+    widget->setObjectName("profileList");
+    widget->setProperty("qvCtrlId", IDC_PROFILES_LIST);
+    list->SetListMode(3);
+    m_pList = std::move(list);
+    fillInset(client, widget);
     RefreshProfileList();
     return 0;
 }
 
+LRESULT CProfilesBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_OPEN_ITEM) {
+        if (const auto* path = reinterpret_cast<const QString*>(lParam))
+            OpenProfile(*path);
+        return 0;
+    }
+    return CBCGPDockingControlBar::WindowProc(message, wParam, lParam);
+}
+
 void CProfilesBar::RefreshProfileList()
 {
-    if (!m_pModel)
+    if (!m_pList)
         return;
-    // A missing folder shows an empty list, not the file system's root.
-    const QString folder = GetDataFolder(IDS_FOLDER_PROFILES_NAME);
-    if (!QDir(folder).exists()) {
-        m_pList->setModel(nullptr);
-        return;
-    }
-    m_pList->setModel(m_pModel);
-    m_pList->setRootIndex(m_pModel->setRootPath(folder));
+    m_pList->Initialize();
+    m_pList->OnViewThumbnail();
+    m_pList->m_strFilter = "*.qvp";
+    // A missing folder leaves the list empty, saying why.
+    m_pList->ShowFolder(GetDataFolder(IDS_FOLDER_PROFILES_NAME));
 }
 
 void CProfilesBar::OpenProfile(const QString& path)

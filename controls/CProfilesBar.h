@@ -1,7 +1,7 @@
 #pragma once
 // Two docking bars of the capture window. CProfilesBar shows the saved capture profiles ("*.qvp")
-// of the profiles folder as icons; opening one sends its path to the main window's active view,
-// which opens the profile. CMessageBar ("Message Center") shows the message page, whose address
+// of the profiles folder in a shell file list as thumbnails; opening one sends its path to the
+// main window's active view, which opens the profile. CMessageBar ("Message Center") shows the message page, whose address
 // is the setting "Settings"/"MessageCenterUrl" (none by default): fetched without cache or
 // history, at most 1 MiB, http and https only, links opened in the desktop's browser.
 
@@ -9,8 +9,9 @@
 
 #include <QUrl>
 
-class QFileSystemModel;
-class QListView;
+#include <memory>
+
+class CIEShellListCtrl;
 class QNetworkAccessManager;
 class QTextBrowser;
 
@@ -31,14 +32,15 @@ public:
     // Opens the profile of that path in the main window's active view; an empty path does
     // nothing.
     void OpenProfile(const QString& path);
-    QListView* GetList() const { return m_pList; }
+    CIEShellListCtrl* GetList() const { return m_pList.get(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     int OnCreate() override;
 
 private:
-    QListView* m_pList = nullptr;
-    QFileSystemModel* m_pModel = nullptr;
+    std::unique_ptr<CIEShellListCtrl> m_pList;
 };
 
 class CMessageBar : public CBCGPDockingControlBar

@@ -1,6 +1,7 @@
 #include "engine/CDlgInputProgram.h"
 
 #include "engine/ResourceExtractor.h"
+#include "explorer/ui/CIEShellListCtrl.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QUrl>
 
 namespace {
@@ -28,7 +28,6 @@ constexpr int IDC_DESTROY_FOLDER = 1282;
 constexpr UINT IDS_RESOURCE_FILTER = 509;   // "Resource File (*.exe; ...)|...||"
 constexpr UINT IDS_RESOURCE_FOLDER = 1310;  // "Quorvex Resource Extract"
 constexpr UINT IDS_EXTRACT_FAILED = 33494;  // "Failed to extract resource: %s"
-constexpr int kThumbnail = 64;
 
 } // namespace
 
@@ -42,6 +41,23 @@ CDlgInputProgram::~CDlgInputProgram()
     DestroyCaptureFolder();
 }
 
+LRESULT CDlgInputProgram::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case explorerui::WM_LIST_FILLED:
+        // The folder the list shows now.
+        if (m_pFileList && !m_pFileList->GetFolderPath().isEmpty())
+            m_strFolderShown = m_pFileList->GetFolderPath();
+        return 0;
+    case explorerui::WM_LIST_OPEN_IMAGE:
+        // A double-clicked picture is the one chosen.
+        OnOK();
+        return 0;
+    default:
+        return CDlgSkin::WindowProc(message, wParam, lParam);
+    }
+}
+
 BOOL CDlgInputProgram::OnInitDialog()
 {
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
@@ -51,14 +67,12 @@ BOOL CDlgInputProgram::OnInitDialog()
         kit::Label("Program File:"),
         kit::Edit(IDC_PROGRAM_FILE, "Program File").Beside().Setup(readOnly),
         kit::Button(IDC_BROWSE, "Browse").Beside().Action([this] { OnBrowse(); }),
-        kit::List(IDC_FILE_LIST, "Images").Setup([this](QListWidget* list) {
-            list->setViewMode(QListView::IconMode);
-            list->setIconSize(QSize(kThumbnail, kThumbnail));
-            list->setResizeMode(QListView::Adjust);
-            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            list->setMinimumSize(420, 260);
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { OnOK(); });
-        }),
+        kit::Custom(IDC_FILE_LIST, [this](QWidget* parent) -> QWidget* {
+            m_pFileList = std::make_unique<CIEShellListCtrl>();
+            m_pFileList->Create(explorerui::LVS_ICON, parent, this);
+            m_pFileList->GetWidget()->setMinimumSize(420, 260);
+            return m_pFileList->GetWidget();
+        }, "Images"),
         kit::Label("Capture Folder:"),
         kit::Edit(IDC_CAPTURE_FOLDER, "Capture Folder").Beside().Setup(readOnly),
         kit::Button(IDC_VIEW, "&View").Beside().Action([this] { OnView(); }),
@@ -68,6 +82,13 @@ BOOL CDlgInputProgram::OnInitDialog()
         kit::Buttons(kit::Ok | kit::Cancel),
     });
     const BOOL result = CDlgSkin::OnInitDialog();
+    // Only the image files of the folder, as thumbnails.
+    m_pFileList->Initialize();
+    m_pFileList->OnViewThumbnail();
+    QStringList patterns;
+    GetImageTypeFilterParts(0, patterns);
+    m_pFileList->m_strFilter = patterns.join(';');
+    m_pFileList->m_bShowFolders = FALSE;
     OnBrowse();
     return result;
 }
@@ -113,25 +134,8 @@ void CDlgInputProgram::OnBrowse()
 
 void CDlgInputProgram::ShowFolder(const QString& folder)
 {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(IDC_FILE_LIST));
-    if (!list)
-        return;
-    list->clear();
-    // Only image files (every type the program reads), no folders.
-    QStringList patterns;
-    GetImageTypeFilterParts(0, patterns);
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : files) {
-        auto* item = new QListWidgetItem(info.fileName(), list);
-        item->setData(Qt::UserRole, info.absoluteFilePath());
-        FCObjImage picture;
-        if (picture.Load(QFile::encodeName(info.absoluteFilePath()).constData())) {
-            const QImage image = picture.ToQImage();
-            item->setIcon(QIcon(QPixmap::fromImage(
-                image.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-        }
-    }
+    if (m_pFileList)
+        m_pFileList->ShowFolder(folder);
 }
 
 void CDlgInputProgram::OnView()
@@ -142,15 +146,13 @@ void CDlgInputProgram::OnView()
 
 void CDlgInputProgram::OnOK()
 {
-    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(IDC_FILE_LIST))) {
-        // The first selected row in the list's order.
-        for (int i = 0; i < list->count(); ++i) {
-            if (!list->item(i)->isSelected())
-                continue;
-            m_pImage = std::make_unique<FCObjImage>();
-            m_pImage->Load(QFile::encodeName(list->item(i)->data(Qt::UserRole).toString()).constData());
-            break;
-        }
+    QStringList paths;
+    if (m_pFileList)
+        m_pFileList->GetSelectedPaths(paths);
+    // The first selected row in the list's order.
+    if (!paths.isEmpty()) {
+        m_pImage = std::make_unique<FCObjImage>();
+        m_pImage->Load(QFile::encodeName(paths.first()).constData());
     }
     EndDialog(IDOK);
 }

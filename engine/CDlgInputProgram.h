@@ -1,6 +1,7 @@
 #pragma once
 // "Capture from Program File": picks a program file, writes the icons, bitmaps and cursors of
-// its resources into a folder of their own and lets the user choose one of those pictures.
+// its resources into a folder of their own and lets the user choose one of those pictures from
+// a shell file list of thumbnails.
 
 #include "controls/CDlgSkin.h"
 #include "imaging/FCObjImage.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class CIEShellListCtrl;
 class ResourceExtractor;
 
 class CDlgInputProgram : public CDlgSkin
@@ -23,6 +25,8 @@ public:
     void OnOK() override;
     void OnBrowse();
     void OnView();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CIEShellListCtrl* GetFileList() const { return m_pFileList.get(); }
 
     // After OK: the picture of the first selected file, for the caller to take.
     std::unique_ptr<FCObjImage> m_pImage;
@@ -35,4 +39,5 @@ private:
     void DestroyCaptureFolder();
 
     std::unique_ptr<ResourceExtractor> m_extractor;
+    std::unique_ptr<CIEShellListCtrl> m_pFileList;
 };

@@ -3,6 +3,7 @@
 // against a loopback web server: the page shown, a missing page and an oversized one refused.
 
 #include "controls/CProfilesBar.h"
+#include "explorer/ui/CIEShellListCtrl.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
@@ -13,8 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,12 +50,9 @@ void Touch(const QString& path)
 QStringList Shown(CProfilesBar& bar)
 {
     QStringList names;
-    QListView* list = bar.GetList();
-    if (!list->model())
-        return names;
-    const QModelIndex root = list->rootIndex();
-    for (int r = 0; r < list->model()->rowCount(root); ++r)
-        names << list->model()->index(r, 0, root).data().toString();
+    CIEShellListCtrl* list = bar.GetList();
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        names << list->GetItemText(row, 0);
     names.sort();
     return names;
 }
@@ -79,12 +76,27 @@ TEST(ProfilesBar, ShowsOnlyProfilesAndOpensThemInTheActiveView)
 
     CProfilesBar bar;
     ASSERT_TRUE(bar.Create("Profiles", nullptr, QRect(0, 0, 240, 320), TRUE, 100, WS_CHILD | WS_VISIBLE));
-    QTest::qWaitFor([&] { return Shown(bar).size() >= 2; }, 5000);
-    EXPECT_EQ(Shown(bar), (QStringList{"office.qvp", "web.qvp"}));
+    // Profiles and the sub-folder, shown as thumbnails.
+    EXPECT_EQ(Shown(bar), (QStringList{"office.qvp", "sub", "web.qvp"}));
+    CIEShellListCtrl* list = bar.GetList();
+    EXPECT_TRUE(list->IsThumbnailMode());
 
-    auto* model = static_cast<QFileSystemModel*>(bar.GetList()->model());
-    emit bar.GetList()->activated(model->index(folder + "/web.qvp"));
-    EXPECT_EQ(view.opened, QStringList{folder + "/web.qvp"});
+    // A double click on a profile opens it in the active view; one on the folder does not.
+    bar.GetClientWidget()->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.GetClientWidget()->window()));
+    auto* shown = static_cast<QAbstractItemView*>(list->GetActiveView());
+    auto clickOn = [&](const QString& name) {
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItemText(row, 0) != name)
+                continue;
+            const QPoint at = shown->visualRect(shown->model()->index(row, 0)).center();
+            QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(shown->viewport(), Qt::LeftButton, {}, at);
+        }
+    };
+    clickOn("sub");
+    clickOn("web.qvp");
+    EXPECT_EQ(view.opened, QStringList{QDir::cleanPath(folder + "/web.qvp")});
     app.m_pMainWnd = nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -32,6 +34,11 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace explorerui;
 
@@ -113,6 +120,72 @@ public:
     QImage placeholder;
 };
 
+// What a folder held at one look: per name (its bytes), what tells a change.
+struct FolderEntry
+{
+    bool folder = false;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint64 inode = 0;
+    bool operator==(const FolderEntry&) const = default;
+};
+
+struct FolderSnapshot
+{
+    bool readable = false;
+    std::unordered_map<std::string, FolderEntry> entries;
+};
+
+namespace {
+
+std::shared_ptr<FolderSnapshot> ScanFolder(const std::string& folder)
+{
+    auto snapshot = std::make_shared<FolderSnapshot>();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return snapshot;
+    snapshot->readable = true;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        FolderEntry e;
+        e.folder = S_ISDIR(info.st_mode);
+        e.inode = info.st_ino;
+        // A sub-folder's own times change with its contents: only its identity counts.
+        if (!e.folder) {
+            e.size = info.st_size;
+            e.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        }
+        snapshot->entries.emplace(name, e);
+    }
+    closedir(dir);
+    return snapshot;
+}
+
+} // namespace
+
+// The watch of the folder shown: the system tells that something changed, not what, so each
+// notice (gathered for 100 ms) rescans the folder off the interface thread, and the difference
+// from the last scan gives the changes.
+class ShellWatch
+{
+public:
+    std::unique_ptr<QFileSystemWatcher> watcher;
+    std::unique_ptr<QTimer> timer;
+    QThreadPool pool;
+    std::atomic<int> generation{0};
+    std::string folder;
+    std::shared_ptr<const FolderSnapshot> last;
+    bool scanning = false;
+    bool again = false;
+    std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
+};
+
 ShellItemData::~ShellItemData()
 {
     CShellPidl::Free(relative);
@@ -186,12 +259,14 @@ CIEShellListCtrl::CIEShellListCtrl()
 
 CIEShellListCtrl::~CIEShellListCtrl()
 {
+    StopDirectoryWatch();
     PauseThumbnailWorkers();
     DeleteAllItems();
 }
 
 void CIEShellListCtrl::OnDestroy()
 {
+    StopDirectoryWatch();
     PauseThumbnailWorkers();
     CUIODListCtrl::OnDestroy();
 }
@@ -233,6 +308,7 @@ BOOL CIEShellListCtrl::OpenFolderByPath(const QString& path, BOOL textsOnDemand)
     std::shared_ptr<CShellFolder> folder(absolute ? CShellFolder::FromIdList(absolute) : nullptr);
     CShellPidl::Free(absolute);
     if (!folder) {
+        StopDirectoryWatch();
         DeleteAllItems();
         SetEmptyListText(CannotOpenText(bytes.toStdString()));
         return FALSE;
@@ -260,6 +336,8 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
     if (!m_folder)
         return false;
     PauseThumbnailWorkers();
+    StopDirectoryWatch();
+    StartDirectoryWatch();
     if (m_nListMode != 1) {
         SetListMode(1);
         Initialize();
@@ -544,6 +622,10 @@ LRESULT CIEShellListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* path = reinterpret_cast<QString*>(lParam))
             *path = GetFolderPath();
         return 1;
+    case WM_LIST_FOLDER_CHANGE:
+        if (const auto* name = reinterpret_cast<const QByteArray*>(lParam))
+            OnFolderChange(int(wParam), *name);
+        return 1;
     case WM_LIST_SHOW_PATH:
         if (const auto* path = reinterpret_cast<const QString*>(lParam); path && *path != GetItemPath(-1))
             OpenFolderByPath(*path, TRUE);
@@ -756,4 +838,185 @@ void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, 
     SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
     if (m_bThumbnailMode)
         UpdateRowsShown();
+}
+
+// Directory watch --------------------------------------------------------------------------------
+
+void CIEShellListCtrl::Watch(bool on)
+{
+    if (on)
+        StartDirectoryWatch();
+    else
+        StopDirectoryWatch();
+}
+
+void CIEShellListCtrl::StartDirectoryWatch()
+{
+    if (!m_folder || m_folder->Path().empty() || (m_watch && m_watch->watcher))
+        return;
+    if (!m_watch)
+        m_watch = std::make_unique<ShellWatch>();
+    ShellWatch& watch = *m_watch;
+    watch.pool.setMaxThreadCount(1);
+    watch.folder = m_folder->Path();
+    watch.last.reset();
+    watch.again = false;
+    watch.timer = std::make_unique<QTimer>();
+    watch.timer->setSingleShot(true);
+    watch.timer->setInterval(100);
+    QObject::connect(watch.timer.get(), &QTimer::timeout, watch.receiver.get(), [this] { RescanFolder(); });
+    watch.watcher = std::make_unique<QFileSystemWatcher>();
+    QObject::connect(watch.watcher.get(), &QFileSystemWatcher::directoryChanged, watch.receiver.get(),
+                     [this] {
+                         if (!m_watch->timer->isActive())
+                             m_watch->timer->start();
+                     });
+    if (!watch.watcher->addPath(QFile::decodeName(QByteArray::fromStdString(watch.folder)))) {
+        // Said once per program: the list still fills, only without following the disk.
+        static std::once_flag told;
+        std::call_once(told, [] {
+            qWarning("The folder shown cannot be watched (no inotify watch left?): its list "
+                     "changes only when filled again (F5).");
+        });
+    }
+    // The first scan is the reference the changes are measured from; it also catches what
+    // changed between the enumeration and the watch.
+    RescanFolder();
+}
+
+void CIEShellListCtrl::StopDirectoryWatch()
+{
+    if (!m_watch)
+        return;
+    ShellWatch& watch = *m_watch;
+    ++watch.generation;
+    watch.watcher.reset();
+    watch.timer.reset();
+    watch.pool.waitForDone();
+    watch.scanning = false;
+    watch.again = false;
+    watch.last.reset();
+}
+
+void CIEShellListCtrl::RescanFolder()
+{
+    ShellWatch& watch = *m_watch;
+    if (!watch.watcher)
+        return;
+    if (watch.scanning) {
+        watch.again = true;
+        return;
+    }
+    watch.scanning = true;
+    const int generation = watch.generation.load();
+    QPointer<QObject> receiver = watch.receiver.get();
+    const std::string folder = watch.folder;
+    watch.pool.start([this, generation, receiver, folder] {
+        std::shared_ptr<const FolderSnapshot> snapshot = ScanFolder(folder);
+        QMetaObject::invokeMethod(
+            receiver.data(), [this, generation, snapshot] { FolderScanned(generation, snapshot); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CIEShellListCtrl::FolderScanned(int generation, std::shared_ptr<const FolderSnapshot> snapshot)
+{
+    ShellWatch& watch = *m_watch;
+    if (generation != watch.generation.load())
+        return;
+    watch.scanning = false;
+    std::shared_ptr<const FolderSnapshot> before = std::move(watch.last);
+    watch.last = snapshot;
+    if (!before) {
+        // The reference scan: rows for names that came or went since the enumeration.
+        std::unordered_map<std::string, bool> shown;
+        for (int row = 0; row < GetItemCount(); ++row)
+            if (const ShellItemData* record = GetShellItem(row))
+                shown.emplace(std::string(shell::ItemName(shell::FirstItem(record->relative))), true);
+        if (snapshot->readable) {
+            for (const auto& [name, entry] : shown)
+                if (!snapshot->entries.count(name))
+                    OnFolderChange(2, QByteArray::fromStdString(name));
+            for (const auto& [name, entry] : snapshot->entries)
+                if (!shown.count(name))
+                    OnFolderChange(1, QByteArray::fromStdString(name));
+        }
+    } else if (snapshot->readable) {
+        // Renames first (an inode that left one name and came back under another), then the
+        // rest. The fields of a folder are its identity only, so changes inside it count not.
+        std::unordered_map<quint64, std::string> gone;
+        for (const auto& [name, entry] : before->entries)
+            if (!snapshot->entries.count(name))
+                gone.emplace(entry.inode, name);
+        for (const auto& [name, entry] : snapshot->entries) {
+            const auto old = before->entries.find(name);
+            if (old == before->entries.end()) {
+                const auto renamed = gone.find(entry.inode);
+                if (renamed != gone.end()) {
+                    OnFolderChange(4, QByteArray::fromStdString(renamed->second));
+                    gone.erase(renamed);
+                    OnFolderChange(5, QByteArray::fromStdString(name));
+                } else {
+                    OnFolderChange(1, QByteArray::fromStdString(name));
+                }
+            } else if (!(old->second == entry)) {
+                OnFolderChange(3, QByteArray::fromStdString(name));
+            }
+        }
+        for (const auto& [inode, name] : gone)
+            OnFolderChange(2, QByteArray::fromStdString(name));
+    } else {
+        // The folder went away or became unreadable while shown.
+        DeleteAllItems();
+        SetEmptyListText(CannotOpenText(watch.folder));
+    }
+    if (watch.again) {
+        watch.again = false;
+        RescanFolder();
+    }
+}
+
+void CIEShellListCtrl::OnFolderChange(int action, const QByteArray& name)
+{
+    if (!m_bChangesAllowed || !m_folder || name.isEmpty())
+        return;
+    const std::string_view bytes(name.constData(), size_t(name.size()));
+    auto removeRow = [&] {
+        for (int row = GetItemCount() - 1; row >= 0; --row) {
+            const ShellItemData* record = GetShellItem(row);
+            if (record && shell::ItemName(shell::FirstItem(record->relative)) == bytes) {
+                DeleteItem(row);
+                return;
+            }
+        }
+    };
+    auto addItem = [&] {
+        SHELLFLAGSTATE settings{};
+        SHGetSettings(settings, 0);
+        const bool hidden = settings.fShowAllObjects && !settings.fShowSysFiles;
+        if (name.startsWith('.') && !hidden)
+            return;
+        LPITEMIDLIST relative = nullptr;
+        if (FAILED(m_folder->ParseDisplayName(name.toStdString(), &relative)) || !relative)
+            return;
+        DWORD attributes = SFGAO_FOLDER;
+        m_folder->GetAttributesOf(relative, attributes);
+        if ((attributes & SFGAO_FOLDER) && !m_bShowFolders) {
+            CShellPidl::Free(relative);
+            return;
+        }
+        SetEmptyListText({});
+        AddShellItem(relative, m_bTextsOnDemand, false);
+    };
+    switch (action) {
+    case 1:
+    case 5: addItem(); break;
+    case 2:
+    case 4: removeRow(); break;
+    case 3:
+        removeRow();
+        addItem();
+        break;
+    default: break;
+    }
 }

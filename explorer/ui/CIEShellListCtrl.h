@@ -19,6 +19,8 @@
 
 class CShellFolder;
 class ShellThumbnails;
+class ShellWatch;
+struct FolderSnapshot;
 
 // The texts of one row, one per column, empty while not worked out yet.
 struct ShellItemTexts
@@ -104,6 +106,16 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Directory watching: while on, rows follow the files created, deleted, renamed or rewritten
+    // in the folder shown (not in its sub-folders).
+    void Watch(bool on);
+    void StartDirectoryWatch();
+    void StopDirectoryWatch();
+    // One change by name: removes the row of that exact name and/or adds the item.
+    void OnFolderChange(int action, const QByteArray& name);
+    // Off while the list itself changes files; changes reported meanwhile are ignored.
+    bool m_bChangesAllowed = true;
+
     // Thumbnails.
     const QIcon* GetRowIcon(int row) const override;
     QSize GetImageSize(bool large) const override;
@@ -149,6 +161,9 @@ private:
     bool m_bInitialized = false;
     bool m_bThumbnailMode = true;
     std::unique_ptr<ShellThumbnails> m_thumbs;
+    std::unique_ptr<ShellWatch> m_watch;
+    void RescanFolder();
+    void FolderScanned(int generation, std::shared_ptr<const FolderSnapshot> snapshot);
 
     std::shared_ptr<CShellFolder> m_folder;
     std::vector<std::unique_ptr<ShellItemData>> m_records;

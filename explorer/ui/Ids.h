@@ -61,6 +61,9 @@ constexpr UINT WM_LIST_OPEN_FOLDER = WM_APP + 1026;
 constexpr UINT WM_LIST_OPEN_IMAGE = WM_APP + 1022;
 // Asked of the list: lParam points to a QString that receives the folder's path.
 constexpr UINT WM_LIST_GET_FOLDER_PATH = WM_APP + 5002;
+// To the list: one change of its folder, wParam the action (1 added, 2 removed, 3 modified,
+// 4 renamed from, 5 renamed to), lParam points to the name's bytes (a QByteArray).
+constexpr UINT WM_LIST_FOLDER_CHANGE = WM_APP + 5001;
 // Asked of the list: lParam points to a QString, a folder to show.
 constexpr UINT WM_LIST_SHOW_PATH = WM_APP + 1005;
 

@@ -272,3 +272,60 @@ TEST(ShellListX11, ThumbnailsComeFromTheWorkersAndItemsOfOneIconShareAPicture)
     EXPECT_EQ(slotOf("t000.txt"), *textSlots.begin());
     QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("red.png"))), QColor(Qt::red), 5000);
 }
+
+TEST(ShellListX11, RowsFollowTheFilesOfTheFolderShown)
+{
+    const QString folder = TempPath("watched");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/sub");
+    Write(folder + "/a.txt", 10);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(folder + "/pic.png");
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    ASSERT_EQ(list.GetItemCount(), 3);
+    auto has = [&](const char* name) { return frame.RowOf(name) >= 0; };
+    auto centreOf = [&](const char* name) {
+        const int row = frame.RowOf(name);
+        return row < 0 ? QColor() : CentreOf(list.GetThumbnailImage(list.GetShellItem(row)->texts->thumbnailSlot));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(centreOf("pic.png"), QColor(Qt::red), 5000);
+    const ShellItemData* subRecord = list.GetShellItem(frame.RowOf("sub"));
+
+    Write(folder + "/new.txt", 3);
+    QTRY_VERIFY_WITH_TIMEOUT(has("new.txt"), 1000);
+    QFile::remove(folder + "/a.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(!has("a.txt"), 1000);
+    QFile::rename(folder + "/new.txt", folder + "/renamed.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(has("renamed.txt") && !has("new.txt"), 1000);
+    // Saved as a new file renamed over the old one: the row and its picture are made again.
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    blue.save(folder + "/pic.png.part", "PNG");
+    QFile::remove(folder + "/pic.png");
+    QFile::rename(folder + "/pic.png.part", folder + "/pic.png");
+    QTRY_COMPARE_WITH_TIMEOUT(centreOf("pic.png"), QColor(Qt::blue), 1000);
+
+    // Changes inside a sub-folder touch nothing; a change notice naming a row in another case
+    // removes nothing.
+    Write(folder + "/sub/inner.txt", 1);
+    QTest::qWait(400);
+    EXPECT_EQ(list.GetShellItem(frame.RowOf("sub")), subRecord);
+    QByteArray other("RENAMED.TXT");
+    list.SendMessage(WM_LIST_FOLDER_CHANGE, 2, LPARAM(&other));
+    EXPECT_TRUE(has("renamed.txt"));
+    EXPECT_EQ(list.GetItemCount(), 3);
+
+    // Many files made at once all come in.
+    for (int i = 0; i < 2000; ++i)
+        Write(folder + QString("/m%1.txt").arg(i), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(list.GetItemCount(), 2003, 10000);
+
+    // The folder deleted while shown empties the list, saying why.
+    QDir(folder).removeRecursively();
+    QTRY_COMPARE_WITH_TIMEOUT(list.GetItemCount(), 0, 3000);
+    EXPECT_EQ(list.GetEmptyListText(), QString("Cannot open %1: No such file or directory").arg(folder));
+}

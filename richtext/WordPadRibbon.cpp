@@ -47,6 +47,8 @@ QStringList editImages()
     images[17] = "format-justify-right";
     images[18] = "format-list-unordered";
     images[20] = "view-calendar-day";
+    images[22] = "document-new";
+    images[23] = "accessories-text-editor";
     images[21] = "insert-image";
     images[35] = "edit-select-all";
     return images;
@@ -219,7 +221,8 @@ RibbonCategoryDef editCategory()
                        .flags = RibbonFlags::NoDefaultCommand}}},
         {.name = "Quick Access",
          .qatOnly = true,
-         .elements = {{.kind = K::UndoButton, .id = ID_EDIT_UNDO, .text = "Undo", .smallImage = 10},
+         .elements = {button(ID_FILE_NEW_TEXT, "New Text Document", 22), button(ID_OPEN_WORDPAD, "Wordpad", 23),
+                      {.kind = K::UndoButton, .id = ID_EDIT_UNDO, .text = "Undo", .smallImage = 10},
                       button(ID_EDIT_FIND, "Find", 4), button(ID_EDIT_GOTO, "Go To", 6),
                       button(ID_EDIT_PASTE_SPECIAL, "Paste Special", 11),
                       button(ID_EDIT_SELECT_ALL, "Select All", 35),

@@ -34,12 +34,14 @@ public:
 class EditorFixture : public testing::Test
 {
 protected:
+    // The frame the template makes: a plain one, or the editor's own window.
+    virtual const CRuntimeClass* FrameClass() const { return EditorTestFrame::GetThisClass(); }
+
     void SetUp() override
     {
         app = std::make_unique<EditorTestApp>();
         app->SetRegistryKey("Test Key");
-        app->tmpl = new CSingleDocTemplate(0, CWordPadDoc::GetThisClass(),
-                                           EditorTestFrame::GetThisClass(),
+        app->tmpl = new CSingleDocTemplate(0, CWordPadDoc::GetThisClass(), FrameClass(),
                                            CWordPadView::GetThisClass());
         app->AddDocTemplate(app->tmpl);
         app->LoadEditorOptions();

@@ -1,0 +1,351 @@
+// The editor's own window on a real X server: its ribbon, the formatting a user applies from the
+// ribbon and the format bar (saved and read back), the ruler's markers and drags, the bars each
+// kind of document shows, and dropped files. Screenshots go to $QUORVEX_ARTIFACT_DIR.
+
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPRibbonElements.h"
+#include "richtext/CFormatBar.h"
+#include "richtext/CMainFrame.h"
+#include "richtext/CRulerBar.h"
+#include "richtext/EditorOptions.h"
+#include "richtext/rtf/RichEditFormats.h"
+#include "richtext/rtf/RtfFormats.h"
+#include "richtext/rtf/RtfReader.h"
+#include "tests/common/TestSupport.h"
+#include "tests/richtext/EditorFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace richtext_ids;
+using testsupport::ArtifactPath;
+
+namespace {
+
+class EditorFrame : public EditorFixture
+{
+protected:
+    const CRuntimeClass* FrameClass() const override { return CMainFrame::GetThisClass(); }
+
+    // A document of the file in the editor's window, shown and active.
+    CMainFrame* open(const QString& path)
+    {
+        CWordPadDoc* doc = openDocument(path);
+        if (!doc)
+            return nullptr;
+        auto* frame = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame());
+        frame->ActivateFrame(SW_SHOW);
+        QWidget* window = frame->GetSafeHwnd();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        edit = doc->GetView()->GetTextEdit();
+        edit->setFocus();
+        settle(frame);
+        return frame;
+    }
+    CMainFrame* openRtf(const QByteArray& rtf)
+    {
+        const QString path = testsupport::TempPath("doc.rtf");
+        WriteAll(path, rtf);
+        return open(path);
+    }
+    static void settle(CMainFrame* frame)
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        frame->UpdateCmdUI();
+        frame->UpdateFromView();
+    }
+    static void command(CMainFrame* frame, UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        settle(frame);
+    }
+    QTextEdit* edit = nullptr;
+};
+
+// --- ribbon -----------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, RibbonHoldsItsCategoriesQuickAccessAndGreyCommands)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi text\\par}");
+    ASSERT_NE(frame, nullptr);
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+    ASSERT_NE(ribbon, nullptr);
+
+    struct Category
+    {
+        const char* name;
+        const char* keys;
+        QStringList panels;
+    };
+    const Category categories[] = {
+        {"Quorvex Wordpad", "w", {"Quorvex Suite", "Show/Hide", "Help"}},
+        {"Edit", "h", {"Clipboard", "Font", "Editing", "Quick Access", "Text"}},
+        {"Outputs", "", {"Outputs", "Output to Window"}},
+    };
+    ASSERT_EQ(ribbon->GetCategoryCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        CBCGPRibbonCategory* c = ribbon->GetCategory(i);
+        EXPECT_EQ(c->GetName(), categories[i].name);
+        EXPECT_EQ(c->GetKeys(), categories[i].keys);
+        QStringList panels;
+        for (int p = 0; p < c->GetPanelCount(); ++p)
+            panels << c->GetPanel(p)->GetName();
+        EXPECT_EQ(panels, categories[i].panels);
+    }
+    EXPECT_EQ(ribbon->GetQuickAccessCommands(),
+              (QList<UINT>{ID_FILE_NEW_TEXT, ID_OPEN_WORDPAD, ID_FILE_SAVE, ID_FILE_PRINT_DIRECT, ID_EDIT_UNDO}));
+    EXPECT_TRUE(ribbon->GetQuickAccessCandidates().contains(ID_FILE_PRINT_PREVIEW));
+    // The style menu sits on the tab row and its colour entry is the look colour button's.
+    EXPECT_NE(ribbon->FindByID(ID_STYLE_MENU), nullptr);
+    EXPECT_EQ(ribbon->FindByID(ID_FONT_NAME)->GetWidget() != nullptr, true);
+
+    // Commands with nothing behind them here are grey, never a box that says so.
+    settle(frame);
+    for (UINT id : {ID_HELP, ID_EDIT_GOTO, ID_SELECT_OBJECTS, ID_SELECT_SIMILAR, 40007u, 40021u, 40022u})
+        if (CBCGPRibbonBaseElement* e = ribbon->FindByID(id))
+            EXPECT_FALSE(e->IsEnabled()) << id;
+    for (UINT id : {ID_CHAR_BOLD, ID_PARA_CENTER, ID_INSERT_BULLET, ID_FILE_SAVE, ID_INSERT_DATE_TIME, ID_VIEW_RULER})
+        EXPECT_TRUE(ribbon->FindByID(id)->IsEnabled()) << id;
+    ribbon->SetActiveCategory(ribbon->GetCategory(1));
+    settle(frame);
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-ribbon-edit.png"));
+}
+
+// --- formatting ---------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 first words\\par second\\par}");
+    ASSERT_NE(frame, nullptr);
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+    ribbon->SetActiveCategory(ribbon->GetCategory(1));
+    settle(frame);
+
+    // "first words" selected: bold by Ctrl+B, then the font and the size typed in the ribbon's boxes.
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    auto* font = ribbon->FindByID(ID_FONT_NAME)->GetWidget()->findChild<QComboBox*>();
+    auto* size = ribbon->FindByID(ID_FONT_SIZE)->GetWidget()->findChild<QComboBox*>();
+    ASSERT_TRUE(font && size);
+    for (auto [box, text] : {std::pair{font, QString("DejaVu Serif")}, std::pair{size, QString("14")}}) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        settle(frame);
+    }
+    // A palette colour from the format bar, then centre and bullets on both paragraphs.
+    frame->ShowBar(ID_VIEW_FORMATBAR, TRUE);
+    settle(frame);
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-format-bar.png"));
+    for (UINT id : {ID_CHAR_BOLD, ID_CHAR_ITALIC, ID_PARA_RIGHT, ID_INSERT_BULLET})
+        EXPECT_TRUE(frame->GetFormatBar()->GetButtonAction(id)->isEnabled()) << id;
+    auto* colour = qobject_cast<QToolButton*>(frame->GetFormatBar()->widgetForAction(
+        frame->GetFormatBar()->GetButtonAction(ID_CHAR_COLOR)));
+    ASSERT_NE(colour, nullptr);
+    QAction* darkRed = nullptr;
+    for (QAction* a : colour->menu()->actions())
+        if (a->text() == "Dark Red")
+            darkRed = a;
+    ASSERT_NE(darkRed, nullptr);
+    edit->setFocus();
+    darkRed->trigger();
+    settle(frame);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
+    command(frame, ID_INSERT_BULLET);
+    EXPECT_TRUE(ribbon->FindByID(ID_PARA_CENTER)->IsChecked());
+    EXPECT_TRUE(ribbon->FindByID(ID_INSERT_BULLET)->IsChecked());
+
+    savePath = testsupport::TempPath("doc.rtf");
+    command(frame, ID_FILE_SAVE);
+    QTextDocument saved;
+    ASSERT_TRUE(rtf::ReadRtf(ReadAll(savePath), &saved));
+    const QTextBlock first = saved.firstBlock();
+    ASSERT_EQ(first.text(), "first words");
+    const QTextCharFormat f = first.begin().fragment().charFormat();
+    EXPECT_GE(f.fontWeight(), QFont::Bold);
+    EXPECT_EQ(f.fontFamilies().toStringList().value(0), "DejaVu Serif");
+    EXPECT_EQ(CharFormatFromQt(f).yHeight, 280);
+    EXPECT_EQ(f.foreground().color(), QColor(139, 0, 0));
+    for (QTextBlock b = saved.firstBlock(); b.isValid() && !b.text().isEmpty(); b = b.next()) {
+        EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << b.text().toStdString();
+        EXPECT_NE(b.textList(), nullptr) << b.text().toStdString();
+    }
+    const QTextCharFormat second = first.next().begin().fragment().charFormat();
+    EXPECT_LT(second.fontWeight(), QFont::Bold);
+}
+
+// --- ruler --------------------------------------------------------------------------------------
+
+class EditorRuler : public EditorFrame
+{
+protected:
+    void SetUp() override
+    {
+        EditorFrame::SetUp();
+        theEditorState().m_nUnits = 0;
+        frame = openRtf("{\\rtf1\\ansi one paragraph of text\\par}");
+        ASSERT_NE(frame, nullptr);
+        ruler = frame->GetRuler();
+        canvas = ruler->GetCanvas();
+        ASSERT_TRUE(ruler->IsUnitKnown());
+    }
+    void TearDown() override
+    {
+        theEditorState().m_nUnits = 0;
+        EditorFrame::TearDown();
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        settle(frame);
+    }
+    PARAFORMAT2 para() const { return GetSelectionParaFormat(edit->textCursor()); }
+
+    CMainFrame* frame = nullptr;
+    CRulerBar* ruler = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+TEST_F(EditorRuler, TheBoxMovesBothIndentsTheTriangleOnlyTheLeftOne)
+{
+    const int dx = int(rtf::TwipsToPixels(720));
+    const QPoint box = ruler->MarkerRect(1).center();
+    drag(box, box + QPoint(dx, 0));
+    EXPECT_EQ(ruler->GetLeftIndent(), 720);
+    EXPECT_EQ(ruler->GetFirstIndent(), 720);
+    EXPECT_EQ(para().dxStartIndent, 720);
+    EXPECT_EQ(para().dxOffset, 0);
+
+    const QPoint triangle = ruler->MarkerRect(2).center();
+    drag(triangle, triangle + QPoint(dx, 0));
+    EXPECT_EQ(ruler->GetLeftIndent(), 1440);
+    EXPECT_EQ(ruler->GetFirstIndent(), 720);
+    EXPECT_EQ(para().dxStartIndent, 720);
+    EXPECT_EQ(para().dxOffset, 720);
+
+    // The right indent stops at the indents.
+    const QPoint right = ruler->MarkerRect(3).center();
+    drag(right, QPoint(0, right.y()));
+    EXPECT_EQ(ruler->GetRightIndent(), 1440);
+    canvas->grab().save(ArtifactPath("wordpad-ruler-indents.png"));
+}
+
+TEST_F(EditorRuler, MarkersSitOnTheTextsIndents)
+{
+    PARAFORMAT2 pf;
+    pf.dwMask = PFM_STARTINDENT | PFM_OFFSET;
+    pf.dxStartIndent = 1440;
+    pf.dxOffset = 0;
+    QTextCursor cursor = edit->textCursor();
+    SetSelectionParaFormat(cursor, pf);
+    settle(frame);
+    const int textX = edit->viewport()->mapToGlobal(edit->cursorRect(QTextCursor(edit->document())).topLeft()).x();
+    const int markerX = canvas->mapToGlobal(ruler->MarkerRect(0).center()).x();
+    EXPECT_LE(std::abs(textX - markerX), 1) << textX << " " << markerX;
+}
+
+TEST_F(EditorRuler, AClickMakesATabSnappedByUnitAndDraggingItOffRemovesIt)
+{
+    struct Case
+    {
+        int unit;
+        int snap;
+    };
+    for (const Case c : {Case{0, 90}, Case{1, 142}, Case{2, 100}, Case{3, 120}}) {
+        SCOPED_TRACE(c.unit);
+        theEditorState().m_nUnits = c.unit;
+        settle(frame);
+        const QPoint at(ruler->XOfTwips(2000), CRulerBar::kScaleY);
+        drag(at, at);
+        ASSERT_EQ(ruler->GetTabs().size(), 1);
+        const int tab = ruler->GetTabs().first();
+        EXPECT_EQ(tab % c.snap, 0) << tab;
+        EXPECT_LE(std::abs(tab - 2000), c.snap) << tab;
+        ASSERT_EQ(para().cTabCount, 1);
+        EXPECT_EQ(para().rgxTabs[0], tab);
+        // Off the ruler the tab goes.
+        const QPoint on(ruler->XOfTwips(tab) + 2, CRulerBar::kScaleY);
+        drag(on, on + QPoint(0, 60));
+        EXPECT_TRUE(ruler->GetTabs().isEmpty());
+        EXPECT_EQ(para().cTabCount, 0);
+    }
+}
+
+// --- bars and files -------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, TextHidesTheRulerAndTheFormatBarAndEachKindKeepsItsBars)
+{
+    const QString text = testsupport::TempPath("plain.txt");
+    WriteAll(text, "plain words");
+    CMainFrame* frame = open(text);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsBarShown(ID_VIEW_RULER));
+    EXPECT_FALSE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_STATUS_BAR));
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-text-document.png"));
+    // The text kind's first layout went into its set, so the options sheet ticks what shows.
+    const CDockState& set = app->GetDocOptions(DocTypeText).m_ds1;
+    ASSERT_FALSE(set.m_arrBarInfo.isEmpty());
+    for (const CDockState::Bar& bar : set.m_arrBarInfo)
+        EXPECT_EQ(bar.visible, bar.id == ID_BAR_STATUS) << bar.id;
+
+    // The user shows the ruler in a text document: the next text document shows it too, a rich
+    // one keeps its own layout.
+    command(frame, ID_VIEW_RULER);
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_RULER));
+    const QString rich = testsupport::TempPath("rich.rtf");
+    WriteAll(rich, "{\\rtf1\\ansi rich\\par}");
+    frame = open(rich);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_RULER));
+    command(frame, ID_VIEW_FORMATBAR);
+    frame = open(text);
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_RULER));
+    EXPECT_FALSE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+    frame = open(rich);
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+}
+
+TEST_F(EditorFrame, TwoDroppedFilesOpenTheFirst)
+{
+    const QString first = testsupport::TempPath("first.rtf");
+    const QString second = testsupport::TempPath("second.rtf");
+    WriteAll(first, "{\\rtf1\\ansi the first\\par}");
+    WriteAll(second, "{\\rtf1\\ansi the second\\par}");
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi start\\par}");
+    ASSERT_NE(frame, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    QWidget* window = frame->GetSafeHwnd();
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    settle(frame);
+    ASSERT_EQ(app->tmpl->GetDocuments().size(), 1);
+    auto* doc = static_cast<CWordPadDoc*>(app->tmpl->GetDocuments().first());
+    EXPECT_EQ(doc->GetPathName(), first);
+    EXPECT_EQ(doc->GetView()->GetTextEdit()->toPlainText(), "the first");
+}
+
+} // namespace

@@ -4,10 +4,12 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "resources/StringTable.h"
+#include "richtext/CFindReplaceDlg.h"
 #include "richtext/CFormatBar.h"
 #include "richtext/CMainFrame.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadDoc.h"
+#include "richtext/FormatDialogs.h"
 #include "richtext/Ids.h"
 #include "richtext/rtf/RtfFormats.h"
 #include "richtext/rtf/RtfReader.h"
@@ -21,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -94,6 +97,12 @@ BEGIN_MESSAGE_MAP(CWordPadView, CView)
     ON_COMMAND(ID_FORMAT_PARAGRAPH_MENU, OnFormatParagraph)
     ON_COMMAND(ID_FORMAT_TABS, OnFormatTabs)
     ON_COMMAND(ID_INSERT_DATE_TIME, OnInsertDateTime)
+    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+    ON_COMMAND(ID_FORMAT_FONT, OnFormatFont)
+    ON_COMMAND(ID_EDIT_PASTE_SPECIAL, OnPasteSpecial)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_SPECIAL, OnUpdateEditCommand)
+    ON_COMMAND(ID_INSERT_OBJECT, OnInsertObject)
     ON_COMMAND_EX_RANGE(ID_EDIT_COPY, ID_EDIT_REDO, OnEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
@@ -387,6 +396,10 @@ void CWordPadView::InsertFromMimeData(const QMimeData* source)
     }
     if (!source->hasFormat(CF_RETEXTOBJ) && PasteOwnObject(source))
         return;
+    if (source->hasImage() && !source->hasText()) {
+        InsertPicture(qvariant_cast<QImage>(source->imageData()));
+        return;
+    }
     if (source->hasText())
         cursor.insertText(source->text());
     m_pEdit->setTextCursor(cursor);
@@ -499,6 +512,24 @@ void CWordPadView::OnPageSetup()
     CWordPadApp* app = WordPadApp();
     if (!app)
         return;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer to set up: the margins alone, in the editor's own dialog.
+        CPageSetupDlg dialog;
+        dialog.m_nLeftMargin = m_rectMargin.left();
+        dialog.m_nTopMargin = m_rectMargin.top();
+        dialog.m_nRightMargin = m_rectMargin.right();
+        dialog.m_nBottomMargin = m_rectMargin.bottom();
+        if (dialog.DoModal() != IDOK)
+            return;
+        const auto kept = [](int value, int old) { return value == kNoTwips ? old : value; };
+        m_rectMargin = QRect(QPoint(kept(dialog.m_nLeftMargin, m_rectMargin.left()),
+                                    kept(dialog.m_nTopMargin, m_rectMargin.top())),
+                             QPoint(kept(dialog.m_nRightMargin, m_rectMargin.right()),
+                                    kept(dialog.m_nBottomMargin, m_rectMargin.bottom())));
+        theEditorState().m_rectPageMargin = m_rectMargin;
+        app->NotifyPrinterChanged(false);
+        return;
+    }
     const bool metric = theEditorState().m_nUnits == 1;
     QPrinter* printer = app->GetPrinter();
     const int shown[4] = {TwipsToDialogUnits(m_rectMargin.left(), metric),

@@ -12,8 +12,12 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class CBCGPRibbonBaseElement;
+class CFindReplaceDlg;
 class CWordPadDoc;
+class QImage;
 class QMimeData;
 class QPrinter;
 class QTextDocument;
@@ -94,6 +98,18 @@ public:
     void OnFormatParagraph();
     void OnFormatTabs();
     void OnInsertDateTime();
+    // Find and Replace open one window beside the text (the other kind replaces it).
+    void OnEditFind();
+    void OnEditReplace();
+    CFindReplaceDlg* GetFindDialog() const { return m_pFindDlg.get(); }
+    // The font dialog on the selection's font; OK applies face, size and effects.
+    void OnFormatFont();
+    // The clipboard's formats to choose from: rich text, unformatted text, a picture.
+    void OnPasteSpecial();
+    // An image file chosen by the user goes in at the caret as a picture.
+    void OnInsertObject();
+    // The image at the caret, at its own size (PNG inside the RTF); FALSE for none.
+    BOOL InsertPicture(const QImage& image);
     void OnUpdateEditCommand(CCmdUI* pCmdUI);
 
     CHARFORMAT2 m_defTextCharFormat;
@@ -113,6 +129,7 @@ private:
     void followModifiedMark();
 
     QTextEdit* m_pEdit = nullptr;
+    std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
     int m_nWordWrap = 1;
     bool m_bPrinting = false;
 };

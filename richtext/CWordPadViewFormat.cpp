@@ -1,13 +1,26 @@
 // The view's formatting and editing commands.
 
+#include "platform/base/Ask.h"
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
+#include "richtext/CFindReplaceDlg.h"
 #include "richtext/CMainFrame.h"
+#include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadView.h"
 #include "richtext/FormatDialogs.h"
 #include "richtext/Ids.h"
 #include "richtext/rtf/RichEditFormats.h"
+#include "richtext/rtf/RtfReader.h"
+#include "controls/CDlgSkin.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QListWidget>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QMimeData>
 #include <QPalette>
 #include <QTextCursor>
@@ -32,6 +45,9 @@ WORD alignmentOf(UINT nID)
 {
     return nID == ID_PARA_CENTER ? PFA_CENTER : nID == ID_PARA_RIGHT ? PFA_RIGHT : PFA_LEFT;
 }
+
+// Pictures larger than this on either side are refused.
+constexpr int kMaxPictureSide = 8192;
 
 // The bullet's hanging indent when the paragraph has none.
 constexpr LONG kBulletOffset = 360;
@@ -223,4 +239,171 @@ void CWordPadView::OnInsertDateTime()
     CDateDialog dialog;
     if (dialog.DoModal() == IDOK && !dialog.m_strSel.isEmpty())
         edit->textCursor().insertText(dialog.m_strSel);
+}
+
+void CWordPadView::OnEditFind()
+{
+    if (!GetTextEdit())
+        return;
+    if (!m_pFindDlg || m_pFindDlg->IsReplace()) {
+        m_pFindDlg = std::make_unique<CFindReplaceDlg>(GetTextEdit(), false);
+        m_pFindDlg->Create(0, GetParentFrame());
+    }
+    m_pFindDlg->GetSafeHwnd()->show();
+    m_pFindDlg->GetSafeHwnd()->raise();
+}
+
+void CWordPadView::OnEditReplace()
+{
+    if (!GetTextEdit())
+        return;
+    if (!m_pFindDlg || !m_pFindDlg->IsReplace()) {
+        m_pFindDlg = std::make_unique<CFindReplaceDlg>(GetTextEdit(), true);
+        m_pFindDlg->Create(0, GetParentFrame());
+    }
+    m_pFindDlg->GetSafeHwnd()->show();
+    m_pFindDlg->GetSafeHwnd()->raise();
+}
+
+void CWordPadView::OnFormatFont()
+{
+    QTextEdit* edit = GetTextEdit();
+    if (!edit)
+        return;
+    QTextCursor cursor = edit->textCursor();
+    QFontDialog dialog(cursor.charFormat().font(), edit->window());
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QFont font = dialog.selectedFont();
+    CHARFORMAT2 cf;
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    cf.szFaceName = font.family().left(31);
+    cf.yHeight = std::clamp(int(font.pointSizeF() * 20), 20, 32760);
+    cf.dwEffects = (font.bold() ? CFE_BOLD : 0) | (font.italic() ? CFE_ITALIC : 0)
+                   | (font.underline() ? CFE_UNDERLINE : 0) | (font.strikeOut() ? CFE_STRIKEOUT : 0);
+    SetSelectionCharFormat(cursor, cf);
+    edit->setTextCursor(cursor);
+}
+
+namespace {
+
+// The choice of how the clipboard's content goes in.
+class CPasteSpecialDlg : public CDlgSkin
+{
+public:
+    explicit CPasteSpecialDlg(QStringList kinds) : CDlgSkin(0), m_kinds(std::move(kinds)) {}
+    int m_nSel = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        GetSafeHwnd()->setWindowTitle(QStringLiteral("Paste Special"));
+        kit::Build(this, {
+            kit::Label("&As:"),
+            kit::List(kIdList).Setup([this](QListWidget* list) {
+                list->addItems(m_kinds);
+                list->setCurrentRow(0);
+                QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { OnOK(); });
+            }),
+            kit::Buttons(kit::Ok | kit::Cancel),
+        });
+        return CDlgSkin::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (pDX->m_bSaveAndValidate)
+            m_nSel = static_cast<QListWidget*>(GetDlgItem(kIdList))->currentRow();
+    }
+
+private:
+    static constexpr int kIdList = 1000;
+    QStringList m_kinds;
+};
+
+} // namespace
+
+void CWordPadView::OnPasteSpecial()
+{
+    QTextEdit* edit = GetTextEdit();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!edit || !data)
+        return;
+    enum Kind { Rich, Plain, Picture };
+    QList<Kind> kinds;
+    QStringList names;
+    if (data->hasFormat(CF_RTF) || data->hasFormat(CF_EMBEDDEDOBJECT)) {
+        kinds << Rich;
+        names << QStringLiteral("Rich Text (RTF)");
+    }
+    if (data->hasText()) {
+        kinds << Plain;
+        names << QStringLiteral("Unformatted Text");
+    }
+    if (data->hasImage()) {
+        kinds << Picture;
+        names << QStringLiteral("Picture (PNG)");
+    }
+    if (kinds.isEmpty())
+        return;
+    CPasteSpecialDlg dialog(names);
+    if (dialog.DoModal() != IDOK || dialog.m_nSel < 0 || dialog.m_nSel >= kinds.size())
+        return;
+    QTextCursor cursor = edit->textCursor();
+    switch (kinds[dialog.m_nSel]) {
+    case Rich:
+        InsertFromMimeData(data);
+        break;
+    case Plain:
+        cursor.insertText(data->text());
+        edit->setTextCursor(cursor);
+        break;
+    case Picture:
+        InsertPicture(qvariant_cast<QImage>(data->imageData()));
+        break;
+    }
+}
+
+BOOL CWordPadView::InsertPicture(const QImage& image)
+{
+    QTextEdit* edit = GetTextEdit();
+    if (!edit || image.isNull())
+        return FALSE;
+    // Each picture is a resource of its own; the writer stores it as PNG.
+    static int serial = 0;
+    const QUrl name(QStringLiteral("qv-picture://%1").arg(++serial));
+    edit->document()->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    QTextCursor cursor = edit->textCursor();
+    cursor.insertImage(format);
+    edit->setTextCursor(cursor);
+    return TRUE;
+}
+
+void CWordPadView::OnInsertObject()
+{
+    PromptRequest request;
+    request.kind = PromptRequest::ImageFile;
+    request.imageOpen = true;
+    request.text = QStringLiteral("Insert Object");
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return;
+    QImageReader reader(answer.paths.first());
+    reader.setAllocationLimit(256);
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        AfxMessageBox(QStringLiteral("The picture is too large to insert."), MB_ICONEXCLAMATION);
+        return;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        AfxMessageBox(QStringLiteral("Cannot insert %1: %2").arg(answer.paths.first(), reader.errorString()),
+                      MB_ICONEXCLAMATION);
+        return;
+    }
+    InsertPicture(image);
 }

@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextList>
 
 #include <algorithm>
@@ -259,7 +260,28 @@ void SetSelectionCharFormat(QTextCursor& cursor, const CHARFORMAT2& cf)
 
 void SetSelectionParaFormat(QTextCursor& cursor, const PARAFORMAT2& pf)
 {
-    cursor.mergeBlockFormat(ParaFormatToQt(pf));
+    const bool start = pf.dwMask & PFM_STARTINDENT, offset = pf.dwMask & PFM_OFFSET;
+    if (start != offset && !(pf.dwMask & PFM_OFFSETINDENT)) {
+        // One of the two alone: each paragraph keeps its own value of the other.
+        QTextDocument* doc = cursor.document();
+        const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+        cursor.beginEditBlock();
+        for (QTextBlock b = doc->findBlock(cursor.selectionStart());
+             b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+            PARAFORMAT2 own = pf;
+            const PARAFORMAT2 was = ParaFormatFromQt(b.blockFormat());
+            own.dwMask |= PFM_STARTINDENT | PFM_OFFSET;
+            if (!start)
+                own.dxStartIndent = was.dxStartIndent;
+            else
+                own.dxOffset = was.dxOffset;
+            QTextCursor c(b);
+            c.mergeBlockFormat(ParaFormatToQt(own));
+        }
+        cursor.endEditBlock();
+    } else {
+        cursor.mergeBlockFormat(ParaFormatToQt(pf));
+    }
     if (pf.dwMask & PFM_NUMBERING) {
         QTextBlock b = cursor.document()->findBlock(cursor.selectionStart());
         const QTextBlock last = cursor.document()->findBlock(cursor.selectionEnd());

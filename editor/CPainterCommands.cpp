@@ -19,6 +19,10 @@
 #include "imaging/FCPixelFill.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "pages/CFilterSheet.h"
+#include "pages/CPageFilter.h"
+#include "pages/CSheetFilter.h"
+#include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
@@ -318,11 +322,7 @@ void CPainterCommands::OnShapeToSelection()
 
 UINT CPainterCommands::RefusalOnSelection(const FCInterface_PixelProcess& processor)
 {
-    if (dynamic_cast<const FCPixelAddShadow*>(&processor))
-        return IDS_CANNOT_SHADOW_SELECTION;
-    if (auto* frame = dynamic_cast<const FCPixelPatternFrameEx*>(&processor); frame && frame->m_nOutside)
-        return IDS_CANNOT_EXPAND_SELECTION;
-    return 0;
+    return EffectRefusalOnSelection(processor);
 }
 
 BOOL CPainterCommands::OnFilterCommand(UINT nID)
@@ -333,6 +333,31 @@ BOOL CPainterCommands::OnFilterCommand(UINT nID)
     return TRUE;
 }
 
+namespace {
+
+// The document as the effect sheet's preview.
+class DocumentPreview : public CFilterSheet::Owner
+{
+public:
+    explicit DocumentPreview(CPainterDoc& doc) : m_doc(doc) {}
+    FCObjCanvas& GetPreviewCanvas() override { return m_doc.GetCanvas(); }
+    void PreviewChanged() override
+    {
+        m_doc.UpdateAllViews(nullptr, HINT_CANVAS_CHANGED, nullptr);
+        layerChanged(m_doc);
+    }
+    void KeepStep(std::unique_ptr<FCCmdArtPrider> step) override
+    {
+        m_doc.KeepExecutedStep(std::move(step));
+        layerChanged(m_doc);
+    }
+
+private:
+    CPainterDoc& m_doc;
+};
+
+} // namespace
+
 void CPainterCommands::OnFilter(UINT nID)
 {
     CPainterDoc* doc = Doc();
@@ -341,16 +366,20 @@ void CPainterCommands::OnFilter(UINT nID)
     std::unique_ptr<FCSinglePixelProcessBase> processor = CreateEffectProcessor(int(nID));
     if (!processor)
         return;
-    if (HasSelection())
-        if (const UINT refusal = RefusalOnSelection(*processor)) {
-            AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
-            return;
-        }
+    // A shape is made pixels first, or the sheet does not open: the preview runs on pixels.
     if (!doc->ConfirmShapeToImage())
         return;
-    CWaitCursor wait;
-    doc->ExecuteCommand(new FCCmdImgPixelProcessor(processor.release()));
-    layerChanged(*doc);
+    CFilterImage filter(int(nID), std::move(processor));
+    std::unique_ptr<CPropertyPage> page(CreateEffectPage(int(nID)));
+    auto* filterPage = dynamic_cast<CPageFilter*>(page.get());
+    if (!filterPage)
+        return;
+    filterPage->SetOption(&filter);
+    DocumentPreview preview(*doc);
+    CFilterSheet sheet(&preview, pages_ids::IDS_EFFECT_SHEET);
+    sheet.AddPage(page.get());
+    sheet.SetLook(CBCGPPropertySheet::PropSheetLook_List, 100);
+    sheet.DoModal();
 }
 
 bool CPainterCommands::RunEffectFile(const QString& path)

@@ -826,6 +826,15 @@ void CPainterDoc::RecordUndoStep(FCCmdArtPrider* pCmd)
     SetModifiedFlag(TRUE);
 }
 
+void CPainterDoc::KeepExecutedStep(std::unique_ptr<FCCmdArtPrider> pCmd)
+{
+    if (!pCmd)
+        return;
+    m_Canvas.AddCommand(std::move(pCmd));
+    SetModifiedFlag(TRUE);
+    SendHint(HINT_CANVAS_CHANGED);
+}
+
 void CPainterDoc::Undo()
 {
     if (!m_Canvas.IsUndoEnable())

@@ -105,6 +105,9 @@ public:
     // marked modified. Without a hint, for a step the caller shows itself (a paint stroke's undo
     // point, a layer property about to change).
     void RecordUndoStep(FCCmdArtPrider* pCmd);
+    // A command that has run already on the canvas (an effect sheet's preview) becomes the
+    // newest undo step; at undo level 0 it is only dropped. The views are told.
+    void KeepExecutedStep(std::unique_ptr<FCCmdArtPrider> pCmd);
     void Undo();
     void Redo();
     // A styled object becomes a new shape layer on top, which is current then; any other shape

@@ -127,8 +127,6 @@ constexpr UINT ID_INSERT_IMAGE_FILE = 33398;
 constexpr UINT IDS_EDITING_TOOLS = 175;
 constexpr UINT IDS_IMAGE_PROCESSING = 763;
 constexpr UINT IDS_IMAGE_PROCESSING_2 = 172;
-constexpr UINT IDS_CANNOT_SHADOW_SELECTION = 59147;
-constexpr UINT IDS_CANNOT_EXPAND_SELECTION = 59148;
 // The tab options in "Painter Settings".
 constexpr const char* kShowMDITabs = "ShowMDITabs";
 constexpr const char* kMaximizeMDIChild = "MaximizeMDIChild";

@@ -216,6 +216,8 @@ constexpr int IDC_SC_TIMER_COUNTDOWN = 4895;
 // Effect and output sheets: messages, strings and the chain panel.
 constexpr UINT WM_FILTER_PAGE_CHANGED = 0x62A; // WM_USER + 554: a page (wParam) changed its filter
 constexpr UINT WM_SHEET_PREVIEW = 0x62D;       // to the active view: preview the sheet (wParam)
+constexpr UINT IDS_CANNOT_SHADOW_SELECTION = 59147; // "Can't add shadow to selection"
+constexpr UINT IDS_CANNOT_EXPAND_SELECTION = 59148; // "Can't expand selection"
 constexpr UINT IDS_OUTPUT_DESCRIPTION = 442;   // "Output > %s"
 constexpr UINT IDS_EFFECT_DESCRIPTION = 443;   // "Effect > %s"
 constexpr UINT IDS_SAVE_NEEDS_EFFECT = 446;

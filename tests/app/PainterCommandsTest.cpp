@@ -15,6 +15,7 @@
 #include "resources/StringTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -89,6 +90,8 @@ TEST_F(PainterCommands, EachOfTheSixtyFourEffectTasksIsOneUndoStep)
         for (int t = 0; t < pane->GetTaskCount(g); ++t) {
             QPushButton* task = pane->GetTaskButton(g, t);
             const int before = undoSteps();
+            // Each effect opens its sheet, previewing it on the picture; OK keeps it.
+            testsupport::AnswerNextModal("OK");
             task->click();
             EXPECT_EQ(undoSteps(), std::min(before + 1, 20)) << task->text().toStdString();
             command(ID_EDIT_UNDO);
@@ -100,6 +103,7 @@ TEST_F(PainterCommands, EachOfTheSixtyFourEffectTasksIsOneUndoStep)
 TEST_F(PainterCommands, InvertThenUndoGivesThePixelsBackExactly)
 {
     const FCObjImage before = layer();
+    testsupport::AnswerNextModal("OK");
     command(ID_EFFECT_FIRST + 16); // Invert
     EXPECT_EQ(undoSteps(), 1);
     const QRgb p = pixelOf(before, 10, 7);
@@ -224,6 +228,7 @@ TEST_F(PainterCommands, CopyAndMoveFilePutTheFileInTheChosenFolderAndAMovedDocum
         EXPECT_EQ(doc->GetPathName(), move ? there : original);
     }
     // The next save writes the moved file, and the old place stays empty.
+    testsupport::AnswerNextModal("OK");
     command(ID_EFFECT_FIRST + 16); // Invert
     command(ID_FILE_SAVE);
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -359,6 +364,7 @@ TEST_F(PainterCommands, AFailingOutputReportsItselfAndLeavesTheDocumentAsItWas)
     ftp->m_strHostname = "127.0.0.1";
     ftp->m_nHostPort = port;
     ftp->m_strUsername = "user";
+    testsupport::AnswerNextModal("OK");
     command(ID_EFFECT_FIRST + 16); // Invert, then saved as the output asks
     testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
         PromptAnswer a = SafeAnswer(r);

@@ -128,6 +128,14 @@ protected:
         ASSERT_TRUE(apptest::WaitUntil([&] { return frame->GetSafeHwnd()->isVisible(); }));
     }
 
+    // Rotate from the ribbon; its effect sheet is kept with OK.
+    void rotateRight()
+    {
+        const auto ran = whenShown(modalDialog, [](QWidget* dialog) { press(dialog, "OK"); });
+        clickRibbon(ID_ROTATE_RIGHT);
+        EXPECT_TRUE(apptest::WaitUntil([&] { return *ran && !modalDialog(); }));
+    }
+
     // Clicks the ribbon element of the command on its tab, as a person does.
     void clickRibbon(UINT id)
     {
@@ -296,7 +304,7 @@ TEST_F(PainterDialogs, PainterOptionsSetTheUndoLevelAndEveryViewsBackgroundAndCa
     // The level holds at once: five rotations leave three steps to undo.
     EXPECT_EQ(doc->GetUndoLevelPreference(), 3);
     for (int i = 0; i < 5; ++i)
-        clickRibbon(ID_ROTATE_RIGHT);
+        rotateRight();
     EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 3);
     EXPECT_EQ(appprofile::GetProfileInt("Undo Redo", "Level", 0), 3u);
     // Both views hold the colour, so whichever closes last keeps it stored.
@@ -473,7 +481,7 @@ TEST_F(PainterDocumentDialogs, UndoLevelRefusesALevelOutOfRangeAndOkGivesTheDocu
     EXPECT_EQ(canvas().GetUndoLevel(), 3);
     // Five rotations leave three steps to undo.
     for (int i = 0; i < 5; ++i)
-        clickRibbon(ID_ROTATE_RIGHT);
+        rotateRight();
     EXPECT_EQ(canvas().GetUndoCount(), 3);
 
     ran = whenShown(modalDialog, [&](QWidget* dialog) {

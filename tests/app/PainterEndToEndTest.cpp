@@ -6,6 +6,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
+#include "effects/DisplacementPattern.h"
 #include "engine/CDlgPrompt.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
@@ -23,6 +24,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -141,14 +145,15 @@ protected:
         button(false);
         ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
     }
-    // The "Invert" task of the "Image Processing" pane, scrolled into view as a person does.
-    QPushButton* invertTask(CPainterMainFrame* frame)
+    // A task of the "Image Processing" pane, scrolled into view as a person does.
+    QPushButton* invertTask(CPainterMainFrame* frame) { return processingTask(frame, "Invert"); }
+    QPushButton* processingTask(CPainterMainFrame* frame, const QString& name)
     {
         QPushButton* invert = nullptr;
         CTaskPanePainter* pane = frame->GetProcessingPane();
         for (int g = 0; g < pane->GetGroupCount() && !invert; ++g)
             for (int t = 0; t < pane->GetTaskCount(g) && !invert; ++t)
-                if (pane->GetTaskButton(g, t)->text() == "Invert")
+                if (pane->GetTaskButton(g, t)->text() == name)
                     invert = pane->GetTaskButton(g, t);
         if (!invert)
             return nullptr;
@@ -255,8 +260,9 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     QPushButton* invert = invertTask(frame);
     ASSERT_NE(invert, nullptr);
     // The rectangle is a shape: the editor asks to make it pixels first, which is a step of its
-    // own, and then inverts it.
+    // own, and then opens Invert's sheet, previewing on the picture: OK keeps it.
     clickInNextDialog("Yes");
+    clickInNextDialog("OK");
     click(invert);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 3; }));
     EXPECT_TRUE(answered);
@@ -419,6 +425,7 @@ TEST_F(PainterEndToEnd, InvertOnASelectionOfThePictureAfterDrawingShapesChangesT
     const int steps = canvas.GetUndoCount();
     QPushButton* invert = invertTask(frame);
     ASSERT_NE(invert, nullptr);
+    clickInNextDialog("OK");
     click(invert);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
@@ -442,6 +449,164 @@ TEST_F(PainterEndToEnd, InvertOnASelectionOfThePictureAfterDrawingShapesChangesT
         EXPECT_NE(qRgb(px[2], px[1], px[0]), kPicture) << p.x() << "," << p.y();
         EXPECT_EQ(saved.At(p.x(), p.y()), qRgb(px[2], px[1], px[0])) << p.x() << "," << p.y();
     }
+}
+
+// The layer's pixels are those of the image (32 bits, same size).
+bool SamePixels(const FCObjImage& a, const FCObjImage& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (memcmp(a.GetBits(0, y), b.GetBits(0, y), size_t(a.Width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+// Mosaic from the "Image Processing" pane on a striped picture: the "Effect" sheet opens at the
+// screen's top-left corner; three drags of its slider show blocks of each size on the picture
+// while the undo list stays as it was; OK leaves one more step, Ctrl+Z gives the picture back
+// pixel for pixel. Cancel after a drag leaves picture and undo list as they were. Moved and
+// closed, the sheet opens again where it was left.
+TEST_F(PainterEndToEnd, MosaicFromThePaneFollowsTheSliderAndOkKeepsOneStepCancelNone)
+{
+    QImage stripes(640, 480, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(240, 240, 240)};
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, colours[(x / 5 + y / 7) % 4]);
+    const QString path = testsupport::TempPath("stripes.png");
+    ASSERT_TRUE(stripes.save(path));
+    testsupport::AnswerPrompts prompts;
+    Start({path});
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetSafeHwnd()->isActiveWindow(); }));
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    FCObjCanvas& canvas = doc->GetCanvas();
+    const FCObjImage fixture = *canvas.GetCurrentLayer();
+    const int steps = canvas.GetUndoCount();
+    QPushButton* mosaic = processingTask(frame, "Mosaic");
+    ASSERT_NE(mosaic, nullptr);
+
+    // Drags the sheet's slider handle with the pointer to the value's place.
+    const auto drag = [&](QSlider* slider, int value) {
+        const auto at = [&](int v) {
+            QStyleOptionSlider option;
+            option.initFrom(slider);
+            option.orientation = slider->orientation();
+            option.minimum = slider->minimum();
+            option.maximum = slider->maximum();
+            option.sliderPosition = v;
+            option.sliderValue = v;
+            const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                                 QStyle::SC_SliderHandle, slider);
+            return handle.center();
+        };
+        int released = 0;
+        const auto watch = QObject::connect(slider, &QSlider::sliderReleased, [&] { ++released; });
+        const QPoint from = at(slider->value());
+        moveTo(slider, from);
+        button(true);
+        for (int i = 1; i <= 8; ++i)
+            moveTo(slider, from + (at(value) - from) * i / 8);
+        moveTo(slider, at(value));
+        button(false);
+        // The server's events reach the slider in their own time: the drag ends at the release.
+        EXPECT_TRUE(WaitFor([&] { return released == 1; }));
+        QObject::disconnect(watch);
+    };
+    const auto mosaicOf = [&](int block) {
+        FCObjImage out = fixture;
+        FCPixelMosaic processor(block);
+        out.ApplyProcessor(processor);
+        return out;
+    };
+    const auto slider = [](QDialog* dialog) {
+        for (QSlider* s : dialog->findChildren<QSlider*>())
+            if (s->accessibleName() == "Value slider")
+                return s;
+        return static_cast<QSlider*>(nullptr);
+    };
+
+    // Opened, three drags, OK.
+    QPoint opened(-1, -1);
+    std::vector<int> shown;
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow(); }));
+            EXPECT_EQ(dialog->windowTitle(), "Effect");
+            opened = dialog->frameGeometry().topLeft();
+            QSlider* s = slider(dialog);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(WaitFor([&] { return SamePixels(*canvas.GetCurrentLayer(), mosaicOf(10)); }));
+            for (int block : {24, 6, 16}) {
+                drag(s, block);
+                const int chosen = s->value();
+                shown.push_back(chosen);
+                EXPECT_TRUE(WaitFor([&] { return SamePixels(*canvas.GetCurrentLayer(), mosaicOf(chosen)); }))
+                    << "the picture does not show blocks of " << chosen;
+                EXPECT_EQ(canvas.GetUndoCount(), steps);
+            }
+            EXPECT_TRUE(dialog->grab().save(testsupport::ArtifactPath("effect-sheet-mosaic.png")));
+            EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(
+                testsupport::ArtifactPath("effect-sheet-mosaic-picture.png")));
+            clickInNextDialog("OK");
+            WaitFor([&] { return !dialog->isVisible(); });
+        },
+        10000);
+    click(mosaic);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 1; }));
+    EXPECT_EQ(opened, QPoint(0, 0));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[0] != 10 && shown[1] != shown[0] && shown[2] != shown[1]) << "a drag moved nothing";
+    EXPECT_TRUE(SamePixels(*canvas.GetCurrentLayer(), mosaicOf(shown[2])));
+    ctrlKey(XK_z);
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps; }));
+    EXPECT_TRUE(SamePixels(*canvas.GetCurrentLayer(), fixture)) << "Ctrl+Z did not give the picture back";
+
+    // Opened again, one drag, moved off the pane, Cancel.
+    const int redo = canvas.GetRedoCount();
+    bool closed = false;
+    // The pane stands at the window's right: the sheet goes to the left, off its tasks.
+    const QPoint left(120, 150);
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow(); }));
+            QSlider* s = slider(dialog);
+            ASSERT_NE(s, nullptr);
+            drag(s, 30);
+            const int chosen = s->value();
+            EXPECT_TRUE(WaitFor([&] { return SamePixels(*canvas.GetCurrentLayer(), mosaicOf(chosen)); }));
+            dialog->move(left);
+            WaitFor([&] { return dialog->frameGeometry().topLeft() == left; });
+            clickInNextDialog("Cancel");
+            WaitFor([&] { return !dialog->isVisible(); });
+            closed = true;
+        },
+        10000);
+    closed = false;
+    click(mosaic);
+    ASSERT_TRUE(WaitFor([&] { return closed && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(SamePixels(*canvas.GetCurrentLayer(), fixture)) << "Cancel left the effect";
+    EXPECT_EQ(canvas.GetUndoCount(), steps);
+    EXPECT_EQ(canvas.GetRedoCount(), redo) << "Cancel touched the redo list";
+
+    // Where it was left.
+    opened = QPoint(-1, -1);
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            ASSERT_TRUE(WaitFor([&] { return dialog->isActiveWindow(); }));
+            opened = dialog->frameGeometry().topLeft();
+            clickInNextDialog("Cancel");
+            WaitFor([&] { return !dialog->isVisible(); });
+            closed = true;
+        },
+        10000);
+    closed = false;
+    click(mosaic);
+    ASSERT_TRUE(WaitFor([&] { return closed && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(opened, left);
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/Prompts.h"
+#include "platform/framework/ScreenPlacement.h"
 #include "platform/registry/AppProfile.h"
 #include "tests/common/TestSupport.h"
 
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QThread>
 #include <QMessageBox>
@@ -824,6 +826,34 @@ TEST(RecentFileList, NewestFirstWithoutRepeatsAndWrittenAsNumberedEntries)
 
     list.Add("/a/very/long/folder/name/that/goes/on/picture-name.png");
     EXPECT_EQ(list.GetDisplayName(0), "picture-name.png");
+}
+
+// A remembered place is kept while a monitor shows it; one no monitor shows moves to the nearest
+// monitor, in far enough for the window to show whole.
+TEST(ScreenPlacement, KeepsAPlaceAMonitorShowsAndBringsAnOtherBackToTheNearestOne)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const QSize window(200, 100);
+    const int right = screen.right() + 1 - window.width();
+    const int bottom = screen.bottom() + 1 - window.height();
+    const struct
+    {
+        QPoint asked, placed;
+    } cases[] = {
+        {{0, 0}, {0, 0}},
+        {{40, 30}, {40, 30}},
+        // Its corner is shown: the window may reach past the edge, as the user left it.
+        {{screen.right() - 10, 30}, {screen.right() - 10, 30}},
+        {{screen.right() + 500, 30}, {right, 30}},
+        {{-300, -20}, {0, 0}},
+        {{50, screen.bottom() + 900}, {50, bottom}},
+        {{screen.right() + 5, screen.bottom() + 5}, {right, bottom}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceOnNearestScreen(c.asked, window), c.placed) << c.asked.x() << "," << c.asked.y();
+    // A window larger than the monitor starts at its corner.
+    EXPECT_EQ(PlaceOnNearestScreen({-50, -50}, screen.size() * 2), screen.topLeft());
 }
 
 } // namespace

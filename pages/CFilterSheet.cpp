@@ -1,0 +1,180 @@
+#include "pages/CFilterSheet.h"
+
+#include "canvas/FCCmdImgEffect.h"
+#include "canvas/FCObjCanvas.h"
+#include "effects/GlowShadow.h"
+#include "filters/CFilter.h"
+#include "filters/Frames.h"
+#include "pages/CPageFilter.h"
+#include "pages/Ids.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CWaitCursor.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/ScreenPlacement.h"
+#include "resources/StringTable.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+using namespace pages_ids;
+
+namespace {
+
+// The sheet's place on the screen: "Width" holds its left edge and "Height" its top edge.
+constexpr char kPlaceSection[] = "FILTERDlg";
+constexpr char kPlaceLeft[] = "Width";
+constexpr char kPlaceTop[] = "Height";
+
+} // namespace
+
+UINT EffectRefusalOnSelection(const FCInterface_PixelProcess& processor)
+{
+    if (dynamic_cast<const FCPixelAddShadow*>(&processor))
+        return IDS_CANNOT_SHADOW_SELECTION;
+    if (auto* frame = dynamic_cast<const FCPixelPatternFrameEx*>(&processor); frame && frame->m_nOutside)
+        return IDS_CANNOT_EXPAND_SELECTION;
+    return 0;
+}
+
+BEGIN_MESSAGE_MAP(CFilterSheet, CBCGPPropertySheet)
+    ON_MESSAGE(WM_FILTER_PAGE_CHANGED, OnFilterChanged)
+END_MESSAGE_MAP()
+
+CFilterSheet::CFilterSheet(Owner* owner, UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CBCGPPropertySheet(nIDCaption, pParentWnd, iSelectPage), ownerView(owner),
+      m_pending(new QTimer)
+{
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    QObject::connect(m_pending, &QTimer::timeout, [this] { RunStep(); });
+}
+
+CFilterSheet::~CFilterSheet()
+{
+    delete m_pending;
+    TakeBackStep();
+}
+
+CPageFilter* CFilterSheet::ActiveFilterPage() const
+{
+    return dynamic_cast<CPageFilter*>(GetActivePage());
+}
+
+BOOL CFilterSheet::Create(CWnd* pParentWnd)
+{
+    const bool first = !GetSafeHwnd();
+    if (!CBCGPPropertySheet::Create(pParentWnd, 0, 0))
+        return FALSE;
+    if (!first)
+        return TRUE;
+    QWidget* window = GetSafeHwnd();
+    CWinApp* app = AfxGetApp();
+    const QPoint stored = app ? QPoint(int(app->GetProfileInt(kPlaceSection, kPlaceLeft, 0)),
+                                       int(app->GetProfileInt(kPlaceSection, kPlaceTop, 0)))
+                              : QPoint();
+    window->adjustSize();
+    window->move(PlaceOnNearestScreen(stored, window->frameGeometry().size()));
+    WatchTyping();
+    if (Refused())
+        EndDialog(IDABORT);
+    else
+        RunStep();
+    return TRUE;
+}
+
+INT_PTR CFilterSheet::DoModal()
+{
+    const INT_PTR result = CBCGPPropertySheet::DoModal();
+    // OK has stored the page into its filter: a change still waiting, or a value typed since
+    // the last preview (typing notifies nothing), is what the user saw last and must be kept.
+    const bool stale = m_pending->isActive() || m_typedSinceStep;
+    m_pending->stop();
+    if (result != IDOK) {
+        TakeBackStep();
+        return result;
+    }
+    if (stale && !Refused())
+        RunStep();
+    if (m_step)
+        ownerView->KeepStep(std::move(m_step));
+    return result;
+}
+
+BOOL CFilterSheet::DestroyWindow()
+{
+    if (QWidget* window = GetSafeHwnd())
+        if (CWinApp* app = AfxGetApp()) {
+            app->WriteProfileInt(kPlaceSection, kPlaceLeft, window->pos().x());
+            app->WriteProfileInt(kPlaceSection, kPlaceTop, window->pos().y());
+        }
+    return CBCGPPropertySheet::DestroyWindow();
+}
+
+LRESULT CFilterSheet::OnFilterChanged(WPARAM, LPARAM)
+{
+    if (Refused())
+        return 0;
+    m_pending->start();
+    return 1;
+}
+
+bool CFilterSheet::Refused()
+{
+    CPageFilter* page = ActiveFilterPage();
+    CFilterImage* filter = page ? page->GetImageFilter() : nullptr;
+    if (!filter || !filter->GetProcessor() || !ownerView)
+        return true;
+    if (!ownerView->GetPreviewCanvas().HasSelection())
+        return false;
+    if (const UINT refusal = EffectRefusalOnSelection(*filter->GetProcessor())) {
+        AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    return false;
+}
+
+bool CFilterSheet::RunStep()
+{
+    CPageFilter* page = ActiveFilterPage();
+    CFilterImage* filter = page ? page->GetImageFilter() : nullptr;
+    if (!filter || !filter->GetProcessor() || !ownerView)
+        return false;
+    TakeBackStep();
+    auto step = std::make_unique<FCCmdImgPixelProcessor>(filter->GetProcessor()->Clone().release());
+    {
+        CWaitCursor wait;
+        step->Execute(ownerView->GetPreviewCanvas(), nullptr);
+    }
+    m_step = std::move(step);
+    firstPreview = FALSE;
+    m_typedSinceStep = false;
+    ++m_nRuns;
+    ownerView->PreviewChanged();
+    return true;
+}
+
+void CFilterSheet::TakeBackStep()
+{
+    if (!m_step)
+        return;
+    m_step->Undo(ownerView->GetPreviewCanvas());
+    m_step.reset();
+    ownerView->PreviewChanged();
+}
+
+void CFilterSheet::WatchTyping()
+{
+    CPageFilter* page = ActiveFilterPage();
+    QWidget* window = page ? page->GetSafeHwnd() : nullptr;
+    if (!window)
+        return;
+    const auto typed = [this] { m_typedSinceStep = true; };
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        QObject::connect(edit, &QLineEdit::textEdited, window, typed);
+    for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>())
+        QObject::connect(edit, &QPlainTextEdit::textChanged, window, typed);
+}

@@ -1,0 +1,266 @@
+// The image editor's one-effect sheet on a real canvas: each change of the page replaces the
+// sheet's one step on the picture, Cancel gives the picture back, OK leaves the effect applied
+// exactly once as one undo step, whatever the undo level and the user's own earlier steps; a
+// burst of changes runs the effect for the newest values only; effects a selection refuses are
+// refused with their message.
+
+#include "canvas/FCCmdImgEffect.h"
+#include "canvas/FCCmdSelection.h"
+#include "canvas/FCObjCanvas.h"
+#include "effects/DisplacementPattern.h"
+#include "effects/Ids.h"
+#include "filters/CFilter.h"
+#include "filters/EffectCatalogue.h"
+#include "pages/CFilterSheet.h"
+#include "pages/CPageFilter.h"
+#include "pages/CSheetFilter.h"
+#include "pages/Ids.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
+#include "tests/common/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace pages_ids;
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// The picture: vertical stripes three pixels wide in four colours, opaque.
+std::unique_ptr<FCObjLayer> StripesLayer()
+{
+    auto layer = std::make_unique<FCObjLayer>();
+    layer->Create(kWidth, kHeight, 32);
+    const BYTE colours[4][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {240, 240, 240}};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            BYTE* p = layer->GetBits(x, y);
+            const BYTE* c = colours[(x / 3) % 4];
+            p[0] = c[2], p[1] = c[1], p[2] = c[0], p[3] = 255;
+        }
+    return layer;
+}
+
+// Runs the event loop until the condition holds; false after the time.
+bool WaitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool SamePixels(const FCObjImage& a, const FCObjImage& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.GetBits(0, y), b.GetBits(0, y), size_t(a.Width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+// The image after the processor ran on it once.
+FCObjImage Processed(const FCObjImage& image, FCInterface_PixelProcess&& processor)
+{
+    FCObjImage out = image;
+    out.ApplyProcessor(processor);
+    return out;
+}
+
+// A document of one striped layer as the sheet sees it.
+struct Document : CFilterSheet::Owner
+{
+    explicit Document(int undoLevel) : canvas(undoLevel)
+    {
+        canvas.SetCanvasSize(kWidth, kHeight);
+        auto layer = StripesLayer();
+        FCObjLayer* added = layer.get();
+        EXPECT_TRUE(canvas.AddLayer(layer.release(), -1));
+        canvas.SetCurrentLayer(added);
+    }
+    FCObjCanvas& GetPreviewCanvas() override { return canvas; }
+    void PreviewChanged() override { ++shown; }
+    void KeepStep(std::unique_ptr<FCCmdArtPrider> step) override
+    {
+        ++kept;
+        canvas.AddCommand(std::move(step));
+    }
+    const FCObjLayer& Layer() const { return *canvas.GetCurrentLayer(); }
+    // A step of the user's own, made before the sheet opens.
+    void RunEffect(int effectId)
+    {
+        canvas.ExecuteCommand(new FCCmdImgPixelProcessor(CreateEffectProcessor(effectId).release()));
+    }
+
+    FCObjCanvas canvas;
+    int shown = 0;
+    int kept = 0;
+};
+
+// The editor's sheet of one effect over the document, as the editor makes it.
+struct EffectSheet
+{
+    EffectSheet(Document& doc, int effectId)
+        : filter(effectId, CreateEffectProcessor(effectId)),
+          page(dynamic_cast<CPageFilter*>(CreateEffectPage(effectId))),
+          sheet(&doc, IDS_EFFECT_SHEET)
+    {
+        page->SetOption(&filter);
+        sheet.AddPage(page.get());
+        sheet.SetLook(CBCGPPropertySheet::PropSheetLook_List, 100);
+    }
+    // Opens the sheet and runs the step inside it; the result of the sheet.
+    INT_PTR Run(const std::function<void(QDialog*)>& step)
+    {
+        testsupport::OnNextModal(step, 5000);
+        return sheet.DoModal();
+    }
+    QSlider* Slider() const { return qobject_cast<QSlider*>(page->GetDlgItem(IDC_GROUP1_SLIDER)); }
+    bool WaitForRuns(int runs) const
+    {
+        return WaitFor([&] { return sheet.GetPreviewRuns() == runs; }, 5000);
+    }
+
+    CFilterImage filter;
+    std::unique_ptr<CPageFilter> page;
+    CFilterSheet sheet;
+};
+
+// A user's drag of the slider: its value moves, the page notifies.
+void Slide(QSlider* slider, int value)
+{
+    slider->setSliderDown(true);
+    slider->setValue(value);
+    slider->setSliderDown(false);
+}
+
+struct LevelCase
+{
+    int undoLevel;
+    // The undo list after two steps of the user's and OK on the sheet.
+    int stepsAfterOk;
+};
+
+class FilterSheetLevels : public testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(FilterSheetLevels, ChangesReplaceOneStepCancelRestoresAndOkAppliesOnce)
+{
+    const LevelCase c = GetParam();
+    Document doc(c.undoLevel);
+    const FCObjImage fixture = doc.Layer();
+    doc.RunEffect(effectid::Invert);
+    doc.RunEffect(effectid::Flip);
+    const FCObjImage before = doc.Layer();
+    const int steps = doc.canvas.GetUndoCount();
+
+    {
+        EffectSheet sheet(doc, effectid::Mosaic);
+        const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Effect");
+            // Opening previews the effect's starting values.
+            EXPECT_TRUE(sheet.WaitForRuns(1));
+            EXPECT_TRUE(SamePixels(doc.Layer(), Processed(before, FCPixelMosaic(10))));
+            int runs = 1;
+            for (int block : {4, 7, 12}) {
+                Slide(sheet.Slider(), block);
+                EXPECT_TRUE(sheet.WaitForRuns(++runs)) << block;
+                EXPECT_TRUE(SamePixels(doc.Layer(), Processed(before, FCPixelMosaic(block)))) << block;
+                EXPECT_EQ(doc.canvas.GetUndoCount(), steps);
+            }
+            EXPECT_TRUE(testsupport::PressButton(dialog, "Cancel"));
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(SamePixels(doc.Layer(), before)) << "Cancel left an effect on the picture";
+        EXPECT_EQ(doc.canvas.GetUndoCount(), steps);
+        EXPECT_EQ(doc.kept, 0);
+    }
+    {
+        EffectSheet sheet(doc, effectid::Mosaic);
+        const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+            EXPECT_TRUE(sheet.WaitForRuns(1));
+            Slide(sheet.Slider(), 5);
+            Slide(sheet.Slider(), 6);
+            EXPECT_TRUE(WaitFor([&] { return sheet.sheet.GetPreviewRuns() >= 2; }, 5000));
+            Slide(sheet.Slider(), 9);
+            EXPECT_TRUE(testsupport::PressButton(dialog, "OK"));
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(SamePixels(doc.Layer(), Processed(before, FCPixelMosaic(9))));
+        EXPECT_EQ(doc.kept, 1);
+        EXPECT_EQ(doc.canvas.GetUndoCount(), c.stepsAfterOk);
+    }
+    // The user's earlier steps still undo in order, the sheet's first.
+    if (c.undoLevel > 0) {
+        doc.canvas.Undo();
+        EXPECT_TRUE(SamePixels(doc.Layer(), before));
+        doc.canvas.Undo();
+        doc.canvas.Undo();
+        EXPECT_TRUE(SamePixels(doc.Layer(), fixture));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoLevels, FilterSheetLevels,
+                         testing::Values(LevelCase{0, 0}, LevelCase{5, 3}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.undoLevel); });
+
+// Twenty slider steps in one turn of the event loop: the effect runs for the last one, once.
+TEST(FilterSheet, ABurstOfChangesRunsTheEffectOnceWithTheNewestValue)
+{
+    Document doc(20);
+    const FCObjImage before = doc.Layer();
+    EffectSheet sheet(doc, effectid::Mosaic);
+    const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+        EXPECT_TRUE(sheet.WaitForRuns(1));
+        for (int block = 2; block < 22; ++block)
+            Slide(sheet.Slider(), block);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 2);
+        EXPECT_TRUE(SamePixels(doc.Layer(), Processed(before, FCPixelMosaic(21))));
+        // A value typed into the edit and OK straight after: OK keeps what the page shows.
+        auto* edit = qobject_cast<QLineEdit*>(sheet.page->GetDlgItem(IDC_GROUP1_EDIT));
+        edit->selectAll();
+        QTest::keyClicks(edit, "3");
+        EXPECT_TRUE(testsupport::PressButton(dialog, "OK"));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(SamePixels(doc.Layer(), Processed(before, FCPixelMosaic(3))));
+    EXPECT_EQ(doc.canvas.GetUndoCount(), 1);
+}
+
+// With a selection a shadow is refused before the sheet shows; the document is untouched.
+TEST(FilterSheet, AShadowOnASelectionIsRefusedBeforeTheSheetShows)
+{
+    Document doc(20);
+    doc.canvas.ExecuteCommand(new FCCmdSelectionCreateRect(0, RECT{4, 4, 40, 30}));
+    const FCObjImage before = doc.Layer();
+    testsupport::AnswerPrompts prompts;
+    EffectSheet sheet(doc, effectid::AddShadow);
+    bool shown = false;
+    testsupport::OnNextModal([&](QDialog*) {}, 300, &shown);
+    EXPECT_EQ(sheet.sheet.DoModal(), IDABORT);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.front().text, "Can't add shadow to selection");
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(SamePixels(doc.Layer(), before));
+    EXPECT_EQ(doc.canvas.GetUndoCount(), 1);
+    EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 0);
+}
+
+} // namespace

@@ -55,7 +55,7 @@ public:
         if (!record || (record->attributes & SFGAO_FOLDER) || !GetParent())
             return CIEShellListCtrl::OnItemActivate();
         QString path = GetItemPath(-1);
-        GetParent()->SendMessage(WM_OPEN_ITEM, 0, LPARAM(&path));
+        GetParent()->SendMessage(WM_OPEN_ITEM, WPARAM(&path), 0);
         return TRUE;
     }
     BOOL OnReturnKey() override { return OnItemActivate(); }
@@ -85,7 +85,7 @@ int CProfilesBar::OnCreate()
 LRESULT CProfilesBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_OPEN_ITEM) {
-        if (const auto* path = reinterpret_cast<const QString*>(lParam))
+        if (const auto* path = reinterpret_cast<const QString*>(wParam))
             OpenProfile(*path);
         return 0;
     }
@@ -113,7 +113,7 @@ void CProfilesBar::OpenProfile(const QString& path)
     if (!view)
         return;
     QString copy = path;
-    view->SendMessage(WM_OPEN_ITEM, 0, LPARAM(&copy));
+    view->SendMessage(WM_OPEN_ITEM, WPARAM(&copy), 0);
 }
 
 CMessageBar::CMessageBar() = default;

@@ -15,7 +15,7 @@ class CIEShellListCtrl;
 class QNetworkAccessManager;
 class QTextBrowser;
 
-// An item of a list was opened; lParam points to its path (a QString).
+// An item of a list was opened; wParam points to its path (a QString).
 constexpr UINT WM_OPEN_ITEM = 0x83FE;
 constexpr UINT IDS_FOLDER_PROFILES_NAME = 15262; // "Profiles"
 constexpr UINT IDC_PROFILES_LIST = 315;

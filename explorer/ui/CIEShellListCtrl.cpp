@@ -584,7 +584,7 @@ BOOL CIEShellListCtrl::OnItemActivate()
         return ShellExecuteItem(row);
     FillCurrentFileList();
     QString path = m_imagePaths[record->imageNumber];
-    SendToOwner(WM_LIST_OPEN_IMAGE, 0, LPARAM(&path));
+    SendToOwner(WM_LIST_OPEN_IMAGE, WPARAM(&path), 0);
     return TRUE;
 }
 

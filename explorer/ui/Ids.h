@@ -57,7 +57,7 @@ constexpr UINT WM_LIST_FILLED = 0x613;
 constexpr UINT WM_LIST_ITEM_FOCUSED = WM_APP + 5004;
 // A folder row was opened: lParam the row's absolute id list (the list's own).
 constexpr UINT WM_LIST_OPEN_FOLDER = WM_APP + 1026;
-// An image row was opened: lParam points to the image's path (a QString).
+// An image row was opened: wParam points to the image's path (a QString).
 constexpr UINT WM_LIST_OPEN_IMAGE = WM_APP + 1022;
 // Asked of the list: lParam points to a QString that receives the folder's path.
 constexpr UINT WM_LIST_GET_FOLDER_PATH = WM_APP + 5002;

@@ -32,7 +32,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_OPEN_ITEM) {
-            opened << *reinterpret_cast<const QString*>(lParam);
+            opened << *reinterpret_cast<const QString*>(wParam);
             return 0;
         }
         return CView::WindowProc(message, wParam, lParam);

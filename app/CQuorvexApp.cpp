@@ -1,6 +1,8 @@
 #include "app/CQuorvexApp.h"
 
 #include "captor/CCaptorMainFrame.h"
+#include "captor/Ids.h"
+#include "captor/ScreenNoteList.h"
 #include "app/CExplorerMainFrame.h"
 #include "richtext/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
@@ -62,6 +64,12 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(ID_SHOW_PAINTER, OnShowPainter)
     ON_COMMAND(ID_EXTRACT_RESOURCE, OnExtractResource)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(captor_ids::ID_NEW_TEXT_NOTE, OnNewTextNote)
+    ON_COMMAND(captor_ids::ID_NEW_IMAGE_NOTE, OnNewImageNote)
+    ON_COMMAND(captor_ids::ID_OPEN_LAYOUT, OnOpenLayout)
+    ON_COMMAND(captor_ids::ID_SAVE_LAYOUT, OnSaveLayout)
+    ON_COMMAND(captor_ids::ID_CLOSE_LAYOUT, OnCloseLayout)
+    ON_COMMAND(captor_ids::ID_REFRESH_LAYOUT, OnRefreshLayout)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
     // frames would show those commands enabled.
@@ -194,6 +202,7 @@ int CQuorvexApp::ExitInstance()
     writeLookSettings();
     SavePreviewPenToProfile();
     ReleaseCaptureImageFile();
+    ScreenNoteList::Release();
     return CWordPadApp::ExitInstance();
 }
 

@@ -114,6 +114,13 @@ protected:
     void OnOpenMultiLayerFile();
     void OnExtractResource();
     BOOL OnLookCommand(UINT nID);
+    // Screen notes.
+    void OnNewTextNote();
+    void OnNewImageNote();
+    void OnOpenLayout();
+    void OnSaveLayout();
+    void OnCloseLayout();
+    void OnRefreshLayout();
 
 private:
     bool createTemplates();

@@ -2,6 +2,7 @@
 
 #include "app/CQuorvexApp.h"
 #include "app/PainterDialogHooks.h"
+#include "app/ScreenNotes.h"
 #include "capture/CaptureServices.h"
 #include "capture/WindowPaste.h"
 #include "controls/CDlgGetText.h"
@@ -30,12 +31,26 @@
 #include "richtext/CWordPadDoc.h"
 #include "settings/SettingsServices.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
+
+// Notes are windows: a capture run on a worker has the user-interface thread make them.
+bool MakeScreenNoteOnUiThread(const QString& path, bool isImage)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return MakeScreenNote(path, isImage);
+    bool made = false;
+    QMetaObject::invokeMethod(app, [&] { made = MakeScreenNote(path, isImage); },
+                              Qt::BlockingQueuedConnection);
+    return made;
+}
 
 constexpr UINT WM_EDITOR_TO_FRONT = WM_USER + 1028; // 0x804
 constexpr UINT ID_OPEN_WORDPAD = 6898;
@@ -153,13 +168,13 @@ void InstallProgramServices()
     filters.videoCaption = [] { return std::make_unique<CVideoFilterCaption>(); };
     SetFilterServices(std::move(filters));
 
-    // Not built yet: screenNote.
     OutputServices outputs;
     outputs.transferProgress = [](UINT, const QString& caption) {
         return std::make_unique<ProgressWindow>(caption);
     };
     outputs.videoFile = [] { return new CVideoFile; };
     outputs.windowPaste = PasteIntoChosenWindow;
+    outputs.screenNote = MakeScreenNoteOnUiThread;
     SetOutputServices(std::move(outputs));
 
     CaptureServices capture;

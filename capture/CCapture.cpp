@@ -7,6 +7,7 @@
 #include "outputs/COutputs.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "settings/SettingsFileScope.h"
 #include "settings/OptionValues.h"
 #include "settings/VirtualKeyTable.h"
 
@@ -234,36 +235,10 @@ std::unique_ptr<CCapture> CreateCaptureFromKey(const QString& key)
     return profile;
 }
 
-namespace {
-
-// Switches this thread's settings store to a fresh settings-file tree and back to the registry
-// when it goes.
-class SettingsFileScope
-{
-public:
-    SettingsFileScope() : m_ok(CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass()))
-    {
-        if (m_ok)
-            ClearSettingsTrees();
-    }
-    ~SettingsFileScope()
-    {
-        if (m_ok)
-            ClearSettingsTrees();
-        CBCGPRegistrySP::SetRuntimeClass(nullptr);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-};
-
-} // namespace
-
 std::unique_ptr<CCapture> LoadCaptureProfileFile(const QString& path)
 {
     SettingsFileScope scope;
-    if (!scope.ok() || !LoadSettingsTreeFromFile(FALSE, path))
+    if (!scope.IsOpen() || !LoadSettingsTreeFromFile(FALSE, path))
         return nullptr;
     return CreateCaptureFromKey(kProfileFileKey);
 }
@@ -273,7 +248,7 @@ BOOL SaveCaptureProfileFile(const QString& path, CCapture* profile)
     if (!profile)
         return FALSE;
     SettingsFileScope scope;
-    if (!scope.ok() || !profile->Save(kProfileFileKey))
+    if (!scope.IsOpen() || !profile->Save(kProfileFileKey))
         return FALSE;
     return SaveSettingsTreeToFile(FALSE, path);
 }

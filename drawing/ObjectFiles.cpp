@@ -11,6 +11,7 @@
 #include "drawing/SettingsKey.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "settings/SettingsFileScope.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,29 +45,6 @@ enum SampleToolKind
     TOOL_GRADIENT = 38,
     TOOL_TEXT = 43,
     TOOL_TRANSPARENCY = 44
-};
-
-// Switches this thread's registry wrapper to the settings-file class and empties both trees for
-// as long as it lives. The class in use before comes back however the caller leaves, so a failed
-// load or save never leaves later settings code writing into the file tree.
-class SettingsFileSession
-{
-public:
-    SettingsFileSession() : m_previous(CBCGPRegistrySP::GetRuntimeClass())
-    {
-        m_open = CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
-        if (m_open)
-            ClearSettingsTrees();
-    }
-    ~SettingsFileSession() { CBCGPRegistrySP::SetRuntimeClass(m_previous); }
-    SettingsFileSession(const SettingsFileSession&) = delete;
-    SettingsFileSession& operator=(const SettingsFileSession&) = delete;
-
-    bool IsOpen() const { return m_open; }
-
-private:
-    const CRuntimeClass* m_previous;
-    bool m_open = false;
 };
 
 // The object a stored kind code is read back into; null for the codes that are never re-created
@@ -156,7 +134,7 @@ std::unique_ptr<CObj> CreateObjectFromKey(const QString& key)
 
 std::unique_ptr<CObj> LoadObjectFromFile(const QString& path)
 {
-    SettingsFileSession session;
+    SettingsFileScope session;
     if (!session.IsOpen() || !LoadSettingsTreeFromFile(FALSE, path))
         return nullptr;
     return CreateObjectFromKey(kObjectRoot);
@@ -164,13 +142,13 @@ std::unique_ptr<CObj> LoadObjectFromFile(const QString& path)
 
 bool SaveObjectToFile(const CObj& obj, const QString& path)
 {
-    SettingsFileSession session;
+    SettingsFileScope session;
     return session.IsOpen() && obj.Save(kObjectRoot) && SaveSettingsTreeToFile(FALSE, path);
 }
 
 bool SaveObjectToBuffer(const CObj& obj, std::vector<BYTE>& out)
 {
-    SettingsFileSession session;
+    SettingsFileScope session;
     if (!session.IsOpen() || !obj.Save(kObjectRoot))
         return false;
     DWORD size = 0;
@@ -187,7 +165,7 @@ bool SaveObjectToBuffer(const CObj& obj, std::vector<BYTE>& out)
 std::unique_ptr<CObj> LoadObjectFromBuffer(const BYTE* pData, size_t nBytes, size_t& nUsed)
 {
     nUsed = 0;
-    SettingsFileSession session;
+    SettingsFileScope session;
     if (!session.IsOpen())
         return nullptr;
     // The record's length field is 32 bits: a larger buffer cannot hold a longer record.

@@ -6,6 +6,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "settings/SettingsFileScope.h"
 #include "settings/OptionValues.h"
 
 #include <utility>
@@ -20,22 +21,6 @@ QString FilterKey(const QString& listKey, int n)
 {
     return listKey + QStringLiteral("\\Filter%1").arg(n);
 }
-
-// Switches this thread's settings objects to the settings-file class with fresh trees, and back
-// to the class it found when done.
-class SettingsFileScope
-{
-public:
-    SettingsFileScope() : m_previous(CBCGPRegistrySP::GetRuntimeClass())
-    {
-        CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
-        ClearSettingsTrees();
-    }
-    ~SettingsFileScope() { CBCGPRegistrySP::SetRuntimeClass(m_previous); }
-
-private:
-    const CRuntimeClass* m_previous;
-};
 
 // Editor and menu commands the image list answers with its own numbers.
 const std::pair<UINT, int> kImageCommandMap[] = {

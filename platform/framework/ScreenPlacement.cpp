@@ -42,3 +42,10 @@ QPoint PlaceOnNearestScreen(QPoint topLeft, QSize frameSize)
     const int y = std::clamp(topLeft.y(), nearest.top(), std::max(nearest.top(), nearest.bottom() + 1 - height));
     return {x, y};
 }
+
+bool IsOnSomeScreen(const QRect& rect)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&rect](const QScreen* s) { return s->geometry().intersects(rect); });
+}

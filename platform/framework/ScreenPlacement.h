@@ -4,7 +4,11 @@
 // monitor nearest to it, far enough in for the whole window to show there when it fits.
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 // The top-left corner for a window of that frame size asked to open at topLeft.
 QPoint PlaceOnNearestScreen(QPoint topLeft, QSize frameSize);
+// True when some monitor shows part of the rectangle (every monitor of the desktop, not only the
+// primary one).
+bool IsOnSomeScreen(const QRect& rect);

@@ -111,6 +111,11 @@ QPainterPath LayoutStringPath(const QString& text, const FontFamily& family, int
             top = height - y;
     }
     for (const LineInfo& l : lines) {
+        // A line wholly above or below the layout rectangle shows nothing: it is left out, so
+        // that a long text in a small box costs only the lines it shows.
+        const double lineTop = top + l.y - metrics.ascent();
+        if (height > 0 && (lineTop >= height || lineTop + metrics.lineSpacing() <= 0))
+            continue;
         const QString part = shown.mid(l.start, l.length).remove(QChar::LineSeparator);
         out.addText(QPointF(l.x, top + l.y), font, part);
     }

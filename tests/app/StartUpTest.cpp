@@ -151,7 +151,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetFilterServices, videoCaption),
         HOOK(GetOutputServices, transferProgress),
         HOOK(GetOutputServices, videoFile),
-        NOT_BUILT(GetOutputServices, screenNote, 53), // the screen notes
+        HOOK(GetOutputServices, screenNote),
         HOOK(GetOutputServices, windowPaste),
         HOOK(GetCaptureServices, showOtherFrames),
         HOOK(GetCaptureServices, openImageInEditor),

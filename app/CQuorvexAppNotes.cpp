@@ -1,0 +1,117 @@
+// The application's screen-note commands: new notes, layout files, refresh.
+
+#include "app/CQuorvexApp.h"
+#include "app/ScreenNotes.h"
+#include "captor/Ids.h"
+#include "captor/ScreenNoteList.h"
+#include "controls/CImageFileDlg.h"
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace captor_ids;
+
+namespace {
+
+void ReportFailedToOpen(const QString& path)
+{
+    AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path),
+               MB_OK | MB_ICONERROR);
+}
+
+bool HasSuffix(const QString& path, const char* suffix)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// A text file's lines joined without their line breaks, at most as much as a note reads.
+bool ReadJoinedLines(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.read(ScreenNoteItem::kMaxTextBytes + 1);
+    bytes.replace("\r", "").replace("\n", "");
+    text = QString::fromUtf8(bytes);
+    return true;
+}
+
+} // namespace
+
+ScreenNoteItem* NewTextNoteFromText(const QString& text)
+{
+    return ScreenNoteList::Instance()->NewTextNoteFromText(text);
+}
+
+bool MakeScreenNote(const QString& path, bool isImage)
+{
+    ScreenNoteList* list = ScreenNoteList::Instance();
+    ScreenNoteItem* note = isImage ? list->NewImageNote(path) : list->NewTextNote(path);
+    if (!note)
+        ReportFailedToOpen(path);
+    return note != nullptr;
+}
+
+void CQuorvexApp::OnNewTextNote()
+{
+    if (ScreenNoteItem* note = NewTextNoteFromText(LoadStringText(IDS_NEW_NOTE_TEXT)))
+        note->Show();
+}
+
+void CQuorvexApp::OnNewImageNote()
+{
+    QString path;
+    if (!PromptImageFileName(path, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE))
+        return;
+    if (ScreenNoteItem* note = ScreenNoteList::Instance()->NewImageNote(path))
+        note->Show();
+    else
+        ReportFailedToOpen(path);
+}
+
+void CQuorvexApp::OnOpenLayout()
+{
+    PromptRequest request;
+    request.kind = PromptRequest::OpenFile;
+    request.filter = LoadStringText(IDS_OPEN_LAYOUT_FILTER);
+    request.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK || answer.paths.isEmpty())
+        return;
+    const QString path = answer.paths.first();
+    ScreenNoteList* list = ScreenNoteList::Instance();
+    bool opened = false;
+    // Told by the suffix, in any case: "a.splash.png" is a picture, "A.SPL" a layout.
+    if (HasSuffix(path, "spl")) {
+        opened = list->LoadLayoutFile(path);
+    } else if (HasSuffix(path, "txt")) {
+        QString text;
+        opened = ReadJoinedLines(path, text) && list->NewTextNoteFromText(text);
+    } else {
+        opened = list->NewImageNote(path) != nullptr;
+    }
+    if (!opened)
+        ReportFailedToOpen(path);
+}
+
+void CQuorvexApp::OnSaveLayout()
+{
+    QString path;
+    if (!AskSaveFile(QString(), LoadStringText(IDS_LAYOUT_FILTER), QStringLiteral("spl"), path))
+        return;
+    if (!ScreenNoteList::Instance()->SaveLayoutFile(path))
+        AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path),
+                   MB_OK | MB_ICONERROR);
+}
+
+void CQuorvexApp::OnCloseLayout()
+{
+    ScreenNoteList::Instance()->CloseAll();
+}
+
+void CQuorvexApp::OnRefreshLayout()
+{
+    ScreenNoteList::Instance()->RefreshAll();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The program's screen-note entries for the windows and outputs that make notes.
+
+#include <QString>
+
+class ScreenNoteItem;
+
+// A text note showing the text (the rich-text editor's selection, the new-note caption); null
+// when the text is empty.
+ScreenNoteItem* NewTextNoteFromText(const QString& text);
+// The screen-note output's maker: a note of the picture or text file, on the user-interface
+// thread whichever thread asks; a file that makes none is reported with its path.
+bool MakeScreenNote(const QString& path, bool isImage);

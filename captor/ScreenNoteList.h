@@ -1,0 +1,125 @@
+#pragma once
+// Screen notes: pictures and texts pinned on the desktop, each shown by a pad window of its own
+// (CWndScreenPad) and edited in the one note editing window of the process. A layout (".spl") is
+// the only stored form of notes: a settings file holding "ScreenNote" with "Count" and one key per
+// note. User-interface thread only.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CObj;
+class CWndScreenPad;
+class FCObjImage;
+class CDlgNoteBase;
+
+class ScreenNoteItem
+{
+public:
+    ScreenNoteItem();
+    ~ScreenNoteItem();
+    ScreenNoteItem(const ScreenNoteItem&) = delete;
+    ScreenNoteItem& operator=(const ScreenNoteItem&) = delete;
+
+    // A note of the image file (image), or of the text file's first 65536 bytes; then its pad.
+    // False when the file gives no picture or no text, or the pad cannot be shown.
+    bool Init(bool image, const QString& path);
+    // A text note of the text itself.
+    bool InitText(const QString& text);
+    // Shows the note at (X, Y); false when its picture cannot be made (the note keeps no pad).
+    bool CreatePad();
+    // The note's picture: the object drawn, turned, flipped, zoomed and shadowed.
+    bool RenderImage(FCObjImage& img);
+    // Renders again where the pad stands now (or at (0, 0) when its window is gone).
+    void Refresh();
+    // A copy at (0, 0) without a name, shown.
+    std::unique_ptr<ScreenNoteItem> Clone() const;
+    // Opens the note's editing window.
+    void Show();
+    bool Save(const QString& key);
+    bool Load(const QString& key);
+    // True while the pad shows the note.
+    bool HasWindow() const;
+    // The pad's top-left corner on the screen, else (X, Y).
+    void TakePadPosition();
+
+    QString Name;
+    int X = 0;
+    int Y = 0;
+    int xRatio = 100;
+    int yRatio = 100;
+    int Width = 300;
+    int Height = 100;
+    int Alpha = 50;
+    int UseAlpha = 0;
+    int Rotation = 0;
+    int IsImageNote = 1;
+    int Mirror = 0;
+    int Flip = 0;
+    std::unique_ptr<CObj> NoteObj;
+    std::unique_ptr<CWndScreenPad> Pad;
+    // The last rendering was cut down to the largest pad.
+    bool m_bCut = false;
+
+    // The largest pad side; a zoom beyond it is cut.
+    static constexpr int kMaxPadSide = 8192;
+    // The most a text note reads of a file.
+    static constexpr int kMaxTextBytes = 65536;
+
+private:
+    void DestroyPad();
+    // The values of a new note of the kind, without picture or pad.
+    void Reset(bool image);
+    bool InitTextObject(const QString& text);
+};
+
+class ScreenNoteList
+{
+public:
+    static ScreenNoteList* Instance();
+    static void Release();
+
+    int GetCount() const { return int(m_notes.size()); }
+    ScreenNoteItem* GetAt(int i) const { return m_notes[size_t(i)].get(); }
+    const std::vector<std::unique_ptr<ScreenNoteItem>>& Notes() const { return m_notes; }
+
+    bool Contains(const ScreenNoteItem* note) const;
+    bool Add(std::unique_ptr<ScreenNoteItem> note);
+    ScreenNoteItem* NewImageNote(const QString& path);
+    ScreenNoteItem* NewTextNote(const QString& path);
+    // A text note showing the text itself (the text is cut as a file's would be).
+    ScreenNoteItem* NewTextNoteFromText(const QString& text);
+    bool CloneNote(ScreenNoteItem* note);
+    bool CloseNote(ScreenNoteItem* note);
+    void CloseAll();
+    void RefreshAll();
+
+    // The one editing window, and the note it edits.
+    CDlgNoteBase* GetEditor() const { return m_pEditor.get(); }
+    void SetEditor(std::unique_ptr<CDlgNoteBase> editor);
+    void CloseEditor();
+
+    bool SaveLayout(const QString& key);
+    bool SaveNote(const QString& key, ScreenNoteItem* note);
+    bool LoadLayout(const QString& key);
+    bool SaveLayoutFile(const QString& path);
+    bool SaveNoteFile(const QString& path, ScreenNoteItem* note);
+    bool LoadLayoutFile(const QString& path);
+
+    // The most notes a layout's "Count" is believed for.
+    static constexpr int kMaxLayoutNotes = 256;
+
+private:
+    ScreenNoteList() = default;
+    // A new note, appended when init makes it.
+    ScreenNoteItem* AddMade(const std::function<bool(ScreenNoteItem&)>& init);
+    ~ScreenNoteList();
+
+    std::vector<std::unique_ptr<ScreenNoteItem>> m_notes;
+    std::unique_ptr<CDlgNoteBase> m_pEditor;
+};
+
+// Exchanges the red and blue bytes of a colour.
+unsigned int SwapRedBlue(unsigned int colour);

@@ -111,6 +111,7 @@ constexpr int IDC_NOTE_BROWSE = 1025;
 constexpr int IDC_NOTE_ZOOM_EDIT = 1078; // the text note's width shares these three
 constexpr int IDC_NOTE_ZOOM_SPIN = 1077;
 constexpr int IDC_NOTE_ZOOM_SLIDER = 1076;
+constexpr int IDC_NOTE_ZOOM_CUT = 1079; // says the zoomed picture was cut to the largest pad
 constexpr int IDC_NOTE_HEIGHT_EDIT = 1256;
 constexpr int IDC_NOTE_HEIGHT_SPIN = 1257;
 constexpr int IDC_NOTE_HEIGHT_SLIDER = 1255;

@@ -272,6 +272,7 @@ void CDlgNoteBase::ScheduleRefresh()
         m_bRefreshPending = false;
         if (note == m_pNote && ScreenNoteList::Instance()->Contains(note))
             note->Refresh();
+        kit::ApplyRules(this);
         if (!IsImageWindow() && GetSafeHwnd())
             GetSafeHwnd()->activateWindow();
     });
@@ -328,6 +329,10 @@ void CDlgImageNote::AddOwnRows(kit::Table& rows)
     rows.push_back(kit::End());
     rows.push_back(kit::Label("Zoom(%)"));
     m_zoom.AddRows(rows, "Zoom", kEditWidth);
+    rows.push_back(kit::Note(IDC_NOTE_ZOOM_CUT, QStringLiteral("The picture is cut to %1 pixels a side.")
+                                                    .arg(ScreenNoteItem::kMaxPadSide))
+                       .Span(-1)
+                       .ShowWhen([this] { return m_pNote && m_pNote->m_bCut; }));
 }
 
 void CDlgImageNote::LoadNote()

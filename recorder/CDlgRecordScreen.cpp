@@ -8,6 +8,7 @@
 #include "controls/CSectionSeparator.h"
 #include "engine/FrozenScreen.h"
 #include "pages/CPageSCTimer.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CPropertySheet.h"
@@ -128,6 +129,9 @@ void RegisterTrayMenu()
         QList<MenuItemResource> zoom;
         for (const MenuItem& item : kZoomItems)
             zoom.append(item.id ? MenuItemResource{item.id, item.text} : MenuItemResource{});
+        QList<MenuItemResource> notes;
+        for (const MenuItem& item : kHighlightItems)
+            notes.append(MenuItemResource{item.id, item.text});
         uires::AddMenu({IDR_RECORD_TRAY_MENU,
                         {{0,
                           "Record",
@@ -137,7 +141,8 @@ void RegisterTrayMenu()
                            {ID_TRAY_CANCEL, "&Cancel"},
                            {},
                            {ID_TRAY_AUTOPAN, "AutoPan"},
-                           {0, "&Zoom", zoom}}}}});
+                           {0, "&Zoom", zoom},
+                           {0, "Screen&pad", notes}}}}});
     });
 }
 
@@ -467,8 +472,8 @@ void CDlgRecordScreen::EnableControls()
             w->setEnabled(m_nState == Ready ? rule.ready
                           : m_nState == Recording ? rule.recording
                                                   : rule.paused);
-    // Not in this program yet: the codec dialog, screen notes and drawing on the screen.
-    for (UINT id : {IDC_CODEC, IDC_HIGHLIGHT_BUTTON, IDC_SCREEN_DRAW_BUTTON})
+    // Not in this program yet: the codec dialog and drawing on the screen.
+    for (UINT id : {IDC_CODEC, IDC_SCREEN_DRAW_BUTTON})
         if (QWidget* w = GetDlgItem(int(id)))
             w->setEnabled(false);
 }
@@ -503,6 +508,7 @@ BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_ZOOM_BUTTON:
     case IDC_SIZE_BUTTON:
+    case IDC_HIGHLIGHT_BUTTON:
         if (const UINT command = menuResult(id))
             PostMessage(WM_COMMAND, command);
         return TRUE;
@@ -527,6 +533,11 @@ BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
         m_wndRecord.OnCommand(id);
         return TRUE;
     }
+    // The screen-note commands are the application's.
+    if (std::any_of(std::begin(kHighlightItems), std::end(kHighlightItems),
+                    [id](const MenuItem& item) { return item.id == id; }))
+        if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id, CN_COMMAND, nullptr))
+            return TRUE;
     return CBCGPDialog::OnCommand(wParam, lParam);
 }
 

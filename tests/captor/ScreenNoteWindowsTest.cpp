@@ -369,8 +369,22 @@ TEST_F(NoteWindows, SwitchingNotesShowsTheNewValuesAndTakesThem)
     EXPECT_EQ(b->NoteObj->GetShadow()->xShadow, -30);
     EXPECT_EQ(a->NoteObj->GetShadow()->xShadow, -20);
     // After switching, a zoom up to 600 is taken.
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_NOTE_ZOOM_CUT)->isHidden());
     Edit(dlg, IDC_NOTE_ZOOM_EDIT)->setText("550");
     ASSERT_TRUE(WaitFor([&] { return b->xRatio == 550; }));
+    // A picture of 200 x 100 at 550 % fits the largest pad: nothing is said.
+    Settle(100);
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_NOTE_ZOOM_CUT)->isHidden());
+    // 3000 pixels at 400 % do not: the window says the picture was cut.
+    QImage wide(3000, 20, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(TempPath("wide.png")));
+    ScreenNoteItem* big = list->NewImageNote(TempPath("wide.png"));
+    ASSERT_TRUE(big);
+    big->Show();
+    Edit(dlg, IDC_NOTE_ZOOM_EDIT)->setText("400");
+    ASSERT_TRUE(WaitFor([&] { return !dlg->GetDlgItem(IDC_NOTE_ZOOM_CUT)->isHidden(); }));
+    EXPECT_LE(big->Pad->GetSafeHwnd()->width(), ScreenNoteItem::kMaxPadSide + 20);
 
     // A text note replaces the window by the other kind.
     ScreenNoteItem* text = list->NewTextNoteFromText("Quorvex");

@@ -301,7 +301,7 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
              QStringList entries;
              for (QAction* a : menu->actions())
                  entries << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (off)"));
-             EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "&Zoom"}));
+             EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "&Zoom", "Screen&pad"}));
              menu->close();
              // Control+Shift+F9 resumes for one more frame.
              x.Chord(XK_F9);

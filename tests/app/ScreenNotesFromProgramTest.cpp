@@ -1,0 +1,192 @@
+// Screen notes made through the program: the capture window's Screenpad commands (new notes,
+// open, save, close and refresh layouts), a capture profile with the screen-note output, and the
+// image editor's Screen Note command.
+
+#include "tests/app/AppFixture.h"
+#include "app/ScreenNotes.h"
+#include "capture/CCapture.h"
+#include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/options/CCursorOptions.h"
+#include "captor/CWndScreenPad.h"
+#include "captor/Ids.h"
+#include "captor/NoteDialogs.h"
+#include "captor/ScreenNoteList.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/CTextObj.h"
+#include "drawing/DrawStyles.h"
+#include "outputs/CImageFile.h"
+#include "outputs/COutput.h"
+#include "outputs/COutputs.h"
+#include "outputs/Ids.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace captor_ids;
+using testsupport::TempPath;
+
+namespace {
+
+QString MakePicture(const QString& name)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(qRgb(200, 120, 40));
+    const QString path = TempPath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+QString TextOf(const ScreenNoteItem* note)
+{
+    auto* text = dynamic_cast<CTextObj*>(note->NoteObj.get());
+    return text ? text->GetTextStyle()->Text : QString();
+}
+
+QString ImageOf(const ScreenNoteItem* note)
+{
+    auto* box = dynamic_cast<CImageBoxObj*>(note->NoteObj.get());
+    return box && box->GetStampProperties() ? box->GetStampProperties()->m_strExternalFile : QString();
+}
+
+class ScreenNotesFromProgram : public apptest::AppFixture<CQuorvexApp>
+{
+protected:
+    void SetUp() override { Start({"-s"}); }
+    bool Run(UINT id) { return app->OnCmdMsg(id, CN_COMMAND, nullptr); }
+    ScreenNoteList* list() { return ScreenNoteList::Instance(); }
+};
+
+TEST_F(ScreenNotesFromProgram, NewTextNoteShowsTheProgramsNameAndOpensItsWindow)
+{
+    ASSERT_TRUE(Run(ID_NEW_TEXT_NOTE));
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(TextOf(list()->GetAt(0)), "Quorvex");
+    ASSERT_NE(list()->GetEditor(), nullptr);
+    EXPECT_FALSE(list()->GetEditor()->IsImageWindow());
+    EXPECT_TRUE(list()->GetEditor()->GetSafeHwnd()->isVisible());
+    // The rich-text editor's entry makes a note of its text the same way.
+    ScreenNoteItem* note = NewTextNoteFromText("from the editor");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(TextOf(note), "from the editor");
+    EXPECT_EQ(NewTextNoteFromText(""), nullptr);
+}
+
+TEST_F(ScreenNotesFromProgram, OpenLayoutTellsLayoutsTextsAndPicturesBySuffix)
+{
+    // A layout of one note, saved through the program under an upper-case suffix.
+    const QString picture = MakePicture("a.splash.png");
+    QStringList chosen;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        if (r.kind == PromptRequest::ImageFile || r.kind == PromptRequest::OpenFile ||
+            r.kind == PromptRequest::SaveFile) {
+            PromptAnswer a = testsupport::ChooseFile(chosen.takeFirst());
+            return a;
+        }
+        return SafeAnswer(r);
+    });
+    chosen << picture;
+    ASSERT_TRUE(Run(ID_NEW_IMAGE_NOTE));
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
+    EXPECT_TRUE(list()->GetEditor()->IsImageWindow());
+    list()->GetAt(0)->Pad->GetSafeHwnd()->move(300, 200);
+
+    const QString layout = TempPath("A.SPL");
+    chosen << layout;
+    ASSERT_TRUE(Run(ID_SAVE_LAYOUT));
+    const auto saves = prompts.Of(PromptRequest::SaveFile);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].filter, "ScreenPad Layout File(*.spl)|*.spl||");
+    EXPECT_EQ(saves[0].defaultExt, "spl");
+    EXPECT_TRUE(saves[0].flags & OFN_OVERWRITEPROMPT) << "saving over a layout does not ask";
+    ASSERT_TRUE(QFile::exists(layout));
+
+    ASSERT_TRUE(Run(ID_CLOSE_LAYOUT));
+    EXPECT_EQ(list()->GetCount(), 0);
+
+    // "A.SPL" is a layout; "a.splash.png" a picture; ".txt" lines joined.
+    QFile text(TempPath("lines.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("first line\r\nsecond line\n");
+    text.close();
+    chosen << layout << picture << text.fileName();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Run(ID_OPEN_LAYOUT));
+    ASSERT_EQ(list()->GetCount(), 3);
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
+    EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
+    EXPECT_EQ(ImageOf(list()->GetAt(1)), picture);
+    EXPECT_EQ(TextOf(list()->GetAt(2)), "first linesecond line");
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+
+    // What opens nothing is said with its path.
+    const QString bad = TempPath("empty.txt");
+    QFile(bad).open(QIODevice::WriteOnly);
+    const QString notPicture = TempPath("words.png");
+    QFile words(notPicture);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("plain words");
+    words.close();
+    chosen << bad << notPicture;
+    Run(ID_OPEN_LAYOUT);
+    Run(ID_OPEN_LAYOUT);
+    const auto messages = prompts.Of(PromptRequest::MessageBox);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "failed to open " + bad);
+    EXPECT_EQ(messages[1].text, "failed to open " + notPicture);
+    EXPECT_EQ(list()->GetCount(), 3);
+
+    // Refresh shows a pad whose window was closed again, at the corner.
+    list()->GetAt(1)->Pad->SendMessage(WM_CLOSE);
+    ASSERT_FALSE(list()->GetAt(1)->HasWindow());
+    ASSERT_TRUE(Run(ID_REFRESH_LAYOUT));
+    EXPECT_TRUE(list()->GetAt(1)->HasWindow());
+    EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(0, 0));
+}
+
+TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapture)
+{
+    const QString folder = TempPath("captures");
+    QDir().mkpath(folder);
+    {
+        CImageCapture profile;
+        profile.Input = 0; // the whole screen
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        profile.bEnablePreviewWindow = 0;
+        auto* file = new CImageFile;
+        file->m_NameTemplate.FileNamingMethod = 2;
+        file->m_NameTemplate.Directory = folder;
+        profile.Outputs->AddResult(file);
+        profile.Outputs->AddResult(new COutput(OutputKind::ScreenNote));
+        ASSERT_TRUE(SaveCaptureProfileFile(TempPath("note.qvp"), &profile));
+    }
+    std::unique_ptr<CCapture> profile = LoadCaptureProfileFile(TempPath("note.qvp"));
+    ASSERT_TRUE(profile);
+    testsupport::AnswerPrompts prompts;
+    if (!GetCaptureManager())
+        LoadOneClickCaptures();
+    ASSERT_TRUE(GetCaptureManager());
+    GetCaptureManager()->RunCapture(profile.get(), nullptr);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list()->GetCount() == 1; }));
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const ScreenNoteItem* note = list()->GetAt(0);
+    EXPECT_EQ(note->IsImageNote, 1);
+    // The note shows a file of the capture: the whole screen.
+    EXPECT_EQ(QImage(ImageOf(note)).size(), QImage(folder + "/" + written.first()).size())
+        << ImageOf(note).toStdString();
+    EXPECT_EQ(QImage(ImageOf(note)).size(), QSize(1920, 1080));
+    ASSERT_TRUE(note->HasWindow());
+    EXPECT_TRUE(note->Pad->GetSafeHwnd()->isVisible());
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include "imaging/FCPixelFill.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputServices.h"
 #include "pages/CFilterSheet.h"
 #include "pages/CPageFilter.h"
 #include "pages/CSheetFilter.h"
@@ -97,10 +98,13 @@ const OneClick* findOneClick(UINT nID)
 }
 
 // The kinds whose outputs deliver today. Mail goes through the document's own mail command,
-// which is not there yet; office documents and screen notes cannot be made yet.
+// which is not there yet; office documents cannot be made yet; screen notes once the program
+// makes them.
 bool kindSends(int kind)
 {
     switch (kind) {
+    case OutputKind::ScreenNote:
+        return bool(GetOutputServices().screenNote);
     case OutputKind::Printer:
     case OutputKind::File:
     case OutputKind::Clipboard:

@@ -172,6 +172,7 @@ RibbonMainMenuDef mainMenu()
                        .smallImage = 14,
                        .largeImage = 14,
                        .flags = shown}}},
+        button(ID_SCREEN_NOTE, "Screen &Note", -1, -1),
         {.kind = K::Separator},
         button(ID_FILE_CLOSE, "&Close", 8, 8),
     };

@@ -13,6 +13,8 @@
 #include "captor/NoteDialogs.h"
 #include "captor/ScreenNoteList.h"
 #include "drawing/CImageBoxObj.h"
+#include "editor/CPainterCommands.h"
+#include "platform/framework/CDocument.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "outputs/CImageFile.h"
@@ -31,6 +33,8 @@
 #include <gtest/gtest.h>
 
 using namespace captor_ids;
+// The image editor's Screen Note command.
+constexpr UINT ID_SCREEN_NOTE_EDITOR = 32306;
 using testsupport::TempPath;
 
 namespace {
@@ -187,6 +191,21 @@ TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapt
     ASSERT_TRUE(note->HasWindow());
     EXPECT_TRUE(note->Pad->GetSafeHwnd()->isVisible());
     EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+}
+
+TEST_F(ScreenNotesFromProgram, TheEditorPinsItsPictureFromItsMenuAndItsOutputsNote)
+{
+    const QString picture = MakePicture("edited.png");
+    CDocument* doc = app->OpenImageInPainter(picture);
+    ASSERT_NE(doc, nullptr);
+    // The program makes notes: the one-click Note is offered.
+    EXPECT_TRUE(CPainterCommands::CanSendOneClick(40009));
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(doc->OnCmdMsg(ID_SCREEN_NOTE_EDITOR, CN_COMMAND, nullptr));
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
+    EXPECT_TRUE(list()->GetAt(0)->HasWindow());
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 } // namespace

@@ -7,13 +7,18 @@
 #include "platform/shell/ShellFileInfo.h"
 
 #include "drawing/ObjectFiles.h"
+#include "explorer/shell/ClipboardData.h"
+#include "explorer/shell/FileOperation.h"
 #include "explorer/shell/ThumbnailBitmap.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
+#include "platform/shell/FileEngine.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -29,6 +34,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -250,7 +256,6 @@ CIEShellListCtrl::CIEShellListCtrl()
     : CUIODListCtrl(TRUE), m_nWorkers(std::min(4, QThread::idealThreadCount())),
       m_thumbs(std::make_unique<ShellThumbnails>())
 {
-    m_bEditCells = false;
     m_bDropFiles = false;
     QStringList patterns;
     GetImageTypeFilterParts(0, patterns);
@@ -610,6 +615,21 @@ BOOL CIEShellListCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_SHELL_VIEW_DETAILS: SetShellView(LVS_REPORT, false); return TRUE;
     case ID_SHELL_VIEW_LIST: SetShellView(LVS_LIST, false); return TRUE;
     case ID_VIEW_THUMBNAIL: OnViewThumbnail(); return TRUE;
+    case ID_SELECT_PATTERN: OnSelectPattern(); return TRUE;
+    case ID_DESELECT_PATTERN: OnDeselectPattern(); return TRUE;
+    case ID_SELECT_IMAGE_FILES: OnSelectImageFiles(); return TRUE;
+    case ID_SELECT_ALL_ITEMS: SelectAll(); return TRUE;
+    case ID_CANCEL_SELECTION: DeselectAll(); return TRUE;
+    case ID_INVERT_SELECTION: OnInvertSelection(); return TRUE;
+    case ID_SORT_BY_NAME: OnColumnClick(kNameColumn); return TRUE;
+    case ID_SORT_BY_SIZE: OnColumnClick(kSizeColumn); return TRUE;
+    case ID_SORT_BY_TYPE: OnColumnClick(kTypeColumn); return TRUE;
+    case ID_SORT_BY_DATE:
+        // Twice: it ends in the order opposite to one click on the date column.
+        OnColumnClick(kDateColumn);
+        OnColumnClick(kDateColumn);
+        return TRUE;
+    case ID_SORT_REVERSE: OnColumnClick(GetSortColumn()); return TRUE;
     case ID_VIEW_THUMBNAIL_DETAIL: OnViewThumbnailDetail(); return TRUE;
     default: return CUIODListCtrl::OnCommand(wParam, lParam);
     }
@@ -622,6 +642,8 @@ LRESULT CIEShellListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* path = reinterpret_cast<QString*>(lParam))
             *path = GetFolderPath();
         return 1;
+    case WM_APP_DELETE_ITEMS:
+        return DeleteSelected(wParam != 0) ? 1 : 0;
     case WM_LIST_FOLDER_CHANGE:
         if (const auto* name = reinterpret_cast<const QByteArray*>(lParam))
             OnFolderChange(int(wParam), *name);
@@ -1019,4 +1041,201 @@ void CIEShellListCtrl::OnFolderChange(int action, const QByteArray& name)
         break;
     default: break;
     }
+}
+
+// Selection and file commands ------------------------------------------------------------------
+
+void CIEShellListCtrl::OnSelectPattern()
+{
+    QString text;
+    if (AskText({}, text))
+        SelectByPatterns(text, true);
+}
+
+void CIEShellListCtrl::OnDeselectPattern()
+{
+    QString text;
+    if (AskText({}, text))
+        SelectByPatterns(text, false);
+}
+
+void CIEShellListCtrl::OnSelectImageFiles()
+{
+    SelectByPatterns(m_strImageFilter, true);
+}
+
+void CIEShellListCtrl::SelectByPatterns(const QString& text, bool select)
+{
+    QStringList patterns;
+    SplitString(text, ';', patterns);
+    for (QString& pattern : patterns)
+        pattern = pattern.toLower();
+    if (select)
+        DeselectAll();
+    for (int row = GetItemCount() - 1; row >= 0; --row) {
+        const QString name = QFileInfo(GetItemPath(row)).fileName();
+        const qsizetype dot = name.lastIndexOf('.');
+        const QString kind = ("*" + (dot >= 0 ? name.mid(dot) : QString())).toLower();
+        if (!patterns.contains(kind))
+            continue;
+        if (select)
+            SetCurSel(row);
+        else
+            DeselectItem(row);
+    }
+}
+
+void CIEShellListCtrl::OnInvertSelection()
+{
+    for (int row = GetItemCount() - 1; row >= 0; --row) {
+        if (IsItemSelected(row))
+            DeselectItem(row);
+        else
+            SetCurSel(row);
+    }
+}
+
+void CIEShellListCtrl::SelectPrevious()
+{
+    const int first = GetFirstSelected();
+    if (first < 0)
+        return;
+    DeselectItem(first);
+    const int row = std::max(0, first - 1);
+    SetCurSel(row);
+    EnsureVisible(row);
+}
+
+void CIEShellListCtrl::SelectNext()
+{
+    if (GetItemCount() == 0)
+        return;
+    const int first = GetFirstSelected();
+    if (first >= 0)
+        DeselectItem(first);
+    const int row = first < 0 ? 0 : std::min(first + 1, GetItemCount() - 1);
+    SetCurSel(row);
+    EnsureVisible(row);
+}
+
+namespace {
+
+void PutFilesOnClipboard(const QStringList& paths, bool cut)
+{
+    if (paths.isEmpty())
+        return;
+    auto* data = new QMimeData;
+    CCF_HDROP files;
+    for (const QString& path : paths)
+        files.AddFile(path);
+    CWDClipboardData::Instance().SetData(*data, files, CF_INDEX_HDROP);
+    if (cut) {
+        // File managers read the first line: "cut" makes their paste a move.
+        QByteArray gnome = data->data("x-special/gnome-copied-files");
+        gnome.replace(0, gnome.indexOf('\n'), "cut");
+        data->setData("x-special/gnome-copied-files", gnome);
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+void CIEShellListCtrl::CopyToClipboard()
+{
+    QStringList paths;
+    GetSelectedPaths(paths);
+    PutFilesOnClipboard(paths, false);
+}
+
+void CIEShellListCtrl::CutToClipboard()
+{
+    QStringList paths;
+    GetSelectedPaths(paths);
+    PutFilesOnClipboard(paths, true);
+}
+
+void CIEShellListCtrl::PasteFromClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString folder = GetFolderPath();
+    if (!data || folder.isEmpty())
+        return;
+    const QByteArray gnome = data->data("x-special/gnome-copied-files");
+    const bool cut = gnome.startsWith("cut\n");
+    bool moved = false;
+    for (const QUrl& url : data->urls()) {
+        // Only local files: other addresses on the clipboard are not ours to fetch.
+        if (!url.isLocalFile())
+            continue;
+        QString source = url.toLocalFile();
+        if (cut)
+            moved |= bool(FileOperation(FILEOP_MOVE, source, folder));
+        else
+            FileOperation(FILEOP_COPY_ALL, source, folder);
+    }
+    // Moved files are no longer where the clipboard says.
+    if (moved)
+        QGuiApplication::clipboard()->clear();
+}
+
+bool CIEShellListCtrl::DeleteSelected(bool permanently)
+{
+    m_bChangesAllowed = false;
+    QStringList paths;
+    GetSelectedPaths(paths);
+    m_bChangesAllowed = true;
+    if (paths.isEmpty())
+        return false;
+    if (permanently) {
+        const QString what = paths.size() == 1 ? QString("\"%1\"").arg(QFileInfo(paths[0]).fileName())
+                                               : QString("these %1 items").arg(paths.size());
+        if (!AskYesNo(QString("Are you sure you want to delete %1 for good?").arg(what)))
+            return true;
+    }
+    for (QString path : paths) {
+        if (permanently) {
+            int error = 0;
+            if (!shell::RemovePermanently(QFile::encodeName(path).toStdString(), &error))
+                AskMessage(QString("Cannot delete %1: %2").arg(path, QString::fromLocal8Bit(strerror(error))),
+                           MB_OK | MB_ICONERROR);
+        } else {
+            FileOperation(FILEOP_DELETE_ALL, path, {});
+        }
+    }
+    return true;
+}
+
+void CIEShellListCtrl::AdjustCreateStyle(DWORD& style)
+{
+    CUIODListCtrl::AdjustCreateStyle(style);
+    style |= LVS_EDITLABELS;
+}
+
+bool CIEShellListCtrl::RenameItem(int row, int column, const QString& text)
+{
+    if (column != 0)
+        return false;
+    const QString oldPath = GetItemPath(row);
+    if (oldPath.isEmpty())
+        return false;
+    const QFileInfo old(oldPath);
+    QString name = text;
+    if (m_bHideExtensions && !old.isDir() && old.fileName().lastIndexOf('.') > 0)
+        name += old.fileName().mid(old.fileName().lastIndexOf('.'));
+    if (text.isEmpty() || text.contains('/') || text == "." || text == ".." || text.contains(QChar(0))) {
+        AskMessage(QString("\"%1\" is not a valid name.").arg(text), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const QString newPath = old.absolutePath() + "/" + name;
+    if (newPath == oldPath)
+        return false;
+    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) {
+        AskMessage(QString("Cannot rename %1: %2 already exists.").arg(old.fileName(), name),
+                   MB_OK | MB_ICONERROR);
+        return false;
+    }
+    QString source = oldPath;
+    FileOperation(FILEOP_RENAME, source, newPath);
+    // The label stays: the folder's watch replaces the row.
+    return false;
 }

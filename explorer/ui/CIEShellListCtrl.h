@@ -99,6 +99,30 @@ public:
     // Puts the path of every row that is an image into the current file list, in row order.
     void FillCurrentFileList() const;
 
+    // Selection by patterns "*.ext" separated by ";" (the prompt's entry, or the image types);
+    // "*" stands for the names without an extension. Select first deselects every row.
+    void OnSelectPattern();
+    void OnDeselectPattern();
+    void OnSelectImageFiles();
+    void SelectByPatterns(const QString& patterns, bool select);
+    void OnInvertSelection();
+    void SelectPrevious();
+    void SelectNext();
+
+    // File commands on the selected rows.
+    void CopyToClipboard();
+    void CutToClipboard();
+    // Copies the files on the clipboard into the folder shown; files that were cut are moved,
+    // and the clipboard is emptied then.
+    void PasteFromClipboard();
+    // Deletes the selected files: to the trash, or for good (after a question) with Shift held.
+    // False when nothing is selected.
+    bool DeleteSelected(bool permanently);
+    // The typed name replaces the row's file name (its extension kept while extensions are
+    // hidden). Refuses "/", ".", "..", an empty name and an existing file.
+    bool RenameItem(int row, int column, const QString& text) override;
+    void AdjustCreateStyle(DWORD& style) override;
+
     BOOL OnItemActivate() override;
     BOOL OnReturnKey() override;
     BOOL OnItemFocused(int row) override;

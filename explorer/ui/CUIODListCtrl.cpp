@@ -393,7 +393,8 @@ public:
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (const UINT message = MessageFor(key)) {
-                m_pList->PostMessage(message);
+                // wParam 1: Shift was held (Shift+Delete deletes for good).
+                m_pList->PostMessage(message, (key->modifiers() & Qt::ShiftModifier) ? 1 : 0);
                 return true;
             }
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

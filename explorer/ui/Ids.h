@@ -50,6 +50,19 @@ constexpr UINT ID_SHELL_VIEW_LIST = 59410;
 constexpr UINT ID_VIEW_THUMBNAIL = 33101;
 constexpr UINT ID_VIEW_THUMBNAIL_DETAIL = 33103;
 
+// The shell file list's selection and sort commands.
+constexpr UINT ID_SELECT_PATTERN = 33093;
+constexpr UINT ID_SELECT_IMAGE_FILES = 33094;
+constexpr UINT ID_SELECT_ALL_ITEMS = 33095;
+constexpr UINT ID_DESELECT_PATTERN = 33096;
+constexpr UINT ID_CANCEL_SELECTION = 33097;
+constexpr UINT ID_INVERT_SELECTION = 33098;
+constexpr UINT ID_SORT_BY_NAME = 33107;
+constexpr UINT ID_SORT_BY_SIZE = 33108;
+constexpr UINT ID_SORT_BY_TYPE = 33109;
+constexpr UINT ID_SORT_BY_DATE = 33110;
+constexpr UINT ID_SORT_REVERSE = 33111;
+
 // What the shell file list tells its owner.
 // After a fill: wParam the row count, lParam the folder's absolute id list (the list's own).
 constexpr UINT WM_LIST_FILLED = 0x613;

@@ -2,14 +2,17 @@
 // filter, the row colours in real pixels, and the message of a folder that cannot be read.
 
 #include "explorer/ui/CIEShellListCtrl.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTest>
 #include <QTreeView>
 
@@ -328,4 +331,191 @@ TEST(ShellListX11, RowsFollowTheFilesOfTheFolderShown)
     QDir(folder).removeRecursively();
     QTRY_COMPARE_WITH_TIMEOUT(list.GetItemCount(), 0, 3000);
     EXPECT_EQ(list.GetEmptyListText(), QString("Cannot open %1: No such file or directory").arg(folder));
+}
+
+namespace {
+
+QStringList SelectedNames(const CIEShellListCtrl& list)
+{
+    QStringList names;
+    for (const int row : list.GetSelectedRows())
+        names << list.GetItemText(row, 0);
+    names.sort();
+    return names;
+}
+
+void MakeFiles(const QString& folder, const QStringList& names)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& name : names)
+        Write(folder + "/" + name, 1);
+}
+
+// Runs a program while this process keeps serving the clipboard it owns.
+QByteArray RunServing(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(20) && clock.elapsed() < 10000)
+        QApplication::processEvents();
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(ShellListX11, SelectByPatternsMatchesTheExtensionInAnyCase)
+{
+    const QString folder = TempPath("patterns");
+    MakeFiles(folder, {"a.jpg", "B.JPG", "c.png", "d.txt", "noext", "x.jpeg"});
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    QString typed;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& request) {
+        PromptAnswer answer;
+        answer.result = request.kind == PromptRequest::Text ? IDOK : IDCANCEL;
+        answer.text = typed;
+        return answer;
+    });
+    struct Case
+    {
+        const char* typed;
+        QStringList selected;
+    };
+    for (const Case& c : {Case{"*.JPG;*.png", {"B.JPG", "a.jpg", "c.png"}}, Case{" *;", {"noext"}},
+                          Case{"jpg", {}}, Case{"a*.jpg", {}}}) {
+        typed = c.typed;
+        list.SendMessage(WM_COMMAND, ID_SELECT_PATTERN, 0);
+        EXPECT_EQ(SelectedNames(list), c.selected) << c.typed;
+    }
+    list.SendMessage(WM_COMMAND, ID_SELECT_ALL_ITEMS, 0);
+    typed = "*.png;*.TXT";
+    list.SendMessage(WM_COMMAND, ID_DESELECT_PATTERN, 0);
+    EXPECT_EQ(SelectedNames(list), (QStringList{"B.JPG", "a.jpg", "noext", "x.jpeg"}));
+    list.SendMessage(WM_COMMAND, ID_INVERT_SELECTION, 0);
+    EXPECT_EQ(SelectedNames(list), (QStringList{"c.png", "d.txt"}));
+    list.SendMessage(WM_COMMAND, ID_SELECT_IMAGE_FILES, 0);
+    EXPECT_EQ(SelectedNames(list), (QStringList{"B.JPG", "a.jpg", "c.png", "x.jpeg"}));
+}
+
+TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
+{
+    const QString folder = TempPath("rename");
+    MakeFiles(folder, {"a.jpg", "taken"});
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    testsupport::AnswerPrompts prompts;
+    frame.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    auto rename = [&](const char* from, const char* to) {
+        ASSERT_TRUE(list.OpenFolderByPath(folder));
+        list.ClearCurSel();
+        list.SetCurSel(frame.RowOf(from));
+        QWidget* view = list.GetActiveView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor->inherits("QLineEdit")) << from;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, to);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // Extensions shown: the typed text is the whole name.
+    rename("a.jpg", "b");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/b"));
+    QTRY_VERIFY_WITH_TIMEOUT(frame.RowOf("b") >= 0 && frame.RowOf("a.jpg") < 0, 2000);
+    // Extensions hidden: the old extension stays.
+    QFile::rename(folder + "/b", folder + "/a.jpg");
+    list.m_bHideExtensions = true;
+    rename("a", "b");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/b.jpg"));
+    list.m_bHideExtensions = false;
+    // Names that are no file names, and a name in use, change nothing and say so.
+    for (const char* bad : {"..", "x/y", "taken"}) {
+        prompts.asked.clear();
+        rename("b.jpg", bad);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/b.jpg")) << bad;
+        EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u) << bad;
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"b.jpg", "taken"}));
+}
+
+TEST(ShellListX11, DeleteGoesToTheTrashAndShiftDeleteAsksFirst)
+{
+    const QString folder = TempPath("deleting");
+    MakeFiles(folder, {"keep.txt", "old.txt"});
+    const QString data = TempPath("xdg-data");
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    int answer = IDNO;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest&) {
+        PromptAnswer a;
+        a.result = answer;
+        return a;
+    });
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    QWidget* view = list.GetActiveView();
+    auto press = [&](const char* name, Qt::KeyboardModifiers modifiers) {
+        list.ClearCurSel();
+        list.SetCurSel(frame.RowOf(name));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Delete, modifiers);
+        QApplication::processEvents();
+    };
+    press("old.txt", Qt::NoModifier);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/old.txt"));
+    EXPECT_TRUE(prompts.asked.empty());
+    const QByteArray trashed = RunServing("trash-list", {});
+    EXPECT_TRUE(trashed.contains(QFile::encodeName(folder + "/old.txt"))) << trashed.toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(frame.RowOf("old.txt") < 0, 2000);
+
+    // Shift+Delete asks; No keeps the file, Yes deletes it for good.
+    press("keep.txt", Qt::ShiftModifier);
+    ASSERT_EQ(prompts.Of(PromptRequest::YesNo).size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/keep.txt"));
+    answer = IDYES;
+    press("keep.txt", Qt::ShiftModifier);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/keep.txt"));
+    EXPECT_FALSE(RunServing("trash-list", {}).contains("keep.txt"));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(ShellListX11, CutInOneListAndPasteInAnotherMovesTheFiles)
+{
+    const QString from = TempPath("from");
+    const QString to = TempPath("to");
+    MakeFiles(from, {"one.txt", "two 100%.txt", "stay.txt"});
+    MakeFiles(to, {});
+    Frame first;
+    Frame second;
+    ASSERT_TRUE(first.list.OpenFolderByPath(from));
+    ASSERT_TRUE(second.list.OpenFolderByPath(to));
+    first.list.ClearCurSel();
+    first.list.SetCurSel(first.RowOf("one.txt"));
+    first.list.SetCurSel(first.RowOf("two 100%.txt"));
+    first.list.CutToClipboard();
+    // What a file manager reads: a move of both files.
+    const QByteArray gnome = RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "x-special/gnome-copied-files"});
+    EXPECT_TRUE(gnome.startsWith("cut\nfile://")) << gnome.toStdString();
+    EXPECT_EQ(gnome.count("file://"), 2);
+
+    second.list.PasteFromClipboard();
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), (QStringList{"one.txt", "two 100%.txt"}));
+    EXPECT_EQ(QDir(from).entryList(QDir::Files), (QStringList{"stay.txt"}));
+    QTRY_COMPARE_WITH_TIMEOUT(second.list.GetItemCount(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(first.list.GetItemCount(), 1, 2000);
+
+    // Copy leaves the sources.
+    first.list.SetCurSel(0);
+    first.list.CopyToClipboard();
+    second.list.PasteFromClipboard();
+    EXPECT_TRUE(QFileInfo::exists(from + "/stay.txt"));
+    EXPECT_TRUE(QFileInfo::exists(to + "/stay.txt"));
 }

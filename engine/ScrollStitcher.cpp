@@ -1,29 +1,20 @@
 #include "engine/ScrollStitcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// Columns per band: narrow enough that a scroll bar spoils only a band or two, wide enough that
-// a row's bands are few.
+// Columns per band: narrow enough that a floating button or a caret spoils only a band or two,
+// wide enough that a row's bands are few.
 constexpr int kBandPixels = 32;
 // Fewer moving rows than this cannot be measured.
 constexpr int kMinRows = 4;
-
-struct BandHashes
-{
-    int bands = 0;
-    int rows = 0;
-    std::vector<uint64_t> h; // rows x bands
-
-    uint64_t At(int row, int band) const { return h[size_t(row) * size_t(bands) + size_t(band)]; }
-    bool RowEqual(const BandHashes& o, int row) const
-    {
-        return std::equal(h.begin() + ptrdiff_t(row) * bands, h.begin() + ptrdiff_t(row + 1) * bands,
-                          o.h.begin() + ptrdiff_t(row) * bands);
-    }
-};
+// A scroll bar is narrower than this, and lies this close to the left or right edge.
+constexpr int kMaxBarWidth = 32;
+constexpr int kBarInset = 3;
 
 uint64_t Mix(uint64_t h, uint64_t v)
 {
@@ -46,61 +37,29 @@ uint64_t HashBytes(const uint8_t* p, int n)
     return Mix(h, tail);
 }
 
-BandHashes HashBands(const FCObjImage& img)
+// Bands of at most kBandPixels columns over [0, width) without the columns [skipBegin, skipEnd).
+std::vector<std::pair<int, int>> Bands(int width, int skipBegin, int skipEnd)
 {
-    BandHashes out;
-    const int bpp = img.ColorBits() / 8;
-    out.rows = img.Height();
-    out.bands = (img.Width() + kBandPixels - 1) / kBandPixels;
-    out.h.resize(size_t(out.rows) * size_t(out.bands));
-    for (int y = 0; y < out.rows; ++y) {
-        const uint8_t* row = img.GetBits(0, y);
-        for (int b = 0; b < out.bands; ++b) {
-            const int x0 = b * kBandPixels;
-            const int x1 = std::min(img.Width(), x0 + kBandPixels);
-            out.h[size_t(y) * size_t(out.bands) + size_t(b)] =
-                HashBytes(row + x0 * bpp, (x1 - x0) * bpp);
-        }
-    }
-    return out;
+    std::vector<std::pair<int, int>> bands;
+    auto split = [&](int from, int to) {
+        for (int x = from; x < to; x += kBandPixels)
+            bands.emplace_back(x, std::min(to, x + kBandPixels));
+    };
+    split(0, std::min(width, skipBegin));
+    split(std::max(0, skipEnd), width);
+    if (skipEnd <= skipBegin && bands.empty())
+        split(0, width);
+    return bands;
 }
 
-// Rows [top, bottom) of `after` against the same rows of `before` moved up by each shift: the
-// shift whose overlapping cells match best, as a fraction of the overlap.
-int BestShift(const BandHashes& before, const BandHashes& after, int top, int bottom, int hint)
+bool PixelEqual(const FCObjImage& a, int xa, int ya, const FCObjImage& b, int xb, int yb, int bpp)
 {
-    const int length = bottom - top;
-    if (length < kMinRows)
-        return 0;
-    // A shift must leave an overlap to compare: a tiny one would match by chance.
-    const int minOverlap = std::max(kMinRows, length / 8);
-    const int bands = before.bands;
-    long long bestMatches = -1, bestCells = 1;
-    int best = 0;
-    long long hintMatches = -1, hintCells = 1;
-    for (int s = 0; s <= length - minOverlap; ++s) {
-        long long matches = 0;
-        for (int i = top; i < bottom - s; ++i)
-            for (int b = 0; b < bands; ++b)
-                matches += before.At(i + s, b) == after.At(i, b);
-        const long long cells = (long long)(length - s) * bands;
-        if (matches * bestCells > bestMatches * cells) {
-            bestMatches = matches;
-            bestCells = cells;
-            best = s;
-        }
-        if (s == hint) {
-            hintMatches = matches;
-            hintCells = cells;
-        }
-    }
-    if (best != 0 && hint > 0 && hintMatches * bestCells == bestMatches * hintCells)
-        best = hint;
-    // Fewer than half the cells agreeing at the best shift: these grabs are not one picture
-    // moved, and no shift can be trusted.
-    if (bestMatches * 2 < bestCells)
-        return 0;
-    return best;
+    return std::memcmp(a.GetBits(xa, ya), b.GetBits(xb, yb), size_t(bpp)) == 0;
+}
+
+bool SameRow(const FCObjImage& a, const FCObjImage& b, int y, int rowBytes)
+{
+    return std::memcmp(a.GetBits(0, y), b.GetBits(0, y), size_t(rowBytes)) == 0;
 }
 
 } // namespace
@@ -118,14 +77,229 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     m_last = first;
     // Nothing is final yet: every row of the first grab may still be a fixed bottom.
     m_fixedBottom = m_height;
+    m_static.clear();
+    m_barBegin = m_barEnd = 0;
+    m_steps.clear();
+    m_contentMoved = m_thumbMoved = 0;
     m_lastShift = 0;
+    m_unchangedSteps = 0;
+    m_estimated = false;
+    m_blank = false;
     m_full = false;
+    m_seen = Seen::Moved;
     return true;
 }
 
 int ScrollStitcher::Length() const
 {
     return m_rowBytes ? int(m_rows.size() / size_t(m_rowBytes)) + m_fixedBottom : 0;
+}
+
+ScrollStitcher::Hashes ScrollStitcher::HashContent(const FCObjImage& img) const
+{
+    const auto bands = Bands(m_width, m_barBegin, m_barEnd);
+    const int bpp = m_bits / 8;
+    Hashes out;
+    out.rows = m_height;
+    out.bands = int(bands.size());
+    out.h.resize(size_t(out.rows) * size_t(out.bands));
+    for (int y = 0; y < out.rows; ++y) {
+        const uint8_t* row = img.GetBits(0, y);
+        for (int b = 0; b < out.bands; ++b)
+            out.h[size_t(y) * size_t(out.bands) + size_t(b)] =
+                HashBytes(row + bands[size_t(b)].first * bpp,
+                          (bands[size_t(b)].second - bands[size_t(b)].first) * bpp);
+    }
+    return out;
+}
+
+// Rows [top, bottom) of `after` against the same rows of `before` moved up by each shift, on the
+// cells that have not stayed in place all run long: the shift whose cells match best, as a
+// fraction of the cells compared; 0 when not moving explains it at least as well (what changed
+// changed by itself), -1 when fewer than half the cells agree at the best shift (these grabs are
+// not one picture moved).
+int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int top,
+                                 int bottom) const
+{
+    const int length = bottom - top;
+    if (length < kMinRows)
+        return -1;
+    // A shift must leave an overlap to compare: a tiny one would match by chance.
+    const int minOverlap = std::max(kMinRows, length / 8);
+    const int bands = before.bands;
+    auto moving = [&](int row, int band) { return !m_static[size_t(row) * size_t(bands) + size_t(band)]; };
+    long long bestMatches = -1, bestCells = 1;
+    int best = 0;
+    long long hintMatches = -1, hintCells = 1;
+    for (int s = 0; s <= length - minOverlap; ++s) {
+        long long matches = 0, cells = 0;
+        for (int i = top; i < bottom - s; ++i)
+            for (int b = 0; b < bands; ++b)
+                if (moving(i, b) && moving(i + s, b)) {
+                    ++cells;
+                    matches += before.At(i + s, b) == after.At(i, b);
+                }
+        if (cells < kMinRows)
+            continue;
+        if (matches * bestCells > bestMatches * cells) {
+            bestMatches = matches;
+            bestCells = cells;
+            best = s;
+        }
+        if (s == m_lastShift) {
+            hintMatches = matches;
+            hintCells = cells;
+        }
+    }
+    if (best != 0 && m_lastShift > 0 && hintMatches * bestCells == bestMatches * hintCells)
+        best = m_lastShift;
+    if (bestMatches * 2 < bestCells)
+        return -1;
+    return best;
+}
+
+// Whether rows [top, bottom) hold nothing to measure by: in each band, every cell that has
+// moved during the run shows the same.
+bool ScrollStitcher::Uniform(const Hashes& img, int top, int bottom) const
+{
+    for (int b = 0; b < img.bands; ++b) {
+        bool seen = false;
+        uint64_t value = 0;
+        for (int y = top; y < bottom; ++y) {
+            if (m_static[size_t(y) * size_t(img.bands) + size_t(b)])
+                continue;
+            if (!seen) {
+                seen = true;
+                value = img.At(y, b);
+            } else if (img.At(y, b) != value) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// After a step measured on the content: the columns at the left or right edge (at most a few
+// columns in) that changed in place but do not follow the content either are a scroll bar's
+// thumb moving at its own pace.
+void ScrollStitcher::FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift,
+                                   int bottom)
+{
+    const int bpp = m_bits / 8;
+    auto thumbLike = [&](int x) {
+        bool unexplained = false, changed = false;
+        for (int y = 0; y < bottom && !(unexplained && changed); ++y) {
+            changed = changed || !PixelEqual(before, x, y, after, x, y, bpp);
+            if (y + shift < bottom)
+                unexplained = unexplained || !PixelEqual(before, x, y + shift, after, x, y, bpp);
+        }
+        return unexplained && changed;
+    };
+    auto runFrom = [&](int edge, int step) -> std::pair<int, int> {
+        int x = edge;
+        for (int skipped = 0; skipped < kBarInset && x >= 0 && x < m_width && !thumbLike(x); ++skipped)
+            x += step;
+        const int first = x;
+        while (x >= 0 && x < m_width && std::abs(x - first) < kMaxBarWidth && thumbLike(x))
+            x += step;
+        const int width = std::abs(x - first);
+        if (width < 2 || width >= kMaxBarWidth || width * 4 > m_width)
+            return {0, 0};
+        return step > 0 ? std::pair{first, x} : std::pair{x + 1, first + 1};
+    };
+    auto bar = runFrom(m_width - 1, -1);
+    if (bar.second <= bar.first)
+        bar = runFrom(0, 1);
+    if (bar.second > bar.first) {
+        m_barBegin = bar.first;
+        m_barEnd = bar.second;
+        m_static.clear(); // the content's bands are laid out anew
+    }
+}
+
+// How far the thumb in the scroll bar's column moved: the first row after the arrows (rows
+// that are the same in both grabs and not the track) that is not the track, compared.
+ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
+                                                   const FCObjImage& after) const
+{
+    Thumb thumb;
+    if (!HasScrollBar())
+        return thumb;
+    const int bpp = m_bits / 8;
+    std::vector<uint64_t> hb(static_cast<size_t>(m_height)), ha(static_cast<size_t>(m_height));
+    for (int y = 0; y < m_height; ++y) {
+        hb[size_t(y)] = HashBytes(before.GetBits(m_barBegin, y), (m_barEnd - m_barBegin) * bpp);
+        ha[size_t(y)] = HashBytes(after.GetBits(m_barBegin, y), (m_barEnd - m_barBegin) * bpp);
+        thumb.changed = thumb.changed || hb[size_t(y)] != ha[size_t(y)];
+    }
+    if (!thumb.changed)
+        return thumb;
+    std::map<uint64_t, int> counts;
+    for (uint64_t h : hb)
+        ++counts[h];
+    const uint64_t track =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    auto edge = [&](const std::vector<uint64_t>& h, int from, int step) {
+        int y = from;
+        while (y >= 0 && y < m_height && hb[size_t(y)] == ha[size_t(y)] && hb[size_t(y)] != track)
+            y += step; // the arrow
+        while (y >= 0 && y < m_height && h[size_t(y)] == track)
+            y += step;
+        return y;
+    };
+    thumb.moved = edge(ha, 0, 1) - edge(hb, 0, 1);
+    if (thumb.moved == 0)
+        thumb.moved = edge(ha, m_height - 1, -1) - edge(hb, m_height - 1, -1);
+    return thumb;
+}
+
+// Rows at the bottom of `before` that did not move with the content: its rows, shift rows
+// lower, that the content of `after` does not match (a footer, opaque or see-through, a
+// floating button). Only the lower third of the view counts.
+int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const
+{
+    const int from = std::max(0, m_height - m_height / 3 - shift);
+    for (int i = from; i + shift < m_height; ++i)
+        for (int b = 0; b < before.bands; ++b)
+            if (before.At(i + shift, b) != after.At(i, b))
+                return m_height - (i + shift);
+    return 0;
+}
+
+// The rows a step moved that the content could not measure: the thumb's travel in proportion,
+// made a whole number of wheel steps where it is that close to one, else the wheel's step
+// (once for each step that showed nothing since the last change).
+int ScrollStitcher::Estimate(const Thumb& thumb) const
+{
+    int wheel = 0, seen = 0;
+    for (const auto& [shift, count] : m_steps)
+        if (count >= seen) {
+            wheel = shift;
+            seen = count;
+        }
+    if (HasScrollBar() && thumb.moved > 0 && m_thumbMoved > 0) {
+        const double ratio = double(m_contentMoved) / double(m_thumbMoved);
+        const int estimate = int(std::lround(thumb.moved * ratio));
+        if (wheel > 0) {
+            const int steps = int(std::lround(double(estimate) / wheel));
+            const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
+            if (steps >= 1 && std::abs(estimate - steps * wheel) <= tolerance)
+                return steps * wheel;
+        }
+        return estimate;
+    }
+    return wheel * (1 + m_unchangedSteps);
+}
+
+void ScrollStitcher::Learn(int shift, const Thumb& thumb)
+{
+    ++m_steps[shift];
+    if (thumb.moved > 0) {
+        m_contentMoved += shift;
+        m_thumbMoved += thumb.moved;
+    }
 }
 
 void ScrollStitcher::AppendRows(const FCObjImage& img, int from, int to)
@@ -136,36 +310,104 @@ void ScrollStitcher::AppendRows(const FCObjImage& img, int from, int to)
     }
 }
 
-int ScrollStitcher::Add(const FCObjImage& next)
+// Takes the step: the rows below the new fixed bottom that were taken as content are given back
+// (and those of the old one that moved are added), then the rows the step revealed.
+int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
 {
-    if (!m_rowBytes || m_full || !next.IsValidImage() || next.Width() != m_width ||
-        next.Height() != m_height || next.ColorBits() != m_bits)
-        return 0;
-    const BandHashes before = HashBands(m_last);
-    const BandHashes after = HashBands(next);
-    int top = 0;
-    while (top < m_height && before.RowEqual(after, top))
-        ++top;
-    if (top == m_height)
-        return 0;
-    int still = 0;
-    while (still < m_height - top && before.RowEqual(after, m_height - 1 - still))
-        ++still;
-    const int shift = BestShift(before, after, top, m_height - still, m_lastShift);
-    if (shift == 0)
-        return 0;
-    const int fixedBottom = std::min(m_fixedBottom, still);
-    if (Length() + shift > m_maxLength) {
-        m_full = true;
-        return 0;
+    const int have = int(m_rows.size() / size_t(m_rowBytes));
+    if (fixedBottom > m_fixedBottom) {
+        fixedBottom = m_fixedBottom + std::min(fixedBottom - m_fixedBottom, have);
+        m_rows.resize(m_rows.size() - size_t(fixedBottom - m_fixedBottom) * size_t(m_rowBytes));
+    } else {
+        AppendRows(m_last, m_height - m_fixedBottom, m_height - fixedBottom);
     }
-    // Rows once taken for a fixed bottom that have now moved are content of the last grab.
-    AppendRows(m_last, m_height - m_fixedBottom, m_height - fixedBottom);
-    AppendRows(next, m_height - fixedBottom - shift, m_height - fixedBottom);
+    const int end = m_height - fixedBottom;
+    int from = end - shift;
+    // A blank stretch crossed in steps that showed nothing: the rows no grab showed are the
+    // blank ones the last view ended with.
+    for (; from < 0; ++from)
+        AppendRows(m_last, end - 1, end);
+    AppendRows(next, from, end);
     m_fixedBottom = fixedBottom;
     m_last = next;
-    m_lastShift = shift;
     return shift;
+}
+
+int ScrollStitcher::Add(const FCObjImage& next)
+{
+    m_estimated = false;
+    if (!m_rowBytes || m_full || !next.IsValidImage() || next.Width() != m_width ||
+        next.Height() != m_height || next.ColorBits() != m_bits) {
+        m_seen = Seen::Refused;
+        return 0;
+    }
+    Hashes before = HashContent(m_last);
+    Hashes after = HashContent(next);
+    const size_t cells = size_t(before.rows) * size_t(before.bands);
+    if (m_static.size() != cells)
+        m_static.assign(cells, true);
+    bool contentChanged = false;
+    for (size_t c = 0; c < cells; ++c)
+        if (before.h[c] != after.h[c]) {
+            m_static[c] = false;
+            contentChanged = true;
+        }
+    Thumb thumb = MeasureThumb(m_last, next);
+    m_blank = Uniform(after, 0, m_height);
+    if (!contentChanged && !thumb.changed) {
+        m_seen = Seen::Unchanged;
+        ++m_unchangedSteps;
+        return 0;
+    }
+    int top = 0;
+    while (top < m_height && SameRow(m_last, next, top, m_rowBytes))
+        ++top;
+    int still = 0;
+    while (still < m_height - top && SameRow(m_last, next, m_height - 1 - still, m_rowBytes))
+        ++still;
+    // Rows that stayed in place are left out of the comparison cell by cell (m_static), not
+    // row by row: a blank stretch coming into view stays in place too.
+    const int bottom = m_height;
+    // A view that held nothing to measure by (a blank stretch, the content just coming back
+    // into it) moved as far as the thumb or the wheel says; steps that showed nothing before it
+    // moved the document too.
+    const bool blank = !contentChanged || Uniform(before, 0, bottom);
+    int shift = blank ? Estimate(thumb) : 0;
+    m_estimated = shift > 0;
+    // Nothing in a blank view says where a footer begins: the last one found holds.
+    int fixedBottom = m_estimated ? m_fixedBottom : still;
+    if (shift == 0 && contentChanged) {
+        shift = MeasureShift(before, after, 0, bottom);
+        if (shift > 0) {
+            fixedBottom = std::max(still, FixedBottomBelow(before, after, shift));
+            if (!HasScrollBar()) {
+                FindScrollBar(m_last, next, shift, m_height - fixedBottom);
+                thumb = MeasureThumb(m_last, next);
+            }
+            Learn(shift, thumb);
+        }
+    }
+    if (shift == 0 && contentChanged) { // only what changes by itself changed
+        m_seen = Seen::Unchanged;
+        ++m_unchangedSteps;
+        return 0;
+    }
+    if (shift <= 0) {
+        m_seen = Seen::Unmatched;
+        return 0;
+    }
+    if (!m_estimated)
+        fixedBottom = std::min(fixedBottom, m_height - top - shift);
+    if (Length() + shift > m_maxLength) {
+        m_full = true;
+        m_seen = Seen::Refused;
+        return 0;
+    }
+    m_seen = Seen::Moved;
+    m_unchangedSteps = 0;
+    if (!m_estimated)
+        m_lastShift = shift;
+    return Append(next, shift, fixedBottom);
 }
 
 std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
@@ -185,18 +427,6 @@ std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
     return img;
 }
 
-int ScrollStitcher::FindShift(const FCObjImage& before, const FCObjImage& after, int top,
-                              int bottom, int hint)
-{
-    if (!before.IsValidImage() || !after.IsValidImage() || before.Width() != after.Width() ||
-        before.Height() != after.Height() || before.ColorBits() != after.ColorBits() ||
-        before.ColorBits() < 24)
-        return 0;
-    top = std::max(top, 0);
-    bottom = std::min(bottom, before.Height());
-    return BestShift(HashBands(before), HashBands(after), top, bottom, hint);
-}
-
 std::unique_ptr<FCObjImage> TransposeImage(const FCObjImage& img)
 {
     if (!img.IsValidImage() || img.ColorBits() < 24)
@@ -211,4 +441,77 @@ std::unique_ptr<FCObjImage> TransposeImage(const FCObjImage& img)
             std::memcpy(out->GetBits(y, x), src + x * bpp, size_t(bpp));
     }
     return out;
+}
+
+// --- ViewChanges --------------------------------------------------------------------------------
+
+std::vector<bool> ViewChanges::Differing(const FCObjImage& a, const FCObjImage& b) const
+{
+    const int bpp = a.ColorBits() / 8;
+    const int bands = (a.Width() + kBandPixels - 1) / kBandPixels;
+    std::vector<bool> out(size_t(a.Height()) * size_t(bands), false);
+    for (int y = 0; y < a.Height(); ++y)
+        for (int band = 0; band < bands; ++band) {
+            const int x0 = band * kBandPixels, x1 = std::min(a.Width(), x0 + kBandPixels);
+            out[size_t(y) * size_t(bands) + size_t(band)] =
+                std::memcmp(a.GetBits(x0, y), b.GetBits(x0, y), size_t((x1 - x0) * bpp)) != 0;
+        }
+    return out;
+}
+
+void ViewChanges::Learn(const FCObjImage& a, const FCObjImage& b)
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return;
+    if (a.Width() != m_width || a.Height() != m_height) {
+        m_width = a.Width();
+        m_height = a.Height();
+        m_changing.clear();
+    }
+    const std::vector<bool> differing = Differing(a, b);
+    if (m_changing.size() != differing.size())
+        m_changing.assign(differing.size(), false);
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c])
+            m_changing[c] = true;
+}
+
+bool ViewChanges::Same(const FCObjImage& a, const FCObjImage& b) const
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return false;
+    const std::vector<bool> differing = Differing(a, b);
+    const bool masked = m_changing.size() == differing.size();
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c] && !(masked && m_changing[c]))
+            return false;
+    return true;
+}
+
+bool ViewChanges::Moved(const FCObjImage& a, const FCObjImage& b)
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return true;
+    const std::vector<bool> differing = Differing(a, b);
+    const int bands = (a.Width() + kBandPixels - 1) / kBandPixels;
+    const bool masked = m_changing.size() == differing.size();
+    int top = a.Height(), bottom = -1, left = bands, right = -1;
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c] && !(masked && m_changing[c])) {
+            const int y = int(c / size_t(bands)), band = int(c % size_t(bands));
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, band);
+            right = std::max(right, band);
+        }
+    if (bottom < 0)
+        return false;
+    const bool patch = bottom - top < std::max(24, a.Height() / 8) && right - left < 2;
+    if (!patch)
+        return true;
+    Learn(a, b);
+    return false;
 }

@@ -39,6 +39,17 @@ uint32_t BlankTail(int x, int y)
     return y >= 220 ? 0xFFFFFF : Distinct(x, y);
 }
 
+// A document with a stretch taller than the view with nothing in it.
+uint32_t BlankMiddle(int x, int y)
+{
+    return y >= 100 && y < 420 ? 0xFFFFFF : Distinct(x, y);
+}
+
+struct Box
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Window
 {
     int width = 160;
@@ -46,44 +57,65 @@ struct Window
     int header = 0;            // fixed rows above the content
     int footer = 0;            // fixed rows below it
     bool scrollBar = false;    // a bar at the right edge with a moving thumb
+    bool barLeft = false;      // ... at the left edge instead
+    int arrows = 0;            // rows of the bar's arrows at its ends
     Pattern doc = Distinct;
     int docHeight = 300;
+    int seeThroughFooter = 0;  // rows at the bottom of the content the content shows through
+    Box floating;              // a button that stays in its place over the content
+    int partialBar = 0;        // columns of an opaque bar over the content's last 12 rows
 
     int ContentRows() const { return height - header - footer; }
-    int ContentColumns() const { return scrollBar ? width - kBarWidth : width; }
+    int ContentLeft() const { return scrollBar && barLeft ? kBarWidth : 0; }
+    int ContentRight() const { return scrollBar && !barLeft ? width - kBarWidth : width; }
     int MaxPosition() const { return docHeight - ContentRows(); }
 
-    // What the window shows scrolled to `pos`.
+    // What the window shows at (x, y) scrolled to `pos`.
+    uint32_t Pixel(int pos, int x, int y) const
+    {
+        const int rows = ContentRows();
+        if (x < ContentLeft() || x >= ContentRight()) {
+            if (y < arrows || y >= height - arrows)
+                return 0x505050 + uint32_t(y % 7) * 0x10;
+            const int track = rows - 2 * arrows;
+            const int thumbTop = arrows + pos * track / docHeight;
+            const int thumbEnd = arrows + (pos + rows) * track / docHeight;
+            return y >= thumbTop && y < thumbEnd ? 0x808080 : 0xD0D0D0;
+        }
+        if (y < header)
+            return 0x202020 + uint32_t(y);
+        if (y >= height - footer)
+            return 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - (height - footer));
+        const int row = y - header;
+        if (x >= floating.left && x < floating.right && row >= floating.top &&
+            row < floating.bottom)
+            return 0xC000C0 + uint32_t(row - floating.top);
+        if (row >= rows - 12 && x < partialBar)
+            return 0x0040A0 + uint32_t(row - (rows - 12));
+        const uint32_t c = doc(x, pos + row);
+        if (row >= rows - seeThroughFooter)
+            return ((c & 0xFEFEFE) >> 1) + 0x404040;
+        return c;
+    }
+
     FCObjImage View(int pos) const
     {
         FCObjImage img(width, height, 24);
-        const int rows = ContentRows();
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t c;
-                if (scrollBar && x >= width - kBarWidth) {
-                    const int thumbTop = pos * rows / docHeight;
-                    const int thumbEnd = (pos + rows) * rows / docHeight;
-                    c = y >= thumbTop && y < thumbEnd ? 0x808080 : 0xD0D0D0;
-                } else if (y < header) {
-                    c = 0x202020 + uint32_t(y);
-                } else if (y >= height - footer) {
-                    c = 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - (height - footer));
-                } else {
-                    c = doc(x, pos + y - header);
-                }
-                Put(img, x, y, c);
-            }
+            for (int x = 0; x < width; ++x)
+                Put(img, x, y, Pixel(pos, x, y));
         return img;
     }
 
-    // The whole document between the fixed rows.
+    // The whole document as one tall window would show it: the document's rows, then the last
+    // view's rows with whatever stays in place over them, once.
     uint32_t Expected(int x, int y) const
     {
         if (y < header)
             return 0x202020 + uint32_t(y);
-        if (y >= header + docHeight)
-            return 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - header - docHeight);
+        const int viewRow = y - MaxPosition();
+        if (viewRow >= header)
+            return Pixel(MaxPosition(), x, viewRow);
         return doc(x, y - header);
     }
 
@@ -106,7 +138,7 @@ testing::AssertionResult ShowsWholeDocument(const FCObjImage* img, const Window&
                                            << img->Height() << ", expected " << w.width << "x"
                                            << rows;
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < w.ContentColumns(); ++x)
+        for (int x = w.ContentLeft(); x < w.ContentRight(); ++x)
             if ((img->GetPixelData(x, y) & 0xFFFFFF) != w.Expected(x, y))
                 return testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << std::hex
@@ -114,18 +146,22 @@ testing::AssertionResult ShowsWholeDocument(const FCObjImage* img, const Window&
     return testing::AssertionSuccess();
 }
 
-// Scrolls by `step` until the end, then once more at the end, as the capture loop does.
-std::unique_ptr<FCObjImage> ScrollThrough(const Window& w, int step, std::vector<int>* shifts)
+// Scrolls by `step` until the end, then on at the end, as the capture loop does: it stops after
+// `endSteps` steps in a row that changed nothing.
+std::unique_ptr<FCObjImage> ScrollThrough(const Window& w, int step, std::vector<int>* shifts,
+                                          int endSteps)
 {
     ScrollStitcher stitcher;
     EXPECT_TRUE(stitcher.Start(w.View(0)));
-    int pos = 0;
+    int pos = 0, unchanged = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         pos = std::min(pos + step, w.MaxPosition());
-        const int shift = stitcher.Add(w.View(pos));
-        shifts->push_back(shift);
-        if (shift == 0)
+        shifts->push_back(stitcher.Add(w.View(pos)));
+        if (stitcher.LastSeen() == ScrollStitcher::Seen::Unchanged && ++unchanged < endSteps)
+            continue;
+        if (stitcher.LastSeen() != ScrollStitcher::Seen::Moved)
             break;
+        unchanged = 0;
     }
     return stitcher.Finish();
 }
@@ -135,6 +171,9 @@ struct Case
     std::string name;
     Window window;
     int step;
+    // Steps in a row that change nothing before the end is believed: more where a blank
+    // stretch passes without a scroll bar to tell it from the end.
+    int endSteps = 1;
 };
 
 class StitchWholeDocument : public testing::TestWithParam<Case>
@@ -147,8 +186,18 @@ TEST_P(StitchWholeDocument, EveryRowOnceInOrder)
 {
     const Case& c = GetParam();
     std::vector<int> shifts;
-    const auto img = ScrollThrough(c.window, c.step, &shifts);
+    const auto img = ScrollThrough(c.window, c.step, &shifts, c.endSteps);
     EXPECT_TRUE(ShowsWholeDocument(img.get(), c.window));
+    ASSERT_FALSE(shifts.empty());
+    EXPECT_EQ(shifts.back(), 0);
+    if (c.endSteps > 1) {
+        // Across a blank stretch the rows come when the content does: in all, what was scrolled.
+        int moved = 0;
+        for (int shift : shifts)
+            moved += shift;
+        EXPECT_EQ(moved, c.window.MaxPosition());
+        return;
+    }
     // The steps measured are the steps taken: the last one is cut short by the document's end,
     // and the look at the end finds nothing moved.
     int pos = 0;
@@ -157,8 +206,6 @@ TEST_P(StitchWholeDocument, EveryRowOnceInOrder)
         EXPECT_EQ(shifts[i], next - pos) << "step " << i;
         pos = next;
     }
-    ASSERT_FALSE(shifts.empty());
-    EXPECT_EQ(shifts.back(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,7 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
                     .doc = Bands, .docHeight = 800},
              60},
         Case{"BlankBottomMarginTakenOnce",
-             Window{.header = 0, .footer = 6, .doc = BlankTail, .docHeight = 300}, 30}),
+             Window{.header = 0, .footer = 6, .doc = BlankTail, .docHeight = 300}, 30},
+        // The thumb says how far a blank view moved; its arrows are no content.
+        Case{"BlankStretchBesideAScrollBarOnTheLeft",
+             Window{.scrollBar = true, .barLeft = true, .arrows = 6, .doc = BlankMiddle,
+                    .docHeight = 600},
+             30, 3},
+        // Without a bar, steps that showed nothing count as the wheel's step once the content
+        // comes back.
+        Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},
+        Case{"FloatingButtonOnceAtTheEnd",
+             Window{.width = 200, .docHeight = 400, .floating = {100, 70, 130, 88}}, 30},
+        Case{"SeeThroughFooterOnceAtTheEnd", Window{.docHeight = 400, .seeThroughFooter = 15}, 30},
+        Case{"OpaqueBarOverPartOfTheWidthAndTheScrollBarsArrows",
+             Window{.scrollBar = true, .arrows = 5, .docHeight = 400, .partialBar = 90}, 30}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(ScrollStitcher, AWindowThatDoesNotMoveGivesOneView)

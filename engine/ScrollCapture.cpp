@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,15 +26,23 @@
 
 namespace {
 
-// After a step, a window that still shows the old view is given this long to draw the new one
-// before the view counts as unmoved (the end of the document).
-constexpr int kMoveWaitMs = 400;
-// A view still changing is grabbed again this often, at most kSettleTries times.
-constexpr int kSettleMs = 15;
-constexpr int kSettleTries = 10;
+Q_LOGGING_CATEGORY(lcScroll, "quorvex.engine.scroll", QtInfoMsg)
+
+// While a view changes after a step, it is grabbed again this often; it counts as drawn when two
+// grabs in a row agree.
+constexpr int kSettleMs = 25;
+// A step that showed no change is waited for three times as long as the slowest change came,
+// and never less than this.
+constexpr int kMinPatienceMs = 60;
 // Wheel notches per step towards the start, and the most such steps.
 constexpr int kStartNotches = 10;
 constexpr int kMaxStartSteps = 300;
+// The end: this many steps in a row that changed neither the content nor the scroll bar's thumb.
+// A blank view in a window without a scroll bar says nothing while a blank stretch passes, so
+// it is stepped on for a while longer before its end is believed.
+constexpr int kEndSteps = 3;
+constexpr int kBlankStretchMs = 15000;
+constexpr int kMaxBlankSteps = 400;
 
 std::atomic<int> g_scrollAbort{0};
 
@@ -55,17 +64,6 @@ public:
     }
 };
 
-bool SameImage(const FCObjImage& a, const FCObjImage& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.ColorBits() != b.ColorBits())
-        return false;
-    const size_t rowBytes = size_t(a.Width()) * size_t(a.ColorBits() / 8);
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.GetBits(0, y), b.GetBits(0, y), rowBytes) != 0)
-            return false;
-    return true;
-}
-
 // One scrolling capture's session: the area, the Esc monitor, the window kept on top, and the
 // pointer put back where it was.
 class ScrollSession
@@ -74,7 +72,8 @@ public:
     ScrollSession(x11::WindowId window, const RECT& area, int delayMs, bool useClicks,
                   const ScrollArrows& arrows, COLORREF background)
         : m_window(window), m_area(area), m_delayMs(std::max(0, delayMs)),
-          m_useClicks(useClicks), m_arrows(arrows), m_background(background)
+          m_patienceMs(m_delayMs), m_useClicks(useClicks), m_arrows(arrows),
+          m_background(background)
     {
         g_scrollAbort = 0;
         m_hook.Load(m_receiver.GetSafeHwnd());
@@ -121,32 +120,60 @@ public:
         return CaptureScreenRect(m_area, noCursor, m_background);
     }
 
-    // The area once the window has drawn the last step: after the delay, a view equal to
-    // `before` is given a little longer to change, and a changing one is grabbed until it holds.
-    CapturedImage GrabSettled(const FCObjImage* before)
+    // What changes in the view by itself (an animation, a spinner), seen before anything moves.
+    void WatchView()
     {
-        Pump(m_delayMs);
-        CapturedImage grab = Grab();
-        QElapsedTimer waited;
-        waited.start();
-        while (grab && before && SameImage(*grab, *before) && waited.elapsed() < kMoveWaitMs &&
-               !Aborted()) {
-            Pump(kSettleMs);
-            grab = Grab();
-        }
-        for (int i = 0; grab && i < kSettleTries && !Aborted(); ++i) {
+        CapturedImage first = Grab();
+        for (int i = 0; first && i < 3 && !Aborted(); ++i) {
             Pump(kSettleMs);
             CapturedImage again = Grab();
-            if (!again || SameImage(*again, *grab))
+            if (!again)
                 break;
+            m_changes.Learn(*first, *again);
+            first = std::move(again);
+        }
+    }
+
+    // The area once the window has drawn the last step. The delay is the longest wait: the view
+    // is taken as soon as it differs from `before` and two grabs in a row agree (outside what
+    // changes by itself), and a view that shows no change is given up on once the window has
+    // had three times as long as its slowest change took.
+    CapturedImage GrabSettled(const FCObjImage* before)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        CapturedImage grab = Grab();
+        bool changed = !before || (grab && !m_changes.Same(*grab, *before));
+        qint64 changedAt = changed ? 0 : -1;
+        while (grab && !Aborted() && waited.elapsed() < m_delayMs) {
+            if (!changed && waited.elapsed() >= m_patienceMs)
+                break;
+            Pump(int(std::min<qint64>(kSettleMs, m_delayMs - waited.elapsed())));
+            CapturedImage again = Grab();
+            if (!again)
+                break;
+            if (changed && m_changes.Same(*again, *grab)) {
+                grab = std::move(again);
+                break;
+            }
+            if (!changed && !m_changes.Same(*again, *before)) {
+                changed = true;
+                changedAt = waited.elapsed();
+            }
             grab = std::move(again);
         }
+        if (before && changedAt >= 0) {
+            m_slowestChangeMs = std::max(m_slowestChangeMs, changedAt);
+            m_patienceMs = int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
+        }
+        m_waitedMs += waited.elapsed();
         return grab;
     }
 
     // One step down (or right): a click on the arrow when its point is known, else one notch.
     void Step(bool horizontal)
     {
+        ++m_steps;
         const POINT arrow = horizontal ? m_arrows.horizontal : m_arrows.vertical;
         if (m_useClicks && arrow.x >= 0 && arrow.y >= 0) {
             x11::SendClickAt(arrow.x, arrow.y);
@@ -157,19 +184,31 @@ public:
                        horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down, 1);
     }
 
-    // Scrolls to the top (or the left edge) until the view stops changing.
+    // Scrolls to the top (or the left edge) until the content stops moving; what changes by
+    // itself (a caret, an animated header) does not count as moving. A view that did not move
+    // may be a blank stretch rather than the top: the next steps go twice as far each, and only
+    // a few in a row that change nothing are the top.
     void ToStart(bool horizontal)
     {
         CapturedImage last = Grab();
-        for (int i = 0; last && i < kMaxStartSteps && !Aborted(); ++i) {
+        int steps = 0, unchanged = 0, notches = kStartNotches;
+        for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
             const POINT c = Centre();
             x11::SendWheel(c.x, c.y, horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
-                           kStartNotches);
+                           notches);
             CapturedImage now = GrabSettled(last.get());
-            if (!now || SameImage(*now, *last))
+            if (!now)
                 break;
+            if (m_changes.Moved(*now, *last)) {
+                unchanged = 0;
+                notches = kStartNotches;
+            } else {
+                ++unchanged;
+                notches *= 2;
+            }
             last = std::move(now);
         }
+        qCInfo(lcScroll) << "at the start after" << steps << "steps";
     }
 
     // Back up by the notches a strip went down: a wheel-scrolled window is at its top again
@@ -182,6 +221,8 @@ public:
     }
 
     const RECT& Area() const { return m_area; }
+    int Steps() const { return m_steps; }
+    qint64 WaitedMs() const { return m_waitedMs; }
 
 private:
     POINT Centre() const { return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2}; }
@@ -189,9 +230,14 @@ private:
     x11::WindowId m_window;
     RECT m_area;
     int m_delayMs;
+    int m_patienceMs;
+    qint64 m_slowestChangeMs = 0;
+    qint64 m_waitedMs = 0;
+    int m_steps = 0;
     bool m_useClicks;
     ScrollArrows m_arrows;
     COLORREF m_background;
+    ViewChanges m_changes;
     ScrollReceiver m_receiver;
     InputHookLoader m_hook;
     POINT m_pointer{0, 0};
@@ -204,7 +250,10 @@ CapturedImage Transposed(CapturedImage img)
 }
 
 // Scrolls one way from where the window stands and stitches the views: rows for vertical,
-// columns for horizontal (worked on as rows of the transposed grabs).
+// columns for horizontal (worked on as rows of the transposed grabs). It ends when the
+// picture is full, at Esc, when the view shows something else than the last one moved, or when
+// steps stop changing anything: a few with a scroll bar (its thumb is at the end), more without
+// one, since a blank stretch and the end look alike there.
 CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = nullptr)
 {
     CapturedImage last = session.GrabSettled(nullptr);
@@ -213,20 +262,55 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     ScrollStitcher stitcher;
     if (!stitcher.Start(horizontal ? *TransposeImage(*last) : *last))
         return nullptr;
+    int unchanged = 0;
+    bool movedOnce = false;
+    QElapsedTimer unchangedFor;
+    const char* end = "Esc";
     while (!session.Aborted()) {
         session.Step(horizontal);
+        if (steps)
+            *steps += 1; // every notch, so that going back up passes the top
         CapturedImage next = session.GrabSettled(last.get());
-        if (!next)
+        if (!next) {
+            end = "the area could not be grabbed";
             break;
+        }
         if (session.WindowGone())
             return nullptr;
         const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
-        if (moved == 0)
+        const ScrollStitcher::Seen seen = stitcher.LastSeen();
+        if (seen == ScrollStitcher::Seen::Unchanged) {
+            if (unchanged++ == 0)
+                unchangedFor.start();
+            // Content that a step did not move is at its end; so is a scroll bar's thumb. A
+            // blank view without a scroll bar may be a blank stretch still passing.
+            // (Only once something moved: before that there is no step to measure it by.)
+            const bool blankStretch = movedOnce && !stitcher.HasScrollBar() && stitcher.ViewBlank();
+            const bool believed = unchanged >= kEndSteps &&
+                                  (!blankStretch || unchangedFor.elapsed() >= kBlankStretchMs ||
+                                   unchanged >= kMaxBlankSteps);
+            if (believed) {
+                end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
+                      : blankStretch          ? "a blank view stopped changing"
+                                              : "steps stopped moving the content";
+                break;
+            }
+            continue;
+        }
+        if (seen != ScrollStitcher::Seen::Moved) {
+            end = stitcher.Full() ? "the picture is full" : "the view changed to something else";
             break;
-        if (steps)
-            ++*steps;
+        }
+        unchanged = 0;
+        movedOnce = true;
+        if (stitcher.LastShiftEstimated())
+            qCInfo(lcScroll) << "nothing to measure by in the view: taken as moved by" << moved
+                             << (stitcher.HasScrollBar() ? "from the scroll bar's thumb"
+                                                         : "from the wheel's step");
         last = std::move(next);
     }
+    qCInfo(lcScroll) << "ended:" << end << "-" << session.Steps() << "steps," << session.WaitedMs()
+                     << "ms waited," << stitcher.Length() << (horizontal ? "columns" : "rows");
     CapturedImage strip = stitcher.Finish();
     return horizontal ? Transposed(std::move(strip)) : std::move(strip);
 }
@@ -342,6 +426,7 @@ CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, b
     if (IsRectEmpty(area))
         return nullptr;
     ScrollSession session(hWnd, area, delayMs, useClicks, arrows, background);
+    session.WatchView();
     const bool both = IsRectEmpty(rc) && vertical == horizontal;
     if (both) {
         if (fromLeft)

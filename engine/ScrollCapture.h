@@ -2,9 +2,11 @@
 // The scrolling capture: grabs more of a window than the screen shows by scrolling it step by
 // step and stitching what each step revealed. How far a step moved is measured on the screen,
 // by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
-// mouse wheel over it, or by clicks on its scroll arrows when their points are given. It ends
-// when a step moves nothing, when the picture reaches ScrollStitcher's limit, or at Esc, and
-// keeps what it took. User-interface thread only; the program's events run during the waits.
+// mouse wheel over it, or by clicks on its scroll arrows when their points are given. Each step
+// is grabbed as soon as the window has drawn it (two grabs in a row agree), the delay being the
+// longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
+// the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it took; the log says
+// which. User-interface thread only; the program's events run during the waits.
 
 #include "engine/CaptureScreen.h"
 #include "engine/WindowPicking.h"

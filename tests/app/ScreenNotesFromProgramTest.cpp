@@ -8,6 +8,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/options/CCursorOptions.h"
+#include "capture/options/CaptureResult.h"
 #include "captor/CWndScreenPad.h"
 #include "captor/Ids.h"
 #include "captor/NoteDialogs.h"
@@ -191,6 +192,28 @@ TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapt
     ASSERT_TRUE(note->HasWindow());
     EXPECT_TRUE(note->Pad->GetSafeHwnd()->isVisible());
     EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+}
+
+TEST_F(ScreenNotesFromProgram, TheScreenNoteOutputOfATextCapturePinsItsText)
+{
+    // What a text profile's file output leaves for the outputs after it.
+    QFile text(TempPath("captured.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("captured words");
+    text.close();
+    CaptureResult result;
+    result.Files << text.fileName();
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(result), 1);
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(list()->GetAt(0)->IsImageNote, 0);
+    EXPECT_EQ(TextOf(list()->GetAt(0)), "captured words");
+    // A file that makes no note is said with its path.
+    CaptureResult empty;
+    empty.Files << TempPath("missing.txt");
+    EXPECT_EQ(COutput(OutputKind::ScreenNote).Output(empty), 0);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text, "failed to open " + TempPath("missing.txt"));
 }
 
 TEST_F(ScreenNotesFromProgram, TheEditorPinsItsPictureFromItsMenuAndItsOutputsNote)

@@ -20,6 +20,10 @@ constexpr UINT WM_TOOL_STYLE_CHANGED = 0x622;
 // The selection bar's commands to its owner view (posted): wParam 0 commits the floating shape,
 // 1 crops to the selection.
 constexpr UINT WM_SELECTION_BAR_COMMAND = 0x800;
+// The view tells the shown bar where the cursor is (sent at every move over the picture):
+// wParam the colour under it (COLORREF; the current layer's pixel in the editor, 0 outside it),
+// lParam the image point, x in the low 16 bits and y in the high 16 bits (each signed).
+constexpr UINT WM_CURSOR_INFO = 0x619;
 // Control-bar style of the bars: aligned left, right border, fly-by status, tool tips.
 constexpr DWORD kPropertyBarStyle = 0x1430;
 

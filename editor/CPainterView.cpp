@@ -1533,4 +1533,26 @@ void CPainterView::OnMouseMove(UINT nFlags, POINT point)
     else if (GetCurrentTool())
         SetViewCursor(GetCurrentTool()->GetCursor());
     CDrawView::OnMouseMove(nFlags, point);
+    ShowCursorInfo(point);
+}
+
+void CPainterView::ShowCursorInfo(POINT point)
+{
+    CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
+    CPainterDoc* doc = GetPainterDoc();
+    if (!bar || !doc || GetPropertyBarList().GetOwnerView() != this)
+        return;
+    POINT pt = point;
+    ClientToImagePoint(pt);
+    COLORREF colour = 0;
+    if (const FCObjLayer* layer = doc->GetCanvas().GetCurrentLayer()) {
+        const POINT lp = layer->GetGraphObjPos();
+        const int x = pt.x - lp.x, y = pt.y - lp.y;
+        if (layer->IsInside(x, y) && layer->ColorBits() >= 24) {
+            const BYTE* px = layer->GetBits(x, y);
+            colour = RGB(px[2], px[1], px[0]);
+        }
+    }
+    bar->SendMessage(WM_CURSOR_INFO, WPARAM(colour),
+                     LPARAM(DWORD(WORD(pt.x)) | (DWORD(WORD(pt.y)) << 16)));
 }

@@ -42,6 +42,9 @@ public:
     void ReleaseMouse() override;
     BOOL CaptureMouse(POINT point) override;
     CWnd* GetPropertyBarHost() override;
+    // Tells the shown bar the image point under a client point and the current layer's colour
+    // there (0 outside the layer).
+    void ShowCursorInfo(POINT point);
     virtual double GetZoomFactor();
 
     // --- zoom and layout ------------------------------------------------------------------------

@@ -57,9 +57,6 @@ constexpr UINT kVkSpace = 0x20;
 constexpr UINT kVkQ = 0x51;
 constexpr UINT kVkF2 = 0x71;
 
-// The screen colour under the pointer, to the open property bar: wParam the colour, lParam the
-// point.
-constexpr UINT kMsgScreenColour = 0x619;
 LPARAM PackPoint(POINT pt)
 {
     return LPARAM(DWORD(WORD(pt.x)) | DWORD(WORD(pt.y)) << 16);
@@ -922,7 +919,7 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
                                  ? GetViewImage().GetBits(at.x, at.y)
                                  : nullptr;
             if (px)
-                bar->SendMessage(kMsgScreenColour, WPARAM(RGB(px[2], px[1], px[0])),
+                bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])),
                                  PackPoint(point));
         }
     }

@@ -103,15 +103,7 @@ void CDlgBarLine::ApplyChange(int nChange, bool bExchange)
 
 void CDlgBarLine::OnToolRadio()
 {
-    UpdateData(TRUE);
-    int kind = 17;
-    for (const auto& [id, k] : kLineKinds)
-        if (IsChecked(id)) {
-            kind = k;
-            break;
-        }
-    SelectKind(kind);
-    UpdateControls();
+    SelectKindFromRadios(kLineKinds, 17);
 }
 
 void CDlgBarLine::OnEditChanged(int nID)

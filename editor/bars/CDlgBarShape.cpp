@@ -167,15 +167,7 @@ void CDlgBarShape::ApplyChange(int nChange, bool bExchange)
 
 void CDlgBarShape::OnToolRadio()
 {
-    UpdateData(TRUE);
-    int kind = 25;
-    for (const auto& [id, k] : kShapeKinds)
-        if (IsChecked(id)) {
-            kind = k;
-            break;
-        }
-    SelectKind(kind);
-    UpdateControls();
+    SelectKindFromRadios(kShapeKinds, 25);
 }
 
 void CDlgBarShape::OnBorderType()

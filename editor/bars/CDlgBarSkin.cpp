@@ -129,6 +129,19 @@ void CDlgBarSkin::SelectKind(int nKind)
         m_pOwnerView->SelectTool(nKind);
 }
 
+void CDlgBarSkin::SelectKindFromRadios(std::span<const std::pair<int, int>> order, int nFallback)
+{
+    UpdateData(TRUE);
+    int kind = nFallback;
+    for (const auto& [id, k] : order)
+        if (IsChecked(id)) {
+            kind = k;
+            break;
+        }
+    SelectKind(kind);
+    UpdateControls();
+}
+
 int CDlgBarSkin::ToolKind() const
 {
     return m_pOwnerView ? m_pOwnerView->GetToolKind() : 0;

@@ -116,6 +116,46 @@ constexpr int IDC_GRADIENT_CONICAL_ASYM = 1259; // 3
 constexpr int IDC_GRADIENT_RADIAL = 1257;       // 4
 constexpr int IDC_GRADIENT_RECTANGULAR = 1256;  // 5
 
+// Read-outs of the selection family and the zoom bar.
+constexpr int IDC_ZOOM_VIEW = 1264;
+constexpr int IDC_HINT = 1261;
+constexpr int IDC_CURSOR_POSITION = 1262;
+constexpr int IDC_CURSOR_COLOR = 272;
+constexpr int IDC_BOX_SIZE = 1260;
+
+// Selection bar.
+constexpr int IDC_SELECT_LASSO = 1203;        // kind 1
+constexpr int IDC_SELECT_RECTANGLE = 1204;    // 3
+constexpr int IDC_SELECT_ELLIPSE = 1205;      // 5
+constexpr int IDC_SELECT_CIRCLE = 1206;       // 6
+constexpr int IDC_SELECT_POLYGON = 1207;      // 4
+constexpr int IDC_SELECT_CURVE = 1208;        // 11
+constexpr int IDC_SELECT_MAGIC_WAND = 1209;   // 8
+constexpr int IDC_SELECT_SHAPE_FILE = 1213;   // 7
+constexpr int IDC_COMBINE_NEW = 1210;
+constexpr int IDC_COMBINE_ADD = 1211;
+constexpr int IDC_COMBINE_SUBTRACT = 1212;
+constexpr int IDC_TOLERANCE_EDIT = 963;
+constexpr int IDC_TOLERANCE_SPIN = 1037;
+constexpr int IDC_TOLERANCE_SLIDER = 415;
+constexpr int IDC_CONTINUOUS = 1244;
+constexpr int IDC_CROP = 1263;
+constexpr int IDC_COMMIT_SELECTION = 1566;
+constexpr int IDC_OUTLINE_COLOR = 1272;
+constexpr int IDC_MAKE_COLOR = 1273;
+constexpr int IDC_SHAPE_FILE_LABEL = 1295;
+constexpr int IDC_MAKE_COLOR_LABEL = 1296;
+
+// Colour-picker bar.
+constexpr int IDC_COLOR_LIST = 1277;
+constexpr int IDC_COLOR_2 = 1278;
+constexpr int IDC_COLOR_1 = 1279;
+constexpr int IDC_ADD_COLOR = 1302;
+constexpr int IDC_REMOVE_COLOR = 1303;
+constexpr int IDC_COPY_COLOR = 1297;
+constexpr int IDC_SWAP_COLORS = 1305;
+constexpr int IDC_COLOR_FORMAT = 1307;
+
 // Inner bevel dialog: width and smoothness sliders, each with the number it shows.
 constexpr int IDC_BEVEL_WIDTH_VALUE = 157;
 constexpr int IDC_BEVEL_SMOOTH_VALUE = 158;

@@ -3,10 +3,11 @@
 #include "editor/bars/CDlgBarFill.h"
 #include "editor/bars/CDlgBarLine.h"
 #include "editor/bars/CDlgBarPen.h"
+#include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgBarShape.h"
 #include "editor/bars/CDlgBarText.h"
 
-std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool)
+std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool bCompact)
 {
     switch (nID) {
     case IDD_BAR_LINE:
@@ -19,6 +20,14 @@ std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool
         return std::make_unique<CDlgBarShape>(pView);
     case IDD_BAR_TEXT:
         return std::make_unique<CDlgBarText>(pView);
+    case IDD_BAR_SELECTION:
+        return std::make_unique<CDlgBarSelection>(pView, bCompact);
+    case IDD_BAR_GETCOLOR:
+        return std::make_unique<CDlgBarGetColor>(pView, bCompact);
+    case IDD_BAR_PAN:
+        return std::make_unique<CDlgBarPan>(pView);
+    case IDD_BAR_ZOOM:
+        return std::make_unique<CDlgBarZoom>(pView);
     default:
         return nullptr;
     }

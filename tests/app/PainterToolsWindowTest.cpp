@@ -17,6 +17,7 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
 #include "engine/CDlgOption.h"
+#include "platform/pack/CBCGPListCtrl.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -24,7 +25,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QClipboard>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +71,16 @@ protected:
     {
         apptest::AppFixture<CQuorvexApp>::TearDown();
         EXPECT_TRUE(hand.PointerFree());
+    }
+
+    // Scrolls the pane, as a person would, until the control shows.
+    void Reveal(QWidget* control)
+    {
+        for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(control);
+                drawtest::Settle();
+            }
     }
 
     void ClickAt(QPoint global)
@@ -475,6 +493,89 @@ TEST_F(PainterToolsWindow, EachDrawingBarShowsInTheEditingToolsPane)
         QWidget* pane = frame->GetEditingPane()->GetSafeHwnd();
         EXPECT_TRUE(pane->grab().save(testsupport::ArtifactPath(b.file)));
     }
+}
+
+// The selection tools' bar reads the cursor over the picture; the eyedropper's bar collects the
+// picked colours in pairs, writes them in the chosen format and copies one to the clipboard.
+TEST_F(PainterToolsWindow, TheSelectionBarReadsTheCursorAndTheColourBarCollectsPicks)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    view->SetZoom(1);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetZoomScale() == 1; }));
+    // The fixture's pixel (x, y) is (60 + x * 120 / 480, 90 + y * 100 / 320, 170).
+    PickTool(3051, 3);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl<QToolButton>("Rectangle Select") != nullptr; }));
+    EXPECT_TRUE(BarControl<QToolButton>("Rectangle Select")->isChecked());
+    EXPECT_EQ(BarControl("Tolerance"), nullptr);
+    const POINT at = ScreenOf(10, 20);
+    hand.MoveTo(at.x, at.y);
+    QLineEdit* position = BarControl<QLineEdit>("Position");
+    QLineEdit* colour = BarControl<QLineEdit>("Color under the cursor");
+    ASSERT_TRUE(position && colour);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return position->text() == "(   10,    20)"; }))
+        << position->text().toStdString();
+    EXPECT_EQ(colour->text(), "RGB = <62, 96, 170>");
+    QToolButton* wand = BarControl<QToolButton>("Magic Wand");
+    ASSERT_NE(wand, nullptr);
+    ClickAt(wand->mapToGlobal(wand->rect().center()));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == 8; }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return BarControl("Tolerance") != nullptr; }));
+    EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
+        testsupport::ArtifactPath("bar-selection.png")));
+
+    // Picks: a first colour makes row 0, a second with Shift fills its colour 2, a third makes
+    // row 1.
+    PickTool(3033, 46);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl("Colors") != nullptr; }));
+    auto* list = BarControl<CBCGPListCtrl>("Colors");
+    ASSERT_NE(list, nullptr);
+    auto click = [&](int x, int y) {
+        const POINT p = ScreenOf(x, y);
+        ClickAt(QPoint(p.x, p.y));
+    };
+    click(100, 100);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemCount() == 1; }));
+    hand.Key(XK_Shift_L, true);
+    click(200, 100);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->OnGetCellBkColor(0, 1) != 0xFFFFFF; }));
+    hand.Key(XK_Shift_L, false);
+    click(300, 200);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemCount() == 2; }));
+    EXPECT_EQ(list->OnGetCellBkColor(0, 0), RGB(85, 121, 170));
+    EXPECT_EQ(list->OnGetCellBkColor(0, 1), RGB(110, 121, 170));
+    EXPECT_EQ(list->OnGetCellBkColor(1, 0), RGB(135, 152, 170));
+    EXPECT_EQ(list->OnGetCellTextColor(0, 0), RGB(255 - 85, 255 - 121, 255 - 170));
+
+    // HTML format rewrites every text; the first row's colour 1 goes to the clipboard.
+    auto* format = BarControl<QComboBox>("Format");
+    ASSERT_NE(format, nullptr);
+    Reveal(format);
+    ClickAt(format->mapToGlobal(format->rect().center()));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return format->view()->isVisible(); }));
+    hand.Tap(XK_Home);
+    hand.Tap(XK_Return);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemText(0, 0) == "#5579AA"; }))
+        << list->GetItemText(0, 0).toStdString();
+    EXPECT_EQ(list->GetItemText(0, 1), "#6E79AA");
+    EXPECT_EQ(list->GetItemText(1, 0), "#8798AA");
+    const QRect row0 = list->visualItemRect(list->topLevelItem(0));
+    ClickAt(list->viewport()->mapToGlobal(row0.center()));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetSelectionMark() == 0; }));
+    QPushButton* copy = BarControl<QPushButton>("Copy to Clipboard");
+    ASSERT_NE(copy, nullptr);
+    Reveal(copy);
+    ClickAt(copy->mapToGlobal(copy->rect().center()));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return QApplication::clipboard()->text() == "#5579AA"; }))
+        << QApplication::clipboard()->text().toStdString();
+    QProcess xclip;
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    loop.exec();
+    EXPECT_EQ(xclip.readAllStandardOutput(), "#5579AA");
+    EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
+        testsupport::ArtifactPath("bar-getcolor.png")));
 }
 
 } // namespace

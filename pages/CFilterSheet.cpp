@@ -79,6 +79,11 @@ BOOL CFilterSheet::Create(CWnd* pParentWnd)
     window->adjustSize();
     window->move(PlaceOnNearestScreen(stored, window->frameGeometry().size()));
     WatchTyping();
+    // The first step shows what the page shows (a page may show a stored value within its
+    // range); a page that wrote its values into the filter as it came up needs no other step.
+    if (CPageFilter* page = ActiveFilterPage(); page && page->GetImageFilter())
+        page->UpdateData(TRUE);
+    m_pending->stop();
     if (Refused())
         EndDialog(IDABORT);
     else
@@ -91,7 +96,10 @@ INT_PTR CFilterSheet::DoModal()
     const INT_PTR result = CBCGPPropertySheet::DoModal();
     // OK has stored the page into its filter: a change still waiting, or a value typed since
     // the last preview (typing notifies nothing), is what the user saw last and must be kept.
-    const bool stale = m_pending->isActive() || m_typedSinceStep;
+    CPageFilter* page = ActiveFilterPage();
+    CFilterImage* filter = page ? page->GetImageFilter() : nullptr;
+    const bool stale = m_pending->isActive() || m_typedSinceStep ||
+                       (filter && filter->GetProcessor() != m_previewed);
     m_pending->stop();
     if (result != IDOK) {
         TakeBackStep();
@@ -150,6 +158,7 @@ bool CFilterSheet::RunStep()
         step->Execute(ownerView->GetPreviewCanvas(), nullptr);
     }
     m_step = std::move(step);
+    m_previewed = filter->GetProcessor();
     firstPreview = FALSE;
     m_typedSinceStep = false;
     ++m_nRuns;

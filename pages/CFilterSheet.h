@@ -71,6 +71,8 @@ private:
     void WatchTyping();
 
     std::unique_ptr<FCCmdArtPrider> m_step;
+    // The processor the step ran (a page that stores itself by making a new one replaces it).
+    const void* m_previewed = nullptr;
     QTimer* m_pending = nullptr;
     bool m_typedSinceStep = false;
     int m_nRuns = 0;

@@ -9,6 +9,7 @@
 #include "pages/CPageFilter.h"
 #include "pages/CPageFilterImageCommon.h"
 #include "pages/CPageResult.h"
+#include "pages/EffectOptionPages.h"
 #include "pages/Ids.h"
 #include "resources/Ids.h"
 #include "platform/base/Ask.h"
@@ -67,8 +68,19 @@ CPropertyPage* CreateEffectPage(int effectId)
     for (int id : kNoOptionEffects)
         if (id == effectId)
             return new CPageFilterNoOptionsImage(effectId);
-    // The effects with pages of their own show the common page until those pages exist.
-    return new CPageFilterImageCommon(effectId);
+    switch (effectId) {
+    case effectid::FillGrid: return new CPageFilterImageFillGrid;
+    case effectid::MotionBlur: return new CPageFilterImageBlurMotion;
+    case effectid::Perspective:
+    case effectid::Skew: return new CPageFilterPerspective(effectId);
+    case effectid::AddShadow: return new CPageFilterImageAddShadow;
+    case effectid::Border: return new CPageFilterImageGradientFrame;
+    case effectid::EdgeEffect: return new CPageFilterEdgeEffect;
+    case effectid::Resize: return new CPageFilterImgSize;
+    default:
+        // The frames, the watermark and the text show the common page until their own exist.
+        return new CPageFilterImageCommon(effectId);
+    }
 }
 
 BEGIN_MESSAGE_MAP(CSheetFilter, ChainSheet)

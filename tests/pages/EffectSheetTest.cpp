@@ -19,6 +19,7 @@
 #include "pages/CPageFilterImageCommon.h"
 #include "pages/CPageResult.h"
 #include "pages/CSheetFilter.h"
+#include "pages/EffectOptionPages.h"
 #include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
 #include "resources/Ids.h"
@@ -50,9 +51,8 @@ namespace {
 
 constexpr int kNoOptionIds[] = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
                                 19043, 19051, 19052, 19064, 19065, 19067, 19068};
-// The effects with pages of their own elsewhere; here the common page without a row.
-constexpr int kLaterIds[] = {19006, 19007, 19013, 19021, 19045, 19046,
-                             19053, 19054, 19055, 19056, 19057, 19069};
+// The effects whose own pages are still to come; here the common page without a row.
+constexpr int kLaterIds[] = {19006, 19007, 19054, 19055};
 
 bool Contains(const int* first, const int* last, int id)
 {
@@ -151,8 +151,9 @@ TEST(EffectSheet, EachModeBindsEveryPageToTheDefaultFilterOfItsEffect)
             EXPECT_EQ(p->GetCaption(), LoadStringText(UINT(id))) << id;
             EXPECT_EQ(p->GetFilter(), rig.filters->GetDefaultFilter(page)) << id;
             const bool noOptions = Contains(std::begin(kNoOptionIds), std::end(kNoOptionIds), id);
-            EXPECT_EQ(dynamic_cast<CPageFilterNoOptionsImage*>(p) != nullptr, noOptions) << id;
-            EXPECT_EQ(dynamic_cast<CPageFilterImageCommon*>(p) != nullptr, !noOptions) << id;
+            const bool own = dynamic_cast<CPageFilterImageOptions*>(p) != nullptr;
+            EXPECT_EQ(typeid(*p) == typeid(CPageFilterNoOptionsImage), noOptions) << id;
+            EXPECT_EQ(dynamic_cast<CPageFilterImageCommon*>(p) != nullptr, !noOptions && !own) << id;
             EXPECT_EQ(sheet.GetPageImage(page), page);
         }
         EXPECT_TRUE(sheet.HasPreview());

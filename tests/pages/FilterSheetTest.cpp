@@ -14,6 +14,14 @@
 #include "pages/CFilterSheet.h"
 #include "pages/CPageFilter.h"
 #include "pages/CSheetFilter.h"
+#include "pages/EffectOptionPages.h"
+#include "effects/Blur.h"
+#include "effects/FillGrid.h"
+#include "effects/GlowShadow.h"
+#include "effects/Resize.h"
+#include "effects/SkewRotate.h"
+#include "filters/Frames.h"
+#include "platform/pack/CBCGPPropertySheet.h"
 #include "pages/Ids.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"
@@ -21,13 +29,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
+#include <cxxabi.h>
 
 using namespace pages_ids;
 
@@ -261,6 +275,201 @@ TEST(FilterSheet, AShadowOnASelectionIsRefusedBeforeTheSheetShows)
     EXPECT_TRUE(SamePixels(doc.Layer(), before));
     EXPECT_EQ(doc.canvas.GetUndoCount(), 1);
     EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 0);
+}
+
+// The class of the page an effect id gets, by name.
+std::string ClassOf(const CPropertyPage& page)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(page).name(), nullptr, nullptr, &status);
+    std::string result = name ? name : "";
+    free(name);
+    return result;
+}
+
+// Every effect of the editor: its page's class, and the picture its sheet shows on opening is the
+// effect's processor run directly on the picture.
+TEST(FilterSheet, EveryEffectOpensItsOwnPageAndPreviewsWhatItsProcessorMakes)
+{
+    const std::map<int, std::string> own = {
+        {effectid::FillGrid, "CPageFilterImageFillGrid"},
+        {effectid::MotionBlur, "CPageFilterImageBlurMotion"},
+        {effectid::Perspective, "CPageFilterPerspective"},
+        {effectid::Skew, "CPageFilterPerspective"},
+        {effectid::AddShadow, "CPageFilterImageAddShadow"},
+        {effectid::Border, "CPageFilterImageGradientFrame"},
+        {effectid::EdgeEffect, "CPageFilterEdgeEffect"},
+        {effectid::Resize, "CPageFilterImgSize"},
+    };
+    const std::set<int> noOptions = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
+                                     19043, 19051, 19052, 19064, 19065, 19067, 19068};
+    for (int id = effectid::First; id <= effectid::Last; ++id) {
+        Document doc(20);
+        const FCObjImage before = doc.Layer();
+        EffectSheet sheet(doc, id);
+        const std::string expected = own.count(id)     ? own.at(id)
+                                     : noOptions.count(id) ? "CPageFilterNoOptionsImage"
+                                                           : "CPageFilterImageCommon";
+        EXPECT_EQ(ClassOf(*sheet.page), expected) << id;
+        const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+            EXPECT_TRUE(sheet.WaitForRuns(1)) << id;
+            if (own.count(id))
+                EXPECT_TRUE(dialog->grab().save(
+                    testsupport::ArtifactPath(QStringLiteral("effect-sheet-%1.png").arg(id))));
+            EXPECT_TRUE(testsupport::PressButton(dialog, "OK"));
+        });
+        EXPECT_EQ(result, IDOK) << id;
+        // A page that stores itself as a new processor is run once more at OK.
+        EXPECT_LE(sheet.sheet.GetPreviewRuns(), 2) << id;
+        FCObjImage direct = before;
+        std::unique_ptr<FCSinglePixelProcessBase> processor = sheet.filter.GetProcessor()->Clone();
+        direct.ApplyProcessor(*processor);
+        // Shift moves each row by a new random amount at every run.
+        if (id != effectid::Shift)
+            EXPECT_TRUE(SamePixels(doc.Layer(), direct)) << id;
+        EXPECT_EQ(doc.canvas.GetUndoCount(), 1) << id;
+    }
+}
+
+// A plain sheet that counts the pages' change notices.
+class CountingSheet : public CBCGPPropertySheet
+{
+public:
+    CountingSheet() : CBCGPPropertySheet(QStringLiteral("Effect")) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_FILTER_PAGE_CHANGED) {
+            ++notices;
+            return 1;
+        }
+        return CBCGPPropertySheet::WindowProc(message, wParam, lParam);
+    }
+    int notices = 0;
+};
+
+// One page of the effect over a filter of the given processor, shown in a counting sheet.
+struct PageRig
+{
+    PageRig(int effectId, std::unique_ptr<FCSinglePixelProcessBase> processor = nullptr)
+        : filter(effectId, processor ? std::move(processor) : CreateEffectProcessor(effectId)),
+          page(dynamic_cast<CPageFilter*>(CreateEffectPage(effectId)))
+    {
+        page->SetOption(&filter);
+        sheet.AddPage(page.get());
+        sheet.Create();
+    }
+    ~PageRig() { sheet.DestroyWindow(); }
+    template <class W> W* Item(int id) const { return dynamic_cast<W*>(page->GetDlgItem(id)); }
+    template <class P> P* Processor() const { return dynamic_cast<P*>(filter.GetProcessor()); }
+
+    CFilterImage filter;
+    std::unique_ptr<CPageFilter> page;
+    CountingSheet sheet;
+};
+
+TEST(EffectPages, FillGridAndBorderNotifyOnceWhenShownResizeOnlyAfterItsValuesShow)
+{
+    for (int id : {effectid::FillGrid, effectid::Border}) {
+        PageRig rig(id);
+        EXPECT_EQ(rig.sheet.notices, 1) << id;
+    }
+    PageRig resize(effectid::Resize);
+    EXPECT_EQ(resize.sheet.notices, 0);
+    QTest::mouseClick(resize.Item<QRadioButton>(IDC_RESIZE_FIXED), Qt::LeftButton);
+    EXPECT_EQ(resize.sheet.notices, 1);
+    EXPECT_EQ(resize.Processor<FCPixelSize>()->m_nMode, 4);
+    // A width typed into the fixed size reaches the processor with its notice.
+    auto* width = resize.Item<QLineEdit>(IDC_RESIZE_FIXED_WIDTH);
+    width->selectAll();
+    QTest::keyClicks(width, "37");
+    EXPECT_GE(resize.sheet.notices, 2);
+    EXPECT_EQ(resize.Processor<FCPixelSize>()->m_nFixedWidth, 37);
+}
+
+TEST(EffectPages, FillGridKeepsATypedWidthForTheNextExchange)
+{
+    PageRig rig(effectid::FillGrid);
+    auto* width = rig.Item<QLineEdit>(IDC_GRID_WIDTH);
+    width->selectAll();
+    QTest::keyClicks(width, "7");
+    EXPECT_EQ(rig.sheet.notices, 1) << "typing the width notified";
+    EXPECT_EQ(rig.Processor<FCPixelFillGridEx>()->GetCell(), 10);
+    ASSERT_TRUE(rig.page->UpdateData(TRUE));
+    EXPECT_EQ(rig.Processor<FCPixelFillGridEx>()->GetCell(), 7);
+}
+
+TEST(EffectPages, BorderEnablesTheColoursAndTheShadowByStyle)
+{
+    PageRig rig(effectid::Border);
+    const struct
+    {
+        int style;
+        bool second, third;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, false, false}};
+    auto* style = rig.Item<QComboBox>(IDC_FRAME_STYLE);
+    for (const auto& c : cases) {
+        style->setCurrentIndex(c.style);
+        rig.page->OnOptionChanged();
+        EXPECT_EQ(rig.Processor<FCPixelFillGradientFrameEx>()->m_nStyle, c.style);
+        EXPECT_TRUE(rig.page->GetDlgItem(IDC_FIRST_COLOR)->isEnabled()) << c.style;
+        EXPECT_EQ(rig.page->GetDlgItem(IDC_SECOND_COLOR)->isEnabled(), c.second) << c.style;
+        EXPECT_EQ(rig.page->GetDlgItem(IDC_THIRD_COLOR)->isEnabled(), c.third) << c.style;
+        EXPECT_EQ(rig.page->GetDlgItem(IDC_GROUP3_SLIDER)->isEnabled(), c.third) << c.style;
+    }
+}
+
+TEST(EffectPages, MotionBlurShowsAnyStoredDirectionButLeftAsRightAndSavesFour)
+{
+    PageRig rig(effectid::MotionBlur, std::make_unique<FCPixelBlur_Motion>(7, 20));
+    EXPECT_TRUE(rig.Item<QRadioButton>(IDC_DIRECTION_RIGHT)->isChecked());
+    EXPECT_EQ(rig.Item<QLineEdit>(IDC_GROUP1_EDIT)->text(), "20");
+    ASSERT_TRUE(rig.page->UpdateData(TRUE));
+    EXPECT_EQ(rig.Processor<FCPixelBlur_Motion>()->GetDirection(), 4);
+    rig.Item<QRadioButton>(IDC_DIRECTION_LEFT)->click();
+    EXPECT_EQ(rig.Processor<FCPixelBlur_Motion>()->GetDirection(), 3);
+    EXPECT_EQ(rig.Processor<FCPixelBlur_Motion>()->GetStep(), 20);
+}
+
+TEST(EffectPages, AddShadowShowsTheStoredShadowAndASliderKeepsItsOtherValues)
+{
+    PageRig rig(effectid::AddShadow, std::make_unique<FCPixelAddShadow>(20, 0xFF102030u, 40, -3, 9));
+    EXPECT_EQ(rig.Item<QLineEdit>(IDC_GROUP1_EDIT)->text(), "20");
+    EXPECT_EQ(rig.Item<QLineEdit>(IDC_GROUP2_EDIT)->text(), "40");
+    EXPECT_EQ(rig.Item<QLineEdit>(IDC_SHADOW_X)->text(), "-3");
+    rig.Item<QSlider>(IDC_GROUP2_SLIDER)->setValue(60);
+    EXPECT_TRUE(WaitFor([&] { return rig.sheet.notices >= 1; }, 2000));
+    const ShadowParams& p = rig.Processor<FCPixelAddShadow>()->GetShadow();
+    EXPECT_EQ(p.nSmooth, 20);
+    EXPECT_EQ(p.nAlpha, 60);
+    EXPECT_EQ(p.nOffsetX, -3);
+    EXPECT_EQ(p.nOffsetY, 9);
+    EXPECT_EQ(p.crColor & 0xFFFFFF, 0x102030u);
+}
+
+TEST(EffectPages, PerspectiveTakesNegativeOffsetsSkewRefusesThem)
+{
+    const struct
+    {
+        int id;
+        const char* typed;
+        bool accepted;
+    } cases[] = {{effectid::Perspective, "-100", true}, {effectid::Perspective, "100", true},
+                 {effectid::Skew, "0", true}, {effectid::Skew, "-1", false}, {effectid::Skew, "100", true},
+                 {effectid::Perspective, "101", false}};
+    for (const auto& c : cases) {
+        PageRig rig(c.id);
+        testsupport::AnswerPrompts prompts;
+        auto* edit = rig.Item<QLineEdit>(IDC_GROUP1_EDIT);
+        edit->setText(c.typed);
+        EXPECT_EQ(bool(rig.page->UpdateData(TRUE)), c.accepted) << c.id << " " << c.typed;
+        EXPECT_EQ(prompts.asked.empty(), c.accepted) << c.id << " " << c.typed;
+        const int stored = c.id == effectid::Skew ? rig.Processor<FCPixelSkewEx>()->m_nHorizontal
+                                                  : rig.Processor<FCPixelPerspectiveEx>()->m_nHorizontal;
+        if (c.accepted)
+            EXPECT_EQ(stored, atoi(c.typed));
+        else
+            EXPECT_NE(stored, atoi(c.typed));
+    }
 }
 
 } // namespace

@@ -1,0 +1,506 @@
+#include "pages/EffectOptionPages.h"
+
+#include "controls/Ids.h"
+#include "controls/ReflectControls.h"
+#include "effects/Blur.h"
+#include "effects/FillGrid.h"
+#include "effects/GlowShadow.h"
+#include "effects/Ids.h"
+#include "effects/Resize.h"
+#include "effects/SkewRotate.h"
+#include "filters/EdgeEffect.h"
+#include "filters/Frames.h"
+#include "pages/Ids.h"
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/pack/CBCGPButton.h"
+#include "resources/StringTable.h"
+
+#include <algorithm>
+
+using namespace pages_ids;
+
+namespace {
+
+constexpr int kGroupIds[3][3] = {{IDC_GROUP1_EDIT, IDC_GROUP1_SPIN, IDC_GROUP1_SLIDER},
+                                 {IDC_GROUP2_EDIT, IDC_GROUP2_SPIN, IDC_GROUP2_SLIDER},
+                                 {IDC_GROUP3_EDIT, IDC_GROUP3_SPIN, IDC_GROUP3_SLIDER}};
+constexpr UINT kAutomatic = 15260;
+constexpr UINT kOtherColors = 15261;
+// Posted after the values were shown.
+constexpr UINT WM_PAGE_SHOWED_VALUES = 0x8000 + 0x51A;
+constexpr UINT IDS_PERSPECTIVE = 33140;
+constexpr UINT IDS_SKEW = 33141;
+constexpr UINT IDS_EDGE_EFFECT = 33138;
+
+// A colour reference (red lowest) and a processor colour (blue lowest, alpha highest) differ in
+// the order of red and blue; the processors draw opaque.
+DWORD ProcessorColour(COLORREF c)
+{
+    return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+COLORREF ReferenceColour(DWORD c)
+{
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+} // namespace
+
+// --- shared -------------------------------------------------------------------------------------
+
+CPageFilterImageOptions::CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCaption)
+    : CPageFilterNoOptionsImage(nIDTemplate, nIDCaption)
+{
+}
+
+BOOL CPageFilterImageOptions::OnInitDialog()
+{
+    kit::Table rows = Rows();
+    rows.push_back(kit::Stretch());
+    kit::Build(this, std::move(rows));
+    // The page's own controls stand where the banner of an effect without options would.
+    return CPageFilter::OnInitDialog();
+}
+
+BOOL CPageFilterImageOptions::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == BN_CLICKED &&
+        std::find(m_colourIds.begin(), m_colourIds.end(), int(LOWORD(wParam))) != m_colourIds.end()) {
+        OnOptionChanged();
+        return TRUE;
+    }
+    return CPageFilterNoOptionsImage::OnCommand(wParam, lParam);
+}
+
+LRESULT CPageFilterImageOptions::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAGE_SHOWED_VALUES) {
+        m_showingValues = false;
+        return 1;
+    }
+    if (message == controls::WM_REFLECT_EDIT_CHANGED && m_showingValues)
+        return 1;
+    return CPageFilterNoOptionsImage::WindowProc(message, wParam, lParam);
+}
+
+void CPageFilterImageOptions::DoDataExchange(CDataExchange* pDX)
+{
+    // The notices the edits posted while taking the values come before this one.
+    if (!pDX->m_bSaveAndValidate) {
+        m_showingValues = true;
+        PostMessage(WM_PAGE_SHOWED_VALUES);
+    }
+}
+
+void CPageFilterImageOptions::AddGroup(kit::Table& rows, int index, const QString& label, long low,
+                                       long high, std::function<int*()> field)
+{
+    EditSpinSlider& group = m_groups[size_t(index)];
+    long& value = m_values[size_t(index)];
+    group.SetControlIds(kGroupIds[index][0], kGroupIds[index][1], kGroupIds[index][2]);
+    group.Bind(&value, low, high);
+    const QString name = kit::PlainCaption(label).remove(':').trimmed();
+    rows.push_back(kit::Label(label));
+    rows.push_back(kit::Custom<CReflectEdit>(group.m_nEditId, name).Beside().MaxWidth(60).Bind(
+        kit::Exchange([&group, &value, field](CDataExchange* pDX, int) {
+            int* f = field ? field() : nullptr;
+            if (!f)
+                return;
+            if (!pDX->m_bSaveAndValidate)
+                value = *f;
+            group.DoDataExchange(pDX);
+            if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
+                *f = int(value);
+        })));
+    rows.push_back(kit::Custom<CReflectSpin>(group.m_nSpinId, name + " spin").Beside().MaxWidth(22));
+    rows.push_back(kit::Custom(group.m_nSliderId, [](QWidget* parent) -> QWidget* {
+        return new CReflectSlider(Qt::Horizontal, parent);
+    }, name + " slider").Beside().Width(160));
+}
+
+kit::Control CPageFilterImageOptions::ColourButton(int id, const QString& name, COLORREF automatic,
+                                                   std::function<DWORD*()> field, bool swapped)
+{
+    m_colourIds.push_back(id);
+    return kit::Custom<CBCGPColorButton>(id, name)
+        .Setup([automatic](CBCGPColorButton* button) {
+            button->EnableAutomaticButton(LoadStringText(kAutomatic), automatic);
+            button->EnableOtherButton(LoadStringText(kOtherColors));
+            button->SetColumnsNumber(10);
+            button->SetColor(CLR_AUTOMATIC);
+        })
+        .Bind(kit::Exchange([this, id, field, swapped](CDataExchange* pDX, int) {
+            CBCGPColorButton* button = Colour(id);
+            DWORD* f = field ? field() : nullptr;
+            if (!button || !f)
+                return;
+            if (pDX->m_bSaveAndValidate) {
+                COLORREF c = button->GetColor();
+                if (c == CLR_AUTOMATIC)
+                    c = button->GetAutomaticColor();
+                *f = swapped ? ProcessorColour(c) : c;
+            } else {
+                button->SetColor(swapped ? ReferenceColour(*f) : *f);
+            }
+        }));
+}
+
+CBCGPColorButton* CPageFilterImageOptions::Colour(int id) const
+{
+    return dynamic_cast<CBCGPColorButton*>(GetDlgItem(id));
+}
+
+// --- resize -------------------------------------------------------------------------------------
+
+CPageFilterImgSize::CPageFilterImgSize() : CPageFilterImageOptions(IDD_FILTER_RESIZE, IDD_FILTER_RESIZE)
+{
+    EffectId = effectid::Resize;
+}
+
+BOOL CPageFilterImgSize::OnInitDialog()
+{
+    const BOOL result = CPageFilterImageOptions::OnInitDialog();
+    initialised = TRUE;
+    return result;
+}
+
+kit::Table CPageFilterImgSize::Rows()
+{
+    kit::Of<FCPixelSize> o([this] { return Processor<FCPixelSize>(); });
+    // Changes notify only once the page has shown its values.
+    auto changed = [this] {
+        if (initialised)
+            OnOptionChanged();
+    };
+    auto edited = [changed](QLineEdit* edit) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, changed);
+    };
+    return {
+        kit::Radio(IDC_RESIZE_FACTOR, "Scale Factor").Bind(kit::Choice(o(&FCPixelSize::m_nMode))).Action(changed),
+        kit::Combo(IDC_RESIZE_PRESET, {"500%", "400%", "300%", "200%", "100%", "75%", "50%", "33%", "20%"},
+                   "Scale factor").Beside().Bind(kit::Index(o(&FCPixelSize::m_nPreset))).Action(changed),
+        kit::Radio(IDC_RESIZE_PERCENT, "Scale by &percentage(%)").Action(changed),
+        kit::Label("&W").Beside(),
+        kit::Edit(IDC_RESIZE_WIDTH_PERCENT).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nWidthPercent))).Setup(edited),
+        kit::Label("&H").Beside(),
+        kit::Edit(IDC_RESIZE_HEIGHT_PERCENT).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nHeightPercent))).Setup(edited),
+        kit::Radio(IDC_RESIZE_BY_WIDTH, "Scale to w&idth(Pixel)").Action(changed),
+        kit::Label("&W").Beside(),
+        kit::Edit(IDC_RESIZE_WIDTH_PIXELS).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nByWidth))).Setup(edited),
+        kit::Radio(IDC_RESIZE_BY_HEIGHT, "Scale to h&eight(Pixel)").Action(changed),
+        kit::Label("&H").Beside(),
+        kit::Edit(IDC_RESIZE_HEIGHT_PIXELS).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nByHeight))).Setup(edited),
+        kit::Radio(IDC_RESIZE_FIXED, "Specific &size (Pixel)").Action(changed),
+        kit::Label("&W").Beside(),
+        kit::Edit(IDC_RESIZE_FIXED_WIDTH).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nFixedWidth))).Setup(edited),
+        kit::Label("&H").Beside(),
+        kit::Edit(IDC_RESIZE_FIXED_HEIGHT).Beside().MaxWidth(60)
+            .Bind(kit::Number(o(&FCPixelSize::m_nFixedHeight))).Setup(edited),
+        kit::Check(IDC_RESIZE_KEEP_ASPECT, "&Keep aspect ratio")
+            .Bind(kit::Checked(o(&FCPixelSize::m_nKeepAspect))).Action(changed),
+        kit::Check(IDC_RESIZE_SMOOTH, "&Use smooth scaling")
+            .Bind(kit::Checked(o(&FCPixelSize::m_nSmooth))).Action(changed),
+    };
+}
+
+// --- fill grid ----------------------------------------------------------------------------------
+
+CPageFilterImageFillGrid::CPageFilterImageFillGrid()
+    : CPageFilterImageOptions(UINT(effectid::FillGrid), UINT(effectid::FillGrid))
+{
+}
+
+void CPageFilterImageFillGrid::SetOption(CFilter* filter)
+{
+    CPageFilterImageOptions::SetOption(filter);
+    if (auto* grid = Processor<FCPixelFillGridEx>()) {
+        width = grid->GetCell();
+        opacity = grid->GetAlpha();
+        colour1 = grid->GetColor1();
+        colour2 = grid->GetColor2();
+    }
+}
+
+BOOL CPageFilterImageFillGrid::OnInitDialog()
+{
+    const BOOL result = CPageFilterImageOptions::OnInitDialog();
+    // A page shown for the first time writes its values into the filter at once.
+    OnOptionChanged();
+    return result;
+}
+
+kit::Table CPageFilterImageFillGrid::Rows()
+{
+    kit::Table rows = {
+        kit::Label("Width:"),
+        kit::Edit(IDC_GRID_WIDTH).Beside().MaxWidth(60).Bind(kit::Number(width, 1, 10000)),
+        kit::Label("Pixel").Beside(),
+    };
+    AddGroup(rows, 0, "Opacity:", 0, 255, [this] { return &opacity; });
+    rows.push_back(ColourButton(IDC_FIRST_COLOR, "First color", RGB(0, 0, 0), [this] { return &colour1; }));
+    rows.push_back(ColourButton(IDC_SECOND_COLOR, "Second color", RGB(255, 255, 255), [this] { return &colour2; })
+                       .Beside());
+    return rows;
+}
+
+void CPageFilterImageFillGrid::DoDataExchange(CDataExchange* pDX)
+{
+    CPageFilterImageOptions::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
+        if (CFilterImage* filter = GetImageFilter(); filter && Processor<FCPixelFillGridEx>())
+            filter->SetProcessor(CreateProcessor());
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> CPageFilterImageFillGrid::CreateProcessor()
+{
+    return std::make_unique<FCPixelFillGridEx>(colour1, colour2, width, opacity);
+}
+
+// --- border -------------------------------------------------------------------------------------
+
+CPageFilterImageGradientFrame::CPageFilterImageGradientFrame()
+    : CPageFilterImageOptions(UINT(effectid::Border), UINT(effectid::Border))
+{
+}
+
+BOOL CPageFilterImageGradientFrame::OnInitDialog()
+{
+    const BOOL result = CPageFilterImageOptions::OnInitDialog();
+    OnOptionChanged();
+    return result;
+}
+
+kit::Table CPageFilterImageGradientFrame::Rows()
+{
+    using Frame = FCPixelFillGradientFrameEx;
+    kit::Of<FCPixelPatternFrameEx> o([this] { return Processor<Frame>(); });
+    auto colour = [this](auto member) {
+        return [this, member]() -> DWORD* {
+            Frame* f = Processor<Frame>();
+            return f ? &(f->*member) : nullptr;
+        };
+    };
+    auto field = [this](auto member) {
+        return [this, member]() -> int* {
+            Frame* f = Processor<Frame>();
+            return f ? &(f->*member) : nullptr;
+        };
+    };
+    auto changed = [this] { OnOptionChanged(); };
+    kit::Table rows = {
+        kit::Combo(IDC_FRAME_STYLE, {"Plain Border", "Gradient Border", "3D Border", "Fade Border"}, "Border style")
+            .Bind(kit::Index(kit::Place<int>(field(&Frame::m_nStyle)))).Action(changed),
+        kit::Label("&Main Color:"),
+        ColourButton(IDC_FIRST_COLOR, "Main Color", RGB(0xC0, 0xC0, 0xC0), colour(&Frame::m_crColor1)).Beside(),
+        kit::Label("&Second Color:"),
+        ColourButton(IDC_SECOND_COLOR, "Second Color", RGB(255, 255, 255), colour(&Frame::m_crColor2)).Beside(),
+        kit::Label("&Third Color:"),
+        ColourButton(IDC_THIRD_COLOR, "Third Color", RGB(0x80, 0x80, 0x80), colour(&Frame::m_crColor3)).Beside(),
+    };
+    AddGroup(rows, 0, "Opacity:", 0, 255, field(&Frame::m_nAlpha));
+    AddGroup(rows, 1, "Width:", 4, 100, field(&Frame::m_nWidth));
+    AddGroup(rows, 2, "Shadow:", 2, 50, field(&Frame::m_nShadowWidth));
+    rows.insert(rows.end(), {
+        kit::Check(IDC_FRAME_OUTSIDE, "&Place border outside of image")
+            .Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nOutside))).Action(changed),
+        kit::Check(IDC_SIDE_FIRST, "Left").Hidden().Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nLeft))),
+        kit::Check(IDC_SIDE_SECOND, "Top").Hidden().Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nTop))),
+        kit::Check(IDC_SIDE_THIRD, "Right").Hidden().Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nRight))),
+        kit::Check(IDC_SIDE_FOURTH, "Bottom").Hidden().Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nBottom))),
+    });
+    return rows;
+}
+
+void CPageFilterImageGradientFrame::RefreshControls()
+{
+    auto* frame = Processor<FCPixelFillGradientFrameEx>();
+    if (!frame || frame->m_nStyle < 0 || frame->m_nStyle > 3 || !GetSafeHwnd())
+        return;
+    const int style = frame->m_nStyle;
+    const auto enable = [this](int id, bool on) {
+        if (QWidget* w = GetDlgItem(id))
+            w->setEnabled(on);
+    };
+    enable(IDC_FIRST_COLOR, true);
+    enable(IDC_SECOND_COLOR, style == 1 || style == 2);
+    enable(IDC_THIRD_COLOR, style == 2);
+    for (int id : kGroupIds[2])
+        enable(id, style == 2);
+}
+
+// --- add shadow ---------------------------------------------------------------------------------
+
+CPageFilterImageAddShadow::CPageFilterImageAddShadow()
+    : CPageFilterImageOptions(UINT(effectid::AddShadow), UINT(effectid::AddShadow))
+{
+}
+
+void CPageFilterImageAddShadow::SetOption(CFilter* filter)
+{
+    CPageFilterImageOptions::SetOption(filter);
+    // A stored shadow is shown as it is; the first change must not replace it by the defaults.
+    if (auto* shadow = Processor<FCPixelAddShadow>()) {
+        const ShadowParams& p = shadow->GetShadow();
+        smooth = p.nSmooth;
+        darkness = p.nAlpha;
+        offsetX = p.nOffsetX;
+        offsetY = p.nOffsetY;
+        colour = p.crColor;
+    }
+}
+
+kit::Table CPageFilterImageAddShadow::Rows()
+{
+    kit::Table rows;
+    AddGroup(rows, 0, "Smooth", 2, 32, [this] { return &smooth; });
+    AddGroup(rows, 1, "Dark", 1, 100, [this] { return &darkness; });
+    rows.insert(rows.end(), {
+        kit::Label("X"),
+        kit::Edit(IDC_SHADOW_X).Beside().MaxWidth(60).Bind(kit::Number(offsetX)),
+        kit::Label("Y"),
+        kit::Edit(IDC_SHADOW_Y).Beside().MaxWidth(60).Bind(kit::Number(offsetY)),
+        ColourButton(IDC_SHADOW_COLOR, "Color Picker", RGB(0x80, 0x80, 0x80), [this] { return &colour; }),
+    });
+    return rows;
+}
+
+void CPageFilterImageAddShadow::DoDataExchange(CDataExchange* pDX)
+{
+    CPageFilterImageOptions::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
+        if (CFilterImage* filter = GetImageFilter())
+            filter->SetProcessor(CreateProcessor());
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> CPageFilterImageAddShadow::CreateProcessor()
+{
+    return std::make_unique<FCPixelAddShadow>(smooth, colour, darkness, offsetX, offsetY);
+}
+
+// --- motion blur --------------------------------------------------------------------------------
+
+CPageFilterImageBlurMotion::CPageFilterImageBlurMotion()
+    : CPageFilterImageOptions(UINT(effectid::MotionBlur), UINT(effectid::MotionBlur))
+{
+}
+
+void CPageFilterImageBlurMotion::SetOption(CFilter* filter)
+{
+    CPageFilterImageOptions::SetOption(filter);
+    if (auto* blur = Processor<FCPixelBlur_Motion>()) {
+        // Any direction but left is shown as right.
+        direction = blur->GetDirection() == 3 ? 0 : 1;
+        width = blur->GetStep();
+    }
+}
+
+kit::Table CPageFilterImageBlurMotion::Rows()
+{
+    auto changed = [this] { OnOptionChanged(); };
+    kit::Table rows = {
+        kit::Group("Position"),
+            kit::Radio(IDC_DIRECTION_LEFT, "Left").Bind(kit::Choice(direction)).Action(changed),
+            kit::Radio(IDC_DIRECTION_RIGHT, "Right").Beside().Action(changed),
+            kit::Stretch().Beside(),
+        kit::End(),
+    };
+    AddGroup(rows, 0, "Width:", 0, 100, [this] { return &width; });
+    return rows;
+}
+
+void CPageFilterImageBlurMotion::DoDataExchange(CDataExchange* pDX)
+{
+    CPageFilterImageOptions::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed)
+        if (CFilterImage* filter = GetImageFilter(); filter && Processor<FCPixelBlur_Motion>())
+            filter->SetProcessor(CreateProcessor());
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> CPageFilterImageBlurMotion::CreateProcessor()
+{
+    return std::make_unique<FCPixelBlur_Motion>(direction == 1 ? 4 : 3, width);
+}
+
+// --- perspective and skew -----------------------------------------------------------------------
+
+CPageFilterPerspective::CPageFilterPerspective(int effectId)
+    : CPageFilterImageOptions(UINT(effectId), effectId == effectid::Skew ? IDS_SKEW : IDS_PERSPECTIVE)
+{
+    EffectId = effectId;
+}
+
+kit::Table CPageFilterPerspective::Rows()
+{
+    const bool skew = EffectId == effectid::Skew;
+    // Both processors keep the offsets and the mounted border in the same three fields.
+    auto corner = [this, skew](int FCPixelSkewEx::*skewField, int FCPixelPerspectiveEx::*perspectiveField) {
+        return [=, this]() -> int* {
+            if (skew) {
+                auto* p = Processor<FCPixelSkewEx>();
+                return p ? &(p->*skewField) : nullptr;
+            }
+            auto* p = Processor<FCPixelPerspectiveEx>();
+            return p ? &(p->*perspectiveField) : nullptr;
+        };
+    };
+    const long low = skew ? 0 : -100;
+    kit::Table rows;
+    AddGroup(rows, 0, skew ? "Horizontal Offset(%)" : "Horizontal: (%)", low, 100,
+             corner(&FCPixelSkewEx::m_nHorizontal, &FCPixelPerspectiveEx::m_nHorizontal));
+    AddGroup(rows, 1, skew ? "Vertical Offset(%)" : "Vertical: (%)", low, 100,
+             corner(&FCPixelSkewEx::m_nVertical, &FCPixelPerspectiveEx::m_nVertical));
+    auto changed = [this] { OnOptionChanged(); };
+    rows.insert(rows.end(), {
+        kit::Group("Mounted border"),
+            kit::Radio(IDC_SIDE_SECOND, "Top")
+                .Bind(kit::Choice(corner(&FCPixelSkewEx::m_nMode, &FCPixelPerspectiveEx::m_nMode)))
+                .Action(changed),
+            kit::Radio(IDC_SIDE_FIRST, "Left").Beside().Action(changed),
+            kit::Radio(IDC_SIDE_THIRD, "Right").Beside().Action(changed),
+            kit::Radio(IDC_SIDE_FOURTH, "Bottom").Beside().Action(changed),
+            kit::Stretch().Beside(),
+        kit::End(),
+    });
+    return rows;
+}
+
+// --- edge effect --------------------------------------------------------------------------------
+
+CPageFilterEdgeEffect::CPageFilterEdgeEffect()
+    : CPageFilterImageOptions(UINT(effectid::EdgeEffect), IDS_EDGE_EFFECT)
+{
+    EffectId = effectid::EdgeEffect;
+}
+
+kit::Table CPageFilterEdgeEffect::Rows()
+{
+    kit::Of<FCPixelEdgeEffect> o([this] { return Processor<FCPixelEdgeEffect>(); });
+    auto changed = [this] { OnOptionChanged(); };
+    kit::Table rows;
+    AddGroup(rows, 0, "Width:", 1, 100, [this]() -> int* {
+        auto* p = Processor<FCPixelEdgeEffect>();
+        return p ? &p->m_nToothWidth : nullptr;
+    });
+    rows.insert(rows.end(), {
+        kit::Group("Position"),
+            kit::Check(IDC_SIDE_FIRST, "Left").Bind(kit::Checked(o(&FCPixelEdgeEffect::m_nLeft))).Action(changed),
+            kit::Check(IDC_SIDE_SECOND, "Top").Beside().Bind(kit::Checked(o(&FCPixelEdgeEffect::m_nTop))).Action(changed),
+            kit::Check(IDC_SIDE_THIRD, "Right").Beside().Bind(kit::Checked(o(&FCPixelEdgeEffect::m_nRight))).Action(changed),
+            kit::Check(IDC_SIDE_FOURTH, "Bottom").Beside().Bind(kit::Checked(o(&FCPixelEdgeEffect::m_nBottom))).Action(changed),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Combo(IDC_FRAME_STYLE, {"Sharktooth Edge", "Wave Edge", "Thorn Edge 2", "Saw Edge"}, "Edge style")
+            .Bind(kit::Index(o(&FCPixelEdgeEffect::m_nShape))).Action(changed),
+        kit::Label("Color:"),
+        ColourButton(IDC_FIRST_COLOR, "Color", RGB(0, 0, 0), [this]() -> DWORD* {
+            auto* p = Processor<FCPixelEdgeEffect>();
+            return p ? reinterpret_cast<DWORD*>(&p->m_crColor) : nullptr;
+        }, false).Beside(),
+    });
+    return rows;
+}

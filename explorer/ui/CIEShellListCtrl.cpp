@@ -12,6 +12,7 @@
 #include "explorer/shell/ThumbnailBitmap.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
+#include "platform/registry/AppProfile.h"
 #include "platform/shell/FileEngine.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
@@ -1238,4 +1239,29 @@ bool CIEShellListCtrl::RenameItem(int row, int column, const QString& text)
     FileOperation(FILEOP_RENAME, source, newPath);
     // The label stays: the folder's watch replaces the row.
     return false;
+}
+
+void CIEShellListCtrl::SaveState()
+{
+    CUIODListCtrl::SaveState();
+    if (GetSection().isEmpty())
+        return;
+    appprofile::WriteProfileInt(GetSection(), "Update", m_nUpdate);
+    appprofile::WriteProfileInt(GetSection(), "Show", m_bShowFolders ? 1 : 0);
+    appprofile::WriteProfileInt(GetSection(), "Hide", m_nHide);
+}
+
+void CIEShellListCtrl::LoadState()
+{
+    CUIODListCtrl::LoadState();
+    if (GetSection().isEmpty())
+        return;
+    m_nUpdate = appprofile::GetProfileInt(GetSection(), "Update", 1);
+    m_bShowFolders = appprofile::GetProfileInt(GetSection(), "Show", 1) != 0 ? TRUE : FALSE;
+    m_nHide = appprofile::GetProfileInt(GetSection(), "Hide", 0);
+}
+
+void CIEShellListCtrl::ExecuteItem(int row)
+{
+    ShellExecuteItem(row);
 }

@@ -123,6 +123,12 @@ public:
     bool RenameItem(int row, int column, const QString& text) override;
     void AdjustCreateStyle(DWORD& style) override;
 
+    // Besides the list's state: "Update", "Show" (show-folders, 0 or 1) and "Hide".
+    void SaveState() override;
+    void LoadState() override;
+    // Opens the row (the Execute request).
+    void ExecuteItem(int row) override;
+
     BOOL OnItemActivate() override;
     BOOL OnReturnKey() override;
     BOOL OnItemFocused(int row) override;
@@ -169,6 +175,8 @@ public:
 
     QString m_strFilter;
     BOOL m_bShowFolders = TRUE;
+    int m_nUpdate = 1;
+    int m_nHide = 0;
     bool m_bHideExtensions = false;
 
 protected:

@@ -2,6 +2,7 @@
 // filter, the row colours in real pixels, and the message of a folder that cannot be read.
 
 #include "explorer/ui/CIEShellListCtrl.h"
+#include "platform/registry/AppProfile.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
@@ -518,4 +519,28 @@ TEST(ShellListX11, CutInOneListAndPasteInAnotherMovesTheFiles)
     second.list.PasteFromClipboard();
     EXPECT_TRUE(QFileInfo::exists(from + "/stay.txt"));
     EXPECT_TRUE(QFileInfo::exists(to + "/stay.txt"));
+}
+
+TEST(ShellListX11, ShowFoldersUpdateAndHideComeBackWithTheListsState)
+{
+    const QString section = "Quorvex Explorer\\Shell";
+    {
+        CIEShellListCtrl list;
+        list.SetSection("Shell");
+        list.m_bShowFolders = FALSE;
+        list.m_nUpdate = 0;
+        list.m_nHide = 1;
+        list.SaveState();
+    }
+    EXPECT_EQ(appprofile::GetProfileInt(section, "Show", -1), 0);
+    CIEShellListCtrl list;
+    list.SetSection("Shell");
+    list.LoadState();
+    EXPECT_FALSE(list.m_bShowFolders);
+    EXPECT_EQ(list.m_nUpdate, 0);
+    EXPECT_EQ(list.m_nHide, 1);
+    // Any other number than 0 reads as shown.
+    appprofile::WriteProfileInt(section, "Show", 7);
+    list.LoadState();
+    EXPECT_EQ(list.m_bShowFolders, TRUE);
 }

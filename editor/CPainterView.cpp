@@ -66,7 +66,8 @@ constexpr const char* kBackgroundValue = "Background";
 constexpr const char* kShadow = "Shadow";
 constexpr const char* kEffect = "Effect";
 constexpr const char* kDocProperty = "doc property";
-constexpr const char* kPaper = "wordpad paper";
+// The image editor's own value: its paper must not become the text editor's.
+constexpr const char* kPaper = "painter paper";
 constexpr COLORREF kDefaultPaper = 0x808080;
 
 // The selection shapes' colour as the one value the document takes. The colour's four bytes sit

@@ -330,8 +330,15 @@ COLORREF CMainFrame::TakeTextColor()
     return button ? button->GetColor() : COLORREF(-1);
 }
 
-LRESULT CMainFrame::OnHighlightRibbonListItem(WPARAM, LPARAM)
+LRESULT CMainFrame::OnHighlightRibbonListItem(WPARAM, LPARAM lParam)
 {
+    // The paper shows the colour under the pointer; leaving the palette brings the chosen one back.
+    auto* element = reinterpret_cast<CBCGPRibbonBaseElement*>(lParam);
+    auto* paper = dynamic_cast<CBCGPRibbonColorButton*>(element);
+    CWordPadView* view = GetWordPadView();
+    if (!paper || paper->GetID() != ID_PAPER_COLOR || !view)
+        return 0;
+    view->SetPaperColor(paper->GetHighlightedColor());
     return 0;
 }
 

@@ -103,6 +103,14 @@ BEGIN_MESSAGE_MAP(CWordPadView, CView)
     ON_COMMAND(ID_EDIT_PASTE_SPECIAL, OnPasteSpecial)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_SPECIAL, OnUpdateEditCommand)
     ON_COMMAND(ID_INSERT_OBJECT, OnInsertObject)
+    ON_COMMAND_EX_RANGE(40001, 40028, OnOneClickOutput)
+    ON_UPDATE_COMMAND_UI_RANGE(40001, 40028, OnUpdateOneClick)
+    ON_COMMAND(ID_OUTPUT_NOW, OnOutputNow)
+    ON_COMMAND(ID_OUTPUT_OPTIONS, OnOutputOptions)
+    ON_COMMAND(ID_OUTPUT_PROPERTIES, OnOutputOptions)
+    ON_COMMAND(ID_TEXT_TO_NOTE, OnSendToNote)
+    ON_UPDATE_COMMAND_UI(ID_TEXT_TO_NOTE, OnUpdateSendToNote)
+    ON_COMMAND(ID_PAPER_COLOR, OnPaperColor)
     ON_COMMAND_EX_RANGE(ID_EDIT_COPY, ID_EDIT_REDO, OnEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
@@ -177,6 +185,13 @@ void CWordPadView::followModifiedMark()
                          if (CWordPadDoc* doc = GetDocument())
                              doc->SetModifiedFlag(changed);
                      });
+}
+
+void CWordPadView::OnInitialUpdate()
+{
+    m_crLastPaper = StoredPaperColor();
+    SetPaperColor(m_crLastPaper);
+    CView::OnInitialUpdate();
 }
 
 void CWordPadView::SetTextDocument(QTextDocument* text)

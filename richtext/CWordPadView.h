@@ -108,6 +108,27 @@ public:
     void OnPasteSpecial();
     // An image file chosen by the user goes in at the caret as a picture.
     void OnInsertObject();
+    // One-click outputs (40001-40028) of the selection, else the whole text, with the saved file:
+    // an empty text, an unsaved document and an output that did not finish are each told.
+    BOOL OnOneClickOutput(UINT nID);
+    void OnUpdateOneClick(CCmdUI* pCmdUI);
+    // The document's chosen outputs with the saved file and the text.
+    void OnOutputNow();
+    // The output sheet on a copy of the document's outputs; OK keeps the copy.
+    void OnOutputOptions();
+    // A desktop note of the selection, else the whole text.
+    void OnSendToNote();
+    void OnUpdateSendToNote(CCmdUI* pCmdUI);
+    QString GetOutputText() const;
+    // The paper: shown and stored; -1 goes back to the last chosen colour (after a preview).
+    void SetPaperColor(COLORREF colour);
+    // The ribbon's choice becomes the paper and the last chosen colour.
+    void OnPaperColor();
+    // The stored paper colour (grey 208 when none, or when the value is no colour).
+    static COLORREF StoredPaperColor();
+    COLORREF GetLastPaperColor() const { return m_crLastPaper; }
+    void OnInitialUpdate() override;
+
     // The image at the caret, at its own size (PNG inside the RTF); FALSE for none.
     BOOL InsertPicture(const QImage& image);
     void OnUpdateEditCommand(CCmdUI* pCmdUI);
@@ -116,6 +137,7 @@ public:
     CHARFORMAT2 m_defCharFormat;
     PARAFORMAT2 m_defParaFormat;
     QColor m_crPaper{242, 242, 100};
+    COLORREF m_crLastPaper = 0x64F2F2;
 
 protected:
     QWidget* CreateViewWidget(QWidget* parent) override;
@@ -127,6 +149,7 @@ private:
     CBCGPRibbonBaseElement* FindRibbonElement(UINT nID) const;
     // The document's modified flag follows the text's modified mark.
     void followModifiedMark();
+    void ShowPaper(COLORREF colour);
 
     QTextEdit* m_pEdit = nullptr;
     std::unique_ptr<CFindReplaceDlg> m_pFindDlg;

@@ -95,6 +95,7 @@ constexpr UINT ID_ADD_HANDLER_HERE = 59398;
 constexpr UINT ID_OUTPUT_NOW = 40000;
 constexpr UINT ID_OUTPUT_OPTIONS = 32935;
 constexpr UINT ID_TEXT_TO_NOTE = 32306;
+constexpr UINT ID_OUTPUT_PROPERTIES = 33280;
 
 // Resources of the frame: the ribbon's image strips, its panel images, the keys, the tool bars.
 constexpr UINT IDB_WORDPAD_MAIN = 26271;

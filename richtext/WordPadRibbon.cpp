@@ -144,6 +144,11 @@ RibbonCategoryDef wordpadCategory()
     paper.color.moreText = "&More Colors...";
     paper.color.moreTooltip = "More Colors";
     paper.color.color = 0xA0A0A0;
+    // The pack's palette has no colours of its own: the paper is offered the named colours.
+    paper.color.columns = 8;
+    paper.color.groups = {{"", {}}};
+    for (const NamedColor& named : FormatBarColors())
+        paper.color.groups.first().colors.append(named.color);
 
     RibbonCategoryDef c{.name = "Quorvex Wordpad\nw", .smallImages = IDB_WORDPAD_CATEGORY,
                         .largeImages = IDB_WORDPAD_CATEGORY};

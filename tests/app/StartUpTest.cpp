@@ -14,6 +14,7 @@
 #include "platform/base/Ask.h"
 #include "platform/registry/RegistryServices.h"
 #include "recorder/RecorderServices.h"
+#include "richtext/RichTextServices.h"
 #include "settings/SettingsServices.h"
 #include "capture/options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
@@ -167,6 +168,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, layerProperties),
         HOOK(GetEditorServices, goToFile),
         HOOK(GetEditorServices, optionsSheet),
+        NOT_BUILT(GetRichTextServices, textNote, 53), // the screen notes
         NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
         NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs
     };

@@ -1,0 +1,241 @@
+// The view's outputs: the one-click outputs of the text, Output Now, the output options, a screen
+// note of the text, and the paper colour.
+
+#include "capture/options/CaptureResult.h"
+#include "outputs/COutput.h"
+#include "outputs/CWindowOptions.h"
+#include "outputs/Ids.h"
+#include "pages/ProfileSheets.h"
+#include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CWaitCursor.h"
+#include "platform/framework/Prompts.h"
+#include "platform/pack/CBCGPFrameImpl.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/registry/AppProfile.h"
+#include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
+#include "richtext/Ids.h"
+#include "richtext/RichTextServices.h"
+
+#include <QTextEdit>
+
+using namespace richtext_ids;
+
+namespace {
+
+constexpr const char* kDocProperty = "doc property";
+constexpr const char* kPaperValue = "wordpad paper";
+constexpr COLORREF kDefaultPaper = 13684944; // grey 208
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr const char* kEmptyText = "Empty String. It must contain at least one character";
+constexpr const char* kNotSaved =
+    "The document has not been saved: the one-click outputs send the saved file with the text.";
+constexpr const char* kNotSent = "The text was not sent: the output did not finish.";
+
+// The Default-list element each one-click command runs (-1: none), with the window output's
+// selection method and office window for the window commands.
+struct OneClick
+{
+    UINT id;
+    int element;
+    int kind;
+    int selectionMethod = -1;
+    int officeWindow = -1;
+};
+constexpr OneClick kOneClicks[] = {
+    {40001, 10, OutputKind::Printer},      {40002, 4, OutputKind::File},
+    {40003, 11, OutputKind::Clipboard},    {40004, 2, OutputKind::Mail},
+    {40005, 3, OutputKind::ExternalTool},  {40006, 0, OutputKind::FTP},
+    {40008, 5, OutputKind::Wallpaper},     {40009, 12, OutputKind::ScreenNote},
+    {40010, 6, OutputKind::Window, 0},     {40011, 6, OutputKind::Window, 1},
+    {40012, 6, OutputKind::Window, 2},     {40013, 6, OutputKind::Window, 3},
+    {40014, 6, OutputKind::Window, 4, 0},  {40015, 6, OutputKind::Window, 4, 1},
+    {40016, 6, OutputKind::Window, 4, 2},  {40017, 6, OutputKind::Window, 4, 3},
+    {40018, 6, OutputKind::Window, 4, 4},  {40019, 6, OutputKind::Window, 4, 5},
+    {40020, 6, OutputKind::Window, 4, 6},  {40023, 7, OutputKind::Word},
+    {40024, 8, OutputKind::Excel},         {40026, 9, OutputKind::PowerPoint},
+    {40027, 1, OutputKind::HTTP},
+};
+
+const OneClick* findOneClick(UINT nID)
+{
+    for (const OneClick& c : kOneClicks)
+        if (c.id == nID)
+            return &c;
+    return nullptr;
+}
+
+// The kinds whose outputs deliver a text today. Mail waits for the document's mail command, the
+// office documents for their converter, screen notes for the notes.
+bool kindSends(int kind)
+{
+    switch (kind) {
+    case OutputKind::Printer:
+    case OutputKind::File:
+    case OutputKind::Clipboard:
+    case OutputKind::ExternalTool:
+    case OutputKind::FTP:
+    case OutputKind::HTTP:
+    case OutputKind::Wallpaper:
+    case OutputKind::Window:
+        return true;
+    case OutputKind::ScreenNote:
+        return bool(GetRichTextServices().textNote);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString CWordPadView::GetOutputText() const
+{
+    if (!m_pEdit)
+        return {};
+    QString text = m_pEdit->textCursor().selectedText();
+    if (text.isEmpty())
+        return m_pEdit->toPlainText();
+    return text.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
+}
+
+void CWordPadView::OnUpdateOneClick(CCmdUI* pCmdUI)
+{
+    const OneClick* entry = findOneClick(pCmdUI->m_nID);
+    pCmdUI->Enable(GetDocument() && entry && kindSends(entry->kind));
+}
+
+BOOL CWordPadView::OnOneClickOutput(UINT nID)
+{
+    const OneClick* entry = findOneClick(nID);
+    CWordPadDoc* doc = GetDocument();
+    if (!entry || !doc || !kindSends(entry->kind))
+        return FALSE;
+    const QString text = GetOutputText();
+    if (text.isEmpty()) {
+        AfxMessageBox(QString::fromLatin1(kEmptyText), MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    if (entry->kind == OutputKind::ScreenNote) {
+        if (!GetRichTextServices().textNote(text))
+            AfxMessageBox(QString::fromLatin1(kNotSent), MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    if (!doc->SaveModified())
+        return TRUE;
+    if (doc->IsModified() || doc->GetPathName().isEmpty()) {
+        AfxMessageBox(QString::fromLatin1(kNotSaved), MB_ICONINFORMATION);
+        return TRUE;
+    }
+    if (entry->element >= int(doc->m_outputs.m_Default.size()))
+        return TRUE;
+    COutput* output = doc->m_outputs.m_Default[size_t(entry->element)].get();
+    if (!output)
+        return TRUE;
+    if (entry->kind == OutputKind::Window)
+        if (auto* window = dynamic_cast<CWindowOptions*>(output)) {
+            window->SelectionMethod = entry->selectionMethod;
+            if (entry->officeWindow >= 0)
+                window->MSOfficeWindow = entry->officeWindow;
+        }
+    CaptureResult result;
+    result.Text = text;
+    result.Files << doc->GetPathName();
+    int sent = 0;
+    {
+        CWaitCursor wait;
+        sent = output->Output(result);
+    }
+    if (!sent)
+        AfxMessageBox(QString::fromLatin1(kNotSent), MB_ICONEXCLAMATION);
+    return TRUE;
+}
+
+void CWordPadView::OnOutputNow()
+{
+    CWordPadDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    // The chosen outputs get the saved file: a new or changed document is offered for saving.
+    if (!doc->SaveModified())
+        return;
+    if (doc->IsModified() || doc->GetPathName().isEmpty()) {
+        AfxMessageBox(QString::fromLatin1(kNotSaved), MB_ICONINFORMATION);
+        return;
+    }
+    CaptureResult result;
+    result.Text = m_pEdit ? m_pEdit->toPlainText() : QString();
+    result.Files << doc->GetPathName();
+    int sent = 0;
+    {
+        CWaitCursor wait;
+        sent = doc->m_outputs.Run(result);
+    }
+    if (!sent)
+        AfxMessageBox(QString::fromLatin1(kNotSent), MB_ICONEXCLAMATION);
+}
+
+void CWordPadView::OnOutputOptions()
+{
+    CWordPadDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CTextOutputs copy;
+    copy = doc->m_outputs;
+    if (EditCaptureOutputs(&copy) == IDOK)
+        doc->m_outputs = copy;
+}
+
+void CWordPadView::OnSendToNote()
+{
+    const QString text = GetOutputText();
+    if (text.isEmpty()) {
+        AfxMessageBox(QString::fromLatin1(kEmptyText), MB_ICONEXCLAMATION);
+        return;
+    }
+    if (const auto& note = GetRichTextServices().textNote)
+        note(text);
+}
+
+void CWordPadView::OnUpdateSendToNote(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(bool(GetRichTextServices().textNote));
+}
+
+COLORREF CWordPadView::StoredPaperColor()
+{
+    const UINT stored = appprofile::GetProfileInt(kDocProperty, kPaperValue, int(kDefaultPaper));
+    return stored > kWhite ? kDefaultPaper : COLORREF(stored);
+}
+
+void CWordPadView::ShowPaper(COLORREF colour)
+{
+    m_crPaper = QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    if (!m_pEdit)
+        return;
+    QPalette palette = m_pEdit->palette();
+    palette.setColor(QPalette::Base, m_crPaper);
+    palette.setColor(QPalette::Window, m_crPaper);
+    m_pEdit->setPalette(palette);
+    m_pEdit->viewport()->update();
+}
+
+void CWordPadView::SetPaperColor(COLORREF colour)
+{
+    if (colour == COLORREF(-1))
+        colour = m_crLastPaper;
+    ShowPaper(colour);
+    appprofile::WriteProfileInt(kDocProperty, kPaperValue, int(colour));
+}
+
+void CWordPadView::OnPaperColor()
+{
+    auto* frame = dynamic_cast<IBCGPFrame*>(GetParentFrame());
+    CBCGPRibbonBar* ribbon = frame ? frame->GetFrameImpl().GetRibbonBar() : nullptr;
+    auto* button = ribbon ? dynamic_cast<CBCGPRibbonColorButton*>(ribbon->FindByID(ID_PAPER_COLOR)) : nullptr;
+    COLORREF colour = kWhite;
+    if (button)
+        colour = button->GetColor() == COLORREF(-1) ? button->GetAutomaticColor() : button->GetColor();
+    m_crLastPaper = colour;
+    // The choice is kept: the preview stored the colours passed over, this one is the last.
+    SetPaperColor(colour);
+}

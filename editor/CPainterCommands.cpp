@@ -17,8 +17,8 @@
 #include "filters/EffectCatalogue.h"
 #include "filters/Frames.h"
 #include "imaging/FCPixelFill.h"
-#include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OneClickOutputs.h"
 #include "outputs/OutputServices.h"
 #include "pages/CFilterSheet.h"
 #include "pages/CPageFilter.h"
@@ -64,14 +64,6 @@ constexpr const char* kMoveToTitle = "Move File to Folder";
 
 // The Default-list element each one-click output command runs (-1: none), with the window
 // output's selection method and office window for the paste-to-window commands.
-struct OneClick
-{
-    UINT id;
-    int element;
-    int kind;
-    int selectionMethod = -1;
-    int officeWindow = -1;
-};
 constexpr OneClick kOneClicks[] = {
     {40001, 11, OutputKind::Printer},    {40002, 4, OutputKind::File},
     {40003, 12, OutputKind::Clipboard},  {40004, -1, OutputKind::Mail},
@@ -91,10 +83,7 @@ constexpr OneClick kOneClicks[] = {
 
 const OneClick* findOneClick(UINT nID)
 {
-    for (const OneClick& c : kOneClicks)
-        if (c.id == nID)
-            return &c;
-    return nullptr;
+    return FindOneClick(kOneClicks, nID);
 }
 
 // The kinds whose outputs deliver today. Mail goes through the document's own mail command,
@@ -454,12 +443,7 @@ bool CPainterCommands::OnOneClickOutput(UINT nID)
     COutput* output = outputs.m_Default[size_t(entry->element)].get();
     if (!output)
         return false;
-    if (entry->kind == OutputKind::Window)
-        if (auto* window = dynamic_cast<CWindowOptions*>(output)) {
-            window->SelectionMethod = entry->selectionMethod;
-            if (entry->officeWindow >= 0)
-                window->MSOfficeWindow = entry->officeWindow;
-        }
+    PrepareOneClick(*entry, output);
     // The picture as Save writes it: the background colour, or transparency, where layers leave
     // the canvas empty.
     FCObjImage flat;

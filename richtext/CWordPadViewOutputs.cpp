@@ -3,8 +3,8 @@
 
 #include "capture/options/CaptureResult.h"
 #include "outputs/COutput.h"
-#include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OneClickOutputs.h"
 #include "pages/ProfileSheets.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
@@ -32,16 +32,7 @@ constexpr const char* kNotSaved =
     "The document has not been saved: the one-click outputs send the saved file with the text.";
 constexpr const char* kNotSent = "The text was not sent: the output did not finish.";
 
-// The Default-list element each one-click command runs (-1: none), with the window output's
-// selection method and office window for the window commands.
-struct OneClick
-{
-    UINT id;
-    int element;
-    int kind;
-    int selectionMethod = -1;
-    int officeWindow = -1;
-};
+// The Default-list element of the text list each one-click command runs.
 constexpr OneClick kOneClicks[] = {
     {40001, 10, OutputKind::Printer},      {40002, 4, OutputKind::File},
     {40003, 11, OutputKind::Clipboard},    {40004, 2, OutputKind::Mail},
@@ -59,10 +50,7 @@ constexpr OneClick kOneClicks[] = {
 
 const OneClick* findOneClick(UINT nID)
 {
-    for (const OneClick& c : kOneClicks)
-        if (c.id == nID)
-            return &c;
-    return nullptr;
+    return FindOneClick(kOneClicks, nID);
 }
 
 // The kinds whose outputs deliver a text today. Mail waits for the document's mail command, the
@@ -131,12 +119,7 @@ BOOL CWordPadView::OnOneClickOutput(UINT nID)
     COutput* output = doc->m_outputs.m_Default[size_t(entry->element)].get();
     if (!output)
         return TRUE;
-    if (entry->kind == OutputKind::Window)
-        if (auto* window = dynamic_cast<CWindowOptions*>(output)) {
-            window->SelectionMethod = entry->selectionMethod;
-            if (entry->officeWindow >= 0)
-                window->MSOfficeWindow = entry->officeWindow;
-        }
+    PrepareOneClick(*entry, output);
     CaptureResult result;
     result.Text = text;
     result.Files << doc->GetPathName();

@@ -1,0 +1,24 @@
+#pragma once
+// The one-click output commands of the editors: each runs one element of a document's Default
+// output list; the window commands first set how the window output finds its target.
+
+#include "platform/base/WinTypes.h"
+
+#include <span>
+
+class COutput;
+
+struct OneClick
+{
+    UINT id;
+    int element;              // index in the Default list; -1 for none
+    int kind;                 // OutputKind
+    int selectionMethod = -1; // window kinds: how the target window is found
+    int officeWindow = -1;    // window kinds, method 4: which office program
+};
+
+// The entry of the command; null when the table has none.
+const OneClick* FindOneClick(std::span<const OneClick> table, UINT nID);
+// A window command's selection method and office program go into the window output; they stay
+// there for later runs of the document's outputs.
+void PrepareOneClick(const OneClick& entry, COutput* output);

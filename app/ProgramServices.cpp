@@ -29,6 +29,7 @@
 #include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
+#include "richtext/RichTextServices.h"
 #include "settings/SettingsServices.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,10 @@ void InstallProgramServices()
     editor.goToFile = AskFileInList;
     editor.optionsSheet = RunPainterOptionsSheet;
     SetEditorServices(std::move(editor));
+
+    RichTextServices richText;
+    richText.textNote = [](const QString& text) { return NewTextNoteFromText(text) != nullptr; };
+    SetRichTextServices(std::move(richText));
 
     // Not built yet: cameraWindow, cursorDialog.
     RecorderServices recorder;

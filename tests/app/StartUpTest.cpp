@@ -168,7 +168,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, layerProperties),
         HOOK(GetEditorServices, goToFile),
         HOOK(GetEditorServices, optionsSheet),
-        NOT_BUILT(GetRichTextServices, textNote, 53), // the screen notes
+        HOOK(GetRichTextServices, textNote),
         NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
         NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs
     };

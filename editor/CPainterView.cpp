@@ -17,6 +17,9 @@
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
+#include "editor/bars/CColorListCtrl.h"
+#include "editor/bars/CDlgBarSelection.h"
+#include "editor/bars/CDlgSwapColor.h"
 #include "editor/PainterViewInput.h"
 #include "effects/ColourSubstitution.h"
 #include "effects/Resize.h"
@@ -51,6 +54,7 @@ using namespace editor_ids;
 constexpr UINT ID_ZOOM_IN = 15255;
 constexpr UINT ID_ZOOM_OUT = 15256;
 constexpr UINT ID_ZOOM_FIT = 15258;
+constexpr UINT ID_SWAP_COLOR = 33464;
 constexpr UINT ID_ZOOM_ACTUAL = 15259;
 
 constexpr int kZoomMax = 100;
@@ -205,6 +209,7 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_ZOOM_ACTUAL, OnZoomActualSize)
     ON_COMMAND(ID_ZOOM_FIT, OnZoomFit)
+    ON_COMMAND(ID_SWAP_COLOR, OnSwapColor)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_ACTUAL, OnUpdateZoomActualSize)
@@ -1535,6 +1540,33 @@ void CPainterView::OnMouseMove(UINT nFlags, POINT point)
         SetViewCursor(GetCurrentTool()->GetCursor());
     CDrawView::OnMouseMove(nFlags, point);
     ShowCursorInfo(point);
+}
+
+void CPainterView::OnSwapColor()
+{
+    auto* bar = dynamic_cast<CDlgBarGetColor*>(GetCurrentTool() ? GetCurrentTool()->GetPropertyBar()
+                                                                 : nullptr);
+    CPainterDoc* doc = GetPainterDoc();
+    CDlgSwapColor dlg(this);
+    if (dlg.DoModal() != IDOK || !bar || !bar->GetList() || !doc)
+        return;
+    // A row with one colour only would swap with its placeholder (black or white): only rows
+    // with both colours count.
+    std::vector<Gdiplus::ARGB> first, second;
+    bar->GetList()->GetColors(first, second, true);
+    if (first.empty())
+        return;
+    auto quad = [](Gdiplus::ARGB c) {
+        return RGBQUAD{BYTE(c), BYTE(c >> 8), BYTE(c >> 16), BYTE(c >> 24)};
+    };
+    std::vector<RGBQUAD> sources, targets;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        sources.push_back(quad(first[i]));
+        targets.push_back(quad(second[i]));
+    }
+    CWaitCursor wait;
+    doc->ExecuteCommand(new FCCmdImgPixelProcessor(new FCPixelSubStituteColor(
+        std::move(sources), std::move(targets), int(dlg.m_nAccuracy * 100 / 255), dlg.m_bSwap)));
 }
 
 void CPainterView::ShowCursorInfo(POINT point)

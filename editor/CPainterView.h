@@ -45,6 +45,9 @@ public:
     // Tells the shown bar the image point under a client point and the current layer's colour
     // there (0 outside the layer).
     void ShowCursorInfo(POINT point);
+    // "Swap Color": the pairs of the eyedropper's colour list replace colours of the current
+    // layer, in one undo step, after the substitution dialog's OK.
+    void OnSwapColor();
     virtual double GetZoomFactor();
 
     // --- zoom and layout ------------------------------------------------------------------------

@@ -94,10 +94,12 @@ BOOL CColorListCtrl::RemoveRow(int nRow)
 }
 
 void CColorListCtrl::GetColors(std::vector<Gdiplus::ARGB>& first,
-                               std::vector<Gdiplus::ARGB>& second) const
+                               std::vector<Gdiplus::ARGB>& second, bool bFullRowsOnly) const
 {
     for (int i = 0; i < GetItemCount(); ++i)
         if (const std::optional<ColorPair> pair = GetPair(i)) {
+            if (bFullRowsOnly && !(pair->hasColor1 && pair->hasColor2))
+                continue;
             first.push_back(ToArgb(pair->color1));
             second.push_back(ToArgb(pair->color2));
         }

@@ -26,8 +26,10 @@ public:
     // Puts the colour in column 0 (colour 1) or 1 (colour 2) of the first row with room there;
     // returns the row.
     int AddColor(COLORREF color, int nColumn);
-    // Appends every row's colours as 0xAARRGGBB (whatever the has-flags).
-    void GetColors(std::vector<Gdiplus::ARGB>& first, std::vector<Gdiplus::ARGB>& second) const;
+    // Appends the rows' colours as 0xAARRGGBB: every row (whatever the has-flags), or only the
+    // rows whose two colours were both set.
+    void GetColors(std::vector<Gdiplus::ARGB>& first, std::vector<Gdiplus::ARGB>& second,
+                   bool bFullRowsOnly = false) const;
     // The row's record; none for a row without one.
     std::optional<ColorPair> GetPair(int nRow) const;
     void SetPair(int nRow, const ColorPair& pair);

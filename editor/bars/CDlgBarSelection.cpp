@@ -353,8 +353,9 @@ void CDlgBarGetColor::OnCopy()
 
 void CDlgBarGetColor::OnSwap()
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, ID_SWAP_COLORS, 0);
+    // The owner view carries the command (the host only lays the bar out).
+    if (m_pOwnerView)
+        m_pOwnerView->SendMessage(WM_COMMAND, ID_SWAP_COLORS, 0);
 }
 
 void CDlgBarGetColor::OnControlCommand(int nID)

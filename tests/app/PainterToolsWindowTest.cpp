@@ -19,6 +19,7 @@
 #include "engine/CDlgOption.h"
 #include "platform/pack/CBCGPListCtrl.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -219,6 +220,8 @@ protected:
         XCloseDisplay(d);
         return row;
     }
+
+    QImage Layer0() { return doc->GetCanvas().GetLayer(0)->ToQImage(); }
 
     QString ToolsCaption()
     {
@@ -574,6 +577,30 @@ TEST_F(PainterToolsWindow, TheSelectionBarReadsTheCursorAndTheColourBarCollectsP
     xclip.start("xclip", {"-o", "-selection", "clipboard"});
     loop.exec();
     EXPECT_EQ(xclip.readAllStandardOutput(), "#5579AA");
+
+    // Swap Colors, answered OK: the full pair replaces its first colour by its second wherever
+    // the picture has it, in one undo step; the half-filled row changes nothing.
+    const QImage before = Layer0();
+    const int undos = doc->GetCanvas().GetUndoCount();
+    QPushButton* swap = BarControl<QPushButton>("Swap Colors...");
+    ASSERT_NE(swap, nullptr);
+    Reveal(swap);
+    testsupport::AnswerNextModal("OK", "dialog-swap-color.png");
+    ClickAt(swap->mapToGlobal(swap->rect().center()));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetUndoCount() == undos + 1; }));
+    const QImage after = Layer0();
+    int swapped = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const QRgb was = before.pixel(x, y) & 0xFFFFFF, now = after.pixel(x, y) & 0xFFFFFF;
+            if (was == (qRgb(85, 121, 170) & 0xFFFFFF)) {
+                EXPECT_EQ(now, qRgb(110, 121, 170) & 0xFFFFFF) << x << "," << y;
+                ++swapped;
+            } else {
+                ASSERT_EQ(now, was) << x << "," << y;
+            }
+        }
+    EXPECT_GT(swapped, 0);
     EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
         testsupport::ArtifactPath("bar-getcolor.png")));
 }

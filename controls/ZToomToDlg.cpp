@@ -1,0 +1,47 @@
+#include "controls/ZToomToDlg.h"
+
+#include "platform/framework/DialogKit.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kPercents[ZToomToDlg::kChoices] = {1,   2,   3,    5,    7,    10,   15,   20,
+                                                 30,  50,  70,   100,  150,  200,  300,  500,
+                                                 700, 1000, 2000, 3000, 5000, 7000, 10000};
+
+} // namespace
+
+ZToomToDlg::ZToomToDlg(CWnd* pParent) : CDlgSkin(IDD, pParent) {}
+
+int ZToomToDlg::ZoomPercent(int nIndex)
+{
+    return nIndex >= 0 && nIndex < kChoices ? kPercents[nIndex] : 0;
+}
+
+int ZToomToDlg::ZoomFactor(int nPercent)
+{
+    if (nPercent <= 0)
+        return 1;
+    if (nPercent >= 100)
+        return int(std::lround(nPercent / 100.0));
+    const long reduction = std::lround(100.0 / nPercent);
+    // A reduction of one is 1:1.
+    return reduction <= 1 ? 1 : -int(reduction);
+}
+
+BOOL ZToomToDlg::OnInitDialog()
+{
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("Zoom To"));
+    QStringList items;
+    for (int percent : kPercents)
+        items << QString::number(percent);
+    kit::Build(this, {
+        kit::Label(QStringLiteral("&Zoom (%):")),
+        kit::Combo(IDC_ZOOM_LIST, items).Beside().Width(100).Bind(kit::Index(m_nIndex)),
+        kit::Buttons(kit::Ok | kit::Cancel),
+    });
+    return CDlgSkin::OnInitDialog();
+}

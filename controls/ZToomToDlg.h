@@ -1,0 +1,26 @@
+#pragma once
+// "Zoom To": a zoom in percent chosen from a fixed list (1 to 10000). The caller reads the
+// chosen index after OK and turns it into its own zoom (ZoomPercent gives the percent).
+
+#include "controls/CDlgSkin.h"
+
+class ZToomToDlg : public CDlgSkin
+{
+public:
+    static constexpr UINT IDD = 15134;
+    static constexpr int IDC_ZOOM_LIST = 1010;
+    static constexpr int kDefaultIndex = 10; // 70 %
+    static constexpr int kChoices = 23;
+
+    explicit ZToomToDlg(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    int GetIndex() const { return m_nIndex; }
+
+    // The percent of a list index; 0 outside the list.
+    static int ZoomPercent(int nIndex);
+    // The editor's integer zoom nearest to a percent: at or above 100 % that many times
+    // (150 -> 2), below it the reduction 1 : -round(100 / p) (70 -> 1:1, 1 -> -100).
+    static int ZoomFactor(int nPercent);
+
+    int m_nIndex = kDefaultIndex;
+};

@@ -206,6 +206,14 @@ int CQuorvexApp::ExitInstance()
     return CWordPadApp::ExitInstance();
 }
 
+void CQuorvexApp::DeleteDocTemplates()
+{
+    CWordPadApp::DeleteDocTemplates();
+    PainterTemplate = nullptr;
+    ProfileTemplate = nullptr;
+    WordPadTemplate = nullptr;
+}
+
 BOOL CQuorvexApp::RunStartCommand(UINT nID)
 {
     return OnCmdMsg(nID, CN_COMMAND, nullptr);

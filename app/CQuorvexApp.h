@@ -28,6 +28,7 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    void DeleteDocTemplates() override;
     // Names the text, record and capture context menus, before the first frame loads its state.
     void OnBeforeLoadState() override;
     CDocTemplate* GetEditorTemplate() const override { return WordPadTemplate; }

@@ -1,6 +1,7 @@
 #include "platform/base/QuorvexPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -17,14 +18,25 @@ QString homeOverride()
 
 // Made once per process: every settings call asks for the configuration folder, and making it
 // each time cost a failing system call per part of its path. A folder removed while the program
-// runs is not made again.
-QString ensured(const QString& path)
+// runs is not made again. A private folder is made readable by its owner only (the folders above
+// it as usual).
+QString ensured(const QString& path, bool privateFolder = false)
 {
     const QString clean = QDir::cleanPath(path);
     static std::mutex lock;
     static QSet<QString> made;
     std::lock_guard guard(lock);
-    if (!made.contains(clean) && QDir().mkpath(clean))
+    if (made.contains(clean))
+        return clean;
+    bool ok = QFileInfo(clean).isDir();
+    if (!ok && privateFolder) {
+        const QString parent = QFileInfo(clean).absolutePath();
+        ok = QDir().mkpath(parent)
+             && QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!ok)
+        ok = QDir().mkpath(clean);
+    if (ok)
         made.insert(clean);
     return clean;
 }
@@ -42,7 +54,9 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
 QString ConfigFolder()
 {
     const QString home = homeOverride();
-    return ensured(home.isEmpty() ? xdgFolder("XDG_CONFIG_HOME", ".config") : home + "/config");
+    // The settings may hold what only their owner should read.
+    return ensured(home.isEmpty() ? xdgFolder("XDG_CONFIG_HOME", ".config") : home + "/config",
+                   true);
 }
 
 QString DataFolder()

@@ -6,7 +6,8 @@
 
 namespace quorvex {
 
-// $XDG_CONFIG_HOME/Quorvex, or $QUORVEX_HOME/config. Created on demand.
+// $XDG_CONFIG_HOME/Quorvex, or $QUORVEX_HOME/config. Created on demand, readable by its owner
+// only.
 QString ConfigFolder();
 // $XDG_DATA_HOME/Quorvex, or $QUORVEX_HOME/data. Created on demand.
 QString DataFolder();

@@ -103,13 +103,16 @@ int CWinApp::ExitInstance()
 int CWinApp::Run()
 {
     // Not started for an automation client, yet no window: nothing could ever end the loop.
-    if ((!m_pMainWnd && m_bUserCtrl) || m_bQuitPosted)
+    if ((!m_pMainWnd && m_bUserCtrl) || m_bQuitPosted) {
+        m_bEnding = TRUE;
         return ExitInstance();
+    }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         gui->setQuitOnLastWindowClosed(false);
     m_bInRun = TRUE;
     m_nExitCode = QCoreApplication::exec();
     m_bInRun = FALSE;
+    m_bEnding = TRUE;
     return ExitInstance();
 }
 
@@ -132,11 +135,14 @@ int AfxWinMain(CWinApp* pApp)
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
+        pApp->m_bEnding = TRUE;
         code = pApp->ExitInstance();
     } else {
         code = pApp->Run();
     }
-    // The database file alone holds every setting from here on.
+    // The templates write their recent-file lists, and documents still open their settings,
+    // before the store is closed: the database file alone holds every setting from here on.
+    pApp->DeleteDocTemplates();
     registry::Close();
     return code;
 }
@@ -206,6 +212,11 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     if (pTemplate)
         m_templates.emplace_back(pTemplate);
+}
+
+void CWinApp::DeleteDocTemplates()
+{
+    m_templates.clear();
 }
 
 QList<CDocTemplate*> CWinApp::GetDocTemplates() const

@@ -73,6 +73,10 @@ public:
 
     // Takes ownership of the template.
     void AddDocTemplate(CDocTemplate* pTemplate);
+    // Deletes the templates with the documents still open in them; a template writes its
+    // recent-file list on the way. AfxWinMain does it when the program ends, before the settings
+    // store is closed.
+    virtual void DeleteDocTemplates();
     QList<CDocTemplate*> GetDocTemplates() const;
     // The template that takes the file best opens it; an open document is activated instead.
     virtual CDocument* OpenDocumentFile(const QString& path);
@@ -93,6 +97,8 @@ public:
     // FALSE when started for an automation client: the process then lives without a window.
     BOOL m_bUserCtrl = TRUE;
     BOOL m_bQuitPosted = FALSE;
+    // The loop has ended (or never ran): the shut-down runs.
+    BOOL m_bEnding = FALSE;
     // What the parsed command line asked for; it outlives the record for the shut-down.
     CCommandLineInfo::NewShellCommand m_nStartCommand = CCommandLineInfo::FileNew;
     int m_nExitCode = 0;
@@ -110,5 +116,6 @@ bool IsCommandLineSwitch(const QString& argument);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Runs the application object: InitInstance, then the loop, then ExitInstance; the exit code.
+// Runs the application object: InitInstance, then the loop, then ExitInstance; then deletes the
+// document templates and closes the settings store. The exit code.
 int AfxWinMain(CWinApp* pApp);

@@ -1,5 +1,6 @@
 #include "platform/framework/Prompts.h"
 
+#include "platform/framework/CWinApp.h"
 #include "platform/framework/DialogKit.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
@@ -254,16 +255,50 @@ void InstallPromptDialogs()
         SetPromptAnswerer(AnswerWithDialogs);
 }
 
-void ReportStoreError(const QString& path, const QString& reason)
+namespace {
+
+// What the user reads about the settings store.
+QString StoreReportText(const registry::StoreReport& report)
 {
-    const QString text = QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
-                                        "This session goes on with default settings; the file is "
-                                        "left as it is.")
-                             .arg(QDir::toNativeSeparators(path), reason);
+    const QString file = QDir::toNativeSeparators(report.path);
+    switch (report.kind) {
+    case registry::StoreReport::Unusable:
+        return QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
+                              "This session goes on with default settings; the file is left as it "
+                              "is.")
+            .arg(file, report.reason);
+    case registry::StoreReport::InUse:
+        return report.fromFile
+                   ? QStringLiteral("The settings file \"%1\" is in use by another program (%2)."
+                                    "\n\nThis session keeps its settings in memory and saves "
+                                    "them in the file when it ends.")
+                         .arg(file, report.reason)
+                   : QStringLiteral("The settings file \"%1\" is in use by another program (%2)."
+                                    "\n\nThis session goes on with default settings in memory; "
+                                    "they are not saved over the settings in the file.")
+                         .arg(file, report.reason);
+    case registry::StoreReport::NotSaved:
+        return QStringLiteral("The settings of this session could not be saved in \"%1\": %2.")
+            .arg(file, report.reason);
+    case registry::StoreReport::LastSessionNotSaved:
+        return QStringLiteral("The settings of the last session were not saved in \"%1\": %2."
+                              "\n\nThe settings saved before that session are used.")
+            .arg(file, report.reason);
+    }
+    return {};
+}
+
+} // namespace
+
+void ReportStoreError(const registry::StoreReport& report)
+{
+    const QString text = StoreReportText(report);
     QCoreApplication* core = QCoreApplication::instance();
-    if (!core)
+    const bool inUse = report.kind == registry::StoreReport::InUse;
+    const CWinApp* app = AfxGetApp();
+    if (!core || (inUse && app && app->m_bEnding))
         return;
-    if (QThread::currentThread() == core->thread())
+    if (QThread::currentThread() == core->thread() && !inUse)
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     else
         QMetaObject::invokeMethod(core, [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); },

@@ -5,6 +5,7 @@
 
 #include "platform/base/Ask.h"
 #include "platform/base/WinTypes.h"
+#include "platform/registry/RegistryServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,10 +29,11 @@ PromptAnswer AnswerWithDialogs(const PromptRequest& request);
 // Installs AnswerWithDialogs unless an answerer is installed already (a test's). AfxWinMain calls
 // it before the application's InitInstance.
 void InstallPromptDialogs();
-// Tells the user once that the settings store cannot be kept in the file, with the system's
-// reason; the session goes on with the settings it reads (defaults where it reads none). From a
-// worker thread the message is shown later on the user-interface thread.
-void ReportStoreError(const QString& path, const QString& reason);
+// Tells the user what the settings store reports, with the file and the reason. From a worker
+// thread the message is shown later on the user-interface thread. A store in use by another
+// program does not hold up the windows: its message comes once the program's loop runs; met
+// once the program ends, it is not told on its own (closing the store says what was not saved).
+void ReportStoreError(const registry::StoreReport& report);
 
 // The message box with the application title as caption; the result is the button pressed.
 int AfxMessageBox(const QString& text, UINT nType = MB_OK, UINT nIDHelp = 0);

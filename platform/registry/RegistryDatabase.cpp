@@ -6,28 +6,59 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QLoggingCategory>
 #include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace registry {
 
+Q_LOGGING_CATEGORY(lcRegistry, "quorvex.registry")
+
 namespace {
+
+// How long a call waits for another program's lock before the session goes on in memory, and
+// how long Close waits to write such a session to the file.
+constexpr int kLockWaitMs = 3000;
+
+// One change to the store, kept while the session is in memory so that Close can make it again
+// on the file.
+struct Change
+{
+    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+    Root root;
+    QString path;
+    QString name;
+    Value value;
+};
 
 // One connection per database path, shared by all threads under one lock: SQLite serialises
 // writers anyway, and the lock keeps statement use simple.
 struct Connection
 {
     std::mutex lock;
+    // The file's connection, or the session's database in memory.
     sqlite3* db = nullptr;
+    // The database file either way.
     QString path;
-    // A store that could not be opened or written, told to the reporter once per file.
-    QSet<QString> reported;
-    std::optional<std::pair<QString, QString>> pendingReport;
+    bool inMemory = false;
+    // The session in memory began as a copy of the file (else from the defaults).
+    bool memoryFromFile = false;
+    // The changes of the session in memory, in order.
+    std::vector<Change> unsaved;
+    // Files reported unusable, once each.
+    QSet<QString> reportedUnusable;
+    // Reports waiting for the lock to be released.
+    std::vector<StoreReport> pending;
     // The statements prepared on db, by their SQL text: every one is a literal of this file. A
     // program reads and writes its settings a few hundred at a time, and preparing was most of
     // what each read cost.
@@ -40,14 +71,29 @@ Connection& connection()
     return c;
 }
 
-const char* const kSchema =
-    "PRAGMA journal_mode=WAL;"
+const char* const kTables =
     "CREATE TABLE IF NOT EXISTS keys("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, root INTEGER NOT NULL, parent INTEGER NOT NULL,"
     " name TEXT NOT NULL, lname TEXT NOT NULL, UNIQUE(root, parent, lname));"
     "CREATE TABLE IF NOT EXISTS vals("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL, name TEXT NOT NULL,"
     " lname TEXT NOT NULL, type INTEGER NOT NULL, data BLOB, UNIQUE(key, lname));";
+
+// Beside the database: says that the last session's settings were not written, and why.
+QString lostSessionMarker(const QString& path)
+{
+    return path + QStringLiteral("-unsaved");
+}
+
+bool isLocked(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+QString lockedReason()
+{
+    return QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
+}
 
 // The system's reason for the connection's last failure, else SQLite's.
 QString failureReason(sqlite3* db)
@@ -59,22 +105,32 @@ QString failureReason(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// Called with the lock held: notes that the store cannot be used, for the reporter to hear once
-// the lock is released.
-void noteFailureLocked(Connection& c, const QString& path, sqlite3* db)
+// Called with the lock held: the report goes to the reporter once the lock is released.
+void queueReportLocked(Connection& c, StoreReport::Kind kind, const QString& path,
+                       const QString& reason, bool fromFile = false)
 {
-    if (!c.reported.contains(path) && !c.pendingReport)
-        c.pendingReport = std::make_pair(path, failureReason(db));
+    if (kind == StoreReport::Unusable) {
+        if (c.reportedUnusable.contains(path))
+            return;
+        c.reportedUnusable.insert(path);
+    }
+    c.pending.push_back({kind, path, reason, fromFile});
 }
 
 // Why the store itself last refused a statement on this thread (cannot be written or opened,
 // damaged, disk full), as opposed to a missing key; empty when it did not.
 thread_local QString t_storeRefusal;
+// Whether a statement on this thread met another program's lock past the wait.
+thread_local bool t_locked = false;
 
 // Notes the result of a statement on the connection; passes the result on.
 int noteResult(sqlite3* db, int rc)
 {
     switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        t_locked = true;
+        break;
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
@@ -91,40 +147,196 @@ int noteResult(sqlite3* db, int rc)
     return rc;
 }
 
+// A new database file is made readable by its owner only: it may hold a password an older
+// profile kept in clear text. SQLite gives its log and index the file's permissions.
+void createPrivately(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void finalizeStatementsLocked(Connection& c)
+{
+    for (const auto& [sql, statement] : c.statements)
+        sqlite3_finalize(statement);
+    c.statements.clear();
+}
+
+// A database of the tables in memory; null when there is no memory for it.
+sqlite3* openMemory()
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK
+        || sqlite3_exec(db, kTables, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Called with the lock held, when another program held the file past the wait: the session
+// goes on in memory, from a copy of the file where it can still be read. The file's connection
+// (taken over here) is closed.
+void goInMemoryLocked(Connection& c, sqlite3* file, const QString& path, const QString& reason)
+{
+    finalizeStatementsLocked(c);
+    sqlite3* memory = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(":memory:", &memory,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) == SQLITE_OK && file) {
+        // The lock was waited for once: the copy takes what it can read now.
+        sqlite3_busy_timeout(file, 0);
+        if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", file, "main")) {
+            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(backup);
+        }
+        copied = copied && sqlite3_exec(memory, kTables, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!copied) {
+        sqlite3_close(memory);
+        memory = openMemory();
+    }
+    sqlite3_close(file);
+    c.db = memory;
+    c.path = path;
+    c.inMemory = memory != nullptr;
+    c.memoryFromFile = copied;
+    c.unsaved.clear();
+    if (memory)
+        queueReportLocked(c, StoreReport::InUse, path, reason, copied);
+    else
+        queueReportLocked(c, StoreReport::Unusable, path, QStringLiteral("out of memory"));
+}
+
+// Called with the lock held when the file is opened: a session before this one that could not
+// write its settings left a marker with the reason.
+void readLostSessionMarkerLocked(Connection& c, const QString& path)
+{
+    QFile marker(lostSessionMarker(path));
+    if (!marker.open(QIODevice::ReadOnly))
+        return;
+    const QString reason = QString::fromUtf8(marker.readAll()).trimmed();
+    marker.close();
+    marker.remove();
+    queueReportLocked(c, StoreReport::LastSessionNotSaved, path, reason);
+}
+
+bool applyChange(sqlite3* db, const Change& change);
+
+// Called with the lock held by Close: writes the changes of the session in memory to the file
+// in one transaction, waiting for the lock once more. What cannot be written is reported, and a
+// marker tells the next start.
+void saveSessionLocked(Connection& c)
+{
+    if (c.unsaved.empty())
+        return;
+    QString reason;
+    if (!c.memoryFromFile) {
+        reason = QStringLiteral("the saved settings could not be read, and this session's would "
+                                "have replaced them");
+    } else {
+        sqlite3* file = nullptr;
+        t_locked = false;
+        t_storeRefusal.clear();
+        bool ok = sqlite3_open_v2(c.path.toUtf8().constData(), &file,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
+                  == SQLITE_OK;
+        if (ok) {
+            sqlite3_busy_timeout(file, kLockWaitMs);
+            ok = noteResult(file, sqlite3_exec(file, kTables, nullptr, nullptr, nullptr))
+                 == SQLITE_OK;
+        }
+        if (ok) {
+            ok = noteResult(file, sqlite3_exec(file, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))
+                 == SQLITE_OK;
+            for (const Change& change : c.unsaved) {
+                if (!ok || t_locked || !t_storeRefusal.isEmpty())
+                    break;
+                applyChange(file, change);
+            }
+            ok = ok && !t_locked && t_storeRefusal.isEmpty()
+                 && noteResult(file, sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr))
+                        == SQLITE_OK;
+            if (!ok)
+                sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (ok)
+            sqlite3_wal_checkpoint_v2(file, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        else
+            reason = t_locked ? lockedReason() : failureReason(file);
+        sqlite3_close(file);
+    }
+    if (reason.isEmpty())
+        return;
+    queueReportLocked(c, StoreReport::NotSaved, c.path, reason);
+    QFile marker(lostSessionMarker(c.path));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write(reason.toUtf8());
+}
+
 // Called with the lock held: closes the connection, first moving every committed change from the
-// write-ahead log into the database file, so that the file alone holds every setting.
+// write-ahead log into the database file, so that the file alone holds every setting. A session
+// in memory is written to the file first.
 void closeLocked(Connection& c)
 {
     if (!c.db)
         return;
-    for (const auto& [sql, statement] : c.statements)
-        sqlite3_finalize(statement);
-    c.statements.clear();
-    sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    finalizeStatementsLocked(c);
+    if (c.inMemory)
+        saveSessionLocked(c);
+    else
+        sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close(c.db);
     c.db = nullptr;
     c.path.clear();
+    c.inMemory = false;
+    c.memoryFromFile = false;
+    c.unsaved.clear();
 }
 
 // Called with the lock held: (re)opens the database for the current configuration folder. A
-// database that cannot be opened or is not one is left as it is.
+// database that cannot be opened or is not one is left as it is; one that another program holds
+// locked past the wait is left for a session in memory.
 sqlite3* openLocked(Connection& c)
 {
     const QString path = DatabasePath();
     if (c.db && c.path == path)
         return c.db;
     closeLocked(c);
+    readLostSessionMarkerLocked(c, path);
+    createPrivately(path);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        noteFailureLocked(c, path, db);
+        queueReportLocked(c, StoreReport::Unusable, path, failureReason(db));
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 10000);
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        noteFailureLocked(c, path, db);
+    sqlite3_busy_timeout(db, kLockWaitMs);
+    // A value replaced or deleted leaves no trace in the file's free space: an older profile's
+    // clear-text password, once moved to the keyring, is gone from the disk.
+    sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, kTables, nullptr, nullptr, nullptr);
+    // Another program's write lock is met now rather than at the session's first write, which
+    // may come only at its end: the session knows from the start where its settings go.
+    if (rc == SQLITE_OK && isLocked(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)))
+        rc = SQLITE_BUSY;
+    else if (rc == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (isLocked(rc)) {
+        goInMemoryLocked(c, db, path, lockedReason());
+        return c.db;
+    }
+    if (rc != SQLITE_OK) {
+        queueReportLocked(c, StoreReport::Unusable, path, failureReason(db));
         sqlite3_close(db);
         return nullptr;
     }
@@ -141,18 +353,20 @@ public:
     Statement(sqlite3* db, const char* sql)
     {
         Connection& c = connection();
-        sqlite3_stmt*& kept = c.statements[sql];
-        if (c.db == db && !kept && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT,
-                                                      &kept, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(kept);
-            kept = nullptr;
-        }
-        if (c.db == db && kept && !sqlite3_stmt_busy(kept)) {
-            m_stmt = kept;
-            return;
+        if (c.db == db) {
+            sqlite3_stmt*& kept = c.statements[sql];
+            if (!kept && noteResult(db, sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                                           &kept, nullptr)) != SQLITE_OK) {
+                sqlite3_finalize(kept);
+                kept = nullptr;
+            }
+            if (kept && !sqlite3_stmt_busy(kept)) {
+                m_stmt = kept;
+                return;
+            }
         }
         m_own = true;
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+        if (noteResult(db, sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr)) != SQLITE_OK) {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
         }
@@ -346,24 +560,82 @@ bool isStored(sqlite3* db, Root root, const QString& path, const QString& name,
     return st.step() == SQLITE_ROW && st.int64(0) == qint64(type) && st.blob(1) == data;
 }
 
-// Hands a pending store failure to the reporter, outside the lock: the reporter may show a
+// Does the change inside the caller's transaction; false when it did not happen (a key or value
+// to delete is missing, or a statement failed).
+bool applyChange(sqlite3* db, const Change& change)
+{
+    switch (change.kind) {
+    case Change::CreateKey:
+        return createKey(db, change.root, change.path).has_value();
+    case Change::DeleteKey: {
+        const auto id = findKey(db, change.root, change.path);
+        return id && deleteTree(db, *id);
+    }
+    case Change::SetValue: {
+        const auto key = createKey(db, change.root, change.path);
+        if (!key)
+            return false;
+        // Keep the spelling the value was first written with, as the system's registry does.
+        Statement st(db, "INSERT INTO vals(key, name, lname, type, data) VALUES(?,?,?,?,?) "
+                         "ON CONFLICT(key, lname) DO UPDATE SET type=excluded.type, "
+                         "data=excluded.data");
+        st.bind(1, *key).bind(2, change.name).bind(3, change.name.toLower());
+        st.bind(4, qint64(change.value.type)).bindBlob(5, storedData(change.value));
+        return st.step() == SQLITE_DONE;
+    }
+    case Change::DeleteValue: {
+        const auto key = findKey(db, change.root, change.path);
+        if (!key)
+            return false;
+        Statement st(db, "DELETE FROM vals WHERE key=? AND lname=?");
+        st.bind(1, *key).bind(2, change.name.toLower());
+        return st.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
+    }
+    }
+    return false;
+}
+
+QString reportText(const StoreReport& report)
+{
+    switch (report.kind) {
+    case StoreReport::Unusable:
+        return QStringLiteral("%1 cannot be used: %2").arg(report.path, report.reason);
+    case StoreReport::InUse:
+        return QStringLiteral("%1 is locked by another program (%2); the settings are kept in "
+                              "memory from %3")
+            .arg(report.path, report.reason,
+                 report.fromFile ? QStringLiteral("the file") : QStringLiteral("the defaults"));
+    case StoreReport::NotSaved:
+        return QStringLiteral("the settings of this session were not saved in %1: %2")
+            .arg(report.path, report.reason);
+    case StoreReport::LastSessionNotSaved:
+        return QStringLiteral("the settings of the last session were not saved in %1: %2")
+            .arg(report.path, report.reason);
+    }
+    return {};
+}
+
+// Hands the pending reports to the program, outside the lock: telling the user may show a
 // message and run an event loop that reads settings.
 void reportPending(Connection& c)
 {
-    std::pair<QString, QString> report;
+    std::vector<StoreReport> reports;
     {
         std::lock_guard lock(c.lock);
-        if (!c.pendingReport)
+        if (c.pending.empty())
             return;
-        report = *c.pendingReport;
-        c.pendingReport.reset();
-        c.reported.insert(report.first);
+        reports.swap(c.pending);
     }
-    if (const auto& tell = GetRegistryServices().storeError)
-        tell(report.first, report.second);
+    for (const StoreReport& report : reports) {
+        qCWarning(lcRegistry).noquote() << reportText(report);
+        if (const auto& tell = GetRegistryServices().storeError)
+            tell(report);
+    }
 }
 
-// Runs f on the open database; isWrite says whether a failure may be the store refusing writes.
+// Runs f on the open database (the file's, or the session's in memory); isWrite says whether a
+// failure may be the store refusing writes. A call that meets another program's lock past the
+// wait moves the session into memory and runs again there.
 template <typename F> auto withDb(F&& f, bool isWrite = false)
     -> decltype(f(static_cast<sqlite3*>(nullptr)))
 {
@@ -373,14 +645,38 @@ template <typename F> auto withDb(F&& f, bool isWrite = false)
         std::lock_guard lock(c.lock);
         if (sqlite3* db = openLocked(c)) {
             t_storeRefusal.clear();
+            t_locked = false;
             result = f(db);
-            if (isWrite && !result && !t_storeRefusal.isEmpty() && !c.reported.contains(c.path)
-                && !c.pendingReport)
-                c.pendingReport = std::make_pair(c.path, t_storeRefusal);
+            if (t_locked && !c.inMemory) {
+                goInMemoryLocked(c, db, c.path, lockedReason());
+                t_storeRefusal.clear();
+                result = c.db ? f(c.db) : decltype(result){};
+            }
+            if (isWrite && !result && !t_storeRefusal.isEmpty())
+                queueReportLocked(c, StoreReport::Unusable, c.path, t_storeRefusal);
         }
     }
     reportPending(c);
     return result;
+}
+
+// Makes the change in its own transaction. A session in memory keeps it for Close.
+bool makeChange(const Change& change)
+{
+    return withDb([&](sqlite3* db) -> bool {
+        // A value written again unchanged costs a read, not a committed write and a disk sync:
+        // settings are saved whole, and most of them did not change.
+        if (change.kind == Change::SetValue
+            && isStored(db, change.root, change.path, change.name, storedData(change.value),
+                        change.value.type))
+            return true;
+        Transaction tx(db);
+        if (!tx.open() || !applyChange(db, change) || !tx.commit())
+            return false;
+        if (Connection& c = connection(); c.inMemory && c.db == db)
+            c.unsaved.push_back(change);
+        return true;
+    }, true);
 }
 
 } // namespace
@@ -388,8 +684,11 @@ template <typename F> auto withDb(F&& f, bool isWrite = false)
 void Close()
 {
     Connection& c = connection();
-    std::lock_guard lock(c.lock);
-    closeLocked(c);
+    {
+        std::lock_guard lock(c.lock);
+        closeLocked(c);
+    }
+    reportPending(c);
 }
 
 QString DatabasePath()
@@ -406,10 +705,7 @@ QStringList SplitPath(const QString& path)
 
 bool CreateKey(Root root, const QString& path)
 {
-    return withDb([&](sqlite3* db) -> bool {
-        Transaction tx(db);
-        return tx.open() && createKey(db, root, path) && tx.commit();
-    }, true);
+    return makeChange({Change::CreateKey, root, path, {}, {}});
 }
 
 bool KeyExists(Root root, const QString& path)
@@ -424,37 +720,12 @@ bool DeleteKey(Root root, const QString& path)
 {
     if (SplitPath(path).isEmpty())
         return false;
-    return withDb([&](sqlite3* db) -> bool {
-        Transaction tx(db);
-        if (!tx.open())
-            return false;
-        const auto id = findKey(db, root, path);
-        return id && deleteTree(db, *id) && tx.commit();
-    }, true);
+    return makeChange({Change::DeleteKey, root, path, {}, {}});
 }
 
 bool SetValue(Root root, const QString& path, const QString& name, const Value& value)
 {
-    return withDb([&](sqlite3* db) -> bool {
-        // A value written again unchanged costs a read, not a committed write and a disk sync:
-        // settings are saved whole, and most of them did not change.
-        const QByteArray data = storedData(value);
-        if (isStored(db, root, path, name, data, value.type))
-            return true;
-        Transaction tx(db);
-        if (!tx.open())
-            return false;
-        const auto key = createKey(db, root, path);
-        if (!key)
-            return false;
-        // Keep the spelling the value was first written with, as the system's registry does.
-        Statement st(db, "INSERT INTO vals(key, name, lname, type, data) VALUES(?,?,?,?,?) "
-                         "ON CONFLICT(key, lname) DO UPDATE SET type=excluded.type, "
-                         "data=excluded.data");
-        st.bind(1, *key).bind(2, name).bind(3, name.toLower()).bind(4, qint64(value.type));
-        st.bindBlob(5, data);
-        return st.step() == SQLITE_DONE && tx.commit();
-    }, true);
+    return makeChange({Change::SetValue, root, path, name, value});
 }
 
 std::optional<Value> QueryValue(Root root, const QString& path, const QString& name)
@@ -484,14 +755,7 @@ std::optional<Value> QueryValue(Root root, const QString& path, const QString& n
 
 bool DeleteValue(Root root, const QString& path, const QString& name)
 {
-    return withDb([&](sqlite3* db) -> bool {
-        const auto key = findKey(db, root, path);
-        if (!key)
-            return false;
-        Statement st(db, "DELETE FROM vals WHERE key=? AND lname=?");
-        st.bind(1, *key).bind(2, name.toLower());
-        return st.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
-    }, true);
+    return makeChange({Change::DeleteValue, root, path, name, {}});
 }
 
 std::optional<QStringList> EnumKeys(Root root, const QString& path)

@@ -1,7 +1,7 @@
 #pragma once
-// What the settings store needs from the program above it: telling the user that the store
-// cannot be kept. The program installs it once at start-up, on the user-interface thread, before
-// the store is first opened; tests install their own.
+// What the settings store needs from the program above it: telling the user about the store. The
+// program installs it once at start-up, on the user-interface thread, before the store is first
+// opened; tests install their own.
 
 #include "platform/base/ProcessWide.h"
 
@@ -11,14 +11,34 @@
 
 namespace registry {
 
+// What the store tells about itself, with the database file and the system's (or SQLite's) words.
+struct StoreReport
+{
+    enum Kind {
+        // The store cannot be opened or written (a read-only folder, a damaged database, a full
+        // disk). It is left as it is; reads and writes then fail, so the program goes on with its
+        // defaults. Once per file.
+        Unusable,
+        // Another program held the file locked past a wait of a few seconds: the session goes on
+        // in memory, from the file's settings when fromFile, else from the defaults.
+        InUse,
+        // Close could not write the session kept in memory to the file. The next start hears
+        // LastSessionNotSaved.
+        NotSaved,
+        // The session before this one ended with NotSaved; the reason is that session's.
+        LastSessionNotSaved,
+    };
+    Kind kind = Unusable;
+    QString path;
+    QString reason;
+    bool fromFile = false;
+};
+
 struct RegistryServices
 {
-    // Hears, once per database file, that the store cannot be opened or written (a read-only
-    // folder, a damaged database, a full disk): the file and the system's reason. Called on the
-    // thread that met the failure, without any registry lock held. The store is left as it is
-    // and reads and writes then fail, so the program goes on with its defaults. Without it nobody
-    // is told.
-    std::function<void(const QString& path, const QString& reason)> storeError;
+    // Hears every report, on the thread that met it, without any registry lock held. Each is also
+    // written to the log. Without it nobody is told.
+    std::function<void(const StoreReport& report)> storeError;
 };
 
 inline void SetRegistryServices(RegistryServices services)

@@ -1,14 +1,18 @@
 // The program itself on a real X server: it opens its capture frame and stays up, "-s" ends at
 // once, and closing the last visible frame ends the process.
 
+#include "tests/common/SqliteLock.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
 #include <QImage>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -47,16 +51,26 @@ public:
     }
     Display* display() const { return m_display; }
 
-    // The first window mapped whose title contains the text, waiting at most the time given.
-    Window waitForWindow(const std::string& title, std::chrono::milliseconds limit)
+    // Which windows waitForWindow takes: any whose title contains the text, or a frame or a
+    // dialog (a message box) titled exactly so.
+    enum class Kind { Any, Frame, Dialog };
+
+    // The first window mapped that matches, waiting at most the time given.
+    Window waitForWindow(const std::string& title, std::chrono::milliseconds limit,
+                         Kind kind = Kind::Any)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             while (XPending(m_display)) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == MapNotify && titleOf(event.xmap.window).find(title) != std::string::npos)
-                    return event.xmap.window;
+                if (event.type != MapNotify)
+                    continue;
+                const Window window = event.xmap.window;
+                const std::string mapped = titleOf(window);
+                if (kind == Kind::Any ? mapped.find(title) != std::string::npos
+                                      : mapped == title && isDialog(window) == (kind == Kind::Dialog))
+                    return window;
             }
             // Wait for the server's next event instead of polling.
             const int fd = ConnectionNumber(m_display);
@@ -80,6 +94,26 @@ public:
         return title;
     }
 
+    // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE), as message boxes do.
+    bool isDialog(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool dialog = false;
+        const Atom property = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+        if (XGetWindowProperty(m_display, window, property, 0, 16, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            const Atom wanted = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+            const auto* atoms = reinterpret_cast<Atom*>(data);
+            dialog = std::find(atoms, atoms + count, wanted) != atoms + count;
+            XFree(data);
+        }
+        return dialog;
+    }
+
     // What the window manager sends when the user clicks the close button.
     void requestClose(Window window)
     {
@@ -97,6 +131,29 @@ public:
 private:
     Display* m_display;
 };
+
+// The database file alone, copied as a backup would take it without its log: every value as
+// "key/value=data".
+QStringList StoredValuesOfACopy()
+{
+    const QString database = testsupport::Home() + "/config/registry.sqlite";
+    const QString copy = testsupport::TempPath("registry-copy.sqlite");
+    QFile::remove(copy);
+    if (!QFile::copy(database, copy))
+        return {"(no database)"};
+    QProcess sqlite;
+    sqlite.start("sqlite3", {copy, "SELECT k.name || '/' || v.name || '=' || v.data FROM vals v "
+                                   "JOIN keys k ON k.id = v.key ORDER BY 1"});
+    sqlite.waitForFinished(10000);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Whether the database's log or index is left beside it.
+bool LogLeftBeside()
+{
+    const QString database = testsupport::Home() + "/config/registry.sqlite";
+    return QFileInfo::exists(database + "-wal") || QFileInfo::exists(database + "-shm");
+}
 
 TEST(Program, OpensItsCaptureFrameStaysUpAndEndsWhenTheFrameCloses)
 {
@@ -138,18 +195,92 @@ TEST(Program, ThePainterClosesCleanlyAndItsSettingsAreInTheDatabaseFile)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
-    const QString database = testsupport::Home() + "/config/registry.sqlite";
-    EXPECT_FALSE(QFileInfo(database + "-wal").size() > 0) << "settings left in the log";
-    const QString copy = testsupport::TempPath("registry.sqlite");
-    ASSERT_TRUE(QFile::copy(database, copy));
-    QProcess sqlite;
-    sqlite.start("sqlite3", {copy, "SELECT k.name || '/' || v.name FROM vals v "
-                                   "JOIN keys k ON k.id = v.key ORDER BY 1"});
-    ASSERT_TRUE(sqlite.waitForFinished(10000));
-    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
-    const QStringList values = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n');
-    EXPECT_TRUE(values.contains("Painter Settings/WindowRect")) << values.join(", ").toStdString();
-    EXPECT_TRUE(values.contains("Painter Settings/ShowCmd")) << values.join(", ").toStdString();
+    EXPECT_FALSE(LogLeftBeside());
+    const QStringList values = StoredValuesOfACopy();
+    EXPECT_FALSE(values.filter(QRegularExpression("^Painter Settings/WindowRect=")).isEmpty())
+        << values.join(", ").toStdString();
+    EXPECT_FALSE(values.filter(QRegularExpression("^Painter Settings/ShowCmd=")).isEmpty())
+        << values.join(", ").toStdString();
+}
+
+// Another program holds the settings database: the capture window still opens, with one message
+// saying so; closing takes seconds, not minutes, and says the settings were not saved; the next
+// start, the lock gone, says it again.
+TEST(Program, ASettingsStoreHeldByAnotherProgramNeitherStopsNorFreezesIt)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        // The other program found a store of an older kind (rollback journal), else this
+        // program's own.
+        bool olderFile;
+        const char* statements;
+    };
+    const QString folder = testsupport::Home() + "/config";
+    const QString database = folder + "/registry.sqlite";
+    for (const Case& c : {Case{"write transaction open", false, "BEGIN IMMEDIATE;"},
+                          Case{"exclusive on an older file", true, "BEGIN EXCLUSIVE;"}}) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QProcess maker;
+        if (c.olderFile)
+            maker.start("sqlite3", {database, "CREATE TABLE keys(id INTEGER PRIMARY KEY "
+                                              "AUTOINCREMENT, root INTEGER, parent INTEGER, name "
+                                              "TEXT, lname TEXT, UNIQUE(root, parent, lname)); "
+                                              "CREATE TABLE vals(id INTEGER PRIMARY KEY "
+                                              "AUTOINCREMENT, key INTEGER, name TEXT, lname TEXT, "
+                                              "type INTEGER, data BLOB, UNIQUE(key, lname));"});
+        else
+            maker.start(QUORVEX_PROGRAM, {"-s"});
+        ASSERT_TRUE(maker.waitForFinished(20000));
+        ASSERT_TRUE(QFile::exists(database));
+        testsupport::SqliteLock lock(database, c.statements);
+        ASSERT_TRUE(lock.Held());
+
+        MapWatcher watcher;
+        QProcess program;
+        QElapsedTimer clock;
+        clock.start();
+        program.start(QUORVEX_PROGRAM, {});
+        const Window frame = watcher.waitForWindow("Quorvex", 15s, MapWatcher::Kind::Frame);
+        ASSERT_NE(frame, kNoWindow) << "the capture window never appeared";
+        const Window inMemory = watcher.waitForWindow("Quorvex", 15s, MapWatcher::Kind::Dialog);
+        ASSERT_NE(inMemory, kNoWindow) << "nothing said the settings are kept in memory";
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(watcher.waitForWindow("Quorvex", 1s, MapWatcher::Kind::Dialog), kNoWindow)
+            << "more than one message";
+        watcher.requestClose(inMemory);
+
+        clock.restart();
+        watcher.requestClose(frame);
+        const Window notSaved = watcher.waitForWindow("Quorvex", 15s, MapWatcher::Kind::Dialog);
+        ASSERT_NE(notSaved, kNoWindow) << "closing did not say the settings were not saved";
+        watcher.requestClose(notSaved);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(database + " is locked by another program")) << said.toStdString();
+        EXPECT_TRUE(said.contains("the settings of this session were not saved in " + database))
+            << said.toStdString();
+
+        lock.Release();
+        QProcess next;
+        next.start(QUORVEX_PROGRAM, {});
+        const Window told = watcher.waitForWindow("Quorvex", 15s, MapWatcher::Kind::Dialog);
+        ASSERT_NE(told, kNoWindow) << "the next start did not say the settings were not saved";
+        watcher.requestClose(told);
+        const Window again = watcher.waitForWindow("Quorvex", 15s, MapWatcher::Kind::Frame);
+        ASSERT_NE(again, kNoWindow);
+        watcher.requestClose(again);
+        ASSERT_TRUE(next.waitForFinished(15000));
+        EXPECT_EQ(next.exitCode(), 0);
+        const QString nextSaid = QString::fromLocal8Bit(next.readAllStandardError());
+        EXPECT_TRUE(nextSaid.contains("the settings of the last session were not saved in " + database))
+            << nextSaid.toStdString();
+        EXPECT_FALSE(LogLeftBeside());
+    }
 }
 
 // Asked for help or its version, or given a switch it does not know, the program answers in the
@@ -301,6 +432,11 @@ TEST(Program, APictureOpensTheEditorNamedAfterItAndTheISwitchMaximisesIt)
         watcher.requestClose(frame);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitCode(), 0);
+        // The editor's recent-file list is in the database file itself, and nothing is left in a
+        // log beside it.
+        EXPECT_TRUE(StoredValuesOfACopy().contains("Quorvex Painter/File1=" + path))
+            << StoredValuesOfACopy().join(", ").toStdString();
+        EXPECT_FALSE(LogLeftBeside());
     }
     MapWatcher watcher;
     QProcess program;

@@ -3,9 +3,11 @@
 #include "platform/registry/RegistryDatabase.h"
 #include "platform/registry/RegistryServices.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/common/SqliteLock.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 using registry::Root;
 using registry::Value;
@@ -152,10 +156,10 @@ struct ReportLog
     ReportLog()
     {
         registry::SetRegistryServices(
-            {[this](const QString& path, const QString& reason) { reports.append({path, reason}); }});
+            {[this](const registry::StoreReport& report) { reports.append(report); }});
     }
     ~ReportLog() { registry::SetRegistryServices({}); }
-    QList<QPair<QString, QString>> reports;
+    QList<registry::StoreReport> reports;
 };
 
 } // namespace
@@ -199,8 +203,9 @@ TEST(Registry, ADamagedDatabaseIsReportedOnceAndLeftAsItIs)
     EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\X", "B", Value::Dword(2)));
     registry::Close();
     ASSERT_EQ(log.reports.size(), 1);
-    EXPECT_EQ(log.reports[0].first, db);
-    EXPECT_TRUE(log.reports[0].second.contains("not a database")) << qPrintable(log.reports[0].second);
+    EXPECT_EQ(log.reports[0].kind, registry::StoreReport::Unusable);
+    EXPECT_EQ(log.reports[0].path, db);
+    EXPECT_TRUE(log.reports[0].reason.contains("not a database")) << qPrintable(log.reports[0].reason);
     EXPECT_EQ(FileBytes(db), garbage);
     EXPECT_FALSE(QFileInfo::exists(db + "-wal") && QFileInfo(db + "-wal").size() > 0);
 }
@@ -232,12 +237,173 @@ TEST(Registry, AReadOnlyFolderIsReportedOnceAndNothingInItChanges)
             ASSERT_EQ(seteuid(0), 0);
         }
         ASSERT_EQ(log.reports.size(), 1);
-        EXPECT_EQ(log.reports[0].first, db);
-        EXPECT_FALSE(log.reports[0].second.isEmpty());
+        EXPECT_EQ(log.reports[0].kind, registry::StoreReport::Unusable);
+        EXPECT_EQ(log.reports[0].path, db);
+        EXPECT_FALSE(log.reports[0].reason.isEmpty());
     }
     chmod(qPrintable(folder), 0755);
     EXPECT_EQ(FileBytes(db), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite"});
     EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept")->number, 5u);
+    registry::Close();
+}
+
+namespace {
+
+qint64 MillisecondsFor(const std::function<void()>& f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return timer.elapsed();
+}
+
+struct LockCase
+{
+    const char* name;
+    // The database as the other program finds it: made by this store (write-ahead log), or an
+    // older file that is still in rollback-journal mode.
+    bool madeByStore;
+    const char* statements;
+    // Whether the file's settings can still be read while the lock is held.
+    bool readable;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LockedStore : public testing::TestWithParam<LockCase>
+{
+protected:
+    // The file with Software\Old\Kept = 5, as the case's other program finds it.
+    void MakeStore()
+    {
+        const QString db = registry::DatabasePath();
+        if (GetParam().madeByStore) {
+            ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
+            registry::Close();
+            return;
+        }
+        ASSERT_EQ(Sqlite3(db, "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, root INTEGER "
+                              "NOT NULL, parent INTEGER NOT NULL, name TEXT NOT NULL, lname TEXT NOT "
+                              "NULL, UNIQUE(root, parent, lname));"
+                              "CREATE TABLE vals(id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT "
+                              "NULL, name TEXT NOT NULL, lname TEXT NOT NULL, type INTEGER NOT NULL, "
+                              "data BLOB, UNIQUE(key, lname));"
+                              "INSERT INTO keys VALUES(1, 0, -1, 'Software', 'software');"
+                              "INSERT INTO keys VALUES(2, 0, 1, 'Old', 'old');"
+                              "INSERT INTO vals VALUES(1, 2, 'Kept', 'kept', 4, '5');"
+                              "PRAGMA journal_mode;"),
+                  "delete");
+    }
+};
+
+} // namespace
+
+// Another program holds the file past the wait: the first call waits once, then the session goes
+// on in memory (from the file's settings where they can be read) with one report, and nothing
+// waits again. Closing while the lock is still held says the session was not saved, and so does
+// the next start; the file keeps what it held.
+TEST_P(LockedStore, TheSessionGoesOnInMemoryAndCloseSaysWhatWasNotSaved)
+{
+    MakeStore();
+    const QString db = registry::DatabasePath();
+    testsupport::SqliteLock holder(db, GetParam().statements);
+    ASSERT_TRUE(holder.Held()) << holder.Errors().toStdString();
+    ReportLog log;
+
+    const qint64 first = MillisecondsFor([] {
+        EXPECT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\New", "A", Value::Dword(1)));
+    });
+    EXPECT_LT(first, 6000) << "one bounded wait";
+    const qint64 rest = MillisecondsFor([] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\New", QString("V%1").arg(i),
+                                           Value::Dword(DWORD(i))));
+        EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\New", "V7")->number, 7u);
+    });
+    EXPECT_LT(rest, 1000) << "no call waits for the lock again";
+    const auto kept = registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept");
+    EXPECT_EQ(kept.has_value(), GetParam().readable);
+    ASSERT_EQ(log.reports.size(), 1);
+    EXPECT_EQ(log.reports[0].kind, registry::StoreReport::InUse);
+    EXPECT_EQ(log.reports[0].path, db);
+    EXPECT_EQ(log.reports[0].reason, "database is locked");
+    EXPECT_EQ(log.reports[0].fromFile, GetParam().readable);
+
+    EXPECT_LT(MillisecondsFor([] { registry::Close(); }), 6000);
+    ASSERT_EQ(log.reports.size(), 2);
+    EXPECT_EQ(log.reports[1].kind, registry::StoreReport::NotSaved);
+    EXPECT_EQ(log.reports[1].path, db);
+    EXPECT_FALSE(log.reports[1].reason.isEmpty());
+
+    holder.Release();
+    EXPECT_FALSE(registry::QueryValue(Root::CurrentUser, "Software\\New", "A"));
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept")->number, 5u);
+    ASSERT_EQ(log.reports.size(), 3);
+    EXPECT_EQ(log.reports[2].kind, registry::StoreReport::LastSessionNotSaved);
+    EXPECT_EQ(log.reports[2].reason, log.reports[1].reason);
+    registry::Close();
+    // Said once: the start after that one hears nothing.
+    EXPECT_TRUE(registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept"));
+    registry::Close();
+    EXPECT_EQ(log.reports.size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, LockedStore,
+    testing::Values(LockCase{"WriteTransactionOpen", true, "BEGIN IMMEDIATE;", true},
+                    LockCase{"ExclusiveOnAnOlderFile", false, "BEGIN EXCLUSIVE;", false},
+                    LockCase{"ExclusiveLockingMode", true,
+                             "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                             "UPDATE vals SET data=data;",
+                             false}),
+    [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+// The lock is gone by the end of the session: Close writes the session's changes to the file,
+// where other programs' values written meanwhile stay.
+TEST(Registry, ASessionInMemoryIsSavedWhenTheLockIsGoneByTheEnd)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Gone", Value::Dword(6)));
+    registry::Close();
+    const QString db = registry::DatabasePath();
+    ReportLog log;
+    {
+        testsupport::SqliteLock holder(db, "BEGIN IMMEDIATE;");
+        ASSERT_TRUE(holder.Held());
+        ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\New", "A", Value::String("a")));
+        ASSERT_TRUE(registry::DeleteValue(Root::CurrentUser, "Software\\Old", "Gone"));
+        ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(8)));
+    }
+    EXPECT_EQ(Sqlite3(db, "INSERT INTO vals(key, name, lname, type, data) SELECT id, 'Other', "
+                          "'other', 4, '9' FROM keys WHERE lname='old'; SELECT changes();"),
+              "1");
+    registry::Close();
+    ASSERT_EQ(log.reports.size(), 1);
+    EXPECT_EQ(log.reports[0].kind, registry::StoreReport::InUse);
+    EXPECT_FALSE(QFileInfo::exists(db + "-wal"));
+    EXPECT_EQ(Sqlite3(db, "SELECT v.name || '=' || v.data FROM vals v JOIN keys k ON k.id = v.key "
+                          "ORDER BY k.name, v.name"),
+              "A=a\nKept=8\nOther=9");
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\New", "A")->text, "a");
+    registry::Close();
+    EXPECT_EQ(log.reports.size(), 1);
+}
+
+// The store may hold what only its owner should read (an older profile's clear-text password).
+TEST(Registry, ANewStoreAndItsFolderAreReadableByTheirOwnerOnly)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\P", "A", Value::Dword(1)));
+    const QString db = registry::DatabasePath();
+    struct stat st{};
+    ASSERT_EQ(stat(qPrintable(QFileInfo(db).absolutePath()), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(qPrintable(db), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(qPrintable(db + "-wal"), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     registry::Close();
 }

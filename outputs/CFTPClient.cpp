@@ -22,7 +22,7 @@ bool CFTPClient::Run(const std::function<net::Reply(net::Session&)>& command)
     if (reply.ok)
         return true;
     if (!reply.cancelled && !m_session->Cancelled())
-        m_strError = reply.error;
+        m_strError = FtpFailureText(reply);
     return false;
 }
 
@@ -58,12 +58,21 @@ void CFTPClient::Abort()
         m_session->Abort();
 }
 
+QString FtpFailureText(const net::Reply& reply)
+{
+    if (!reply.tlsRefused)
+        return reply.error;
+    return reply.error + QStringLiteral(".\n\nTo send it anyway, allow plain FTP on the output's "
+                                        "FTP page.");
+}
+
 bool FtpConnectionFor(const CFTPLogonInfo& info, bool passive, net::Session::FtpLogon& logon,
                       QString& refusal)
 {
     logon = net::Session::FtpLogon();
     logon.passive = passive;
     logon.account = info.Account;
+    logon.allowPlain = info.AllowPlain;
     const QString remote = info.HostPort == 21
                                ? info.Hostname
                                : QStringLiteral("%1:%2").arg(info.Hostname).arg(info.HostPort);

@@ -49,3 +49,7 @@ private:
 // not ask for.
 bool FtpConnectionFor(const CFTPLogonInfo& info, bool passive, net::Session::FtpLogon& logon,
                       QString& refusal);
+
+// What the user reads about a failed FTP command: the reply's error, and for a server without TLS
+// how the password could still be sent.
+QString FtpFailureText(const net::Reply& reply);

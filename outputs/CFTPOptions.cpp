@@ -70,6 +70,8 @@ const OptionFields<CFTPOptions>& CFTPOptions::Fields()
         Field("RemoteFullPath", &C::m_strRemoteFullPath),
         // Older settings have no firewall scheme: they start without one.
         Field("FirewallType", &C::m_nFirewallType).MissingAs(0),
+        // Nor did they ever send a password without TLS unasked.
+        Field("AllowPlainFtp", &C::m_bAllowPlainFtp).MissingAs(0),
     };
     return fields;
 }
@@ -96,6 +98,7 @@ void CFTPOptions::GetLogonInfo(CFTPLogonInfo& info) const
     info.FirewallPassword = m_strFirewallPassword;
     info.FirewallPort = WORD(m_nFirewallPort);
     info.FirewallType = m_bFirewall ? m_nFirewallType : 0;
+    info.AllowPlain = m_bAllowPlainFtp != 0;
 }
 
 namespace {
@@ -158,7 +161,7 @@ bool CFTPOptions::Upload(const QStringList& files)
                         if (reply.ok)
                             continue;
                         if (reply.notConnected) {
-                            logonFailure = reply.error;
+                            logonFailure = FtpFailureText(reply);
                             return;
                         }
                         refused << reply.error;

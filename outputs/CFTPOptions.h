@@ -19,6 +19,8 @@ struct CFTPLogonInfo
     QString FirewallPassword;
     WORD FirewallPort = 21;
     int FirewallType = 0; // 0 no firewall
+    // The password may go in the clear to a server that offers no TLS.
+    bool AllowPlain = false;
 };
 
 class CFTPOptions : public COutput
@@ -51,6 +53,9 @@ public:
     QString m_strFirewallPassword;
     int m_nFirewallType = 0; // "FirewallType"
     QString m_strRemoteFullPath = QStringLiteral("//incoming");
+    // "AllowPlainFtp": a logon with a password may be sent to a server that offers no TLS, where
+    // anyone on the way can read it. Off unless the user chose it.
+    int m_bAllowPlainFtp = 0;
 
 private:
     QString PasswordId() const;

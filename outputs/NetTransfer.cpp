@@ -172,13 +172,14 @@ struct Session::Impl
         reply.cancelled = code == CURLE_ABORTED_BY_CALLBACK || (code != CURLE_OK && cancel);
         // Before the server said anything, or when it refused the logon; a data connection that
         // fails later is a failed transfer, not a failed logon.
+        // TLS refused ends the session before the logon, whatever the server answered.
         reply.notConnected =
-            code == CURLE_LOGIN_DENIED ||
+            code == CURLE_LOGIN_DENIED || code == CURLE_USE_SSL_FAILED ||
             (status == 0 && (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
                              code == CURLE_COULDNT_RESOLVE_PROXY ||
                              code == CURLE_OPERATION_TIMEDOUT || code == CURLE_SSL_CONNECT_ERROR ||
                              code == CURLE_PEER_FAILED_VERIFICATION ||
-                             code == CURLE_FTP_WEIRD_SERVER_REPLY || code == CURLE_USE_SSL_FAILED ||
+                             code == CURLE_FTP_WEIRD_SERVER_REPLY ||
                              // dropped before the greeting
                              code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
                              code == CURLE_GOT_NOTHING));
@@ -186,9 +187,13 @@ struct Session::Impl
             reply.ok = true;
             return reply;
         }
+        reply.tlsRefused = code == CURLE_USE_SSL_FAILED;
         QString why;
         if (reply.cancelled)
             why = QStringLiteral("cancelled");
+        else if (reply.tlsRefused)
+            why = QStringLiteral("the server offers no TLS, and the password is not sent in the "
+                                 "clear");
         else if (overflow)
             why = QStringLiteral("the answer is larger than %1 bytes").arg(cap);
         else
@@ -324,14 +329,23 @@ QString FtpUrl(const Session::FtpLogon& logon, const QString& absolutePath)
         .arg(absolute ? QStringLiteral("%2F") : QString(), EncodePath(path));
 }
 
+// A logon anyone may use: its password is no secret.
+bool AnonymousLogon(const QString& user)
+{
+    return user.isEmpty() || user.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0
+           || user.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
 void FtpLogonOptions(CURL* handle, const Session::FtpLogon& logon)
 {
     curl_easy_setopt(handle, CURLOPT_USERNAME, logon.user.toUtf8().constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, logon.password.toUtf8().constData());
     if (!logon.account.isEmpty())
         curl_easy_setopt(handle, CURLOPT_FTP_ACCOUNT, logon.account.toUtf8().constData());
-    // TLS whenever the server offers it; a certificate that does not verify ends the logon.
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // TLS whenever the server offers it; a certificate that does not verify ends the logon. A
+    // password goes in the clear only where the output allows it.
+    const bool plainAllowed = logon.allowPlain || AnonymousLogon(logon.user);
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(handle, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     if (!logon.passive)
         curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");

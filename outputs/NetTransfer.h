@@ -37,6 +37,7 @@ struct Reply
     QString error;         // for the user: the server and what went wrong
     bool cancelled = false;
     bool notConnected = false; // no connection, or the logon was refused
+    bool tlsRefused = false;   // the server offers no TLS, and the logon was not sent without it
 };
 
 // One session of a job: transfers share the connection where the protocol allows.
@@ -64,9 +65,13 @@ public:
         QString password;
         QString account;
         bool passive = true;
+        // A password may go in the clear to a server that offers no TLS. Anonymous logons
+        // ("anonymous", "ftp" or no user) always may.
+        bool allowPlain = false;
     };
     // Stores a file at the remote path ("/incoming/a b.png"; without the leading "/" below the
-    // logon folder), TLS when the server offers it.
+    // logon folder), TLS when the server offers it. A logon with a password is not sent to a
+    // server without TLS unless allowPlain says so (tlsRefused).
     Reply FtpUpload(const FtpLogon& logon, const QString& remotePath, const QString& file);
     // Logs on and sends no data: whether the server takes the logon.
     Reply FtpLogin(const FtpLogon& logon);

@@ -32,6 +32,8 @@ namespace {
 
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 const QString kNotAuthorized = QStringLiteral("Not authorized");
+const QString kPasswordsOverTlsOnly = QStringLiteral("Passwords go over TLS only.");
+const QString kPasswordsInTheClear = QStringLiteral("Passwords may go unencrypted.");
 
 struct EditRow
 {
@@ -113,6 +115,9 @@ BOOL CPageOutputFTP::OnInitDialog()
                 kit::Check(IDC_FTP_PASSIVE, "Passive Mode").Beside(),
                 kit::Stretch().Beside(),
             kit::End(),
+            kit::Check(IDC_FTP_ALLOW_PLAIN, "Allow plain FTP (no TLS)").Span(2).Action(apply),
+            // What the choice means, said in either state: the text changes, never the layout.
+            kit::Note(IDC_FTP_PLAIN_NOTICE, kPasswordsOverTlsOnly).Span(2),
         kit::End(),
         kit::Group(QString()),
             kit::Check(IDC_FTP_FIREWALL, "Firewall").Span(2).Action(apply),
@@ -148,6 +153,7 @@ void CPageOutputFTP::DoDataExchange(CDataExchange* pDX)
     ExchangeLogon(pDX, *o);
     DDX_Text(pDX, IDC_FTP_ACCOUNT, o->m_strAccount);
     DDX_Check(pDX, IDC_FTP_PASSIVE, o->m_bPassive);
+    DDX_Check(pDX, IDC_FTP_ALLOW_PLAIN, o->m_bAllowPlainFtp);
     DDX_Check(pDX, IDC_FTP_FIREWALL, o->m_bFirewall);
     DDX_Text(pDX, IDC_FTP_FW_HOST, o->m_strFirewallHostname);
     DDX_Text(pDX, IDC_FTP_FW_PORT, o->m_nFirewallPort);
@@ -155,6 +161,13 @@ void CPageOutputFTP::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FTP_FW_PASSWORD, o->m_strFirewallPassword);
     DDX_CBIndex(pDX, IDC_FTP_FW_TYPE, o->m_nFirewallType);
     DDX_Text(pDX, IDC_OUT_FOLDER, o->m_strRemoteFullPath);
+}
+
+void CPageOutputFTP::UpdateControls()
+{
+    CFTPOptions* o = Options();
+    if (auto* notice = qobject_cast<QLabel*>(GetDlgItem(IDC_FTP_PLAIN_NOTICE)); notice && o)
+        notice->setText(o->m_bAllowPlainFtp ? kPasswordsInTheClear : kPasswordsOverTlsOnly);
 }
 
 void CPageOutputFTP::OnBrowse()

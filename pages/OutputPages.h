@@ -23,6 +23,8 @@ public:
     ~CPageOutputFTP() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Says on the page whether a password may go without TLS.
+    void UpdateControls() override;
     CFTPOptions* Options() const;
     // "Browse": logs on with the page's settings (257 when that fails) and lets the user choose
     // a folder on the server; OK puts it into the remote folder and applies the page.

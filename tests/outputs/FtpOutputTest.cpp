@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ protected:
         options.m_nHostPort = port;
         options.m_strUsername = "alice";
         options.m_strPassword = "s3cret word";
+        // The test servers speak TLS only where a test gives them a certificate.
+        options.m_bAllowPlainFtp = 1;
         return options;
     }
 
@@ -178,6 +181,47 @@ TEST_F(FtpOutput, RefusedLogonIsReportedWith257)
     EXPECT_TRUE(prompts.asked[0].text.startsWith("Failed to Log on to the ftp-server"));
 }
 
+// A server that offers no TLS gets no password unless the output allows plain FTP; anonymous
+// logons have none to protect.
+TEST_F(FtpOutput, APasswordGoesInTheClearOnlyWhereTheOutputAllowsIt)
+{
+    struct Case
+    {
+        const char* user;
+        int allowPlain;
+        bool sent;
+    };
+    for (const Case& c : {Case{"alice", 0, false}, Case{"alice", 1, true}, Case{"anonymous", 0, true}}) {
+        SCOPED_TRACE(std::string(c.user) + (c.allowPlain ? " allowed" : " not allowed"));
+        QFile::remove(log);
+        QFile::remove(root + "/incoming/a.png");
+        LoopbackServer server("ftp_server.py", ServerArgs({"--anonymous"}));
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        CFTPOptions options = Options(server.port());
+        options.m_strUsername = c.user;
+        options.m_bAllowPlainFtp = c.allowPlain;
+        CaptureResult result;
+        result.Files = {WriteFile("a.png", "picture")};
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(options.Output(result), c.sent ? 1 : 0);
+
+        const QStringList commands = testsupport::ReadLines(log);
+        EXPECT_TRUE(commands.contains("AUTH TLS")) << commands.join("|").toStdString();
+        EXPECT_EQ(commands.filter(QRegularExpression("^(USER|PASS)")).isEmpty(), !c.sent)
+            << commands.join("|").toStdString();
+        EXPECT_EQ(QFile::exists(root + "/incoming/a.png"), c.sent);
+        if (c.sent) {
+            EXPECT_TRUE(prompts.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const QString text = prompts.asked[0].text;
+        EXPECT_TRUE(text.startsWith("Failed to Log on to the ftp-server")) << text.toStdString();
+        EXPECT_TRUE(text.contains("offers no TLS")) << text.toStdString();
+        EXPECT_TRUE(text.contains("allow plain FTP")) << text.toStdString();
+    }
+}
+
 // A certificate for another name ends the session before the logon: no password goes out.
 TEST_F(FtpOutput, CertificateForAnotherNameIsRefused)
 {
@@ -252,6 +296,7 @@ TEST_F(FtpOutput, FirewallUserFormsAndRefusedSchemes)
         options.m_strHostname = "ftp.example.test";
         options.m_strUsername = "bob";
         options.m_strPassword = "pw";
+        options.m_bAllowPlainFtp = 1;
         options.m_bFirewall = 1;
         options.m_nFirewallType = c.scheme;
         options.m_strFirewallHostname = "127.0.0.1";
@@ -278,12 +323,15 @@ TEST_F(FtpOutput, StoredSchemeAndRemotePaths)
     CFTPOptions options;
     options.m_nFirewallType = 6;
     options.m_bPassive = 0;
+    options.m_bAllowPlainFtp = 1;
     ASSERT_TRUE(options.Save("Software\\Quorvex\\Test\\Ftp"));
     CFTPOptions loaded;
     ASSERT_TRUE(loaded.Load("Software\\Quorvex\\Test\\Ftp"));
     EXPECT_EQ(loaded.m_nFirewallType, 6);
     EXPECT_EQ(loaded.m_bPassive, 0);
+    EXPECT_EQ(loaded.m_bAllowPlainFtp, 1);
     EXPECT_EQ(CFTPOptions().m_bPassive, 1);
+    EXPECT_EQ(CFTPOptions().m_bAllowPlainFtp, 0);
 }
 
 // The folder listing the FTP option page browses with: folders only, spaces kept.
@@ -298,6 +346,7 @@ TEST_F(FtpOutput, FolderListing)
     logon.port = server.port();
     logon.user = "alice";
     logon.password = "s3cret word";
+    logon.allowPlain = true;
     QStringList names;
     net::Reply reply;
     net::RunJob(0, "List", [&](net::Session& session) { reply = session.FtpListFolders(logon, "/incoming", names); });

@@ -47,6 +47,7 @@ const char* const kEmptyImageList = R"(\Mode=1
 \Default\Output0\FirewallPassword=
 \Default\Output0\RemoteFullPath=//incoming
 \Default\Output0\FirewallType=0
+\Default\Output0\AllowPlainFtp=0
 \Default\Output1\Output=10
 \Default\Output1\Hostname=
 \Default\Output1\HostPort=2077
@@ -141,6 +142,7 @@ void ChangeEverySetting(COutput& output)
         o->m_nFirewallPort = 8021;
         o->m_strFirewallUsername = "fw";
         o->m_strRemoteFullPath = "/upload";
+        o->m_bAllowPlainFtp = 1;
     } else if (auto* o = dynamic_cast<CHTTPOptions*>(&output)) {
         o->m_strHostname = "www.example.test";
         o->m_nHostPort = 8080;

@@ -20,6 +20,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/platform/PackTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -233,6 +234,14 @@ TEST(ModalOutputSheet, OkStoresTheChainAndTheSheetOffersNoPreview)
                     sheet.SetActivePage(4);
                     QTest::qWait(50);
                     dialog.grab().save(ArtifactPath("OutputSheetModal.png"));
+                    // The FTP page saying what plain FTP means.
+                    sheet.SetActivePage(0);
+                    auto* plain = qobject_cast<QAbstractButton*>(
+                        sheet.GetPage(0)->GetDlgItem(pages_ids::IDC_FTP_ALLOW_PLAIN));
+                    ASSERT_NE(plain, nullptr);
+                    QTest::mouseClick(plain, Qt::LeftButton);
+                    QTest::qWait(50);
+                    dialog.grab().save(ArtifactPath("OutputSheetModalFtpPlain.png"));
                 }
                 Press(sheet, button);
             },

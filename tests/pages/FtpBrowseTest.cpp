@@ -187,6 +187,8 @@ protected:
         TypeInto(page, IDC_FTP_PORT, QString::number(port));
         TypeInto(page, IDC_FTP_USER, "alice");
         TypeInto(page, IDC_FTP_PASSWORD, password);
+        // The test server offers no TLS.
+        Click(page, IDC_FTP_ALLOW_PLAIN);
         rig.Press(IDC_CHAIN_ADD);
         rig.ClickEntry(0);
         return page;
@@ -382,6 +384,7 @@ TEST_F(FtpBrowse, AListingPastTheCapIsCutAtItsLastWholeLine)
     info.HostPort = WORD(server.port());
     info.Username = "alice";
     info.Password = "s3cret word";
+    info.AllowPlain = true;
     CFTPClient client;
     ASSERT_TRUE(client.Login(info, true)) << client.LastError().toStdString();
     QStringList folders;

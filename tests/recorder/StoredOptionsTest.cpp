@@ -355,6 +355,7 @@ void Change(CFTPOptions& o)
     o.m_strFirewallUsername = "guard";
     o.m_nFirewallType = FirewallScheme::UserAfterLogon;
     o.m_strRemoteFullPath = "/pub/shots";
+    o.m_bAllowPlainFtp = 1;
 }
 
 void Change(CWatermarkOptions& o)

@@ -14,6 +14,7 @@ from pyftpdlib.servers import FTPServer
 parser = argparse.ArgumentParser()
 parser.add_argument("--root", required=True)
 parser.add_argument("--user", action="append", default=[], help="name:password")
+parser.add_argument("--anonymous", action="store_true", help="take anonymous logons too")
 parser.add_argument("--log", required=True)
 parser.add_argument("--refuse", action="append", default=[])
 parser.add_argument("--no-mlsd", action="store_true", help="answer MLSD as an unknown command")
@@ -27,6 +28,8 @@ authorizer = DummyAuthorizer()
 for entry in args.user:
     name, password = entry.rsplit(":", 1)
     authorizer.add_user(name, password, args.root, perm="elradfmwMT")
+if args.anonymous:
+    authorizer.add_anonymous(args.root, perm="elradfmwMT")
 
 base = TLS_FTPHandler if args.cert else FTPHandler
 

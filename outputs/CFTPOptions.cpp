@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+const char* const kPasswordLabel = "Quorvex FTP password";
+const char* const kFirewallPasswordLabel = "Quorvex FTP firewall password";
+} // namespace
+
 CFTPOptions::CFTPOptions() : COutput(OutputKind::FTP) {}
 
 COutput* CFTPOptions::Clone() const
@@ -37,8 +42,8 @@ const OptionFields<CFTPOptions>& CFTPOptions::Fields()
 {
     using namespace optionfields;
     using C = CFTPOptions;
-    // The keyring holds the secret; the settings hold a reference to it, and a clear-text value
-    // from an older profile moves into the keyring as it is read.
+    // The keyring holds the secret; the settings hold a reference to it, which Load turns back
+    // into the secret.
     auto password = [](const char* stored, QString C::*secret, QString C::*reference,
                        QString (C::*id)() const, const char* label) {
         return Field<C>(
@@ -47,18 +52,14 @@ const OptionFields<CFTPOptions>& CFTPOptions::Fields()
                 return QVariant(secretstore::SettingsValueFor((o.*id)(), QString::fromLatin1(label),
                                                               o.*secret, o.*reference));
             },
-            [=](C& o, const QVariant& v) {
-                o.*secret = secretstore::SecretFromSettingsValue(v.toString(), (o.*id)(),
-                                                                 QString::fromLatin1(label));
-                o.*reference = v.toString();
-            });
+            [=](C& o, const QVariant& v) { o.*reference = v.toString(); });
     };
     static const OptionFields<C> fields{
         Field("Hostname", &C::m_strHostname),
         Field("HostPort", &C::m_nHostPort),
         Field("Username", &C::m_strUsername),
         password("Password", &C::m_strPassword, &C::m_strPasswordReference, &C::PasswordId,
-                 "Quorvex FTP password"),
+                 kPasswordLabel),
         Field("Account", &C::m_strAccount),
         Field("Passive", &C::m_bPassive),
         Field("Firewall", &C::m_bFirewall),
@@ -66,7 +67,7 @@ const OptionFields<CFTPOptions>& CFTPOptions::Fields()
         Field("FirewallPort", &C::m_nFirewallPort),
         Field("FirewallUsername", &C::m_strFirewallUsername),
         password("FirewallPassword", &C::m_strFirewallPassword, &C::m_strFirewallPasswordReference,
-                 &C::FirewallPasswordId, "Quorvex FTP firewall password"),
+                 &C::FirewallPasswordId, kFirewallPasswordLabel),
         Field("RemoteFullPath", &C::m_strRemoteFullPath),
         // Older settings have no firewall scheme: they start without one.
         Field("FirewallType", &C::m_nFirewallType).MissingAs(0),
@@ -83,7 +84,17 @@ int CFTPOptions::Save(const QString& key)
 
 int CFTPOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && Fields().Load(key, *this);
+    if (!COutput::Load(key) || !Fields().Load(key, *this))
+        return 0;
+    // A clear-text password an older profile left moves into the keyring and out of the settings
+    // here.
+    m_strPassword = secretstore::SecretFromStoredValue(
+        key, QStringLiteral("Password"), m_strPasswordReference, PasswordId(),
+        QString::fromLatin1(kPasswordLabel));
+    m_strFirewallPassword = secretstore::SecretFromStoredValue(
+        key, QStringLiteral("FirewallPassword"), m_strFirewallPasswordReference,
+        FirewallPasswordId(), QString::fromLatin1(kFirewallPasswordLabel));
+    return 1;
 }
 
 void CFTPOptions::GetLogonInfo(CFTPLogonInfo& info) const

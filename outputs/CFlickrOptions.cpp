@@ -77,7 +77,8 @@ int CFlickrOptions::Load(const QString& key)
     // Nothing changes unless every value is there.
     if (!COutput::Load(key) || !Fields().Load(key, *this))
         return 0;
-    m_strToken = secretstore::SecretFromSettingsValue(m_strTokenReference, TokenId(), kTokenLabel);
+    m_strToken = secretstore::SecretFromStoredValue(key, QStringLiteral("Token"),
+                                                    m_strTokenReference, TokenId(), kTokenLabel);
     return 1;
 }
 
@@ -130,8 +131,9 @@ bool LoadFlickrService(cppFlickr::Flickr*& client)
         !reg.Read(QStringLiteral("UploadUrl"), endpoints.upload) ||
         !reg.Read(QStringLiteral("ApiKey"), key) || !reg.Read(QStringLiteral("Secret"), secretValue))
         return false;
-    const QString secret = secretstore::SecretFromSettingsValue(
-        secretValue, QStringLiteral("flickr-secret:") + key, QStringLiteral("Quorvex photo-service secret"));
+    const QString secret = secretstore::SecretFromStoredValue(
+        QStringLiteral("Flickr"), QStringLiteral("Secret"), secretValue,
+        QStringLiteral("flickr-secret:") + key, QStringLiteral("Quorvex photo-service secret"));
     if (endpoints.rest.isEmpty() || endpoints.auth.isEmpty() || endpoints.upload.isEmpty() ||
         key.isEmpty() || secret.isEmpty())
         return false;

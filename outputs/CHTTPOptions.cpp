@@ -35,7 +35,8 @@ const OptionFields<CHTTPOptions>& CHTTPOptions::Fields()
         Field("HostPort", &C::m_nHostPort),
         // Older settings have no logon: they load without one.
         Field("Username", &C::m_strUsername).MissingAs(QString()),
-        // The keyring holds the password; the settings hold a reference to it.
+        // The keyring holds the password; the settings hold a reference to it, which Load
+        // turns back into the password.
         Field<C>(
             nullptr, "Password", FieldType::Text,
             [](const C& o) {
@@ -43,11 +44,7 @@ const OptionFields<CHTTPOptions>& CHTTPOptions::Fields()
                                                               o.m_strPassword,
                                                               o.m_strPasswordReference));
             },
-            [](C& o, const QVariant& v) {
-                o.m_strPassword = secretstore::SecretFromSettingsValue(v.toString(), o.PasswordId(),
-                                                                       kPasswordLabel);
-                o.m_strPasswordReference = v.toString();
-            })
+            [](C& o, const QVariant& v) { o.m_strPasswordReference = v.toString(); })
             .MissingAs(QString()),
     };
     return fields;
@@ -60,7 +57,14 @@ int CHTTPOptions::Save(const QString& key)
 
 int CHTTPOptions::Load(const QString& key)
 {
-    return COutput::Load(key) && Fields().Load(key, *this);
+    if (!COutput::Load(key) || !Fields().Load(key, *this))
+        return 0;
+    // A clear-text password an older profile left moves into the keyring and out of the settings
+    // here.
+    m_strPassword = secretstore::SecretFromStoredValue(key, QStringLiteral("Password"),
+                                                       m_strPasswordReference, PasswordId(),
+                                                       kPasswordLabel);
+    return 1;
 }
 
 int CHTTPOptions::Output(const CaptureResult& result)

@@ -85,8 +85,9 @@ bool MailServerSettings::Save()
     return Save(kMailKey);
 }
 
-// Every value may be missing (the field keeps its default). The password is read after the
-// server, port and user, which name its keyring entry.
+// Every value may be missing (the field keeps its default). The settings hold a reference to the
+// password, which Load turns back into the password once the server, port and user, which name
+// its keyring entry, are read.
 const OptionFields<MailServerSettings>& MailServerSettings::Fields()
 {
     using namespace optionfields;
@@ -102,11 +103,7 @@ const OptionFields<MailServerSettings>& MailServerSettings::Fields()
                 return QVariant(secretstore::SettingsValueFor(PasswordId(o), kPasswordLabel,
                                                               o.Password, o.m_passwordReference));
             },
-            [](M& o, const QVariant& v) {
-                o.m_passwordReference = v.toString();
-                o.Password = secretstore::SecretFromSettingsValue(o.m_passwordReference,
-                                                                  PasswordId(o), kPasswordLabel);
-            })
+            [](M& o, const QVariant& v) { o.m_passwordReference = v.toString(); })
             .Optional(),
         Field("Sender", &M::Sender).Optional(),
     };
@@ -115,7 +112,14 @@ const OptionFields<MailServerSettings>& MailServerSettings::Fields()
 
 bool MailServerSettings::Load(const QString& key)
 {
-    return Fields().Load(key, *this);
+    if (!Fields().Load(key, *this))
+        return false;
+    // A clear-text password an older profile left moves into the keyring and out of the settings
+    // here.
+    Password = secretstore::SecretFromStoredValue(key, QStringLiteral("Password"),
+                                                  m_passwordReference, PasswordId(*this),
+                                                  kPasswordLabel);
+    return true;
 }
 
 bool MailServerSettings::Save(const QString& key)

@@ -2,6 +2,7 @@
 
 #include "platform/base/Ask.h"
 #include "platform/base/LibraryOnUse.h"
+#include "platform/registry/CBCGPRegistry.h"
 
 // GLib names a member "signals", which Qt keeps as a keyword macro.
 #pragma push_macro("signals")
@@ -140,17 +141,26 @@ QString SettingsValueFor(const QString& id, const QString& label, const QString&
     return *reference;
 }
 
-QString SecretFromSettingsValue(const QString& value, const QString& id, const QString& label)
+QString SecretFromStoredValue(const QString& key, const QString& name, QString& storedValue,
+                              const QString& id, const QString& label)
 {
-    if (value.isEmpty())
+    if (storedValue.isEmpty())
         return QString();
-    if (IsReference(value))
-        return Lookup(value).value_or(QString());
-    // An older profile kept it in clear text: take it once and move it into the keyring, so the
-    // next save writes only the reference.
-    if (!Store(id, label, value))
+    if (IsReference(storedValue))
+        return Lookup(storedValue).value_or(QString());
+    // An older profile kept it in clear text: it moves into the keyring and leaves the settings
+    // in the same step, not at some later save.
+    const QString secret = storedValue;
+    const auto reference = Store(id, label, secret);
+    if (!reference) {
         TellNoKeyring();
-    return value;
+        return secret;
+    }
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (reg.CreateKey(key) && reg.Write(name, *reference))
+        storedValue = *reference;
+    return secret;
 }
 
 } // namespace secretstore

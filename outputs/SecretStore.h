@@ -25,8 +25,11 @@ std::optional<QString> Lookup(const QString& reference);
 QString SettingsValueFor(const QString& id, const QString& label, const QString& secret,
                          const QString& loadedReference = QString());
 
-// Turns a stored settings value back into the secret. A clear-text value from an older profile
-// is taken as the secret and moved into the keyring.
-QString SecretFromSettingsValue(const QString& value, const QString& id, const QString& label);
+// Turns the settings value stored as name under key back into the secret. A clear-text value from
+// an older profile is taken as the secret and moved into the keyring, and the reference replaces
+// it in the settings at once; storedValue then holds that reference. Without a keyring the clear
+// text stays where it is.
+QString SecretFromStoredValue(const QString& key, const QString& name, QString& storedValue,
+                              const QString& id, const QString& label);
 
 } // namespace secretstore

@@ -1,11 +1,13 @@
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"
 #include "outputs/COutputs.h"
+#include "outputs/MailMessage.h"
 #include "platform/base/Ask.h"
 #include "outputs/SecretStore.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
+#include "platform/registry/RegistryStore.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/KeyringSession.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -105,24 +109,63 @@ TEST_F(Secrets, FtpPasswordLivesOnlyInTheKeyring)
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
-TEST_F(Secrets, ClearTextPasswordOfAnOlderProfileMovesIntoTheKeyring)
+// Loading is enough: the clear text leaves the store (and the disk) as it enters the keyring.
+TEST_F(Secrets, ClearTextPasswordOfAnOlderProfileMovesIntoTheKeyringAndLeavesTheStore)
 {
-    CFTPOptions old;
-    old.m_strHostname = "ftp.example.test";
-    old.m_strUsername = "anna";
-    ASSERT_TRUE(old.Save(kKey));
-    ASSERT_TRUE(registry::SetValue(registry::Root::CurrentUser, kKey, "Password",
-                                   registry::Value::String("older-clear-text")));
-
-    CFTPOptions loaded;
-    ASSERT_TRUE(loaded.Load(kKey));
-    EXPECT_EQ(loaded.m_strPassword, "older-clear-text");
-    EXPECT_EQ(secretstore::Lookup("keyring:ftp://anna@ftp.example.test:21").value_or("(none)"),
-              "older-clear-text");
-
-    ASSERT_TRUE(loaded.Save(kKey));
-    const auto stored = registry::QueryValue(registry::Root::CurrentUser, kKey, "Password");
-    EXPECT_EQ(stored->text, "keyring:ftp://anna@ftp.example.test:21");
+    struct Case
+    {
+        const char* name;
+        QString key;
+        QString reference;
+        std::function<bool()> save; // an older profile, before the clear text is put in
+        std::function<QString()> load;
+    };
+    const Case cases[] = {
+        {"ftp", kKey, "keyring:ftp://anna@ftp.example.test:21",
+         [] {
+             CFTPOptions old;
+             old.m_strHostname = "ftp.example.test";
+             old.m_strUsername = "anna";
+             return old.Save(kKey) != 0;
+         },
+         [] {
+             CFTPOptions loaded;
+             return loaded.Load(kKey) ? loaded.m_strPassword : QString("(not loaded)");
+         }},
+        {"mail", "Mail", "keyring:smtp://anna@mail.example.test:587",
+         [] {
+             MailServerSettings old;
+             old.Server = "mail.example.test";
+             old.User = "anna";
+             return old.Save();
+         },
+         [] {
+             MailServerSettings loaded;
+             return loaded.Load() ? loaded.Password : QString("(not loaded)");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clear = QStringLiteral("older-clear-text-%1").arg(c.name);
+        ASSERT_TRUE(c.save());
+        {
+            CBCGPRegistrySP sp;
+            CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+            ASSERT_TRUE(reg.CreateKey(c.key) && reg.Write("Password", clear));
+        }
+        EXPECT_EQ(c.load(), clear);
+        EXPECT_EQ(secretstore::Lookup(c.reference).value_or("(none)"), clear);
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        QString stored;
+        ASSERT_TRUE(reg.Open(c.key) && reg.Read("Password", stored));
+        EXPECT_EQ(stored, c.reference);
+        registry::Close();
+        EXPECT_FALSE(RegistryStoreBytes().contains(clear.toUtf8()));
+        // And the next load finds it through the reference.
+        EXPECT_EQ(c.load(), clear);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(Secrets, PhotoServiceTokenLivesOnlyInTheKeyring)

@@ -109,7 +109,8 @@ bool CHTTPOptions::Upload(const QStringList& files)
         }
     });
     if (!failure.isEmpty())
-        AskMessage(failure, MB_OK | MB_ICONERROR);
+        AskMessage(QStringLiteral("Failed to upload to the HTTP server\n\n") + failure,
+                   MB_OK | MB_ICONERROR);
     m_bBusy = 0;
     return sent > 0;
 }

@@ -196,6 +196,9 @@ struct Session::Impl
                                  "clear");
         else if (overflow)
             why = QStringLiteral("the answer is larger than %1 bytes").arg(cap);
+        // libcurl gives up on a header line past its limit as if memory had run out.
+        else if (code == CURLE_OUT_OF_MEMORY)
+            why = QStringLiteral("the server's answer has a header too large to read");
         else
             why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
         if (status > 0 && !overflow && !reply.cancelled)

@@ -113,6 +113,7 @@ TEST_F(HttpOutput, OnlyTwoHundredsCountAsSent)
         EXPECT_EQ(prompts.asked.size(), c.result ? 0u : 1u);
         if (!c.result) {
             const QString text = prompts.asked[0].text;
+            EXPECT_TRUE(text.startsWith("Failed to upload to the HTTP server")) << text.toStdString();
             EXPECT_TRUE(text.contains("127.0.0.1:" + QString::number(server->port())))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(c.mode.mid(7))) << text.toStdString();
@@ -196,7 +197,7 @@ TEST_F(HttpOutput, HostileServers)
     const QString file = WriteFile("a.png", QByteArray(256 * 1024, 'p'));
     for (const Case& c : {Case{"big", "larger than"}, Case{"empty", "Empty reply"},
                           Case{"status-500", "Server trouble"}, Case{"slow", "127.0.0.1"},
-                          Case{"reset", "127.0.0.1"}}) {
+                          Case{"reset", "127.0.0.1"}, Case{"headers", "header too large"}}) {
         SCOPED_TRACE(c.mode.toStdString());
         testsupport::AnswerPrompts prompts;
         CaptureResult result;
@@ -206,7 +207,9 @@ TEST_F(HttpOutput, HostileServers)
         EXPECT_EQ(Options(c.mode).Output(result), 0);
         EXPECT_LT(timer.elapsed(), 15000);
         ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Failed to upload to the HTTP server"));
         EXPECT_TRUE(prompts.asked[0].text.contains(c.says)) << prompts.asked[0].text.toStdString();
+        EXPECT_FALSE(prompts.asked[0].text.contains("memory")) << prompts.asked[0].text.toStdString();
         EXPECT_TRUE(prompts.asked[0].text.contains(QString::number(server->port())));
     }
 }

@@ -6,6 +6,7 @@ Prints "PORT <n>" once it listens. The first path segment chooses the behaviour 
   /discard/NAME     reads and drops the body, answers 200 with the byte count
   /basic/NAME       wants Basic logon (--user name:password), /digest/NAME wants Digest
   /big/NAME         answers 200 with 10 MB
+  /headers/NAME     answers 200 with a header line of 1 MB
   /empty/NAME       closes without an answer
   /slow/NAME        takes nothing more and answers nothing for a minute
   /reset/NAME       reads 64 KiB, then resets the connection
@@ -111,6 +112,17 @@ class Handler(BaseHTTPRequestHandler):
             for _ in self.read_body():
                 pass
             return self.answer(200, b"x" * (10 << 20))
+        if mode == "headers":
+            for _ in self.read_body():
+                pass
+            self.close_connection = True
+            try:
+                self.send_response(200)
+                self.send_header("X-Flood", "y" * (1 << 20))
+                self.end_headers()
+            except OSError:
+                pass  # the client gave up reading it
+            return
         if mode == "empty":
             for _ in self.read_body():
                 pass

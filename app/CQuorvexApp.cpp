@@ -145,8 +145,12 @@ BOOL CQuorvexApp::InitInstance()
                            registry::Value::String(kAppId));
         return FALSE;
     }
-    if (!ParseStartSwitches(*this, CmdInfo))
+    if (!ParseStartSwitches(*this, CmdInfo)) {
+        // A document the command line named could not be opened (the user was told why): a
+        // script that started the program hears it from the exit status.
+        m_nExitCode = 1;
         return FALSE;
+    }
 
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (QScreen* screen = gui->primaryScreen()) {

@@ -11,6 +11,8 @@
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 
+#include <QFile>
+
 #include <new>
 
 using namespace captor_ids;
@@ -63,7 +65,14 @@ BOOL CCaptorDoc::OnOpenDocument(const QString& path)
 {
     std::unique_ptr<CCapture> profile = LoadCaptureProfileFile(path);
     if (!profile) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
+        // The system's reason when the file cannot be read, else what is wrong with it.
+        QFile file(path);
+        const QString why = file.open(QIODevice::ReadOnly)
+                                ? QStringLiteral("the file holds no capture profile, or a damaged one")
+                                : file.errorString();
+        AfxMessageBox(LoadStringText(AFX_IDP_FAILED_TO_OPEN_DOC)
+                          + QStringLiteral("\n\n%1: %2").arg(path, why),
+                      MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_pCapture = std::move(profile);

@@ -12,6 +12,7 @@
 #include "editor/EditorServices.h"
 #include "engine/CDlgPrompt.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImage.h"
 #include "outputs/CMailOptions.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/ClipboardOutput.h"
@@ -83,6 +84,13 @@ QString FormatSaveError(const QString& path, int depth, const QString& reason)
 {
     return QString::asprintf(LoadStringText(IDS_CANNOT_SAVE_FILE).toUtf8().constData(),
                              path.toUtf8().constData(), depth, reason.toUtf8().constData());
+}
+
+// "failed to open PATH", and why: the reader's reason or the system's.
+QString OpenFailureText(const QString& path)
+{
+    return FormatString(IDS_FAILED_TO_OPEN, path) + QStringLiteral("\n\n")
+           + QString::fromStdString(ImageLoadFailureReason(FsPath(path)));
 }
 
 // Why the last write failed, as far as the system said.
@@ -404,7 +412,7 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
         }
     }
     if (!opened) {
-        AskMessage(FormatString(IDS_FAILED_TO_OPEN, path), MB_OK | MB_ICONERROR);
+        AskMessage(OpenFailureText(path), MB_OK | MB_ICONERROR);
         return FALSE;
     }
     LoadFileImage(path);
@@ -453,7 +461,7 @@ int CPainterDoc::SetFrame(int n)
     image->SetFrame(n);
     FCObjImage page;
     if (!image->Load(FsPath(m_strPathName), DWORD(type)) || !CxImageToFCObjImage(image.get(), page)) {
-        AskMessage(FormatString(IDS_FAILED_TO_OPEN, m_strPathName), MB_OK | MB_ICONERROR);
+        AskMessage(OpenFailureText(m_strPathName), MB_OK | MB_ICONERROR);
         return 0;
     }
     SetImage(image.release());

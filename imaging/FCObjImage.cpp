@@ -2,11 +2,15 @@
 
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/DibImage.h"
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -530,6 +534,7 @@ bool FCObjImage::FromQImage(const QImage& img, int nColorBit)
 
 bool FCObjImage::Load(const std::filesystem::path& path, ImageFileProperty* pProperty)
 {
+    codecs::ClearFailure();
     FCImageHandleFactory& factory = GetImageHandleFactory();
     std::unique_ptr<FCImageHandleBase> handle =
         factory.CreateImageHandle(factory.QueryImageType(path));
@@ -546,6 +551,20 @@ bool FCObjImage::Load(const std::filesystem::path& path, ImageFileProperty* pPro
             *pProperty = *prop;
     }
     return ok;
+}
+
+std::string ImageLoadFailureReason(const std::filesystem::path& path)
+{
+    if (std::string reason = codecs::LastFailure(); !reason.empty())
+        return reason;
+    errno = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        const bool empty = std::fgetc(file) == EOF;
+        std::fclose(file);
+        return empty ? "the file is empty"
+                     : "the file is damaged or not a picture of a type the program reads";
+    }
+    return std::strerror(errno ? errno : ENOENT);
 }
 
 bool FCObjImage::Save(const std::filesystem::path& path, int nQuality) const

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FCInterface_PixelProcess;
@@ -149,7 +150,8 @@ public:
 
     // --- files ------------------------------------------------------------------------------
     // Reads the first frame of an image file through the handle its extension chooses; when
-    // pProperty is given it receives the file's property record.
+    // pProperty is given it receives the file's property record. ImageLoadFailureReason says
+    // why a load failed.
     bool Load(const std::filesystem::path& path, ImageFileProperty* pProperty = nullptr);
     // Saves through the handle the extension chooses; nQuality is the JPEG quality (or the GIF
     // transparent index), -1 for none.
@@ -211,3 +213,8 @@ inline void* CopyPixelBytes(void* pDest, const void* pSrc, int nBytes)
     }
     return pDest;
 }
+
+// Why the last load of the file on this thread failed, for the user: the reader's own reason
+// where it gave one, else the system's when the file cannot be read at all, else that the file is
+// damaged or no picture the program reads.
+std::string ImageLoadFailureReason(const std::filesystem::path& path);

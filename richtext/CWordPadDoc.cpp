@@ -25,6 +25,7 @@
 #include <QTextEdit>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -392,8 +393,12 @@ void CWordPadDoc::ReportSaveLoadException(const QString& path, int error, BOOL b
                                           UINT nIDPDefault)
 {
     const UINT prompt = PromptForError(error, bSaving, nIDPDefault);
-    AfxMessageBox(LoadStringText(prompt).replace("%1", path), MB_OK | MB_ICONEXCLAMATION,
-                  prompt);
+    QString text = LoadStringText(prompt).replace("%1", path);
+    // The general message names the file and the system's reason, which no message of its own
+    // tells.
+    if (prompt == nIDPDefault && error != 0)
+        text += QStringLiteral("\n\n%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, prompt);
 }
 
 namespace {

@@ -194,13 +194,13 @@ bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
     if (!gif) {
-        qCWarning(lcCodecs, "gif: %s", GifErrorString(error));
+        codecs::NoteFailure("gif", GifErrorString(error));
         return false;
     }
     std::vector<GifPixelType> line;
     const bool ok = frame >= 0 && ReadFrame(gif, out, line, frame, frames);
     if (!ok && gif->Error != 0)
-        qCWarning(lcCodecs, "gif: %s", GifErrorString(gif->Error));
+        codecs::NoteFailure("gif", GifErrorString(gif->Error));
     DGifCloseFile(gif, &error);
     if (!ok)
         out.Clear();

@@ -25,7 +25,7 @@ void OnError(j_common_ptr cinfo)
 {
     char reason[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, reason);
-    qCWarning(lcCodecs, "jpeg: %s", reason);
+    codecs::NoteFailure("jpeg", reason);
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 

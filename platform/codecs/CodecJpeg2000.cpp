@@ -79,7 +79,7 @@ void Quiet(const char*, void*) {}
 
 void LogError(const char* message, void*)
 {
-    qCWarning(lcCodecs, "jpeg 2000: %s", QByteArray(message).trimmed().constData());
+    codecs::NoteFailure("jpeg 2000", message);
 }
 
 opj_stream_t* MakeStream(MemStream& m, bool input)

@@ -1,8 +1,21 @@
 #pragma once
 // The codecs' log ("quorvex.codecs"): where an image library's error becomes a false result, the
 // library's reason is written here, so a file that does not open says why to whoever reads the
-// log. Warnings that change no result are not written.
+// log. Warnings that change no result are not written. The same reason is kept as the thread's
+// last codec failure, so that whoever tells the user about the file can say why as well.
 
 #include <QLoggingCategory>
 
+#include <string>
+
 Q_DECLARE_LOGGING_CATEGORY(lcCodecs)
+
+namespace codecs {
+
+// Writes "codec: reason" to the log and keeps it as this thread's last failure.
+void NoteFailure(const char* codec, const char* reason);
+// The last failure noted on this thread since ClearFailure; empty when there was none.
+std::string LastFailure();
+void ClearFailure();
+
+} // namespace codecs

@@ -46,7 +46,7 @@ void Flush(png_structp) {}
 // Errors are logged and jump back to the caller; warnings are not shown anywhere.
 void OnError(png_structp png, png_const_charp message)
 {
-    qCWarning(lcCodecs, "png: %s", message);
+    codecs::NoteFailure("png", message);
     png_longjmp(png, 1);
 }
 void OnWarning(png_structp, png_const_charp) {}

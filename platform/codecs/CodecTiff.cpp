@@ -71,7 +71,7 @@ void LogError(const char* module, const char* format, va_list args)
 {
     char reason[512];
     std::vsnprintf(reason, sizeof reason, format, args);
-    qCWarning(lcCodecs, "tiff: %s: %s", module ? module : "", reason);
+    codecs::NoteFailure("tiff", (std::string(module ? module : "") + ": " + reason).c_str());
 }
 
 // libtiff reports through process-wide handlers: its errors go to the log, its warnings nowhere.

@@ -1,5 +1,6 @@
 #include "platform/codecs/CxImage.h"
 
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/ColorReducer.h"
 #include "platform/codecs/ImageExtensions.h"
@@ -12,6 +13,7 @@ CxImage::CxImage(const std::filesystem::path& path, DWORD imageType)
 
 bool CxImage::Load(const std::filesystem::path& path, DWORD imageType)
 {
+    codecs::ClearFailure();
     const codecs::MappedFile file(path);
     if (!file.IsValid()) {
         Destroy();

@@ -133,8 +133,12 @@ int AfxWinMain(CWinApp* pApp)
     InstallPromptDialogs();
     int code = 0;
     if (!pApp->InitInstance()) {
+        // Destroying the main window asks for the loop to end with 0; the code InitInstance set
+        // (a document that did not open) stays.
+        const int failure = pApp->m_nExitCode;
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
+        pApp->m_nExitCode = failure;
         pApp->m_bEnding = TRUE;
         code = pApp->ExitInstance();
     } else {

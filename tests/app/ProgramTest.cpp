@@ -348,6 +348,7 @@ TEST(Program, ADocumentThatCannotBeOpenedIsToldAndThenEndsTheProgram)
     watcher.requestClose(message);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0) << "a script must hear that the file did not open";
 }
 
 // The window manager's state atoms of a window (_NET_WM_STATE), by name.

@@ -282,7 +282,9 @@ TEST_P(DamagedFile, IsRefusedWithAMessageAndTheProfileStays)
     AnswerPrompts prompts;
     EXPECT_EQ(Open(bad), nullptr);
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
-    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).front().text, "Failed to open document.");
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).front().text,
+              "Failed to open document.\n\n" + bad + ": the file holds no capture profile, or a "
+                                                     "damaged one");
     ASSERT_EQ(Current(), doc);
     EXPECT_EQ(doc->GetCapture(), profile);
     EXPECT_EQ(profile->Mode, CaptureMode::Video);

@@ -179,12 +179,26 @@ TEST(Open, AnImageBecomesOneLockedLayerAndBadFilesChangeNothing)
     ASSERT_TRUE(q.open(QIODevice::WriteOnly));
     q.write("QVI but not really");
     q.close();
+    const QString notes = TempPath("notes.txt");
+    QFile n(notes);
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.write("no picture");
+    n.close();
     const std::vector<BYTE> before = Flattened(doc, 0, 0);
-    for (const QString& bad : {cut, fake, TempPath("missing.png"), TempPath("notes.txt")}) {
+    // Each says why: the reader's reason, or the system's.
+    const std::pair<QString, QString> cases[] = {
+        {cut, "png: "},
+        {fake, "damaged or not a picture"},
+        {TempPath("missing.png"), "No such file or directory"},
+        {notes, "damaged or not a picture"},
+    };
+    for (const auto& [bad, why] : cases) {
         AnswerPrompts prompts;
         EXPECT_FALSE(doc.OnOpenDocument(bad)) << bad.toStdString();
         ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
-        EXPECT_EQ(prompts.asked.front().text, "failed to open " + bad);
+        const QString text = prompts.asked.front().text;
+        EXPECT_TRUE(text.startsWith("failed to open " + bad + "\n\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(why)) << text.toStdString();
         EXPECT_EQ(Flattened(doc, 0, 0), before);
         EXPECT_EQ(doc.GetTitle(), QFileInfo(png).absoluteFilePath());
     }

@@ -106,6 +106,27 @@ bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForw
     return true;
 }
 
+bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool bringForward)
+{
+    CQuorvexApp* app = QuorvexApp();
+    CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
+    if (!editor || !app->PainterTemplate)
+        return false;
+    app->SetActiveFrame(editor);
+    auto* doc = dynamic_cast<CPainterDoc*>(app->PainterTemplate->OpenDocumentFile({}, TRUE));
+    if (!doc)
+        return false;
+    doc->SetUnsavedPicture(picture);
+    doc->SetOutputs(outputs);
+    if (!editor->IsWindowVisible())
+        editor->ShowWindow(SW_SHOWMAXIMIZED);
+    if (bringForward) {
+        editor->SetForegroundWindow();
+        editor->PostMessage(WM_EDITOR_TO_FRONT);
+    }
+    return true;
+}
+
 bool OpenText(const QString& text, const QString& path, const CTextOutputs& outputs,
               bool bringForward)
 {
@@ -181,6 +202,7 @@ void InstallProgramServices()
     CaptureServices capture;
     capture.showOtherFrames = ShowOtherFrames;
     capture.openImageInEditor = OpenImage;
+    capture.openPictureInEditor = OpenPicture;
     capture.openTextInEditor = OpenText;
     capture.playShutterSound = PlaySnapshot;
     capture.recordVideo = RunVideoCapture;

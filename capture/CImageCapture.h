@@ -10,6 +10,7 @@
 class FCObjImage;
 
 class CImageFilters;
+class CImageFile;
 class CImageOutputs;
 class CShapeOptions;
 class CExtendedWindowOptions;
@@ -56,6 +57,13 @@ public:
     BOOL Capture() override;
     // Opens the written file in the image editor with a copy of the outputs.
     BOOL ShowInEditor(const QString& path);
+    // A capture the capture image file could not write (at path; failed says what and why) is
+    // kept where the user can still save it: in the image editor, not saved, when the profile
+    // shows its captures there, else written to the program's own capture folder (path then
+    // names it), else in the editor after all. The user is told what failed, why and where the
+    // picture is. True when it was written to the capture folder and the capture goes on there.
+    bool KeepUnwrittenCapture(const FCObjImage& picture, CImageFile& file, QString& path,
+                              const QString& failed);
 
     BOOL IsForegroundScrollWindow() override;
     BOOL IsForegroundScrollRegion() override;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CFrameWnd;
+class FCObjImage;
 class CImageOutputs;
 class CTextOutputs;
 class CVideoCapture;
@@ -26,6 +27,12 @@ struct CaptureServices
     // hand-off to the editor fails.
     std::function<bool(const QString& path, const CImageOutputs& outputs, bool bringForward)>
         openImageInEditor;
+    // Opens the picture (a capture that could not be written) in the image editor as a new
+    // document not saved yet, with a copy of the outputs; brings the editor forward when asked.
+    // False when no document resulted. Without it such a capture is kept only where a file can
+    // still be written.
+    std::function<bool(const FCObjImage& picture, const CImageOutputs& outputs, bool bringForward)>
+        openPictureInEditor;
     // Puts the text, read from the file at path, into a hidden rich-text document with a copy of
     // the outputs; brings the rich-text editor forward when asked. Without it no rich-text
     // document is made.

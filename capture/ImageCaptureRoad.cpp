@@ -28,6 +28,7 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
+#include "outputs/OutputFiles.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Wallpaper.h"
 #include "platform/base/Ask.h"
@@ -96,25 +97,7 @@ std::unique_ptr<FCObjImage> DesktopInside(const std::vector<RECT>& rects, COLORR
     return image;
 }
 
-// Why a file cannot be written into the folder, in the system's words.
-QString WriteFailureReason(CNameTemplate& nameTemplate, int savedErrno)
-{
-    QString folder;
-    if (!nameTemplate.GetDirectory(folder, nameTemplate.DefaultFolderId)) {
-        const QFileInfo info(folder);
-        const int code = info.exists() && !info.isDir() ? ENOTDIR : ENOENT;
-        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(code)));
-    }
-    QTemporaryFile probe(folder + "/.quorvex-XXXXXX");
-    if (!probe.open())
-        return QStringLiteral("%1: %2").arg(folder, probe.errorString());
-    return QStringLiteral("%1: %2").arg(
-        folder, QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO)));
-}
-
-
 } // namespace
-
 
 std::unique_ptr<FCObjImage> CImageCapture::RepeatLastArea()
 {
@@ -360,11 +343,10 @@ BOOL CImageCapture::Capture()
         saved = file->SaveCapturePicture(*taken.bitmap, path) != 0;
     }
     if (!saved) {
-        const int savedErrno = errno;
-        AskMessage(QStringLiteral("The capture could not be written.\n%1")
-                       .arg(WriteFailureReason(file->m_NameTemplate, savedErrno)),
-                   MB_OK | MB_ICONERROR);
-        return FALSE;
+        const QString failure = TemplateWriteFailure(file->m_NameTemplate, path, errno);
+        const FCObjImage& picture = taken.image ? *taken.image : *taken.bitmap;
+        if (!KeepUnwrittenCapture(picture, *file, path, failure))
+            return FALSE;
     }
     taken = Taken();
 
@@ -374,6 +356,45 @@ BOOL CImageCapture::Capture()
     result.Files = QStringList{path};
     Outputs->Run(result);
     return TRUE;
+}
+
+bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CImageFile& file,
+                                         QString& path, const QString& failed)
+{
+    const auto& openInEditor = GetCaptureServices().openPictureInEditor;
+    auto keepInEditor = [&] { return openInEditor && openInEditor(picture, *Outputs, true); };
+    // In the program's own capture folder, when the template named another one.
+    auto keepInCaptureFolder = [&] {
+        CImageFile fallback(file);
+        // A copied template keeps its own default folder.
+        fallback.m_NameTemplate.DefaultFolderId = file.m_NameTemplate.DefaultFolderId;
+        QString folder, failedFolder;
+        fallback.m_NameTemplate.GetDirectory(failedFolder, fallback.m_NameTemplate.DefaultFolderId);
+        fallback.m_NameTemplate.Directory.clear();
+        if (!fallback.m_NameTemplate.GetDirectory(folder, fallback.m_NameTemplate.DefaultFolderId)
+            || QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                   == QDir::cleanPath(QFileInfo(failedFolder).absoluteFilePath()))
+            return false;
+        return fallback.SaveCapturePicture(picture, path) != 0;
+    };
+    // A profile that shows its captures in the editor keeps this one there, another in the
+    // capture folder; the editor is the last place left.
+    bool inEditor = bEnablePreviewWindow && keepInEditor();
+    if (!inEditor && keepInCaptureFolder()) {
+        AskMessage(QStringLiteral("The capture could not be written: %1.\n\nIt was written to %2 "
+                                  "instead.")
+                       .arg(failed, QDir::toNativeSeparators(path)),
+                   MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    if (!inEditor && !bEnablePreviewWindow)
+        inEditor = keepInEditor();
+    AskMessage(QStringLiteral("The capture could not be written: %1.\n\n%2")
+                   .arg(failed, inEditor ? QStringLiteral("It is open in the image editor and not "
+                                                          "saved yet.")
+                                         : QStringLiteral("The picture could not be kept.")),
+               MB_OK | MB_ICONERROR);
+    return false;
 }
 
 BOOL CImageCapture::ShowInEditor(const QString& path)

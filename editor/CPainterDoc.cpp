@@ -322,6 +322,13 @@ void CPainterDoc::ClearCanvas()
     m_Canvas.Reset();
 }
 
+void CPainterDoc::SetUnsavedPicture(const FCObjImage& picture)
+{
+    SetDocumentImage(&picture);
+    SetModifiedFlag(TRUE);
+    SendHint(HINT_CONTENT_REPLACED);
+}
+
 int CPainterDoc::SetDocumentImage(const FCObjImage* pImage)
 {
     if (!pImage)

@@ -52,6 +52,9 @@ public:
 
     // The capture hand-over: the profile's outputs become the document's (a copy).
     void SetOutputs(const CImageOutputs& outputs) { m_Outputs = outputs; }
+    // Makes the picture the whole document, as one not saved yet (a capture that could not be
+    // written): closing asks to save it.
+    void SetUnsavedPicture(const FCObjImage& picture);
     CImageOutputs& GetOutputs() { return m_Outputs; }
 
     FCObjCanvas& GetCanvas() { return m_Canvas; }

@@ -11,9 +11,12 @@
 #include "platform/codecs/ImageExtensions.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -164,24 +167,55 @@ bool CImageFile::WriteResult(const CaptureResult& result, const QString& path)
     return any && written;
 }
 
+bool CImageFile::FolderRefused(const QString& keptIn)
+{
+    QString folder;
+    if (m_NameTemplate.FileNamingMethod == 0
+        || m_NameTemplate.GetDirectory(folder, m_NameTemplate.DefaultFolderId))
+        return false;
+    ReportUnwritten(TemplateWriteFailure(m_NameTemplate, {}, 0), keptIn);
+    return true;
+}
+
+void CImageFile::ReportUnwritten(const QString& failure, const QString& keptIn)
+{
+    QString text = QStringLiteral("The capture could not be written: %1.").arg(failure);
+    if (!keptIn.isEmpty())
+        text += QStringLiteral("\n\nIt is kept in %1.").arg(QDir::toNativeSeparators(keptIn));
+    AskMessage(text, MB_OK | MB_ICONERROR);
+}
+
 int CImageFile::Output(const CaptureResult& result)
 {
     if (result.Files.isEmpty()) {
         QString path;
-        if (!TargetPath(path))
+        if (!TargetPath(path)) {
+            FolderRefused({});
             return 0;
-        return WriteResult(result, path) ? 1 : 0;
+        }
+        errno = 0;
+        if (WriteResult(result, path))
+            return 1;
+        ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), {});
+        return 0;
     }
     bool converted = false;
     for (const QString& file : result.Files) {
         QString path;
         if (!TargetPath(path)) {
-            // A cancelled prompt ends the conversion; a name the template could not make fails.
-            return m_NameTemplate.FileNamingMethod == 0 ? 1 : 0;
+            // A cancelled prompt ends the conversion; a name the template could not make fails,
+            // and says why.
+            return FolderRefused(file) || m_NameTemplate.FileNamingMethod != 0 ? 0 : 1;
         }
         FCObjImage image;
-        converted = image.Load(QFile::encodeName(file).constData()) &&
-                    SaveImageAtDepth(image, path, m_nImageColorDepth);
+        if (!image.Load(QFile::encodeName(file).constData())) {
+            converted = false;
+            continue;
+        }
+        errno = 0;
+        converted = SaveImageAtDepth(image, path, m_nImageColorDepth);
+        if (!converted)
+            ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), file);
     }
     return converted ? 1 : 0;
 }
@@ -200,7 +234,7 @@ int CImageFile::NameAndWriteCapture(QString& path, Write write)
     if (named)
         target = FreeFilePath(target);
     const bool written = !target.isEmpty() && write(target);
-    path = written ? target : QString();
+    path = target;
     return written ? 1 : 0;
 }
 

@@ -27,8 +27,9 @@ public:
     void SetImageFileType(int type);
     // The image save prompt; the chosen depth is kept.
     int PromptFileName(QString& path);
-    // Names and writes the captured image in the automatic method; path out. A name already in
-    // use gets the next free number, without a question. Nonzero when the file was written.
+    // Names and writes the captured image in the automatic method; path out, also when the write
+    // failed (empty when no name could be made). A name already in use gets the next free
+    // number, without a question. Nonzero when the file was written.
     int SaveCaptureImage(const CaptureResult& result, QString& path);
     // The same for a grabbed picture that never became part of a result: written straight from
     // its pixels, PNG-encoded whatever the extension, as a result's bitmap is.
@@ -43,7 +44,12 @@ public:
 private:
     bool TargetPath(QString& path);
     bool WriteResult(const CaptureResult& result, const QString& path);
-    // Names the capture file and has write put it there; path out, empty when nothing was written.
+    // Tells the user what could not be written and why ("PATH: reason"), and where the capture is
+    // kept instead (nothing said for none).
+    void ReportUnwritten(const QString& failure, const QString& keptIn);
+    // Whether the template's folder cannot be made, told as above; the prompt method has none.
+    bool FolderRefused(const QString& keptIn);
+    // Names the capture file and has write put it there; path out, empty when no name was made.
     template <class Write>
     int NameAndWriteCapture(QString& path, Write write);
 };

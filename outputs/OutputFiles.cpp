@@ -6,10 +6,13 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -18,6 +21,22 @@ namespace {
 constexpr int kMaxNameTries = 10000;
 
 } // namespace
+
+QString TemplateWriteFailure(CNameTemplate& nameTemplate, const QString& file, int savedErrno)
+{
+    QString folder;
+    if (!nameTemplate.GetDirectory(folder, nameTemplate.DefaultFolderId)) {
+        const QFileInfo info(folder);
+        const int code = info.exists() && !info.isDir() ? ENOTDIR : ENOENT;
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder),
+                                            QString::fromLocal8Bit(std::strerror(code)));
+    }
+    QTemporaryFile probe(folder + "/.quorvex-XXXXXX");
+    if (!probe.open())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), probe.errorString());
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.isEmpty() ? folder : file),
+                                        QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO)));
+}
 
 bool IsImageFilePath(const QString& path)
 {

@@ -31,3 +31,8 @@ QString FreeFilePath(const QString& path);
 // other name asks first (unless the output adds to existing files). False when the template gives
 // no path or the user keeps the existing file.
 bool TemplateTargetPath(CNameTemplate& nameTemplate, QString& path, bool appending);
+
+// What could not be written and why, in the system's words ("PATH: reason"): the template's folder
+// when it cannot be made or written, else the file (the folder when none is given) with the
+// error of the write (savedErrno, EIO when there was none).
+QString TemplateWriteFailure(CNameTemplate& nameTemplate, const QString& file, int savedErrno);

@@ -382,6 +382,41 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
     EXPECT_TRUE(prompts.asked.back().text.startsWith("failed to open")) << prompts.asked.back().text.toStdString();
 }
 
+// A capture that could not be written reaches the editor as a picture: a new document, not
+// saved, that asks to be saved when it is closed.
+TEST_F(PainterWindow, AnUnwrittenCaptureOpensAsANewDocumentThatAsksToBeSaved)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    const QString shot = writePicture("unwritten.png", {160, 120});
+    FCObjImage picture;
+    ASSERT_TRUE(picture.Load(QFile::encodeName(shot).constData()));
+    CImageOutputs profileOutputs;
+    profileOutputs.m_nSelectionMask = 0x24;
+    const auto& road = GetCaptureServices();
+    ASSERT_TRUE(road.openPictureInEditor);
+    ASSERT_TRUE(road.openPictureInEditor(picture, profileOutputs, true));
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(CanvasShowsFile(doc, shot, 7));
+    EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x24);
+    frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("PainterUnwrittenCapture.png"));
+
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        a.result = IDCANCEL;
+        return a;
+    });
+    EXPECT_FALSE(doc->SaveModified());
+    ASSERT_FALSE(prompts.asked.empty()) << "closing it did not ask";
+}
+
 TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront)
 {
     BOOL ok = FALSE;

@@ -156,6 +156,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetOutputServices, windowPaste),
         HOOK(GetCaptureServices, showOtherFrames),
         HOOK(GetCaptureServices, openImageInEditor),
+        HOOK(GetCaptureServices, openPictureInEditor),
         HOOK(GetCaptureServices, openTextInEditor),
         HOOK(GetCaptureServices, playShutterSound),
         HOOK(GetCaptureServices, recordVideo),

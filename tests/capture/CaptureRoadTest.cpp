@@ -302,3 +302,82 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
                   .toStdString(),
               "");
 }
+
+// The capture image file's folder cannot be written: the user hears what and why, and the picture
+// is kept where it can still be saved, as the profile allows.
+TEST_F(CaptureRoad, ACaptureThatCannotBeWrittenIsKeptWhereTheUserCanStillSaveIt)
+{
+    enum Kept { InCaptureFolder, InEditor, Lost };
+    struct Case
+    {
+        const char* name;
+        bool customFolder; // else the program's own capture folder is the one that fails
+        bool preview;
+        bool editor;
+        Kept kept;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"custom folder gone", true, false, true, InCaptureFolder, "It was written to "},
+        {"custom folder gone, preview", true, true, true, InEditor, "open in the image editor"},
+        {"capture folder unusable", false, false, true, InEditor, "open in the image editor"},
+        {"capture folder unusable, no editor", false, false, false, Lost, "could not be kept"},
+    };
+    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QString gone = testsupport::TempPath("gone") + "/shots";
+    const QString outFolder = testsupport::TempPath("out");
+    QDir().mkpath(outFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(testsupport::TempPath("gone")).removeRecursively();
+        QDir(captureFolder).removeRecursively();
+        QFile::remove(captureFolder);
+        if (!c.customFolder) {
+            // A file where the folder should be: the folder cannot be made.
+            QFile blocker(captureFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        GetCaptureImageFile()->m_NameTemplate.Directory = c.customFolder ? gone : QString();
+
+        std::vector<QSize> inEditor;
+        CaptureServices services;
+        if (c.editor)
+            services.openPictureInEditor = [&](const FCObjImage& picture, const CImageOutputs&, bool) {
+                inEditor.emplace_back(picture.Width(), picture.Height());
+                return true;
+            };
+        SetCaptureServices(services);
+        CImageCapture profile;
+        profile.Input = ImageInput::Screen;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        profile.bEnablePreviewWindow = c.preview;
+        auto* output = new CImageFile;
+        output->m_NameTemplate.FileNamingMethod = 2;
+        output->m_NameTemplate.Directory = outFolder;
+        profile.Outputs->AddResult(output);
+        for (const QString& old : PngsIn(outFolder))
+            QFile::remove(old);
+
+        testsupport::AnswerPrompts prompts;
+        GetCaptureManager()->RunCapture(&profile, nullptr);
+
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const QString text = prompts.asked[0].text;
+        EXPECT_TRUE(text.startsWith("The capture could not be written: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.customFolder ? gone : captureFolder)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.customFolder ? "No such file or directory" : "Not a directory"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        const QSize screen = QApplication::primaryScreen()->size();
+        EXPECT_EQ(inEditor, c.kept == InEditor ? std::vector<QSize>{screen} : std::vector<QSize>{});
+        const QStringList kept = c.customFolder ? PngsIn(captureFolder) : QStringList();
+        EXPECT_EQ(kept.size(), c.kept == InCaptureFolder ? 1 : 0);
+        // Kept in the capture folder, the capture goes on to the profile's outputs from there.
+        EXPECT_EQ(PngsIn(outFolder).size(), c.kept == InCaptureFolder ? 1 : 0);
+        if (!kept.isEmpty()) {
+            EXPECT_TRUE(text.contains(kept[0])) << text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(gone));
+    }
+    QFile::remove(captureFolder);
+}

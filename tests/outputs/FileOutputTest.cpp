@@ -225,7 +225,41 @@ TEST_F(FileOutput, CaptureImageIsNamedAutomaticallyAndFailuresAreReported)
     EXPECT_TRUE(path.isEmpty());
     capture.m_NameTemplate.Directory = m_folder;
     EXPECT_EQ(capture.SaveCaptureImage(CaptureResult(), path), 0);
-    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(path.startsWith(m_folder + "/Quorvex ")) << "the file it was to be";
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The output's folder is gone (its parent deleted): the user hears which and why, and where the
+// capture still is.
+TEST_F(FileOutput, AFolderThatCannotBeWrittenIsToldWithTheReasonAndWhereTheCaptureIs)
+{
+    const QString source = testsupport::TempPath("capture.bmp");
+    FCObjImage image = TestImage();
+    ASSERT_TRUE(image.Save(QFile::encodeName(source).constData()));
+    CImageFile output = AutomaticOutput(5, 24);
+    output.m_NameTemplate.Directory = m_folder + "/gone/shots";
+    struct Case
+    {
+        const char* name;
+        CaptureResult result;
+        const char* kept;
+    };
+    CaptureResult withFile;
+    withFile.Files = {source};
+    CaptureResult withImage;
+    withImage.Image = &image;
+    for (const Case& c : {Case{"file", withFile, "It is kept in "}, Case{"image", withImage, ""}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(output.Output(c.result), 0);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        const QString text = prompts.asked[0].text;
+        EXPECT_TRUE(text.startsWith("The capture could not be written: " + m_folder
+                                    + "/gone/shots: No such file or directory."))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QString(c.kept) + source), *c.kept != 0) << text.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_folder + "/gone"));
 }
 
 TEST_F(FileOutput, FileTypeSetThroughAutomationFollowsWithTheExtension)

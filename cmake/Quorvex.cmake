@@ -55,7 +55,8 @@ endfunction()
 #   Labels: x11 (needs an X server), net (starts servers on 127.0.0.1), sanitize (also run by the test command in the address
 #   sanitizer tree), threads (run in the thread sanitizer tree).
 #   A GoogleTest executable; every test case becomes one CTest test. Tests labelled x11
-#   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform.
+#   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform; the others
+#   use the offscreen platform and no X server, whatever DISPLAY says (tests/common/TestMain.cpp).
 function(quorvex_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -66,7 +67,7 @@ function(quorvex_test name)
   # (tests/common/TestMain.cpp).
   set(env ${ARG_ENVIRONMENT})
   if("x11" IN_LIST ARG_LABELS)
-    list(APPEND env "QT_QPA_PLATFORM=xcb")
+    list(APPEND env "QUORVEX_TEST_X11=1")
   endif()
   if(env)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})

@@ -1,6 +1,7 @@
 // The test main: fixed time zone and locale, Qt's offscreen platform unless the test is labelled
 // x11 (then an Xvfb of the program's own), and a fresh QUORVEX_HOME for every test, removed after
-// it.
+// it. A test runs the same in a desktop session as on a machine without one: nothing of the
+// session (its X server, its buses, its desktop's settings) reaches the test or what it starts.
 
 #include "tests/common/XServer.h"
 
@@ -55,6 +56,23 @@ extern "C" __attribute__((weak)) const char* __tsan_default_options()
 
 namespace {
 
+// What a desktop session puts in the environment. With them a test (or a library it loads, or a
+// program it starts) would reach the user's session: the keyring asked for a secret through the
+// session bus, a bus started on the user's display, the desktop's browser.
+void leaveTheDesktopSession(bool x11)
+{
+    for (const char* name :
+         {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "SESSION_MANAGER", "WAYLAND_DISPLAY",
+          "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "XDG_SESSION_TYPE", "DESKTOP_SESSION",
+          "GNOME_KEYRING_CONTROL", "KDE_FULL_SESSION", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORMTHEME",
+          "QT_STYLE_OVERRIDE", "XAUTHORITY"})
+        unsetenv(name);
+    // An x11 test gets a display of its own below; any other has none.
+    if (!x11)
+        unsetenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", x11 ? "xcb" : "offscreen", 1);
+}
+
 bool listingOnly(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -71,14 +89,15 @@ int main(int argc, char** argv)
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("LANG", "C.UTF-8", 1);
     tzset();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Tests labelled x11 say so in their environment (see quorvex_test).
+    const bool x11 = qgetenv("QUORVEX_TEST_X11") == "1";
+    leaveTheDesktopSession(x11);
 
     testing::InitGoogleTest(&argc, argv);
     if (listingOnly(argc, argv))
         return RUN_ALL_TESTS();
 
-    // Tests labelled x11 ask for Qt's xcb platform (see quorvex_test).
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+    if (x11) {
         const QString error = testsupport::StartXServer();
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-// This program runs with a session bus address that leads nowhere: there is no keyring.
+// A session bus address that leads nowhere: there is no keyring.
 TEST(NoKeyring, PasswordIsNotStoredAndTheUserIsToldOnce)
 {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvex-test-bus");
     QStringList messages;
     SetPromptAnswerer([&](const PromptRequest& r) {
         if (r.kind == PromptRequest::MessageBox)

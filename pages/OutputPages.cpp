@@ -19,6 +19,7 @@
 #include "resources/StringTable.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,14 +27,16 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
+
 using namespace pages_ids;
 
 namespace {
 
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 const QString kNotAuthorized = QStringLiteral("Not authorized");
-const QString kPasswordsOverTlsOnly = QStringLiteral("Passwords go over TLS only.");
-const QString kPasswordsInTheClear = QStringLiteral("Passwords may go unencrypted.");
+const QString kPasswordsOverTlsOnly = QStringLiteral("Passwords only over TLS.");
+const QString kPasswordsInTheClear = QStringLiteral("Passwords may go in clear.");
 
 struct EditRow
 {
@@ -116,8 +119,13 @@ BOOL CPageOutputFTP::OnInitDialog()
                 kit::Stretch().Beside(),
             kit::End(),
             kit::Check(IDC_FTP_ALLOW_PLAIN, "Allow plain FTP (no TLS)").Span(2).Action(apply),
-            // What the choice means, said in either state: the text changes, never the layout.
-            kit::Note(IDC_FTP_PLAIN_NOTICE, kPasswordsOverTlsOnly).Span(2),
+            // What the choice means, said in either state: one line that never wraps, as wide as
+            // the longer text, so the page is made wide enough to show either whole.
+            kit::Label(IDC_FTP_PLAIN_NOTICE, kPasswordsOverTlsOnly).Span(2).Setup([](QLabel* note) {
+                const QFontMetrics metrics = note->fontMetrics();
+                note->setMinimumWidth(std::max(metrics.horizontalAdvance(kPasswordsOverTlsOnly),
+                                               metrics.horizontalAdvance(kPasswordsInTheClear)));
+            }),
         kit::End(),
         kit::Group(QString()),
             kit::Check(IDC_FTP_FIREWALL, "Firewall").Span(2).Action(apply),

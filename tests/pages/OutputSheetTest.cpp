@@ -175,14 +175,14 @@ TEST(OutputPages, TheFtpMailAndWindowPagesEnableByTheirSettings)
     EXPECT_EQ(rig.outputs->GetFTPOptions()->m_strFirewallHostname, "gate");
     // Plain FTP is the user's choice, and the page says what it means while it is made.
     auto* notice = Item<QLabel>(ftp, IDC_FTP_PLAIN_NOTICE);
-    EXPECT_EQ(notice->text(), "Passwords go over TLS only.");
+    EXPECT_EQ(notice->text(), "Passwords only over TLS.");
     Click(ftp, IDC_FTP_ALLOW_PLAIN);
     EXPECT_EQ(rig.outputs->GetFTPOptions()->m_bAllowPlainFtp, 1);
-    EXPECT_EQ(notice->text(), "Passwords may go unencrypted.");
+    EXPECT_EQ(notice->text(), "Passwords may go in clear.");
     SaveScreenshot(rig.parent.GetSafeHwnd(), "FtpPagePlainAllowed.png");
     Click(ftp, IDC_FTP_ALLOW_PLAIN);
     EXPECT_EQ(rig.outputs->GetFTPOptions()->m_bAllowPlainFtp, 0);
-    EXPECT_EQ(notice->text(), "Passwords go over TLS only.");
+    EXPECT_EQ(notice->text(), "Passwords only over TLS.");
 
     CPropertyPage* mail = rig.Show(2);
     Click(mail, IDC_MAIL_PRESET);

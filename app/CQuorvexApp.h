@@ -114,6 +114,10 @@ protected:
     void OnOpenImage();
     void OnOpenMultiLayerFile();
     void OnExtractResource();
+    void OnBatchProcessing();
+    void OnBatchOutput();
+    // The batch output wizard, its file list preset, then the chosen outputs over the files.
+    void RunBatchOutput(const QStringList& files);
     BOOL OnLookCommand(UINT nID);
     // Screen notes.
     void OnNewTextNote();

@@ -6,6 +6,11 @@
 
 CPageSkin::CPageSkin(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
 
+CPageSkin::CPageSkin(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle)
+    : CPropertyPage(nIDTemplate, nIDCaption, nIDHeaderTitle, nIDHeaderSubTitle)
+{
+}
+
 QWidget* CPageSkin::CreateDialogWidget(QWidget* parent)
 {
     QWidget* page = CPropertyPage::CreateDialogWidget(parent);

@@ -9,6 +9,8 @@ class CPageSkin : public CPropertyPage
 {
 public:
     explicit CPageSkin(UINT nIDTemplate = 0);
+    // A wizard page with its caption and header texts (string ids).
+    CPageSkin(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle);
 
 protected:
     QWidget* CreateDialogWidget(QWidget* parent) override;

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CTransferProgressDlg::CTransferProgressDlg(const QString& caption, QWidget* parent)
     : QDialog(parent), m_pText(new QLabel), m_pBytes(new QLabel), m_pBar(new QProgressBar)
 {
@@ -41,6 +43,15 @@ void CTransferProgressDlg::SetProgress(const QString& text, qint64 done, qint64 
         m_pBar->setRange(0, 0);
         m_pBytes->setText(locale.formattedDataSize(done));
     }
+}
+
+void CTransferProgressDlg::SetFileProgress(const QString& path, int done, int total)
+{
+    if (!m_bCancelled)
+        m_pText->setText(QFileInfo(path).fileName());
+    m_pBar->setRange(0, std::max(total, 1));
+    m_pBar->setValue(done);
+    m_pBytes->setText(QStringLiteral("%1 of %2 files").arg(done).arg(total));
 }
 
 void CTransferProgressDlg::reject()

@@ -15,6 +15,8 @@ public:
 
     // total 0: the size is not known and the bar only shows that work goes on.
     void SetProgress(const QString& text, qint64 done, qint64 total);
+    // A run over files: the file in hand and how many of the total are done.
+    void SetFileProgress(const QString& path, int done, int total);
     bool IsCancelled() const { return m_bCancelled; }
 
 protected:

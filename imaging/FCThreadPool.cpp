@@ -7,6 +7,8 @@ namespace {
 // Set on the pool's workers and on a caller while it runs pieces: work handed to the pool from
 // there runs on that thread, so that a piece never waits for threads that wait for it.
 thread_local bool t_inPiece = false;
+// Set by a thread that is a worker of its own kind: everything it hands the pool runs on it.
+thread_local bool t_inline = false;
 
 int Processors()
 {
@@ -34,6 +36,11 @@ void FCThreadPool::SetThreadCount(int nThreads)
     m_nThreads = nThreads > 0 ? nThreads : Processors();
 }
 
+void FCThreadPool::RunInlineOnThisThread(bool inline_)
+{
+    t_inline = inline_;
+}
+
 int FCThreadPool::GetThreadCount() const
 {
     return m_nThreads;
@@ -51,7 +58,7 @@ void FCThreadPool::ForEach(int nCount, const std::function<void(int)>& work,
                 afterEach(i + 1);
         }
     };
-    if (t_inPiece || nCount == 1) {
+    if (t_inPiece || t_inline || nCount == 1) {
         serial();
         return;
     }

@@ -34,6 +34,10 @@ public:
     void ForEach(int nCount, const std::function<void(int)>& work,
                  const std::function<void(int)>& afterEach = {});
 
+    // A thread that is itself one of several workers (a batch run's) runs every ForEach inline,
+    // leaving the pool to the editor; the mark lasts until the thread clears it or ends.
+    static void RunInlineOnThisThread(bool inline_);
+
 private:
     FCThreadPool();
     void StartWorkers(int nWorkers);

@@ -43,30 +43,32 @@ void FillTimeFormatCombo(QComboBox* combo)
 
 CDlgFilterCaption::CDlgFilterCaption(CWnd* pParent) : CBCGPDialog(IDD_FILTER_CAPTION, pParent) {}
 
-BOOL CDlgFilterCaption::OnInitDialog()
+kit::Table NameComponentRows(CWnd* wnd, std::function<CNameTemplate*()> tmpl,
+                             std::function<void(bool)> changed)
 {
-    GetSafeHwnd()->setWindowTitle(QStringLiteral("Caption"));
-    // The components of the template are found anew at each exchange: the caller may copy another in.
-    CNameTemplate& t = m_Template;
-    auto changed = [this] { OnChanged(false); };
-    auto changedOnceReady = [this] { OnChanged(true); };
-    // A method outside the three radios (3, an older fixed name) stays unless one is ticked.
-    auto method = [&t](CDataExchange* pDX, int, std::span<const int> ids) {
-        int ticked = t.FileNamingMethod;
-        DDX_Radio(pDX, ids, ticked);
-        if (pDX->m_bSaveAndValidate && ticked >= 0)
-            t.FileNamingMethod = ticked;
+    auto now = [changed] { changed(false); };
+    auto onceReady = [changed] { changed(true); };
+    auto field = [tmpl](auto member) {
+        return [tmpl, member] {
+            CNameTemplate* t = tmpl();
+            return t ? member(*t) : nullptr;
+        };
+    };
+    auto enabled = [field](int slot) {
+        return kit::Checked(field([slot](CNameTemplate& t) { return &t.ComponentEnabled[size_t(slot)]; }));
     };
     // The spin box follows the number; a refused number leaves the counter as it was.
-    auto start = [this](CDataExchange* pDX, int id) {
-        CNameTemplate& t = m_Template;
-        int value = t.Number().m_nCounter;
+    auto start = [wnd, tmpl](CDataExchange* pDX, int id) {
+        CNameTemplate* t = tmpl();
+        if (!t)
+            return;
+        int value = t->Number().m_nCounter;
         DDX_Text(pDX, id, value);
         if (pDX->m_bFailed)
             return;
-        t.Number().m_nCounter = value;
+        t->Number().m_nCounter = value;
         if (!pDX->m_bSaveAndValidate)
-            if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(IDC_CAPTION_START_SPIN))) {
+            if (auto* spin = qobject_cast<QSpinBox*>(wnd->GetDlgItem(IDC_CAPTION_START_SPIN))) {
                 const QSignalBlocker quiet(spin);
                 spin->setValue(value);
             }
@@ -74,7 +76,73 @@ BOOL CDlgFilterCaption::OnInitDialog()
     QStringList digits;
     for (int d = 1; d <= 9; ++d)
         digits << QString::number(d);
-    kit::Build(this, {
+    return {
+        kit::Check(IDC_CAPTION_PREFIX, "Prefix").At(0, 0).Bind(enabled(CNameTemplate::SlotPrefix)).Action(onceReady),
+        kit::Label("Text:").At(0, 1),
+        kit::Edit(IDC_CAPTION_PREFIX_TEXT).At(0, 2, 1, 3)
+            .Bind(kit::Text(field([](CNameTemplate& t) { return &t.Prefix().m_strPrefix; }))).Action(onceReady),
+        kit::Check(IDC_CAPTION_DATETIME, "Date/Time").At(1, 0).Bind(enabled(CNameTemplate::SlotDateAndTime)).Action(onceReady),
+        kit::Radio(IDC_CAPTION_DATE, "Date").At(1, 1)
+            .Bind(kit::Choice(field([](CNameTemplate& t) { return &t.DateAndTime().Mode; }))).Action(now),
+        kit::Radio(IDC_CAPTION_TIME, "Time").At(1, 2).Action(now),
+        kit::Radio(IDC_CAPTION_DATE_TIME, "Date Time").At(1, 3).Action(now),
+        kit::Radio(IDC_CAPTION_TIME_DATE, "Time Date").At(1, 4).Action(now),
+        kit::Label("Date Format:").At(2, 1),
+        kit::Combo(IDC_CAPTION_DATE_FORMAT).At(2, 2, 1, 3)
+            .Bind(kit::Index(field([](CNameTemplate& t) { return &t.DateAndTime().DateFormat; })))
+            .Action(now).Setup([](QComboBox* combo) { FillDateFormatCombo(combo); }),
+        kit::Label("Time Format:").At(3, 1),
+        kit::Combo(IDC_CAPTION_TIME_FORMAT).At(3, 2, 1, 3)
+            .Bind(kit::Index(field([](CNameTemplate& t) { return &t.DateAndTime().TimeFormat; })))
+            .Action(now).Setup([](QComboBox* combo) { FillTimeFormatCombo(combo); }),
+        kit::Check(IDC_CAPTION_NUMBER, "Automatic Number").At(4, 0).Bind(enabled(CNameTemplate::SlotNumber)).Action(onceReady),
+        kit::Label("Start at:").At(4, 1),
+        kit::Edit(IDC_CAPTION_START).At(4, 2).Bind(kit::Exchange(start)).Action(onceReady),
+        kit::Spin(IDC_CAPTION_START_SPIN, 0, INT_MAX, "Start at spin").At(4, 3).Action([wnd, changed] {
+            auto* spin = qobject_cast<QSpinBox*>(wnd->GetDlgItem(IDC_CAPTION_START_SPIN));
+            qobject_cast<QLineEdit*>(wnd->GetDlgItem(IDC_CAPTION_START))->setText(QString::number(spin->value()));
+            changed(true);
+        }),
+        kit::Combo(IDC_CAPTION_DIGITS, digits, "Digits").At(4, 4)
+            .Bind(kit::Index(field([](CNameTemplate& t) { return &t.Number().m_nDigits; }))).Action(onceReady),
+    };
+}
+
+void RefreshNameComponentRows(CWnd* wnd, const CNameTemplate& t, bool automatic, bool keepDateTime)
+{
+    auto enable = [wnd](std::initializer_list<int> ids, bool on) {
+        for (int id : ids)
+            if (QWidget* control = wnd->GetDlgItem(id))
+                control->setEnabled(on);
+    };
+    enable({IDC_CAPTION_PREFIX, IDC_CAPTION_NUMBER, IDC_CAPTION_DATETIME}, automatic);
+    enable({IDC_CAPTION_PREFIX_TEXT}, automatic && t.ComponentEnabled[CNameTemplate::SlotPrefix]);
+    enable({IDC_CAPTION_DIGITS, IDC_CAPTION_START, IDC_CAPTION_START_SPIN},
+           automatic && t.ComponentEnabled[CNameTemplate::SlotNumber]);
+    if (automatic || !keepDateTime)
+        enable({IDC_CAPTION_DATE, IDC_CAPTION_TIME, IDC_CAPTION_DATE_TIME, IDC_CAPTION_TIME_DATE,
+                IDC_CAPTION_DATE_FORMAT, IDC_CAPTION_TIME_FORMAT},
+               automatic && t.ComponentEnabled[CNameTemplate::SlotDateAndTime] != 0);
+    QString sample;
+    t.PreviewName(sample);
+    if (auto* edit = qobject_cast<QLineEdit*>(wnd->GetDlgItem(IDC_CAPTION_SAMPLE)))
+        edit->setText(sample);
+}
+
+BOOL CDlgFilterCaption::OnInitDialog()
+{
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("Caption"));
+    // The components of the template are found anew at each exchange: the caller may copy another in.
+    CNameTemplate& t = m_Template;
+    auto changed = [this] { OnChanged(false); };
+    // A method outside the three radios (3, an older fixed name) stays unless one is ticked.
+    auto method = [&t](CDataExchange* pDX, int, std::span<const int> ids) {
+        int ticked = t.FileNamingMethod;
+        DDX_Radio(pDX, ids, ticked);
+        if (pDX->m_bSaveAndValidate && ticked >= 0)
+            t.FileNamingMethod = ticked;
+    };
+    kit::Table rows = {
         kit::Group(QString()),
             kit::Radio(IDC_CAPTION_ASK, "As&k for caption").At(0, 0).Bind(method).Action(changed),
             kit::Radio(IDC_CAPTION_FIXED, "&Fixed caption").At(1, 0).Action(changed),
@@ -82,38 +150,17 @@ BOOL CDlgFilterCaption::OnInitDialog()
             kit::Radio(IDC_CAPTION_AUTOMATIC, "Auto&matic caption").At(2, 0).Action(changed),
         kit::End(),
         kit::Group(QString()),
-            kit::Check(IDC_CAPTION_PREFIX, "Prefix").At(0, 0)
-                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotPrefix])).Action(changedOnceReady),
-            kit::Label("Text:").At(0, 1),
-            kit::Edit(IDC_CAPTION_PREFIX_TEXT).At(0, 2, 1, 3).Bind(kit::Text([this] { return &m_Template.Prefix().m_strPrefix; })),
-            kit::Check(IDC_CAPTION_DATETIME, "Date/Time").At(1, 0)
-                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotDateAndTime])).Action(changedOnceReady),
-            kit::Radio(IDC_CAPTION_DATE, "Date").At(1, 1).Bind(kit::Choice([this] { return &m_Template.DateAndTime().Mode; })).Action(changed),
-            kit::Radio(IDC_CAPTION_TIME, "Time").At(1, 2).Action(changed),
-            kit::Radio(IDC_CAPTION_DATE_TIME, "Date Time").At(1, 3).Action(changed),
-            kit::Radio(IDC_CAPTION_TIME_DATE, "Time Date").At(1, 4).Action(changed),
-            kit::Label("Date Format:").At(2, 1),
-            kit::Combo(IDC_CAPTION_DATE_FORMAT).At(2, 2, 1, 3).Bind(kit::Index([this] { return &m_Template.DateAndTime().DateFormat; }))
-                .Action(changed).Setup([](QComboBox* combo) { FillDateFormatCombo(combo); }),
-            kit::Label("Time Format:").At(3, 1),
-            kit::Combo(IDC_CAPTION_TIME_FORMAT).At(3, 2, 1, 3).Bind(kit::Index([this] { return &m_Template.DateAndTime().TimeFormat; }))
-                .Action(changed).Setup([](QComboBox* combo) { FillTimeFormatCombo(combo); }),
-            kit::Check(IDC_CAPTION_NUMBER, "Automatic Number").At(4, 0)
-                .Bind(kit::Checked(t.ComponentEnabled[CNameTemplate::SlotNumber])).Action(changedOnceReady),
-            kit::Label("Start at:").At(4, 1),
-            kit::Edit(IDC_CAPTION_START).At(4, 2).Bind(kit::Exchange(start)).Action(changedOnceReady),
-            kit::Spin(IDC_CAPTION_START_SPIN, 0, INT_MAX, "Start at spin").At(4, 3).Action([this] {
-                auto* spin = qobject_cast<QSpinBox*>(GetDlgItem(IDC_CAPTION_START_SPIN));
-                qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_START))->setText(QString::number(spin->value()));
-                OnChanged(true);
-            }),
-            kit::Combo(IDC_CAPTION_DIGITS, digits, "Digits").At(4, 4).Bind(kit::Index([this] { return &m_Template.Number().m_nDigits; }))
-                .Action(changedOnceReady),
+    };
+    for (kit::Control& row : NameComponentRows(this, [this] { return &m_Template; },
+                                               [this](bool once) { OnChanged(once); }))
+        rows.push_back(std::move(row));
+    rows.insert(rows.end(), {
         kit::End(),
         kit::Label("Sample:"),
         kit::Edit(IDC_CAPTION_SAMPLE).Beside().Setup([](QLineEdit* sample) { sample->setReadOnly(true); }),
         kit::Buttons(kit::Ok | kit::Cancel),
     });
+    kit::Build(this, std::move(rows));
     const BOOL result = CBCGPDialog::OnInitDialog();
     Initialized = 1;
     UpdateData(FALSE);
@@ -125,25 +172,10 @@ void CDlgFilterCaption::RefreshControls()
 {
     const CNameTemplate& t = m_Template;
     const bool automatic = t.FileNamingMethod == 2;
-    auto enable = [this](std::initializer_list<int> ids, bool on) {
-        for (int id : ids)
-            if (QWidget* control = GetDlgItem(id))
-                control->setEnabled(on);
-    };
-    enable({IDC_CAPTION_FIXED_TEXT}, t.FileNamingMethod == 1);
-    enable({IDC_CAPTION_PREFIX, IDC_CAPTION_NUMBER, IDC_CAPTION_DATETIME}, automatic);
-    enable({IDC_CAPTION_PREFIX_TEXT}, automatic && t.ComponentEnabled[CNameTemplate::SlotPrefix]);
-    enable({IDC_CAPTION_DIGITS, IDC_CAPTION_START, IDC_CAPTION_START_SPIN},
-           automatic && t.ComponentEnabled[CNameTemplate::SlotNumber]);
+    if (QWidget* fixed = GetDlgItem(IDC_CAPTION_FIXED_TEXT))
+        fixed->setEnabled(t.FileNamingMethod == 1);
     // Outside the automatic method the date/time controls keep their state.
-    if (automatic)
-        enable({IDC_CAPTION_DATE, IDC_CAPTION_TIME, IDC_CAPTION_DATE_TIME, IDC_CAPTION_TIME_DATE,
-                IDC_CAPTION_DATE_FORMAT, IDC_CAPTION_TIME_FORMAT},
-               t.ComponentEnabled[CNameTemplate::SlotDateAndTime] != 0);
-    QString sample;
-    t.PreviewName(sample);
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_CAPTION_SAMPLE)))
-        edit->setText(sample);
+    RefreshNameComponentRows(this, t, automatic, true);
 }
 
 void CDlgFilterCaption::OnChanged(bool onlyOnceInitialized)

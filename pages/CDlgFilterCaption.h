@@ -4,7 +4,10 @@
 // number, with a sample of the name. It edits its own copy; the caller copies it back on OK.
 
 #include "capture/options/CNameTemplate.h"
+#include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPDialog.h"
+
+#include <functional>
 
 class QComboBox;
 
@@ -32,6 +35,16 @@ constexpr int IDC_CAPTION_SAMPLE = 1141;
 // The date (time) format items: each label followed by now written in that format.
 void FillDateFormatCombo(QComboBox* combo);
 void FillTimeFormatCombo(QComboBox* combo);
+
+// The rows of the automatic name's components (prefix, date and time, number), bound to the
+// template that tmpl gives at each exchange; changed(onlyOnceInitialized) runs on every change.
+kit::Table NameComponentRows(CWnd* wnd, std::function<CNameTemplate*()> tmpl,
+                             std::function<void(bool)> changed);
+// Enables the component rows for the automatic method and the enabled components, and writes
+// the template's sample into the sample edit. keepDateTime leaves the date and time controls as
+// they are outside the automatic method (the caption dialog does).
+void RefreshNameComponentRows(CWnd* wnd, const CNameTemplate& t, bool automatic,
+                              bool keepDateTime = false);
 
 class CDlgFilterCaption : public CBCGPDialog
 {

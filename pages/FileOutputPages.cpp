@@ -22,33 +22,41 @@ using namespace pages_ids;
 
 namespace {
 
-struct DepthButton
-{
-    int id;
-    int depth;
-    int mask; // the type table's depth bit
-    const char* text;
-};
-
 // Deepest first.
-const DepthButton kDepths[] = {
-    {IDC_DEPTH_24, 24, 8, "(24)"},
-    {IDC_DEPTH_8, 8, 4, "256(8)"},
-    {IDC_DEPTH_4, 4, 2, "16(4)"},
-    {IDC_DEPTH_1, 1, 1, "2(1)"},
+const DepthRadio kDepths[] = {
+    {IDC_DEPTH_24, 24, 8},
+    {IDC_DEPTH_8, 8, 4},
+    {IDC_DEPTH_4, 4, 2},
+    {IDC_DEPTH_1, 1, 1},
 };
+const char* const kDepthCaptions[] = {"(24)", "256(8)", "16(4)", "2(1)"};
 
 const QStringList kTextFormats = {"txt", "htm", "html"};
 
-// Ticks or unticks one radio button, even in its exclusive group.
-void Tick(CWnd* page, int id, bool tick)
+} // namespace
+
+void TickRadio(CWnd* page, int id, bool tick)
 {
     CDataExchange dx(page, FALSE);
     int index = tick ? 0 : -1;
     DDX_Radio(&dx, {id}, index);
 }
 
-} // namespace
+void EnableColorDepthButtons(CWnd* page, std::span<const DepthRadio> buttons, int type)
+{
+    const int mask = GetImageTypeColorDepths(type);
+    bool ticked = false;
+    for (const DepthRadio& d : buttons) {
+        auto* radio = qobject_cast<QRadioButton*>(page->GetDlgItem(d.id));
+        if (!radio)
+            continue;
+        const bool supported = (mask & d.mask) != 0;
+        radio->setEnabled(supported);
+        const bool tick = supported && !ticked;
+        TickRadio(page, d.id, tick);
+        ticked = ticked || tick;
+    }
+}
 
 QString NamingMethodText(const CNameTemplate& t)
 {
@@ -161,18 +169,7 @@ QString CPageImageFile::SelectedExtension() const
 
 void CPageImageFile::EnableColorDepths(int type)
 {
-    const int mask = GetImageTypeColorDepths(type);
-    bool ticked = false;
-    for (const DepthButton& d : kDepths) {
-        auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(d.id));
-        if (!radio)
-            continue;
-        const bool supported = (mask & d.mask) != 0;
-        radio->setEnabled(supported);
-        const bool tick = supported && !ticked;
-        Tick(this, d.id, tick);
-        ticked = ticked || tick;
-    }
+    EnableColorDepthButtons(this, kDepths, type);
 }
 
 BOOL CPageImageFile::OnInitDialog()
@@ -185,8 +182,8 @@ BOOL CPageImageFile::OnInitDialog()
         list->InitColumns(FALSE, IDS_TYPE_DESCRIPTION, IDS_TYPE_EXTENSION);
     }));
     bool first = true;
-    for (const DepthButton& d : {kDepths[3], kDepths[2], kDepths[1], kDepths[0]}) {
-        kit::Control radio = kit::Radio(d.id, d.text).Action([this] { ApplyAndNotify(); });
+    for (int i = 3; i >= 0; --i) {
+        kit::Control radio = kit::Radio(kDepths[i].id, kDepthCaptions[i]).Action([this] { ApplyAndNotify(); });
         if (!first)
             radio.Beside();
         first = false;
@@ -220,7 +217,7 @@ BOOL CPageImageFile::OnInitDialog()
             if (kDepths[i].depth == o->m_nImageColorDepth)
                 index = i;
         for (int i = 0; i < 4; ++i)
-            Tick(this, kDepths[i].id, i == index);
+            TickRadio(this, kDepths[i].id, i == index);
     }
     QObject::connect(TypeList, &QTreeWidget::currentItemChanged, TypeList,
                      [this](QTreeWidgetItem* now) {
@@ -246,7 +243,7 @@ void CPageImageFile::DoDataExchange(CDataExchange* pDX)
         // Another type: its deepest depth, as the buttons now show.
         EnableColorDepths(GetImageTypeFromExtension(extension));
     }
-    for (const DepthButton& d : kDepths)
+    for (const DepthRadio& d : kDepths)
         if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(d.id)); radio && radio->isChecked())
             o->m_nImageColorDepth = d.depth;
 }

@@ -5,10 +5,25 @@
 #include "pages/CPageOutput.h"
 #include "platform/framework/DialogKit.h"
 
+#include <span>
+
 class CFileTypeListCtrl;
 class CImageFile;
 class CNameTemplate;
 class CTextFile;
+
+// A colour-depth radio button: its id, its depth and the type table's bit for that depth.
+struct DepthRadio
+{
+    int id;
+    int depth;
+    int mask;
+};
+// All the buttons (deepest first) disabled and cleared, then those of the type's depths enabled
+// and the deepest of them ticked.
+void EnableColorDepthButtons(CWnd* page, std::span<const DepthRadio> buttons, int type);
+// Ticks or unticks one radio button, even in its exclusive group.
+void TickRadio(CWnd* page, int id, bool tick);
 
 // The naming text of a template: "Prompt for File Name", "Fixed File Name : name", "Automatic
 // File Name", or empty for any other method.

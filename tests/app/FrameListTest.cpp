@@ -272,7 +272,8 @@ TEST_F(Looks, TheCustomLookIsTintedByTheChosenColourOrTheDefault)
 TEST_F(Looks, OtherCommandsOfTheLookRangeAreNotLooks)
 {
     app->OnApplicationLook(ID_VIEW_APPLOOK_2007_BLUE);
-    EXPECT_FALSE(app->OnCmdMsg(ID_BATCH_PROCESSING, CN_COMMAND, nullptr));
+    constexpr UINT kScreenpad = 33290; // inside the range, no command of the application
+    EXPECT_FALSE(app->OnCmdMsg(kScreenpad, CN_COMMAND, nullptr));
     EXPECT_EQ(app->ApplicationLook, int(ID_VIEW_APPLOOK_2007_BLUE));
 }
 

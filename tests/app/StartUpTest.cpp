@@ -29,6 +29,7 @@
 #include "platform/framework/CView.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -293,7 +294,16 @@ TEST_F(StartUp, VectorLayersDrawRealObjectsOnceStarted)
 
 TEST_F(StartUp, SwitchesOpenRealFrames)
 {
+    // X opens the batch processing wizard; the user cancels it.
+    bool wizard = false;
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            wizard = dialog->windowTitle() == "Batch Processing Wizard";
+            testsupport::PressButton(dialog, "Cancel");
+        },
+        20000);
     Start({"/x", "/e"});
+    EXPECT_TRUE(wizard);
     ASSERT_EQ(app->MainFrameList.size(), 2);
     EXPECT_NE(dynamic_cast<CCaptorMainFrame*>(app->MainFrameList[0]), nullptr);
     EXPECT_NE(dynamic_cast<CExplorerMainFrame*>(app->MainFrameList[1]), nullptr);

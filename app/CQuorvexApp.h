@@ -114,6 +114,18 @@ protected:
     void OnOpenImage();
     void OnOpenMultiLayerFile();
     void OnExtractResource();
+    void OnAppAbout();
+    void OnTipOfTheDay();
+    void OnHomePage();
+    void OnVisualTutorials();
+    void OnSupportCenter();
+    // A link command is grey while its address is empty.
+    void OnUpdateWebCommand(CCmdUI* pCmdUI);
+    // Every outcome ends in one message: newer (Yes opens the download page), the latest, or
+    // why the check failed.
+    void OnCheckForUpdate();
+    // The system's print dialog on the session's printer.
+    void OnFilePrintSetup();
     void OnBatchProcessing();
     void OnBatchOutput();
     // The batch output wizard, its file list preset, then the chosen outputs over the files.

@@ -37,6 +37,18 @@ constexpr UINT ID_SHOW_PAINTER = 20005;
 constexpr UINT ID_OPEN_PROFILE = 6900;
 constexpr UINT ID_OPEN_IMAGE = 20002;
 constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
+// The help menus and the web links.
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_TIP_OF_THE_DAY = 717;
+constexpr UINT ID_CHECK_FOR_UPDATE = 33215;
+constexpr UINT ID_SUPPORT_CENTER = 33216;
+constexpr UINT ID_VISUAL_TUTORIALS = 33217;
+constexpr UINT ID_HOME_PAGE = 33218;
+constexpr UINT ID_HOME_PAGE_2 = 15132;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT IDS_NEWER_VERSION = 32948;
+constexpr UINT IDS_LATEST_VERSION = 33460;
+constexpr UINT IDS_UPDATE_CHECK_FAILED = 33461;
 // "E&xit" of every frame's application menu.
 constexpr UINT ID_APP_EXIT = 57665;
 

@@ -34,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QThread>
 #include <QUrl>
 
@@ -162,6 +163,26 @@ private:
     CTransferProgressDlg m_dlg;
 };
 
+// A print job takes the printer, the output file and the page set in Print Setup.
+bool UseSessionPrinter(QPrinter& printer)
+{
+    const QPrinter& session = SessionPrinter();
+    if (session.outputFormat() == QPrinter::PdfFormat) {
+        if (session.outputFileName().isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(session.outputFileName());
+    } else {
+        if (session.printerName().isEmpty())
+            return false;
+        printer.setPrinterName(session.printerName());
+    }
+    printer.setPageLayout(session.pageLayout());
+    printer.setCopyCount(session.copyCount());
+    printer.setColorMode(session.colorMode());
+    return true;
+}
+
 } // namespace
 
 void InstallProgramServices()
@@ -197,6 +218,7 @@ void InstallProgramServices()
     outputs.videoFile = [] { return new CVideoFile; };
     outputs.windowPaste = PasteIntoChosenWindow;
     outputs.screenNote = MakeScreenNoteOnUiThread;
+    outputs.printerSetup = UseSessionPrinter;
     SetOutputServices(std::move(outputs));
 
     CaptureServices capture;

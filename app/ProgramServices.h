@@ -10,3 +10,9 @@
 // set here: the program runs on their defaults.
 
 void InstallProgramServices();
+
+class QPrinter;
+
+// The printer of this session: Print Setup chooses it, and print jobs take it (the printer
+// output, the printer page's Select Printer). User-interface thread.
+QPrinter& SessionPrinter();

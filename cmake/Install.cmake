@@ -15,7 +15,8 @@ set(QUORVEX_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_
 set(QUORVEX_PROGRAM_DIR lib/quorvex)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg ${PROJECT_SOURCE_DIR}/resources/tips.txt
+        DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")

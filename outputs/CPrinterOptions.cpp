@@ -4,6 +4,7 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputSeams.h"
+#include "outputs/OutputServices.h"
 #include "platform/base/Ask.h"
 
 #include <QFile>
@@ -41,7 +42,8 @@ bool PrintImageFile(const QString& path)
 {
     const auto& seam = GetOutputSeams().printerSetup;
     QPrinter printer(QPrinter::HighResolution);
-    if (!(seam ? seam(printer) : DefaultPrinter(printer))) {
+    const auto& session = GetOutputServices().printerSetup;
+    if (!(seam ? seam(printer) : session ? session(printer) : DefaultPrinter(printer))) {
         AskMessage(QStringLiteral("No printer found!"));
         return false;
     }

@@ -14,7 +14,8 @@ public:
     int Output(const CaptureResult& result) override;
 };
 
-// Prints one file as one page on the default printer (tests replace it through OutputSeams);
+// Prints one file as one page on the session's printer (OutputServices), else the default one
+// (tests replace it through OutputSeams);
 // false when nothing was printed.
 bool PrintImageFile(const QString& path);
 // Draws the file's image on the current page at (100, 100), taken as 90 pixels per inch.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -77,6 +78,7 @@ struct Session::Impl
     QByteArray body;
     bool overflow = false;
     qint64 cap = 0;
+    std::optional<Limits> own;
     std::atomic<bool> cancel{false};
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
@@ -121,7 +123,7 @@ struct Session::Impl
         errorText[0] = 0;
         done = 0;
         total = 0;
-        const Limits limits = GetLimits();
+        const Limits limits = own ? *own : GetLimits();
         cap = limits.maxReplyBytes;
         curl_easy_setopt(handle, CURLOPT_URL, url.toUtf8().constData());
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
@@ -169,6 +171,7 @@ struct Session::Impl
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         reply.status = status;
         reply.body = body;
+        reply.tooLarge = overflow;
         reply.cancelled = code == CURLE_ABORTED_BY_CALLBACK || (code != CURLE_OK && cancel);
         // Before the server said anything, or when it refused the logon; a data connection that
         // fails later is a failed transfer, not a failed logon.
@@ -291,6 +294,11 @@ Reply Session::HttpPut(const QString& url, const QString& file, const QString& u
     curl_slist_free_all(headers);
     JudgeHttp(reply, url);
     return reply;
+}
+
+void Session::SetOwnLimits(const Limits& limits)
+{
+    d->own = limits;
 }
 
 Reply Session::HttpGet(const QString& url)

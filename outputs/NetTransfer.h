@@ -38,6 +38,7 @@ struct Reply
     bool cancelled = false;
     bool notConnected = false; // no connection, or the logon was refused
     bool tlsRefused = false;   // the server offers no TLS, and the logon was not sent without it
+    bool tooLarge = false;     // the answer went past the cap (body holds what fit)
 };
 
 // One session of a job: transfers share the connection where the protocol allows.
@@ -92,6 +93,9 @@ public:
         QString messageFile;  // the whole message, streamed from disk
     };
     Reply SendMail(const Mail& mail);
+
+    // Limits of this session's own in place of the process-wide ones.
+    void SetOwnLimits(const Limits& limits);
 
     // Whether Cancel was pressed during this session's last job.
     bool Cancelled() const;

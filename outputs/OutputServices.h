@@ -13,6 +13,7 @@
 
 class COutput;
 class CWindowOptions;
+class QPrinter;
 
 struct OutputServices
 {
@@ -27,6 +28,9 @@ struct OutputServices
     // Finds the window output's target window and pastes into it. Without it there is no
     // window to paste into and the output fails.
     std::function<bool(const CWindowOptions& options)> windowPaste;
+    // Fills a print job's printer with the one the user set up for the session (Print Setup);
+    // true when there is one. Without it jobs go to the system's default printer.
+    std::function<bool(QPrinter& printer)> printerSetup;
 };
 
 inline void SetOutputServices(OutputServices services)

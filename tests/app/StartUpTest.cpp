@@ -155,6 +155,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetOutputServices, videoFile),
         HOOK(GetOutputServices, screenNote),
         HOOK(GetOutputServices, windowPaste),
+        HOOK(GetOutputServices, printerSetup),
         HOOK(GetCaptureServices, showOtherFrames),
         HOOK(GetCaptureServices, openImageInEditor),
         HOOK(GetCaptureServices, openPictureInEditor),

@@ -9,6 +9,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/DataFolder.h"
+#include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -111,39 +112,7 @@ TEST(ProfilesBar, AMissingFolderShowsNothing)
 
 namespace {
 
-// python3's web server on a free loopback port, serving one folder.
-class WebServer
-{
-public:
-    explicit WebServer(const QString& folder)
-    {
-        m_process.setWorkingDirectory(folder);
-        m_process.start("python3", {"-u", "-m", "http.server", "--bind", "127.0.0.1", "0"});
-        const QRegularExpression portLine("port (\\d+)");
-        QByteArray out;
-        // Python takes seconds to start on a loaded machine; a minute at most.
-        const QDeadlineTimer deadline(60000);
-        while (m_port == 0 && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            out += m_process.readAllStandardOutput();
-            const auto match = portLine.match(QString::fromUtf8(out));
-            if (match.hasMatch())
-                m_port = match.captured(1).toInt();
-        }
-    }
-    ~WebServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString Url(const QString& path) const
-    {
-        return QString("http://127.0.0.1:%1/%2").arg(m_port).arg(path);
-    }
-    int m_port = 0;
-
-private:
-    QProcess m_process;
-};
+using WebServer = testsupport::LoopbackWebServer;
 
 QString PageOf(CMessageBar& bar, const QString& address)
 {

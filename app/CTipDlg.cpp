@@ -1,0 +1,152 @@
+#include "app/CTipDlg.h"
+
+#include "platform/base/Ask.h"
+#include "platform/framework/DialogKit.h"
+#include "platform/registry/AppProfile.h"
+#include "resources/StringTable.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+
+namespace {
+
+const char* const kSectionTip = "Tip";
+const char* const kValueStartUp = "StartUp";
+const char* const kValueFilePos = "FilePos";
+const char* const kValueTimeStamp = "TimeStamp";
+
+constexpr UINT IDD_TIP = 716;
+constexpr UINT IDS_TIP_HEADING = 719;
+constexpr UINT IDS_TIP_FILE_ABSENT = 720;
+constexpr UINT IDS_TIP_FILE_CORRUPT = 721;
+constexpr int IDC_TIP_FRAME = 1000;
+constexpr int IDC_TIP_TEXT = 307;
+constexpr int IDC_TIP_STARTUP = 272;
+constexpr int IDC_TIP_NEXT = 259;
+constexpr qint64 kMaxLine = 1000;
+
+} // namespace
+
+QString CTipDlg::DefaultTipsFile()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& path : {dir + "/tips.txt", dir + "/../share/quorvex/tips.txt"})
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).absoluteFilePath();
+    return {};
+}
+
+CTipDlg::CTipDlg(CWnd* pParent, const QString& tipsFile) : CDlgSkin(IDD_TIP, pParent)
+{
+    StartUp = appprofile::GetProfileInt(kSectionTip, kValueStartUp, 0) == 0;
+    qint64 position = appprofile::GetProfileInt(kSectionTip, kValueFilePos, 0);
+    const QString path = tipsFile.isEmpty() ? DefaultTipsFile() : tipsFile;
+    auto file = std::make_unique<QFile>(path);
+    if (path.isEmpty() || !file->open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Tip = LoadStringText(IDS_TIP_FILE_ABSENT);
+        return;
+    }
+    m_pStream = std::move(file);
+    // A tips file of another time starts again at its first tip.
+    const QString stamp = QFileInfo(path).lastModified().toString(Qt::TextDate).trimmed();
+    if (stamp != appprofile::GetProfileString(kSectionTip, kValueTimeStamp, {})) {
+        position = 0;
+        appprofile::WriteProfileString(kSectionTip, kValueTimeStamp, stamp);
+    }
+    // A place outside the file (an edited or shorter file) is its start.
+    if (position < 0 || position > m_pStream->size())
+        position = 0;
+    if (!m_pStream->seek(position))
+        AskMessage(LoadStringText(IDS_TIP_FILE_CORRUPT), MB_ICONEXCLAMATION);
+    GetNextTipString(Tip);
+}
+
+CTipDlg::~CTipDlg()
+{
+    if (m_pStream)
+        appprofile::WriteProfileInt(kSectionTip, kValueFilePos, int(m_pStream->pos()));
+}
+
+void CTipDlg::GetNextTipString(QString& next)
+{
+    bool wrapped = false;
+    for (;;) {
+        if (m_pStream->atEnd()) {
+            // One full pass without a tip gives an empty one.
+            if (wrapped || !m_pStream->seek(0)) {
+                if (!wrapped)
+                    AskMessage(LoadStringText(IDS_TIP_FILE_CORRUPT), MB_ICONEXCLAMATION);
+                next.clear();
+                return;
+            }
+            wrapped = true;
+        }
+        QByteArray line = m_pStream->readLine(kMaxLine + 1);
+        if (line.isEmpty() || line[0] == ' ' || line[0] == '\t' || line[0] == '\n' || line[0] == ';')
+            continue;
+        next = QString::fromUtf8(line).trimmed();
+        return;
+    }
+}
+
+BOOL CTipDlg::OnInitDialog()
+{
+    GetSafeHwnd()->setWindowTitle(QStringLiteral("Tip of the Day"));
+    kit::Build(this, {
+        kit::Custom(IDC_TIP_FRAME, [this](QWidget* parent) -> QWidget* {
+            auto* frame = new QFrame(parent);
+            frame->setAutoFillBackground(true);
+            QPalette white = frame->palette();
+            white.setColor(QPalette::Window, Qt::white);
+            white.setColor(QPalette::WindowText, Qt::black);
+            frame->setPalette(white);
+            frame->setFrameShape(QFrame::StyledPanel);
+            auto* icon = new QLabel(frame);
+            icon->setPixmap(QIcon::fromTheme("dialog-information").pixmap(32, 32));
+            auto* heading = new QLabel(LoadStringText(IDS_TIP_HEADING), frame);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            bold.setPointSizeF(bold.pointSizeF() * 1.3);
+            heading->setFont(bold);
+            auto* text = new QLabel(Tip, frame);
+            text->setWordWrap(true);
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            text->setAccessibleName(QStringLiteral("Tip"));
+            text->setMinimumSize(360, 120);
+            SetDlgItem(IDC_TIP_TEXT, text);
+            auto* grid = new QGridLayout(frame);
+            grid->addWidget(icon, 0, 0, Qt::AlignTop);
+            grid->addWidget(heading, 0, 1);
+            grid->addWidget(text, 1, 1);
+            grid->setColumnStretch(1, 1);
+            return frame;
+        }, QStringLiteral("Tip of the Day")),
+        kit::Check(IDC_TIP_STARTUP, "&Show Tips on StartUp").Bind(kit::Checked(StartUp)),
+        kit::Button(IDC_TIP_NEXT, "&Next Tip").Beside().Action([this] { OnNextTip(); })
+            .EnableWhen([this] { return m_pStream != nullptr; }),
+        // "&Close" is the OK button: it keeps the box; Esc leaves without.
+        kit::Buttons(kit::Ok).Relabel(kit::Ok, "&Close"),
+    });
+    return CDlgSkin::OnInitDialog();
+}
+
+void CTipDlg::OnNextTip()
+{
+    if (!m_pStream)
+        return;
+    GetNextTipString(Tip);
+    if (auto* text = qobject_cast<QLabel*>(GetDlgItem(IDC_TIP_TEXT)))
+        text->setText(Tip);
+}
+
+void CTipDlg::OnOK()
+{
+    UpdateData(TRUE);
+    appprofile::WriteProfileInt(kSectionTip, kValueStartUp, StartUp ? 0 : 1);
+    CDlgSkin::OnOK();
+}

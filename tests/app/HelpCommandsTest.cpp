@@ -1,0 +1,288 @@
+// The help menus' commands in a running program: the update check against python3's web server
+// on loopback (a newer, the same and an older version, and the answers that hold no version),
+// the about box with its links, the tip of the day over a tips file of the test's own, and a
+// print job on the printer set up for the session.
+
+#include "app/CQuorvexApp.h"
+#include "app/CTipDlg.h"
+#include "app/Ids.h"
+#include "app/ProgramServices.h"
+#include "app/WebAddresses.h"
+#include "outputs/CPrinterOptions.h"
+#include "platform/registry/AppProfile.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/LoopbackWebServer.h"
+#include "tests/common/ModalSteps.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace app_ids;
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Records every web address the program opens instead of starting a browser.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    Browser()
+    {
+        QDesktopServices::setUrlHandler("http", this, "open");
+        QDesktopServices::setUrlHandler("https", this, "open");
+    }
+    ~Browser() override
+    {
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("https");
+    }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+constexpr VersionParts kOurs{9, 0, 0, 0};
+
+struct UpdateCase
+{
+    const char* name;
+    const char* folder; // served folder whose version.txt answers; "" for none
+    QByteArray version;
+    UpdateCheckResult::Kind kind;
+    const char* reason; // a part of the reason
+};
+
+} // namespace
+
+TEST(UpdateCheck, EachAnswerOfTheServerEndsInItsOwnOutcome)
+{
+    const QString site = testsupport::TempPath("site");
+    QByteArray huge = "9.9.9.9\n";
+    huge += QByteArray(100000, 'x');
+    const UpdateCase cases[] = {
+        {"older", "older", "8.5.0.0\n", UpdateCheckResult::Latest, ""},
+        {"same, short form", "same", "9.0\r\n", UpdateCheckResult::Latest, ""},
+        {"newer", "newer", "  9.0.0.1  \nmore text\n", UpdateCheckResult::Newer, ""},
+        {"no such file", "missing", {}, UpdateCheckResult::Failed, "answered 404"},
+        {"a web page", "html", "<html><body>moved</body></html>\n", UpdateCheckResult::Failed, "No version"},
+        {"bytes", "binary", QByteArray("\x00\xff\x10\x9c", 4), UpdateCheckResult::Failed, "No version"},
+        {"a part above 65535", "part", "9.70000.0.0", UpdateCheckResult::Failed, "No version"},
+        {"larger than the cap", "huge", huge, UpdateCheckResult::Failed, "No version"},
+    };
+    for (const UpdateCase& c : cases)
+        if (!c.version.isNull())
+            WriteFile(site + "/" + c.folder + "/version.txt", c.version);
+    testsupport::LoopbackWebServer server(site);
+    ASSERT_NE(server.m_port, 0);
+    for (const UpdateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UpdateCheckResult result = CheckForUpdate(server.Url(c.folder), kOurs);
+        EXPECT_EQ(result.kind, c.kind) << result.reason.toStdString();
+        EXPECT_TRUE(result.reason.contains(QString::fromLatin1(c.reason))) << result.reason.toStdString();
+    }
+    const UpdateCheckResult newer = CheckForUpdate(server.Url("newer"), kOurs);
+    EXPECT_EQ(newer.server, (VersionParts{9, 0, 0, 1}));
+    // No server: a closed port, a host no name server knows.
+    for (const char* home : {"http://127.0.0.1:1/", "http://quorvex-update.invalid/"}) {
+        SCOPED_TRACE(home);
+        const UpdateCheckResult result = CheckForUpdate(home, kOurs);
+        EXPECT_EQ(result.kind, UpdateCheckResult::Failed);
+        EXPECT_FALSE(result.reason.isEmpty());
+    }
+}
+
+using HelpCommands = apptest::AppFixture<CQuorvexApp>;
+
+TEST_F(HelpCommands, CheckForUpdateSaysOneThingAndOffersTheDownloadPageOfANewerVersion)
+{
+    const QString site = testsupport::TempPath("site");
+    WriteFile(site + "/old/version.txt", "8.5.0.0\n");
+    WriteFile(site + "/new/version.txt", "9.0.0.1\n");
+    testsupport::LoopbackWebServer server(site);
+    ASSERT_NE(server.m_port, 0);
+    Start({});
+    Browser browser;
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer yes;
+        yes.result = r.kind == PromptRequest::YesNo ? IDYES : IDOK;
+        return yes;
+    });
+    // Without a home address the command is grey.
+    EXPECT_FALSE(apptest::CommandEnabled(*app, ID_CHECK_FOR_UPDATE));
+    appprofile::WriteProfileString("Settings", "DownloadPage", "http://example.invalid/download");
+
+    struct Row
+    {
+        QString home;
+        PromptRequest::Kind kind;
+        QString text;
+    };
+    const Row rows[] = {
+        {server.Url("old"), PromptRequest::MessageBox, "You already have the latest version of Quorvex."},
+        {server.Url("new"), PromptRequest::YesNo, "A newer version of Quorvex was found. View more information?"},
+        {server.Url("gone"), PromptRequest::MessageBox, "Failed to check new version of Quorvex!"},
+        {"http://127.0.0.1:1/", PromptRequest::MessageBox, "Failed to check new version of Quorvex!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.home.toStdString());
+        appprofile::WriteProfileString("Settings", "HomePage", row.home);
+        EXPECT_TRUE(apptest::CommandEnabled(*app, ID_CHECK_FOR_UPDATE));
+        prompts.asked.clear();
+        app->OnCmdMsg(ID_CHECK_FOR_UPDATE, CN_COMMAND, nullptr);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].kind, row.kind);
+        EXPECT_TRUE(prompts.asked[0].text.endsWith(row.text)) << prompts.asked[0].text.toStdString();
+    }
+    EXPECT_EQ(browser.opened, QStringList{"http://example.invalid/download"});
+}
+
+TEST_F(HelpCommands, TheAboutBoxNamesTheVersionAndItsLinksOpenTheirPages)
+{
+    Start({});
+    Browser browser;
+    appprofile::WriteProfileString("Settings", "HomePage", "http://example.invalid/");
+    appprofile::WriteProfileString("Settings", "SupportPage", "http://example.invalid/support");
+    bool ran = false;
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            QStringList texts;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            EXPECT_TRUE(texts.contains("Quorvex 9.0.0.0")) << texts.join('|').toStdString();
+            auto link = [&](const QString& name) -> QLabel* {
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->accessibleName() == name)
+                        return label;
+                return nullptr;
+            };
+            QLabel* home = link("Home page");
+            QLabel* support = link("Click here to Enter Support Center");
+            QLabel* contact = link("Mail: Your purpose and question");
+            ASSERT_TRUE(home && support && contact);
+            // The contact page has no address here: its link is plain text.
+            EXPECT_EQ(contact->textFormat(), Qt::PlainText);
+            EXPECT_EQ(support->textFormat(), Qt::AutoText);
+            EXPECT_TRUE(support->text().startsWith("<a href="));
+            emit support->linkActivated(support->text());
+            emit home->linkActivated(home->text());
+            QTest::qWait(50);
+            dialog->grab().save(testsupport::ArtifactPath("about-box.png"));
+            testsupport::PressButton(dialog, "OK");
+        },
+        10000, &ran);
+    app->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(browser.opened, (QStringList{"http://example.invalid/support", "http://example.invalid/"}));
+}
+
+TEST_F(HelpCommands, TipOfTheDaySkipsCommentsWrapsAndKeepsItsPlace)
+{
+    Start({});
+    const QString tips = testsupport::TempPath("tips.txt");
+    WriteFile(tips, "; a comment\n\nFirst tip, long enough that it has to wrap inside the tip area of the "
+                    "dialog when it is shown there.\n  indented: no tip\n\tno tip either\nSecond tip.\n");
+    auto shown = [&](CTipDlg& dlg) {
+        bool ran = false;
+        QString tip;
+        testsupport::OnNextModal(
+            [&](QDialog* dialog) {
+                tip = dlg.Tip;
+                dialog->grab().save(testsupport::ArtifactPath("tip-of-the-day.png"));
+                testsupport::PressButton(dialog, "Next Tip");
+                tip += " | " + dlg.Tip;
+                testsupport::PressButton(dialog, "Next Tip");
+                tip += " | " + dlg.Tip;
+                testsupport::PressButton(dialog, "Close");
+            },
+            10000, &ran);
+        dlg.DoModal();
+        EXPECT_TRUE(ran);
+        return tip;
+    };
+    {
+        CTipDlg dlg(nullptr, tips);
+        EXPECT_EQ(shown(dlg).toStdString(),
+                  "First tip, long enough that it has to wrap inside the tip area of the dialog when it is shown "
+                  "there. | Second tip. | First tip, long enough that it has to wrap inside the tip area of the "
+                  "dialog when it is shown there.");
+    }
+    // Close keeps the box as it was (on): StartUp 0. The next dialog goes on after the last tip.
+    EXPECT_EQ(appprofile::GetProfileInt("Tip", "StartUp", 7), 0u);
+    {
+        CTipDlg dlg(nullptr, tips);
+        EXPECT_EQ(dlg.Tip, "Second tip.");
+        EXPECT_TRUE(dlg.StartUp);
+    }
+    // A place past the end of the file, or a file of another time, starts at the first tip.
+    appprofile::WriteProfileInt("Tip", "FilePos", 1 << 20);
+    EXPECT_TRUE(CTipDlg(nullptr, tips).Tip.startsWith("First tip"));
+    {
+        CTipDlg dlg(nullptr, tips);
+        ASSERT_EQ(dlg.Tip, "Second tip.");
+    }
+    QFile(tips).setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    EXPECT_TRUE(CTipDlg(nullptr, tips).Tip.startsWith("First tip"));
+    // Esc writes nothing of the box.
+    appprofile::WriteProfileInt("Tip", "StartUp", 1);
+    {
+        CTipDlg dlg(nullptr, tips);
+        EXPECT_FALSE(dlg.StartUp);
+        testsupport::OnNextModal([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, 10000);
+        dlg.DoModal();
+    }
+    EXPECT_EQ(appprofile::GetProfileInt("Tip", "StartUp", 7), 1u);
+    // No tips file: the message, and no Next Tip.
+    CTipDlg none(nullptr, testsupport::TempPath("none/tips.txt"));
+    EXPECT_EQ(none.Tip, "No tips are installed: the tips file \"tips.txt\" was not found.");
+    bool ran = false;
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == "&Next Tip")
+                    EXPECT_FALSE(b->isEnabled());
+        },
+        10000, &ran);
+    none.DoModal();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(HelpCommands, APrintJobGoesToThePrinterOfPrintSetup)
+{
+    Start({});
+    const QString pdf = testsupport::TempPath("printed.pdf");
+    SessionPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SessionPrinter().setOutputFileName(pdf);
+    const QString picture = testsupport::TempPath("page.png");
+    QImage image(90, 45, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    EXPECT_TRUE(PrintImageFile(picture));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
+}
+
+#include "HelpCommandsTest.moc"

@@ -10,7 +10,9 @@
 #include "capture/InputOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CNameTemplate.h"
+#include "engine/CDlgInputProgram.h"
 #include "engine/WindowPicking.h"
+#include "explorer/ui/CIEShellListCtrl.h"
 #include "effects/Ids.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
@@ -342,10 +344,15 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
     testsupport::OnNextModal(
         [&](QDialog* d) {
             ASSERT_EQ(d->windowTitle(), "Capture from Program File");
-            auto* list = d->findChild<QListWidget*>();
-            for (int i = 0; i < list->count(); ++i) {
-                listed << list->item(i)->text();
-                list->item(i)->setSelected(list->item(i)->text() == "LOGO.bmp");
+            auto* dialog = dynamic_cast<CDlgInputProgram*>(CWnd::FromHandle(d));
+            ASSERT_NE(dialog, nullptr);
+            CIEShellListCtrl* list = dialog->GetFileList();
+            ASSERT_NE(list, nullptr);
+            list->DeselectAll();
+            for (int i = 0; i < list->GetItemCount(); ++i) {
+                listed << list->GetItemText(i, 0);
+                if (listed.back() == "LOGO.bmp")
+                    list->SetCurSel(i);
             }
             for (QLineEdit* e : d->findChildren<QLineEdit*>())
                 if (e->accessibleName() == "Capture Folder")
@@ -372,10 +379,14 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
     QTimer none;
     QObject::connect(&none, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->isVisible() && d->windowTitle() == "Capture from Program File")
+        if (d && d->isVisible() && d->windowTitle() == "Capture from Program File") {
+            // The user takes the first row's selection away.
+            if (auto* dialog = dynamic_cast<CDlgInputProgram*>(CWnd::FromHandle(d)))
+                dialog->GetFileList()->DeselectAll();
             for (QPushButton* b : d->findChildren<QPushButton*>())
                 if (b->accessibleName() == "OK")
                     b->click();
+        }
     });
     none.start(50);
     ASSERT_TRUE(profile.Capture());

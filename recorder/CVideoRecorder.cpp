@@ -12,6 +12,7 @@
 #include "recorder/RecorderClock.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
+#include "settings/ShowPrompt.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -43,6 +44,9 @@ public:
 
 // Frames larger than this side are refused rather than allocated.
 constexpr int kMaxFrameSide = 16384;
+
+constexpr const char* kNoSoundText =
+    "No sound input could be opened (%1); the video is recorded without sound.";
 
 } // namespace
 
@@ -98,10 +102,9 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
     }
     m_thread = std::make_unique<CThreadVideoRecord>();
     m_thread->Init(this, owner, owner);
-    if (m_profile.IncludeAudio && !StartAudio()) {
-        ReleaseRecorder();
-        return FALSE;
-    }
+    // Sound that cannot be opened leaves a recording of the video alone.
+    if (m_profile.IncludeAudio)
+        StartAudio();
     return TRUE;
 }
 
@@ -184,17 +187,32 @@ BOOL CVideoRecorder::StartAudio()
     m_wave = std::make_unique<CWave>();
     m_wave->SetFormat(f.nChannels, int(f.nSamplesPerSec), f.wBitsPerSample);
     const CWaveDevice waveDevice(device);
-    if (m_wave->nBlockAlign > 0 && waveDevice.IsFormatSupported(*m_wave)) {
+    QString why;
+    if (m_wave->nBlockAlign <= 0) {
+        why = QStringLiteral("the sound format is not valid");
+    } else if (waveDevice.IsFormatSupported(*m_wave, &why)) {
         m_waveIn = std::make_unique<CWaveIn>();
         m_waveIn->SetFormat(*m_wave);
         m_waveIn->SetDevice(waveDevice);
         if (m_waveIn->Open())
             return TRUE;
+        why = m_waveIn->ErrorString();
     }
-    AskMessage(LoadStringText(recorderids::IDS_AUDIO_FORMAT_FAILED), MB_OK | MB_ICONERROR);
+    TellNoSound(why);
     m_wave.reset();
     m_waveIn.reset();
     return FALSE;
+}
+
+void CVideoRecorder::TellNoSound(const QString& why)
+{
+    qCWarning(lcRecorder) << "recording without sound:" << why;
+    if (m_toldNoSound)
+        return;
+    m_toldNoSound = true;
+    const QString reason = why.isEmpty() ? QStringLiteral("no reason given") : why;
+    ShowPromptText(QString::fromLatin1(prompt_ids::kNoSoundInput),
+                   QString::fromLatin1(kNoSoundText).arg(reason), TRUE);
 }
 
 BOOL CVideoRecorder::BeginRecording()
@@ -202,8 +220,7 @@ BOOL CVideoRecorder::BeginRecording()
     if (!m_thread)
         return FALSE;
     if (m_waveIn && !m_waveIn->Start(kWaveBufferSize)) {
-        // No sound after all: the video is recorded alone.
-        AskMessage(LoadStringText(recorderids::IDS_AUDIO_FORMAT_FAILED), MB_OK | MB_ICONERROR);
+        TellNoSound(m_waveIn->ErrorString());
         m_waveIn.reset();
         m_wave.reset();
     }

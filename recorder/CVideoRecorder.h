@@ -48,7 +48,8 @@ public:
     void SetClock(IRecorderClock* clock) { m_clock = clock; }
 
     // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
-    // told the user and freed what was made.
+    // told the user and freed what was made. Sound that cannot be opened is told once and the
+    // video is recorded alone.
     BOOL StartRecorder(const RecordArea& area, ThreadMessagePoster owner);
     BOOL BeginRecording();
     BOOL PauseRecording();
@@ -90,7 +91,10 @@ public:
 private:
     BOOL PrepareFrameResources(const RecordArea& area);
     void ReleaseFrameResources();
+    // Opens the sound input; one that cannot be opened is told (TellNoSound) and left out.
     BOOL StartAudio();
+    // Tells the user, once for this recording, that it goes on without sound and why.
+    void TellNoSound(const QString& why);
     bool AreaRect(RECT& rc) const;
     bool GrabInto(const RECT& rc);
 
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<CWaveIn> m_waveIn;
     std::unique_ptr<CWave> m_wave;
     std::unique_ptr<AviFrameWriter> m_writer;
+    bool m_toldNoSound = false;
     std::atomic<int> m_frameIndex{-1};
     std::atomic<int> m_dropped{0};
     // Pacing (record thread only).

@@ -12,8 +12,12 @@ constexpr int kNo = 2;
 
 int ShowPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons)
 {
+    return ShowPromptText(name, LoadStringText(nMessageId), bNoButtons);
+}
+
+int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons)
+{
     using namespace prompt_ids;
-    const QString text = LoadStringText(nMessageId);
     if (appprofile::GetProfileInt(kPromptSection, name, 0) != 0)
         return int(appprofile::GetProfileInt(kPromptSection, text, kNo));
 

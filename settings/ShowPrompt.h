@@ -36,12 +36,17 @@ constexpr const char* kRound4Pixels = "IDS_ROUND_4_PIXELS";
 constexpr UINT IDS_ROUND_4_PIXELS = 269;
 constexpr const char* kShapeToImage = "ShapeToImage";
 constexpr UINT IDS_SHAPE_TO_IMAGE = 15279;
+// A recording whose sound input cannot be opened goes on without sound.
+constexpr const char* kNoSoundInput = "NoSoundInput";
 } // namespace prompt_ids
 
 // Asks the prompt unless it is silenced: 1 for yes, 2 for no or a notice closed; a silenced
 // prompt gives its remembered answer (2 when none was kept). With nobody to answer, nothing is
 // remembered and the safe answer counts (a notice 1, a question 2).
 int ShowPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons);
+// The same with a text made by the caller (one that names a reason). A remembered answer is kept
+// under the text as asked, so a text that changes is remembered only through the name.
+int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons);
 
 // Whether a request is one of these prompts (what the prompt dialog answers).
 bool IsRememberedPrompt(const PromptRequest& request);

@@ -65,10 +65,7 @@ public:
     bool IsFormatSupported(int device, const CWave& format) override
     {
         snd_pcm_t* pcm = nullptr;
-        const QString name = DeviceString(device);
-        if (name.isEmpty() ||
-            snd_pcm_open(&pcm, name.toUtf8().constData(), SND_PCM_STREAM_CAPTURE,
-                         SND_PCM_NONBLOCK) < 0)
+        if (!OpenDevice(device, pcm))
             return false;
         snd_pcm_hw_params_t* params = nullptr;
         snd_pcm_hw_params_alloca(&params);
@@ -80,23 +77,26 @@ public:
                         snd_pcm_hw_params_test_channels(pcm, params, format.nChannels) >= 0 &&
                         snd_pcm_hw_params_test_rate(pcm, params, format.nSamplesPerSec, 0) >= 0;
         snd_pcm_close(pcm);
+        if (!ok)
+            m_error = QStringLiteral("%1 does not take PCM %2 Hz, %3 channel(s), %4 bits")
+                          .arg(DeviceString(device))
+                          .arg(format.nSamplesPerSec)
+                          .arg(format.nChannels)
+                          .arg(format.wBitsPerSample);
         return ok;
     }
 
     bool Open(int device, const CWave& format) override
     {
         Close();
-        const QString name = DeviceString(device);
-        if (name.isEmpty() || snd_pcm_open(&m_pcm, name.toUtf8().constData(),
-                                           SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-            m_pcm = nullptr;
+        if (!OpenDevice(device, m_pcm))
             return false;
-        }
         const int rc = snd_pcm_set_params(m_pcm, AlsaFormat(format.wBitsPerSample),
                                           SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
                                           format.nSamplesPerSec, 1, 500000);
         if (rc < 0) {
-            qCWarning(lcWave) << "cannot set the capture format:" << snd_strerror(rc);
+            m_error = DeviceString(device) + ": " + QString::fromLocal8Bit(snd_strerror(rc));
+            qCWarning(lcWave) << "cannot set the capture format:" << m_error;
             Close();
             return false;
         }
@@ -107,7 +107,14 @@ public:
     bool Start() override
     {
         m_interrupted = false;
-        return m_pcm && snd_pcm_prepare(m_pcm) >= 0 && snd_pcm_start(m_pcm) >= 0;
+        if (!m_pcm)
+            return false;
+        int rc = snd_pcm_prepare(m_pcm);
+        if (rc >= 0)
+            rc = snd_pcm_start(m_pcm);
+        if (rc < 0)
+            m_error = QString::fromLocal8Bit(snd_strerror(rc));
+        return rc >= 0;
     }
     // Capture stops but keeps what it recorded for the reader (a drop would throw away what
     // the reader had not fetched yet, up to the buffer's half second).
@@ -163,6 +170,7 @@ public:
     }
 
     void Interrupt() override { m_interrupted = true; }
+    QString ErrorString() const override { return m_error; }
 
     void Close() override
     {
@@ -172,7 +180,28 @@ public:
     }
 
 private:
+    // Opens the capture device (-1 the default) without waiting for it; on failure pcm is null
+    // and the reason is kept.
+    bool OpenDevice(int device, snd_pcm_t*& pcm)
+    {
+        pcm = nullptr;
+        const QString name = DeviceString(device);
+        if (name.isEmpty()) {
+            m_error = QStringLiteral("no sound input %1").arg(device);
+            return false;
+        }
+        const int rc = snd_pcm_open(&pcm, name.toUtf8().constData(), SND_PCM_STREAM_CAPTURE,
+                                    SND_PCM_NONBLOCK);
+        if (rc < 0) {
+            pcm = nullptr;
+            m_error = name + ": " + QString::fromLocal8Bit(snd_strerror(rc));
+            return false;
+        }
+        return true;
+    }
+
     snd_pcm_t* m_pcm = nullptr;
+    QString m_error;
     int m_frameBytes = 1;
     std::atomic<bool> m_interrupted{false};
     std::atomic<bool> m_paused{false};
@@ -203,10 +232,14 @@ QString GetWaveInDeviceName(int device)
     return device >= 0 && size_t(device) < names.size() ? names[size_t(device)] : QString();
 }
 
-bool CWaveDevice::IsFormatSupported(const CWave& format) const
+bool CWaveDevice::IsFormatSupported(const CWave& format, QString* why) const
 {
     std::unique_ptr<IPcmSource> source = CreatePcmSource();
-    return source && source->IsFormatSupported(m_nDevice, format);
+    if (source && source->IsFormatSupported(m_nDevice, format))
+        return true;
+    if (why)
+        *why = source ? source->ErrorString() : QString();
+    return false;
 }
 
 CWaveIn::CWaveIn() = default;
@@ -227,8 +260,10 @@ bool CWaveIn::Open()
         return true;
     m_source = CreatePcmSource();
     m_open = m_source && m_wave.nBlockAlign > 0 && m_source->Open(m_device.m_nDevice, m_wave);
-    if (!m_open)
+    if (!m_open) {
+        m_error = m_source ? m_source->ErrorString() : QString();
         m_source.reset();
+    }
     return m_open;
 }
 
@@ -242,8 +277,10 @@ bool CWaveIn::Start(int bufferSize)
     }
     m_wave.SetFormat(m_wave.nChannels, int(m_wave.nSamplesPerSec), m_wave.wBitsPerSample);
     m_bufferSize = bufferSize - bufferSize % m_wave.nBlockAlign;
-    if (!m_source->Start())
+    if (!m_source->Start()) {
+        m_error = m_source->ErrorString();
         return false;
+    }
     m_stopping = 0;
     m_worker = std::thread([this] { Worker(); });
     return true;

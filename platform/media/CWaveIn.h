@@ -32,6 +32,9 @@ public:
     // Ends the recording: a blocked Read returns, and later ones only empty what is left.
     virtual void Interrupt() = 0;
     virtual void Close() = 0;
+    // Why the last IsFormatSupported, Open or Start failed, in the device's words; empty when
+    // the source cannot say.
+    virtual QString ErrorString() const { return QString(); }
 };
 
 // The sources the program makes: ALSA unless a test set one (MediaSeams).
@@ -48,7 +51,8 @@ class CWaveDevice
 public:
     explicit CWaveDevice(int device = -1) : m_nDevice(device) {}
     virtual ~CWaveDevice() = default;
-    bool IsFormatSupported(const CWave& format) const;
+    // why, when given, receives the device's reason for a refusal.
+    bool IsFormatSupported(const CWave& format, QString* why = nullptr) const;
 
     int m_nDevice;
 };
@@ -69,6 +73,8 @@ public:
     // Ends the worker once it has read everything recorded up to now; all of it is kept.
     bool Stop();
     bool Close();
+    // Why the last Open or Start failed, in the device's words.
+    QString ErrorString() const { return m_error; }
     // The buffers joined, in order.
     void GetRecording(CWave& wave);
     int GetBufferCount() const;
@@ -84,5 +90,6 @@ private:
     int m_bufferSize = 0;
     CWave m_wave;
     CWaveDevice m_device;
+    QString m_error;
     std::thread m_worker;
 };

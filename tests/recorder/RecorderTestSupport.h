@@ -136,6 +136,11 @@ public:
         m_clock.Wake();
     }
     void Close() override {}
+    QString ErrorString() const override
+    {
+        return m_accepts ? QStringLiteral("test device: does not start")
+                         : QStringLiteral("test device: format refused");
+    }
 
 private:
     FakeClock& m_clock;

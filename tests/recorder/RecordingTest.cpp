@@ -334,11 +334,21 @@ TEST(RecorderSoundTest, MergesTheToneBesideTheVideo)
     SetMediaSeams({});
 }
 
-TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatDoesNotStart)
+// The notice of a recording without sound, with the device's reason.
+QString NoSoundText(const QString& reason)
+{
+    return "No sound input could be opened (" + reason + "); the video is recorded without sound.";
+}
+
+// Without IncludeAudio nothing is asked and no WAV is made. A sound input that refuses the format
+// leaves a recording of the video alone, told once with the device's reason through the
+// silenceable prompt; once silenced it is not told again.
+TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatRecordsTheVideoAlone)
 {
     Recording r;
     rectest::FakeClock clock;
     SetMediaSeams({[&] { return std::make_unique<rectest::ToneSource>(clock, false); }});
+    testsupport::AnswerPrompts prompts;
     {
         CVideoRecorder recorder(r.profile, r.folder, "quiet.avi", "quiet.wav");
         recorder.SetClock(&clock);
@@ -350,13 +360,44 @@ TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatDoesNotStart)
         EXPECT_FALSE(QFile::exists(r.folder + "/quiet.wav"));
         EXPECT_EQ(mediatest::Probe(r.folder + "/quiet.avi")["a.codec_name"], "");
     }
-    testsupport::AnswerPrompts prompts;
+    EXPECT_TRUE(prompts.asked.empty());
+
     r.profile.IncludeAudio = 1;
-    CVideoRecorder recorder(r.profile, r.folder, "refused.avi", "refused.wav");
-    EXPECT_FALSE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15278));
-    EXPECT_FALSE(recorder.BeginRecording());
+    for (const bool silenced : {false, true}) {
+        SCOPED_TRACE(silenced ? "silenced" : "first time");
+        const QString name = silenced ? "silenced" : "refused";
+        prompts.asked.clear();
+        CVideoRecorder recorder(r.profile, r.folder, name + ".avi", name + ".wav");
+        recorder.SetClock(&clock);
+        ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+        EXPECT_FALSE(recorder.HasSound());
+        ASSERT_TRUE(recorder.BeginRecording());
+        ASSERT_TRUE(WaitForFrame(recorder, 0));
+        ASSERT_TRUE(recorder.StopRecording());
+        recorder.ReleaseRecorder();
+        if (silenced) {
+            EXPECT_TRUE(prompts.asked.empty());
+        } else {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            EXPECT_EQ(prompts.asked[0].text, NoSoundText("test device: format refused"));
+            EXPECT_TRUE(prompts.asked[0].offerDontAskAgain);
+        }
+        EXPECT_FALSE(QFile::exists(r.folder + "/" + name + ".wav"));
+        auto probe = mediatest::Probe(r.folder + "/" + name + ".avi");
+        EXPECT_EQ(probe["v.width"], QString::number(kW));
+        EXPECT_EQ(probe["a.codec_name"], "");
+        // The user ticks "Don't display this message again" the next time it is asked.
+        if (!silenced) {
+            testsupport::AnswerPrompts silence([](const PromptRequest& request) {
+                PromptAnswer answer = SafeAnswer(request);
+                answer.dontAskAgain = true;
+                return answer;
+            });
+            CVideoRecorder again(r.profile, r.folder, "again.avi", "again.wav");
+            ASSERT_TRUE(again.StartRecorder(RecordArea{0, kRect, true}, {}));
+            ASSERT_EQ(silence.asked.size(), 1u);
+        }
+    }
     SetMediaSeams({});
 }
 
@@ -663,8 +704,8 @@ TEST(RecorderPacingTest, AWriteRefusedMidRecordingEndsItAndKeepsTheFramesBefore)
                 ASSERT_EQ(Rgb(frame, x, y), xtest::Pattern(x, y, kTag)) << x << "," << y;
 }
 
-// A sound device that takes the format but does not start: string 15278, and the video is
-// recorded alone (no WAV, no sound stream).
+// A sound device that takes the format but does not start: told once with its reason, and the
+// video is recorded alone (no WAV, no sound stream).
 TEST(RecorderSoundTest, ASoundDeviceThatDoesNotStartRecordsTheVideoAlone)
 {
     Recording r;
@@ -683,7 +724,7 @@ TEST(RecorderSoundTest, ASoundDeviceThatDoesNotStartRecordsTheVideoAlone)
     ASSERT_TRUE(clock.WaitAtGate());
     EXPECT_FALSE(recorder.HasSound());
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, LoadStringText(15278));
+    EXPECT_EQ(prompts.asked[0].text, NoSoundText("test device: does not start"));
     clock.SetGate(1e300);
     ASSERT_TRUE(recorder.StopRecording());
     recorder.ReleaseRecorder();

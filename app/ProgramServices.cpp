@@ -229,6 +229,7 @@ void InstallProgramServices()
     capture.playShutterSound = PlaySnapshot;
     capture.recordVideo = RunVideoCapture;
     capture.configureVideo = ConfigureVideoCapture;
+    capture.editVideoOptions = EditVideoCaptureOptions;
     SetCaptureServices(std::move(capture));
 
     EditorServices editor;

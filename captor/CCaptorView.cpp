@@ -395,9 +395,6 @@ void CCaptorView::layoutForMode(int nMode)
     show(IDC_CURSOR, nMode != CaptureMode::Text);
     show(IDC_BACKGROUND, nMode != CaptureMode::Text);
     if (QAbstractButton* background = GetButton(IDC_BACKGROUND)) {
-        // A video profile's capture options come with the recorder's options sheet.
-        if (nMode == CaptureMode::Video)
-            background->setEnabled(false);
         background->setToolTip(nMode == CaptureMode::Text ? QString()
                                                           : LoadStringText(nMode == CaptureMode::Video ? 684 : 683));
         background->setIcon(QIcon::fromTheme(nMode == CaptureMode::Video ? "configure" : "color-fill"));
@@ -516,6 +513,11 @@ void CCaptorView::OnStopOptions()
 
 void CCaptorView::OnBackgroundOrVideoOptions()
 {
+    if (auto* video = dynamic_cast<CVideoCapture*>(GetProfile())) {
+        if (video->EditCaptureOptions(ownerFrame()))
+            SetProfileDirty(TRUE);
+        return;
+    }
     auto* image = dynamic_cast<CImageCapture*>(GetProfile());
     if (!image || image->Mode != CaptureMode::Image)
         return;

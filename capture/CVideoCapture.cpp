@@ -151,6 +151,12 @@ BOOL CVideoCapture::Configure()
     return configure ? configure(*this) : FALSE;
 }
 
+BOOL CVideoCapture::EditCaptureOptions(CWnd* parent)
+{
+    const auto& edit = GetCaptureServices().editVideoOptions;
+    return edit ? edit(*this, parent) : FALSE;
+}
+
 void CVideoCapture::CopyFrom(const CCapture& base)
 {
     if (const auto* other = dynamic_cast<const CVideoCapture*>(&base))

@@ -11,6 +11,7 @@
 
 class CVideoFilters;
 class CVideoOutputs;
+class CWnd;
 
 namespace VideoInput {
 constexpr int Screen = 0;
@@ -47,6 +48,9 @@ public:
     // Through the recorder (CaptureServices::recordVideo, configureVideo); 1 and 0 without it.
     BOOL Capture() override;
     BOOL Configure() override;
+    // "Video Capture Options" through the recorder (CaptureServices::editVideoOptions); 1 when
+    // the user changed them, 0 without the recorder.
+    BOOL EditCaptureOptions(CWnd* parent = nullptr);
 
     std::unique_ptr<CVideoFilters> Filters;
     std::unique_ptr<CVideoOutputs> Outputs;

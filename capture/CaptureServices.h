@@ -12,6 +12,7 @@
 #include <functional>
 
 class CFrameWnd;
+class CWnd;
 class FCObjImage;
 class CImageOutputs;
 class CTextOutputs;
@@ -47,6 +48,10 @@ struct CaptureServices
     // The cursor and highlight options of a video profile; 1 when changed. Without it Configure
     // returns 0.
     std::function<BOOL(CVideoCapture& profile)> configureVideo;
+    // "Video Capture Options" of a video profile (frame rate, compressor, sound, the recorder's
+    // general options) over the parent window; 1 when changed (on OK). Without it
+    // EditCaptureOptions returns 0 and changes nothing.
+    std::function<BOOL(CVideoCapture& profile, CWnd* parent)> editVideoOptions;
 };
 
 inline void SetCaptureServices(CaptureServices services)

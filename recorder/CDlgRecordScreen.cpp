@@ -378,9 +378,7 @@ BOOL CDlgRecordScreen::OnInitDialog()
     BuildControls();
     CBCGPDialog::OnInitDialog();
 
-    GetDlgItem(int(IDC_FRAME_RATE))->setProperty("text", QString::number(m_pProfile->VideoDevice.FrameRate));
-    static_cast<QLabel*>(GetDlgItem(int(IDC_CODEC_NAME)))
-        ->setText(GetVideoCompressorName(m_pProfile->VideoDevice.Compressor));
+    ShowRateAndCodec();
     static_cast<QCheckBox*>(GetDlgItem(int(IDC_BORDER)))->setChecked(true);
     static_cast<QCheckBox*>(GetDlgItem(int(IDC_SCHEDULE)))
         ->setChecked(m_pProfile->StartOptions.Enable != 0);
@@ -466,16 +464,16 @@ void CDlgRecordScreen::EnableControls()
         {IDC_SIZE_BUTTON, true, false, false},    {IDC_BASE_WIDTH, true, false, false},
         {IDC_BASE_HEIGHT, true, false, false},    {IDC_HOTKEYS, true, false, false},
         {IDC_SCHEDULE, true, false, false},       {IDC_AUTOPAN_BUTTON, true, true, true},
+        {IDC_CODEC, true, false, false},
     };
     for (const Rule& rule : kRules)
         if (QWidget* w = GetDlgItem(int(rule.id)))
             w->setEnabled(m_nState == Ready ? rule.ready
                           : m_nState == Recording ? rule.recording
                                                   : rule.paused);
-    // Not in this program yet: the codec dialog and drawing on the screen.
-    for (UINT id : {IDC_CODEC, IDC_SCREEN_DRAW_BUTTON})
-        if (QWidget* w = GetDlgItem(int(id)))
-            w->setEnabled(false);
+    // Not in this program yet: drawing on the screen.
+    if (QWidget* w = GetDlgItem(int(IDC_SCREEN_DRAW_BUTTON)))
+        w->setEnabled(false);
 }
 
 BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -518,6 +516,9 @@ BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_HOTKEYS:
         OnHotkeySheet();
+        return TRUE;
+    case IDC_CODEC:
+        OnCodec();
         return TRUE;
     case IDC_SCHEDULE:
         OnSchedule();
@@ -815,6 +816,20 @@ void CDlgRecordScreen::OnSchedule()
         check->setChecked(m_pProfile->StartOptions.Enable != 0);
     else
         check->setChecked(!check->isChecked());
+}
+
+void CDlgRecordScreen::ShowRateAndCodec()
+{
+    GetDlgItem(int(IDC_FRAME_RATE))->setProperty("text", QString::number(m_pProfile->VideoDevice.FrameRate));
+    static_cast<QLabel*>(GetDlgItem(int(IDC_CODEC_NAME)))
+        ->setText(GetVideoCompressorName(m_pProfile->VideoDevice.Compressor));
+}
+
+void CDlgRecordScreen::OnCodec()
+{
+    if (m_nState == Ready && m_pProfile && m_pProfile->Mode == CaptureMode::Video &&
+        m_pProfile->EditCaptureOptions(this))
+        ShowRateAndCodec();
 }
 
 void CDlgRecordScreen::OnHotkeySheet()

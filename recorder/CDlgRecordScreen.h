@@ -97,6 +97,9 @@ private:
     void OnSizeEdited();
     void OnSchedule();
     void OnHotkeySheet();
+    // "Codec...": the profile's "Video Capture Options"; the rate and codec shown follow.
+    void OnCodec();
+    void ShowRateAndCodec();
     void ApplyTopMost();
     void AddTray(bool recording);
     void HideWindow();

@@ -78,6 +78,50 @@ constexpr int HOTKEY_START_PAUSE = 200;
 constexpr int HOTKEY_STOP = 201;
 constexpr int HOTKEY_CANCEL = 202;
 
+// The video and audio options page, 32329, and its sheet.
+constexpr UINT IDD_VIDEO_AUDIO_OPTIONS = 32329;
+constexpr UINT IDS_VIDEO_CAPTURE_OPTIONS = 1153; // the sheet's title
+constexpr UINT IDS_VIDEO_CODEC_DESCRIPTION = 15268;
+constexpr UINT IDS_USE_DEFAULT_RECORDING_DEVICE = 15269;
+constexpr int IDC_VA_FRAME_RATE = 1068;
+constexpr int IDC_VA_NORMAL_CAPTURE = 1231;
+constexpr int IDC_VA_SINGLE_FRAME = 1047;
+constexpr int IDC_VA_AUTO_CONFIGURE = 1102;
+constexpr int IDC_VA_TIME_LAPSE = 1103;
+constexpr int IDC_VA_RECORD_AUDIO = 1104;
+constexpr int IDC_VA_VIDEO_COMPRESSOR = 1070;
+constexpr int IDC_VA_TIME_LAPSE_SETUP = 1071;
+constexpr int IDC_VA_AUDIO_COMPRESSOR = 1353;
+constexpr int IDC_VA_SOURCE_VOLUME = 1004;
+constexpr int IDC_VA_AUDIO_DEVICE = 1006;
+constexpr int IDC_VA_DESCRIPTION = 1169;
+
+// The time-lapse dialog, 32332.
+constexpr UINT IDD_TIME_LAPSE_SETUP = 32332;
+constexpr int IDC_TL_CAPTURE_FRAMES = 1232;
+constexpr int IDC_TL_CAPTURE_AMOUNT = 1203;
+constexpr int IDC_TL_CAPTURE_SECONDS = 1046;
+constexpr int IDC_TL_CAPTURE_MINUTES = 1045;
+constexpr int IDC_TL_CAPTURE_HOURS = 1044;
+constexpr int IDC_TL_PLAYBACK_FRAMES = 1069;
+constexpr int IDC_TL_PLAYBACK_AMOUNT = 1204;
+constexpr int IDC_TL_PLAYBACK_SECONDS = 1047;
+constexpr int IDC_TL_PLAYBACK_MINUTES = 1048;
+constexpr int IDC_TL_PLAYBACK_HOURS = 1049;
+constexpr int IDC_TL_DEFAULT = 33;
+
+// The compressor and sound-format choosers.
+constexpr int IDC_VC_COMPRESSOR = 1101;
+constexpr int IDC_VC_QUALITY = 1105;
+constexpr int IDC_VC_QUALITY_VALUE = 1106;
+constexpr int IDC_VC_KEY_FRAME = 1107;
+constexpr int IDC_VC_KEY_FRAME_EVERY = 1108;
+constexpr int IDC_VC_DATA_RATE = 1109;
+constexpr int IDC_VC_DATA_RATE_VALUE = 1110;
+constexpr int IDC_AF_FORMAT = 1111;
+constexpr int IDC_AF_ATTRIBUTES = 1112;
+constexpr int IDC_AF_MESSAGE = 1113;
+
 // The caption filter's id in a video list.
 constexpr int FILTER_VIDEO_CAPTION = 1;
 

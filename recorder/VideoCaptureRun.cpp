@@ -11,6 +11,8 @@
 #include "outputs/CImageFile.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/Ask.h"
+#include "pages/CPageVideoCaptureGeneral.h"
+#include "platform/framework/CPropertySheet.h"
 #include "platform/framework/CWnd.h"
 #include "platform/media/AviAudioMuxer.h"
 #include "platform/x11/X11Screen.h"
@@ -18,6 +20,7 @@
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CVideoRecorder.h"
 #include "recorder/CDlgRecordScreen.h"
+#include "recorder/CDlgVideoAudioOptions.h"
 #include "recorder/RecorderIds.h"
 #include "recorder/RecorderSeams.h"
 #include "recorder/RecorderServices.h"
@@ -179,5 +182,31 @@ BOOL ConfigureVideoCapture(CVideoCapture& profile)
     profile.CursorHighlight.CopyFrom(normal);
     profile.LeftClickHighlight.CopyFrom(left);
     profile.RightClickHighlight.CopyFrom(right);
+    return TRUE;
+}
+
+BOOL EditVideoCaptureOptions(CVideoCapture& profile, CWnd* parent)
+{
+    CPropertySheet sheet(LoadStringText(recorderids::IDS_VIDEO_CAPTURE_OPTIONS), parent);
+    CDlgVideoAudioOptions options;
+    options.SetOptions(profile.VideoDevice, profile.AudioDevice);
+    options.m_bRecordAudio = profile.IncludeAudio;
+    CPageVideoCaptureGeneral general;
+    general.RoundFrameSize = profile.FourPixels;
+    general.PauseBeforeStart = profile.PauseBeforeStart;
+    general.DisableScreenSaver = profile.DisableScreenSaver;
+    general.RestoreCursorAfterPause = profile.RestorePointOnPause;
+    general.HideRecorder = profile.Start;
+    sheet.AddPage(&options);
+    sheet.AddPage(&general);
+    if (sheet.DoModal() != IDOK)
+        return FALSE;
+    options.GetOptions(profile.VideoDevice, profile.AudioDevice);
+    profile.IncludeAudio = options.m_bRecordAudio;
+    profile.FourPixels = general.RoundFrameSize;
+    profile.PauseBeforeStart = general.PauseBeforeStart;
+    profile.DisableScreenSaver = general.DisableScreenSaver;
+    profile.RestorePointOnPause = general.RestoreCursorAfterPause;
+    profile.Start = general.HideRecorder;
     return TRUE;
 }

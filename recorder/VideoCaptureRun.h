@@ -9,6 +9,7 @@
 #include <QString>
 
 class CVideoCapture;
+class CWnd;
 
 // The profile's capture: 1 when it ran to the end or the user cancelled before recording, 0
 // when the preview was declined (the recording stays in the capture folder).
@@ -16,6 +17,9 @@ BOOL RunVideoCapture(CVideoCapture& profile);
 // The cursor and highlight options: 1 when changed (on OK), else 0 and nothing changes. Without
 // the cursor dialog the user is told it is not available.
 BOOL ConfigureVideoCapture(CVideoCapture& profile);
+// "Video Capture Options": the video and audio page and the general page on copies of the
+// profile's values, copied back on OK (1); Cancel changes nothing (0).
+BOOL EditVideoCaptureOptions(CVideoCapture& profile, CWnd* parent);
 // The screen rectangle for the input kind; empty when cancelled or for a kind that cannot record.
 RECT SelectRecordRect(CVideoCapture& profile, int inputKind);
 // Adds the WAV file's sound to the AVI file (names in the capture folder). The WAV is deleted

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/media/AviFrameWriter.h"
 #include "platform/media/Ffmpeg.h"
 
 void FillVideoCompressOptions(COMPVARS& cv, int bitsPerPixel)
@@ -43,13 +44,15 @@ QString GetVideoCompressorName(const COMPVARS& cv)
 {
     if (cv.fccType != ICTYPE_VIDEO || cv.fccHandler == 0)
         return {};
-    // Uncompressed frames carry the code "DIB " in the record and no tag in the file.
+    // Uncompressed frames carry the code "DIB " in the record and no tag in the file; "MRLE" is
+    // named as the writer writes it, uncompressed.
     AVCodecID id = AV_CODEC_ID_NONE;
-    if (cv.fccHandler == MakeFourCC('D', 'I', 'B', ' '))
+    const DWORD handler = AviFrameWriter::EffectiveHandler(cv.fccHandler);
+    if (handler == MakeFourCC('D', 'I', 'B', ' '))
         id = AV_CODEC_ID_RAWVIDEO;
     else {
         const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-        id = av_codec_get_id(tables, cv.fccHandler);
+        id = av_codec_get_id(tables, handler);
     }
     if (id == AV_CODEC_ID_NONE)
         return {};

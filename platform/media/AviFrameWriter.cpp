@@ -354,6 +354,8 @@ HRESULT AviFrameWriter::AppendNext(const AviFrame* frame, int index)
             sws_scale(impl.scale, src, srcStride, 0, impl.height, impl.yuv->data,
                       impl.yuv->linesize);
             impl.yuv->pts = index;
+            // A fixed quantiser is read from each picture, not from the encoder's settings.
+            impl.yuv->quality = impl.jpeg->global_quality;
             AVPacket* coded = av_packet_alloc();
             bool ok = coded && avcodec_send_frame(impl.jpeg, impl.yuv) >= 0 &&
                       avcodec_receive_packet(impl.jpeg, coded) >= 0;

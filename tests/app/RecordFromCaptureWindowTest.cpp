@@ -9,10 +9,13 @@
 #include "app/Ids.h"
 #include "capture/CVideoCapture.h"
 #include "capture/InputOptions.h"
+#include "capture/VideoLists.h"
 #include "capture/options/CCursorOptions.h"
 #include "pages/CSheetQuorvex.h"
+#include "platform/framework/CPropertySheet.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CDlgRecordScreen.h"
+#include "recorder/CVideoFile.h"
 #include "recorder/RecorderIds.h"
 #include "recorder/VideoCaptureRun.h"
 #include "resources/StringTable.h"
@@ -24,10 +27,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +72,10 @@ void Click(QWidget* w)
 class RecordFromCaptureWindow : public apptest::AppFixture<CQuorvexApp>
 {
 protected:
+    // The patterned window on screen, the Video button pressed, the profile recording the
+    // window's area with the preview on.
+    CVideoCapture* VideoModeOverThePattern(xtest::Connection& x);
+
     void SetUp() override
     {
         ASSERT_EQ(testsupport::StartWindowManager(), "");
@@ -81,51 +91,41 @@ protected:
     CCaptorView* view = nullptr;
 };
 
-} // namespace
-
-TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
+// What a user saw during one recording from the capture window.
+struct UserRecording
 {
-    xtest::Connection x;
-    xtest::WindowSpec spec = xtest::Spec(kX, kY, kW, kH);
-    spec.tag = kTag;
-    spec.overrideRedirect = true;
-    x.Create(spec);
-    x.WarpPointer(1900, 1060);
+    int step = 0;
+    QRect ring;
+    bool previewShowedAFrame = false;
+    bool sheetOpened = false;
+    QImage shownPicture;
+    QString avi; // the recording added to the capture folder
+};
 
-    Click(view->GetButton(IDC_VIDEO_MODE));
-    auto* profile = dynamic_cast<CVideoCapture*>(view->GetProfile());
-    ASSERT_NE(profile, nullptr) << "the Video button makes the profile a video profile";
-    // The profile's area: a fixed region at its start position, as its input page sets it.
-    profile->Input = VideoInput::Region;
-    CRegionOptions* region = profile->GetRegionOptions();
+// The profile's area: a fixed region at its start position, as its input page sets it.
+void RecordTheArea(CVideoCapture& profile)
+{
+    profile.Input = VideoInput::Region;
+    CRegionOptions* region = profile.GetRegionOptions();
     region->SelectionMethod = 2;
     region->UseStartPosition = 1;
     region->StartX = kX;
     region->StartY = kY;
     region->Width = kW;
     region->Height = kH;
-    // No sound device in the test's world.
-    profile->IncludeAudio = 0;
-    profile->VideoDevice.FrameRate = 10;
-    profile->CursorOptions.CursorMethod = CCursorOptions::NoCursor;
-    if (!view->GetButton(IDC_PREVIEW)->isChecked())
-        Click(view->GetButton(IDC_PREVIEW));
-    ASSERT_TRUE(profile->bEnablePreviewWindow);
+    profile.VideoDevice.FrameRate = 10;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+}
 
+// Capture, Start, Stop after 10 frames, then in the preview "Output Options..." (the sheet is
+// cancelled) and the preview's OK (outputs run) or Cancel, as a user does it; every step is polled
+// from whichever window's loop runs and acts once its window is there. Everything still open after
+// 90 s is closed and the test fails.
+UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& shot)
+{
+    UserRecording seen;
     const QStringList before = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
-    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
-        PromptAnswer a = SafeAnswer(r);
-        if (r.text == LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE))
-            a.result = IDYES; // leave the preview without running the outputs
-        return a;
-    });
-
-    // The user's steps, polled from whichever window's loop runs; each acts once its window is
-    // there. Everything still open after 90 s is closed and the test fails.
-    int step = 0;
-    bool busy = false, previewShowedAFrame = false, sheetOpened = false;
-    QImage shownPicture;
-    QRect ring;
+    bool busy = false;
     QElapsedTimer clock;
     clock.start();
     QTimer ticker;
@@ -136,40 +136,40 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
         busy = true;
         if (clock.elapsed() > 90000) {
             ticker.stop();
-            ADD_FAILURE() << "step " << step << " did not come within 90 s";
+            ADD_FAILURE() << "step " << seen.step << " did not come within 90 s";
             if (auto* rec = OpenWindow<CDlgRecordScreen>("Quorvex Recorder"))
                 rec->EndDialog(IDCANCEL);
             if (auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video"))
                 preview->EndDialog(IDCANCEL);
-        } else if (step == 0) {
+        } else if (seen.step == 0) {
             if (auto* rec = OpenWindow<CDlgRecordScreen>("Quorvex Recorder")) {
-                ring = rec->GetRecordFrame().GetSafeHwnd()->geometry();
+                seen.ring = rec->GetRecordFrame().GetSafeHwnd()->geometry();
                 Click(rec->GetDlgItem(int(recorderids::IDC_START)));
-                step = 1;
+                seen.step = 1;
             }
-        } else if (step == 1) {
+        } else if (seen.step == 1) {
             auto* rec = OpenWindow<CDlgRecordScreen>("Quorvex Recorder");
             auto* frames = rec ? qobject_cast<QLabel*>(rec->GetDlgItem(int(recorderids::IDC_FRAMES))) : nullptr;
             if (frames && frames->text().toInt() >= 10) {
                 EXPECT_FALSE(rec->GetDlgItem(int(recorderids::IDC_START))->isEnabled());
                 EXPECT_TRUE(rec->GetDlgItem(int(recorderids::IDC_PAUSE))->isEnabled());
-                rec->GetSafeHwnd()->grab().save(ArtifactPath("recorder-from-capture-window.png"));
+                rec->GetSafeHwnd()->grab().save(ArtifactPath("recorder-" + shot + ".png"));
                 Click(rec->GetDlgItem(IDOK));
-                step = 2;
+                seen.step = 2;
             }
-        } else if (step == 2) {
+        } else if (seen.step == 2) {
             auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video");
             if (preview && (preview->GetShownPictureCount() > 0 || !preview->GetPlayerMessage().isEmpty())) {
-                previewShowedAFrame = preview->GetShownPictureCount() > 0;
-                shownPicture = preview->GetShownPicture();
-                preview->GetSafeHwnd()->grab().save(ArtifactPath("preview-from-capture-window.png"));
+                seen.previewShowedAFrame = preview->GetShownPictureCount() > 0;
+                seen.shownPicture = preview->GetShownPicture();
+                preview->GetSafeHwnd()->grab().save(ArtifactPath("preview-" + shot + ".png"));
                 // "Output Options..." opens the profile's output sheet; cancelled here.
                 QWidget* options = preview->GetDlgItem(int(recorderids::IDC_OUTPUT_OPTIONS));
                 EXPECT_TRUE(options->isEnabled());
                 std::function<void(int)> closeSheet = [&](int tries) {
                     QWidget* modal = QApplication::activeModalWidget();
                     if (modal && dynamic_cast<CSheetQuorvex*>(CWnd::FromHandle(modal))) {
-                        sheetOpened = true;
+                        seen.sheetOpened = true;
                         if (auto* sheet = qobject_cast<QDialog*>(modal))
                             sheet->reject();
                     } else if (tries < 500) {
@@ -178,8 +178,8 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
                 };
                 QTimer::singleShot(20, [&closeSheet] { closeSheet(0); });
                 Click(options);
-                Click(preview->GetDlgItem(IDCANCEL));
-                step = 3;
+                Click(preview->GetDlgItem(runOutputs ? IDOK : IDCANCEL));
+                seen.step = 3;
             }
         }
         busy = false;
@@ -188,37 +188,38 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     Click(view->GetButton(ID_CAPTURE));
     ticker.stop();
 
-    EXPECT_EQ(step, 3);
-    EXPECT_EQ(ring, QRect(kX - 3, kY - 3, kW + 6, kH + 6)) << "the record frame around the area";
-    EXPECT_TRUE(previewShowedAFrame) << "the preview played the recording";
-    // The preview shows the area as recorded (5 bits a channel at worst).
-    if (shownPicture.size() == QSize(kW, kH)) {
-        for (const QPoint p : {QPoint(10, 10), QPoint(kW / 2, kH / 2), QPoint(kW - 11, kH - 11)}) {
-            const uint32_t want = xtest::Pattern(p.x(), p.y(), kTag);
-            const QColor got = shownPicture.pixelColor(p);
-            EXPECT_NEAR(got.blue(), int(want & 0xFF), 10);
-            EXPECT_NEAR(got.green(), int((want >> 8) & 0xFF), 10);
-            EXPECT_NEAR(got.red(), int((want >> 16) & 0xFF), 10);
-        }
-    } else {
-        ADD_FAILURE() << "the preview's picture is " << shownPicture.width() << "x" << shownPicture.height();
-    }
-    EXPECT_TRUE(sheetOpened) << "Output Options... opened the output sheet";
-    for (const PromptRequest& r : prompts.asked)
-        EXPECT_EQ(r.text, LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE)) << "only the preview's question";
-
     QStringList added = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
     for (const QString& old : before)
         added.removeAll(old);
-    ASSERT_EQ(added.size(), 1) << "one recording in the capture folder";
-    const QString path = GetVideoCaptureFolder() + "/" + added[0];
-    auto probe = mediatest::Probe(path);
-    EXPECT_EQ(probe["v.width"], QString::number(kW));
-    EXPECT_EQ(probe["v.height"], QString::number(kH));
-    EXPECT_GE(probe["v.nb_read_packets"].toInt(), 5);
-    // The area under the frame, through the profile's codec (5 bits a channel at worst).
+    EXPECT_EQ(added.size(), 1) << "one recording in the capture folder";
+    if (added.size() == 1)
+        seen.avi = GetVideoCaptureFolder() + "/" + added[0];
+    return seen;
+}
+
+CVideoCapture* RecordFromCaptureWindow::VideoModeOverThePattern(xtest::Connection& x)
+{
+    xtest::WindowSpec spec = xtest::Spec(kX, kY, kW, kH);
+    spec.tag = kTag;
+    spec.overrideRedirect = true;
+    x.Create(spec);
+    x.WarpPointer(1900, 1060);
+    Click(view->GetButton(IDC_VIDEO_MODE));
+    auto* profile = dynamic_cast<CVideoCapture*>(view->GetProfile());
+    if (!profile)
+        return nullptr;
+    RecordTheArea(*profile);
+    if (!view->GetButton(IDC_PREVIEW)->isChecked())
+        Click(view->GetButton(IDC_PREVIEW));
+    return profile;
+}
+
+// The largest channel difference between the file's first frame and the pattern, every 5 pixels.
+int FirstFrameDifference(const QString& path)
+{
     const QByteArray first = mediatest::FirstFrameBGR(path);
-    ASSERT_EQ(first.size(), kW * kH * 3);
+    if (first.size() != kW * kH * 3)
+        return 256;
     int most = 0;
     for (int py = 0; py < kH; py += 5)
         for (int px = 0; px < kW; px += 5) {
@@ -227,5 +228,129 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
             for (int s = 0; s < 3; ++s)
                 most = std::max(most, std::abs(int(p[s]) - int((want >> (8 * s)) & 0xFF)));
         }
-    EXPECT_LE(most, 10);
+    return most;
+}
+
+} // namespace
+
+TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
+{
+    xtest::Connection x;
+    CVideoCapture* profile = VideoModeOverThePattern(x);
+    ASSERT_NE(profile, nullptr) << "the Video button makes the profile a video profile";
+    ASSERT_TRUE(profile->bEnablePreviewWindow);
+    // No sound device in the test's world.
+    profile->IncludeAudio = 0;
+
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.text == LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE))
+            a.result = IDYES; // leave the preview without running the outputs
+        return a;
+    });
+    const UserRecording seen = RecordAsAUser(view, false, "from-capture-window");
+
+    EXPECT_EQ(seen.step, 3);
+    EXPECT_EQ(seen.ring, QRect(kX - 3, kY - 3, kW + 6, kH + 6)) << "the record frame around the area";
+    EXPECT_TRUE(seen.previewShowedAFrame) << "the preview played the recording";
+    // The preview shows the area as recorded (5 bits a channel at worst).
+    if (seen.shownPicture.size() == QSize(kW, kH)) {
+        for (const QPoint p : {QPoint(10, 10), QPoint(kW / 2, kH / 2), QPoint(kW - 11, kH - 11)}) {
+            const uint32_t want = xtest::Pattern(p.x(), p.y(), kTag);
+            const QColor got = seen.shownPicture.pixelColor(p);
+            EXPECT_NEAR(got.blue(), int(want & 0xFF), 10);
+            EXPECT_NEAR(got.green(), int((want >> 8) & 0xFF), 10);
+            EXPECT_NEAR(got.red(), int((want >> 16) & 0xFF), 10);
+        }
+    } else {
+        ADD_FAILURE() << "the preview's picture is " << seen.shownPicture.width() << "x" << seen.shownPicture.height();
+    }
+    EXPECT_TRUE(seen.sheetOpened) << "Output Options... opened the output sheet";
+    for (const PromptRequest& r : prompts.asked)
+        EXPECT_EQ(r.text, LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE)) << "only the preview's question";
+
+    ASSERT_FALSE(seen.avi.isEmpty());
+    auto probe = mediatest::Probe(seen.avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["v.height"], QString::number(kH));
+    EXPECT_GE(probe["v.nb_read_packets"].toInt(), 5);
+    // The area under the frame, through the profile's codec (5 bits a channel at worst).
+    EXPECT_LE(FirstFrameDifference(seen.avi), 10);
+}
+
+// A machine without a sound input (an ALSA configuration whose default device cannot be opened,
+// whatever the machine has): a new video profile records sound by default, so the recording goes
+// on without it and says so once; the AVI holds the video alone, the preview plays it and the
+// outputs run.
+TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
+{
+    QTemporaryDir dir;
+    const QString alsaConf = dir.filePath("asound.conf");
+    {
+        QFile conf(alsaConf);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("pcm.!default { type hw card 31 device 0 }\n");
+    }
+    qputenv("ALSA_CONFIG_PATH", alsaConf.toUtf8());
+
+    xtest::Connection x;
+    CVideoCapture* profile = VideoModeOverThePattern(x);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->IncludeAudio, 1) << "a new video profile records sound";
+    // The file output copies the recording into the test's folder.
+    auto* file = new CVideoFile;
+    file->m_NameTemplate.FileNamingMethod = 1;
+    file->m_NameTemplate.Filename = "kept";
+    file->m_NameTemplate.SetDirectory(dir.path());
+    profile->Outputs->AddResult(file);
+
+    testsupport::AnswerPrompts prompts;
+    const UserRecording seen = RecordAsAUser(view, true, "without-sound");
+    EXPECT_EQ(seen.step, 3);
+    EXPECT_TRUE(seen.previewShowedAFrame) << "the preview played the recording";
+    int told = 0;
+    for (const PromptRequest& r : prompts.asked) {
+        const bool noSound = r.text.startsWith("No sound input could be opened (") &&
+                             r.text.endsWith("); the video is recorded without sound.");
+        told += noSound;
+        EXPECT_TRUE(noSound) << "unexpected question: " << r.text.toStdString();
+    }
+    EXPECT_EQ(told, 1) << "told exactly once";
+
+    ASSERT_FALSE(seen.avi.isEmpty());
+    auto probe = mediatest::Probe(seen.avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["a.codec_name"], "") << "a video stream only";
+    EXPECT_LE(FirstFrameDifference(seen.avi), 10);
+    EXPECT_TRUE(QDir(GetVideoCaptureFolder()).entryList({"*.wav"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi"))) << "the outputs ran";
+
+    // The options button of video mode: "Video Capture Options", Record Audio unticked, OK.
+    QAbstractButton* options = view->GetButton(IDC_BACKGROUND);
+    ASSERT_TRUE(options->isVisible());
+    ASSERT_TRUE(options->isEnabled());
+    bool unticked = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* sheet = modal ? dynamic_cast<CPropertySheet*>(CWnd::FromHandle(modal)) : nullptr;
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(modal->windowTitle(), "Video Capture Options");
+        QWidget* recordAudio = sheet->GetPage(0)->GetDlgItem(recorderids::IDC_VA_RECORD_AUDIO);
+        ASSERT_NE(recordAudio, nullptr);
+        Click(recordAudio);
+        unticked = !qobject_cast<QAbstractButton*>(recordAudio)->isChecked();
+        EXPECT_FALSE(sheet->GetPage(0)->GetDlgItem(recorderids::IDC_VA_AUDIO_COMPRESSOR)->isEnabled());
+        modal->grab().save(ArtifactPath("video-capture-options-from-capture-window.png"));
+        Click(sheet->GetButtonBox()->button(QDialogButtonBox::Ok));
+    });
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_TRUE(unticked);
+    EXPECT_EQ(profile->IncludeAudio, 0);
+
+    QFile::remove(dir.filePath("kept.avi"));
+    prompts.asked.clear();
+    const UserRecording again = RecordAsAUser(view, true, "sound-off");
+    EXPECT_EQ(again.step, 3);
+    EXPECT_TRUE(prompts.asked.empty()) << "no message: " << (prompts.asked.empty() ? std::string() : prompts.asked[0].text.toStdString());
+    EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi")));
 }

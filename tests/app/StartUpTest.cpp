@@ -163,6 +163,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetCaptureServices, playShutterSound),
         HOOK(GetCaptureServices, recordVideo),
         HOOK(GetCaptureServices, configureVideo),
+        HOOK(GetCaptureServices, editVideoOptions),
         HOOK(GetEditorServices, undoLevel),
         HOOK(GetEditorServices, layerSize),
         HOOK(GetEditorServices, canvasBorder),

@@ -46,6 +46,9 @@ TEST(VideoCompressor, NamesComeFromTheEncoderList)
     EXPECT_EQ(GetVideoCompressorName(cv), "Microsoft Video-1");
     FillVideoCompressOptions(cv, 4);
     EXPECT_EQ(GetVideoCompressorName(cv), "raw video");
+    // An 8-bit screen's "MRLE" is written uncompressed, and named so.
+    FillVideoCompressOptions(cv, 8);
+    EXPECT_EQ(GetVideoCompressorName(cv), "raw video");
 
     // Codes without an encoder, and no handler at all, give no name.
     cv.fccHandler = MakeFourCC('Q', 'V', 'X', 'Z');

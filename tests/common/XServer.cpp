@@ -187,10 +187,12 @@ QString StartXServer()
         // A test may ask for Xorg with a configuration of its own (the dummy driver's outputs
         // make real RandR monitors, which Xvfb cannot).
         const QByteArray config = qgetenv("QUORVEX_XORG_CONFIG");
+        // A test program may ask for another Xvfb screen (a 16-bit one).
+        const QByteArray screen = qEnvironmentVariable("QUORVEX_XVFB_SCREEN", "1920x1080x24").toLatin1();
         const std::vector<std::string> args =
             config.isEmpty()
                 ? std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                           "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}
+                                           "-screen", "0", screen.toStdString(), "-nolisten", "tcp"}
                 : std::vector<std::string>{"Xorg", "-displayfd", std::to_string(fds[1]),
                                            "-config", config.toStdString(), "-configdir",
                                            "/nonexistent", "-logfile", "/dev/null",

@@ -10,7 +10,8 @@
 namespace testsupport {
 
 // Starts Xvfb on a free display and sets DISPLAY to it; with QUORVEX_XORG_CONFIG set, Xorg with
-// that configuration instead. Empty on success, else why it failed.
+// that configuration instead; QUORVEX_XVFB_SCREEN sets Xvfb's screen (default 1920x1080x24). Empty on
+// success, else why it failed.
 // The test main calls it for x11 tests; a second call does nothing.
 QString StartXServer();
 

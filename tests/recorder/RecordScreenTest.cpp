@@ -4,9 +4,11 @@
 // notices, the recorder hotkeys (real key presses), AutoPan and a display change.
 
 #include "capture/CVideoCapture.h"
+#include "capture/CaptureServices.h"
 #include "capture/options/CCursorOptions.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/pack/CBCGPButton.h"
+#include "platform/framework/CPropertySheet.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/x11/X11ScreenSaver.h"
 #include "recorder/CDlgRecordScreen.h"
@@ -19,6 +21,10 @@
 #include "tests/platform/MediaTestSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,8 +108,8 @@ int Number(CDlgRecordScreen& dialog, UINT id)
     return label ? label->text().toInt() : -1;
 }
 
-// The enabling table: Start, Pause, Stop, Zoom, Size, the two size edits, Hotkeys, schedule and
-// AutoPan, in each state.
+// The enabling table: Start, Pause, Stop, Zoom, Size, the two size edits, Hotkeys, schedule,
+// AutoPan and Codec, in each state.
 void ExpectEnabledFor(CDlgRecordScreen& dialog, int state)
 {
     struct Row
@@ -117,7 +123,7 @@ void ExpectEnabledFor(CDlgRecordScreen& dialog, int state)
         {IDC_SIZE_BUTTON, true, false, false}, {IDC_BASE_WIDTH, true, false, false},
         {IDC_BASE_HEIGHT, true, false, false}, {IDC_HOTKEYS, true, false, false},
         {IDC_SCHEDULE, true, false, false},    {IDC_AUTOPAN_BUTTON, true, true, true},
-        {IDCANCEL, true, true, true},
+        {IDCANCEL, true, true, true},          {IDC_CODEC, true, false, false},
     };
     for (const Row& row : kRows) {
         QWidget* w = dialog.GetDlgItem(int(row.id));
@@ -349,4 +355,58 @@ TEST_F(RecordScreenWindow, HiddenWhileRecordingWithoutTrayAndTheHotkeysStillReac
          }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(mediatest::Probe(folder + "/hidden.avi")["v.width"], "160");
+}
+
+// "Codec..." (in Ready only) opens the profile's "Video Capture Options"; after OK the window
+// shows the new frame rate and codec.
+TEST_F(RecordScreenWindow, CodecOpensTheOptionsAndTheRateAndCodecFollow)
+{
+    CaptureServices services;
+    services.editVideoOptions = EditVideoCaptureOptions;
+    SetCaptureServices(std::move(services));
+    CVideoRecorder recorder(profile, folder, "codec.avi", "codec.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{kX, kY, kX + 160, kY + 120});
+    bool sheetShown = false;
+    const int result = RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             EXPECT_EQ(Number(dialog, IDC_FRAME_RATE), 10);
+             EXPECT_EQ(qobject_cast<QLabel*>(dialog.GetDlgItem(int(IDC_CODEC_NAME)))->text(), "raw video");
+             // The user sets 12 frames a second and the JPEG compressor, then OK.
+             QTimer::singleShot(50, [&] {
+                 auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+                 ASSERT_NE(sheet, nullptr);
+                 sheetShown = true;
+                 CWnd* page = sheet->GetPage(0);
+                 auto* rate = qobject_cast<QLineEdit*>(page->GetDlgItem(IDC_VA_FRAME_RATE));
+                 rate->selectAll();
+                 QTest::keyClicks(rate, "12");
+                 QTimer::singleShot(50, [] {
+                     CWnd* chooser = CWnd::FromHandle(QApplication::activeModalWidget());
+                     ASSERT_NE(chooser, nullptr);
+                     auto* list = qobject_cast<QComboBox*>(chooser->GetDlgItem(IDC_VC_COMPRESSOR));
+                     list->setCurrentIndex(1);
+                     QTest::keyClick(list, Qt::Key_Down);
+                     QTest::mouseClick(chooser->GetDlgItem(IDOK), Qt::LeftButton);
+                 });
+                 QTest::mouseClick(page->GetDlgItem(IDC_VA_VIDEO_COMPRESSOR), Qt::LeftButton);
+                 QTest::mouseClick(sheet->GetButtonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+             });
+             Click(dialog, IDC_CODEC);
+             return true;
+         },
+         [&] {
+             EXPECT_TRUE(sheetShown);
+             EXPECT_EQ(Number(dialog, IDC_FRAME_RATE), 12);
+             EXPECT_EQ(qobject_cast<QLabel*>(dialog.GetDlgItem(int(IDC_CODEC_NAME)))->text(),
+                       "MJPEG (Motion JPEG)");
+             Click(dialog, IDCANCEL);
+             return true;
+         }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(profile.VideoDevice.FrameRate, 12);
+    EXPECT_EQ(profile.VideoDevice.Compressor.fccHandler, kHandlerMJPG);
+    SetCaptureServices({});
 }

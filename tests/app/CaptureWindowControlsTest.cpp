@@ -196,11 +196,12 @@ TEST_F(CaptureWindowControls, TheBackgroundButtonStoresTheChosenColourAndTranspa
     EXPECT_EQ(reread->BackgroundColor, chosen);
     EXPECT_EQ(reread->Transparent, 0);
 
-    // A video profile's capture options wait for the recorder's sheet; a text profile has none.
+    // A video profile's capture options are the recorder's sheet (tested with the recording
+    // from the capture window); a text profile has none.
     XClick(view->GetButton(IDC_VIDEO_MODE));
     ASSERT_TRUE(WaitFor([&] { return view->GetProfile()->Mode == CaptureMode::Video; }));
     EXPECT_TRUE(view->GetButton(IDC_BACKGROUND)->isVisible());
-    EXPECT_FALSE(view->GetButton(IDC_BACKGROUND)->isEnabled());
+    EXPECT_TRUE(view->GetButton(IDC_BACKGROUND)->isEnabled());
     XClick(view->GetButton(IDC_TEXT_MODE));
     ASSERT_TRUE(WaitFor([&] { return view->GetProfile()->Mode == CaptureMode::Text; }));
     EXPECT_FALSE(view->GetButton(IDC_BACKGROUND)->isVisible());

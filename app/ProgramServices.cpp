@@ -13,6 +13,7 @@
 #include "editor/EditorServices.h"
 #include "editor/bars/PropertyBars.h"
 #include "engine/CDlgPrompt.h"
+#include "engine/CaptureTimeDialogs.h"
 #include "engine/EngineServices.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "filters/FilterServices.h"
@@ -57,19 +58,19 @@ bool MakeScreenNoteOnUiThread(const QString& path, bool isImage)
 constexpr UINT WM_EDITOR_TO_FRONT = WM_USER + 1028; // 0x804
 constexpr UINT ID_OPEN_WORDPAD = 6898;
 
-// Text prompts open the program's own text dialog, image-file prompts its image file dialog and
-// the remembered-answer prompts its prompt dialog; every other question keeps the framework's
-// dialogs (AfxWinMain installs them). A test's own answerer keeps the image-file and remembered
-// prompts it answers.
+// Text prompts open the program's own text dialog, image-file prompts its image file dialog, the
+// remembered-answer prompts its prompt dialog and the window prompts its window dialogs; every
+// other question keeps the framework's dialogs (AfxWinMain installs them). A test's own answerer
+// keeps the image-file, remembered and window prompts it answers.
 void InstallPromptAnswerer()
 {
     PromptAnswerer previous = SetPromptAnswerer({});
     const auto* dialogs = previous.target<PromptAnswer (*)(const PromptRequest&)>();
     const bool realDialogs = dialogs && *dialogs == &AnswerWithDialogs;
     PromptAnswerer answerer = TextDialogAnswerer(std::move(previous));
-    SetPromptAnswerer(realDialogs
-                          ? PromptDialogAnswerer(ImageFileDialogAnswerer(std::move(answerer)))
-                          : answerer);
+    SetPromptAnswerer(realDialogs ? WindowDialogAnswerer(PromptDialogAnswerer(
+                                        ImageFileDialogAnswerer(std::move(answerer))))
+                                  : answerer);
 }
 
 // "snapshot.wav" from the program's data folder, else the program's own; overlapping shots do

@@ -34,7 +34,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -497,10 +496,12 @@ void CPainterCommands::OnFilePrint()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc->GetTitle());
-    QPrintDialog dialog(&printer);
+    PromptRequest request;
+    request.kind = PromptRequest::Print;
+    request.printer = &printer;
     // One page: the picture.
-    dialog.setMinMax(1, 1);
-    if (dialog.exec() == QDialog::Accepted)
+    request.minPage = request.maxPage = 1;
+    if (Ask(request).result == IDOK)
         PrintView(*view, printer);
 }
 

@@ -2,10 +2,9 @@
 
 #include "capture/options/CCursorOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
-#include "engine/CaptureTimeDialogs.h"
 #include "engine/Ids.h"
 #include "engine/ResizeHook.h"
-#include "platform/framework/Prompts.h"
+#include "platform/base/Ask.h"
 #include "platform/x11/X11Composite.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Screen.h"
@@ -16,6 +15,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <any>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -235,7 +235,7 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
                                   COLORREF background)
 {
     if (!hWnd || !x11::IsWindow(hWnd)) {
-        AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
+        AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);
         return nullptr;
     }
     const bool desktop = hWnd == x11::GetDesktopWindow();
@@ -372,7 +372,7 @@ CapturedImage CaptureAtFixedSize(x11::WindowId hWnd, const CExtendedWindowOption
     if (!img) {
         QString text = LoadStringText(engine_ids::IDS_CAPTURE_EXTENDED_FAILED);
         text.replace(QLatin1String("%s"), x11::GetWindowText(hWnd));
-        AfxMessageBox(text, MB_OK);
+        AskMessage(text, MB_OK);
     }
     hook.Release();
     return img;
@@ -386,9 +386,11 @@ CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
     if (options.SelectExtendedWindow) {
         hWnd = x11::GetForegroundWindow();
     } else {
-        CDlgSelectWindow select;
-        if (select.DoModal() == IDOK)
-            hWnd = select.m_hSelected;
+        PromptRequest choose;
+        choose.kind = PromptRequest::Window;
+        const PromptAnswer chosen = Ask(choose);
+        if (chosen.result == IDOK)
+            hWnd = chosen.window;
     }
     if (!hWnd)
         return nullptr;
@@ -396,14 +398,16 @@ CapturedImage CaptureFixedSizeWindow(const CExtendedWindowOptions& options)
     if (!options.PreviewExtendedWindow)
         img = CaptureAtFixedSize(hWnd, options);
 
-    DlgCapture dlg;
-    dlg.m_hWnd = hWnd;
-    if (dlg.DoModal() == IDOK) {
-        img = dlg.TakePreview();
-        // The window goes back to its own size before it is captured as it stands.
-        dlg.ReleaseTarget();
-        if (!img)
-            img = CaptureWindowBitmap(hWnd, false, noCursor());
+    PromptRequest size;
+    size.kind = PromptRequest::ExtendedWindow;
+    size.window = hWnd;
+    PromptAnswer sized = Ask(size);
+    if (sized.result == IDOK) {
+        // The picture taken at the chosen size; without one the window, back at its own size,
+        // is captured as it stands.
+        auto* preview = std::any_cast<std::shared_ptr<FCObjImage>>(&sized.value);
+        img = preview && *preview ? std::make_unique<FCObjImage>(std::move(**preview))
+                                  : CaptureWindowBitmap(hWnd, false, noCursor());
     }
     return img;
 }

@@ -650,3 +650,30 @@ void CDlgCustomScroll::EndPick()
     else if (m_nActiveFinder == IDC_HORIZONTAL_FINDER)
         m_ptHorizontal = m_ptLast[1];
 }
+
+PromptAnswerer WindowDialogAnswerer(PromptAnswerer others)
+{
+    return [others](const PromptRequest& request) {
+        PromptAnswer answer;
+        if (request.kind == PromptRequest::Window) {
+            CDlgSelectWindow select;
+            if (select.DoModal() == IDOK) {
+                answer.result = IDOK;
+                answer.window = select.m_hSelected;
+            }
+            return answer;
+        }
+        if (request.kind == PromptRequest::ExtendedWindow) {
+            // The window goes back to its own size with the dialog.
+            DlgCapture dlg;
+            dlg.m_hWnd = request.window;
+            if (dlg.DoModal() == IDOK) {
+                answer.result = IDOK;
+                if (CapturedImage preview = dlg.TakePreview())
+                    answer.value = std::shared_ptr<FCObjImage>(std::move(preview));
+            }
+            return answer;
+        }
+        return others ? others(request) : SafeAnswer(request);
+    };
+}

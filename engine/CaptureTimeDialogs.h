@@ -9,6 +9,7 @@
 #include "controls/CDlgSkin.h"
 #include "engine/CaptureScreen.h"
 #include "engine/ResizeHook.h"
+#include "platform/base/Ask.h"
 #include "platform/framework/CDialog.h"
 
 #include <QCursor>
@@ -166,6 +167,11 @@ public:
 private:
     QCursor m_previousCursor;
 };
+
+// Answers the window prompts of Ask with the dialogs above: Window with "Select Window",
+// ExtendedWindow with "Capture Extended Window" (its preview taken at the chosen size, if any, as
+// the answer's value); every other question goes to others. User-interface thread only.
+PromptAnswerer WindowDialogAnswerer(PromptAnswerer others);
 
 // The open-file and save-file prompts over a filter from the string table ("desc|pattern||").
 BOOL PromptOpenFileName(UINT nFilterId, QString& path);

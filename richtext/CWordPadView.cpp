@@ -1,5 +1,6 @@
 #include "richtext/CWordPadView.h"
 
+#include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPFrameImpl.h"
@@ -18,9 +19,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -486,8 +485,10 @@ void CWordPadView::OnFilePrint()
     if (!printer)
         return;
     m_bPrinting = true;
-    QPrintDialog dialog(printer, m_pEdit);
-    if (dialog.exec() == QDialog::Accepted)
+    PromptRequest request;
+    request.kind = PromptRequest::Print;
+    request.printer = printer;
+    if (Ask(request).result == IDOK)
         PrintTo(printer);
     app->NotifyPrinterChanged(false);
     m_bPrinting = false;
@@ -555,8 +556,10 @@ void CWordPadView::OnPageSetup()
     printer->setPageMargins(QMarginsF(shown[0] / unitsPerMm, shown[1] / unitsPerMm,
                                       shown[2] / unitsPerMm, shown[3] / unitsPerMm),
                             QPageLayout::Millimeter);
-    QPageSetupDialog dialog(printer, m_pEdit);
-    if (dialog.exec() != QDialog::Accepted)
+    PromptRequest request;
+    request.kind = PromptRequest::PageSetup;
+    request.printer = printer;
+    if (Ask(request).result != IDOK)
         return;
     const QMarginsF mm = printer->pageLayout().margins(QPageLayout::Millimeter);
     const double values[4] = {mm.left(), mm.top(), mm.right(), mm.bottom()};

@@ -1,6 +1,6 @@
 #include "explorer/shell/FileOperation.h"
 
-#include "platform/framework/Prompts.h"
+#include "platform/base/Ask.h"
 #include "platform/shell/FileEngine.h"
 
 #include <QDir>
@@ -32,7 +32,11 @@ bool AskUser(shell::FileQuestion question, const std::string& path)
     const QString text =
         (question == shell::FileQuestion::ReplaceExisting ? kReplaceQuestion : kNoTrashQuestion)
             .arg(Text(path));
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    PromptRequest request;
+    request.kind = PromptRequest::MessageBox;
+    request.text = text;
+    request.type = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    return Ask(request).result == IDYES;
 }
 
 // The last failure's text, for FileOperation's message box.
@@ -229,7 +233,7 @@ BOOL FileOperation(int operation, QString& source, QString target)
             source.clear();
     } else if (!t_lastFailure.isEmpty()) {
         // A question the user answered no to is no failure to report.
-        AfxMessageBox(t_lastFailure, MB_OK | MB_ICONERROR);
+        AskMessage(t_lastFailure, MB_OK | MB_ICONERROR);
     }
     return result;
 }

@@ -32,6 +32,10 @@ const char* kindName(PromptRequest::Kind kind)
     case PromptRequest::ImageFile: return "image-file prompt";
     case PromptRequest::Color: return "colour prompt";
     case PromptRequest::Buttons: return "button box";
+    case PromptRequest::Window: return "window prompt";
+    case PromptRequest::ExtendedWindow: return "extended-window prompt";
+    case PromptRequest::Print: return "print prompt";
+    case PromptRequest::PageSetup: return "page-setup prompt";
     }
     return "prompt";
 }

@@ -1,16 +1,20 @@
 #pragma once
 // The one way the program asks the user anything: message boxes, yes/no questions, file, folder,
-// image-file and text prompts are each a PromptRequest handed to Ask(). Whoever answers is
-// installed with SetPromptAnswerer: the framework installs the real dialogs at start-up, a test
-// installs a function. With nobody installed Ask() gives the safe answer (cancel, no) and logs
-// one line under "quorvex.ask", so code below the windows never opens one itself.
+// image-file, text, colour, window, print and page-setup prompts are each a PromptRequest handed
+// to Ask(). Whoever answers is installed with SetPromptAnswerer: the framework installs the real
+// dialogs at start-up and the program puts its own over them, a test installs a function. With
+// nobody installed Ask() gives the safe answer (cancel, no) and logs one line under
+// "quorvex.ask", so code below the windows never opens one itself.
 
 #include "platform/base/WinTypes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <functional>
+
+class QPrinter;
 
 // Message-box buttons, icons and default buttons, and the answers.
 constexpr UINT MB_OK = 0x0;
@@ -58,7 +62,27 @@ struct PromptRequest
     // at the "#rrggbb" of path and answering one in text.
     // Buttons is a message box with the caller's own button captions, answering the index of
     // the button pressed.
-    enum Kind { MessageBox, OpenFile, SaveFile, Folder, YesNo, Text, ImageFile, Color, Buttons };
+    // Window asks for one of the screen's top-level windows, answering its id in window.
+    // ExtendedWindow sizes the window given in window and previews it, answering in value the
+    // picture taken at the chosen size (a std::shared_ptr<FCObjImage>) when there is one; the
+    // window is back at its own size when Ask returns.
+    // Print and PageSetup set up the printer given (a print prompt offers the pages minPage to
+    // maxPage when maxPage is set).
+    enum Kind {
+        MessageBox,
+        OpenFile,
+        SaveFile,
+        Folder,
+        YesNo,
+        Text,
+        ImageFile,
+        Color,
+        Buttons,
+        Window,
+        ExtendedWindow,
+        Print,
+        PageSetup
+    };
     Kind kind = MessageBox;
     QString text;    // message, or the prompt's title
     QString caption; // message-box caption
@@ -81,6 +105,10 @@ struct PromptRequest
     QStringList buttons;
     int defaultButton = 0;
     int cancelButton = -1;
+    unsigned long window = 0; // an extended-window prompt's window (an X window id)
+    QPrinter* printer = nullptr; // what a print or page-setup prompt sets up (not owned)
+    int minPage = 0;
+    int maxPage = 0;
 };
 
 struct PromptAnswer
@@ -91,6 +119,8 @@ struct PromptAnswer
     QString text;           // the typed text of a text prompt
     int colorDepth = 0;     // the chosen depth of an image-file prompt
     int imageType = 0;      // the type of the chosen filter (-1 for all types); 0: not told
+    unsigned long window = 0; // the chosen window of a window prompt (an X window id)
+    std::any value;         // what a kind answers beyond these fields (see the kinds)
 };
 
 using PromptAnswerer = std::function<PromptAnswer(const PromptRequest&)>;

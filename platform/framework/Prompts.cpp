@@ -12,7 +12,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QThread>
 
@@ -221,7 +223,8 @@ PromptAnswer runDialog(const PromptRequest& request)
     case PromptRequest::Color: {
         OwnedDialog<QColorDialog> dialog(new QColorDialog(QColor(request.path), dialogParent()));
         keepAboveTopMost(dialog.get());
-        dialog->setWindowTitle(request.caption);
+        if (!request.caption.isEmpty())
+            dialog->setWindowTitle(request.caption);
         const int code = dialog->exec();
         if (!dialog)
             break;
@@ -229,6 +232,28 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.text = dialog->selectedColor().name();
         break;
     }
+    case PromptRequest::Print: {
+        if (!request.printer)
+            break;
+        OwnedDialog<QPrintDialog> dialog(new QPrintDialog(request.printer, dialogParent()));
+        keepAboveTopMost(dialog.get());
+        if (request.maxPage > 0)
+            dialog->setMinMax(request.minPage, request.maxPage);
+        const int code = dialog->exec();
+        answer.result = dialog && code == QDialog::Accepted ? IDOK : IDCANCEL;
+        break;
+    }
+    case PromptRequest::PageSetup: {
+        if (!request.printer)
+            break;
+        OwnedDialog<QPageSetupDialog> dialog(new QPageSetupDialog(request.printer, dialogParent()));
+        keepAboveTopMost(dialog.get());
+        const int code = dialog->exec();
+        answer.result = dialog && code == QDialog::Accepted ? IDOK : IDCANCEL;
+        break;
+    }
+    default: // the program's own prompts (windows): nobody here answers them
+        break;
     }
     return answer;
 }

@@ -1,8 +1,8 @@
 #include "platform/pack/CBCGPButton.h"
 
+#include "platform/base/Ask.h"
 #include "platform/framework/CCmdTarget.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,6 +42,20 @@ QColor ColorFromRef(COLORREF c)
 COLORREF RefFromColor(const QColor& c)
 {
     return RGB(c.red(), c.green(), c.blue());
+}
+
+bool AskMoreColors(COLORREF& colour, const QString& title)
+{
+    PromptRequest request;
+    request.kind = PromptRequest::Color;
+    request.caption = title;
+    request.path = ColorFromRef(colour).name();
+    const PromptAnswer answer = Ask(request);
+    const QColor chosen(answer.text);
+    if (answer.result != IDOK || !chosen.isValid())
+        return false;
+    colour = RefFromColor(chosen);
+    return true;
 }
 
 void NotifyOwner(QWidget* control, WORD code)
@@ -183,10 +197,9 @@ QMenu* CBCGPColorButton::BuildPopup()
     if (!m_strOther.isEmpty()) {
         QAction* a = menu->addAction(m_strOther);
         QObject::connect(a, &QAction::triggered, this, [this] {
-            const QColor c = QColorDialog::getColor(
-                ColorFromRef(m_color == CLR_AUTOMATIC ? m_automatic : m_color), this);
-            if (c.isValid())
-                choose(RefFromColor(c));
+            COLORREF colour = m_color == CLR_AUTOMATIC ? m_automatic : m_color;
+            if (AskMoreColors(colour))
+                choose(colour);
         });
     }
     AddExtraEntries(menu);

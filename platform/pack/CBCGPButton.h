@@ -103,3 +103,6 @@ protected:
 
 QColor ColorFromRef(COLORREF c);
 COLORREF RefFromColor(const QColor& c);
+// The colour prompt (Ask) of a colour button's "more colours" entry, starting at the colour;
+// true with the choice in colour on OK.
+bool AskMoreColors(COLORREF& colour, const QString& title = {});

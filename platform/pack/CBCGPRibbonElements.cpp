@@ -3,6 +3,7 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/DialogKit.h"
+#include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/PackIds.h"
 #include "resources/StringTable.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
@@ -35,11 +35,6 @@ namespace {
 QColor fromColorRef(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-COLORREF toColorRef(const QColor& c)
-{
-    return RGB(c.red(), c.green(), c.blue());
 }
 
 // Keeps a widget's enabled state with the element's action.
@@ -882,11 +877,9 @@ void CBCGPRibbonColorButton::OnPick(COLORREF color)
 
 void CBCGPRibbonColorButton::OnMoreColors()
 {
-    const QColor chosen = QColorDialog::getColor(fromColorRef(m_color == COLORREF(-1) ? m_automaticColor : m_color),
-                                                 m_pWidget ? m_pWidget->window() : nullptr,
-                                                 m_strOther.isEmpty() ? QString() : kit::PlainCaption(m_strOther));
-    if (chosen.isValid())
-        OnPick(toColorRef(chosen));
+    COLORREF colour = m_color == COLORREF(-1) ? m_automaticColor : m_color;
+    if (AskMoreColors(colour, m_strOther.isEmpty() ? QString() : kit::PlainCaption(m_strOther)))
+        OnPick(colour);
 }
 
 QMenu* CBCGPRibbonColorButton::BuildPaletteMenu(QWidget* parent)

@@ -387,15 +387,25 @@ TEST_F(PainterCommands, AFailingOutputReportsItselfAndLeavesTheDocumentAsItWas)
 
 TEST_F(PainterCommands, PrintingPutsTheViewPictureAtTheCornerAtThePrintersResolution)
 {
-    CPainterView* view = frame->GetActivePainterView();
-    ASSERT_NE(view, nullptr);
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(300);
-    printer.setFullPage(true);
+    ASSERT_NE(frame->GetActivePainterView(), nullptr);
+    // Print asks for the printer of one page; the answer sends it to a PDF file.
     const QString pdf = testsupport::TempPath("printed.pdf");
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(CPainterCommands::PrintView(*view, printer));
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::Print && r.printer) {
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setResolution(300);
+            r.printer->setFullPage(true);
+            r.printer->setOutputFileName(pdf);
+            a.result = IDOK;
+        }
+        return a;
+    });
+    command(ID_FILE_PRINT);
+    ASSERT_EQ(prompts.Of(PromptRequest::Print).size(), 1u);
+    EXPECT_EQ(prompts.asked[0].minPage, 1);
+    EXPECT_EQ(prompts.asked[0].maxPage, 1);
+    ASSERT_TRUE(QFile::exists(pdf));
     // The page, read back by another program at the printer's resolution.
     QProcess render;
     const QString png = testsupport::TempPath("page");

@@ -11,6 +11,7 @@
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CNameTemplate.h"
 #include "engine/CDlgInputProgram.h"
+#include "engine/CaptureTimeDialogs.h"
 #include "engine/WindowPicking.h"
 #include "explorer/ui/CIEShellListCtrl.h"
 #include "effects/Ids.h"
@@ -273,6 +274,8 @@ TEST_F(CaptureInputs, AnExtendedWindowIsChosenInTheListSizedInItsDialogAndWritte
     CExtendedWindowOptions* options = profile.GetExtendedWindowOptions();
     options->SelectExtendedWindow = 0;
     options->PreviewExtendedWindow = 1;
+    // The window prompts are answered by the program's window dialogs, driven below.
+    SetPromptAnswerer(WindowDialogAnswerer(SetPromptAnswerer({})));
     QStringList seen;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {

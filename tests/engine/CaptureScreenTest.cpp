@@ -4,16 +4,13 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
 #include "engine/CaptureScreen.h"
 #include "engine/ResizeHook.h"
 
 #include "capture/options/CCursorOptions.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "platform/framework/Prompts.h"
+#include "tests/common/AnswerPrompts.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
@@ -422,19 +419,13 @@ TEST_F(CaptureScreenTest, FixedSizeCaptureResizesTheActiveWindowAndPutsItBack)
     opts.PreviewExtendedWindow = 0;
     opts.Width = 300;
     opts.Height = 200;
-    // The capture is made before the "Capture Extended Window" dialog opens; cancelling the
-    // dialog keeps it.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&closer] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->isVisible() && d->windowTitle() == "Capture Extended Window") {
-            closer.stop();
-            d->reject();
-        }
-    });
-    closer.start(50);
+    // The capture is made before the extended-window prompt is asked; cancelling it keeps the
+    // capture.
+    testsupport::AnswerPrompts prompts;
     CapturedImage img = CaptureFixedSizeWindow(opts);
-    closer.stop();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::ExtendedWindow);
+    EXPECT_EQ(prompts.asked[0].window, w);
     // The background tiles the window's new area.
     EXPECT_TRUE(PixelsAre(img.get(), 300, 200, [&](int px, int py) {
         return xtest::Pattern(px % 100, py % 80, s.tag);

@@ -8,6 +8,7 @@
 #include "platform/pack/CBCGPEdit.h"
 #include "platform/pack/CBCGPFontComboBox.h"
 #include "platform/pack/CBCGPListCtrl.h"
+#include "platform/pack/CBCGPRibbonElements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +79,47 @@ TEST(ColorButton, AutomaticAndGridChoicesReachTheOwner)
     EXPECT_EQ(button.GetAutomaticColor(), RGB(255, 255, 255));
     EXPECT_EQ(owner.notices.size(), 1u);
     EXPECT_EQ(button.GetPalette().size(), 40);
+}
+
+// "Other colours" asks for a colour through Ask, starting at the current one: OK takes the
+// answer, cancel keeps the colour. The ribbon's colour button asks the same way, titled with its
+// entry's caption.
+TEST(ColorButton, OtherColorsAsksForAColourStartingAtTheCurrentOne)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        Owner owner;
+        CBCGPColorButton button(&owner.widget);
+        owner.SetDlgItem(1139, &button);
+        button.EnableOtherButton(QStringLiteral("Other Colors"));
+        button.SetColor(RGB(1, 2, 3));
+        CBCGPRibbonColorButton ribbon(1001, QStringLiteral("Paper Color"));
+        ribbon.EnableOtherButton(QStringLiteral("&More Colors..."));
+        ribbon.SetColor(RGB(1, 2, 3));
+        std::vector<PromptRequest> asked;
+        PromptAnswerer old = SetPromptAnswerer([&](const PromptRequest& r) {
+            asked.push_back(r);
+            PromptAnswer a;
+            a.result = ok ? IDOK : IDCANCEL;
+            a.text = QStringLiteral("#123456");
+            return a;
+        });
+        std::unique_ptr<QMenu> popup(button.BuildPopup());
+        for (QAction* action : popup->actions())
+            if (action->text() == "Other Colors")
+                action->trigger();
+        ribbon.OnMoreColors();
+        SetPromptAnswerer(old);
+        ASSERT_EQ(asked.size(), 2u);
+        for (const PromptRequest& r : asked) {
+            EXPECT_EQ(r.kind, PromptRequest::Color);
+            EXPECT_EQ(r.path, "#010203");
+        }
+        EXPECT_EQ(asked[1].caption, "More Colors...");
+        const COLORREF expected = ok ? RGB(0x12, 0x34, 0x56) : RGB(1, 2, 3);
+        EXPECT_EQ(button.GetColor(), expected);
+        EXPECT_EQ(ribbon.GetColor(), expected);
+    }
 }
 
 TEST(BrowseEdit, FileAndFolderPromptsFillTheEdit)

@@ -22,6 +22,7 @@
 #include <QTextCursor>
 
 #include <csignal>
+#include <utility>
 #include <sys/resource.h>
 
 using namespace richtext_ids;
@@ -307,6 +308,35 @@ TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesRtf)
     EXPECT_TRUE(ReadAll(savePath).startsWith("{\\rtf1\\ansi\\ansicpg1252"));
     EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
     EXPECT_EQ(doc->GetPathName(), savePath);
+}
+
+// Page setup and print ask through Ask for the editor's printer: the margins the page setup
+// answers with become the page margins; a cancelled print prints nothing.
+TEST_F(EditorDocument, PageSetupAndPrintAskForTheEditorsPrinter)
+{
+    CWordPadDoc* doc = newDocument(DocTypeRtf);
+    ASSERT_NE(doc, nullptr);
+    const int units = std::exchange(theEditorState().m_nUnits, 1); // centimetres: hundredths of a mm
+    SetPromptAnswerer([this](const PromptRequest& r) {
+        asked.push_back(r);
+        PromptAnswer a;
+        if (r.kind == PromptRequest::PageSetup && r.printer) {
+            r.printer->setPageMargins(QMarginsF(10, 20, 30, 40), QPageLayout::Millimeter);
+            a.result = IDOK;
+        }
+        return a;
+    });
+    EXPECT_TRUE(doc->GetView()->OnCmdMsg(ID_FILE_PAGE_SETUP, CN_COMMAND, nullptr));
+    EXPECT_TRUE(doc->GetView()->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, PromptRequest::PageSetup);
+    EXPECT_EQ(asked[1].kind, PromptRequest::Print);
+    EXPECT_EQ(asked[0].printer, app->GetPrinter());
+    EXPECT_EQ(asked[1].printer, app->GetPrinter());
+    // 10 mm is 1000 hundredths, 567 twips (1440 a 25.4 mm inch).
+    EXPECT_EQ(theEditorState().m_rectPageMargin,
+              QRect(QPoint(567, 1134), QPoint(1701, 2268)));
+    theEditorState().m_nUnits = units;
 }
 
 TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)

@@ -2,8 +2,12 @@
 // Numbers of the application shell: commands, looks, settings sections, resources, string ids
 // and private messages.
 
+#include "captor/Ids.h"
+#include "editor/Ids.h"
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CMainFrameBase.h"
+#include "platform/pack/PackIds.h"
+#include "resources/Ids.h"
 
 namespace app_ids {
 
@@ -17,7 +21,7 @@ constexpr UINT IDR_PAINTER_FRAME = 960;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;
 
 // Recent-file lists.
-constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+using packids::ID_FILE_MRU_FILE1;
 constexpr int kRecentFileCount = 10;
 constexpr int kRecentFileDisplayLength = 30;
 
@@ -34,7 +38,7 @@ constexpr UINT ID_BATCH_PROCESSING = 33287;
 // Application commands of the frames' ribbons and menus.
 constexpr UINT ID_SHOW_CAPTURE_WINDOW = 20004;
 constexpr UINT ID_SHOW_PAINTER = 20005;
-constexpr UINT ID_OPEN_PROFILE = 6900;
+using captor_ids::ID_OPEN_PROFILE;
 constexpr UINT ID_OPEN_IMAGE = 20002;
 constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
 // The help menus and the web links.
@@ -50,20 +54,20 @@ constexpr UINT IDS_NEWER_VERSION = 32948;
 constexpr UINT IDS_LATEST_VERSION = 33460;
 constexpr UINT IDS_UPDATE_CHECK_FAILED = 33461;
 // "E&xit" of every frame's application menu.
-constexpr UINT ID_APP_EXIT = 57665;
+using captor_ids::ID_APP_EXIT;
 
 // Looks (command ids).
-constexpr UINT ID_VIEW_APPLOOK_2000 = 32826;
-constexpr UINT ID_VIEW_APPLOOK_XP = 32827;
-constexpr UINT ID_VIEW_APPLOOK_2003 = 32828;
-constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 32829;
-constexpr UINT ID_VIEW_APPLOOK_VS2005 = 32830;
-constexpr UINT ID_VIEW_APPLOOK_VS2008 = 32841;
-constexpr UINT ID_VIEW_APPLOOK_2007_BLUE = 33591;
-constexpr UINT ID_VIEW_APPLOOK_2007_BLACK = 33592;
-constexpr UINT ID_VIEW_APPLOOK_2007_AQUA = 33593;
-constexpr UINT ID_VIEW_APPLOOK_2007_SILVER = 33594;
-constexpr UINT ID_VIEW_APPLOOK_2007_CUSTOM = 33595;
+using packids::ID_VIEW_APPLOOK_2000;
+using packids::ID_VIEW_APPLOOK_XP;
+using packids::ID_VIEW_APPLOOK_2003;
+using packids::ID_VIEW_APPLOOK_WIN_XP;
+using packids::ID_VIEW_APPLOOK_VS2005;
+using packids::ID_VIEW_APPLOOK_VS2008;
+using packids::ID_VIEW_APPLOOK_2007_BLUE;
+using packids::ID_VIEW_APPLOOK_2007_BLACK;
+using packids::ID_VIEW_APPLOOK_2007_AQUA;
+using packids::ID_VIEW_APPLOOK_2007_SILVER;
+using packids::ID_VIEW_APPLOOK_2007_CUSTOM;
 
 // Settings sections (SelectSettingsSection).
 using frame_ids::SECTION_APPLICATION;
@@ -77,11 +81,11 @@ using frame_ids::SECTION_WORDPAD;
 using frame_ids::WM_LOOK_CHANGED; // 1562: wParam look id, lParam custom colour
 
 // Prompts of the open commands.
-constexpr UINT AFX_IDS_OPENFILE = 61440; // "Open"
-constexpr UINT IDS_MULTI_LAYER_FILTER = 526;
+using ids::AFX_IDS_OPENFILE;
+using editor_ids::IDS_MULTI_LAYER_FILTER;
 
 // String ids of data sub-folders.
-constexpr UINT IDS_FOLDER_PROFILES = 15262;
+using captor_ids::IDS_FOLDER_PROFILES;
 constexpr UINT IDS_FOLDER_CAPTURE = 502;
 constexpr UINT IDS_FOLDER_EFFECT = 665;
 constexpr UINT IDS_FOLDER_BATCH = 266;

@@ -761,7 +761,7 @@ void CCaptorView::OnHighlightColor()
 LRESULT CCaptorView::OnTrayNotify(WPARAM, LPARAM lParam)
 {
     const UINT mouse = UINT(lParam);
-    if (mouse == WM_LBUTTONDOWN || mouse == TrayIcon::WM_LBUTTONUP) {
+    if (mouse == WM_LBUTTONDOWN || mouse == WM_LBUTTONUP) {
         OnToggleMainWindow();
         return 1;
     }

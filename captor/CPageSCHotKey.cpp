@@ -1,6 +1,7 @@
 #include "captor/CPageSCHotKey.h"
 
 #include "captor/HotkeyField.h"
+#include "captor/Ids.h"
 #include "platform/framework/DialogKit.h"
 
 namespace {
@@ -64,7 +65,7 @@ BOOL CPageSCHotKey::OnInitDialog()
     };
     for (int i = 0; i < def.labels.size(); ++i) {
         rows.push_back(kit::Label(def.labels[i]));
-        rows.push_back(kit::Custom<HotkeyField>(IDC_FIRST_HOTKEY + i).Beside());
+        rows.push_back(kit::Custom<HotkeyField>(captor_ids::IDC_FIRST_HOTKEY + i).Beside());
     }
     rows.insert(rows.end(), {
         kit::End(),
@@ -80,7 +81,7 @@ BOOL CPageSCHotKey::OnInitDialog()
 
 HotkeyField* CPageSCHotKey::GetField(int index) const
 {
-    return dynamic_cast<HotkeyField*>(GetDlgItem(IDC_FIRST_HOTKEY + index));
+    return dynamic_cast<HotkeyField*>(GetDlgItem(captor_ids::IDC_FIRST_HOTKEY + index));
 }
 
 HotkeyFieldList CPageSCHotKey::fields() const

@@ -18,7 +18,6 @@ public:
     static constexpr UINT IDD_COMMON = 3519;
     static constexpr UINT IDD_VIDEO_CAPTURE = 32331;
     static constexpr UINT IDD_SCREEN_DRAW = 32380;
-    static constexpr int IDC_FIRST_HOTKEY = 282;
     static constexpr int IDC_ACTIVE = 1168;
     static constexpr int IDC_RESET = 3492;
 

@@ -26,7 +26,6 @@ public:
     static constexpr UINT IDD_IMAGE = 32322;
     static constexpr UINT IDD_TEXT = 30740;
     static constexpr UINT IDD_VIDEO = 30743;
-    static constexpr int IDC_FIRST_HOTKEY = 282;
     static constexpr int IDC_ACTIVE = 1167;
     static constexpr int IDC_MONITOR_PRINT_SCREEN = 1168;
     static constexpr int IDC_RESET = 5170;

@@ -1,22 +1,24 @@
 #pragma once
 // Ids of the capture main window's folder: commands, strings, dialogs and controls.
 
+#include "pages/Ids.h"
 #include "platform/base/WinTypes.h"
+#include "resources/Ids.h"
 
 namespace captor_ids {
 
 // The class library's file commands.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
+using ids::ID_FILE_SAVE;
+using ids::ID_FILE_SAVE_AS;
 
 // Strings.
 constexpr UINT IDS_NOT_ENOUGH_MEMORY = 849;
 constexpr UINT IDS_PROFILES_FOLDER = 15262; // "Profiles"
-constexpr UINT AFX_IDS_SAVEFILE = 61441;     // "Save As"
-constexpr UINT AFX_IDS_SAVEFILECOPY = 61444; // "Save Copy As"
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697; // "Failed to open document."
+using ids::AFX_IDS_SAVEFILE;
+using ids::AFX_IDS_SAVEFILECOPY;
+using ids::AFX_IDP_FAILED_TO_OPEN_DOC;
 
 // The capture main window: its frame, ribbon, view, tray menu, options pages and the one-click
 // dialogs.
@@ -55,17 +57,17 @@ constexpr UINT ID_GET_MORE_PROFILES = 33466;
 constexpr UINT ID_IMPORT = 33468;
 constexpr UINT ID_PROFILE_FOLDER = 33469;
 constexpr UINT ID_CAPTURE_FOLDER = 33475;
-constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
+using ids::ID_CUSTOM_LOOK_COLOR;
 constexpr UINT ID_STYLE = 32996;
 constexpr UINT ID_MAIN_BUTTON = 33066;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_HELP_FINDER = 57667;
-constexpr UINT ID_FILE_CLOSE = 57602;
-constexpr UINT ID_FILE_PRINT = 57607;
+using ids::ID_FILE_CLOSE;
+using ids::ID_FILE_PRINT;
 constexpr UINT ID_HELP = 57670;
-constexpr UINT ID_FILE_MRU_FIRST = 57616;
-constexpr UINT ID_FILE_MRU_LAST = 57631;
+using ids::ID_FILE_MRU_FIRST;
+using ids::ID_FILE_MRU_LAST;
 
 // Application commands the ribbon and the accelerators send.
 constexpr UINT ID_OPEN_PROFILE = 6900;
@@ -196,8 +198,6 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 539;      // 1563: wParam icon id, lPa
 constexpr UINT WM_SHOW_PROFILE_PAGES = WM_USER + 548; // 1572: wParam the profile, lParam page flags
 constexpr UINT WM_CAPTURE_REQUEST = WM_USER + 550;  // 1574
 constexpr UINT WM_PROFILE_CHOSEN = 0x83FE;          // 33790: wParam the path (const QString*)
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_RBUTTONUP = 0x0205;
 
 // Update hints of the view.
 constexpr LPARAM HINT_ALL = 447;
@@ -219,9 +219,9 @@ constexpr UINT IDS_RESET_QUESTION = 1272;
 constexpr UINT IDS_PROFILES_PAGE = 419;
 constexpr UINT IDS_FOLDER_PROFILES = 15262;
 constexpr UINT IDS_OPTIONS_TITLE = 6899;
-constexpr UINT IDS_SELECT_FOLDER = 42806;
+using pages_ids::IDS_SELECT_FOLDER;
 constexpr UINT IDS_AUTOMATIC = 15260;
-constexpr UINT IDS_OTHER_COLORS = 15261;
+using pages_ids::IDS_OTHER_COLORS;
 constexpr UINT IDS_AUTOSTART_FAILED = 42900;
 
 // Hotkey ids the view handles.
@@ -229,5 +229,8 @@ constexpr int HOTKEY_PROFILE = 0;
 constexpr int HOTKEY_CAPTURE = 1;
 constexpr int HOTKEY_SHOW_HIDE = 2;
 constexpr int HOTKEY_REPEAT = 3;
+
+// The first hotkey field of the hotkey page and of a profile's tool bar page; the others follow.
+constexpr int IDC_FIRST_HOTKEY = 282;
 
 } // namespace captor_ids

@@ -20,9 +20,6 @@ public:
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     static constexpr int kMaxTipLength = 127;
-    static constexpr UINT WM_LBUTTONUP = 0x0202;
-    static constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-    static constexpr UINT WM_RBUTTONUP = 0x0205;
 
     // Fills the record (the tip from the string id, cut to 127 characters) and shows the icon.
     // FALSE when the desktop has no notification area.

@@ -2,6 +2,7 @@
 // Numbers of the capture profiles: the input commands of the input menus, which are also the
 // string ids of their "explanation\nshort name" entries.
 
+#include "outputs/Ids.h"
 #include "platform/base/WinTypes.h"
 
 namespace captureids {
@@ -54,11 +55,11 @@ namespace captureids {
 constexpr UINT WM_CAPTURE_STATE = WM_USER + 558; // 0x62E
 
 constexpr UINT IDS_CAPTURE_FOLDER = 502;       // "Capture", the data folder of captures
-constexpr UINT IDS_OUT_OF_MEMORY = 849;
+using outputids::IDS_OUT_OF_MEMORY;
 constexpr UINT IDS_OBJECT_CAPTURE_HINT = 170;
 constexpr UINT IDS_DYNAMIC_REGION_HINT = 283;
 constexpr UINT IDS_NO_WALLPAPER = 406;
 constexpr UINT IDS_MENU_CAPTURE_FAILED = 418;
-constexpr UINT IDS_TEXT_FILE_FILTER = 519;
+using outputids::IDS_TEXT_FILE_FILTER;
 
 } // namespace captureids

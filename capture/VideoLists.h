@@ -4,6 +4,7 @@
 // finished AVI file. The caption filter and the video file output come from the recorder,
 // through the program (FilterServices, OutputServices).
 
+#include "effects/Ids.h"
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "outputs/Ids.h"
@@ -11,8 +12,8 @@
 class CDC;
 
 namespace videoids {
-constexpr UINT ID_VIDEO_FILTER_CAPTION = 33132;
-constexpr UINT ID_VIDEO_FILTER_WATERMARK = 33135;
+using ::ID_VIDEO_FILTER_CAPTION;
+using ::ID_VIDEO_FILTER_WATERMARK;
 constexpr UINT IDS_VIDEO_CAPTION = 212;
 constexpr UINT IDS_VIDEO_WATERMARK = 228;
 } // namespace videoids

@@ -30,13 +30,6 @@ constexpr UINT ID_SELECT_LASSO = 965;
 constexpr UINT ID_TOOL_FIRST = 3031;
 constexpr UINT ID_TOOL_LAST = 3072;
 
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_LBUTTONUP = 0x0202;
-constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
-constexpr UINT WM_RBUTTONUP = 0x0205;
-constexpr UINT WM_MOUSEMOVE = 0x0200;
-
 // Command -> kind of the tool commands; -1 the last shape, -2 the last line, -3 the last
 // selection kind. Commands of the range not listed select kind 0.
 struct CommandKind

@@ -4,6 +4,7 @@
 // the maker makes no bar for the id) a tool has no bar and works with the stored tool settings.
 
 #include "platform/framework/CWnd.h"
+#include "resources/Ids.h"
 
 #include <functional>
 #include <map>
@@ -13,7 +14,7 @@ class CDrawView;
 
 // Message to the bar host and the top-level frame: a tool's bar was shown (wParam the bar,
 // lParam the view's tool kind).
-constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
+using ids::WM_PROPERTY_BAR_SHOWN;
 // A drawing bar's settings changed (posted to its owner view): wParam the style family
 // (STYLE_FAMILY_*), whose current style restyles the selected object of that family.
 constexpr UINT WM_TOOL_STYLE_CHANGED = 0x622;

@@ -3,6 +3,8 @@
 // string ids and its settings.
 
 #include "platform/base/WinTypes.h"
+#include "resources/Ids.h"
+#include "settings/ShowPrompt.h"
 
 namespace editor_ids {
 
@@ -29,8 +31,8 @@ constexpr UINT ID_PREVIOUS_PAGE = 33177;
 constexpr UINT ID_FIRST_PAGE = 33178;
 constexpr UINT ID_LAST_PAGE = 33179;
 constexpr UINT ID_RELOAD = 32941;
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_SAVE_AS = 57604;
+using ids::ID_FILE_SAVE;
+using ids::ID_FILE_SAVE_AS;
 constexpr UINT ID_SAVE_MULTI_LAYER = 33029;
 constexpr UINT ID_EXPORT_LAYER = 33424;
 constexpr UINT ID_AUTO_ENLARGE = 33066;
@@ -84,17 +86,17 @@ constexpr UINT ID_MDI_MAXIMIZE_CHILD = 33442;
 constexpr UINT ID_MDI_TABS_AUTO_COLOR = 33443;
 constexpr UINT ID_WINDOW_CASCADE = 57650;
 constexpr UINT ID_WINDOW_ARRANGE = 57651;
-constexpr UINT ID_FILE_CLOSE = 57602;
+using ids::ID_FILE_CLOSE;
 constexpr UINT ID_FILE_OPEN_IMAGE = 20002;
 constexpr UINT ID_FILE_NEW_IMAGE = 20006;
 constexpr UINT ID_OPEN_MULTI_LAYER = 6905;
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_FILE_MRU_FIRST = 57616;
-constexpr UINT ID_FILE_MRU_LAST = 57631;
+using ids::ID_FILE_PRINT;
+using ids::ID_FILE_PRINT_DIRECT;
+using ids::ID_FILE_PRINT_PREVIEW;
+using ids::ID_FILE_MRU_FIRST;
+using ids::ID_FILE_MRU_LAST;
 constexpr UINT ID_PAPER_COLOR = 33386;
-constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
+using ids::ID_CUSTOM_LOOK_COLOR;
 constexpr UINT ID_PALETTE_TOOLBAR = 984;
 constexpr UINT ID_CATEGORY_PALETTE = 1004;
 constexpr UINT ID_OPTION_BAR = 3011;
@@ -102,7 +104,7 @@ constexpr UINT ID_OPTION_BAR = 3011;
 constexpr UINT ID_TOOL_FIRST = 3031;
 constexpr UINT ID_TOOL_LAST = 3072;
 // Private messages of the editor window.
-constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
+using ids::WM_PROPERTY_BAR_SHOWN;
 constexpr UINT WM_BRING_TO_TOP = 0x804;
 constexpr UINT WM_INSERT_FILE = 0x83FE;
 constexpr UINT WM_BROWSE_ITEM = 0x938C;
@@ -153,7 +155,7 @@ constexpr UINT ID_WALLPAPER_REMOVE = 932;
 constexpr UINT ID_OUTPUT_NOW = 40000;
 constexpr UINT ID_OUTPUT_KIND_FIRST = 1890;
 constexpr UINT ID_OUTPUT_KIND_LAST = 1913;
-constexpr UINT ID_FILE_SEND_MAIL = 57612;
+using ids::ID_FILE_SEND_MAIL;
 constexpr UINT ID_SCREEN_NOTE = 32306;
 constexpr UINT ID_OUTPUT_TOOLS = 32307;
 constexpr UINT ID_OUTPUT_WALLPAPER = 32308;
@@ -164,7 +166,7 @@ constexpr UINT IDS_FAILED_TO_OPEN = 786;
 constexpr UINT IDS_CANNOT_WRITE_TYPE = 33493;
 constexpr UINT IDS_CANNOT_SAVE_FILE = 112;
 constexpr UINT IDS_MULTI_LAYER_FILTER = 526;
-constexpr UINT IDS_SHAPE_TO_IMAGE = 15279;
+using prompt_ids::IDS_SHAPE_TO_IMAGE;
 
 // Settings.
 constexpr const char* kAutoLargeImageSection = "AutoLargeImage";

@@ -2,7 +2,10 @@
 // Ids of the profile sheets and their pages: dialog templates, controls, strings and the page
 // image strips.
 
+#include "effects/Ids.h"
+#include "outputs/Ids.h"
 #include "platform/base/WinTypes.h"
+#include "settings/ShowPrompt.h"
 
 namespace pages_ids {
 
@@ -193,7 +196,7 @@ constexpr int IDC_VIDEO_SHOW_RECORDER = 1175;
 constexpr int IDC_VIDEO_HIDE_RECORDER = 12251;
 constexpr int IDC_VIDEO_HIDE_RECORDER_TRAY = 12252;
 constexpr int IDC_VIDEO_NO_ACCELERATION = 1469;
-constexpr UINT IDS_ROUND_4_PIXELS = 269;
+using prompt_ids::IDS_ROUND_4_PIXELS;
 constexpr UINT IDS_DISABLE_DISPLAY_ACCELERATION = 33201;
 
 // Start and stop options dialog.
@@ -219,7 +222,7 @@ constexpr UINT WM_SHEET_PREVIEW = 0x62D;       // to the active view: preview th
 constexpr UINT IDS_CANNOT_SHADOW_SELECTION = 59147; // "Can't add shadow to selection"
 constexpr UINT IDS_CANNOT_EXPAND_SELECTION = 59148; // "Can't expand selection"
 constexpr UINT IDS_OUTPUT_DESCRIPTION = 442;   // "Output > %s"
-constexpr UINT IDS_EFFECT_DESCRIPTION = 443;   // "Effect > %s"
+using ::IDS_EFFECT_DESCRIPTION;
 constexpr UINT IDS_SAVE_NEEDS_EFFECT = 446;
 constexpr UINT IDS_EFFECT_FILE_FILTER = 525;
 constexpr UINT IDS_PREVIEW_IMAGE_MISSING = 3195;
@@ -287,7 +290,7 @@ constexpr UINT IDS_PAGE_POWERPOINT = 26258;
 constexpr UINT IDS_TYPE_DESCRIPTION = 775;
 constexpr UINT IDS_TYPE_EXTENSION = 762;
 constexpr UINT IDS_SELECT_FOLDER = 42806;
-constexpr UINT IDS_FTP_LOGON_FAILED = 257;
+using outputids::IDS_FTP_LOGON_FAILED;
 constexpr UINT IDD_OUTPUT_FTP = 3590;
 constexpr UINT IDD_OUTPUT_HTTP = 32291;
 constexpr UINT IDD_OUTPUT_MAIL = 3546;

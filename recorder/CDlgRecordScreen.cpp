@@ -751,15 +751,14 @@ void CDlgRecordScreen::OnSizeEdited()
 
 void CDlgRecordScreen::OnTrayNotify(LPARAM mouse)
 {
-    constexpr LPARAM kLeftDown = 0x0201, kRightDown = 0x0204;
-    if (mouse == kLeftDown || mouse == LPARAM(TrayIcon::WM_LBUTTONUP)) {
+    if (mouse == LPARAM(WM_LBUTTONDOWN) || mouse == LPARAM(WM_LBUTTONUP)) {
         if (m_nState == Recording) {
             Pause();
             ShowWindowInFront();
         } else {
             OnStart();
         }
-    } else if (mouse == kRightDown || mouse == LPARAM(TrayIcon::WM_RBUTTONUP)) {
+    } else if (mouse == LPARAM(WM_RBUTTONDOWN) || mouse == LPARAM(WM_RBUTTONUP)) {
         if (QMenu* menu = BuildTrayMenu()) {
             menu->setAttribute(Qt::WA_DeleteOnClose);
             GetSafeHwnd()->activateWindow();

@@ -1,11 +1,13 @@
 #pragma once
 // The recorder's string, control and message ids.
 
+#include "capture/Ids.h"
+#include "effects/Ids.h"
 #include "platform/base/WinTypes.h"
 
 namespace recorderids {
 
-constexpr UINT IDS_CAPTURE_FOLDER = 502;     // "Capture"
+using captureids::IDS_CAPTURE_FOLDER;
 constexpr UINT IDS_VIDEO_FILE_FILTER = 522;  // "Video File (*.avi)|*.avi||"
 constexpr UINT IDS_CANCEL_VIDEO_CAPTURE = 444;
 constexpr UINT IDS_FILE_NOT_FOUND = 15271;   // the text holds %1 for the path
@@ -123,6 +125,6 @@ constexpr int IDC_AF_ATTRIBUTES = 1112;
 constexpr int IDC_AF_MESSAGE = 1113;
 
 // The caption filter's id in a video list.
-constexpr int FILTER_VIDEO_CAPTION = 1;
+using ::FILTER_VIDEO_CAPTION;
 
 } // namespace recorderids

@@ -1,5 +1,6 @@
 #pragma once
-// Ids shared between folders: string ids and private window messages.
+// Ids shared between folders: string ids, the standard file commands and private window
+// messages.
 
 #include "platform/base/WinTypes.h"
 
@@ -7,6 +8,23 @@ namespace ids {
 
 constexpr UINT IDS_REGISTRY_KEY = 191;  // "Quorvex 9"
 constexpr UINT AFX_IDS_APP_TITLE = 57344; // "Quorvex"
+constexpr UINT AFX_IDS_OPENFILE = 61440;           // "Open"
+constexpr UINT AFX_IDS_SAVEFILE = 61441;           // "Save As"
+constexpr UINT AFX_IDS_SAVEFILECOPY = 61444;       // "Save Copy As"
+constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697; // "Failed to open document."
+
+// The frames' standard file commands.
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_FILE_SEND_MAIL = 57612;
+constexpr UINT ID_FILE_MRU_FIRST = 57616;
+constexpr UINT ID_FILE_MRU_LAST = 57631;
+// The look menu's custom colour.
+constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
 
 // An input page to its sheet when it is shown or changed: wParam the page, lParam 0. The sheet
 // makes the page's input the profile's input.
@@ -15,5 +33,8 @@ constexpr UINT WM_INPUT_PAGE_ACTIVATED = 0x628; // WM_USER + 0x228
 // the sheet's description, valid during the call. The page chooser to its sheet: wParam 0,
 // lParam the page index to show.
 constexpr UINT WM_SHEET_DESCRIPTION = 0x62C; // WM_USER + 0x22C
+// A draw view's bar host and top-level frame: a tool's property bar was shown (wParam the bar,
+// lParam the view's tool kind).
+constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
 
 } // namespace ids

@@ -2,6 +2,7 @@
 // Numbers of the rich-text editor: commands, strings, controls and document types.
 
 #include "platform/base/WinTypes.h"
+#include "resources/Ids.h"
 
 namespace richtext_ids {
 
@@ -27,11 +28,11 @@ constexpr UINT ID_VIEW_OPTIONS = 32776;
 constexpr UINT ID_SAVE_AS_WORD6 = 33224;
 constexpr UINT ID_SAVE_AS_RTF = 33225;
 constexpr UINT ID_SAVE_AS_TEXT = 33226;
-constexpr UINT ID_FILE_SEND_MAIL = 57612;
+using ids::ID_FILE_SEND_MAIL;
 constexpr UINT ID_FILE_PAGE_SETUP = 57605;
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+using ids::ID_FILE_PRINT;
+using ids::ID_FILE_PRINT_DIRECT;
+using ids::ID_FILE_PRINT_PREVIEW;
 constexpr UINT ID_FONT_NAME = 818;
 constexpr UINT ID_FONT_SIZE = 822;
 constexpr UINT ID_OLE_INSERT_NEW = 32889;
@@ -131,10 +132,10 @@ constexpr UINT IDS_OPTIONS_CAPTION = 872;
 constexpr UINT IDS_WRITE_PROTECTED = 894;
 constexpr UINT IDS_APP_TITLE = 57344;
 constexpr UINT IDS_IDLE_PROMPT = 57345;
-constexpr UINT AFX_IDS_OPENFILE = 61440;
-constexpr UINT AFX_IDS_SAVEFILE = 61441;
-constexpr UINT AFX_IDS_SAVEFILECOPY = 61444;
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+using ids::AFX_IDS_OPENFILE;
+using ids::AFX_IDS_SAVEFILE;
+using ids::AFX_IDS_SAVEFILECOPY;
+using ids::AFX_IDP_FAILED_TO_OPEN_DOC;
 constexpr UINT AFX_IDP_FAILED_INVALID_PATH = 61729;
 constexpr UINT AFX_IDP_FAILED_DISK_FULL = 61730;
 constexpr UINT AFX_IDP_FAILED_ACCESS_READ = 61731;

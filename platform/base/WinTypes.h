@@ -122,6 +122,18 @@ inline bool PtInRect(const RECT& r, POINT p)
 // Window messages: the numbers the program's own notices use.
 constexpr UINT WM_USER = 0x0400;
 
+// The system's standard cursor ids.
+constexpr UINT IDC_ARROW = 32512;
+constexpr UINT IDC_IBEAM = 32513;
+constexpr UINT IDC_WAIT = 32514;
+constexpr UINT IDC_CROSS = 32515;
+constexpr UINT IDC_UPARROW = 32516;
+constexpr UINT IDC_SIZENWSE = 32642;
+constexpr UINT IDC_SIZENESW = 32643;
+constexpr UINT IDC_SIZEWE = 32644;
+constexpr UINT IDC_SIZENS = 32645;
+constexpr UINT IDC_SIZEALL = 32646;
+
 // A moment in 100-nanosecond intervals since 1601-01-01 (UTC), as file times are kept.
 struct FILETIME
 {

@@ -21,14 +21,14 @@ constexpr int R2_NOT = 6;
 constexpr int R2_COPYPEN = 13;
 constexpr DWORD DSTINVERT = 0x00550009;
 
-// Standard cursor ids, which the view turns into its own cursors.
-constexpr UINT IDC_ARROW = 32512;
-constexpr UINT IDC_CROSS = 32515;
-constexpr UINT IDC_SIZENWSE = 32642;
-constexpr UINT IDC_SIZENESW = 32643;
-constexpr UINT IDC_SIZEWE = 32644;
-constexpr UINT IDC_SIZENS = 32645;
-constexpr UINT IDC_SIZEALL = 32646;
+// Standard cursor ids (platform/base/WinTypes.h), which the view turns into its own cursors.
+using ::IDC_ARROW;
+using ::IDC_CROSS;
+using ::IDC_SIZENWSE;
+using ::IDC_SIZENESW;
+using ::IDC_SIZEWE;
+using ::IDC_SIZENS;
+using ::IDC_SIZEALL;
 
 // A GDI pen or brush as selected into the context: a null one draws nothing.
 struct GdiPenSpec

@@ -28,17 +28,17 @@ struct CursorImage
 // A cursor handle: shared, so a cached cursor can be handed out without copying.
 using CursorHandle = std::shared_ptr<const CursorImage>;
 
-// The system's standard cursor ids.
-constexpr int IDC_ARROW = 32512;
-constexpr int IDC_IBEAM = 32513;
-constexpr int IDC_WAIT = 32514;
-constexpr int IDC_CROSS = 32515;
-constexpr int IDC_UPARROW = 32516;
-constexpr int IDC_SIZENWSE = 32642;
-constexpr int IDC_SIZENESW = 32643;
-constexpr int IDC_SIZEWE = 32644;
-constexpr int IDC_SIZENS = 32645;
-constexpr int IDC_SIZEALL = 32646;
+// The system's standard cursor ids (platform/base/WinTypes.h).
+using ::IDC_ARROW;
+using ::IDC_IBEAM;
+using ::IDC_WAIT;
+using ::IDC_CROSS;
+using ::IDC_UPARROW;
+using ::IDC_SIZENWSE;
+using ::IDC_SIZENESW;
+using ::IDC_SIZEWE;
+using ::IDC_SIZENS;
+using ::IDC_SIZEALL;
 
 // The cursor shown on the screen now; null without a server or XFixes.
 CursorHandle GetCurrentCursor();

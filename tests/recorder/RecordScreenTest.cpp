@@ -296,7 +296,7 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
              EXPECT_EQ(Number(dialog, IDC_MINUTES), 2);
              EXPECT_EQ(Number(dialog, IDC_SECONDS), 29);
              // A right click on the tray icon.
-             ::PostMessage(dialog.GetSafeHwnd(), WM_TRAY_RECORDER, 0, LPARAM(TrayIcon::WM_RBUTTONUP));
+             ::PostMessage(dialog.GetSafeHwnd(), WM_TRAY_RECORDER, 0, LPARAM(WM_RBUTTONUP));
              return true;
          },
          [&] {

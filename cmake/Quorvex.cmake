@@ -9,6 +9,12 @@ function(quorvex_record_library target)
       message(FATAL_ERROR "${folder}/CMakeLists.txt: ${target} depends on \"${dep}\", which is no target")
     endif()
   endforeach()
+  quorvex_record_target(${target} ${folder} ${ARGN})
+endfunction()
+
+# The program and the modules are recorded like a library, with the folder of their sources, so
+# that the layout test reads those files too.
+function(quorvex_record_target target folder)
   set_property(GLOBAL APPEND PROPERTY QUORVEX_LIBRARIES ${target})
   set_property(GLOBAL PROPERTY QUORVEX_FOLDER_${target} ${folder})
   set_property(GLOBAL PROPERTY QUORVEX_DEPS_${target} "${ARGN}")

@@ -15,7 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDialog>
+#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QListWidget>
@@ -271,11 +271,16 @@ void CWordPadView::OnFormatFont()
     if (!edit)
         return;
     QTextCursor cursor = edit->textCursor();
-    QFontDialog dialog(cursor.charFormat().font(), edit->window());
-    dialog.setWindowTitle(QStringLiteral("Font"));
-    if (dialog.exec() != QDialog::Accepted)
+    PromptRequest request;
+    request.kind = PromptRequest::Font;
+    request.caption = QStringLiteral("Font");
+    request.path = cursor.charFormat().font().toString();
+    const PromptAnswer answer = Ask(request);
+    if (answer.result != IDOK)
         return;
-    const QFont font = dialog.selectedFont();
+    QFont font;
+    if (!font.fromString(answer.text))
+        return;
     CHARFORMAT2 cf;
     cf.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
     cf.szFaceName = font.family().left(31);

@@ -36,6 +36,7 @@ const char* kindName(PromptRequest::Kind kind)
     case PromptRequest::ExtendedWindow: return "extended-window prompt";
     case PromptRequest::Print: return "print prompt";
     case PromptRequest::PageSetup: return "page-setup prompt";
+    case PromptRequest::Font: return "font prompt";
     }
     return "prompt";
 }

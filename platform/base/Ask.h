@@ -1,6 +1,6 @@
 #pragma once
 // The one way the program asks the user anything: message boxes, yes/no questions, file, folder,
-// image-file, text, colour, window, print and page-setup prompts are each a PromptRequest handed
+// image-file, text, colour, font, window, print and page-setup prompts are each a PromptRequest handed
 // to Ask(). Whoever answers is installed with SetPromptAnswerer: the framework installs the real
 // dialogs at start-up and the program puts its own over them, a test installs a function. With
 // nobody installed Ask() gives the safe answer (cancel, no) and logs one line under
@@ -68,6 +68,8 @@ struct PromptRequest
     // window is back at its own size when Ask returns.
     // Print and PageSetup set up the printer given (a print prompt offers the pages minPage to
     // maxPage when maxPage is set).
+    // Font asks for a font, starting at the one path describes and answering one in text (both
+    // as QFont::toString writes them).
     enum Kind {
         MessageBox,
         OpenFile,
@@ -81,7 +83,8 @@ struct PromptRequest
         Window,
         ExtendedWindow,
         Print,
-        PageSetup
+        PageSetup,
+        Font
     };
     Kind kind = MessageBox;
     QString text;    // message, or the prompt's title

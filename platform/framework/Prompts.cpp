@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -230,6 +231,20 @@ PromptAnswer runDialog(const PromptRequest& request)
             break;
         answer.result = code == QDialog::Accepted ? IDOK : IDCANCEL;
         answer.text = dialog->selectedColor().name();
+        break;
+    }
+    case PromptRequest::Font: {
+        QFont initial;
+        initial.fromString(request.path);
+        OwnedDialog<QFontDialog> dialog(new QFontDialog(initial, dialogParent()));
+        keepAboveTopMost(dialog.get());
+        if (!request.caption.isEmpty())
+            dialog->setWindowTitle(request.caption);
+        const int code = dialog->exec();
+        if (!dialog)
+            break;
+        answer.result = code == QDialog::Accepted ? IDOK : IDCANCEL;
+        answer.text = dialog->selectedFont().toString();
         break;
     }
     case PromptRequest::Print: {

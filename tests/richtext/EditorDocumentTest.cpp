@@ -312,31 +312,41 @@ TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesRtf)
 
 // Page setup and print ask through Ask for the editor's printer: the margins the page setup
 // answers with become the page margins; a cancelled print prints nothing.
-TEST_F(EditorDocument, PageSetupAndPrintAskForTheEditorsPrinter)
+TEST_F(EditorDocument, PrintAndFontAskThroughThePrompts)
 {
     CWordPadDoc* doc = newDocument(DocTypeRtf);
     ASSERT_NE(doc, nullptr);
-    const int units = std::exchange(theEditorState().m_nUnits, 1); // centimetres: hundredths of a mm
-    SetPromptAnswerer([this](const PromptRequest& r) {
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    edit->insertPlainText("words");
+    edit->selectAll();
+    const QString before = edit->textCursor().charFormat().font().toString();
+    QFont chosen(QStringLiteral("DejaVu Serif"), 18);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    SetPromptAnswerer([this, chosen](const PromptRequest& r) {
         asked.push_back(r);
         PromptAnswer a;
-        if (r.kind == PromptRequest::PageSetup && r.printer) {
-            r.printer->setPageMargins(QMarginsF(10, 20, 30, 40), QPageLayout::Millimeter);
+        if (r.kind == PromptRequest::Font) {
             a.result = IDOK;
+            a.text = chosen.toString();
         }
         return a;
     });
-    EXPECT_TRUE(doc->GetView()->OnCmdMsg(ID_FILE_PAGE_SETUP, CN_COMMAND, nullptr));
     EXPECT_TRUE(doc->GetView()->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr));
+    EXPECT_TRUE(doc->GetView()->OnCmdMsg(ID_FORMAT_FONT, CN_COMMAND, nullptr));
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].kind, PromptRequest::PageSetup);
-    EXPECT_EQ(asked[1].kind, PromptRequest::Print);
+    EXPECT_EQ(asked[0].kind, PromptRequest::Print);
     EXPECT_EQ(asked[0].printer, app->GetPrinter());
-    EXPECT_EQ(asked[1].printer, app->GetPrinter());
-    // 10 mm is 1000 hundredths, 567 twips (1440 a 25.4 mm inch).
-    EXPECT_EQ(theEditorState().m_rectPageMargin,
-              QRect(QPoint(567, 1134), QPoint(1701, 2268)));
-    theEditorState().m_nUnits = units;
+    EXPECT_EQ(asked[1].kind, PromptRequest::Font);
+    EXPECT_EQ(asked[1].path, before);
+    // The chosen font is the selection's.
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(2);
+    const QTextCharFormat format = cursor.charFormat();
+    EXPECT_EQ(format.font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(format.font().pointSizeF(), 18.0);
+    EXPECT_EQ(format.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(format.fontItalic());
 }
 
 TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)

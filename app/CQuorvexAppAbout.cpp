@@ -13,7 +13,6 @@
 #include "resources/StringTable.h"
 
 #include <QApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 
 using namespace app_ids;
@@ -83,7 +82,9 @@ QPrinter& SessionPrinter()
 
 void CQuorvexApp::OnFilePrintSetup()
 {
-    QPrintDialog dialog(&SessionPrinter(), QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.exec();
+    PromptRequest request;
+    request.kind = PromptRequest::Print;
+    request.text = QStringLiteral("Print Setup");
+    request.printer = &SessionPrinter();
+    Ask(request);
 }

@@ -42,8 +42,8 @@ using captor_ids::ID_OPEN_PROFILE;
 constexpr UINT ID_OPEN_IMAGE = 20002;
 constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
 // The help menus and the web links.
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_TIP_OF_THE_DAY = 717;
+using ids::ID_APP_ABOUT;
+using ids::ID_TIP_OF_THE_DAY;
 constexpr UINT ID_CHECK_FOR_UPDATE = 33215;
 constexpr UINT ID_SUPPORT_CENTER = 33216;
 constexpr UINT ID_VISUAL_TUTORIALS = 33217;

@@ -8,8 +8,8 @@
 namespace captor_ids {
 
 // The class library's file commands.
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_OPEN = 57601;
+using ids::ID_FILE_NEW;
+using ids::ID_FILE_OPEN;
 using ids::ID_FILE_SAVE;
 using ids::ID_FILE_SAVE_AS;
 
@@ -59,9 +59,9 @@ constexpr UINT ID_PROFILE_FOLDER = 33469;
 constexpr UINT ID_CAPTURE_FOLDER = 33475;
 using ids::ID_CUSTOM_LOOK_COLOR;
 constexpr UINT ID_STYLE = 32996;
-constexpr UINT ID_MAIN_BUTTON = 33066;
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_APP_EXIT = 57665;
+using ids::ID_MAIN_BUTTON;
+using ids::ID_APP_ABOUT;
+using ids::ID_APP_EXIT;
 constexpr UINT ID_HELP_FINDER = 57667;
 using ids::ID_FILE_CLOSE;
 using ids::ID_FILE_PRINT;
@@ -75,8 +75,8 @@ constexpr UINT ID_SHOW_EXPLORER = 6901;
 constexpr UINT ID_WORDPAD = 6898;
 constexpr UINT ID_PAINTER = 20005;
 constexpr UINT ID_SCREENPAD = 33290;
-constexpr UINT ID_WEBSITE = 33409;
-constexpr UINT ID_TIP_OF_THE_DAY = 717;
+using ids::ID_WEBSITE;
+using ids::ID_TIP_OF_THE_DAY;
 constexpr UINT ID_SEND_FEEDBACK = 33446;
 constexpr UINT ID_TELL_A_FRIEND = 33448;
 constexpr UINT ID_ACCEL_CTRL1 = 20004; // "Quorvex Captor"; 33370 is the record frame's 640 x 480
@@ -101,7 +101,7 @@ constexpr UINT ID_SAVE_NOTE = 33004;
 constexpr UINT ID_CLOSE_NOTE = 33006;
 constexpr UINT IDS_LAYOUT_FILTER = 523;
 constexpr UINT IDS_OPEN_LAYOUT_FILTER = 524;
-constexpr UINT IDS_FAILED_TO_OPEN = 786;
+using ids::IDS_FAILED_TO_OPEN;
 constexpr UINT IDS_NEW_NOTE_TEXT = 995;
 constexpr UINT IDS_ALPHA_FAILED = 15282;
 

@@ -38,8 +38,8 @@ constexpr UINT ID_EXPORT_LAYER = 33424;
 constexpr UINT ID_AUTO_ENLARGE = 33066;
 
 // Editing commands.
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
+using ids::ID_EDIT_UNDO;
+using ids::ID_EDIT_REDO;
 constexpr UINT ID_UNDO_LEVEL = 32914;
 constexpr UINT ID_UNDO_LEVEL_2 = 32915;
 constexpr UINT ID_LAYER_NEW = 33396;
@@ -73,7 +73,7 @@ constexpr UINT ID_VIEW_EDITING_PANE = 32875;
 constexpr UINT ID_VIEW_IMAGE_PROCESSING_PANE = 32919;
 constexpr UINT ID_VIEW_CATEGORY_MANAGER = 32920;
 constexpr UINT ID_VIEW_LAYER_MANAGER = 33119;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+using ids::ID_VIEW_STATUS_BAR;
 constexpr UINT ID_ZOOM_SLIDER = 3185;
 // The view's switches.
 constexpr UINT ID_VIEW_GRID = 584;
@@ -95,7 +95,7 @@ using ids::ID_FILE_PRINT_DIRECT;
 using ids::ID_FILE_PRINT_PREVIEW;
 using ids::ID_FILE_MRU_FIRST;
 using ids::ID_FILE_MRU_LAST;
-constexpr UINT ID_PAPER_COLOR = 33386;
+using ids::ID_PAPER_COLOR;
 using ids::ID_CUSTOM_LOOK_COLOR;
 constexpr UINT ID_PALETTE_TOOLBAR = 984;
 constexpr UINT ID_CATEGORY_PALETTE = 1004;
@@ -119,7 +119,7 @@ constexpr UINT ID_EFFECT_LAST = 19069;
 // One-click outputs.
 constexpr UINT ID_ONE_CLICK_FIRST = 40001;
 constexpr UINT ID_ONE_CLICK_LAST = 40028;
-constexpr UINT ID_OUTPUT_OPTIONS = 32935;
+using ids::ID_OUTPUT_OPTIONS;
 // The painter options, from the view's command and the main menu's "Options".
 constexpr UINT ID_PAINTER_OPTIONS = 33034;
 constexpr UINT ID_APP_OPTIONS = 6899;
@@ -146,13 +146,13 @@ constexpr const char* kFlatFrame = "FlatFrame";
 constexpr const char* kCustomTooltips = "CustomTooltips";
 
 // Output and clipboard commands.
-constexpr UINT ID_EDIT_COPY = 57634;
+using ids::ID_EDIT_COPY;
 constexpr UINT ID_COPY_CANVAS = 33488;
 constexpr UINT ID_WALLPAPER_CENTERED = 929;
 constexpr UINT ID_WALLPAPER_TILED = 930;
 constexpr UINT ID_WALLPAPER_STRETCHED = 931;
 constexpr UINT ID_WALLPAPER_REMOVE = 932;
-constexpr UINT ID_OUTPUT_NOW = 40000;
+using ids::ID_OUTPUT_NOW;
 constexpr UINT ID_OUTPUT_KIND_FIRST = 1890;
 constexpr UINT ID_OUTPUT_KIND_LAST = 1913;
 using ids::ID_FILE_SEND_MAIL;
@@ -162,7 +162,7 @@ constexpr UINT ID_OUTPUT_WALLPAPER = 32308;
 
 // Strings.
 constexpr UINT IDS_NEW_DOCUMENT = 426;
-constexpr UINT IDS_FAILED_TO_OPEN = 786;
+using ids::IDS_FAILED_TO_OPEN;
 constexpr UINT IDS_CANNOT_WRITE_TYPE = 33493;
 constexpr UINT IDS_CANNOT_SAVE_FILE = 112;
 constexpr UINT IDS_MULTI_LAYER_FILTER = 526;

@@ -23,6 +23,23 @@ constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr UINT ID_FILE_SEND_MAIL = 57612;
 constexpr UINT ID_FILE_MRU_FIRST = 57616;
 constexpr UINT ID_FILE_MRU_LAST = 57631;
+// Commands and strings the frames share: the standard file, edit, view and application
+// commands, the ribbon's main button, the one-click output commands and the paper colour.
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_EDIT_UNDO = 57643;
+constexpr UINT ID_EDIT_REDO = 57644;
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_MAIN_BUTTON = 33066;
+constexpr UINT ID_OUTPUT_NOW = 40000;
+constexpr UINT ID_OUTPUT_OPTIONS = 32935;
+constexpr UINT ID_PAPER_COLOR = 33386;
+constexpr UINT ID_TIP_OF_THE_DAY = 717;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+constexpr UINT ID_WEBSITE = 33409;
+constexpr UINT IDS_FAILED_TO_OPEN = 786;
 // The look menu's custom colour.
 constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
 

@@ -2,6 +2,7 @@
 // Control ids of the editor's tool property bars and their small dialogs. One id names one role
 // in every bar that has the control (the opacity trio, the file field, the shadow button...).
 
+#include "pages/Ids.h"
 #include "platform/base/WinTypes.h"
 
 namespace bar_ids {
@@ -143,7 +144,7 @@ constexpr int IDC_CROP = 1263;
 constexpr int IDC_COMMIT_SELECTION = 1566;
 constexpr int IDC_OUTLINE_COLOR = 1272;
 constexpr int IDC_MAKE_COLOR = 1273;
-constexpr int IDC_SHAPE_FILE_LABEL = 1295;
+using pages_ids::IDC_SHAPE_FILE_LABEL;
 constexpr int IDC_MAKE_COLOR_LABEL = 1296;
 
 // Colour-picker bar.

@@ -252,6 +252,8 @@ PromptAnswer runDialog(const PromptRequest& request)
             break;
         OwnedDialog<QPrintDialog> dialog(new QPrintDialog(request.printer, dialogParent()));
         keepAboveTopMost(dialog.get());
+        if (!request.text.isEmpty())
+            dialog->setWindowTitle(request.text);
         if (request.maxPage > 0)
             dialog->setMinMax(request.minPage, request.maxPage);
         const int code = dialog->exec();

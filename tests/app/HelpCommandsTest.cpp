@@ -270,6 +270,13 @@ TEST_F(HelpCommands, TipOfTheDaySkipsCommentsWrapsAndKeepsItsPlace)
 TEST_F(HelpCommands, APrintJobGoesToThePrinterOfPrintSetup)
 {
     Start({});
+    // Print Setup asks the print prompt about the session's printer.
+    testsupport::AnswerPrompts prompts([](const PromptRequest&) { return PromptAnswer{}; });
+    app->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::Print);
+    EXPECT_EQ(prompts.asked[0].printer, &SessionPrinter());
+
     const QString pdf = testsupport::TempPath("printed.pdf");
     SessionPrinter().setOutputFormat(QPrinter::PdfFormat);
     SessionPrinter().setOutputFileName(pdf);

@@ -72,6 +72,7 @@ public:
     // Frames made on demand.
     CFrameWnd* GetPainterMainFrame() override;
     CFrameWnd* GetCaptureMainFrame() override;
+    CFrameWnd* FindPainterMainFrame() const override { return PainterFrame; }
     void ShowExplorerFrame();
     void ExploreFolder(const QString& path);
     CDocument* OpenImageInPainter(const QString& path);

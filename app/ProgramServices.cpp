@@ -30,6 +30,7 @@
 #include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
 #include "richtext/RichTextServices.h"
 #include "settings/SettingsServices.h"
 
@@ -184,6 +185,24 @@ bool UseSessionPrinter(QPrinter& printer)
     return true;
 }
 
+// The rich-text editor draws its whole text for the image editor's rich-text objects; it opens
+// first when it shows no text, and its frame comes back when it was hidden.
+bool DrawRichText(QImage& picture, DWORD& paper)
+{
+    CQuorvexApp* app = QuorvexApp();
+    if (!app)
+        return false;
+    if (!app->m_pWordPadView)
+        app->OnOpenWordpad();
+    CWordPadView* view = app->m_pWordPadView;
+    if (!view)
+        return false;
+    if (CFrameWnd* frame = view->GetParentFrame(); frame && !frame->IsWindowVisible())
+        frame->ShowWindow(SW_SHOW);
+    paper = view->GetPaperColor();
+    return view->RenderToDC(picture, picture.width(), picture.height());
+}
+
 } // namespace
 
 void InstallProgramServices()
@@ -242,6 +261,7 @@ void InstallProgramServices()
     editor.layerProperties = EditLayerProperties;
     editor.goToFile = AskFileInList;
     editor.optionsSheet = RunPainterOptionsSheet;
+    editor.richText = DrawRichText;
     SetEditorServices(std::move(editor));
 
     RichTextServices richText;

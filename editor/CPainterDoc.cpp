@@ -978,6 +978,20 @@ void CPainterDoc::ReplaceCurrentObject(CObj* pObj, int bFlag)
         CreateSelectionFromShape(pObj, 0);
 }
 
+bool CPainterDoc::ReplaceCurrentObjectInLastStep(CObj* pObj)
+{
+    std::unique_ptr<CObj> obj(pObj);
+    FCObjLayer* layer = CurrentLayer();
+    auto* vector = dynamic_cast<FCObjVectorLayer*>(layer);
+    if (!obj || !vector || !vector->GetObject())
+        return false;
+    vector->SetObject(obj.release(), 1);
+    m_Canvas.NotifyListeners(CANVAS_LAYER_CHANGED, layer, 0);
+    SetModifiedFlag(TRUE);
+    SendHint(HINT_LAYER_CHANGED, layer);
+    return true;
+}
+
 void CPainterDoc::SetCurrentLayerObject(CObj* pObj, int bFlag)
 {
     FCObjLayer* layer = CurrentLayer();

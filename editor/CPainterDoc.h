@@ -119,6 +119,10 @@ public:
     // copies that follow reach the picture the user selected on, not the shape drawn last.
     void CommitShape(CObj* pObj, int nMode);
     void ReplaceCurrentObject(CObj* pObj, int bFlag);
+    // The current vector layer takes the object and is drawn again without an undo step of its
+    // own: undoing the last step takes it back too. False (the object deleted) when the current
+    // layer holds no object.
+    bool ReplaceCurrentObjectInLastStep(CObj* pObj);
     void SetCurrentLayerObject(CObj* pObj, int bFlag);
     void CreateSelectionFromShape(CObj* pObj, int nMode);
     void AddObjectLayer(CObj* pObj);

@@ -436,12 +436,7 @@ void CPainterMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 CMDIChildWnd* CPainterMainFrame::GetActiveChild() const
 {
-    if (CMDIChildWnd* child = MDIGetActive())
-        return child;
-    QMdiArea* area = GetMdiArea();
-    const QList<QMdiSubWindow*> order =
-        area ? area->subWindowList(QMdiArea::ActivationHistoryOrder) : QList<QMdiSubWindow*>();
-    return order.isEmpty() ? nullptr : dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(order.last()));
+    return GetLastActiveChild();
 }
 
 CDocument* CPainterMainFrame::GetActiveDocument()

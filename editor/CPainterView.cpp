@@ -9,11 +9,13 @@
 #include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CLineObj.h"
+#include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
+#include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
@@ -31,6 +33,7 @@
 #include "platform/framework/Prompts.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/registry/AppProfile.h"
+#include "resources/Ids.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
@@ -223,6 +226,7 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_MESSAGE(WM_RELAYOUT_VIEWS, OnRelayoutViews)
     ON_MESSAGE(WM_VIEW_IDLE, OnViewIdle)
     ON_MESSAGE(WM_SHOW_PAGE, OnShowPage)
+    ON_MESSAGE(ids::WM_RICH_TEXT_CHANGED, OnRichTextChanged)
 END_MESSAGE_MAP()
 
 CPainterView::CPainterView()
@@ -311,6 +315,22 @@ void CPainterView::CommitToolObject(CObj* pObj)
         case 38:
             ApplyGradientFill(obj.release());
             return;
+        case 43:
+            // A rich-text box takes the rich-text editor's text as its picture.
+            if (auto* text = dynamic_cast<CTextObj*>(obj.get()))
+                if (text->GetTextStyle() && text->GetTextStyle()->UseRichEdit) {
+                    // Drawn at the size the box has on the picture, not on the screen.
+                    std::unique_ptr<CObj> onPicture(text->Clone());
+                    ObjectClientToLogical(onPicture.get());
+                    ObjectViewToImage(onPicture.get());
+                    const RECT rc = BoundsOf(*onPicture);
+                    auto picture = std::make_unique<FCObjImage>();
+                    if (picture->Create(rc.right - rc.left, rc.bottom - rc.top, 32)) {
+                        RenderRichText(*picture);
+                        text->SetPicture(std::move(picture));
+                    }
+                }
+            break;
         case 33:
             doc->ReplaceCurrentObject(nullptr, 1);
             OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
@@ -752,6 +772,65 @@ LRESULT CPainterView::OnToolStyleChanged(WPARAM wParam, LPARAM)
     copy->ApplyOptions(GetToolSettings());
     doc->ReplaceCurrentObject(copy.release(), 1);
     return 0;
+}
+
+bool CPainterView::RenderRichText(FCObjImage& img)
+{
+    const auto& richText = GetEditorServices().richText;
+    if (!richText || !img.IsValidImage())
+        return false;
+    // A picture of the editor's resolution: 96 pixels an inch.
+    constexpr int kDotsPerMeter = 3780;
+    QImage picture(img.Width(), img.Height(), QImage::Format_ARGB32);
+    picture.setDotsPerMeterX(kDotsPerMeter);
+    picture.setDotsPerMeterY(kDotsPerMeter);
+    picture.fill(Qt::white);
+    DWORD paper = 0;
+    if (!richText(picture, paper) || !img.FromQImage(picture, 32))
+        return false;
+    if (GetToolSettings().TextStyle.TransparentBackground)
+        MakeColorTransparent(img, paper);
+    return true;
+}
+
+LRESULT CPainterView::OnRichTextChanged(WPARAM, LPARAM)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    auto* current = doc ? dynamic_cast<CTextObj*>(doc->GetCurrentObject()) : nullptr;
+    if (!current || !current->GetTextStyle() || !current->GetTextStyle()->UseRichEdit)
+        return 1;
+    const RECT rc = BoundsOf(*current);
+    auto picture = std::make_unique<FCObjImage>();
+    if (!picture->Create(rc.right - rc.left, rc.bottom - rc.top, 32) || !RenderRichText(*picture))
+        return 1;
+    // A notice that changes nothing of the picture (the editor opening, a paper chosen again)
+    // is no undo step.
+    if (const FCObjImage* shown = current->GetPicture();
+        shown && shown->ToQImage() == picture->ToQImage())
+        return 1;
+    std::unique_ptr<CObj> copy(current->Clone());
+    auto* text = dynamic_cast<CTextObj*>(copy.get());
+    if (!text)
+        return 1;
+    text->SetPicture(std::move(picture));
+    copy->ApplyOptions(GetToolSettings());
+    // Each keystroke is a change; one burst of typing is one undo step.
+    FCObjCanvas& canvas = doc->GetCanvas();
+    auto lastStep = [&canvas]() -> const void* {
+        return canvas.GetUndoCommand(canvas.GetUndoCount() - 1);
+    };
+    const bool sameBurst = m_pRichTextObj == current && m_pRichTextStep && lastStep() == m_pRichTextStep
+                           && canvas.GetRedoCount() == 0 && m_richTextClock.isValid()
+                           && m_richTextClock.elapsed() < kTypingBurstMs;
+    const CObj* shown = copy.get();
+    if (sameBurst)
+        doc->ReplaceCurrentObjectInLastStep(copy.release());
+    else
+        doc->ReplaceCurrentObject(copy.release(), 1);
+    m_pRichTextObj = doc->GetCurrentObject() == shown ? shown : nullptr;
+    m_pRichTextStep = lastStep();
+    m_richTextClock.start();
+    return 1;
 }
 
 LRESULT CPainterView::OnMoveLayer(WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,7 @@
 
 #include "controls/CDrawView.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
@@ -96,6 +97,11 @@ public:
     const FCObjImage* GetBrushTip() const { return m_pBrushTip.get(); }
     // A file given to the current tool (a category entry, the stamp click, an inserted file).
     int OnInsertCategoryItem(const QString& path);
+    // The rich-text editor's text drawn into the image at its size; the editor's paper made
+    // transparent when the text style culls its background. False when nothing was drawn.
+    bool RenderRichText(FCObjImage& img);
+    // Typing that goes on within this time of the last change is one undo step.
+    static constexpr int kTypingBurstMs = 1500;
 
     // --- settings -----------------------------------------------------------------------------------
     bool GetGrid() const { return m_bGrid; }
@@ -160,6 +166,8 @@ protected:
     LRESULT OnViewIdle(WPARAM, LPARAM) { return 0; }
     // 0x4C8: page wParam of a multi-page file, unless it is the one shown.
     LRESULT OnShowPage(WPARAM wParam, LPARAM lParam);
+    // 0x615: the rich text changed; the current rich-text object is drawn again.
+    LRESULT OnRichTextChanged(WPARAM wParam, LPARAM lParam);
 
     void OnZoomIn() { ZoomIn(); }
     void OnZoomOut() { ZoomOut(); }
@@ -178,6 +186,12 @@ private:
     void DrawImageFrame(QPainter& p);
     void DrawGrid(QPainter& p);
     void DrawPaper(QPainter& p, const QRect& clip);
+
+    // The rich-text object the last change drew and the undo step that holds it: a change that
+    // follows within kTypingBurstMs joins that step.
+    const CObj* m_pRichTextObj = nullptr;
+    const void* m_pRichTextStep = nullptr;
+    QElapsedTimer m_richTextClock;
 
     int m_nEffect = 0;
     COLORREF m_crBackground = 0x808080;

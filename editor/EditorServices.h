@@ -8,6 +8,7 @@
 #include "platform/base/ProcessWide.h"
 #include "platform/base/WinTypes.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <functional>
@@ -35,6 +36,10 @@ struct EditorServices
     // The "Painter Setting" sheet over the owner, on the values; after Cancel the values are
     // untouched.
     std::function<bool(PainterOptions& options, CWnd* owner)> optionsSheet;
+    // The rich-text editor's whole text drawn into the picture at its size, on that editor's
+    // paper (the editor opens first when it shows no text); paper receives the paper's colour.
+    // False when nothing was drawn. Without it a rich-text object keeps the picture it has.
+    std::function<bool(QImage& picture, DWORD& paper)> richText;
 };
 
 inline void SetEditorServices(EditorServices services)

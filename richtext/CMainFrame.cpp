@@ -9,6 +9,7 @@
 #include "platform/pack/PackIds.h"
 #include "platform/registry/AppProfile.h"
 #include "richtext/CFormatBar.h"
+#include "richtext/CToolbarOutput.h"
 #include "richtext/CRulerBar.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/Ids.h"
@@ -51,6 +52,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
     ON_COMMAND_EX(ID_VIEW_RULER, OnBarCheck)
     ON_COMMAND_EX(ID_VIEW_FORMATBAR, OnBarCheck)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_STANDARD_TOOLBAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_TOOLBAR, OnUpdateBarMenu)
     ON_UPDATE_COMMAND_UI(ID_VIEW_RULER, OnUpdateBarMenu)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FORMATBAR, OnUpdateBarMenu)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateBarMenu)
@@ -132,7 +137,13 @@ bool CMainFrame::createBars()
     });
     if (!m_pFormatBar->LoadToolBar(IDR_FORMAT_BAR))
         return false;
-    // The format bar above the ruler, both under the ribbon.
+    m_pOutputBar = new CToolbarOutput(window);
+    m_pOutputBar->SetFrame(&m_Impl);
+    if (!m_pOutputBar->LoadToolBar(IDR_OUTPUT_BAR))
+        return false;
+    // The outputs and format bars side by side above the ruler, all under the ribbon.
+    window->addToolBar(Qt::TopToolBarArea, m_pOutputBar);
+    m_pOutputBar->hide();
     window->addToolBar(Qt::TopToolBarArea, m_pFormatBar);
     window->addToolBarBreak(Qt::TopToolBarArea);
     m_pRuler->DockTo(window, CBRS_TOP);
@@ -191,6 +202,8 @@ BOOL CMainFrame::IsBarShown(UINT nID) const
     switch (nID) {
     case ID_VIEW_RULER: return m_pRuler && m_pRuler->GetSafeHwnd() && !barWidget(m_pRuler->GetSafeHwnd())->isHidden();
     case ID_VIEW_FORMATBAR: return m_pFormatBar && !m_pFormatBar->isHidden();
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STANDARD_TOOLBAR: return m_pOutputBar && !m_pOutputBar->isHidden();
     case ID_VIEW_STATUS_BAR: return m_pStatusBar && !m_pStatusBar->isHidden();
     default: return FALSE;
     }
@@ -209,6 +222,11 @@ void CMainFrame::ShowBar(UINT nID, BOOL bShow)
     case ID_VIEW_FORMATBAR:
         if (m_pFormatBar)
             m_pFormatBar->setVisible(bShow);
+        break;
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STANDARD_TOOLBAR:
+        if (m_pOutputBar)
+            m_pOutputBar->setVisible(bShow);
         break;
     case ID_VIEW_STATUS_BAR:
         if (m_pStatusBar)

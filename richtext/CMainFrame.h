@@ -1,6 +1,6 @@
 #pragma once
-// The rich-text editor's window: the ribbon, the ruler above the text, the format bar, the status
-// bar with the caret's page and line, and the editor's one view. It keeps one layout of bars per
+// The rich-text editor's window: the ribbon, the ruler above the text, the format bar, the
+// outputs tool bar, the status bar with the caret's page and line, and the editor's one view. It keeps one layout of bars per
 // kind of document (text kinds without the ruler by default), opens the first of the files
 // dropped on it, and previews paper colours as the pointer rests on them.
 
@@ -16,6 +16,7 @@
 class CBCGPRibbonStatusBar;
 class CFormatBar;
 class CRulerBar;
+class CToolbarOutput;
 class QWidget;
 
 class CMainFrame : public CMainFrameBase<CBCGPFrameWnd>
@@ -30,10 +31,12 @@ public:
     CWordPadView* GetWordPadView() const;
     CRulerBar* GetRuler() const { return m_pRuler.get(); }
     CFormatBar* GetFormatBar() const { return m_pFormatBar; }
+    CToolbarOutput* GetOutputBar() const { return m_pOutputBar; }
     CBCGPRibbonStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CBCGPRibbonBar* GetRibbonBar() const { return m_Impl.GetRibbonBar(); }
 
-    // Whether a bar (59393 status, 59396 format, 59397 ruler) is shown; FALSE for others.
+    // Whether a bar (59392 or 32991 outputs, 59393 status, 59396 format, 59397 ruler) is shown;
+    // FALSE for others.
     BOOL IsBarShown(UINT nID) const;
     void ShowBar(UINT nID, BOOL bShow);
     // The colour the text-colour command applies: the format bar's pick that sent it, else the
@@ -68,6 +71,7 @@ private:
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
     std::unique_ptr<CRulerBar> m_pRuler;
     CFormatBar* m_pFormatBar = nullptr;
+    CToolbarOutput* m_pOutputBar = nullptr;
     COLORREF m_crPicked = 0;
     bool m_bPicked = false;
     QTimer m_idle;

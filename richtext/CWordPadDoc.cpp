@@ -58,6 +58,7 @@ BEGIN_MESSAGE_MAP(CWordPadDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(ID_OLE_EDIT_CONVERT, OnUpdateDisabled)
     ON_COMMAND_RANGE(ID_OUTPUT_FIRST, ID_OUTPUT_LAST, OnToggleOutput)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_OUTPUT_FIRST, ID_OUTPUT_LAST, OnUpdateToggleOutput)
     ON_COMMAND_EX(ID_SAVE_AS_WORD6, OnSaveInFormat)
     ON_COMMAND_EX(ID_SAVE_AS_RTF, OnSaveInFormat)
     ON_COMMAND_EX(ID_SAVE_AS_TEXT, OnSaveInFormat)
@@ -547,6 +548,12 @@ void CWordPadDoc::OnSendMail()
 void CWordPadDoc::OnToggleOutput(UINT nID)
 {
     m_outputs.ToggleOutputCommand(nID);
+}
+
+void CWordPadDoc::OnUpdateToggleOutput(CCmdUI* pCmdUI)
+{
+    const int kind = m_outputs.MapCommandToOutputKind(pCmdUI->m_nID);
+    pCmdUI->SetCheck(kind != 0 && (m_outputs.m_nSelectionMask & kind) != 0);
 }
 
 void CWordPadDoc::OnUpdateIfNotEmbedded(CCmdUI* pCmdUI)

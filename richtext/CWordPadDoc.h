@@ -46,6 +46,8 @@ public:
     void OnFileClose();
     void OnSendMail();
     void OnToggleOutput(UINT nID);
+    // Checked while the output kind is among the document's chosen outputs.
+    void OnUpdateToggleOutput(CCmdUI* pCmdUI);
     void OnUpdateIfNotEmbedded(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI);
 

@@ -2,9 +2,12 @@
 
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CMainFrameBase.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPFrameImpl.h"
+#include "resources/Ids.h"
 #include "resources/StringTable.h"
+#include "richtext/CEmbeddedItem.h"
 #include "richtext/CFindReplaceDlg.h"
 #include "richtext/CFormatBar.h"
 #include "richtext/CMainFrame.h"
@@ -17,6 +20,7 @@
 #include "richtext/rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QComboBox>
 #include <QMimeData>
 #include <QPainter>
@@ -27,7 +31,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace richtext_ids;
@@ -172,6 +178,11 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
     }
     SetWordWrap(m_nWordWrap);
     followModifiedMark();
+    m_pNotice = new QTimer(m_pEdit);
+    m_pNotice->setSingleShot(true);
+    m_pNotice->setInterval(kNoticeMs);
+    QObject::connect(m_pNotice, &QTimer::timeout, m_pEdit, [this] { NotifyImageEditor(); });
+    QObject::connect(m_pEdit, &QTextEdit::textChanged, m_pEdit, [this] { OnTextChange(); });
     return m_pEdit;
 }
 
@@ -433,9 +444,25 @@ bool CWordPadView::PasteOwnObject(const QMimeData* source)
 
 QMimeData* CWordPadView::CreateMimeDataFromSelection() const
 {
-    // Copying text puts plain text only on the clipboard.
+    // Copying text puts plain text only on the clipboard; a selection of pictures and objects
+    // alone goes as rich text and as their picture.
     auto* data = new QMimeData;
-    QString text = m_pEdit->textCursor().selectedText();
+    const QTextCursor selection = m_pEdit->textCursor();
+    QString text = selection.selectedText();
+    const bool onlyObjects = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::ObjectReplacementCharacter;
+    });
+    if (onlyObjects) {
+        data->setData(QStringLiteral("text/rtf"), rtf::WriteRtfSelection(selection));
+        const CEmbeddedItem item(GetDocument(), selection.selectionStart(), selection.selectionEnd());
+        const QImage picture = item.Picture();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
+            data->setData(QStringLiteral("image/png"), png);
+        data->setImageData(picture);
+        return data;
+    }
     text.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
     data->setText(text);
     return data;
@@ -476,6 +503,46 @@ void CWordPadView::PrintTo(QPrinter* printer) const
         painter.restore();
     }
     painter.end();
+}
+
+BOOL CWordPadView::RenderToDC(QImage& image, int width, int height) const
+{
+    width = std::min(width, image.width());
+    height = std::min(height, image.height());
+    if (!m_pEdit || width <= 0 || height <= 0)
+        return FALSE;
+    QPainter painter;
+    if (!painter.begin(&image))
+        return FALSE;
+    painter.fillRect(0, 0, width, height, m_crPaper);
+    // Laid out for the image: its resolution turns points into pixels, so the width in pixels is
+    // width * 1440 / dpi twips of text, without the view's margins.
+    std::unique_ptr<QTextDocument> doc(m_pEdit->document()->clone());
+    doc->documentLayout()->setPaintDevice(&image);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(width);
+    painter.setClipRect(0, 0, width, height);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, 0, width, height);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc->documentLayout()->draw(&painter, context);
+    painter.end();
+    return TRUE;
+}
+
+void CWordPadView::OnTextChange()
+{
+    if (m_pNotice && !m_pNotice->isActive())
+        m_pNotice->start();
+}
+
+void CWordPadView::NotifyImageEditor() const
+{
+    CMainFrameHost* host = MainFrameHost();
+    auto* painter = host ? dynamic_cast<CMDIFrameWnd*>(host->FindPainterMainFrame()) : nullptr;
+    CMDIChildWnd* child = painter ? painter->GetLastActiveChild() : nullptr;
+    if (CView* view = child ? child->GetActiveView() : nullptr)
+        view->PostMessage(ids::WM_RICH_TEXT_CHANGED, 1, 0);
 }
 
 void CWordPadView::OnFilePrint()

@@ -22,6 +22,7 @@ class QMimeData;
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
+class QTimer;
 
 class CWordPadView : public CView
 {
@@ -127,6 +128,15 @@ public:
     // The stored paper colour (grey 208 when none, or when the value is no colour).
     static COLORREF StoredPaperColor();
     COLORREF GetLastPaperColor() const { return m_crLastPaper; }
+    COLORREF GetPaperColor() const { return RGB(m_crPaper.red(), m_crPaper.green(), m_crPaper.blue()); }
+    // The whole text drawn into the rectangle (0, 0, width, height) of the image, on the paper,
+    // laid out at that width at the image's resolution (96 pixels an inch: 15 twips a pixel).
+    // FALSE when nothing could be drawn.
+    BOOL RenderToDC(QImage& image, int width, int height) const;
+    // The text or the paper changed: the image editor's active view is told, at most once in
+    // kNoticeMs while typing goes on, and once more after the last change.
+    void OnTextChange();
+    static constexpr int kNoticeMs = 100;
     void OnInitialUpdate() override;
 
     // The image at the caret, at its own size (PNG inside the RTF); FALSE for none.
@@ -151,7 +161,11 @@ private:
     void followModifiedMark();
     void ShowPaper(COLORREF colour);
 
+    // Tells the image editor's active view, when there is one; never makes the editor.
+    void NotifyImageEditor() const;
+
     QTextEdit* m_pEdit = nullptr;
+    QTimer* m_pNotice = nullptr;
     std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
     int m_nWordWrap = 1;
     bool m_bPrinting = false;

@@ -221,4 +221,5 @@ void CWordPadView::OnPaperColor()
     m_crLastPaper = colour;
     // The choice is kept: the preview stored the colours passed over, this one is the last.
     SetPaperColor(colour);
+    OnTextChange();
 }

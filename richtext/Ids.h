@@ -97,6 +97,10 @@ using ids::ID_OUTPUT_NOW;
 using ids::ID_OUTPUT_OPTIONS;
 constexpr UINT ID_TEXT_TO_NOTE = 32306;
 constexpr UINT ID_OUTPUT_PROPERTIES = 33280;
+constexpr UINT ID_ONE_CLICK_DYNAMIC_WINDOW = 40007;
+// The outputs tool bar's places of its two drop-down buttons.
+constexpr UINT ID_OUTPUT_BUTTON = 33041;
+constexpr UINT ID_WINDOW_BUTTON = 33042;
 
 // Resources of the frame: the ribbon's image strips, its panel images, the keys, the tool bars.
 constexpr UINT IDB_WORDPAD_MAIN = 26271;
@@ -110,9 +114,13 @@ constexpr UINT IDR_OUTPUT_BAR = 989;
 constexpr UINT IDR_PASTE_MENU = 30780;
 constexpr UINT IDR_SELECT_MENU = 30782;
 constexpr UINT IDR_BARS_MENU = 30755;
+constexpr UINT IDR_OUTPUT_MENU = 15221;
+constexpr UINT IDR_WINDOW_OUTPUT_MENU = 30758;
 
 // Strings.
 constexpr UINT IDS_PERCENT = 109;
+constexpr UINT IDS_OUTPUT_NOW = 40000;
+constexpr UINT IDS_WINDOW_OUTPUT = 184;
 constexpr UINT IDS_PERCENT_FORMATTING = 107;
 constexpr UINT IDS_SAVE_DIFFERENT_FORMAT = 111;
 constexpr UINT IDS_RICH_DEFAULT_FONT = 117;

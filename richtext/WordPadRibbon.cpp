@@ -75,6 +75,12 @@ const QStringList kFormatImages = {"", "", "format-text-bold", "format-text-ital
                                    "format-justify-left", "format-justify-center",
                                    "format-justify-right", "format-list-unordered"};
 
+// The outputs tool bar: its two drop-downs take the places of 33041 and 33042.
+const QList<UINT> kOutputBar = {ID_OUTPUT_BUTTON, ID_OUTPUT_OPTIONS, 0, ID_FILE_SAVE, ID_FILE_PRINT,
+                                ID_EDIT_COPY, ID_FILE_SEND_MAIL, ID_WINDOW_BUTTON, ID_TEXT_TO_NOTE};
+const QStringList kOutputBarImages = {"", "configure", "document-save", "document-print",
+                                      "edit-copy", "mail-send", "", "knotes"};
+
 // The keys beside the text box's own.
 constexpr UINT kCtrl = uires::kCtrlModifier;
 const QList<AcceleratorResource::Entry> kKeys = {
@@ -305,6 +311,22 @@ void RegisterWordPadResources()
         uires::AddToolBar({IDR_FORMAT_BAR, kFormatBar});
         uires::AddImageStrip(IDR_FORMAT_BAR, kFormatImages);
         CBCGPToolBar::AddToolBarForImageCollection(IDR_FORMAT_BAR);
+        uires::AddToolBar({IDR_OUTPUT_BAR, kOutputBar});
+        uires::AddImageStrip(IDR_OUTPUT_BAR, kOutputBarImages);
+        CBCGPToolBar::AddToolBarForImageCollection(IDR_OUTPUT_BAR);
+        CBCGPToolBar::SetCommandImage(ID_OUTPUT_NOW, QStringLiteral("document-send"));
+        CBCGPToolBar::SetCommandImage(ID_ONE_CLICK_DYNAMIC_WINDOW, QStringLiteral("window"));
+        uires::AddMenu({IDR_OUTPUT_MENU,
+                        {MenuItemResource(0, "&Output", {{1891, "&File"}, {1894, "&Mail"},
+                                                         {1898, "&Window"}, {1890, "&Printer"},
+                                                         {1893, "&Clipboard"}, {1895, "External &Tool"},
+                                                         {1897, "W&allpaper"}, {1899, "&Screen Note"},
+                                                         {0, ""}, {ID_OUTPUT_PROPERTIES, "&Properties..."}})}});
+        uires::AddMenu({IDR_WINDOW_OUTPUT_MENU,
+                        {MenuItemResource(0, "OneClick Window Output",
+                                          {{40014, "&Word"}, {40015, "&Excel"}, {40016, "&Outlook"},
+                                           {40017, "&PowerPoint"}, {40018, "&Access"},
+                                           {40019, "&FrontPage"}, {40020, "&Visio"}})}});
         uires::AddAccelerator({IDR_WORDPAD_ACCEL, kKeys});
         uires::AddMenu({IDR_PASTE_MENU,
                         {MenuItemResource(0, "Paste", {{ID_EDIT_PASTE, "&Paste"},

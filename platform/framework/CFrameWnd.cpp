@@ -240,6 +240,16 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
     return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(area->currentSubWindow()));
 }
 
+CMDIChildWnd* CMDIFrameWnd::GetLastActiveChild() const
+{
+    if (CMDIChildWnd* child = MDIGetActive())
+        return child;
+    QMdiArea* area = GetMdiArea();
+    const QList<QMdiSubWindow*> order =
+        area ? area->subWindowList(QMdiArea::ActivationHistoryOrder) : QList<QMdiSubWindow*>();
+    return order.isEmpty() ? nullptr : dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(order.last()));
+}
+
 CDocument* CMDIFrameWnd::GetActiveDocument()
 {
     CMDIChildWnd* child = MDIGetActive();

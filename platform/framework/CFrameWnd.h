@@ -84,6 +84,8 @@ class CMDIFrameWnd : public CFrameWnd
 {
 public:
     CMDIChildWnd* MDIGetActive() const;
+    // The active child, or while another window has the focus the child active last.
+    CMDIChildWnd* GetLastActiveChild() const;
     QMdiArea* GetMdiArea() const;
     const QList<CMDIChildWnd*>& GetChildFrames() const { return m_children; }
 

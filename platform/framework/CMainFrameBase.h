@@ -62,6 +62,8 @@ public:
     // Frames made on demand (the editor's children open in the editor frame).
     virtual CFrameWnd* GetPainterMainFrame() = 0;
     virtual CFrameWnd* GetCaptureMainFrame() = 0;
+    // The image editor's frame when it has been made; never makes it.
+    virtual CFrameWnd* FindPainterMainFrame() const = 0;
 };
 
 // The running application's frame host; null where the application is not the program's (tests).

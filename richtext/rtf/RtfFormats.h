@@ -28,6 +28,9 @@ enum Property : int {
     ListStartProperty,
     // Character of HiddenTextObject: the hidden text it stands for.
     HiddenTextProperty,
+    // Image: an embedded object's group exactly as it stood in the file, written back unchanged;
+    // the image is the object's result picture, or a box naming its class.
+    ObjectGroupProperty,
 };
 
 // The object type of hidden text: one character that takes no room and draws nothing (no

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QtEndian>
 
@@ -138,6 +139,26 @@ QImage PictureImage(const PictureInfo& info, const QByteArray& data, qint64& bud
     default: break;
     }
     return image.isNull() ? Box() : image;
+}
+
+QImage ObjectBoxImage(const QString& className, QSize size)
+{
+    constexpr int MaxSide = 2000;
+    const QString label = className.isEmpty() ? QStringLiteral("Object") : className;
+    QImage box(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics = QPainter(&box).fontMetrics();
+    const int w = std::clamp(size.width() > 0 ? size.width() : metrics.horizontalAdvance(label) + 16,
+                             16, MaxSide);
+    const int h = std::clamp(size.height() > 0 ? size.height() : metrics.height() + 12, 16, MaxSide);
+    box = QImage(w, h, QImage::Format_RGB32);
+    box.fill(Qt::white);
+    QPainter p(&box);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(Qt::black);
+    p.drawText(QRect(4, 0, w - 8, h), Qt::AlignCenter,
+               metrics.elidedText(label, Qt::ElideRight, w - 8));
+    return box;
 }
 
 QSizeF PictureDisplaySize(const PictureInfo& info, const QImage& image)

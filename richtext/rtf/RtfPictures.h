@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
+#include <QString>
 
 namespace rtf {
 
@@ -27,6 +29,10 @@ QImage PictureImage(const PictureInfo& info, const QByteArray& data, qint64& bud
 
 // The size on the page in Qt's pixels, from the wanted size and scale where given.
 QSizeF PictureDisplaySize(const PictureInfo& info, const QImage& image);
+
+// What shows an embedded object without a picture of its own: a framed box naming its class,
+// of the given size (Qt's pixels; empty: as large as the name needs, at most 2000 a side).
+QImage ObjectBoxImage(const QString& className, QSize size);
 
 // A \pict group holding the image as PNG, shown at the given size (Qt's pixels).
 QByteArray PngPictGroup(const QImage& image, QSizeF displaySize);

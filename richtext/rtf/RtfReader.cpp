@@ -45,6 +45,9 @@ enum class Dest {
     Pn,
     Upr,
     NestProps, // a nested table row's properties, ended by \nestrow
+    Object,    // an embedded object's group, kept whole
+    ObjClass,  // its class name
+    ObjResult, // the picture that shows it
 };
 
 struct Tab
@@ -202,6 +205,12 @@ private:
     QByteArray m_pictHex;
     PictureInfo m_pict;
     int m_pictures = 0;
+
+    // The embedded object being read: its class, size and result picture.
+    QByteArray m_objClass;
+    int m_objWidth = 0, m_objHeight = 0; // twips
+    QImage m_objImage;
+    QSizeF m_objSize;
     // Decoded pixels may take a fixed allowance and a multiple of the file's size.
     qint64 m_pixelBudget = 16 * 1024 * 1024 + 16 * qint64(m_data.size());
 
@@ -232,6 +241,13 @@ private:
     void endParagraph();
     void applyParagraph();
     void insertPicture(const QByteArray& raw, bool complete);
+    void insertObject(const QByteArray& raw, bool complete);
+    void keepObjectPicture();
+    bool inObject() const
+    {
+        const Dest d = m_stack.back().dest;
+        return d == Dest::Object || d == Dest::ObjClass || d == Dest::ObjResult;
+    }
     void switchOutput(bool notes);
     void footnoteMark();
     void enterTables(int level, bool intoCell = true);
@@ -594,6 +610,12 @@ void Reader::text(char ch)
         appendChar(static_cast<unsigned char>(ch)); // collected below, never shown
         return;
     }
+    if (d == Dest::ObjClass) {
+        constexpr qsizetype MaxClassName = 128;
+        if (m_objClass.size() < MaxClassName && ch != ';')
+            m_objClass.append(ch);
+        return;
+    }
     if (d != Dest::Normal)
         return;
     const auto b = static_cast<unsigned char>(ch);
@@ -690,10 +712,19 @@ void Reader::endDestination(const State& closing)
 {
     switch (closing.dest) {
     case Dest::Pict:
-        if (top().dest != Dest::Pict) {
+        if (inObject()) {
+            keepObjectPicture();
+        } else if (top().dest != Dest::Pict) {
             const qsizetype end = std::min(m_pos, m_data.size());
             insertPicture(m_data.mid(closing.groupStart, end - closing.groupStart),
                           end > closing.groupStart && m_data[end - 1] == '}');
+        }
+        break;
+    case Dest::Object:
+        if (top().dest != Dest::Object) {
+            const qsizetype end = std::min(m_pos, m_data.size());
+            insertObject(m_data.mid(closing.groupStart, end - closing.groupStart),
+                         end > closing.groupStart && m_data[end - 1] == '}');
         }
         break;
     case Dest::Pn:
@@ -736,6 +767,48 @@ void Reader::insertPicture(const QByteArray& raw, bool complete)
     cursor().insertImage(f);
     m_pictData.clear();
     m_pict = PictureInfo();
+}
+
+void Reader::keepObjectPicture()
+{
+    // The object's result picture shows the object; the first one counts.
+    ++m_pictures;
+    if (m_objImage.isNull()) {
+        m_objImage = PictureImage(m_pict, m_pictData, m_pixelBudget);
+        m_objSize = PictureDisplaySize(m_pict, m_objImage);
+    }
+    m_pictData.clear();
+    m_pictHex.clear();
+    m_pict = PictureInfo();
+}
+
+void Reader::insertObject(const QByteArray& raw, bool complete)
+{
+    beginContent();
+    flushRun();
+    QImage image = m_objImage;
+    QSizeF size = m_objSize;
+    if (image.isNull() || size.isEmpty()) {
+        // No picture of its own: a box of the object's size naming its class.
+        const QSize box(int(TwipsToPixels(m_objWidth)), int(TwipsToPixels(m_objHeight)));
+        image = ObjectBoxImage(QString::fromLatin1(m_objClass.trimmed()), box);
+        size = image.size();
+    }
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("rtfobject:%1").arg(++serial);
+    cursor().document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    // An object cut off by the end of the file is written as the picture it shows.
+    if (complete)
+        f.setProperty(ObjectGroupProperty, raw);
+    cursor().insertImage(f);
+    m_objClass.clear();
+    m_objWidth = m_objHeight = 0;
+    m_objImage = QImage();
+    m_objSize = QSizeF();
 }
 
 // Pictures travel as resources of the document that shows them.
@@ -907,6 +980,24 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
         s.dest = Dest::ColorTable;
         m_colors.clear();
         m_red = m_green = m_blue = -1;
+    } else if (w == "object") {
+        // An object is a group of its own, read whole; inside another it is not shown.
+        if (s.dest == Dest::Normal && fresh) {
+            s.dest = Dest::Object;
+            m_objClass.clear();
+            m_objWidth = m_objHeight = 0;
+            m_objImage = QImage();
+            m_objSize = QSizeF();
+        } else {
+            s.dest = Dest::Skip;
+        }
+    } else if (w == "objclass" || w == "result") {
+        if (s.dest == Dest::Object && fresh)
+            s.dest = w == "result" ? Dest::ObjResult : Dest::ObjClass;
+        else if (s.dest == Dest::Object || s.dest == Dest::ObjClass || s.dest == Dest::ObjResult)
+            s.dest = Dest::Skip;
+        else
+            return false;
     } else if (w == "pict") {
         // A picture is a group of its own; one that is not is damage, and kept out of sight.
         s.dest = fresh ? Dest::Pict : Dest::Skip;
@@ -968,7 +1059,7 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
                || w == "pntxta" || w == "pntxtb" || w == "info" || w == "stylesheet"
                || w == "header" || w == "headerl" || w == "headerr" || w == "headerf"
                || w == "footer" || w == "footerl" || w == "footerr" || w == "footerf"
-               || w == "nonesttables" || w == "annotation" || w == "shpinst" || w == "object"
+               || w == "nonesttables" || w == "annotation" || w == "shpinst" || w == "objdata"
                || w == "themedata" || w == "colorschememapping" || w == "latentstyles"
                || w == "datastore" || w == "xmlnstbl" || w == "rsidtbl" || w == "generator"
                || w == "bkmkstart" || w == "bkmkend" || w == "filetbl" || w == "revtbl"
@@ -1212,6 +1303,14 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
         top().dest = Dest::Skip;
         return;
     }
+    if (inObject()) {
+        // Only the object's size is read; what else it says stays in its group.
+        if (w == "objw")
+            m_objWidth = Clamp(param, 0, MaxIndentTwips);
+        else if (w == "objh")
+            m_objHeight = Clamp(param, 0, MaxIndentTwips);
+        return;
+    }
     if (tableWord(w, hasParam, param))
         return;
     if (top().dest == Dest::Pn) {
@@ -1363,11 +1462,17 @@ void Reader::run(ReadReport* report)
         appendChar(U'\uFFFD');
     m_flatDepth = 0;
     while (m_stack.size() > 1) {
-        const bool pict = top().dest == Dest::Pict;
+        const Dest dest = top().dest;
         const bool notes = top().notes;
         m_stack.pop_back();
-        if (pict && top().dest != Dest::Pict)
-            insertPicture({}, false);
+        if (dest == Dest::Pict && top().dest != Dest::Pict) {
+            if (inObject())
+                keepObjectPicture();
+            else
+                insertPicture({}, false);
+        }
+        if (dest == Dest::Object && top().dest != Dest::Object)
+            insertObject({}, false);
         if (notes && !top().notes)
             switchOutput(false);
     }

@@ -296,9 +296,9 @@ QByteArray Writer::textOf(const QString& text, int charset)
 
 QByteArray Writer::picture(const QTextImageFormat& f, const QTextDocument& source)
 {
-    const QByteArray raw = f.property(PictGroupProperty).toByteArray();
-    if (!raw.isEmpty())
-        return raw;
+    for (int kept : {ObjectGroupProperty, PictGroupProperty})
+        if (const QByteArray raw = f.property(kept).toByteArray(); !raw.isEmpty())
+            return raw;
     const QVariant res = source.resource(QTextDocument::ImageResource, QUrl(f.name()));
     QImage image = res.value<QImage>();
     if (image.isNull())
@@ -467,22 +467,27 @@ QByteArray WriteRtf(const QTextDocument& doc)
     return Writer(doc).write(doc);
 }
 
-QByteArray WriteRtfSelection(const QTextCursor& cursor)
+void CopySelection(const QTextCursor& cursor, QTextDocument* part)
 {
-    QTextDocument part;
-    part.setDefaultFont(cursor.document()->defaultFont());
-    QTextCursor into(&part);
+    part->setDefaultFont(cursor.document()->defaultFont());
+    QTextCursor into(part);
     into.insertFragment(cursor.selection());
     // Pictures keep their resources.
-    for (QTextBlock b = part.begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = part->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat()) {
                 const QUrl url(f.toImageFormat().name());
-                part.addResource(QTextDocument::ImageResource, url,
-                                 cursor.document()->resource(QTextDocument::ImageResource, url));
+                part->addResource(QTextDocument::ImageResource, url,
+                                  cursor.document()->resource(QTextDocument::ImageResource, url));
             }
         }
+}
+
+QByteArray WriteRtfSelection(const QTextCursor& cursor)
+{
+    QTextDocument part;
+    CopySelection(cursor, &part);
     return WriteRtf(part);
 }
 

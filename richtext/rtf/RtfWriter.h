@@ -15,5 +15,7 @@ namespace rtf {
 QByteArray WriteRtf(const QTextDocument& doc);
 // The cursor's selection only.
 QByteArray WriteRtfSelection(const QTextCursor& cursor);
+// The cursor's selection put into an empty document, with the pictures it shows.
+void CopySelection(const QTextCursor& cursor, QTextDocument* part);
 
 } // namespace rtf

@@ -172,6 +172,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, layerProperties),
         HOOK(GetEditorServices, goToFile),
         HOOK(GetEditorServices, optionsSheet),
+        HOOK(GetEditorServices, richText),
         HOOK(GetRichTextServices, textNote),
         NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
         NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs

@@ -3,6 +3,7 @@
 #include "platform/pack/CBCGPFrameWnd.h"
 #include "platform/registry/AppProfile.h"
 #include "richtext/CConverter.h"
+#include "richtext/CEmbeddedItem.h"
 #include "richtext/DocTypes.h"
 #include "richtext/RichTextSeams.h"
 #include "richtext/EditorOptions.h"
@@ -10,7 +11,10 @@
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
@@ -699,6 +703,67 @@ TEST_F(EditorDocument, StoredOptionsOutOfRangeGiveDefaults)
     EXPECT_TRUE(state.m_rectInitialFrame.isNull());
     EXPECT_TRUE(state.m_optionTemplate[OptText].m_ds1.m_arrBarInfo.isEmpty());
     EXPECT_EQ(state.m_rectPageMargin, QRect(QPoint(1800, 1440), QPoint(1800, 1440)));
+}
+
+// Another program's object in an RTF file: the editor shows its picture, saves its group as it
+// came, copies it as rich text and as a picture, and measures ranges for others as they are laid
+// out (an empty one 5760 x 241 twips and three pixels).
+TEST_F(EditorDocument, AnObjectShowsItsPictureIsSavedWholeAndCopiesAsRtfAndPng)
+{
+    QImage red(24, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw360\\objh240"
+                              "{\\*\\objdata 0105000002000000}{\\result{\\pict\\pngblip\\picw24\\pich16 "
+                              + png.toHex() + "}}}";
+    const QString path = testsupport::TempPath("object.rtf");
+    WriteAll(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 see " + object + " here\\par}");
+    CWordPadDoc* doc = openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    CWordPadView* view = doc->GetView();
+    view->GetParentFrame()->ActivateFrame(SW_SHOW);
+    QTextEdit* edit = view->GetTextEdit();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit->window()));
+    const QImage shown = edit->viewport()->grab().toImage();
+    shown.save(testsupport::ArtifactPath("wordpad-object.png"));
+    int redPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            redPixels += shown.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_GE(redPixels, 24 * 16 * 9 / 10) << "the object's picture shows";
+
+    // Saved with a word added: the object's group is in the file as it came.
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(" more");
+    ASSERT_TRUE(doc->DoSave(path, TRUE));
+    EXPECT_TRUE(ReadAll(path).contains(object));
+
+    // The object alone selected and copied: its group as rich text, its picture as PNG.
+    QTextCursor select(edit->document());
+    select.setPosition(4);
+    select.setPosition(5, QTextCursor::KeepAnchor);
+    edit->setTextCursor(select);
+    edit->copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->data("text/rtf").contains(object));
+    const QImage picture = QImage::fromData(copied->data("image/png"), "PNG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(12, 8), QColor(Qt::red));
+    EXPECT_LT(picture.width(), 40) << "as wide as the object, not the window";
+
+    // Sizes in hundredths of a millimetre: nothing is 5760 x (241 + 45) twips; without word wrap
+    // a range is 32767 twips wide and one twip taller.
+    QSize size;
+    EXPECT_TRUE(CEmbeddedItem(doc, 0, 0).OnGetExtent(size));
+    EXPECT_EQ(size, QSize(10160, 504));
+    view->SetWordWrap(0);
+    EXPECT_TRUE(CEmbeddedItem(doc, 0, 3).OnGetExtent(size));
+    EXPECT_EQ(size.width(), 57797);
+    EXPECT_FALSE(CEmbeddedItem(nullptr).OnGetExtent(size)) << "no view, no extent";
 }
 
 } // namespace

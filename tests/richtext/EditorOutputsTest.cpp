@@ -8,6 +8,7 @@
 #include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
 #include "richtext/CMainFrame.h"
+#include "richtext/CToolbarOutput.h"
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"
 
@@ -15,6 +16,10 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 using namespace richtext_ids;
@@ -209,6 +214,117 @@ TEST_F(EditorOutputs, PaperPreviewsOnHoverAndTheChoiceIsKeptApartFromThePainters
     // A stored value that is no colour gives the default.
     appprofile::WriteProfileInt("doc property", "wordpad paper", 0x1000000);
     EXPECT_EQ(CWordPadView::StoredPaperColor(), 13684944u);
+}
+
+// What the image editor gets of the text: the paper filled and the text laid out across the
+// picture's width at its resolution, 1440 twips an inch (96 pixels at 96 dpi are 1440 twips).
+TEST_F(EditorOutputs, TheTextIsDrawnOnItsPaperAcrossThePictureAtItsResolution)
+{
+    CWordPadDoc* doc = openText("W");
+    ASSERT_NE(doc, nullptr);
+    CWordPadView* view = doc->GetView();
+    QTextCursor all(view->GetTextEdit()->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    const COLORREF paperRef = view->GetPaperColor();
+    const QRgb paper = qRgb(GetRValue(paperRef), GetGValue(paperRef), GetBValue(paperRef));
+    struct Ink
+    {
+        int left, right, top, bottom;
+    };
+    auto inkOf = [&](int dpi, int width) {
+        QImage img(width, width / 2, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(qRound(dpi / 0.0254));
+        img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        img.fill(Qt::magenta);
+        EXPECT_TRUE(view->RenderToDC(img, img.width(), img.height()));
+        Ink ink{img.width(), -1, img.height(), -1};
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                EXPECT_NE(p, QColor(Qt::magenta).rgb()) << "not drawn at " << x << "," << y;
+                if (p == paper)
+                    continue;
+                ink = {std::min(ink.left, x), std::max(ink.right, x), std::min(ink.top, y),
+                       std::max(ink.bottom, y)};
+            }
+        img.save(ArtifactPath(QString("wordpad-rendered-%1dpi.png").arg(dpi)));
+        return ink;
+    };
+    // One inch either way: the letter centred on 48 and 96 pixels, twice as large at 192 dpi.
+    const Ink at96 = inkOf(96, 96), at192 = inkOf(192, 192);
+    ASSERT_GE(at96.right, at96.left) << "no ink at 96 dpi";
+    EXPECT_NEAR((at96.left + at96.right) / 2.0, 48, 2);
+    EXPECT_NEAR((at192.left + at192.right) / 2.0, 96, 3);
+    const int width96 = at96.right - at96.left + 1, width192 = at192.right - at192.left + 1;
+    EXPECT_NEAR(width192, 2 * width96, 3);
+    // The text starts at the top: no margin of the view's.
+    EXPECT_LE(at96.top, 8);
+}
+
+// The outputs tool bar, shown from the bars menu: Output Now with the document's output kinds
+// ticked in its drop-down, the office window outputs in the other.
+TEST_F(EditorOutputs, TheOutputsToolBarTicksKindsAndSendsFromItsDropDowns)
+{
+    CWordPadDoc* doc = openText("bar words");
+    ASSERT_NE(doc, nullptr);
+    auto* frame = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame());
+    CToolbarOutput* bar = frame->GetOutputBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STANDARD_TOOLBAR, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+    EXPECT_EQ(bar->GetButtonIds(),
+              (QList<UINT>{ID_OUTPUT_NOW, ID_OUTPUT_OPTIONS, 0, ID_FILE_SAVE, ID_FILE_PRINT,
+                           ID_EDIT_COPY, ID_FILE_SEND_MAIL, 0, ID_TEXT_TO_NOTE}));
+    auto dropDown = [&](const QString& name) -> QToolButton* {
+        for (auto* b : bar->findChildren<QToolButton*>())
+            if (b->accessibleName() == name && b->menu())
+                return b;
+        return nullptr;
+    };
+    QToolButton* output = dropDown("!Output");
+    QToolButton* window = dropDown("Window");
+    ASSERT_TRUE(output && window);
+    QStringList kinds;
+    for (QAction* a : output->menu()->actions())
+        kinds << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(kinds, (QStringList{"&File", "&Mail", "&Window", "&Printer", "&Clipboard",
+                                  "External &Tool", "W&allpaper", "&Screen Note", "-",
+                                  "&Properties..."}));
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-outputs-bar.png"));
+
+    // Ticking a kind sets the document's flag and shows the tick; the face is Output Now, which
+    // runs the document's chosen outputs.
+    const int before = doc->m_outputs.m_nSelectionMask;
+    QAction* printerKind = output->menu()->actions().at(3);
+    printerKind->trigger();
+    EXPECT_NE(doc->m_outputs.m_nSelectionMask & ~before, 0);
+    frame->UpdateCmdUI();
+    QApplication::processEvents();
+    EXPECT_TRUE(printerKind->isChecked());
+    printerKind->trigger();
+    EXPECT_EQ(doc->m_outputs.m_nSelectionMask, before);
+    const QString folder = testsupport::TempPath("bar-out");
+    QDir().mkpath(folder);
+    auto* file = new CTextFile;
+    file->m_NameTemplate.FileNamingMethod = 2;
+    file->m_NameTemplate.Directory = folder;
+    doc->m_outputs.ClearResults();
+    doc->m_outputs.AddResult(file);
+    output->defaultAction()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written(folder) == QStringList{"bar words"}; }, 5000))
+        << written(folder).join('|').toStdString() << " " << messages().join('|').toStdString();
+
+    // The window drop-down's Word is the one-click Word window output.
+    auto* recorder = new RecordingWindowOutput;
+    doc->m_outputs.m_Default[6].reset(recorder);
+    window->menu()->actions().first()->trigger();
+    EXPECT_EQ(recorder->sent, QStringList{"bar words"});
+    EXPECT_EQ(recorder->SelectionMethod, 4);
+    EXPECT_EQ(recorder->MSOfficeWindow, 0);
 }
 
 } // namespace

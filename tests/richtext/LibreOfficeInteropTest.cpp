@@ -17,6 +17,9 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QTextCursor>
+#include <QUrl>
+#include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -324,6 +327,53 @@ TEST(LibreOfficeInterop, ItsFootnoteHiddenTextAndNestedTableRead)
     // Word for word what pandoc makes of the same source as plain text.
     const QString plain = QString::fromUtf8(Pandoc({source, "-t", "plain"}));
     EXPECT_EQ(Words(shown), Words(plain)) << shown.toStdString() << "\n---\n" << plain.toStdString();
+}
+
+// Pictures the user inserted or pasted are written as PNG pictures, which LibreOffice opens as
+// images with their pixels.
+TEST(LibreOfficeInterop, InsertedPicturesOpenAsImages)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText("pictures ");
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 0, 200)};
+    for (int i = 0; i < 2; ++i) {
+        QImage image(12, 9, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const QString name = QStringLiteral("mem:inserted%1").arg(i);
+        doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat f;
+        f.setName(name);
+        f.setWidth(12);
+        f.setHeight(9);
+        cursor.insertImage(f);
+    }
+    const QString ours = testsupport::TempPath("pictures.rtf");
+    {
+        QFile f(ours);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rtf::WriteRtf(doc));
+    }
+    QFile converted(Convert(ours, "fodt"));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&converted);
+    QList<QImage> images;
+    bool inImage = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("draw:image"))
+            inImage = true;
+        else if (xml.isEndElement() && xml.qualifiedName() == QLatin1String("draw:image"))
+            inImage = false;
+        else if (inImage && xml.isStartElement()
+                 && xml.qualifiedName() == QLatin1String("office:binary-data"))
+            images << QImage::fromData(QByteArray::fromBase64(xml.readElementText().toLatin1()));
+    }
+    ASSERT_EQ(images.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(images[i].isNull()) << i;
+        EXPECT_EQ(images[i].pixelColor(images[i].width() / 2, images[i].height() / 2), colours[i]);
+    }
 }
 
 } // namespace

@@ -417,4 +417,56 @@ TEST(RtfReader, SelectionWritesOnlyTheSelection)
     EXPECT_EQ(RunFormat(back, "two").fontWeight(), QFont::Bold);
 }
 
+// Another program's embedded objects: shown by their result picture, or a box naming their
+// class, and written back byte for byte; one cut off by the end of the file is read within it.
+TEST(RtfReader, ObjectsAreShownByTheirPictureAndKeptWhole)
+{
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray withResult =
+        "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw1200\\objh900{\\*\\objdata "
+        "01050000020000000d0000005061696e742e50696374757265}{\\result{\\pict\\pngblip\\picw8"
+        "\\pich6\\picwgoal120\\pichgoal90 " + PngHex(red) + "}}}";
+    const QByteArray classOnly = "{\\object\\objemb{\\*\\objclass Equation.3}\\objw1800\\objh600"
+                                 "{\\*\\objdata 0105}}";
+    const QByteArray file = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before " + withResult +
+                            " middle " + classOnly + " after\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(file, &doc));
+    EXPECT_EQ(doc.toPlainText(), QString("before \uFFFC middle \uFFFC after"));
+    std::vector<QTextImageFormat> objects;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            objects.push_back(it.fragment().charFormat().toImageFormat());
+    ASSERT_EQ(objects.size(), 2u);
+    auto image = [&](const QTextImageFormat& f) {
+        return doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+    };
+    EXPECT_EQ(objects[0].property(rtf::ObjectGroupProperty).toByteArray(), withResult);
+    EXPECT_EQ(image(objects[0]).pixelColor(4, 3), QColor(Qt::red));
+    EXPECT_EQ(objects[0].width(), 8); // \picwgoal120 twips
+    // No picture: a 120 x 40 pixel box (1800 x 600 twips) with the class name in black.
+    EXPECT_EQ(objects[1].property(rtf::ObjectGroupProperty).toByteArray(), classOnly);
+    const QImage box = image(objects[1]);
+    EXPECT_EQ(box.size(), QSize(120, 40));
+    int dark = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            dark += qGray(box.pixel(x, y)) < 64;
+    EXPECT_GT(dark, 20) << "the class name is written in the box";
+
+    const QByteArray written = rtf::WriteRtf(doc);
+    EXPECT_TRUE(written.contains(withResult));
+    EXPECT_TRUE(written.contains(classOnly));
+
+    // Cut off inside its data: the rest of the file is data, the object shows as a box and is
+    // written as the picture it shows.
+    QTextDocument cut;
+    ASSERT_TRUE(rtf::ReadRtf("{\\rtf1 kept{\\object{\\*\\objclass X}{\\*\\objdata\\bin99999999 AB", &cut));
+    EXPECT_EQ(cut.toPlainText(), QString("kept\uFFFC"));
+    const QByteArray rewritten = rtf::WriteRtf(cut);
+    EXPECT_FALSE(rewritten.contains("\\object"));
+    EXPECT_TRUE(rewritten.contains("\\pngblip"));
+}
+
 } // namespace

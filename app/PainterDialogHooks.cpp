@@ -15,8 +15,6 @@
 #include "platform/pack/CBCGPPropertySheet.h"
 #include "resources/StringTable.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 
 namespace {
 
@@ -110,11 +108,7 @@ bool RunPainterOptionsSheet(PainterOptions& options, CWnd* owner)
     page.m_second = options.largeImage;
     page.m_nUndoLevel = options.undoLevel;
     sheet.AddPage(&page);
-    sheet.Create();
-    if (QWidget* window = sheet.GetSafeHwnd())
-        if (auto* box = window->findChild<QDialogButtonBox*>())
-            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
-                apply->hide();
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     if (sheet.DoModal() != IDOK)
         return false;
     options = {page.m_background, page.m_second, page.m_nUndoLevel};

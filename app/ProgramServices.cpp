@@ -7,7 +7,6 @@
 #include "capture/WindowPaste.h"
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
-#include "controls/CTransferProgressDlg.h"
 #include "controls/ControlsServices.h"
 #include "editor/CPainterDoc.h"
 #include "editor/EditorServices.h"
@@ -18,6 +17,7 @@
 #include "engine/X11HotkeyRegistrar.h"
 #include "filters/FilterServices.h"
 #include "outputs/OutputServices.h"
+#include "pages/TransferProgressWindow.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
@@ -150,21 +150,6 @@ bool OpenText(const QString& text, const QString& path, const CTextOutputs& outp
     return true;
 }
 
-// A network output's progress and Cancel, in the transfer window.
-class ProgressWindow : public TransferProgressWindow
-{
-public:
-    explicit ProgressWindow(const QString& caption) : m_dlg(caption) { m_dlg.show(); }
-    void Update(const QString& text, qint64 done, qint64 total) override
-    {
-        m_dlg.SetProgress(text, done, total);
-    }
-    bool Cancelled() const override { return m_dlg.IsCancelled(); }
-
-private:
-    CTransferProgressDlg m_dlg;
-};
-
 // A print job takes the printer, the output file and the page set in Print Setup.
 bool UseSessionPrinter(QPrinter& printer)
 {
@@ -232,9 +217,7 @@ void InstallProgramServices()
     SetFilterServices(std::move(filters));
 
     OutputServices outputs;
-    outputs.transferProgress = [](UINT, const QString& caption) {
-        return std::make_unique<ProgressWindow>(caption);
-    };
+    outputs.transferProgress = ShowTransferProgress;
     outputs.videoFile = [] { return new CVideoFile; };
     outputs.windowPaste = PasteIntoChosenWindow;
     outputs.screenNote = MakeScreenNoteOnUiThread;

@@ -35,7 +35,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -827,11 +826,9 @@ BOOL CCaptorView::OnOptions()
 
     // The sheet has no Apply button, and is large enough for its widest page from the start
     // (the other pages are made only when first shown).
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     sheet.Create();
     if (QWidget* window = sheet.GetSafeHwnd()) {
-        if (auto* box = window->findChild<QDialogButtonBox*>())
-            if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
-                apply->hide();
         window->resize(window->sizeHint().expandedTo(QSize(520, 400)));
     }
 

@@ -6,10 +6,8 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QImage>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -198,9 +196,6 @@ BOOL CSheetQuorvex::OnInitDialog()
     PlacePageChooser();
     if (GetLook() != PropSheetLook_Tabs && GetTabControl())
         GetTabControl()->tabBar()->hide();
-    if ((SheetFlags & PSH_NOAPPLYNOW) && GetButtonBox())
-        if (QPushButton* apply = GetButtonBox()->button(QDialogButtonBox::Apply))
-            apply->hide();
     RefreshDescription();
     return TRUE;
 }

@@ -22,9 +22,6 @@ class COutputBar;
 class QComboBox;
 class QListWidget;
 
-// The sheet header flag that leaves out the Apply button.
-constexpr DWORD PSH_NOAPPLYNOW = 0x80;
-
 class CSheetQuorvex : public CBCGPPropertySheet
 {
     DECLARE_MESSAGE_MAP()
@@ -92,7 +89,6 @@ public:
     QSize pageImageSize{32, 32};
     UINT pageImageResource = 0;
     int dockPreviewInFrame = 1;
-    DWORD SheetFlags = 0;
 
 protected:
     // Builds the kind's pages once and adds them to the sheet.

@@ -29,7 +29,7 @@ CSheetQuorvex* MakeSheet(Object* object, CWnd* pParentWnd, int embedded)
         if (!sheet->Create(pParentWnd, WS_CHILD | WS_VISIBLE, 0))
             return nullptr;
     } else {
-        sheet->SheetFlags |= PSH_NOAPPLYNOW;
+        sheet->m_psh.dwFlags |= PSH_NOAPPLYNOW;
     }
     return sheet.release();
 }

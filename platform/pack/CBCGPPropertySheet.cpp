@@ -50,6 +50,8 @@ BOOL CBCGPPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD)
     if (!first)
         return TRUE;
     QWidget* sheet = GetSafeHwnd();
+    if ((m_psh.dwFlags & PSH_NOAPPLYNOW) && GetButtonBox())
+        GetButtonBox()->button(QDialogButtonBox::Apply)->hide();
     if (m_bEmbedded) {
         // A page of a pane: no frame of its own, no buttons.
         sheet->setWindowFlags(Qt::Widget);

@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+constexpr DWORD PSH_NOAPPLYNOW = 0x00000080;
 constexpr DWORD PSH_HEADER = 0x00080000;
 constexpr DWORD PSH_WIZARD97 = 0x01000000;
 constexpr DWORD PSWIZB_BACK = 0x1;
@@ -56,7 +57,8 @@ public:
     BOOL Create(CWnd* pParentWnd = nullptr) override { return Create(pParentWnd, 0, 0); }
     BOOL IsEmbedded() const { return m_bEmbedded; }
 
-    // The sheet's style, set before it is created: dwFlags takes PSH_WIZARD97 and PSH_HEADER;
+    // The sheet's style, set before it is created: dwFlags takes PSH_WIZARD97, PSH_HEADER and
+    // PSH_NOAPPLYNOW (OK and Cancel only);
     // nHeaderBitmap is the image strip whose first image the header shows.
     struct
     {

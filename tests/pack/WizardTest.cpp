@@ -167,3 +167,23 @@ TEST(Wizard97, StepsWithTheButtonsEachPageAsksForAndEndsWithFinishItsOwnButtonOr
         first = false;
     }
 }
+
+TEST(PropertySheetButtons, ASheetWithoutApplyNowOffersOkAndCancelOnly)
+{
+    for (const bool noApply : {false, true}) {
+        SCOPED_TRACE(noApply ? "PSH_NOAPPLYNOW" : "plain sheet");
+        CBCGPPropertySheet sheet(QStringLiteral("Options"));
+        StepPage page(0, 0);
+        sheet.AddPage(&page);
+        if (noApply)
+            sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        ASSERT_TRUE(sheet.Create());
+        sheet.GetSafeHwnd()->show();
+        QDialogButtonBox* box = sheet.GetButtonBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->button(QDialogButtonBox::Ok)->isVisible());
+        EXPECT_TRUE(box->button(QDialogButtonBox::Cancel)->isVisible());
+        EXPECT_EQ(box->button(QDialogButtonBox::Apply)->isVisible(), !noApply);
+        sheet.PressButton(PSBTN_CANCEL);
+    }
+}

@@ -10,6 +10,7 @@
 #include "pages/CFTPBrowseForFileAndFolderDlg.h"
 #include "pages/Ids.h"
 #include "pages/OutputPages.h"
+#include "pages/TransferProgressWindow.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/LoopbackServer.h"
@@ -30,21 +31,6 @@ using namespace pages_ids;
 using namespace chainsheetrig;
 
 namespace {
-
-// The program's progress window, as the application registers it.
-class ProgressWindow : public TransferProgressWindow
-{
-public:
-    explicit ProgressWindow(const QString& caption) : m_dlg(caption) { m_dlg.show(); }
-    void Update(const QString& text, qint64 done, qint64 total) override
-    {
-        m_dlg.SetProgress(text, done, total);
-    }
-    bool Cancelled() const override { return m_dlg.IsCancelled(); }
-
-private:
-    CTransferProgressDlg m_dlg;
-};
 
 // The names of this process's threads but Qt's pooled ones (which come and go on their own);
 // a worker of ours carries the program's name.
@@ -159,9 +145,7 @@ protected:
         limits.lowSpeedSeconds = 5;
         net::SetLimits(limits);
         OutputServices services;
-        services.transferProgress = [](UINT, const QString& caption) {
-            return std::make_unique<ProgressWindow>(caption);
-        };
+        services.transferProgress = ShowTransferProgress;
         SetOutputServices(std::move(services));
     }
     void TearDown() override

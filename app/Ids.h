@@ -92,7 +92,7 @@ constexpr UINT IDS_FOLDER_BATCH = 266;
 constexpr UINT IDS_FOLDER_RESOURCE_EXTRACT = 1310;
 
 // The context menus the application names in the workspace.
-constexpr UINT IDR_TEXT_POPUP = 257;
+using ids::IDR_TEXT_POPUP;
 constexpr UINT IDR_RECORD_MENU = 30769;
 constexpr UINT IDR_CAPTURE_TRAY_MENU = 30757;
 

@@ -40,6 +40,8 @@ constexpr UINT ID_TIP_OF_THE_DAY = 717;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 constexpr UINT ID_WEBSITE = 33409;
 constexpr UINT IDS_FAILED_TO_OPEN = 786;
+// The rich-text editor's context menu, which the application names in its workspace.
+constexpr UINT IDR_TEXT_POPUP = 257;
 // The look menu's custom colour.
 constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
 

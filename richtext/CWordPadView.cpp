@@ -5,6 +5,8 @@
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPFrameImpl.h"
+#include "resources/UiResources.h"
+#include "platform/pack/CBCGPFrameWnd.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
 #include "richtext/CEmbeddedItem.h"
@@ -22,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QComboBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -183,6 +186,10 @@ QWidget* CWordPadView::CreateViewWidget(QWidget* parent)
     m_pNotice->setInterval(kNoticeMs);
     QObject::connect(m_pNotice, &QTimer::timeout, m_pEdit, [this] { NotifyImageEditor(); });
     QObject::connect(m_pEdit, &QTextEdit::textChanged, m_pEdit, [this] { OnTextChange(); });
+    m_pEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_pEdit, &QWidget::customContextMenuRequested, m_pEdit, [this](const QPoint& at) {
+        ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at));
+    });
     return m_pEdit;
 }
 
@@ -503,6 +510,20 @@ void CWordPadView::PrintTo(QPrinter* printer) const
         painter.restore();
     }
     painter.end();
+}
+
+bool CWordPadView::ShowContextMenu(const QPoint& global)
+{
+    auto* frame = dynamic_cast<CBCGPFrameWnd*>(GetParentFrame());
+    const std::optional<MenuResource> menu = uires::FindMenu(IDR_TEXT_POPUP);
+    if (!frame || !menu || menu->items.isEmpty())
+        return false;
+    QMenu* popup = CBCGPFrameImpl::BuildMenu(menu->items.first().popup, frame, m_pEdit);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(QStringLiteral("TEXT_POPUP"));
+    frame->UpdateCmdUI();
+    popup->popup(global);
+    return true;
 }
 
 BOOL CWordPadView::RenderToDC(QImage& image, int width, int height) const

@@ -19,6 +19,7 @@ class CFindReplaceDlg;
 class CWordPadDoc;
 class QImage;
 class QMimeData;
+class QPoint;
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
@@ -138,6 +139,10 @@ public:
     void OnTextChange();
     static constexpr int kNoticeMs = 100;
     void OnInitialUpdate() override;
+
+    // The text's context menu at the screen point; false (nothing shown) in a frame without the
+    // pack's menus.
+    bool ShowContextMenu(const QPoint& global);
 
     // The image at the caret, at its own size (PNG inside the RTF); FALSE for none.
     BOOL InsertPicture(const QImage& image);

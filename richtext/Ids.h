@@ -98,6 +98,7 @@ using ids::ID_OUTPUT_OPTIONS;
 constexpr UINT ID_TEXT_TO_NOTE = 32306;
 constexpr UINT ID_OUTPUT_PROPERTIES = 33280;
 constexpr UINT ID_ONE_CLICK_DYNAMIC_WINDOW = 40007;
+constexpr UINT ID_OLE_EDIT_PROPERTIES = 57860;
 // The outputs tool bar's places of its two drop-down buttons.
 constexpr UINT ID_OUTPUT_BUTTON = 33041;
 constexpr UINT ID_WINDOW_BUTTON = 33042;
@@ -114,6 +115,7 @@ constexpr UINT IDR_OUTPUT_BAR = 989;
 constexpr UINT IDR_PASTE_MENU = 30780;
 constexpr UINT IDR_SELECT_MENU = 30782;
 constexpr UINT IDR_BARS_MENU = 30755;
+using ids::IDR_TEXT_POPUP;
 constexpr UINT IDR_OUTPUT_MENU = 15221;
 constexpr UINT IDR_WINDOW_OUTPUT_MENU = 30758;
 

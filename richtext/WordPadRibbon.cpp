@@ -327,6 +327,14 @@ void RegisterWordPadResources()
                                           {{40014, "&Word"}, {40015, "&Excel"}, {40016, "&Outlook"},
                                            {40017, "&PowerPoint"}, {40018, "&Access"},
                                            {40019, "&FrontPage"}, {40020, "&Visio"}})}});
+        uires::AddMenu({IDR_TEXT_POPUP,
+                        {MenuItemResource(0, "TEXT_POPUP",
+                                          {{ID_EDIT_CUT, "Cu&t"}, {ID_EDIT_COPY, "&Copy"},
+                                           {ID_EDIT_PASTE, "&Paste"}, {0, ""},
+                                           {ID_FORMAT_FONT, "&Font..."}, {ID_INSERT_BULLET, "&Bullet Style"},
+                                           {ID_FORMAT_PARAGRAPH_MENU, "P&aragraph..."}, {0, ""},
+                                           {ID_OLE_EDIT_PROPERTIES, "Object P&roperties"},
+                                           {ID_INSERT_OBJECT, "&Object..."}})}});
         uires::AddAccelerator({IDR_WORDPAD_ACCEL, kKeys});
         uires::AddMenu({IDR_PASTE_MENU,
                         {MenuItemResource(0, "Paste", {{ID_EDIT_PASTE, "&Paste"},

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -323,6 +324,41 @@ TEST_F(EditorFrame, TextHidesTheRulerAndTheFormatBarAndEachKindKeepsItsBars)
     EXPECT_FALSE(frame->IsBarShown(ID_VIEW_FORMATBAR));
     frame = open(rich);
     EXPECT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+}
+
+// A right click in the text opens its menu; its entries are the editor's commands.
+TEST_F(EditorFrame, TheTextsContextMenuOffersTheEditorsCommands)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi listed words\\par}");
+    ASSERT_NE(frame, nullptr);
+    const QPoint at(30, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(edit->viewport(), &click);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->objectName() == "TEXT_POPUP";
+    }, 5000));
+    QStringList entries;
+    QAction* bullets = nullptr;
+    QAction* properties = nullptr;
+    for (QAction* a : menu->actions()) {
+        entries << (a->isSeparator() ? QString("-") : a->text());
+        if (a->text() == "&Bullet Style")
+            bullets = a;
+        if (a->text() == "Object P&roperties")
+            properties = a;
+    }
+    EXPECT_EQ(entries, (QStringList{"Cu&t", "&Copy", "&Paste", "-", "&Font...", "&Bullet Style",
+                                    "P&aragraph...", "-", "Object P&roperties", "&Object..."}));
+    ASSERT_TRUE(bullets && properties);
+    EXPECT_FALSE(properties->isEnabled()) << "objects have no properties to edit here";
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-context-frame.png"));
+    menu->grab().save(ArtifactPath("wordpad-context-menu.png"));
+    bullets->trigger();
+    menu->close();
+    settle(frame);
+    EXPECT_NE(edit->textCursor().currentList(), nullptr) << "Bullet Style bullets the paragraph";
 }
 
 TEST_F(EditorFrame, TwoDroppedFilesOpenTheFirst)

@@ -18,6 +18,7 @@
 #include "engine/CaptureTimeDialogs.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
+#include "pages/CAddProfileWiz97.h"
 #include "pages/CPageInputCommon.h"
 #include "pages/CPageSCTimer.h"
 #include "platform/base/Ask.h"
@@ -96,18 +97,6 @@ const ModeButtonDef kModeButtons[] = {
     {IDC_VIDEO_MODE, "Video", "video-x-generic", 674},
 };
 
-std::unique_ptr<CCapture> NewProfileOfMode(int mode)
-{
-    switch (mode) {
-    case CaptureMode::Text:
-        return std::make_unique<CTextCapture>();
-    case CaptureMode::Video:
-        return std::make_unique<CVideoCapture>();
-    default:
-        return std::make_unique<CImageCapture>();
-    }
-}
-
 template <size_t N>
 int InputOf(const int (&table)[N], UINT nID, UINT first, int fallback)
 {
@@ -167,6 +156,7 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND(IDC_HOTKEY_BUTTON, OnHotkeyButton)
     ON_COMMAND(ID_SAVE_PROFILE, OnSaveProfile)
     ON_COMMAND(ID_SAVE_PROFILE_AS, OnSaveProfileAs)
+    ON_COMMAND(ID_ADD_PROFILE_WIZARD, OnAddProfileWizard)
     ON_MESSAGE(WM_PROFILE_CHOSEN, OnProfileSelected)
     ON_COMMAND(ID_OPTIONS, OnOptions)
     ON_COMMAND(ID_OPTIONS_FIRST_PAGE, OnOptions)
@@ -221,7 +211,7 @@ QWidget* CCaptorView::CreateViewWidget(QWidget* parent)
     palette.setColor(QPalette::Window, QColor(171, 171, 171));
     form->setPalette(palette);
     // A checked option shows pressed in and tinted, so its state reads at a glance.
-    form->setStyleSheet("QToolButton:checked { background: #7b9ccf; border: 1px solid #3d5f96; border-radius: 3px; }");
+    form->setStyleSheet(kTickedOptionStyle);
 
     auto send = [this](UINT id) { return [this, id] { SendMessage(WM_COMMAND, id, 0); }; };
 
@@ -449,11 +439,7 @@ void CCaptorView::ChangeMode(int nMode)
         return;
     }
     SetProfileDirty(TRUE);
-    std::unique_ptr<CCapture> fresh = NewProfileOfMode(nMode);
-    const int oldMode = current->Mode;
-    *fresh = *current;
-    fresh->ChangeMode(nMode, oldMode);
-    doc->SetCapture(fresh.release());
+    doc->SetCapture(ProfileInMode(*current, nMode).release());
     OnUpdate(nullptr, HINT_MODE, nullptr);
 }
 
@@ -520,13 +506,8 @@ void CCaptorView::OnBackgroundOrVideoOptions()
     auto* image = dynamic_cast<CImageCapture*>(GetProfile());
     if (!image || image->Mode != CaptureMode::Image)
         return;
-    CPageInputCommon dlg(ownerFrame());
-    dlg.Color = image->BackgroundColor;
-    dlg.Transparent = image->Transparent;
-    if (dlg.DoModal() != IDOK)
+    if (!EditBackgroundOptions(*image, ownerFrame()))
         return;
-    image->BackgroundColor = dlg.Color;
-    image->Transparent = dlg.Transparent;
     SetProfileDirty(TRUE);
     OnUpdate(nullptr, HINT_OPTIONS, nullptr);
 }
@@ -549,14 +530,9 @@ void CCaptorView::OnComment()
     CCapture* profile = GetProfile();
     if (!profile)
         return;
-    PromptRequest request;
-    request.kind = PromptRequest::Text;
-    request.caption = LoadStringText(IDS_COMMENT_TITLE);
-    request.text = LoadStringText(IDS_COMMENT_PROMPT);
-    request.path = profile->Description;
-    const PromptAnswer answer = Ask(request);
-    if (answer.result == IDOK && answer.text != profile->Description) {
-        profile->Description = answer.text;
+    const std::optional<QString> text = AskComment(profile->Description);
+    if (text && *text != profile->Description) {
+        profile->Description = *text;
         SetProfileDirty(TRUE);
     }
     OnUpdate(nullptr, HINT_OPTIONS, nullptr);
@@ -588,6 +564,32 @@ void CCaptorView::OnSaveProfile()
 void CCaptorView::OnSaveProfileAs()
 {
     PostMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+}
+
+void CCaptorView::OnAddProfileWizard()
+{
+    CCaptorDoc* doc = GetCaptorDoc();
+    // The wizard's profile replaces the document's: unsaved changes are asked about first.
+    if (!doc || !doc->SaveModified())
+        return;
+    CAddProfileWiz97 wizard(pages_ids::IDS_ADD_PROFILE_WIZARD);
+    const INT_PTR result = wizard.DoModal();
+    if (result != ID_WIZFINISH && result != ID_CAPTURE && result != ID_SAVE_PROFILE)
+        return; // Cancel frees the wizard's profile with the wizard
+    if (!wizard.WizardCapture)
+        return;
+    if (CDocTemplate* docTemplate = doc->GetDocTemplate())
+        docTemplate->SetDefaultTitle(doc);
+    if (!doc->OnNewDocument())
+        return;
+    doc->SetCapture(wizard.WizardCapture.release());
+    // A profile a person built is kept or asked about like any other change.
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(nullptr, 0);
+    if (result == ID_SAVE_PROFILE)
+        PostMessage(WM_COMMAND, ID_FILE_SAVE);
+    else if (result == ID_CAPTURE)
+        OnCapture();
 }
 
 LRESULT CCaptorView::OnProfileSelected(WPARAM wParam, LPARAM)

@@ -80,6 +80,9 @@ public:
     void OnHotkeyButton();
     void OnSaveProfile();
     void OnSaveProfileAs();
+    // New Profile: after the save question, the add-profile wizard; its profile becomes the
+    // document's in a new untitled document, then is saved (Save Profile) or run (Capture).
+    void OnAddProfileWizard();
     void OnRepeatLastCapture();
     BOOL OnOneClickImage(UINT nID);
     BOOL OnOneClickText(UINT nID);

@@ -1,7 +1,7 @@
 #include "captor/CPageSCHotKey.h"
 
-#include "captor/HotkeyField.h"
 #include "captor/Ids.h"
+#include "pages/HotkeyField.h"
 #include "platform/framework/DialogKit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "captor/CPageSCToolBar.h"
 
 #include "captor/COutlookBarCaptor.h"
-#include "captor/HotkeyField.h"
+#include "pages/HotkeyField.h"
 #include "captor/Ids.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
@@ -308,16 +308,8 @@ void CPageSCToolBar::OnStopOptions()
 
 void CPageSCToolBar::OnBackground()
 {
-    auto* image = dynamic_cast<CImageCapture*>(m_pProfile.get());
-    if (!image)
-        return;
-    CPageInputCommon dlg(this);
-    dlg.Color = image->BackgroundColor;
-    dlg.Transparent = image->Transparent;
-    if (dlg.DoModal() == IDOK) {
-        image->BackgroundColor = dlg.Color;
-        image->Transparent = dlg.Transparent;
-    }
+    if (auto* image = dynamic_cast<CImageCapture*>(m_pProfile.get()))
+        EditBackgroundOptions(*image, this);
 }
 
 void CPageSCToolBar::OnCursor()

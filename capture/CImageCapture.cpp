@@ -4,6 +4,7 @@
 #include "outputs/CWindowOptions.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
+#include "engine/CaptureTimeDialogs.h"
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "resources/StringTable.h"
@@ -175,6 +176,16 @@ COutputs* CImageCapture::GetOutputs()
 CFilters* CImageCapture::GetFilters()
 {
     return Filters.get();
+}
+
+BOOL CImageCapture::Configure()
+{
+    DlgCursorOptions dlg;
+    dlg.m_options = CursorOptions;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    CursorOptions = dlg.m_options;
+    return TRUE;
 }
 
 BOOL CImageCapture::IsForegroundScrollWindow()

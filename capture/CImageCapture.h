@@ -52,6 +52,8 @@ public:
     int SetInputFromCommand(UINT commandId) override;
     COutputs* GetOutputs() override;
     CFilters* GetFilters() override;
+    // The cursor options in "Cursor Setup", on a copy taken back on OK; whether OK was chosen.
+    BOOL Configure() override;
     // Takes the input, plays the shutter sound, applies the filters, writes the capture image
     // file and opens it in the editor or hands it to the outputs.
     BOOL Capture() override;

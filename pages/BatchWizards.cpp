@@ -55,30 +55,6 @@ template <class Page> Page* FindPage(const CPropertyPage* page)
     return nullptr;
 }
 
-// A string of the table with its "%s" filled in order; its line breaks become this platform's.
-QString FillString(UINT id, const QStringList& texts)
-{
-    QString text = LoadStringText(id).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QString filled;
-    int from = 0;
-    for (const QString& piece : texts) {
-        const int at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        filled += text.mid(from, at - from) + piece;
-        from = at + 2;
-    }
-    return filled + text.mid(from);
-}
-
-void PrepareWizard(CBCGPPropertySheet& sheet)
-{
-    if (uires::FindImageStrip(IDB_BATCH_HEADER).isEmpty())
-        uires::AddImageStrip(IDB_BATCH_HEADER, {"tools-wizard"});
-    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_HEADER;
-    sheet.m_psh.nHeaderBitmap = IDB_BATCH_HEADER;
-}
-
 } // namespace
 
 // --- files --------------------------------------------------------------------------------------
@@ -180,11 +156,21 @@ QString CPageBatchListButton::GetButtonCaption() const
 
 void CPageBatchListButton::OnEditList()
 {
-    auto* button = qobject_cast<QPushButton*>(GetDlgItem(IDC_BATCH_EDIT_LIST));
+    // An editor that could not run leaves the button without a caption.
     const bool ran = EditList();
-    if (button) {
+    if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(IDC_BATCH_EDIT_LIST))) {
         button->setText(ran ? ListCaption() : QString());
         button->setAccessibleName(kit::PlainCaption(button->text()));
+        button->setToolTip(button->text());
+    }
+}
+
+void CPageBatchListButton::RefreshCaption()
+{
+    if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(IDC_BATCH_EDIT_LIST))) {
+        button->setText(ListCaption());
+        button->setAccessibleName(kit::PlainCaption(button->text()));
+        button->setToolTip(button->text());
     }
 }
 
@@ -452,6 +438,29 @@ QString CPageBatchProcessingSummary::GetSummary() const
 }
 
 // --- the wizards --------------------------------------------------------------------------------
+
+QString FillString(UINT id, const QStringList& texts)
+{
+    QString text = LoadStringText(id).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString filled;
+    int from = 0;
+    for (const QString& piece : texts) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        filled += text.mid(from, at - from) + piece;
+        from = at + 2;
+    }
+    return filled + text.mid(from);
+}
+
+void PrepareWizard(CBCGPPropertySheet& sheet)
+{
+    if (uires::FindImageStrip(IDB_BATCH_HEADER).isEmpty())
+        uires::AddImageStrip(IDB_BATCH_HEADER, {"tools-wizard"});
+    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_HEADER;
+    sheet.m_psh.nHeaderBitmap = IDB_BATCH_HEADER;
+}
 
 CBatchProcessingWiz97::CBatchProcessingWiz97()
     : CBCGPPropertySheet(LoadStringText(IDS_BATCH_PROCESSING_WIZARD)),

@@ -36,8 +36,8 @@ private:
     QStringListModel* m_pModel = nullptr;
 };
 
-// Step 2 of either wizard: a button that edits the page's own effect or output list and names
-// what the list holds.
+// Step 2 of either batch wizard (and steps 2 to 4 of the add-profile wizard): a button that edits
+// a list and names what the list holds.
 class CPageBatchListButton : public CPageSkin
 {
 public:
@@ -45,6 +45,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     QString GetButtonCaption() const;
+    // The button names what the list holds now.
+    void RefreshCaption();
 
 protected:
     // The list's editor: true when it ran.
@@ -120,6 +122,11 @@ public:
     int ShowOutputFolder = 1;
     int ContinueToBatchOutput = 0;
 };
+
+// A string of the table with its "%s" filled in order; its line breaks become this platform's.
+QString FillString(UINT id, const QStringList& texts);
+// A Wizard97 sheet with the header band showing the wizard picture.
+void PrepareWizard(CBCGPPropertySheet& sheet);
 
 class CBatchProcessingWiz97 : public CBCGPPropertySheet
 {

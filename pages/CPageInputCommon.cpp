@@ -1,5 +1,6 @@
 #include "pages/CPageInputCommon.h"
 
+#include "capture/CImageCapture.h"
 #include "pages/Ids.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
@@ -43,4 +44,16 @@ void CPageInputCommon::OnOK()
     if (auto* color = dynamic_cast<CBCGPColorButton*>(GetDlgItem(IDC_COMMON_COLOR)))
         Color = color->GetColor() == CLR_AUTOMATIC ? color->GetAutomaticColor() : color->GetColor();
     EndDialog(IDOK);
+}
+
+BOOL EditBackgroundOptions(CImageCapture& profile, CWnd* pParentWnd)
+{
+    CPageInputCommon dlg(pParentWnd);
+    dlg.Color = profile.BackgroundColor;
+    dlg.Transparent = profile.Transparent;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    profile.BackgroundColor = dlg.Color;
+    profile.Transparent = dlg.Transparent;
+    return TRUE;
 }

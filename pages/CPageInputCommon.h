@@ -16,3 +16,9 @@ public:
     COLORREF Color = 0xFFFFFF;
     int Transparent = 0;
 };
+
+class CImageCapture;
+
+// The dialog on the image profile's background colour and transparency, written back on OK;
+// whether OK was chosen.
+BOOL EditBackgroundOptions(CImageCapture& profile, CWnd* pParentWnd);

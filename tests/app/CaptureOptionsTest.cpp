@@ -10,7 +10,7 @@
 #include "captor/CPageSCHotKey.h"
 #include "captor/CPageSCSetup.h"
 #include "captor/CPageSCToolBar.h"
-#include "captor/HotkeyField.h"
+#include "pages/HotkeyField.h"
 #include "captor/Ids.h"
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"

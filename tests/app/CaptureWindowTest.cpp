@@ -198,13 +198,13 @@ TEST_F(CaptureWindow, EveryElementReachesItsHandlerOrIsDisabled)
     frame->UpdateCmdUI();
     // Handled by the view, the frame, the document and the application.
     for (UINT id : {1673u, 1686u, 1700u, 1703u, 1707u, 1710u, 6894u, 6895u, 6897u, 33469u,
-                    33475u, 57603u, 57604u, 6901u})
+                    33475u, 57603u, 57604u, 6901u, 5415u})
         EXPECT_TRUE(ribbon()->FindByID(id)->IsEnabled()) << id;
     // The screen-note commands go on to the program, which makes the notes.
     for (UINT id : {33147u, 33148u, 33146u, 33005u, 33007u, 33008u})
         EXPECT_TRUE(ribbon()->FindByID(id)->IsEnabled()) << id;
     // Nobody answers these yet, and "Get More Profiles" has no address.
-    for (UINT id : {33446u, 33448u, 5415u, 33466u})
+    for (UINT id : {33446u, 33448u, 33466u})
         EXPECT_FALSE(ribbon()->FindByID(id)->IsEnabled()) << id;
     // The panes' check boxes follow the panes.
     EXPECT_TRUE(ribbon()->FindByID(6894)->IsChecked());

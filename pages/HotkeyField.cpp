@@ -1,4 +1,4 @@
-#include "captor/HotkeyField.h"
+#include "pages/HotkeyField.h"
 
 #include "engine/CaptureTimeDialogs.h"
 #include "platform/framework/CWnd.h"

@@ -28,6 +28,7 @@ QList<MenuResource> builtInMenus()
            {{15132, "&Quorvex Home"},
             {33216, "&Service and Support"},
             {33217, "&Visual Tutorials"},
+            {33215, "Check for &Update..."},
             {33446, "&Send Feedback"},
             {33448, "Tell a friend"}}}}},
         {30759,

@@ -8,7 +8,10 @@
 #include "app/Ids.h"
 #include "app/ProgramServices.h"
 #include "app/WebAddresses.h"
+#include "captor/CCaptorMainFrame.h"
 #include "outputs/CPrinterOptions.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
@@ -17,6 +20,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDesktopServices>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -128,8 +132,14 @@ TEST_F(HelpCommands, CheckForUpdateSaysOneThingAndOffersTheDownloadPageOfANewerV
         yes.result = r.kind == PromptRequest::YesNo ? IDYES : IDOK;
         return yes;
     });
-    // Without a home address the command is grey.
-    EXPECT_FALSE(apptest::CommandEnabled(*app, ID_CHECK_FOR_UPDATE));
+    // A user finds it in the capture window's Website menu; without a home address it is grey.
+    auto* frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());
+    ASSERT_NE(frame, nullptr);
+    CBCGPRibbonBaseElement* entry = frame->GetRibbonBar()->FindByID(ID_CHECK_FOR_UPDATE);
+    ASSERT_NE(entry, nullptr) << "no Check for Update in the Website menu";
+    EXPECT_EQ(entry->GetText(), "Check for &Update...");
+    frame->UpdateCmdUI();
+    EXPECT_FALSE(entry->IsEnabled());
     appprofile::WriteProfileString("Settings", "DownloadPage", "http://example.invalid/download");
 
     struct Row
@@ -147,9 +157,10 @@ TEST_F(HelpCommands, CheckForUpdateSaysOneThingAndOffersTheDownloadPageOfANewerV
     for (const Row& row : rows) {
         SCOPED_TRACE(row.home.toStdString());
         appprofile::WriteProfileString("Settings", "HomePage", row.home);
-        EXPECT_TRUE(apptest::CommandEnabled(*app, ID_CHECK_FOR_UPDATE));
+        frame->UpdateCmdUI();
+        EXPECT_TRUE(entry->IsEnabled());
         prompts.asked.clear();
-        app->OnCmdMsg(ID_CHECK_FOR_UPDATE, CN_COMMAND, nullptr);
+        entry->GetAction()->trigger();
         ASSERT_EQ(prompts.asked.size(), 1u);
         EXPECT_EQ(prompts.asked[0].kind, row.kind);
         EXPECT_TRUE(prompts.asked[0].text.endsWith(row.text)) << prompts.asked[0].text.toStdString();

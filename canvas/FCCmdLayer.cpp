@@ -103,6 +103,7 @@ void FCCmdLayerSaveProperty::Redo(FCObjCanvas& canvas)
     std::unique_ptr<FCMemoLayer> now = m_pLayer->CreateMemoObj();
     m_pLayer->RestoreFromMemo(m_pMemo.get());
     m_pMemo = std::move(now);
+    canvas.NotifyListeners(CANVAS_LAYER_CHANGED, m_pLayer, 0);
 }
 
 // --- one-layer operations ------------------------------------------------------------------

@@ -180,6 +180,7 @@ void FCObjCanvas::Reset()
     m_nWidth = m_nHeight = 0;
     m_nResX = m_nResY = 72;
     m_Selection.ClearSelection();
+    NotifyListeners(CANVAS_CLEARED, nullptr, 0);
 }
 
 void FCObjCanvas::FlattenVisibleLayers(FCObjImage& img, DWORD background, int alpha) const

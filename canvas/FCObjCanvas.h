@@ -19,7 +19,9 @@ enum
     CANVAS_LAYER_ADDED = 0,
     CANVAS_LAYER_CHANGED = 1,
     CANVAS_LAYERS_EXCHANGED = 2,
-    CANVAS_LAYER_REMOVED = 3
+    CANVAS_LAYER_REMOVED = 3,
+    // Every layer went at once (the canvas was reset); sent afterwards, with no object.
+    CANVAS_CLEARED = 4
 };
 
 // A listener of the canvas (the editor's layer list). The object is the layer, or for event 2
@@ -106,7 +108,7 @@ public:
     void FlattenVisibleLayers(FCObjImage& img, DWORD background, int alpha) const;
 
     // Deletes the history, every layer and the pool; size 0 × 0, resolution 72 × 72, no
-    // selection. The undo level, the listeners and the zoom stay.
+    // selection. The undo level, the listeners and the zoom stay; the listeners are told.
     void Reset();
 
     // --- multi-layer file ("*.qvi") ----------------------------------------------------------

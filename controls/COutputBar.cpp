@@ -2,6 +2,7 @@
 
 #include "controls/CViewPreviewImage.h"
 #include "controls/CommandButton.h"
+#include "controls/ZToomToDlg.h"
 #include "imaging/FCObjImage.h"
 #include "platform/framework/CWaitCursor.h"
 
@@ -87,9 +88,6 @@ int COutputBar::OnCreate()
                                                prompt.section('\n', -1));
         button->setStatusTip(prompt.section('\n', 0, 0));
         button->resize(24, 24);
-        // The zoom-to dialog comes with the image explorer; until then the command has no
-        // handler and its button offers nothing.
-        button->setEnabled(def.command != ID_PREVIEW_ZOOM_TO);
         m_buttons[i] = button;
     }
     m_resizeWatch = std::make_unique<ResizeWatch>(this);
@@ -198,6 +196,16 @@ void COutputBar::AdjustLayout()
 
 void COutputBar::OnZoomCommand(UINT nID)
 {
+    if (nID == ID_PREVIEW_ZOOM_TO) {
+        // One question for both panes: the chosen percent is their zoom.
+        const int percent = ZToomToDlg::AskPercent(this);
+        if (percent <= 0)
+            return;
+        for (CViewPreviewImage* pane : {m_pSecondPane.get(), m_pMainPane.get()})
+            if (pane)
+                pane->ZoomTo(float(percent) / 100.0f);
+        return;
+    }
     for (CViewPreviewImage* pane : {m_pSecondPane.get(), m_pMainPane.get()})
         if (pane)
             pane->SendMessage(WM_COMMAND, WPARAM(nID), 0);

@@ -199,6 +199,14 @@ void CViewPreviewImage::OnZoomNormal()
     SetZoom(1.0f);
 }
 
+void CViewPreviewImage::ZoomTo(float factor)
+{
+    const int above = FirstEntryAbove(factor);
+    m_nZoomIndex = std::max(0, (above < 0 ? kZoomCount : above) - 1);
+    m_bFit = false;
+    SetZoom(factor);
+}
+
 void CViewPreviewImage::OnViewportResized()
 {
     Layout(-1, -1);

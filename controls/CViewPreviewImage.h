@@ -59,6 +59,8 @@ public:
     void OnZoomOut();
     void OnZoomFit();
     void OnZoomNormal();
+    // Leaves fit mode for the factor; the steps go on from the last table entry at or below it.
+    void ZoomTo(float factor);
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter* pDC) override;

@@ -16,6 +16,12 @@ constexpr int kPercents[ZToomToDlg::kChoices] = {1,   2,   3,    5,    7,    10,
 
 ZToomToDlg::ZToomToDlg(CWnd* pParent) : CDlgSkin(IDD, pParent) {}
 
+int ZToomToDlg::AskPercent(CWnd* pParent)
+{
+    ZToomToDlg dlg(pParent);
+    return dlg.DoModal() == IDOK ? ZoomPercent(dlg.GetIndex()) : 0;
+}
+
 int ZToomToDlg::ZoomPercent(int nIndex)
 {
     return nIndex >= 0 && nIndex < kChoices ? kPercents[nIndex] : 0;

@@ -16,6 +16,8 @@ public:
     BOOL OnInitDialog() override;
     int GetIndex() const { return m_nIndex; }
 
+    // Shows the dialog; the chosen percent, 0 when it was cancelled.
+    static int AskPercent(CWnd* pParent);
     // The percent of a list index; 0 outside the list.
     static int ZoomPercent(int nIndex);
     // The editor's integer zoom nearest to a percent: at or above 100 % that many times

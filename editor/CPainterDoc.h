@@ -137,6 +137,8 @@ public:
     void SetCurrentLayer(int nIndex);
     int GetLayerAtPoint(int x, int y) const;
     void SaveLayerProperties();
+    // The layer properties dialog on the current layer (the Layer Manager's name column too).
+    void OnLayerProperties();
 
     // The work of the commands that ask for values first (tested without their dialogs). Values
     // out of range are ignored.
@@ -211,7 +213,6 @@ private:
     void OnFirstPage();
     void OnLastPage();
     void OnUndoLevel();
-    void OnLayerProperties();
     void OnResizeLayer();
     void OnExpandCanvas();
     void OnTrimLayer();

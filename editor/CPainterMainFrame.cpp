@@ -1,6 +1,8 @@
 #include "editor/CPainterMainFrame.h"
 
 #include "controls/CCaptureOwnerDrawMenuItem.h"
+#include "editor/CLayerListCtrl.h"
+#include "editor/CLayerPropertiesViewBar.h"
 #include "editor/CPainterCommands.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
@@ -37,6 +39,10 @@ constexpr const char* kPainterSection = "Painter Settings";
 constexpr const char* kAppSection = "Settings";
 constexpr QRect kPaneRect(0, 0, 250, 400);
 constexpr DWORD kPaneStyle = 0x56001408;
+constexpr QRect kLayerBarRect(0, 0, 250, 200);
+constexpr DWORD kLayerBarStyle = 0x56004100;
+// The Layer Manager's first height beside the pane above it.
+constexpr int kLayerBarShare = 300;
 constexpr int kZoomSliderWidth = 100;
 constexpr int kZoomSliderMax = 31;
 constexpr int kZoomSliderStart = 16;
@@ -277,6 +283,8 @@ BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_EDITING_PANE, OnUpdateViewEditingPane)
     ON_COMMAND(ID_VIEW_IMAGE_PROCESSING_PANE, OnViewImageProcessingPane)
     ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_PROCESSING_PANE, OnUpdateViewImageProcessingPane)
+    ON_COMMAND(ID_VIEW_LAYER_MANAGER, OnViewLayerManager)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LAYER_MANAGER, OnUpdateViewLayerManager)
     ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
     ON_COMMAND(ID_MDI_TABS_GROUP, OnMDITabsGroup)
@@ -324,7 +332,7 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     ribbon->EnableToolTips(appprofile::GetProfileInt(kAppSection, "ShowToolTips", 1),
                            appprofile::GetProfileInt(kAppSection, "bShowToolTipDescr", 1));
     ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
-    if (!CreateTaskPanes() || !CreateStatusBar())
+    if (!CreateTaskPanes() || !CreateLayerBar() || !CreateStatusBar())
         return -1;
     m_Impl.LoadAccelTable(IDR_PAINTER_ACCEL);
 
@@ -334,6 +342,16 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     m_pProcessingPane->DockToFrame(window, CBRS_ALIGN_RIGHT);
     m_Impl.AddPane(m_pEditingPane.get());
     m_Impl.AddPane(m_pProcessingPane.get());
+    // The Layer Manager goes under "Image Processing"; a saved layout puts it back where the
+    // user left it.
+    m_pLayerBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_pLayerBar->DockToFrame(window, CBRS_ALIGN_RIGHT);
+    window->splitDockWidget(m_pProcessingPane->GetDockWidget(), m_pLayerBar->GetDockWidget(),
+                            Qt::Vertical);
+    window->resizeDocks({m_pProcessingPane->GetDockWidget(), m_pLayerBar->GetDockWidget()},
+                        {kPaneRect.height(), kLayerBarShare}, Qt::Vertical);
+    window->resizeDocks({m_pProcessingPane->GetDockWidget()}, {kPaneRect.width()}, Qt::Horizontal);
+    m_Impl.AddPane(m_pLayerBar.get());
 
     // Files dropped on the frame open as documents; the filter also ends the frame's
     // connections when the frame goes.
@@ -344,7 +362,10 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     if (QMdiArea* area = GetMdiArea()) {
         area->setObjectName(QStringLiteral("PainterMdiArea"));
         QObject::connect(area, &QMdiArea::subWindowActivated, m_pDropFilter.get(),
-                         [this](QMdiSubWindow*) { OnUpdateFrameTitle(TRUE); });
+                         [this](QMdiSubWindow*) {
+                             OnUpdateFrameTitle(TRUE);
+                             BindLayerList();
+                         });
     }
     ApplyMDITabs(FALSE);
     ribbon->RecalcLayout();
@@ -369,6 +390,27 @@ bool CPainterMainFrame::CreateTaskPanes()
     m_pProcessingPane = std::make_unique<CTaskPanePainter>(CTaskPanePainter::ImageProcessing);
     return m_pProcessingPane->Create(LoadStringText(IDS_IMAGE_PROCESSING), this, kPaneRect, TRUE,
                                      ID_PANE_IMAGE_PROCESSING, kPaneStyle | CBRS_RIGHT);
+}
+
+bool CPainterMainFrame::CreateLayerBar()
+{
+    m_pLayerBar = std::make_unique<CLayerPropertiesViewBar>();
+    return m_pLayerBar->Create(QStringLiteral("Layer Manager"), this, kLayerBarRect, TRUE,
+                               ID_LAYER_MANAGER_BAR, kLayerBarStyle | CBRS_RIGHT);
+}
+
+CLayerListCtrl* CPainterMainFrame::GetLayerList() const
+{
+    return m_pLayerBar ? m_pLayerBar->GetLayerList() : nullptr;
+}
+
+void CPainterMainFrame::BindLayerList()
+{
+    // The list shows the active image; it stays with its document while activation passes
+    // through other windows, and the last view going unbinds it.
+    if (CLayerListCtrl* list = GetLayerList())
+        if (CPainterDoc* doc = GetActivePainterDoc())
+            list->SetDocument(doc);
 }
 
 bool CPainterMainFrame::CreateStatusBar()
@@ -639,6 +681,18 @@ void CPainterMainFrame::OnViewImageProcessingPane()
 void CPainterMainFrame::OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI)
 {
     updatePaneCheck(m_pProcessingPane.get(), pCmdUI);
+}
+
+void CPainterMainFrame::OnViewLayerManager()
+{
+    if (m_pLayerBar && m_pLayerBar->GetDockWidget())
+        m_pLayerBar->ShowControlBar(m_pLayerBar->GetDockWidget()->isHidden());
+}
+
+void CPainterMainFrame::OnUpdateViewLayerManager(CCmdUI* pCmdUI)
+{
+    QDockWidget* dock = m_pLayerBar ? m_pLayerBar->GetDockWidget() : nullptr;
+    pCmdUI->SetCheck(dock && !dock->isHidden());
 }
 
 void CPainterMainFrame::OnViewStatusBar()

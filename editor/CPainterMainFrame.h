@@ -15,6 +15,8 @@
 #include <memory>
 
 class CBCGPRibbonSlider;
+class CLayerListCtrl;
+class CLayerPropertiesViewBar;
 class CPainterCommands;
 class CBCGPRibbonStatusBar;
 class CTaskPanePainter;
@@ -121,6 +123,11 @@ public:
     QString GetZoomText() const;
     CTaskPanePainter* GetEditingPane() const { return m_pEditingPane.get(); }
     CTaskPanePainter* GetProcessingPane() const { return m_pProcessingPane.get(); }
+    CLayerPropertiesViewBar* GetLayerBar() const { return m_pLayerBar.get(); }
+    // The Layer Manager's list; null before the frame is made.
+    CLayerListCtrl* GetLayerList() const;
+    // Binds the Layer Manager's list to the active image's document.
+    void BindLayerList();
 
     // Opens each file as a document of the editor (dropped files come here).
     void OpenDroppedFiles(const QStringList& paths);
@@ -137,12 +144,15 @@ protected:
     BOOL CanCloseMainFrame() override;
 
     bool CreateTaskPanes();
+    bool CreateLayerBar();
     bool CreateStatusBar();
 
     void OnViewEditingPane();
     void OnUpdateViewEditingPane(CCmdUI* pCmdUI);
     void OnViewImageProcessingPane();
     void OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI);
+    void OnViewLayerManager();
+    void OnUpdateViewLayerManager(CCmdUI* pCmdUI);
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     void OnMDITabsGroup();
@@ -177,6 +187,7 @@ private:
     MDITabOptions m_tabs;
     std::unique_ptr<CTaskPanePainter> m_pEditingPane;
     std::unique_ptr<CTaskPanePainter> m_pProcessingPane;
+    std::unique_ptr<CLayerPropertiesViewBar> m_pLayerBar;
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
     std::unique_ptr<QObject> m_pDropFilter;
 };

@@ -5,6 +5,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "controls/CTool.h"
+#include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
 #include "drawing/CImageBoxObj.h"
@@ -12,6 +13,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
+#include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
@@ -59,6 +61,8 @@ constexpr UINT ID_ZOOM_OUT = 15256;
 constexpr UINT ID_ZOOM_FIT = 15258;
 constexpr UINT ID_SWAP_COLOR = 33464;
 constexpr UINT ID_ZOOM_ACTUAL = 15259;
+constexpr UINT ID_ZOOM_TO = 15257;
+constexpr UINT ID_ZOOM_TO_2 = 59144;
 
 constexpr int kZoomMax = 100;
 constexpr int kZoomMin = -100;
@@ -212,6 +216,8 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_ZOOM_ACTUAL, OnZoomActualSize)
     ON_COMMAND(ID_ZOOM_FIT, OnZoomFit)
+    ON_COMMAND(ID_ZOOM_TO, OnZoomTo)
+    ON_COMMAND(ID_ZOOM_TO_2, OnZoomTo)
     ON_COMMAND(ID_SWAP_COLOR, OnSwapColor)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
@@ -755,6 +761,9 @@ void CPainterView::ContinueBrushStroke(POINT point)
     }
     m_ptLastDab = point;
     OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
+    // The dabs change the layer outside any command: its row's picture follows them.
+    if (CLayerListCtrl* list = GetBoundLayerList())
+        list->OnLayerNotify(CANVAS_LAYER_CHANGED, layer, 0);
 }
 
 // --- bar and frame messages ------------------------------------------------------------------------------
@@ -979,13 +988,25 @@ BOOL CPainterView::CaptureMouse(POINT point)
     return TRUE;
 }
 
-CWnd* CPainterView::GetPropertyBarHost()
+CPainterMainFrame* CPainterView::GetPainterMainFrame()
 {
-    // The "Editing Tools" pane of the editor's main frame holds the bars of every view.
     CFrameWnd* frame = GetParentFrame();
     while (frame && frame->GetParentFrame())
         frame = frame->GetParentFrame();
-    auto* main = dynamic_cast<CPainterMainFrame*>(frame);
+    return dynamic_cast<CPainterMainFrame*>(frame);
+}
+
+CLayerListCtrl* CPainterView::GetBoundLayerList()
+{
+    CPainterMainFrame* main = GetPainterMainFrame();
+    CLayerListCtrl* list = main ? main->GetLayerList() : nullptr;
+    return list && GetPainterDoc() && list->GetDocument() == GetPainterDoc() ? list : nullptr;
+}
+
+CWnd* CPainterView::GetPropertyBarHost()
+{
+    // The "Editing Tools" pane of the editor's main frame holds the bars of every view.
+    CPainterMainFrame* main = GetPainterMainFrame();
     CTaskPanePainter* pane = main ? main->GetEditingPane() : nullptr;
     return pane ? pane->GetOptionBar() : nullptr;
 }
@@ -1092,6 +1113,20 @@ void CPainterView::ZoomIn()
     int z = canvas->GetZoomScale();
     if (z < kZoomMax)
         z = z == -1 ? 2 : z + 1;
+    canvas->SetZoomScale(z);
+    SetZoom(z);
+}
+
+void CPainterView::OnZoomTo()
+{
+    FCObjCanvas* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    const int percent = ZToomToDlg::AskPercent(this);
+    if (percent <= 0)
+        return;
+    m_bShowWhole = false;
+    const int z = ZToomToDlg::ZoomFactor(percent);
     canvas->SetZoomScale(z);
     SetZoom(z);
 }
@@ -1270,6 +1305,10 @@ void CPainterView::OnInitialUpdate()
     g_crPaper = m_crPaper;
     CDrawView::OnInitialUpdate(); // hint 0: nothing; the document's content arrives below
     ++g_nInitialisedViews;
+    // The Layer Manager lists the image of the view that comes up.
+    if (CPainterMainFrame* main = GetPainterMainFrame())
+        if (CLayerListCtrl* list = main->GetLayerList())
+            list->SetDocument(GetPainterDoc());
     OnUpdate(this, HINT_PAGE_SHOWN, nullptr);
     SetTimer(kRedrawTimer, kRedrawPeriod);
 }
@@ -1285,6 +1324,9 @@ void CPainterView::OnDestroy()
         SharedBarList().DestroyBars();
     if (SharedBarList().GetOwnerView() == this)
         SharedBarList().AttachView(nullptr);
+    // The list lets go of the document before it goes; the next active view binds it again.
+    if (CLayerListCtrl* list = GetBoundLayerList())
+        list->SetDocument(nullptr);
     KillTimer(kRedrawTimer);
     CDrawView::OnDestroy();
 }
@@ -1376,6 +1418,16 @@ void CPainterView::OnUpdate(CView*, LPARAM lHint, CObject*)
         // Every change of the pictures of the layers is shown: flattened once per change.
         RenderAgain();
         SetZoom(m_nZoom);
+        if (CLayerListCtrl* list = GetBoundLayerList()) {
+            if (lHint == HINT_LAYER_CHANGED)
+                list->OnLayerNotify(CANVAS_LAYER_CHANGED, GetCanvas()->GetCurrentLayer(), 0);
+            else
+                list->SelectCurrentRow();
+        }
+        break;
+    case HINT_CURRENT_LAYER:
+        if (CLayerListCtrl* list = GetBoundLayerList())
+            list->OnLayerNotify(CANVAS_LAYER_CHANGED, GetCanvas()->GetCurrentLayer(), 0);
         break;
     case 7:
         LayoutImage(-1, -1);

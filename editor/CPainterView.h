@@ -15,7 +15,9 @@
 
 #include <memory>
 
+class CLayerListCtrl;
 class CPainterDoc;
+class CPainterMainFrame;
 class FCObjCanvas;
 
 // Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
@@ -43,6 +45,10 @@ public:
     void ReleaseMouse() override;
     BOOL CaptureMouse(POINT point) override;
     CWnd* GetPropertyBarHost() override;
+    // The editor's main frame holding this view; null outside one.
+    CPainterMainFrame* GetPainterMainFrame();
+    // The Layer Manager's list while it shows this view's document; null otherwise.
+    CLayerListCtrl* GetBoundLayerList();
     // Tells the shown bar the image point under a client point and the current layer's colour
     // there (0 outside the layer).
     void ShowCursorInfo(POINT point);
@@ -173,6 +179,8 @@ protected:
     void OnZoomOut() { ZoomOut(); }
     void OnZoomActualSize() { ZoomActualSize(); }
     void OnZoomFit() { ZoomFit(); }
+    // "Zoom To": the percent chosen in the dialog becomes the nearest zoom.
+    void OnZoomTo();
     void OnUpdateZoomIn(CCmdUI* pCmdUI);
     void OnUpdateZoomOut(CCmdUI* pCmdUI);
     void OnUpdateZoomActualSize(CCmdUI* pCmdUI);

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMargin = 5;
@@ -55,6 +57,16 @@ BOOL CToolBarPalette::LoadToolBar(UINT nResId, UINT nImagesId)
 int CToolBarPalette::GetRows() const
 {
     return m_buttons.isEmpty() ? 0 : int((m_buttons.size() + m_nColumns - 1) / m_nColumns);
+}
+
+void CToolBarPalette::SetColumns(int nColumns)
+{
+    nColumns = std::max(1, nColumns);
+    if (nColumns == m_nColumns)
+        return;
+    m_nColumns = nColumns;
+    updateGeometry();
+    AdjustLocations();
 }
 
 QSize CToolBarPalette::CalcSize() const

@@ -21,13 +21,16 @@ public:
     // Loads the buttons of the resource and lays them out as the grid.
     BOOL LoadToolBar(UINT nResId, UINT nImagesId = 0) override;
 
-    // Width: nine cells and 10 pixels; height: the rows the buttons wrap into and 10 pixels.
+    // Width: the columns' cells and 10 pixels; height: the rows the buttons wrap into and 10
+    // pixels.
     QSize CalcSize() const;
     // Places each button in its cell, from 5 pixels inside the top-left, and finds the
     // information area under the last row (empty when one more row would not fit).
     void AdjustLocations();
 
     int GetColumns() const { return m_nColumns; }
+    // A palette in a narrow bar wraps its buttons into fewer columns (at least one).
+    void SetColumns(int nColumns);
     int GetRows() const;
     QSize GetCellSize() const { return m_cell; }
     QRect GetInfoRect() const { return m_rcInfo; }

@@ -74,6 +74,10 @@ constexpr UINT ID_VIEW_IMAGE_PROCESSING_PANE = 32919;
 constexpr UINT ID_VIEW_CATEGORY_MANAGER = 32920;
 constexpr UINT ID_VIEW_LAYER_MANAGER = 33119;
 using ids::ID_VIEW_STATUS_BAR;
+// The Layer Manager: its bar, its tool bar (commands and images) and its list.
+constexpr UINT ID_LAYER_MANAGER_BAR = 32907;
+constexpr UINT ID_LAYER_TOOLBAR = 1002;
+constexpr UINT ID_LAYER_LIST = 1001;
 constexpr UINT ID_ZOOM_SLIDER = 3185;
 // The view's switches.
 constexpr UINT ID_VIEW_GRID = 584;

@@ -28,7 +28,8 @@ constexpr UINT IDR_WEBSITE_MENU = 279;
 const QStringList kFileImages = {
     "", "document-new", "zoom-in", "zoom-out", "view-list-details", "", "zoom-fit-best",
     "zoom-original", "folder-open", "", "", "", "document-open", "document-save", "", "", "",
-    "", "", "transform-move", "", "", "edit-paste", "edit-copy", "edit-cut", "insert-image"};
+    "", "", "transform-move", "", "", "edit-paste", "edit-copy", "edit-cut", "insert-image",
+    "zoom-select"};
 
 const QStringList kEditImages = {
     "view-filter", "edit-undo", "edit-redo", "object-rotate-right", "object-rotate-left",
@@ -62,6 +63,16 @@ const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
 const QStringList kSelectionImages = {"select-rectangular", "ellipse-shape", "edit-select-lasso",
                                       "gtk-select-color", "transform-move", "zoom-in"};
 
+// The Layer Manager's tool bar.
+const QList<UINT> kLayerTools = {ID_EXPORT_LAYER,    ID_INSERT_IMAGE_FILE, ID_LAYER_NEW,
+                                 ID_LAYER_DELETE,    ID_LAYER_DUPLICATE,   ID_LAYER_MOVE_UP,
+                                 ID_LAYER_MOVE_DOWN, ID_LAYER_MOVE_BOTTOM, ID_LAYER_MOVE_TOP,
+                                 ID_LAYER_MERGE_ALL, ID_LAYER_MERGE_UP,    ID_LAYER_MERGE_DOWN};
+const QStringList kLayerImages = {"document-export", "insert-image",    "layer-new",
+                                  "layer-delete",    "layer-duplicate", "layer-raise",
+                                  "layer-lower",     "layer-bottom",    "layer-top",
+                                  "merge",           "arrow-up-double", "arrow-down-double"};
+
 // The editor's keys: Ctrl with a letter, and Alt+C and Alt+M, which the copy and move commands
 // name as theirs.
 constexpr UINT kCtrl = uires::kCtrlModifier;
@@ -91,6 +102,8 @@ void RegisterPainterResources()
         uires::AddAccelerator({IDR_PAINTER_ACCEL, kAccelerators});
         uires::AddToolBar({ID_CATEGORY_PALETTE, kSelectionTools});
         uires::AddImageStrip(ID_CATEGORY_PALETTE, kSelectionImages);
+        uires::AddToolBar({ID_LAYER_TOOLBAR, kLayerTools});
+        uires::AddImageStrip(ID_LAYER_TOOLBAR, kLayerImages);
     });
 }
 
@@ -244,12 +257,12 @@ RibbonCategoryDef fileCategory()
          .icon = 10,
          .elements = {button(57635, "Cut", -1, 24), button(ID_EDIT_COPY, "Copy", -1, 23),
                       button(ID_COPY_CANVAS, "Copy Canvas", -1, 23), button(33028, "Paste", -1, 22),
-                      // Where the layer bar's button will be, until that bar is there.
                       button(ID_INSERT_IMAGE_FILE, "Insert Image File", -1, 25)}},
         {.name = "Zoom\nzs",
          .icon = 13,
          .elements = {button(15255, "Zoom In", -1, 2), button(15256, "Zoom Out", -1, 3),
-                      button(15258, "Zoom Fit", -1, 6), button(15259, "Full Size", -1, 7)}},
+                      button(15258, "Zoom Fit", -1, 6), button(15259, "Full Size", -1, 7),
+                      button(15257, "Zoom To...", -1, 26)}},
     };
     c.collapseOrder = {0, -1};
     return c;

@@ -1,15 +1,19 @@
 // The program opened on a picture, used as a person would: a tool picked on the palette (or its
 // drop-down) with the mouse, used on the picture, its result on the document with undo; a
-// screenshot of the editor after a few tools.
+// screenshot of the editor after a few tools; the Layer Manager beside the picture.
 
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "controls/CTool.h"
 #include "drawing/CBoxObj.h"
+#include "drawing/CImageBoxObj.h"
 #include "drawing/CPenObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
+#include "drawing/ObjectRenderer.h"
+#include "editor/CLayerListCtrl.h"
+#include "editor/CLayerPropertiesViewBar.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
@@ -26,7 +30,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEventLoop>
@@ -38,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <X11/Xutil.h>
 
@@ -193,6 +200,7 @@ protected:
     {
         QLineEdit* edit = BarControl<QLineEdit>(name);
         ASSERT_NE(edit, nullptr) << name.toStdString();
+        Reveal(edit);
         ClickAt(edit->mapToGlobal(edit->rect().center()));
         ASSERT_TRUE(apptest::WaitUntil([&] { return edit->hasFocus(); })) << name.toStdString();
         hand.Key(XK_Control_L, true);
@@ -603,6 +611,250 @@ TEST_F(PainterToolsWindow, TheSelectionBarReadsTheCursorAndTheColourBarCollectsP
     EXPECT_GT(swapped, 0);
     EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
         testsupport::ArtifactPath("bar-getcolor.png")));
+}
+
+// The Layer Manager beside the picture: its tool bar's commands change the layers, its rows
+// follow the canvas through every change and its undo and redo, a click picks the current layer,
+// a double click toggles a flag as an undoable step, and hovering shows the layer's properties.
+class LayerManagerWindow : public PainterToolsWindow
+{
+protected:
+    void OpenWithLayerManager()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenEditor());
+        view->SetZoom(1);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetZoomScale() == 1; }));
+        list = frame->GetLayerList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return list->isVisible() && list->isEnabled(); }));
+        ASSERT_EQ(list->GetDocument(), doc);
+    }
+
+    void Click(UINT command)
+    {
+        const QString name = CLayerPropertiesViewBar::CommandCaption(command);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : frame->GetLayerBar()->GetToolBar()->GetPaletteButtons())
+            if (b->accessibleName() == name)
+                button = b;
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(apptest::WaitUntil([&] { return button->isEnabled(); })) << name.toStdString();
+        ClickAt(button->mapToGlobal(button->rect().center()));
+    }
+
+    QPoint CellCentre(int row, int column)
+    {
+        const QModelIndex cell = list->GetModel()->index(row, column);
+        list->scrollTo(cell);
+        drawtest::Settle();
+        return list->viewport()->mapToGlobal(list->visualRect(cell).center());
+    }
+
+    void DoubleClickCell(int row, int column)
+    {
+        const QPoint at = CellCentre(row, column);
+        hand.MoveTo(at.x(), at.y());
+        hand.DoubleClick(1);
+    }
+
+    // The rows are the canvas's layers in its order, with their names and flags; the current
+    // layer's row is the selected one.
+    ::testing::AssertionResult RowsMatchCanvas()
+    {
+        const FCObjCanvas& canvas = doc->GetCanvas();
+        LayerListModel* model = list->GetModel();
+        if (model->rowCount() != canvas.GetLayerCount())
+            return ::testing::AssertionFailure()
+                   << model->rowCount() << " rows for " << canvas.GetLayerCount() << " layers";
+        auto text = [&](int r, int c) { return model->index(r, c).data().toString(); };
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const FCObjLayer* layer = canvas.GetLayer(r);
+            if (model->LayerAt(r) != layer || text(r, 0) != QString::fromStdString(layer->Name) ||
+                text(r, 1) != (layer->Visible ? "TRUE" : "FALSE") ||
+                text(r, 3) != (layer->Locked ? "TRUE" : "FALSE"))
+                return ::testing::AssertionFailure() << "row " << r << " is not its layer's";
+        }
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        const int current = canvas.GetCurrentLayerIndex();
+        if (selected.size() != 1 || selected.first().row() != current)
+            return ::testing::AssertionFailure() << "the selected row is not layer " << current;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The thumbnail's centre: white for a blank layer, the fixture's blue for the picture.
+    QRgb ThumbCentre(int row)
+    {
+        const QImage thumb = list->GetModel()->Thumbnail(row);
+        return thumb.isNull() ? 0 : thumb.pixel(thumb.width() / 2, thumb.height() / 2) & 0xFFFFFF;
+    }
+
+    bool ThumbsSettled()
+    {
+        return apptest::WaitUntil([&] { return !list->GetModel()->ThumbnailsPending(); });
+    }
+
+    QRgb ScreenPixel(int x, int y)
+    {
+        const POINT at = ScreenOf(x, y);
+        const std::vector<QRgb> row = ScreenRow(at.y, at.x, at.x + 1);
+        return row.empty() ? 0 : row[0];
+    }
+
+    CLayerListCtrl* list = nullptr;
+};
+
+TEST_F(LayerManagerWindow, RowsFollowTheCanvasThroughTheLayerCommandsAndTheirUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithLayerManager());
+    FCObjCanvas& canvas = doc->GetCanvas();
+    FCObjLayer* picture = canvas.GetLayer(0);
+    EXPECT_TRUE(RowsMatchCanvas());
+    ASSERT_TRUE(ThumbsSettled());
+    const QRgb pictureThumb = ThumbCentre(0);
+    // The fixture's centre is (120, 140, 170).
+    EXPECT_NEAR(qBlue(pictureThumb), 170, 4);
+    EXPECT_NEAR(qRed(pictureThumb), 120, 8);
+
+    // New Layer: a second row, selected; the new layer is blank and white in its picture.
+    ASSERT_NO_FATAL_FAILURE(Click(editor_ids::ID_LAYER_NEW));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetModel()->rowCount() == 2; }));
+    EXPECT_TRUE(RowsMatchCanvas());
+    EXPECT_EQ(canvas.GetCurrentLayerIndex(), 1);
+    ASSERT_TRUE(ThumbsSettled());
+    EXPECT_EQ(ThumbCentre(1), 0xFFFFFFu);
+    frame->UpdateCmdUI(TRUE);
+    drawtest::Settle(10);
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("layer-manager.png")));
+
+    // A click on the first row makes the picture current; Move Bottom puts it at the list's
+    // end: each picture stays with its layer, not with its row number.
+    ClickAt(CellCentre(0, 1));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetCurrentLayer() == picture; }));
+    EXPECT_TRUE(RowsMatchCanvas());
+    ASSERT_NO_FATAL_FAILURE(Click(editor_ids::ID_LAYER_MOVE_BOTTOM));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetLayer(1) == picture; }));
+    EXPECT_TRUE(RowsMatchCanvas());
+    ASSERT_TRUE(ThumbsSettled());
+    EXPECT_EQ(ThumbCentre(0), 0xFFFFFFu);
+    EXPECT_EQ(ThumbCentre(1), pictureThumb);
+
+    // Duplicate, delete and merge, each checked, then all undone and redone step by step.
+    const UINT steps[] = {editor_ids::ID_LAYER_DUPLICATE, editor_ids::ID_LAYER_NEW,
+                          editor_ids::ID_LAYER_DELETE, editor_ids::ID_LAYER_MOVE_TOP,
+                          editor_ids::ID_LAYER_MERGE_DOWN};
+    std::vector<int> counts{canvas.GetLayerCount()};
+    for (UINT command : steps) {
+        SCOPED_TRACE(command);
+        const int undos = canvas.GetUndoCount();
+        ASSERT_NO_FATAL_FAILURE(Click(command));
+        ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetUndoCount() == undos + 1; }));
+        EXPECT_TRUE(RowsMatchCanvas());
+        counts.push_back(canvas.GetLayerCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 4, 3, 3, 2}));
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
+        drawtest::Settle();
+        EXPECT_TRUE(RowsMatchCanvas()) << "undo " << i;
+    }
+    EXPECT_EQ(canvas.GetLayerCount(), 2);
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_REDO, 0);
+        drawtest::Settle();
+        EXPECT_TRUE(RowsMatchCanvas()) << "redo " << i;
+    }
+    EXPECT_EQ(canvas.GetLayerCount(), 2);
+    // Each row's picture is its own layer's after all of it.
+    ASSERT_TRUE(ThumbsSettled());
+    for (int r = 0; r < canvas.GetLayerCount(); ++r) {
+        std::unique_ptr<FCObjImage> own = CreateThumbnailBitmap(*canvas.GetLayer(r), false, 48, 48);
+        ASSERT_NE(own, nullptr);
+        const QImage expected = own->ToQImage();
+        const QRgb mine = ThumbCentre(r);
+        const QRgb theirs = expected.pixel(24, 24) & 0xFFFFFF;
+        EXPECT_NEAR(qBlue(mine), qBlue(theirs), 6) << r;
+        EXPECT_NEAR(qRed(mine), qRed(theirs), 6) << r;
+    }
+}
+
+TEST_F(LayerManagerWindow, DoubleClicksToggleFlagsAsStepsAndAStrokeShowsInTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithLayerManager());
+    FCObjCanvas& canvas = doc->GetCanvas();
+    FCObjLayer* picture = canvas.GetLayer(0);
+    const QRgb shown = ScreenPixel(10, 20);
+    EXPECT_EQ(shown, qRgb(62, 96, 170) & 0xFFFFFF);
+    doc->SetModifiedFlag(FALSE);
+
+    // Visible and Locked repaint the picture, Limited only changes the flag; each is one undo
+    // step and marks the document changed, and undo puts the flag and the picture back.
+    struct Toggle
+    {
+        int column;
+        int PACK_Layer::*flag;
+        bool hidesPicture;
+    };
+    const Toggle toggles[] = {
+        {LayerListModel::VisibleColumn, &PACK_Layer::Visible, true},
+        {LayerListModel::LimitedColumn, &PACK_Layer::Limited, false},
+        {LayerListModel::LockedColumn, &PACK_Layer::Locked, false},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.column);
+        const int before = picture->*t.flag;
+        const int undos = canvas.GetUndoCount();
+        DoubleClickCell(0, t.column);
+        ASSERT_TRUE(apptest::WaitUntil([&] { return picture->*t.flag == !before; }));
+        EXPECT_EQ(list->GetModel()->index(0, t.column).data().toString(),
+                  before ? "FALSE" : "TRUE");
+        EXPECT_EQ(canvas.GetUndoCount(), undos + 1);
+        EXPECT_TRUE(doc->IsModified());
+        if (t.hidesPicture)
+            EXPECT_TRUE(apptest::WaitUntil([&] { return ScreenPixel(10, 20) != shown; }));
+        frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
+        EXPECT_TRUE(apptest::WaitUntil([&] {
+            return picture->*t.flag == before &&
+                   list->GetModel()->index(0, t.column).data().toString() ==
+                       (before ? "TRUE" : "FALSE");
+        }));
+        EXPECT_TRUE(apptest::WaitUntil([&] { return ScreenPixel(10, 20) == shown; }));
+    }
+
+    // A brush stroke changes the layer outside any command: its row's picture still follows.
+    ASSERT_TRUE(ThumbsSettled());
+    const QImage thumbBefore = list->GetModel()->Thumbnail(0);
+    PickTool(3043, 33);
+    // The bar shows the stored tip; the stroke takes a round black one, 9 pixels across.
+    PaintBrushProperties& brush = view->GetToolSettings().PaintBrush;
+    brush.BrushKind = 1;
+    brush.UseImageSize = 0;
+    brush.BrushWidth = brush.BrushHeight = 9;
+    std::fill(std::begin(brush.BrushColor), std::end(brush.BrushColor), BYTE(0));
+    DragImage(20, 160, 460, 160);
+    DragImage(20, 170, 460, 170);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (Layer0().pixel(240, 160) & 0xFFFFFF) == 0; }))
+        << std::hex << Layer0().pixel(240, 160);
+    EXPECT_TRUE(apptest::WaitUntil([&] {
+        return !list->GetModel()->ThumbnailsPending() &&
+               list->GetModel()->Thumbnail(0) != thumbBefore;
+    }));
+
+    // Hovering a row shows the layer's properties, the name as typed, never as mark-up, beside
+    // its larger picture.
+    picture->Name = "<b>x</b>";
+    list->GetModel()->RefreshTexts();
+    const QPoint at = CellCentre(0, 0);
+    hand.MoveTo(at.x(), at.y());
+    hand.MoveTo(at.x() + 2, at.y() + 1);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return QToolTip::isVisible(); }));
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.contains("<h2>&lt;b&gt;x&lt;/b&gt;</h2>")) << tip.left(300).toStdString();
+    EXPECT_TRUE(tip.contains("Type:     Image Layer"));
+    EXPECT_TRUE(tip.contains("Width:      480<br>Height:      320"));
+    EXPECT_TRUE(tip.contains("<img src=\"data:image/png;base64,"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            EXPECT_TRUE(w->grab().save(testsupport::ArtifactPath("layer-manager-tip.png")));
 }
 
 } // namespace

@@ -98,6 +98,13 @@ public:
             XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, CurrentTime);
         Flush(seen);
     }
+    // Two clicks reaching the server together, well within any double-click time.
+    void DoubleClick(int button, const std::function<bool()>& seen = {})
+    {
+        for (int i = 0; i < 4; ++i)
+            XTestFakeButtonEvent(d, unsigned(button), i % 2 == 0 ? True : False, CurrentTime);
+        Flush(seen);
+    }
     // Wheel: button 4 forward, 5 back.
     void Wheel(bool forward)
     {

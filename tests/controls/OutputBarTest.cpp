@@ -6,9 +6,11 @@
 #include "controls/CViewPreviewImage.h"
 #include "effects/LookupTableAdjust.h"
 #include "imaging/FCObjImage.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QColor>
 #include <QDockWidget>
 #include <QFile>
@@ -20,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -210,6 +213,31 @@ TEST(PreviewPane, ZoomStepsThroughItsTableFromTheFittedFactor)
     for (auto [asked, kept] : {std::pair{0.001f, 0.01f}, {1000.0f, 100.0f}, {2.5f, 2.5f}}) {
         pane->SetZoom(asked);
         EXPECT_FLOAT_EQ(pane->GetZoomFactor(), kept) << asked;
+    }
+}
+
+// "Zoom to" asks for a percent once and gives it to the pane as its factor; Cancel keeps the
+// zoom.
+TEST(PreviewPane, ZoomToTakesTheChosenPercent)
+{
+    Bar b(0, {150, 150 + COutputBar::kBand});
+    CViewPreviewImage* pane = b.bar.GetPreviewPane();
+    b.bar.SetSourceImage(NewPicture(40, 30));
+    QToolButton* zoomTo = b.bar.GetButton(2);
+    ASSERT_TRUE(zoomTo->isEnabled());
+    for (const auto& [index, answer, factor] :
+         {std::tuple{12, "OK", 1.5f}, {0, "OK", 0.01f}, {22, "Cancel", 0.01f}}) {
+        SCOPED_TRACE(index);
+        testsupport::OnNextModal(
+            [&, index = index, answer = answer](QDialog* dialog) {
+                auto* list = dialog->findChild<QComboBox*>();
+                ASSERT_NE(list, nullptr);
+                list->setCurrentIndex(index);
+                EXPECT_TRUE(testsupport::PressButton(dialog, answer));
+            },
+            5000);
+        QTest::mouseClick(zoomTo, Qt::LeftButton);
+        EXPECT_FLOAT_EQ(pane->GetZoomFactor(), factor);
     }
 }
 

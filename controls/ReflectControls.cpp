@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QPainter>
 #include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -60,6 +62,28 @@ private:
     Render m_render;
 };
 
+// The closed combo: its frame and arrow as the style draws them, and the current item's picture
+// in the field (the items have no text to show there).
+void PaintClosedCombo(QComboBox* combo, const std::function<QImage(int, QSize)>& render)
+{
+    QStylePainter painter(combo);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    if (combo->view() && combo->view()->isVisible())
+        option.state |= QStyle::State_On;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const int item = combo->currentIndex();
+    if (item < 0)
+        return;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    if (!field.isEmpty())
+        painter.drawImage(field.topLeft(), render(item, field.size()));
+}
+
 } // namespace
 
 int CapValueFromItem(int item)
@@ -109,6 +133,11 @@ CReflectCombox::CReflectCombox(QWidget* parent)
 }
 
 CReflectCombox::~CReflectCombox() = default;
+
+void CReflectCombox::paintEvent(QPaintEvent*)
+{
+    PaintClosedCombo(this, [this](int item, QSize size) { return RenderItem(item, size); });
+}
 
 void CReflectCombox::SetKind(int kind, int value)
 {
@@ -206,6 +235,11 @@ CReflectComboxHatch::CReflectComboxHatch(QWidget* parent) : QComboBox(parent)
 }
 
 CReflectComboxHatch::~CReflectComboxHatch() = default;
+
+void CReflectComboxHatch::paintEvent(QPaintEvent*)
+{
+    PaintClosedCombo(this, [this](int item, QSize size) { return RenderItem(item, size); });
+}
 
 const HatchBrush* CReflectComboxHatch::SetColors(ARGB fore, ARGB back)
 {

@@ -62,6 +62,10 @@ public:
     // The pen the pictures are drawn with.
     const Gdiplus::Pen* GetPen() const { return m_pen.get(); }
 
+protected:
+    // The closed combo shows the chosen item's picture.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void onSelection(int item);
 
@@ -81,6 +85,9 @@ public:
     // Stores the colours, redraws the control and returns the current brush.
     const Gdiplus::HatchBrush* SetColors(Gdiplus::ARGB fore, Gdiplus::ARGB back);
     QImage RenderItem(int item, QSize size) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class HatchItemDelegate;

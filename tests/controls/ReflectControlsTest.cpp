@@ -7,6 +7,7 @@
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/Prompts.h"
 #include "platform/gdiplus/GdiplusGraphics.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,6 +166,50 @@ TEST(ReflectCombox, SelectionsNotifyTheirValues)
         EXPECT_EQ(dlg.posted[0], (std::pair<UINT, WPARAM>{WM_COMMAND, 1400}));
         delete combo;
     }
+}
+
+// Closed, the combo shows the chosen item's picture in its field, as a bar shows it.
+TEST(ReflectCombox, TheClosedComboShowsTheChosenPicture)
+{
+    auto dark = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 60;
+        return n;
+    };
+    const struct
+    {
+        int kind;
+        int item;
+        int atLeast; // dark pixels of the picture: a 10-pixel line or a 16 x 16 cap
+    } cases[] = {
+        {CReflectCombox::DashStyles, 0, 400},
+        {CReflectCombox::DashStyles, 2, 100},
+        {CReflectCombox::DashCaps, 0, 200},
+        {CReflectCombox::LineJoins, 0, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.item);
+        CReflectCombox combo;
+        combo.SetKind(c.kind, -1);
+        for (int i = 0; i < 5; ++i)
+            combo.addItem(QString());
+        combo.setCurrentIndex(c.item);
+        combo.resize(140, 26);
+        const QImage shot = combo.grab().toImage();
+        EXPECT_GE(dark(shot), c.atLeast);
+        if (c.kind == CReflectCombox::DashStyles && c.item == 0)
+            shot.save(testsupport::ArtifactPath("combo-dash-style-closed.png"));
+    }
+    // The hatch combo likewise shows its pattern in the two colours.
+    CReflectComboxHatch hatch;
+    for (int i = 0; i < 5; ++i)
+        hatch.addItem(QString());
+    hatch.SetColors(0xFF000000, 0xFFFFFFFF);
+    hatch.setCurrentIndex(int(HatchStyleHorizontal));
+    hatch.resize(140, 26);
+    EXPECT_GE(dark(hatch.grab().toImage()), 100);
 }
 
 TEST(ReflectComboxHatch, ItemsArePatternsInTheTwoColours)

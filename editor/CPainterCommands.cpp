@@ -25,6 +25,7 @@
 #include "pages/CSheetFilter.h"
 #include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
+#include "pages/CDlgWidth.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -46,6 +47,15 @@ namespace {
 constexpr UINT ID_SELECT_ALL = 33095;
 constexpr UINT ID_SELECTION_CLEAR = 33097;
 constexpr UINT ID_SELECTION_INVERT = 4123;
+// The selection width commands and the captions of their width dialogs.
+constexpr UINT ID_SELECTION_BORDER = 33412;
+constexpr UINT ID_SELECTION_EXPAND = 33413;
+constexpr UINT ID_SELECTION_SHRINK = 33414;
+constexpr UINT ID_SELECTION_SMOOTH = 33415;
+constexpr UINT IDS_SELECTION_BORDER = 33048;
+constexpr UINT IDS_SELECTION_EXPAND = 3198;
+constexpr UINT IDS_SELECTION_SHRINK = 3193;
+constexpr UINT IDS_SELECTION_SMOOTH = 3194;
 constexpr UINT ID_CROP = 33052;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;
@@ -135,6 +145,8 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_SELECTION_CLEAR, OnUpdateNeedsSelection)
     ON_COMMAND(ID_SELECTION_INVERT, OnSelectionInvert)
     ON_UPDATE_COMMAND_UI(ID_SELECTION_INVERT, OnUpdateNeedsSelection)
+    ON_COMMAND_RANGE(ID_SELECTION_BORDER, ID_SELECTION_SMOOTH, OnSelectionWidthCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SELECTION_BORDER, ID_SELECTION_SMOOTH, OnUpdateNeedsSelection)
     ON_COMMAND(ID_CROP, OnCrop)
     ON_UPDATE_COMMAND_UI(ID_CROP, OnUpdateNeedsSelection)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
@@ -232,6 +244,39 @@ void CPainterCommands::OnSelectionInvert()
 {
     if (HasSelection())
         Doc()->ExecuteCommand(new FCCmdSelectionInvert);
+}
+
+void CPainterCommands::OnSelectionWidthCommand(UINT nID)
+{
+    if (!HasSelection())
+        return;
+    UINT caption = IDS_SELECTION_BORDER;
+    if (nID == ID_SELECTION_EXPAND)
+        caption = IDS_SELECTION_EXPAND;
+    else if (nID == ID_SELECTION_SHRINK)
+        caption = IDS_SELECTION_SHRINK;
+    else if (nID == ID_SELECTION_SMOOTH)
+        caption = IDS_SELECTION_SMOOTH;
+    CDlgWidth dlg(caption, View());
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int width = int(dlg.m_nValue);
+    FCCmdArtPrider* cmd = nullptr;
+    switch (nID) {
+    case ID_SELECTION_BORDER:
+        cmd = new FCCmdSelectionBorder(width);
+        break;
+    case ID_SELECTION_EXPAND:
+        cmd = new FCCmdSelectionExpand(width);
+        break;
+    case ID_SELECTION_SHRINK:
+        cmd = new FCCmdSelectionShrink(width);
+        break;
+    default:
+        cmd = new FCCmdSelectionSmooth(width);
+        break;
+    }
+    Doc()->ExecuteCommand(cmd);
 }
 
 void CPainterCommands::OnCrop()

@@ -56,6 +56,8 @@ protected:
     void OnSelectAll();
     void OnSelectionClear();
     void OnSelectionInvert();
+    // Border, expand, shrink or smooth the selection by the width asked for.
+    void OnSelectionWidthCommand(UINT nID);
     void OnCrop();
     void OnEditCut();
     void OnEditPaste();

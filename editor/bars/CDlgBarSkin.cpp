@@ -366,3 +366,42 @@ void BarFilePreview::Load(CWnd* pBar, const QString& path)
         button->update();
     }
 }
+
+// --- picture-file bars ---------------------------------------------------------------------------
+
+CDlgBarPictureFile::CDlgBarPictureFile(CDrawView* pView) : CDlgBarSkin(pView)
+{
+    m_blend.SetIDs(IDC_OPACITY_EDIT, IDC_OPACITY_SPIN, IDC_OPACITY_SLIDER);
+}
+
+void CDlgBarPictureFile::AddPictureRows(kit::Table& rows)
+{
+    m_preview.AddRows(
+        rows, QStringLiteral("&File:"), [this] { return &PictureFile(); },
+        [this] { LoadPreview(); });
+    AddTrioRows(rows, QStringLiteral("&Opacity:"), IDC_OPACITY_EDIT, IDC_OPACITY_SPIN,
+                IDC_OPACITY_SLIDER);
+}
+
+void CDlgBarPictureFile::LoadPreview()
+{
+    UpdateData(TRUE);
+    m_preview.Load(this, PictureFile());
+}
+
+BOOL CDlgBarPictureFile::InitControls()
+{
+    if (!UpdateData(FALSE))
+        return FALSE;
+    m_preview.Load(this, PictureFile());
+    UpdateControls();
+    return TRUE;
+}
+
+void CDlgBarPictureFile::DoDataExchange(CDataExchange* pDX)
+{
+    if (ObjBlend* blend = Opacity()) {
+        m_blend.Bind(*blend);
+        m_blend.DoDataExchange(pDX);
+    }
+}

@@ -8,6 +8,7 @@
 // itself is no change); colour buttons and picture combos send WM_COMMAND (OnControlCommand).
 
 #include "controls/EditSpinSlider.h"
+#include "controls/StyleControlGroups.h"
 #include "controls/PropertyBarList.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
@@ -23,6 +24,7 @@ class CDrawView;
 class CxImage;
 class QWidget;
 struct DrawToolSettings;
+struct ObjBlend;
 struct ObjShadow;
 
 class CDlgBarSkin : public CToolDialogBar
@@ -137,4 +139,28 @@ public:
 
 private:
     std::unique_ptr<CxImage> m_pImage;
+};
+
+// A bar whose tool takes a picture file, shown in a preview, and an opacity (the clip and stamp
+// bars).
+class CDlgBarPictureFile : public CDlgBarSkin
+{
+public:
+    explicit CDlgBarPictureFile(CDrawView* pView);
+    const CxImage* GetPreviewImage() const { return m_preview.Image(); }
+
+protected:
+    // The tool's picture file and opacity in the shared settings (the opacity may be none).
+    virtual QString& PictureFile() const = 0;
+    virtual ObjBlend* Opacity() const = 0;
+    // The file field with its preview, then the opacity trio.
+    void AddPictureRows(kit::Table& rows);
+    // Takes the controls and shows the picture of the file named now.
+    void LoadPreview();
+    BOOL InitControls() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    BlendControlGroup m_blend;
+    BarFilePreview m_preview;
 };

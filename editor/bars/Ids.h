@@ -72,6 +72,15 @@ constexpr int IDC_NUMBER_SLIDER = 1247;
 constexpr int IDC_NUMBER_EDIT = 1248;
 constexpr int IDC_NUMBER_SPIN = 1249;
 
+// Clip bar.
+constexpr int IDC_CLIP_MASK_ONLY = 1267;
+constexpr int IDC_CLIP_INVERT = 1268;
+
+// Stamp bar.
+constexpr int IDC_STAMP_ADD = 1140;
+constexpr int IDC_STAMP_ADD_FRAME = 1141;
+constexpr int IDC_STAMP_FLIP_TEXTURE = 1145;
+
 // Text bar.
 constexpr int IDC_TEXT_BRUSH = 1075;
 constexpr int IDC_TEXT_CULL_BACKGROUND = 1145;

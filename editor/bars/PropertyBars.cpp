@@ -1,10 +1,12 @@
 #include "editor/bars/PropertyBars.h"
 
+#include "editor/bars/CDlgBarClip.h"
 #include "editor/bars/CDlgBarFill.h"
 #include "editor/bars/CDlgBarLine.h"
 #include "editor/bars/CDlgBarPen.h"
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgBarShape.h"
+#include "editor/bars/CDlgBarStamp.h"
 #include "editor/bars/CDlgBarText.h"
 
 std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool bCompact)
@@ -18,6 +20,10 @@ std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool
         return std::make_unique<CDlgBarFill>(pView);
     case IDD_BAR_SHAPE:
         return std::make_unique<CDlgBarShape>(pView);
+    case IDD_BAR_CLIP:
+        return std::make_unique<CDlgBarClip>(pView);
+    case IDD_BAR_STAMP:
+        return std::make_unique<CDlgBarStamp>(pView);
     case IDD_BAR_TEXT:
         return std::make_unique<CDlgBarText>(pView);
     case IDD_BAR_SELECTION:

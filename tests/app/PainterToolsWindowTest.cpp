@@ -494,6 +494,8 @@ TEST_F(PainterToolsWindow, EachDrawingBarShowsInTheEditingToolsPane)
         {3049, 43, "Rich Text (graph,table...)", "Text", "bar-text.png"},
         {3043, 33, "Height", "PaintBrush", "bar-pen.png"},
         {3041, 37, "Hatch Style", "Fill", "bar-fill.png"},
+        {3040, 23, "Add Frame", "Stamp", "bar-stamp.png"},
+        {3042, 34, "Invert picture", "Clip", "bar-clip.png"},
     };
     for (const auto& b : bars) {
         SCOPED_TRACE(b.caption);
@@ -611,6 +613,126 @@ TEST_F(PainterToolsWindow, TheSelectionBarReadsTheCursorAndTheColourBarCollectsP
     EXPECT_GT(swapped, 0);
     EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
         testsupport::ArtifactPath("bar-getcolor.png")));
+}
+
+// The stamp bar switches between adding a stamp and a frame (a frame may flip its texture) and
+// restyles the selected picture box; the clip bar keeps its picture with a preview and its
+// switches for the clip tool.
+TEST_F(PainterToolsWindow, TheStampAndClipBarsEditTheirToolsSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    DrawToolSettings& s = view->GetToolSettings();
+    auto click = [&](const char* name) {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(apptest::WaitUntil([&] {
+            return (button = BarControl<QAbstractButton>(name)) != nullptr;
+        })) << name;
+        Reveal(button);
+        // A check box takes clicks on its box and caption only, at its left.
+        const QPoint at = qobject_cast<QCheckBox*>(button)
+                              ? QPoint(8, button->height() / 2)
+                              : button->rect().center();
+        ClickAt(button->mapToGlobal(at));
+    };
+
+    PickTool(3040, 23);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl("Add Frame") != nullptr; }));
+    EXPECT_EQ(BarControl("Flip Texture"), nullptr);
+    click("Add Frame");
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Stamp.AddFrame == 1; }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return BarControl("Flip Texture") != nullptr; }));
+    click("Flip Texture");
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Stamp.FlipFrameTexture == 1; }));
+    click("Add Stamp");
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Stamp.AddFrame == 0; }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return BarControl("Flip Texture") == nullptr; }));
+
+    // The stamp's opacity restyles a selected picture box at once, as one undo step.
+    s.Stamp.m_strExternalFile = WritePicture();
+    DragImage(60, 60, 180, 140);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
+    auto box = [&]() -> CImageBoxObj* {
+        auto* vector = dynamic_cast<FCObjVectorLayer*>(doc->GetCanvas().GetCurrentLayer());
+        return vector ? dynamic_cast<CImageBoxObj*>(vector->GetObject()) : nullptr;
+    };
+    ASSERT_NE(box(), nullptr);
+    const int undos = doc->GetCanvas().GetUndoCount();
+    TypeInto("Opacity", "9");
+    EXPECT_TRUE(apptest::WaitUntil(
+        [&] { return box() && box()->GetBlend() && box()->GetBlend()->Alpha == 9; }));
+    EXPECT_EQ(doc->GetCanvas().GetUndoCount(), undos + 1);
+
+    PickTool(3042, 34);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl("Invert picture") != nullptr; }));
+    EXPECT_TRUE(BarControl<QAbstractButton>("Invert picture")->isChecked());
+    click("Invert picture");
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Clip.InvertPicture == 0; }));
+    click("Do not clip, only add mask");
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Clip.MaskOnly == 1; }));
+    QLineEdit* file = BarControl<QLineEdit>("File");
+    ASSERT_NE(file, nullptr);
+    Reveal(file);
+    ClickAt(file->mapToGlobal(file->rect().center()));
+    QTest::keyClicks(file, WritePicture());
+    EXPECT_TRUE(apptest::WaitUntil([&] { return s.Clip.m_strExternalFile == WritePicture(); }));
+}
+
+// Border and expand ask for a width and change the selection by it, each one
+// undo step.
+TEST_F(PainterToolsWindow, TheSelectionWidthCommandsAskForTheWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    FCObjCanvas& canvas = doc->GetCanvas();
+    PickTool(3051, 3);
+    DragImage(100, 100, 300, 220);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.HasSelection(); }));
+    auto mask = [&](int x, int y) { return int(canvas.GetSelection().MaskAt(x, y)); };
+    const int left = [&] {
+        int x = 0;
+        while (x < 480 && mask(x, 160) == 0)
+            ++x;
+        return x;
+    }();
+    ASSERT_EQ(mask(200, 160), 255);
+
+    struct Case
+    {
+        UINT command;
+        const char* caption;
+        const char* width;
+        std::function<bool()> shaped;
+    } cases[] = {
+        // A 3-pixel ring: the middle goes, the old edge stays, nothing far outside comes.
+        {33412, "Selection Border", "3",
+         [&] {
+             return mask(200, 160) == 0 && mask(left, 160) == 255 && mask(left - 10, 160) == 0;
+         }},
+        {33413, "Selection Expand", "6",
+         [&] { return mask(left - 5, 160) == 255 && mask(left - 9, 160) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const int undos = canvas.GetUndoCount();
+        QString title;
+        testsupport::OnNextModal(
+            [&](QDialog* dialog) {
+                title = dialog->windowTitle();
+                auto* edit = dialog->findChild<QLineEdit*>();
+                ASSERT_NE(edit, nullptr);
+                edit->selectAll();
+                QTest::keyClicks(edit, c.width);
+                dialog->grab().save(testsupport::ArtifactPath("dialog-selection-width.png"));
+                EXPECT_TRUE(testsupport::PressButton(dialog, "OK"));
+            },
+            5000);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(title, c.caption);
+        EXPECT_TRUE(apptest::WaitUntil(c.shaped));
+        EXPECT_EQ(canvas.GetUndoCount(), undos + 1);
+        frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
+        ASSERT_TRUE(
+            apptest::WaitUntil([&] { return mask(200, 160) == 255 && mask(left - 1, 160) == 0; }));
+    }
 }
 
 // The Layer Manager beside the picture: its tool bar's commands change the layers, its rows

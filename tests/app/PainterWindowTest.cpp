@@ -132,10 +132,8 @@ TEST_F(PainterWindow, TheRibbonHasTheTabsQuickAccessAndPanelsOfItsTable)
     EXPECT_EQ(canvasColor->GetParentPanel()->GetName(), "Selection");
     EXPECT_EQ(canvasColor->GetParentPanel()->GetParentCategory()->GetName(), "Edit");
 
-    // What later work brings is there but disabled: the effect sheet, the category bar and the
-    // dialogs of the selection width commands.
-    for (UINT deferred : {ID_EFFECTS, ID_VIEW_CATEGORY_MANAGER, UINT(33412), UINT(33413),
-                          UINT(33414), UINT(33415)}) {
+    // What later work brings is there but disabled: the effect sheet and the category bar.
+    for (UINT deferred : {ID_EFFECTS, ID_VIEW_CATEGORY_MANAGER}) {
         CBCGPRibbonBaseElement* element = ribbon->FindByID(deferred);
         ASSERT_NE(element, nullptr) << deferred;
         EXPECT_FALSE(element->IsEnabled()) << deferred;

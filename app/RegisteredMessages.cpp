@@ -12,7 +12,6 @@ const UINT UWM_ClickPrintScreen = RegisterWindowMessage(msgnames::kClickPrintScr
 const UINT UWM_WindowChanged =
     RegisterWindowMessage("UWM_UWM_WindowChanged_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}");
 const UINT QVWPOpenMessage = RegisterWindowMessage("QVWPOpenMessage");
-const UINT QVWPPrinterChanged = RegisterWindowMessage("QVWPPrinterChanged");
 // Registered only on the early systems that sent it.
 const UINT MSWHEEL_ROLLMSG = 0;
 

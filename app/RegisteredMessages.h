@@ -13,9 +13,8 @@ extern const UINT UWM_RBUTTONDOWN;
 extern const UINT UWM_ClickPrintScreen;
 // Resize hook notice.
 extern const UINT UWM_WindowChanged;
-// Rich-text editor.
+// Rich-text editor (its printer notice is richtext's QVWPPrinterChanged()).
 extern const UINT QVWPOpenMessage;
-extern const UINT QVWPPrinterChanged;
 // The old mouse-wheel message of early systems; 0 here, so nothing matches it.
 extern const UINT MSWHEEL_ROLLMSG;
 

@@ -28,7 +28,7 @@ bool RectInside(const RECT& inner, const RECT& outer)
            inner.bottom <= outer.bottom;
 }
 
-void Run(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
+void RunProcess(FCObjImage& img, std::unique_ptr<FCInterface_PixelProcess> proc)
 {
     if (proc)
         img.ApplyProcessor(*proc);
@@ -308,8 +308,8 @@ bool SmoothMask(FCObjImage& mask, int nBlock)
     const POINT pos = mask.GetGraphObjPos();
     FCObjImage work(mask);
     work.ConvertToTrueColor(24);
-    Run(work, canvasfx::CreateBoxBlur(nBlock, false));
-    Run(work, canvasfx::CreateConvertTo8BitGray());
+    RunProcess(work, canvasfx::CreateBoxBlur(nBlock, false));
+    RunProcess(work, canvasfx::CreateConvertTo8BitGray());
     if (work.ColorBits() != 8 || work.Width() != mask.Width() || work.Height() != mask.Height())
         return false;
     for (int y = 0; y < work.Height(); ++y) {

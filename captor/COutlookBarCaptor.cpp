@@ -15,14 +15,14 @@ constexpr int kInputPage = 1;
 constexpr int kEffectPage = 2;
 constexpr int kOutputPage = 4;
 
-struct PageDef
+struct BarPage
 {
     int flag;
     UINT labelId; // the label until the sheet announces its own
     int image;
 };
 
-const PageDef kPages[] = {{kInputPage, 393, 0}, {kEffectPage, 414, 1}, {kOutputPage, 394, 2}};
+const BarPage kPages[] = {{kInputPage, 393, 0}, {kEffectPage, 414, 1}, {kOutputPage, 394, 2}};
 
 // The sheet of a page as a modeless child of the bar; null when it cannot be made (the effect and
 // output sheets do not exist yet, so the bar stops after the input page).
@@ -63,7 +63,7 @@ BOOL COutlookBarCaptor::AddProfilePages(CCapture* profile, CBCGPOutlookWnd* outl
     SetPageFlags(nFlags);
     if (!outlook)
         return FALSE;
-    for (const PageDef& page : kPages) {
+    for (const BarPage& page : kPages) {
         if (!(nFlags & page.flag))
             continue;
         std::unique_ptr<CWnd> sheet = CreateProfileSheet(page.flag, profile, this);

@@ -21,7 +21,7 @@ namespace {
 // The root key of an object file or buffer.
 constexpr const char* kObjectRoot = "Object";
 // Only a star writes its control point; a plain circle's key has none.
-constexpr const char* kControlPointX = "ControlPointX";
+constexpr const char* kCircleControlX = "ControlPointX";
 
 // Tool kinds that have a sample object.
 enum SampleToolKind
@@ -124,7 +124,7 @@ std::unique_ptr<CObj> CreateObjectFromKey(const QString& key)
         if (!k.IsOpen() || !k.ReadInt(objkeys::ObjectType, type))
             return nullptr;
         int control = 0;
-        hasControlPoint = type == OBJ_CIRCLE && k.ReadInt(kControlPointX, control);
+        hasControlPoint = type == OBJ_CIRCLE && k.ReadInt(kCircleControlX, control);
     }
     std::unique_ptr<CObj> obj = NewObjectForType(type, hasControlPoint);
     if (!obj || !obj->Load(key))

@@ -105,7 +105,6 @@ constexpr UINT IDS_NEED_IMAGE_FILE = 261;
 
 // Commands the view posts to the top-level frame.
 constexpr UINT ID_CANCEL_CAPTURE = 6842;
-constexpr UINT ID_CROP = 33052;
 
 COLORREF g_crPaper = kDefaultPaper;
 int g_nInitialisedViews = 0;

@@ -40,6 +40,7 @@ constexpr UINT ID_AUTO_ENLARGE = 33066;
 // Editing commands.
 using ids::ID_EDIT_UNDO;
 using ids::ID_EDIT_REDO;
+constexpr UINT ID_CROP = 33052;
 constexpr UINT ID_UNDO_LEVEL = 32914;
 constexpr UINT ID_UNDO_LEVEL_2 = 32915;
 constexpr UINT ID_LAYER_NEW = 33396;

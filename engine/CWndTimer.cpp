@@ -25,7 +25,7 @@ const char* const kFontSection = "m_font";
 constexpr int kMaxFaceName = 32;
 constexpr LONG kMaxHeight = 1000;
 
-CWndTimer* g_active = nullptr;
+CWndTimer* g_activeTimer = nullptr;
 
 void OnUiThread(const std::function<void()>& fn)
 {
@@ -80,17 +80,17 @@ int ShowWindowWait(UINT seconds, BOOL bTickSound)
     if (!wnd->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, {}, {}, WS_POPUP | WS_VISIBLE,
                        RECT{0, 0, 0, 0}))
         return 0;
-    g_active = wnd.get();
+    g_activeTimer = wnd.get();
     QEventLoop loop;
     // The count-down stops being the active one as its window goes, not when this loop next
     // returns: events still run in between, and they may ask for it.
     QObject::connect(wnd->GetSafeHwnd(), &QObject::destroyed, &loop, [&loop] {
-        g_active = nullptr;
+        g_activeTimer = nullptr;
         loop.quit();
     });
     wnd->SetTimer(CWndTimer::kTimerId, UINT(GetEngineSeams().countdownSecondMs));
     loop.exec();
-    g_active = nullptr;
+    g_activeTimer = nullptr;
     return 0;
 }
 
@@ -206,5 +206,5 @@ void CWndTimer::OnTimer(UINT_PTR nIDEvent)
 
 CWndTimer* GetActiveCountdown()
 {
-    return g_active;
+    return g_activeTimer;
 }

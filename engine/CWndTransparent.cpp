@@ -8,7 +8,7 @@
 
 namespace {
 
-QRect ToQRect(const RECT& rc)
+QRect RectOf(const RECT& rc)
 {
     return QRect(rc.left, rc.top, std::max(rc.right - rc.left, 0), std::max(rc.bottom - rc.top, 0));
 }
@@ -75,10 +75,10 @@ BOOL CWndTransparent::CreateEx(DWORD dwExStyle, const QString&, const QString& w
     auto* widget = new TransparentWidget(this, WindowFlagsFromStyles(dwExStyle, dwStyle));
     widget->setWindowTitle(windowName);
     // A pop-up of no size shows nothing until it gets a picture.
-    widget->setGeometry(ToQRect(rc));
+    widget->setGeometry(RectOf(rc));
     Attach(widget);
     m_pParentWnd = pParent;
-    if ((dwStyle & WS_VISIBLE) && !ToQRect(rc).isEmpty())
+    if ((dwStyle & WS_VISIBLE) && !RectOf(rc).isEmpty())
         widget->show();
     return TRUE;
 }
@@ -171,7 +171,7 @@ BOOL CWndUpdate::CreateEx(DWORD dwExStyle, const QString&, const QString& window
     auto* widget = new QWidget(nullptr, WindowFlagsFromStyles(dwExStyle, dwStyle));
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setWindowTitle(windowName);
-    widget->setGeometry(ToQRect(rc));
+    widget->setGeometry(RectOf(rc));
     // The desktop's colour, as the window class paints its background.
     widget->setAutoFillBackground(true);
     Attach(widget);

@@ -1,6 +1,7 @@
 #include "imaging/FCImageHandleBase.h"
 
 #include "imaging/FCObjImageView.h"
+#include "platform/codecs/ByteReader.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/ReadProgress.h"
 #include "platform/codecs/ReaderGuard.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-uint32_t LE32(const BYTE* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using codecs::LE32;
 
 // What the file header and the info header say about the pixels.
 struct BmpLayout

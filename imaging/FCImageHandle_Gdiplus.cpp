@@ -3,6 +3,7 @@
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImageView.h"
 #include "imaging/NumberText.h"
+#include "platform/codecs/ByteReader.h"
 #include "platform/codecs/GdiplusCodecs.h"
 #include "platform/codecs/ImageExtensions.h"
 
@@ -13,11 +14,6 @@ using namespace codecs;
 namespace {
 
 constexpr DWORD kFrameDelayTag = 0x5100;
-
-uint32_t LE32(const BYTE* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::unique_ptr<ImageFileProperty> ReadGdiplusProperties(const GpBitmap& bmp)
 {

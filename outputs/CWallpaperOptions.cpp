@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kMaxTextBytes = 65536;
+constexpr qint64 kMaxWallpaperTextBytes = 65536;
 
 // The text drawn by a text object with the default text style, laid on its background colour:
 // a desktop has nothing to show through.
@@ -76,7 +76,7 @@ std::unique_ptr<FCObjImage> FromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    QByteArray bytes = file.read(kMaxTextBytes);
+    QByteArray bytes = file.read(kMaxWallpaperTextBytes);
     if (bytes.isEmpty())
         return nullptr;
     const qsizetype zero = bytes.indexOf('\0');

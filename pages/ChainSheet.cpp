@@ -11,13 +11,13 @@ using namespace pages_ids;
 
 namespace {
 
-constexpr int kNavigationWidth = 130;
+constexpr int kChainNavigationWidth = 130;
 
 } // namespace
 
 ChainSheet::ChainSheet(UINT nIDCaption, CWnd* pParentWnd, int look, int mode,
                        UINT pageStripResource)
-    : CSheetQuorvex(nIDCaption, pParentWnd, 0, look, kNavigationWidth)
+    : CSheetQuorvex(nIDCaption, pParentWnd, 0, look, kChainNavigationWidth)
 {
     pageImageSize = QSize(32, 32);
     pageImageResource = (mode >= 1 && mode <= 3) ? pageStripResource : 0;

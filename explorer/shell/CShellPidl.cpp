@@ -19,7 +19,7 @@ char* AllocText(const std::string& text)
     return p;
 }
 
-std::string Bytes(const QString& path)
+std::string EncodedPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
@@ -97,7 +97,7 @@ HRESULT CShellPidl::GetShortcutUrl(const QString& path, char** text)
 {
     if (!text)
         return E_INVALIDARG;
-    const QString url = ReadShortcutUrl(Bytes(path));
+    const QString url = ReadShortcutUrl(EncodedPath(path));
     *text = url.isEmpty() ? nullptr : AllocText(url.toStdString());
     return *text ? S_OK : E_FAIL;
 }
@@ -106,7 +106,7 @@ HRESULT CShellPidl::ResolveShortcut(void*, const QString& path, char** text)
 {
     if (!text)
         return E_INVALIDARG;
-    const std::string target = ResolveShortcutPath(Bytes(path));
+    const std::string target = ResolveShortcutPath(EncodedPath(path));
     *text = target.empty() ? nullptr : AllocText(target);
     return *text ? S_OK : E_FAIL;
 }
@@ -116,7 +116,7 @@ HRESULT CShellPidl::ParseDisplayName(const QString& path, LPITEMIDLIST* list, CS
     CShellFolder* in = folder ? folder : m_desktop.get();
     if (!in)
         return E_FAIL;
-    return in->ParseDisplayName(Bytes(path), list);
+    return in->ParseDisplayName(EncodedPath(path), list);
 }
 
 HRESULT CShellPidl::GetDisplayName(LPCITEMIDLIST item, QString& name, CShellFolder* folder,

@@ -51,7 +51,7 @@ using namespace explorerui;
 
 namespace {
 
-const char* const kHeadings = "Name|Size|Type|Modified";
+const char* const kShellHeadings = "Name|Size|Type|Modified";
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
@@ -298,7 +298,7 @@ void CIEShellListCtrl::SetListMode(int mode)
 
 void CIEShellListCtrl::InitDefaultColumns()
 {
-    InitColumns(kHeadings);
+    InitColumns(kShellHeadings);
 }
 
 LRESULT CIEShellListCtrl::SendToOwner(UINT message, WPARAM wParam, LPARAM lParam)

@@ -30,7 +30,7 @@ struct CUITreeNode
 
 namespace {
 
-QColor ToQColor(COLORREF c)
+QColor ColourOf(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -213,11 +213,11 @@ QVariant CUITreeModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole:
         if (data && data->GetTextColor(0) != CLR_INVALID)
-            return ToQColor(data->GetTextColor(0));
+            return ColourOf(data->GetTextColor(0));
         return {};
     case Qt::BackgroundRole:
         if (data && data->GetBkColor(0) != CLR_INVALID && data->GetBkColor(0) != RowWindowColor())
-            return ToQColor(data->GetBkColor(0));
+            return ColourOf(data->GetBkColor(0));
         return {};
     case Qt::FontRole:
         if (data && data->GetFont(0))

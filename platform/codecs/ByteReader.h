@@ -82,6 +82,12 @@ private:
     bool m_failed = false;
 };
 
+// The little-endian number of the four bytes at p, which the caller has checked are there.
+inline uint32_t LE32(const BYTE* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // Little-endian numbers appended to a byte block.
 inline void PutLE16(std::vector<BYTE>& b, unsigned v)
 {

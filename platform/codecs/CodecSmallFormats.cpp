@@ -51,11 +51,6 @@ void PutBE32(Bytes& b, uint32_t v)
     b.push_back(BYTE(v));
 }
 
-int Luma(const BYTE* bgr)
-{
-    return (bgr[2] * 30 + bgr[1] * 59 + bgr[0] * 11) / 100;
-}
-
 // Index of the palette entry that shows white in a two-colour image.
 bool IndexIsWhite(const DibView& v, int index)
 {

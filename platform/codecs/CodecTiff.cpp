@@ -16,7 +16,7 @@ namespace codecs {
 namespace {
 
 // libtiff reads and writes through these procedures on a memory block.
-struct MemStream
+struct TiffStream
 {
     const BYTE* data = nullptr; // reading
     Bytes* out = nullptr;       // writing
@@ -26,7 +26,7 @@ struct MemStream
 
 tmsize_t MemRead(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* s = static_cast<MemStream*>(h);
+    auto* s = static_cast<TiffStream*>(h);
     // While writing, libtiff reads back what it wrote (to relink directories).
     const BYTE* data = s->out ? s->out->data() : s->data;
     if (!data || n <= 0 || s->pos >= s->size)
@@ -39,7 +39,7 @@ tmsize_t MemRead(thandle_t h, void* buf, tmsize_t n)
 
 tmsize_t MemWrite(thandle_t h, void* buf, tmsize_t n)
 {
-    auto* s = static_cast<MemStream*>(h);
+    auto* s = static_cast<TiffStream*>(h);
     if (!s->out || n < 0)
         return 0;
     const size_t end = s->pos + size_t(n);
@@ -53,7 +53,7 @@ tmsize_t MemWrite(thandle_t h, void* buf, tmsize_t n)
 
 toff_t MemSeek(thandle_t h, toff_t off, int whence)
 {
-    auto* s = static_cast<MemStream*>(h);
+    auto* s = static_cast<TiffStream*>(h);
     uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
     const uint64_t target = base + off;
     if (target > (uint64_t(1) << 40))
@@ -63,7 +63,7 @@ toff_t MemSeek(thandle_t h, toff_t off, int whence)
 }
 
 int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return static_cast<MemStream*>(h)->size; }
+toff_t MemSize(thandle_t h) { return static_cast<TiffStream*>(h)->size; }
 int MemMap(thandle_t, void**, toff_t*) { return 0; }
 void MemUnmap(thandle_t, void*, toff_t) {}
 
@@ -524,7 +524,7 @@ bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
     return read && ApplyOrientation(img, orientation);
 }
 
-TIFF* OpenForReading(MemStream& s)
+TIFF* OpenForReading(TiffStream& s)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
@@ -551,7 +551,7 @@ bool DecodeTiff(const BYTE* data, size_t size, std::vector<DibImage>& frames,
     if (!((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return false;
     Silence();
-    MemStream s;
+    TiffStream s;
     s.data = data;
     s.size = size;
     TIFF* tif = OpenForReading(s);
@@ -590,7 +590,7 @@ bool EncodeTiff(const DibView& v, const PropertyItems& props, Bytes& out)
         return false;
     Silence();
     out.clear();
-    MemStream s;
+    TiffStream s;
     s.out = &out;
     TIFF* tif = TIFFClientOpen("memory", "w", &s, MemRead, MemWrite, MemSeek, MemClose, MemSize,
                                MemMap, MemUnmap);

@@ -9,11 +9,6 @@ namespace codecs {
 
 namespace {
 
-int Luma(const BYTE* bgra)
-{
-    return (bgra[2] * 30 + bgra[1] * 59 + bgra[0] * 11) / 100;
-}
-
 // One box of the median cut over a 5-5-5 histogram.
 struct Box
 {

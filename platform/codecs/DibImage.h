@@ -29,6 +29,13 @@ struct DibView
     int PaletteCount() const { return bpp <= 8 ? 1 << bpp : 0; }
 };
 
+// The grey level (0-255) of a pixel stored blue, green, red, as the writers reduce colours to
+// greys and to black and white.
+inline int Luma(const BYTE* bgr)
+{
+    return (bgr[2] * 30 + bgr[1] * 59 + bgr[0] * 11) / 100;
+}
+
 class DibImage
 {
 public:

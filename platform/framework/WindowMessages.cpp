@@ -16,7 +16,7 @@ struct Registry
     QStringList names; // index = number - kFirstRegisteredNumber
 };
 
-Registry& registry()
+Registry& messageRegistry()
 {
     static Registry r;
     return r;
@@ -28,7 +28,7 @@ UINT RegisterWindowMessage(const QString& name)
 {
     if (name.isEmpty())
         return 0;
-    Registry& r = registry();
+    Registry& r = messageRegistry();
     std::lock_guard lock(r.lock);
     if (const auto it = r.numbers.constFind(name); it != r.numbers.constEnd())
         return it.value();
@@ -47,7 +47,7 @@ UINT RegisterClipboardFormat(const QString& name)
 
 QString GetRegisteredName(UINT number)
 {
-    Registry& r = registry();
+    Registry& r = messageRegistry();
     std::lock_guard lock(r.lock);
     if (number < kFirstRegisteredNumber)
         return {};

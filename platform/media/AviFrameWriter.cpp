@@ -25,13 +25,6 @@ constexpr UINT IDS_CREATE_MOVIE_FAILED = 15276;
 // Frames beyond this side are refused rather than allocated.
 constexpr int kMaxSide = 16384;
 
-QString AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
-
 // 8-bit channel to 5 bits, rounded.
 struct To5Table
 {

@@ -137,3 +137,10 @@ QV_CALL_ON_USE(Ffmpeg(), int, sws_scale,
                (SwsContext * context, const uint8_t* const source[], const int sourceStride[],
                 int sliceY, int sliceH, uint8_t* const target[], const int targetStride[]),
                (context, source, sourceStride, sliceY, sliceH, target, targetStride))
+
+QString AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}

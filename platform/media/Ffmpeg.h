@@ -4,6 +4,8 @@
 // opened, opening or creating a file fails with AVERROR(ENOSYS), av_strerror gives the loader's
 // reason, no encoder is found and freeing does nothing.
 
+#include <QString>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,3 +19,6 @@ extern "C" {
 // first frame, so that loading them (a tenth of a second and more) does not cost it frames.
 // False when they cannot be opened.
 bool OpenFfmpegLibraries();
+
+// FFmpeg's text for an error code (av_strerror).
+QString AvError(int code);

@@ -4,17 +4,6 @@
 
 #include "platform/media/Ffmpeg.h"
 
-namespace {
-
-QString AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromLocal8Bit(text);
-}
-
-} // namespace
-
 struct VideoFileReader::Impl
 {
     AVFormatContext* format = nullptr;

@@ -12,7 +12,7 @@ using namespace packids;
 
 namespace {
 
-QColor fromColorRef(COLORREF c)
+QColor colourOf(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -64,7 +64,7 @@ QPalette CBCGPVisualManager::LookPalette(UINT lookId, int style2007, COLORREF cu
         highlight = QColor(k2007[style].highlight);
         if (lookId == ID_VIEW_APPLOOK_2007_CUSTOM) {
             // The custom colour tints the blue style: three parts colour, one part blue.
-            const QColor tint = fromColorRef(customColor);
+            const QColor tint = colourOf(customColor);
             window = QColor((tint.red() * 3 + window.red()) / 4, (tint.green() * 3 + window.green()) / 4,
                             (tint.blue() * 3 + window.blue()) / 4);
         }

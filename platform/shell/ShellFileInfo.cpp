@@ -52,7 +52,7 @@ QString MimeTypeOfName(const QString& name)
     return cache.db.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
 }
 
-std::string BaseName(const std::string& path)
+std::string LastComponent(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -124,7 +124,7 @@ namespace {
 uintptr_t FileInfo(const std::string& path, const QString& displayName, bool folder,
                    DWORD attributes, SHFILEINFO& info, UINT flags)
 {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(BaseName(path)));
+    const QString name = QFile::decodeName(QByteArray::fromStdString(LastComponent(path)));
     QString mimeType;
     if (flags & (SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_ICON))
         mimeType = folder ? kFolderType : MimeTypeOfName(name);

@@ -34,7 +34,6 @@ using namespace editor_ids;
 
 namespace {
 
-constexpr UINT ID_CROP = 33052;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_PASTE_IMAGE = 33028;
 constexpr UINT ID_ADD_SHADOW = 19053;

@@ -10,6 +10,7 @@
 #include "captor/TrayIcon.h"
 #include "platform/framework/Prompts.h"
 #include "platform/framework/WindowMessages.h"
+#include "richtext/CWordPadApp.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -31,7 +32,7 @@ TEST(RegisteredMessages, EachNameHasItsOwnNumberAndTheWheelMessageNone)
         {UWM_ClickPrintScreen, "UWM_ClickPrintScreen_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}"},
         {UWM_WindowChanged, "UWM_UWM_WindowChanged_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}"},
         {QVWPOpenMessage, "QVWPOpenMessage"},
-        {QVWPPrinterChanged, "QVWPPrinterChanged"},
+        {QVWPPrinterChanged(), "QVWPPrinterChanged"},
     };
     std::set<UINT> numbers;
     for (const auto& [number, name] : named) {

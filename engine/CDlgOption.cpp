@@ -56,7 +56,7 @@ QRect RootRect(const QWidget* w)
                  qRound(g.height() * ratio));
 }
 
-QRect ToQRect(const RECT& rc)
+QRect RectOfRect(const RECT& rc)
 {
     return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
@@ -103,7 +103,7 @@ QRect CDlgOption::PointerScreen(QPoint pointer)
 {
     QRect nearest;
     for (const x11::MonitorInfo& m : x11::GetMonitors()) {
-        const QRect r = ToQRect(m.rect);
+        const QRect r = RectOfRect(m.rect);
         if (r.contains(pointer))
             return r;
         if (nearest.isNull())

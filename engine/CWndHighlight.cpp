@@ -16,7 +16,7 @@ COLORREF g_defaultColour = highlight_ids::kDefaultColour;
 UINT g_nextId = highlight_ids::kFirstHighlightId;
 std::vector<CWndHighlight*> g_open;
 
-QColor ToQColor(COLORREF c)
+QColor HighlightColor(COLORREF c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
@@ -32,7 +32,7 @@ std::optional<COLORREF> ChooseColour(COLORREF initial)
     PromptRequest request;
     request.kind = PromptRequest::Color;
     request.caption = QStringLiteral("Highlight Color");
-    request.path = ToQColor(initial).name();
+    request.path = HighlightColor(initial).name();
     const PromptAnswer answer = Ask(request);
     const QColor chosen(answer.text);
     if (answer.result != IDOK || !chosen.isValid())
@@ -88,7 +88,7 @@ void CWndHighlight::SetHighlightRect(RECT& rc)
 
 QColor CWndHighlight::RingColour() const
 {
-    return ToQColor(m_colour);
+    return HighlightColor(m_colour);
 }
 
 BOOL CWndHighlight::OnCommand(UINT nID)

@@ -42,7 +42,7 @@ using namespace dialog_ids;
 
 namespace {
 
-constexpr int kResizeWaitMs = 400;
+constexpr int kExtendedResizeWaitMs = 400;
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 200;
 const char* const kWindowChanged = "UWM_UWM_WindowChanged_{DCF79AE9-6756-4e35-89DF-8DB42380ADE8}";
@@ -53,7 +53,7 @@ QDialog* DialogOf(CWnd& wnd)
 }
 
 // Waits on a local loop, so the dialog keeps painting.
-void Pause(int ms)
+void WaitWithoutInput(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -273,13 +273,13 @@ void DlgCapture::OnUpdatePreview()
         m_hook = std::make_unique<ResizeHook>();
         m_hook->Load(m_hWnd, 0);
     }
-    Pause(kResizeWaitMs);
+    WaitWithoutInput(kExtendedResizeWaitMs);
     if (x11::IsZoomed(m_hWnd))
         x11::Unmaximize(m_hWnd);
     else if (x11::IsIconic(m_hWnd))
         x11::ShowWindow(m_hWnd, x11::ShowCommand::Restore);
     x11::SizeWindow(m_hWnd, int(m_nWidth), int(m_nHeight));
-    Pause(kResizeWaitMs);
+    WaitWithoutInput(kExtendedResizeWaitMs);
     m_preview = CapturePrintWindow(m_hWnd);
     if (m_preview) {
         m_nWidth = UINT(m_preview->Width());

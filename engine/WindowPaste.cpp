@@ -59,7 +59,7 @@ private:
 };
 
 // Waits on a local loop, so that this program keeps answering the clipboard meanwhile.
-void Pause(int ms)
+void PauseBetweenKeys(int ms)
 {
     if (ms <= 0)
         return;
@@ -111,7 +111,7 @@ bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
     RestoreMinimisedAncestor(target);
     x11::SetForegroundWindow(target);
     const TargetFrame frame(target);
-    Pause(delayMs);
+    PauseBetweenKeys(delayMs);
     if (!x11::IsWindow(target)) {
         AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);
         return false;
@@ -127,6 +127,6 @@ bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
     QElapsedTimer waited;
     waited.start();
     while (!watch.fetched && waited.elapsed() < kClipboardFetchTimeoutMs)
-        Pause(5);
+        PauseBetweenKeys(5);
     return watch.fetched;
 }

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 
 namespace {
-const char* const kPasswordLabel = "Quorvex FTP password";
+const char* const kFtpPasswordLabel = "Quorvex FTP password";
 const char* const kFirewallPasswordLabel = "Quorvex FTP firewall password";
 } // namespace
 
@@ -59,7 +59,7 @@ const OptionFields<CFTPOptions>& CFTPOptions::Fields()
         Field("HostPort", &C::m_nHostPort),
         Field("Username", &C::m_strUsername),
         password("Password", &C::m_strPassword, &C::m_strPasswordReference, &C::PasswordId,
-                 kPasswordLabel),
+                 kFtpPasswordLabel),
         Field("Account", &C::m_strAccount),
         Field("Passive", &C::m_bPassive),
         Field("Firewall", &C::m_bFirewall),
@@ -90,7 +90,7 @@ int CFTPOptions::Load(const QString& key)
     // here.
     m_strPassword = secretstore::SecretFromStoredValue(
         key, QStringLiteral("Password"), m_strPasswordReference, PasswordId(),
-        QString::fromLatin1(kPasswordLabel));
+        QString::fromLatin1(kFtpPasswordLabel));
     m_strFirewallPassword = secretstore::SecretFromStoredValue(
         key, QStringLiteral("FirewallPassword"), m_strFirewallPasswordReference,
         FirewallPasswordId(), QString::fromLatin1(kFirewallPasswordLabel));

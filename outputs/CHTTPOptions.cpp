@@ -11,7 +11,7 @@
 #include <QUrl>
 
 namespace {
-const QString kPasswordLabel = QStringLiteral("Quorvex HTTP upload password");
+const QString kHttpPasswordLabel = QStringLiteral("Quorvex HTTP upload password");
 } // namespace
 
 CHTTPOptions::CHTTPOptions() : COutput(OutputKind::HTTP) {}
@@ -40,7 +40,7 @@ const OptionFields<CHTTPOptions>& CHTTPOptions::Fields()
         Field<C>(
             nullptr, "Password", FieldType::Text,
             [](const C& o) {
-                return QVariant(secretstore::SettingsValueFor(o.PasswordId(), kPasswordLabel,
+                return QVariant(secretstore::SettingsValueFor(o.PasswordId(), kHttpPasswordLabel,
                                                               o.m_strPassword,
                                                               o.m_strPasswordReference));
             },
@@ -63,7 +63,7 @@ int CHTTPOptions::Load(const QString& key)
     // here.
     m_strPassword = secretstore::SecretFromStoredValue(key, QStringLiteral("Password"),
                                                        m_strPasswordReference, PasswordId(),
-                                                       kPasswordLabel);
+                                                       kHttpPasswordLabel);
     return 1;
 }
 

@@ -34,7 +34,7 @@ using namespace pages_ids;
 namespace {
 
 // Deepest first.
-const DepthRadio kDepths[] = {
+const DepthRadio kBatchDepths[] = {
     {IDC_BATCH_DEPTH_24, 24, 8},
     {IDC_BATCH_DEPTH_8, 8, 4},
     {IDC_BATCH_DEPTH_4, 4, 2},
@@ -291,7 +291,7 @@ BOOL CPageOutputFolderAndFile::OnInitDialog()
     if (TypeList->GetItemCount() > 0)
         TypeList->setCurrentItem(TypeList->topLevelItem(selected));
     EnableColorDepths(GetImageTypeFromExtension(ImageFile.m_NameTemplate.Extension));
-    for (const DepthRadio& d : kDepths)
+    for (const DepthRadio& d : kBatchDepths)
         TickRadio(this, d.id, d.depth == ImageFile.m_nImageColorDepth);
     QObject::connect(TypeList, &QTreeWidget::currentItemChanged, TypeList, [this](QTreeWidgetItem* now) {
         if (Initialized && now)
@@ -330,7 +330,7 @@ void CPageOutputFolderAndFile::DoDataExchange(CDataExchange* pDX)
         return;
     SetDataFolder(Folder, FolderStringId);
     ImageFile.m_NameTemplate.Directory = Folder;
-    for (const DepthRadio& d : kDepths)
+    for (const DepthRadio& d : kBatchDepths)
         if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(d.id)); radio && radio->isChecked())
             ImageFile.m_nImageColorDepth = d.depth;
     const QString extension = SelectedExtension();
@@ -338,7 +338,7 @@ void CPageOutputFolderAndFile::DoDataExchange(CDataExchange* pDX)
         ImageFile.m_NameTemplate.Extension = extension;
         // Another type: its deepest depth, as the buttons now show.
         EnableColorDepths(GetImageTypeFromExtension(extension));
-        for (const DepthRadio& d : kDepths)
+        for (const DepthRadio& d : kBatchDepths)
             if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(d.id)); radio && radio->isChecked())
                 ImageFile.m_nImageColorDepth = d.depth;
     }
@@ -352,7 +352,7 @@ QString CPageOutputFolderAndFile::SelectedExtension() const
 
 void CPageOutputFolderAndFile::EnableColorDepths(int type)
 {
-    EnableColorDepthButtons(this, kDepths, type);
+    EnableColorDepthButtons(this, kBatchDepths, type);
 }
 
 void CPageOutputFolderAndFile::RefreshControls()

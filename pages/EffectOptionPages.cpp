@@ -22,7 +22,7 @@ using namespace pages_ids;
 
 namespace {
 
-constexpr int kGroupIds[3][3] = {{IDC_GROUP1_EDIT, IDC_GROUP1_SPIN, IDC_GROUP1_SLIDER},
+constexpr int kEffectGroupIds[3][3] = {{IDC_GROUP1_EDIT, IDC_GROUP1_SPIN, IDC_GROUP1_SLIDER},
                                  {IDC_GROUP2_EDIT, IDC_GROUP2_SPIN, IDC_GROUP2_SLIDER},
                                  {IDC_GROUP3_EDIT, IDC_GROUP3_SPIN, IDC_GROUP3_SLIDER}};
 constexpr UINT kAutomatic = 15260;
@@ -97,7 +97,7 @@ void CPageFilterImageOptions::AddGroup(kit::Table& rows, int index, const QStrin
 {
     EditSpinSlider& group = m_groups[size_t(index)];
     long& value = m_values[size_t(index)];
-    group.SetControlIds(kGroupIds[index][0], kGroupIds[index][1], kGroupIds[index][2]);
+    group.SetControlIds(kEffectGroupIds[index][0], kEffectGroupIds[index][1], kEffectGroupIds[index][2]);
     group.Bind(&value, low, high);
     const QString name = kit::PlainCaption(label).remove(':').trimmed();
     rows.push_back(kit::Label(label));
@@ -329,7 +329,7 @@ void CPageFilterImageGradientFrame::RefreshControls()
     enable(IDC_FIRST_COLOR, true);
     enable(IDC_SECOND_COLOR, style == 1 || style == 2);
     enable(IDC_THIRD_COLOR, style == 2);
-    for (int id : kGroupIds[2])
+    for (int id : kEffectGroupIds[2])
         enable(id, style == 2);
 }
 

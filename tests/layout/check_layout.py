@@ -16,6 +16,9 @@ It keeps these from coming back, naming file and line:
 - a library below the windows (settings ... outputs, capture/options, explorer/shell) reaching
   platform/framework, platform/pack or controls;
 - a grab primitive (engine/CaptureScreen) including a dialog: it asks through Ask;
+- a name a library's .cpp file keeps for itself (unnamed namespace, static, a file-level
+  constant) defined again, with the same parameters, by another .cpp file of the library: the
+  test command compiles a library's files in batches (QUORVEX_UNITY), where the two clash;
 - an id constant (ID_..., IDS_..., WM_...: upper case with an underscore) with the same name and
   value in two headers: define it once, in the lower library or in resources/Ids.h, and include
   it there.
@@ -47,6 +50,114 @@ BELOW_THE_WINDOWS = {'qv_settings', 'qv_imaging', 'qv_effects', 'qv_drawing', 'q
 WINDOW_LIBRARIES = {'qv_framework', 'qv_pack', 'qv_controls'}
 GRAB_PRIMITIVES = {'engine/CaptureScreen.h', 'engine/CaptureScreen.cpp'}
 DIALOG_HEADER = re.compile(r'(Dlg|Dialog)[^/]*\.h$')
+
+
+LOCAL_KEYWORDS = {'if','for','while','switch','return','sizeof','decltype','static_assert','operator','new','delete','catch','alignof','noexcept','defined','Q_DECLARE_METATYPE','Q_OBJECT','template'}
+def strip_literals(text):
+    """The text without comments, and with every string and character literal emptied."""
+    out=[]; i=0; n=len(text)
+    while i<n:
+        c=text[i]
+        if text.startswith('//',i):
+            j=text.find('\n',i); i=n if j<0 else j; continue
+        if text.startswith('/*',i):
+            j=text.find('*/',i+2); i=n if j<0 else j+2; out.append(' '); continue
+        if c=='R' and text.startswith('R"',i):
+            m=re.match(r'R"([^(]*)\(',text[i:])
+            if m:
+                end=')'+m.group(1)+'"'; j=text.find(end,i); i=n if j<0 else j+len(end); out.append('""'); continue
+        if c in '"\'':
+            j=i+1
+            while j<n and text[j]!=c:
+                if text[j]=='\\': j+=1
+                if text[j]=='\n': break
+                j+=1
+            out.append(c+c); i=j+1; continue
+        out.append(c); i+=1
+    return ''.join(out)
+def locals_of(path):
+    """The names a .cpp file defines for itself alone (an unnamed namespace, static, or a constant
+    at file level), each with its parameter types when it is a function."""
+    text=strip_literals(open(path,errors='replace').read())
+    # drop preprocessor lines
+    text=re.sub(r'^\s*#.*?(?<!\\)$', '', text, flags=re.M)
+    names=[]
+    depth=0; stack=[]  # stack of 'anon','ns','other'
+    i=0; n=len(text); stmt_start=0
+    anon_depth=None
+    while i<n:
+        c=text[i]
+        if c=='{':
+            head=text[stmt_start:i]
+            kind='other'
+            if re.search(r'\bnamespace\s*$', head): kind='anon'
+            elif re.search(r'\bnamespace\s+[\w:]+\s*$', head): kind='ns'
+            elif re.search(r'extern\s+"C"\s*$', head): kind='ns'
+            # a declaration at file-local level
+            level_local = (stack and all(k in ('anon','ns') for k in stack) and 'anon' in stack) or (not stack) or all(k=='ns' for k in stack)
+            if kind=='other' and level_local:
+                record(head, stack, names, path, text, stmt_start)
+            stack.append(kind); stmt_start=i+1
+        elif c=='}':
+            if stack: stack.pop()
+            stmt_start=i+1
+        elif c==';':
+            level_local = all(k in ('anon','ns') for k in stack)
+            if level_local:
+                record(text[stmt_start:i+1], stack, names, path, text, stmt_start)
+            stmt_start=i+1
+        i+=1
+    return names
+def record(stmt, stack, names, path, text, pos):
+    s=stmt.strip()
+    if not s: return
+    anon='anon' in stack
+    is_static = re.match(r'(?:template\s*<[^>]*>\s*)?(?:inline\s+)?static\b', s) is not None
+    is_constdecl = re.match(r'(?:inline\s+)?(?:static\s+)?(?:constexpr|const)\b', s) is not None and 'ns' not in stack
+    if not (anon or is_static or (is_constdecl and not stack)):
+        return
+    if s.startswith(('using namespace','friend','typedef','extern')): 
+        m=re.match(r'typedef\s+.*?(\w+)\s*;$', s, re.S)
+        if m and anon: names.append((m.group(1), '', pos))
+        return
+    m=re.match(r'(?:template\s*<[^>]*>\s*)?(?:static\s+|inline\s+|constexpr\s+|const\s+|thread_local\s+)*(class|struct|enum(?:\s+class)?|union)\s+(\w+)', s)
+    if m:
+        names.append((m.group(2),'type',pos)); return
+    m=re.match(r'using\s+(\w+)\s*=', s)
+    if m: names.append((m.group(1),'type',pos)); return
+    # function or variable: the name before the first ( = [ { ;
+    m=re.match(r'(?:template\s*<[^>]*>\s*)?([^=(\[{;]*?)((?:\b\w+\s*::\s*)*(?:operator\s*\S+|\b\w+))\s*(\(|=|\[|\{|;)', s, re.S)
+    if not m: return
+    name=m.group(2)
+    if '::' in name: return
+    if name in LOCAL_KEYWORDS or name.startswith('operator') or re.match(r'^[A-Z_]+$', name) and m.group(3)=='(' and not m.group(1).strip():
+        return
+    if not m.group(1).strip():  # no type: a macro call or a statement
+        return
+    sig=''
+    if m.group(3)=='(':
+        # parameter text up to the matching paren
+        rest=s[m.end()-1:]; d=0; j=0
+        for j,ch in enumerate(rest):
+            if ch=='(': d+=1
+            elif ch==')':
+                d-=1
+                if d==0: break
+        params=rest[1:j]
+        params=re.sub(r'=[^,]*','',params)
+        types=[re.sub(r'\s*\b\w+\s*$','',p.strip()) if len(p.split())>1 else p.strip() for p in params.split(',')] if params.strip() else []
+        sig='('+','.join(re.sub(r'\s+',' ',t) for t in types)+')'
+    names.append((name,sig,pos))
+
+
+def batched(folder, root):
+    """Whether the library's files are compiled in batches: not where its CMakeLists.txt opts
+    out."""
+    path = os.path.join(root, folder, 'CMakeLists.txt')
+    return not (os.path.exists(path) and 'UNITY_BUILD OFF' in open(path).read())
+
+
+ALONE_HEADERS = re.compile(r'^#include <(X11|xcb|gio|glib)', re.M)
 
 
 def read_map(path):
@@ -153,9 +264,14 @@ def check(root, map_path, out=sys.stdout):
             for lib in sorted(WINDOW_LIBRARIES & (allowed | {target})):
                 errors.append('%s/CMakeLists.txt: %s stands below the windows but reaches %s: it '
                               'asks through Ask (platform/base/Ask.h)' % (folder, target, lib))
+        file_locals = {}
         for rel, path in own_files(target, folder, root, folders):
             with open(path, errors='replace') as f:
                 lines = f.readlines()
+            # Files including X11 or GLib headers are compiled alone (see cmake/Quorvex.cmake).
+            if rel.endswith('.cpp') and batched(folder, root) and not ALONE_HEADERS.search(''.join(lines)):
+                for name, params, _ in locals_of(path):
+                    file_locals.setdefault((name, params), []).append(rel)
             for number, line in enumerate(lines, 1):
                 where = '%s:%d' % (rel, number)
                 angle = ANGLE_INCLUDE.match(line)
@@ -191,6 +307,12 @@ def check(root, map_path, out=sys.stdout):
                 elif lib not in deps:
                     errors.append('%s: includes "%s" of %s, which %s reaches only through '
                                   'another library; declare it' % (where, header, lib, target))
+        for (name, params), files in sorted(file_locals.items()):
+            files = sorted(set(files))
+            if len(files) > 1:
+                errors.append('%s: %s%s is kept for the file alone and defined again in %s: the '
+                              'test command compiles a library\'s files in batches, where the two '
+                              'clash; rename one' % (files[0], name, params, ', '.join(files[1:])))
         for dep in deps:
             if dep in libraries and dep not in included[target]:
                 errors.append('%s/CMakeLists.txt: %s declares %s but none of its files includes it'
@@ -223,7 +345,7 @@ def scratch_copy(root, libraries, scratch):
             dst = os.path.join(scratch, folder)
             os.makedirs(dst, exist_ok=True)
             for name in os.listdir(src):
-                if name.endswith(SOURCE_SUFFIXES):
+                if name.endswith(SOURCE_SUFFIXES) or name == 'CMakeLists.txt':
                     shutil.copy(os.path.join(src, name), dst)
 
 
@@ -266,6 +388,22 @@ def self_test(root, map_path):
                                     capture_output=True, text=True)
         if result.returncode == 0 or expected not in result.stdout:
             print('went unnoticed: %s in %s\n%s' % (text, file, result.stdout))
+            ok = False
+        else:
+            print('refused:', expected)
+    # Two files of one library each keeping a function of the same name and parameters.
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch_copy(root, libraries, scratch)
+        insert_line(os.path.join(scratch, 'settings/CPath.cpp'), 2,
+                    'namespace { int ExpandTwice(int n) { return n; } }')
+        insert_line(os.path.join(scratch, 'settings/CBCGPXMLNode.cpp'), 2,
+                    'static int ExpandTwice(int count) { return count; }')
+        result = subprocess.run([sys.executable, __file__, scratch, map_path],
+                                capture_output=True, text=True)
+        expected = ('ExpandTwice(int) is kept for the file alone and defined again in '
+                    'settings/CPath.cpp')
+        if result.returncode == 0 or expected not in result.stdout:
+            print('went unnoticed: a file-local name defined twice\n' + result.stdout)
             ok = False
         else:
             print('refused:', expected)

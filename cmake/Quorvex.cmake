@@ -79,10 +79,10 @@ function(quorvex_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
-  # A test's own sources are compiled without optimisation: their compiling is mostly code
-  # generation for the test bodies, a quarter less at -O0. The libraries under test keep the
-  # build type's flags.
-  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter -O0)
+  # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
+  # optimisation: their compiling is mostly code generation for the test bodies, a quarter less
+  # at -O0. The libraries under test keep the build type's flags.
+  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter $<$<BOOL:${QUORVEX_UNITY}>:-O0>)
   # The environment goes on the command line through env: test discovery would flatten a list
   # of ENVIRONMENT entries into separate properties. Sanitizer options live in the test main
   # (tests/common/TestMain.cpp).

@@ -3,7 +3,7 @@
 #include "captor/CCaptorMainFrame.h"
 #include "captor/Ids.h"
 #include "captor/ScreenNoteList.h"
-#include "app/CExplorerMainFrame.h"
+#include "explorer/CExplorerMainFrame.h"
 #include "richtext/CMainFrame.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CNewDlg.h"
@@ -28,6 +28,7 @@
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 #include "settings/CPath.h"
+#include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include <QDir>
@@ -452,6 +453,21 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
     if (doc && !painter->IsWindowVisible())
         painter->ShowWindow(SW_SHOWMAXIMIZED);
     return doc;
+}
+
+BOOL CQuorvexApp::OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop)
+{
+    auto* doc = dynamic_cast<CPainterDoc*>(OpenImageInPainter(path));
+    if (!doc)
+        return FALSE;
+    CurrentFileList& sequence = doc->GetImageSequence();
+    sequence.Clear();
+    for (const QString& file : files)
+        sequence.Insert(file);
+    sequence.GetAt(index);
+    if (bringToTop && PainterFrame)
+        PainterFrame->SetForegroundWindow();
+    return TRUE;
 }
 
 QString CQuorvexApp::GetTempPathSetting() const

@@ -76,6 +76,7 @@ public:
     void ShowExplorerFrame();
     void ExploreFolder(const QString& path);
     CDocument* OpenImageInPainter(const QString& path);
+    BOOL OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop) override;
 
     // Start-up switches run their commands through here (a test may watch them).
     virtual BOOL RunStartCommand(UINT nID);

@@ -1,7 +1,7 @@
 // The application's main frames, their settings sections and the application look.
 
 #include "captor/CCaptorMainFrame.h"
-#include "app/CExplorerMainFrame.h"
+#include "explorer/CExplorerMainFrame.h"
 #include "richtext/CMainFrame.h"
 #include "editor/CPainterMainFrame.h"
 #include "app/CQuorvexApp.h"

@@ -39,7 +39,7 @@ constexpr UINT ID_BATCH_PROCESSING = 33287;
 constexpr UINT ID_SHOW_CAPTURE_WINDOW = 20004;
 constexpr UINT ID_SHOW_PAINTER = 20005;
 using captor_ids::ID_OPEN_PROFILE;
-constexpr UINT ID_OPEN_IMAGE = 20002;
+using ids::ID_OPEN_IMAGE;
 constexpr UINT ID_OPEN_MULTI_LAYER_FILE = 6905;
 // The help menus and the web links.
 using ids::ID_APP_ABOUT;

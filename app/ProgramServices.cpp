@@ -245,6 +245,10 @@ void InstallProgramServices()
     editor.goToFile = AskFileInList;
     editor.optionsSheet = RunPainterOptionsSheet;
     editor.richText = DrawRichText;
+    editor.exploreFolder = [](const QString& folder) {
+        if (CQuorvexApp* app = QuorvexApp())
+            app->ExploreFolder(folder);
+    };
     SetEditorServices(std::move(editor));
 
     RichTextServices richText;

@@ -32,7 +32,7 @@ constexpr UINT IDR_STYLE_MENU = 163;
 constexpr UINT IDR_WEBSITE_MENU = 279;
 constexpr UINT IDR_SCREENPAD_MENU = 30760;
 constexpr UINT IDR_CAPTOR_VIEW_MENU = 30783; // the view's right-click menu: screen notes, highlights
-constexpr UINT IDB_PANEL_IMAGES = 873;
+using ids::IDB_PANEL_IMAGES;
 constexpr UINT IDB_MAIN_SMALL = 170;
 constexpr UINT IDB_MAIN_LARGE = 169;
 constexpr UINT IDB_QUORVEX_SMALL = 33;

@@ -8,6 +8,7 @@
 #include "capture/options/CaptureResult.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
+#include "editor/EditorServices.h"
 #include "editor/Ids.h"
 #include "drawing/CObj.h"
 #include "drawing/DrawStyles.h"
@@ -70,51 +71,9 @@ constexpr int kStampToolKind = 23;
 constexpr const char* kCopyToTitle = "Copy File to Folder";
 constexpr const char* kMoveToTitle = "Move File to Folder";
 
-// The Default-list element each one-click output command runs (-1: none), with the window
-// output's selection method and office window for the paste-to-window commands.
-constexpr OneClick kOneClicks[] = {
-    {40001, 11, OutputKind::Printer},    {40002, 4, OutputKind::File},
-    {40003, 12, OutputKind::Clipboard},  {40004, -1, OutputKind::Mail},
-    {40005, 3, OutputKind::ExternalTool}, {40006, 0, OutputKind::FTP},
-    {40027, 1, OutputKind::HTTP},        {40008, 5, OutputKind::Wallpaper},
-    {40009, 13, OutputKind::ScreenNote}, {40023, 7, OutputKind::Word},
-    {40024, 8, OutputKind::Excel},       {40026, 9, OutputKind::PowerPoint},
-    {40025, 10, OutputKind::Flickr},     {40010, 6, OutputKind::Window, 0},
-    {40011, 6, OutputKind::Window, 1},   {40013, 6, OutputKind::Window, 3},
-    {40007, 6, OutputKind::Window, 2},   {40012, 6, OutputKind::Window, 2},
-    {40014, 6, OutputKind::Window, 4, 0}, {40015, 6, OutputKind::Window, 4, 1},
-    {40016, 6, OutputKind::Window, 4, 2}, {40017, 6, OutputKind::Window, 4, 3},
-    {40018, 6, OutputKind::Window, 4, 4}, {40019, 6, OutputKind::Window, 4, 5},
-    {40020, 6, OutputKind::Window, 4, 6}, {40021, 6, OutputKind::Window, 4, 7},
-    {40022, 6, OutputKind::Window, 4, 8},
-};
-
 const OneClick* findOneClick(UINT nID)
 {
-    return FindOneClick(kOneClicks, nID);
-}
-
-// The kinds whose outputs deliver today. Mail goes through the document's own mail command,
-// which is not there yet; office documents cannot be made yet; screen notes once the program
-// makes them.
-bool kindSends(int kind)
-{
-    switch (kind) {
-    case OutputKind::ScreenNote:
-        return bool(GetOutputServices().screenNote);
-    case OutputKind::Printer:
-    case OutputKind::File:
-    case OutputKind::Clipboard:
-    case OutputKind::ExternalTool:
-    case OutputKind::FTP:
-    case OutputKind::HTTP:
-    case OutputKind::Wallpaper:
-    case OutputKind::Window:
-    case OutputKind::Flickr:
-        return true;
-    default:
-        return false;
-    }
+    return FindOneClick(ImageOneClicks(), nID);
 }
 
 // A pixel colour (blue first) from a stored colour (red first), keeping the top byte.
@@ -169,6 +128,8 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateEnabled)
     ON_COMMAND(ID_OUTPUT_OPTIONS, OnOutputOptions)
+    ON_COMMAND(ID_BROWSE, OnBrowse)
+    ON_UPDATE_COMMAND_UI(ID_BROWSE, OnUpdateBrowse)
     ON_UPDATE_COMMAND_UI(ID_OUTPUT_OPTIONS, OnUpdateEnabled)
     ON_COMMAND(ID_INSERT_IMAGE_FILE, OnInsertImageFile)
     ON_UPDATE_COMMAND_UI(ID_INSERT_IMAGE_FILE, OnUpdateNeedsView)
@@ -455,7 +416,7 @@ bool CPainterCommands::RunEffectFile(const QString& path)
 bool CPainterCommands::CanSendOneClick(UINT nID)
 {
     const OneClick* entry = findOneClick(nID);
-    return entry && entry->element >= 0 && kindSends(entry->kind);
+    return entry && entry->element >= 0 && OneClickKindSends(entry->kind);
 }
 
 void CPainterCommands::OnUpdateOneClick(CCmdUI* pCmdUI)
@@ -503,6 +464,20 @@ void CPainterCommands::OnOutputOptions()
 {
     if (CPainterDoc* doc = Doc())
         EditCaptureOutputs(&doc->GetOutputs());
+}
+
+void CPainterCommands::OnBrowse()
+{
+    CPainterDoc* doc = Doc();
+    const auto& explore = GetEditorServices().exploreFolder;
+    if (doc && explore && !doc->GetPathName().isEmpty())
+        explore(QFileInfo(doc->GetPathName()).absolutePath());
+}
+
+void CPainterCommands::OnUpdateBrowse(CCmdUI* pCmdUI)
+{
+    CPainterDoc* doc = Doc();
+    pCmdUI->Enable(doc && !doc->GetPathName().isEmpty() && GetEditorServices().exploreFolder);
 }
 
 // --- inserting a picture --------------------------------------------------------------------------

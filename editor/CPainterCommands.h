@@ -73,6 +73,9 @@ protected:
     void OnFilePrintPreview();
     // The output sheet on a copy of the document's outputs; OK keeps the copy.
     void OnOutputOptions();
+    // The document's folder in the image explorer.
+    void OnBrowse();
+    void OnUpdateBrowse(CCmdUI* pCmdUI);
     // A picture file the user picks goes on the canvas as a stamp: a layer of its own, one undo
     // step.
     void OnInsertImageFile();

@@ -40,6 +40,8 @@ struct EditorServices
     // paper (the editor opens first when it shows no text); paper receives the paper's colour.
     // False when nothing was drawn. Without it a rich-text object keeps the picture it has.
     std::function<bool(QImage& picture, DWORD& paper)> richText;
+    // Shows the folder in the image explorer (Browse).
+    std::function<void(const QString& folder)> exploreFolder;
 };
 
 inline void SetEditorServices(EditorServices services)

@@ -2,6 +2,7 @@
 // The image editor document's numbers: the hints it sends its views, its command ids, its
 // string ids and its settings.
 
+#include "outputs/OneClickOutputs.h"
 #include "platform/base/WinTypes.h"
 #include "resources/Ids.h"
 #include "settings/ShowPrompt.h"
@@ -22,6 +23,7 @@ constexpr LPARAM HINT_LAYER_REMOVED = 17;
 // Document, browse and page commands.
 constexpr UINT ID_PREVIOUS_IMAGE = 20148;
 constexpr UINT ID_NEXT_IMAGE = 20149;
+constexpr UINT ID_BROWSE = 928;
 constexpr UINT ID_FIRST_IMAGE = 33122;
 constexpr UINT ID_LAST_IMAGE = 33123;
 constexpr UINT ID_GOTO_IMAGE = 33490;
@@ -122,8 +124,8 @@ constexpr UINT ID_EFFECTS = 19005;
 constexpr UINT ID_EFFECT_FIRST = 19006;
 constexpr UINT ID_EFFECT_LAST = 19069;
 // One-click outputs.
-constexpr UINT ID_ONE_CLICK_FIRST = 40001;
-constexpr UINT ID_ONE_CLICK_LAST = 40028;
+using ::ID_ONE_CLICK_FIRST;
+using ::ID_ONE_CLICK_LAST;
 using ids::ID_OUTPUT_OPTIONS;
 // The painter options, from the view's command and the main menu's "Options".
 constexpr UINT ID_PAINTER_OPTIONS = 33034;

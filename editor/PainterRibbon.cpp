@@ -1,5 +1,6 @@
 #include "editor/PainterRibbon.h"
 
+#include "controls/RibbonPanels.h"
 #include "editor/Ids.h"
 #include "editor/PainterViewInput.h"
 #include "resources/UiResources.h"
@@ -23,7 +24,6 @@ constexpr UINT IDB_EDIT_LARGE = 26261;
 constexpr UINT IDB_OUTPUTS_SMALL = 340;
 constexpr UINT IDB_OUTPUTS_LARGE = 278;
 constexpr UINT IDR_STYLE_MENU = 163;
-constexpr UINT IDR_WEBSITE_MENU = 279;
 
 const QStringList kFileImages = {
     "", "document-new", "zoom-in", "zoom-out", "view-list-details", "", "zoom-fit-best",
@@ -37,14 +37,6 @@ const QStringList kEditImages = {
     "edit-select-none", "edit-select-invert", "select-rectangular", "zoom-in", "zoom-out",
     "draw-bezier-curves", "transform-crop", "trim-to-selection", "configure", "transform-move",
     "zoom-fit-best"};
-
-const QStringList kOutputImages = {
-    "network-server", "network-workgroup", "mail-send", "applications-utilities", "document-save",
-    "preferences-desktop-wallpaper", "window", "x-office-document", "x-office-spreadsheet",
-    "x-office-presentation", "image-x-generic", "document-print", "edit-paste", "knotes",
-    "x-office-document", "x-office-spreadsheet", "mail-message", "x-office-presentation",
-    "application-vnd.oasis.opendocument.database", "text-html", "x-office-drawing", "x-office-document", "document-send",
-    "configure", "applications-graphics"};
 
 // The palette: the tools as a person reaches for them, nine to a row (the selections, then
 // the view's tools, then the drawing tools).
@@ -95,8 +87,6 @@ void RegisterPainterResources()
         uires::AddImageStrip(IDB_FILE, kFileImages);
         uires::AddImageStrip(IDB_EDIT_SMALL, kEditImages);
         uires::AddImageStrip(IDB_EDIT_LARGE, kEditImages);
-        uires::AddImageStrip(IDB_OUTPUTS_SMALL, kOutputImages);
-        uires::AddImageStrip(IDB_OUTPUTS_LARGE, kOutputImages);
         uires::AddToolBar({ID_PALETTE_TOOLBAR, kPaletteTools});
         uires::AddImageStrip(ID_PALETTE_TOOLBAR, kPaletteImages);
         uires::AddAccelerator({IDR_PAINTER_ACCEL, kAccelerators});
@@ -137,16 +127,6 @@ const QList<PaletteKindMenu>& PaletteKindMenus()
 
 namespace {
 
-RibbonElementDef button(UINT id, const QString& text, int small, int large)
-{
-    return {.id = id, .text = text, .smallImage = small, .largeImage = large};
-}
-
-RibbonElementDef check(UINT id, const QString& text)
-{
-    return {.kind = K::CheckBox, .id = id, .text = text};
-}
-
 RibbonMainMenuDef mainMenu()
 {
     RibbonMainMenuDef m;
@@ -165,9 +145,9 @@ RibbonMainMenuDef mainMenu()
          .smallImage = 1,
          .largeImage = 1,
          .flags = shown},
-        button(ID_FILE_SAVE, "&Save", 2, 2),
-        button(ID_FILE_SAVE_AS, "Save &As", 3, 3),
-        button(ID_SAVE_MULTI_LAYER, "Save &As Multi-Layer File", 3, 3),
+        RibbonButton(ID_FILE_SAVE, "&Save", 2, 2),
+        RibbonButton(ID_FILE_SAVE_AS, "Save &As", 3, 3),
+        RibbonButton(ID_SAVE_MULTI_LAYER, "Save &As Multi-Layer File", 3, 3),
         {.kind = K::Separator},
         {.id = ID_FILE_PRINT,
          .text = "&Print",
@@ -185,13 +165,13 @@ RibbonMainMenuDef mainMenu()
                        .smallImage = 14,
                        .largeImage = 14,
                        .flags = shown}}},
-        button(ID_SCREEN_NOTE, "Screen &Note", -1, -1),
+        RibbonButton(ID_SCREEN_NOTE, "Screen &Note", -1, -1),
         {.kind = K::Separator},
-        button(ID_FILE_CLOSE, "&Close", 8, 8),
+        RibbonButton(ID_FILE_CLOSE, "&Close", 8, 8),
     };
     m.recentLabel = "Recent Image Files";
     m.recentWidth = 300;
-    m.bottom = {button(6899, "Opt&ions", 26, -1), button(57665, "E&xit", 27, -1)};
+    m.bottom = {RibbonButton(6899, "Opt&ions", 26, -1), RibbonButton(57665, "E&xit", 27, -1)};
     return m;
 }
 
@@ -212,33 +192,25 @@ RibbonCategoryDef painterCategory()
     c.panels = {
         {.name = "Quorvex Components\nws",
          .icon = 5,
-         .elements = {button(20004, "Quorvex\nf", 0, 0), button(6901, "Explorer\np", 1, 1),
-                      button(6898, "Wordpad\nl", 3, 3), button(33288, "Resource Extract", 14, 14),
-                      button(33287, "Batch Processing", 13, 13), button(33481, "Batch Output", 13, 13)}},
+         .elements = {RibbonButton(20004, "Quorvex\nf", 0, 0), RibbonButton(6901, "Explorer\np", 1, 1),
+                      RibbonButton(6898, "Wordpad\nl", 3, 3), RibbonButton(33288, "Resource Extract", 14, 14),
+                      RibbonButton(33287, "Batch Processing", 13, 13), RibbonButton(33481, "Batch Output", 13, 13)}},
         {.name = "Show/Hide\ns",
          .icon = 13,
-         .elements = {check(ID_VIEW_EDITING_PANE, "Editing Tools"),
-                      check(ID_VIEW_IMAGE_PROCESSING_PANE, "Image Processing"),
-                      check(ID_VIEW_CATEGORY_MANAGER, "Category Manager"),
-                      check(ID_VIEW_LAYER_MANAGER, "Layer Manager\np"),
-                      check(ID_VIEW_STATUS_BAR, "Status Bar\nm"), check(ID_VIEW_HANDLES, "Handle\nm"),
-                      check(ID_VIEW_FRAME_LINE, "Shadow\nm"), paper}},
+         .elements = {RibbonCheck(ID_VIEW_EDITING_PANE, "Editing Tools"),
+                      RibbonCheck(ID_VIEW_IMAGE_PROCESSING_PANE, "Image Processing"),
+                      RibbonCheck(ID_VIEW_CATEGORY_MANAGER, "Category Manager"),
+                      RibbonCheck(ID_VIEW_LAYER_MANAGER, "Layer Manager\np"),
+                      RibbonCheck(ID_VIEW_STATUS_BAR, "Status Bar\nm"), RibbonCheck(ID_VIEW_HANDLES, "Handle\nm"),
+                      RibbonCheck(ID_VIEW_FRAME_LINE, "Shadow\nm"), paper}},
         {.name = "MDI Tabs\nws",
          .icon = 5,
-         .elements = {button(ID_WINDOW_CASCADE, "Cascade\nu", 17, 17),
-                      button(ID_WINDOW_ARRANGE, "Arrange All\nu", 16, 16),
-                      check(ID_MDI_TABS_GROUP, "Group Tabs\nu"),
-                      check(ID_MDI_MAXIMIZE_CHILD, "Maximize Child\nf"),
-                      check(ID_MDI_TABS_AUTO_COLOR, "Tab Color\np")}},
-        {.name = "Help\nzh",
-         .icon = 14,
-         .elements = {button(57664, "About Quorvex\nvm", -1, 7), button(57667, "Help\nd", -1, 8),
-                      button(717, "Tip of the Day\nd", -1, 11),
-                      {.id = 33409,
-                       .text = "Website\nm",
-                       .largeImage = 6,
-                       .menu = IDR_WEBSITE_MENU,
-                       .flags = RibbonFlags::NoDefaultCommand}}},
+         .elements = {RibbonButton(ID_WINDOW_CASCADE, "Cascade\nu", 17, 17),
+                      RibbonButton(ID_WINDOW_ARRANGE, "Arrange All\nu", 16, 16),
+                      RibbonCheck(ID_MDI_TABS_GROUP, "Group Tabs\nu"),
+                      RibbonCheck(ID_MDI_MAXIMIZE_CHILD, "Maximize Child\nf"),
+                      RibbonCheck(ID_MDI_TABS_AUTO_COLOR, "Tab Color\np")}},
+        HelpRibbonPanel(),
     };
     c.collapseOrder = {3, -1, 1, -1};
     return c;
@@ -250,19 +222,20 @@ RibbonCategoryDef fileCategory()
     c.panels = {
         {.name = "Navigate\nzs",
          .icon = 10,
-         .elements = {button(928, "Browse", -1, 8), button(ID_VIEW_SMOOTH, "View Mode", -1, 4),
-                      button(ID_FILE_NEW_IMAGE, "New", -1, 1), button(ID_FILE_SAVE, "Save", -1, 13),
-                      button(ID_FILE_OPEN_IMAGE, "Open", -1, 12), button(3031, "Pan", -1, 19)}},
+         .elements = {RibbonButton(ID_BROWSE, "Browse", -1, 8), RibbonButton(ID_VIEW_SMOOTH, "View Mode", -1, 4),
+                      RibbonButton(ID_FILE_NEW_IMAGE, "New", -1, 1), RibbonButton(ID_FILE_SAVE, "Save", -1, 13),
+                      RibbonButton(ID_FILE_OPEN_IMAGE, "Open", -1, 12), RibbonButton(3031, "Pan", -1, 19)}},
         {.name = "Edit",
          .icon = 10,
-         .elements = {button(57635, "Cut", -1, 24), button(ID_EDIT_COPY, "Copy", -1, 23),
-                      button(ID_COPY_CANVAS, "Copy Canvas", -1, 23), button(33028, "Paste", -1, 22),
-                      button(ID_INSERT_IMAGE_FILE, "Insert Image File", -1, 25)}},
+         .elements = {RibbonButton(57635, "Cut", -1, 24), RibbonButton(ID_EDIT_COPY, "Copy", -1, 23),
+                      RibbonButton(ID_COPY_CANVAS, "Copy Canvas", -1, 23), RibbonButton(33028, "Paste", -1, 22),
+                      // Where the layer bar's button will be, until that bar is there.
+                      RibbonButton(ID_INSERT_IMAGE_FILE, "Insert Image File", -1, 25)}},
         {.name = "Zoom\nzs",
          .icon = 13,
-         .elements = {button(15255, "Zoom In", -1, 2), button(15256, "Zoom Out", -1, 3),
-                      button(15258, "Zoom Fit", -1, 6), button(15259, "Full Size", -1, 7),
-                      button(15257, "Zoom To...", -1, 26)}},
+         .elements = {RibbonButton(15255, "Zoom In", -1, 2), RibbonButton(15256, "Zoom Out", -1, 3),
+                      RibbonButton(15258, "Zoom Fit", -1, 6), RibbonButton(15259, "Full Size", -1, 7),
+                      RibbonButton(15257, "Zoom To...", -1, 26)}},
     };
     c.collapseOrder = {0, -1};
     return c;
@@ -274,23 +247,23 @@ RibbonCategoryDef editCategory()
     c.panels = {
         {.name = "Processing\nws",
          .icon = 5,
-         .elements = {button(ID_EFFECTS, "Effects\nf", 0, 0), button(ID_EDIT_UNDO, "Undo", 1, 1),
-                      button(ID_EDIT_REDO, "Redo", 2, 2), button(ID_UNDO_LEVEL, "Undo/Redo Setting", 17, 17),
-                      button(19067, "Rotate Right", 3, 3), button(19068, "Rotate Left", 4, 4),
-                      button(19064, "Flip\nmb", 5, 5), button(19065, "Mirror\nmb", 6, 6)}},
+         .elements = {RibbonButton(ID_EFFECTS, "Effects\nf", 0, 0), RibbonButton(ID_EDIT_UNDO, "Undo", 1, 1),
+                      RibbonButton(ID_EDIT_REDO, "Redo", 2, 2), RibbonButton(ID_UNDO_LEVEL, "Undo/Redo Setting", 17, 17),
+                      RibbonButton(19067, "Rotate Right", 3, 3), RibbonButton(19068, "Rotate Left", 4, 4),
+                      RibbonButton(19064, "Flip\nmb", 5, 5), RibbonButton(19065, "Mirror\nmb", 6, 6)}},
         {.name = "Canvas\nws",
          .icon = 5,
-         .elements = {button(ID_LAYER_RESIZE, "Resize\nmb", 7, 7),
-                      button(ID_CANVAS_EXPAND, "Expand\nmb", 18, 18),
-                      button(ID_CANVAS_AUTO_EXPAND, "Auto Expand\nmb", 19, 19),
-                      button(ID_CANVAS_TRIM, "Trim Canvas\nu", 16, 16),
-                      button(ID_LAYER_TRIM, "Trim Layer\nu", 16, 16), button(33052, "Crop\nu", 15, 15)}},
+         .elements = {RibbonButton(ID_LAYER_RESIZE, "Resize\nmb", 7, 7),
+                      RibbonButton(ID_CANVAS_EXPAND, "Expand\nmb", 18, 18),
+                      RibbonButton(ID_CANVAS_AUTO_EXPAND, "Auto Expand\nmb", 19, 19),
+                      RibbonButton(ID_CANVAS_TRIM, "Trim Canvas\nu", 16, 16),
+                      RibbonButton(ID_LAYER_TRIM, "Trim Layer\nu", 16, 16), RibbonButton(33052, "Crop\nu", 15, 15)}},
         {.name = "Selection\nws",
          .icon = 5,
-         .elements = {button(ID_CANVAS_COLOR, "Canvas Color\nf", 8, 8), button(33095, "All\nf", 8, 8),
-                      button(33097, "Clear\np", 9, 9), button(4123, "Invert\nf", 10, 10),
-                      button(33412, "Border\nl", 11, 11), button(33413, "Expand Selection\nu", 12, 12),
-                      button(33414, "Shrink\nu", 13, 13), button(33415, "Smooth\nu", 14, 14)}},
+         .elements = {RibbonButton(ID_CANVAS_COLOR, "Canvas Color\nf", 8, 8), RibbonButton(33095, "All\nf", 8, 8),
+                      RibbonButton(33097, "Clear\np", 9, 9), RibbonButton(4123, "Invert\nf", 10, 10),
+                      RibbonButton(33412, "Border\nl", 11, 11), RibbonButton(33413, "Expand Selection\nu", 12, 12),
+                      RibbonButton(33414, "Shrink\nu", 13, 13), RibbonButton(33415, "Smooth\nu", 14, 14)}},
     };
     c.collapseOrder = {2, -1};
     return c;
@@ -298,24 +271,8 @@ RibbonCategoryDef editCategory()
 
 RibbonCategoryDef outputsCategory()
 {
-    auto out = [](UINT id, const QString& text, int image) { return button(id, text + "\nmb", image, image); };
     RibbonCategoryDef c{.name = "Outputs", .smallImages = IDB_OUTPUTS_SMALL, .largeImages = IDB_OUTPUTS_LARGE};
-    c.panels = {
-        {.name = "Outputs\nzj",
-         .icon = 3,
-         .elements = {out(ID_OUTPUT_NOW, "Output Now!", 22), out(ID_OUTPUT_OPTIONS, "Output Options", 23),
-                      out(40006, "FTP", 0), out(40027, "HTTP", 1), out(40004, "Email", 2),
-                      out(40005, "Tool", 3), out(40002, "File", 4), out(40008, "Wallpaper", 5),
-                      out(40023, "Word", 7), out(40024, "Excel", 8), out(40026, "PPT", 9),
-                      out(40025, "Flickr", 10), out(40001, "Print", 11), out(40003, "Clipboard", 12),
-                      out(40009, "Note", 13)}},
-        {.name = "Paste to Window\nzj",
-         .icon = 3,
-         .elements = {out(40007, "Dynamic Window", 6), out(40014, "Word", 14), out(40015, "Excel", 15),
-                      out(40017, "Powerpoint", 17), out(40016, "Outlook", 16), out(40018, "Access", 18),
-                      out(40019, "FrontPage", 19), out(40020, "Visio", 20), out(40021, "OneNote", 21),
-                      out(40022, "PhotoShop", 24)}},
-    };
+    c.panels = OutputRibbonPanels();
     c.collapseOrder = {1, -1};
     return c;
 }

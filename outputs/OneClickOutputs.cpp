@@ -2,6 +2,58 @@
 
 #include "outputs/CWindowOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/OutputServices.h"
+
+namespace {
+
+// The Default-list element each one-click output command runs (-1: none), with the window
+// output's selection method and office window for the paste-to-window commands.
+constexpr OneClick kOneClicks[] = {
+    {40001, 11, OutputKind::Printer},    {40002, 4, OutputKind::File},
+    {40003, 12, OutputKind::Clipboard},  {40004, -1, OutputKind::Mail},
+    {40005, 3, OutputKind::ExternalTool}, {40006, 0, OutputKind::FTP},
+    {40027, 1, OutputKind::HTTP},        {40008, 5, OutputKind::Wallpaper},
+    {40009, 13, OutputKind::ScreenNote}, {40023, 7, OutputKind::Word},
+    {40024, 8, OutputKind::Excel},       {40026, 9, OutputKind::PowerPoint},
+    {40025, 10, OutputKind::Flickr},     {40010, 6, OutputKind::Window, 0},
+    {40011, 6, OutputKind::Window, 1},   {40013, 6, OutputKind::Window, 3},
+    {40007, 6, OutputKind::Window, 2},   {40012, 6, OutputKind::Window, 2},
+    {40014, 6, OutputKind::Window, 4, 0}, {40015, 6, OutputKind::Window, 4, 1},
+    {40016, 6, OutputKind::Window, 4, 2}, {40017, 6, OutputKind::Window, 4, 3},
+    {40018, 6, OutputKind::Window, 4, 4}, {40019, 6, OutputKind::Window, 4, 5},
+    {40020, 6, OutputKind::Window, 4, 6}, {40021, 6, OutputKind::Window, 4, 7},
+    {40022, 6, OutputKind::Window, 4, 8},
+};
+
+} // namespace
+
+std::span<const OneClick> ImageOneClicks()
+{
+    return kOneClicks;
+}
+
+// The kinds whose outputs deliver today. Mail goes through the document's own mail command,
+// which is not there yet; office documents cannot be made yet; screen notes once the program
+// makes them.
+bool OneClickKindSends(int kind)
+{
+    switch (kind) {
+    case OutputKind::ScreenNote:
+        return bool(GetOutputServices().screenNote);
+    case OutputKind::Printer:
+    case OutputKind::File:
+    case OutputKind::Clipboard:
+    case OutputKind::ExternalTool:
+    case OutputKind::FTP:
+    case OutputKind::HTTP:
+    case OutputKind::Wallpaper:
+    case OutputKind::Window:
+    case OutputKind::Flickr:
+        return true;
+    default:
+        return false;
+    }
+}
 
 const OneClick* FindOneClick(std::span<const OneClick> table, UINT nID)
 {

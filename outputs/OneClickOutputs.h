@@ -8,6 +8,10 @@
 
 class COutput;
 
+// The range of the one-click output commands.
+constexpr UINT ID_ONE_CLICK_FIRST = 40001;
+constexpr UINT ID_ONE_CLICK_LAST = 40028;
+
 struct OneClick
 {
     UINT id;
@@ -17,6 +21,10 @@ struct OneClick
     int officeWindow = -1;    // window kinds, method 4: which office program
 };
 
+// The image windows' commands (the image editor's and the explorer's).
+std::span<const OneClick> ImageOneClicks();
+// Whether outputs of the kind deliver today; the commands of the others are grey.
+bool OneClickKindSends(int kind);
 // The entry of the command; null when the table has none.
 const OneClick* FindOneClick(std::span<const OneClick> table, UINT nID);
 // A window command's selection method and office program go into the window output; they stay

@@ -59,4 +59,9 @@ constexpr UINT WM_PROPERTY_BAR_SHOWN = 0x618;
 // wParam 1, lParam 0. The view draws its selected rich-text object again.
 constexpr UINT WM_RICH_TEXT_CHANGED = 0x615; // WM_USER + 0x215
 
+// The ribbons' panel images (the frames' collapsed panels).
+constexpr UINT IDB_PANEL_IMAGES = 873;
+// Open Image: a picture chosen in the file prompt opens in the image editor.
+constexpr UINT ID_OPEN_IMAGE = 20002;
+
 } // namespace ids

@@ -66,7 +66,19 @@ QHash<UINT, QStringList> builtInStrips()
         "document-new", "document-open", "document-save", "document-save-as", "document-print", "", "", "",
         "document-close", "folder", "", "", "", "document-print-direct", "document-print-preview", "", "",
         "", "", "", "", "", "", "", "internet-web-browser", "", "configure", "application-exit"};
+    // The outputs' one-click commands, in the order of their image indexes (the editor's and the
+    // explorer's outputs strips).
+    const QStringList outputs = {
+    "network-server", "network-workgroup", "mail-send", "applications-utilities", "document-save",
+    "preferences-desktop-wallpaper", "window", "x-office-document", "x-office-spreadsheet",
+    "x-office-presentation", "image-x-generic", "document-print", "edit-paste", "knotes",
+    "x-office-document", "x-office-spreadsheet", "mail-message", "x-office-presentation",
+    "application-vnd.oasis.opendocument.database", "text-html", "x-office-drawing", "x-office-document", "document-send",
+    "configure", "applications-graphics"};
     return {
+        {340, outputs},
+        {278, outputs},
+        {31007, outputs},
         {873,
          {"help-about", "document-open", "edit-copy", "configure", "view-list-icons",
           "applications-graphics", "internet-web-browser", "document-save", "document-print",

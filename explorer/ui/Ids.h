@@ -77,8 +77,10 @@ constexpr UINT WM_LIST_GET_FOLDER_PATH = WM_APP + 5002;
 // To the list: one change of its folder, wParam the action (1 added, 2 removed, 3 modified,
 // 4 renamed from, 5 renamed to), lParam points to the name's bytes (a QByteArray).
 constexpr UINT WM_LIST_FOLDER_CHANGE = WM_APP + 5001;
-// Asked of the list: lParam points to a QString, a folder to show.
+// Asked of the list or the folder tree: lParam points to a QString, a folder to show.
 constexpr UINT WM_LIST_SHOW_PATH = WM_APP + 1005;
+// The folder tree to the address combo: lParam points to the selected folder's path (a QString).
+constexpr UINT WM_TREE_FOLDER_SELECTED = WM_APP + 1006;
 
 // The empty-list text's string id (the string table has no such text: empty).
 constexpr UINT IDS_EMPTY_LIST = 42816;

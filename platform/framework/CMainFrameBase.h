@@ -9,6 +9,8 @@
 #include "platform/framework/CWinApp.h"
 
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 namespace frame_ids {
 // Settings sections of the main frames (SelectSettingsSection).
@@ -64,6 +66,10 @@ public:
     virtual CFrameWnd* GetCaptureMainFrame() = 0;
     // The image editor's frame when it has been made; never makes it.
     virtual CFrameWnd* FindPainterMainFrame() const = 0;
+
+    // Opens the picture in the image editor, whose previous and next then walk the files from
+    // the index; the editor comes to the front when asked. FALSE when it did not open.
+    virtual BOOL OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop) = 0;
 };
 
 // The running application's frame host; null where the application is not the program's (tests).

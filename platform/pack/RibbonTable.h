@@ -124,6 +124,17 @@ struct RibbonQatItem
     bool shown = true;
 };
 
+// A button with its small and large image indexes, and a check box: the elements most tables
+// are made of.
+inline RibbonElementDef RibbonButton(UINT id, const QString& text, int small, int large)
+{
+    return {.id = id, .text = text, .smallImage = small, .largeImage = large};
+}
+inline RibbonElementDef RibbonCheck(UINT id, const QString& text)
+{
+    return {.kind = RibbonKind::CheckBox, .id = id, .text = text};
+}
+
 struct RibbonTable
 {
     UINT panelImages = 0;

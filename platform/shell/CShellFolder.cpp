@@ -27,8 +27,15 @@ QString DecodeName(std::string_view bytes)
     return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
+bool IsFolderKind(ItemKind kind)
+{
+    return kind != kKindFile && kind != 0;
+}
+
+} // namespace
+
 // Real mounts a user would open: not the root, not the kernel's own file systems.
-std::vector<std::string> UserMounts()
+std::vector<std::string> shell::UserMounts()
 {
     std::vector<std::string> mounts;
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
@@ -42,13 +49,6 @@ std::vector<std::string> UserMounts()
     }
     return mounts;
 }
-
-bool IsFolderKind(ItemKind kind)
-{
-    return kind != kKindFile && kind != 0;
-}
-
-} // namespace
 
 CShellFolder::CShellFolder(LPITEMIDLIST absolute)
     : m_pidl(absolute), m_path(PathFromIdList(absolute))

@@ -67,3 +67,8 @@ private:
 
 // The text of a display name return as UTF-8 bytes.
 std::string StrRetText(const STRRET& name, LPCITEMIDLIST item);
+
+namespace shell {
+// The mounted volumes a user would open (under /media, /mnt or /run/media), not the root.
+std::vector<std::string> UserMounts();
+} // namespace shell

@@ -2,7 +2,7 @@
 // close by themselves, when the loop is asked to end; and the application looks.
 
 #include "captor/CCaptorMainFrame.h"
-#include "app/CExplorerMainFrame.h"
+#include "explorer/CExplorerMainFrame.h"
 #include "richtext/CMainFrame.h"
 #include "editor/CPainterMainFrame.h"
 #include "app/Ids.h"

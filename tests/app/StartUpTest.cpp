@@ -2,7 +2,7 @@
 // the program's files and the system error texts.
 
 #include "captor/CCaptorMainFrame.h"
-#include "app/CExplorerMainFrame.h"
+#include "explorer/CExplorerMainFrame.h"
 #include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
@@ -173,6 +173,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, goToFile),
         HOOK(GetEditorServices, optionsSheet),
         HOOK(GetEditorServices, richText),
+        HOOK(GetEditorServices, exploreFolder),
         HOOK(GetRichTextServices, textNote),
         NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
         NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs

@@ -1,0 +1,72 @@
+#pragma once
+// The explorer's client area: the address combo, the tool bar 980 and the shell file list, one
+// above the other. It routes the file commands to the list, hands folder requests and the list's
+// notices to the frame, opens an image in the image editor, and runs the image outputs on the
+// selected files: every chosen output (Output Now!) or one output per one-click command.
+
+#include "explorer/CUIListView.h"
+#include "explorer/ui/CIEShellComboBox.h"
+#include "explorer/ui/CIEShellListCtrl.h"
+
+#include <memory>
+
+class CBCGPFrameImpl;
+class CBCGPToolBar;
+class CCmdUI;
+class CImageOutputs;
+
+class CIEShellListView : public CUIListView
+{
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CIEShellListView();
+    ~CIEShellListView() override;
+
+    // Makes the combo, the list and the tool bar; the tool bar's buttons reach the frame.
+    BOOL Create(QWidget* parent, CWnd* parentWnd) override;
+    void SetFrameImpl(CBCGPFrameImpl* impl) { m_pFrameImpl = impl; }
+    BOOL DestroyWindow() override;
+
+    CIEShellListCtrl* GetShellList() const { return static_cast<CIEShellListCtrl*>(m_pList.get()); }
+    CIEShellComboBox& GetCombo() { return m_combo; }
+    CBCGPToolBar* GetToolBar() const { return m_pToolBar; }
+    // The view's output list; made with its defaults on first use.
+    CImageOutputs& GetOutputs();
+    bool HasOutputs() const { return bool(m_pOutputs); }
+
+    // Output Now!: every chosen output on the selected files; the one-click commands: one output.
+    void OnOutputNow();
+    BOOL OnOneClick(UINT nID);
+    void OnUpdateOneClick(CCmdUI* pCmdUI);
+    void OnOutputOptions();
+
+protected:
+    std::unique_ptr<CUIODListCtrl> CreateListCtrl() override;
+
+    void OnProperties();
+    void OnDeleteFiles();
+    void OnCutFiles();
+    void OnCopyFiles();
+    void OnPasteFiles();
+    void OnRename();
+    void OnRefresh();
+    void OnPreviousFile();
+    void OnNextFile();
+    void OnSelectAll();
+    void OnUpdateAlways(CCmdUI* pCmdUI);
+
+    LRESULT OnToFrame(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListFilled(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenFolder(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenImage(WPARAM wParam, LPARAM lParam);
+
+private:
+    // The selected rows' paths; shows message 455 and gives false when there is none.
+    bool selectedFiles(QStringList& files);
+
+    CIEShellComboBox m_combo;
+    CBCGPToolBar* m_pToolBar = nullptr;
+    CBCGPFrameImpl* m_pFrameImpl = nullptr;
+    std::unique_ptr<CImageOutputs> m_pOutputs;
+};

@@ -1,0 +1,231 @@
+#include "explorer/ui/CIEShellComboBox.h"
+
+#include "explorer/shell/CHistroyOfExplorer.h"
+#include "explorer/ui/Ids.h"
+#include "platform/shell/CShellFolder.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+
+using namespace explorerui;
+
+namespace {
+
+// Rows are shifted right by their depth.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() +
+                             index.data(CIEShellComboBox::kIndentRole).toInt() * CIEShellComboBox::kIndentPixels);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+};
+
+// Enter sends the text once, whether or not the completion list is open: the filter sits on the
+// edit and on the list (before the completer's own), and the combo never sees the key.
+class ComboKeys : public QObject
+{
+public:
+    explicit ComboKeys(CIEShellComboBox& combo) : QObject(combo.GetCombo()), m_combo(combo) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                QCompleter* completer = m_combo.GetCombo()->completer();
+                if (completer && completer->popup()->isVisible())
+                    completer->popup()->hide();
+                m_combo.OpenCurrent(m_combo.GetCombo()->lineEdit()->text());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CIEShellComboBox& m_combo;
+};
+
+// The combo opens its rows through this subclass so that they are filled first.
+class ShellCombo : public QComboBox
+{
+public:
+    ShellCombo(CIEShellComboBox& owner, QWidget* parent) : QComboBox(parent), m_owner(owner) {}
+    void showPopup() override
+    {
+        m_owner.FillDropDown();
+        QComboBox::showPopup();
+    }
+
+private:
+    CIEShellComboBox& m_owner;
+};
+
+QString pathOf(const QString& base, const QString& name)
+{
+    return (base == "/" ? QString() : base) + '/' + name;
+}
+
+} // namespace
+
+CIEShellComboBox::CIEShellComboBox() = default;
+CIEShellComboBox::~CIEShellComboBox() = default;
+
+BOOL CIEShellComboBox::Create(QWidget* parent, CWnd* parentWnd, UINT nID)
+{
+    m_pParentWnd = parentWnd;
+    auto* combo = new ShellCombo(*this, parent);
+    m_pCombo = combo;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setItemDelegate(new IndentDelegate(combo));
+    combo->setAccessibleName(QStringLiteral("Address"));
+    combo->setObjectName(QStringLiteral("AddressCombo"));
+    m_pCompletions = new QStringListModel(combo);
+    m_pCompleter = new QCompleter(m_pCompletions, combo);
+    m_pCompleter->setCaseSensitivity(Qt::CaseSensitive);
+    m_pCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    combo->setCompleter(m_pCompleter);
+    auto* keys = new ComboKeys(*this);
+    combo->lineEdit()->installEventFilter(keys);
+    m_pCompleter->popup()->installEventFilter(keys);
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                     [this](const QString& text) { updateCompletion(text); });
+    QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [this](int row) {
+        const QString path = m_pCombo->itemData(row, kPathRole).toString();
+        if (!path.isEmpty())
+            OpenCurrent(path);
+    });
+    Attach(combo);
+    if (parentWnd && parentWnd->GetSafeHwnd())
+        parentWnd->SetDlgItem(int(nID), combo);
+    if (m_pHistory && m_pHistory->GetCount() > 0) {
+        QString text;
+        m_pHistory->FormatMenuItem(m_pHistory->GetCount() - 1, text, false);
+        combo->setEditText(text);
+    }
+    return TRUE;
+}
+
+void CIEShellComboBox::SetCurrentFolder(const QString& path)
+{
+    m_strCurrent = path;
+    if (m_pCombo)
+        m_pCombo->setEditText(path);
+}
+
+void CIEShellComboBox::FillDropDown()
+{
+    if (!m_pCombo)
+        return;
+    const QString text = m_pCombo->currentText();
+    m_pCombo->blockSignals(true);
+    m_pCombo->clear();
+    QFileIconProvider icons;
+    const auto add = [&](const QString& label, const QString& path, int indent, const QIcon& icon) {
+        m_pCombo->addItem(icon, label);
+        const int row = m_pCombo->count() - 1;
+        m_pCombo->setItemData(row, indent, kIndentRole);
+        m_pCombo->setItemData(row, path, kPathRole);
+    };
+    if (m_nMode == 1) {
+        for (int n = m_pHistory ? m_pHistory->GetCount() - 1 : -1; n >= 0; --n) {
+            QString entry;
+            m_pHistory->FormatMenuItem(n, entry, false);
+            add(entry, entry, 0, icons.icon(QFileIconProvider::Folder));
+        }
+    } else {
+        // The desktop, Home and Computer with its volumes; the current folder's way down is
+        // inserted after the anchor that holds it.
+        const QIcon folder = icons.icon(QFileIconProvider::Folder);
+        add(QStringLiteral("Desktop"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), 0,
+            icons.icon(QFileIconProvider::Desktop));
+        QStringList anchors{QDir::homePath(), "/"};
+        for (const std::string& mount : shell::UserMounts())
+            anchors << QFile::decodeName(QByteArray::fromStdString(mount));
+        QString holder;
+        for (const QString& anchor : anchors)
+            if ((m_strCurrent == anchor || m_strCurrent.startsWith(anchor == "/" ? anchor : anchor + '/')) &&
+                (holder.isEmpty() || anchor.size() > holder.size()))
+                holder = anchor;
+        int selected = -1;
+        for (const QString& anchor : anchors) {
+            const bool home = anchor == QDir::homePath();
+            if (!home && anchor == "/")
+                add(QStringLiteral("Computer"), QString(), 1, icons.icon(QFileIconProvider::Computer));
+            const int indent = home ? 1 : 2;
+            add(home ? QStringLiteral("Home") : anchor, anchor, indent, home ? folder : icons.icon(QFileIconProvider::Drive));
+            if (anchor != holder)
+                continue;
+            selected = m_pCombo->count() - 1;
+            QString walked = anchor;
+            int depth = indent;
+            for (const QString& part : m_strCurrent.mid(anchor.size()).split('/', Qt::SkipEmptyParts)) {
+                walked = pathOf(walked, part);
+                add(part, walked, ++depth, folder);
+                selected = m_pCombo->count() - 1;
+            }
+        }
+        if (selected >= 0)
+            m_pCombo->setCurrentIndex(selected);
+    }
+    m_pCombo->setEditText(m_nMode == 1 || m_strCurrent.isEmpty() ? text : m_strCurrent);
+    m_pCombo->blockSignals(false);
+}
+
+void CIEShellComboBox::OpenCurrent(const QString& text)
+{
+    CWnd* target = m_pTarget ? m_pTarget : m_pParentWnd;
+    if (!target)
+        return;
+    QString address = text;
+    target->SendMessage(WM_LIST_SHOW_PATH, 0, LPARAM(&address));
+}
+
+QStringList CIEShellComboBox::CompletionsFor(const QString& text)
+{
+    const int slash = text.lastIndexOf('/');
+    if (text.size() < 3 || slash < 0)
+        return {};
+    const QString folder = slash == 0 ? QStringLiteral("/") : text.left(slash);
+    if (!QFileInfo(folder).isDir())
+        return {};
+    QStringList entries;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        entries << pathOf(folder, name) + '/';
+    return entries;
+}
+
+void CIEShellComboBox::updateCompletion(const QString& text)
+{
+    const int slash = text.lastIndexOf('/');
+    const QString folder = slash < 0 ? QString() : text.left(slash);
+    if (folder != m_strCompletionFolder || m_pCompletions->rowCount() == 0) {
+        m_strCompletionFolder = folder;
+        m_pCompletions->setStringList(CompletionsFor(text));
+    }
+}
+
+LRESULT CIEShellComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TREE_FOLDER_SELECTED) {
+        if (const auto* path = reinterpret_cast<const QString*>(lParam))
+            SetCurrentFolder(*path);
+        return 1;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The explorer's folder tree: the desktop with Home and Computer under it, Computer holding the
+// root folder and the mounted volumes. Folders show their sub-folders, made when a folder first
+// opens. Folders that are open are watched: a sub-folder made, removed or renamed from outside
+// shows within a moment, sorted in (folders stay watched once opened). A volume mounted or unmounted refreshes Computer.
+//
+// Selecting a folder tells the parent window (0x83E9, code 1001, a CRefresh whose extra data is
+// the item's ShellTreeItem) and the address window (0x83EE, the folder's path). 0x83ED opens a
+// folder by its path text.
+
+#include "explorer/ui/CUITreeCtrl.h"
+
+#include <QString>
+
+#include <memory>
+
+class ShellTreeWatch;
+
+// What a tree item stands for: a folder path; Computer has none.
+class ShellTreeItem : public CObject
+{
+public:
+    enum Kind
+    {
+        Desktop,
+        Home,
+        Computer,
+        Folder
+    };
+    ShellTreeItem(Kind k, const QString& p) : kind(k), path(p) {}
+    Kind kind;
+    QString path;
+};
+
+class CIEShellTreeCtrl : public CUITreeCtrl
+{
+public:
+    // At most this many open folders are watched at once.
+    static constexpr int kMaxWatched = 256;
+
+    CIEShellTreeCtrl();
+    ~CIEShellTreeCtrl() override;
+
+    // Fills the tree from the desktop and opens it one level.
+    void Fill();
+    // The address combo, told of each selection (0x83EE); the notify window is the parent
+    // window given to Create.
+    void SetAddressWindow(CWnd* wnd) { m_pAddressWnd = wnd; }
+
+    // Opens the folders down to the path and selects it; false (nothing changed) when the path
+    // is no folder. Selecting the folder already selected does nothing.
+    bool SelectPath(const QString& path);
+    // The item of a path among the items made so far; null when none is made.
+    HTREEITEM FindPath(const QString& path) const;
+    QString GetItemPath(HTREEITEM item) const;
+    QString GetSelectedPath() const { return GetItemPath(GetSelectedItem()); }
+    HTREEITEM GetComputerItem() const { return m_hComputer; }
+    HTREEITEM GetHomeItem() const { return m_hHome; }
+
+    // Makes a sub-folder under the selected folder (the prompt's name, lower-cased as the tree
+    // shows it) and selects it. Refuses "", "/", "." and "..", saying why.
+    bool NewFolder(const QString& name);
+    // Selects the parent, or the previous or next visible item (the explorer's moves).
+    void SelectParent();
+    void SelectPreviousVisible();
+    void SelectNextVisible();
+
+    // The children of Computer again: the root and the mounted volumes.
+    void RefreshComputer();
+    // The children of an open folder again, merged so that the items that stay keep their state.
+    void RefreshFolder(HTREEITEM item);
+    int GetWatchedCount() const;
+
+    bool OnExpanding(HTREEITEM item) override;
+    void FreeItemExtData(CObject* extra) override;
+    void OnSelectionChanged(HTREEITEM item, CObject* extra) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HTREEITEM addFolder(HTREEITEM parent, ShellTreeItem::Kind kind, const QString& path,
+                        const QString& text, HTREEITEM after = TVI_SORT);
+    void fillChildren(HTREEITEM item);
+    HTREEITEM childWithPath(HTREEITEM parent, const QString& path) const;
+    void watch(HTREEITEM item, bool on);
+
+    HTREEITEM m_hDesktop = nullptr;
+    HTREEITEM m_hHome = nullptr;
+    HTREEITEM m_hComputer = nullptr;
+    CWnd* m_pAddressWnd = nullptr;
+    std::unique_ptr<ShellTreeWatch> m_watch;
+};

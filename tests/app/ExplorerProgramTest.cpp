@@ -1,0 +1,175 @@
+// The image explorer in the running program: "quorvex FOLDER" shows the folder, the arrow keys
+// move the preview, a double click opens the picture in the editor, whose Page Down walks the
+// explorer's list; closing every window ends the program, and the next start reopens the folder
+// from the capture window.
+
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XDesktop.h"
+
+namespace {
+
+constexpr Window kNone = xtest::kNoWindow;
+using testsupport::ArtifactPath;
+using xtest::Poll;
+
+// Eleven pictures of one colour each (the first 640 x 480, the rest small) and a folder: twelve
+// rows; a text file the default filter leaves out.
+QRgb ColourOf(int n)
+{
+    return qRgb(40 + n * 19, 230 - n * 17, (n * 97) % 256);
+}
+
+QString MakeFixture()
+{
+    const QString folder = testsupport::TempPath("pictures");
+    QDir().mkpath(folder + "/album");
+    for (int n = 1; n <= 11; ++n) {
+        QImage image(n == 1 ? 640 : 40 + n * 4, n == 1 ? 480 : 30 + n * 3, QImage::Format_RGB32);
+        image.fill(ColourOf(n));
+        image.save(QString("%1/p%2.png").arg(folder).arg(n, 2, 10, QChar('0')));
+    }
+    QFile text(folder + "/notes.txt");
+    text.open(QIODevice::WriteOnly);
+    text.write("words\n");
+    return folder;
+}
+
+int Count(const QImage& shot, QRgb colour, const QRect& area)
+{
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x)
+            count += (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+}
+
+// The centre of the first place the colour covers; null when it shows nowhere.
+QPoint Find(const QImage& shot, QRgb colour)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return {x + 8, y + 8};
+    return {};
+}
+
+// A mapped window whose title names the text and is not the explorer's.
+Window EditorShowing(xtest::Desktop& desk, const std::string& text)
+{
+    for (Window w : desk.Clients())
+        if (const std::string title = desk.Title(w);
+            title.find(text) != std::string::npos && title.find("Quorvex Explorer") == std::string::npos &&
+            desk.x.MapState(w) == IsViewable)
+            return w;
+    return kNone;
+}
+
+void RequestClose(Display* d, Window w)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &event);
+    XFlush(d);
+}
+
+} // namespace
+
+TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEditor)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString folder = MakeFixture();
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {folder});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const std::string explorerTitle = "Quorvex Explorer - " + folder.toStdString();
+    Window explorer = kNone;
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient(explorerTitle)) != kNone; }, 20000))
+        << "no explorer window";
+    // Every picture of the folder shows as a thumbnail of its colour.
+    QImage shot;
+    const auto allShown = [&] {
+        shot = desk.Grab(explorer);
+        for (int n = 1; n <= 11; ++n)
+            if (Count(shot, ColourOf(n), shot.rect()) < 200)
+                return false;
+        return true;
+    };
+    const bool shown = Poll(allShown, 10000);
+    shot.save(ArtifactPath("program-explorer.png"));
+    ASSERT_TRUE(shown) << "not every picture shows";
+
+    // The folder row first (current after the fill), the 640 x 480 picture next: in the grid of
+    // thumbnails the arrow to the right moves the preview onto it.
+    const QPoint first = Find(shot, ColourOf(1));
+    const QPoint folderRow = first - QPoint(90, 0);
+    desk.Click(explorer, folderRow.x(), folderRow.y());
+    QThread::msleep(300);
+    desk.Press(XK_Right);
+    ASSERT_TRUE(Poll([&] { return desk.Title(explorer).find("p01.png") != std::string::npos; }, 5000))
+        << desk.Title(explorer);
+    // The preview pane (below the folder tree, left) fills with the picture.
+    const QRect leftColumn(0, shot.height() / 2, first.x() - 100, shot.height() / 2);
+    EXPECT_TRUE(Poll([&] { return Count(shot = desk.Grab(explorer), ColourOf(1), leftColumn) > 20000; }, 5000));
+    shot.save(ArtifactPath("program-explorer-preview.png"));
+
+    // A double click opens the picture in the editor; Page Down goes on to the next in the list.
+    desk.Click(explorer, first.x(), first.y());
+    desk.Click(explorer, first.x(), first.y());
+    Window editor = kNone;
+    ASSERT_TRUE(Poll([&] { return (editor = EditorShowing(desk, "p01.png")) != kNone; }, 20000))
+        << "the editor did not show the picture";
+    QThread::msleep(500);
+    XWindowAttributes size;
+    XGetWindowAttributes(x.d, editor, &size);
+    desk.Click(editor, size.width / 2, size.height / 2);
+    desk.Press(XK_Next);
+    EXPECT_TRUE(Poll([&] { return desk.Title(editor).find("p02.png") != std::string::npos; }, 5000))
+        << desk.Title(editor);
+    desk.Grab(editor).save(ArtifactPath("program-explorer-editor.png"));
+
+    // Closing both windows ends the program.
+    RequestClose(x.d, editor);
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Painter") == kNone; }, 10000));
+    RequestClose(x.d, explorer);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    // The next start remembers the folder: Explorer on the capture window's Quorvex tab opens it.
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QUORVEX_PROGRAM, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    Window capture = kNone;
+    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
+    QThread::msleep(800);
+    desk.Grab(capture).save(ArtifactPath("program-explorer-capture.png"));
+    // The second button of the components panel.
+    desk.Click(capture, 161, 90);
+    const bool reopened = Poll([&] { return desk.FindClient(explorerTitle) != kNone; }, 20000);
+    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-reopened.png"));
+    EXPECT_TRUE(reopened) << "the folder did not reopen";
+    second.terminate();
+    second.waitForFinished(10000);
+}

@@ -1,0 +1,376 @@
+// The image explorer in the application: the frame on a folder of pictures, its preview and
+// output category, history, filters, keys and the editor's walk through the list.
+
+#include "app/CQuorvexApp.h"
+#include "controls/COutputBar.h"
+#include "editor/CPainterDoc.h"
+#include "editor/CPainterMainFrame.h"
+#include "editor/Ids.h"
+#include "explorer/CExplorerMainFrame.h"
+#include "explorer/Ids.h"
+#include "explorer/shell/CHistroyOfExplorer.h"
+#include "imaging/FCObjImage.h"
+#include "capture/options/CNameTemplate.h"
+#include "outputs/COutputs.h"
+#include "outputs/CWindowOptions.h"
+#include "platform/pack/CBCGPFrameImpl.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPStatusBar.h"
+#include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::CommandEnabled;
+using apptest::WaitUntil;
+using namespace explorer_ids;
+
+// Pictures of distinct sizes in bytes (noise does not compress), so that sorting by size gives an
+// order of its own; a folder and a text file beside them.
+struct Picture
+{
+    const char* name;
+    int width;
+    int height;
+};
+constexpr Picture kPictures[] = {{"a-wide.png", 640, 480}, {"b-small.png", 20, 20}, {"c-mid.png", 120, 90},
+                                 {"d-tall.png", 60, 300}};
+
+QString MakeFixture()
+{
+    const QString folder = testsupport::TempPath("fixture");
+    QDir().mkpath(folder + "/inner");
+    for (const Picture& p : kPictures) {
+        QImage image(p.width, p.height, QImage::Format_RGB888);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                image.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 251, (x ^ y) % 253));
+        image.save(folder + "/" + p.name);
+    }
+    QFile text(folder + "/notes.txt");
+    text.open(QIODevice::WriteOnly);
+    text.write("not a picture\n");
+    return folder;
+}
+
+class ExplorerWindow : public apptest::AppFixture<>
+{
+protected:
+    CExplorerMainFrame* Open(const QString& folder)
+    {
+        Start({});
+        app->ExploreFolder(folder);
+        auto* frame = dynamic_cast<CExplorerMainFrame*>(app->ExplorerFrame);
+        EXPECT_NE(frame, nullptr) << CBCGPFrameImpl::GetLastCreationError().toStdString();
+        if (frame)
+            WaitUntil([&] { return frame->GetList()->GetItemCount() > 0; });
+        return frame;
+    }
+
+    static int RowOf(CExplorerMainFrame& frame, const QString& name)
+    {
+        CIEShellListCtrl* list = frame.GetList();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (QFileInfo(list->GetItemPath(row)).fileName() == name)
+                return row;
+        return -1;
+    }
+
+    static QString SizeText(CExplorerMainFrame& frame)
+    {
+        CBCGPStatusBar* bar = frame.GetStatusBar();
+        return bar->GetPaneText(bar->CommandToIndex(ID_SIZE_PANE));
+    }
+
+    static bool ContextShown(CExplorerMainFrame& frame)
+    {
+        CBCGPRibbonBar* ribbon = frame.GetRibbonBar();
+        for (int i = 0; i < ribbon->GetCategoryCount(); ++i)
+            if (ribbon->GetCategory(i)->GetContextID() == CONTEXT_FILE_PROCESSING)
+                return ribbon->GetCategory(i)->IsVisible();
+        return false;
+    }
+
+    static void Command(CExplorerMainFrame& frame, UINT id) { frame.SendMessage(WM_COMMAND, id, 0); }
+
+    // Keys reach the frame's shortcuts only in the active window.
+    static bool Activate(CExplorerMainFrame& frame)
+    {
+        QMainWindow* window = frame.GetMainWindow();
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+};
+
+TEST_F(ExplorerWindow, AFolderOpensInTheTreeTheListAndTheAddressBox)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    EXPECT_EQ(frame->GetTree().GetSelectedPath(), folder);
+    // The default filter shows the pictures and the folder, not the text file.
+    EXPECT_EQ(frame->GetList()->GetItemCount(), 5);
+    EXPECT_EQ(RowOf(*frame, "notes.txt"), -1);
+    EXPECT_EQ(frame->GetView().GetCombo().GetCombo()->currentText(), folder);
+    EXPECT_EQ(frame->GetHistory().GetCount(), 1);
+    QTest::qWait(300);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-window.png"));
+}
+
+TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutputCategory)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    CIEShellListCtrl* list = frame->GetList();
+
+    list->SetCurSel(RowOf(*frame, "a-wide.png"));
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "640X480X24"; })) << SizeText(*frame).toStdString();
+    ASSERT_NE(frame->GetPreviewBar()->GetSourceImage(), nullptr);
+    EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage()->Width(), 640);
+    EXPECT_TRUE(ContextShown(*frame));
+    EXPECT_TRUE(frame->GetWindowText().endsWith(folder + "/a-wide.png"));
+    QTest::qWait(200);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-preview.png"));
+
+    // A second picture keeps the category as it is: no hiding and showing again.
+    const int changes = frame->GetRibbonBar()->GetContextChangeCount();
+    list->SetCurSel(RowOf(*frame, "c-mid.png"));
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "120X90X24"; }));
+    EXPECT_EQ(frame->GetRibbonBar()->GetContextChangeCount(), changes);
+
+    // With every file listed, the text file empties the preview and hides the category.
+    Command(*frame, ID_SHOW_ALL_AND_FOLDERS);
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(*frame, "notes.txt") >= 0; }));
+    list->SetCurSel(RowOf(*frame, "notes.txt"));
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame).isEmpty(); }));
+    EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage(), nullptr);
+    EXPECT_FALSE(ContextShown(*frame));
+}
+
+TEST_F(ExplorerWindow, FiltersAreCheckedAndChooseWhatIsListed)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    struct Case
+    {
+        UINT command;
+        int rows;
+    };
+    // 4 pictures, 1 text file, 1 folder.
+    for (const Case& c : {Case{ID_SHOW_IMAGE_FILES, 4}, Case{ID_SHOW_ALL_FILES, 5}, Case{ID_SHOW_ALL_AND_FOLDERS, 6},
+                          Case{ID_SHOW_IMAGES_AND_FOLDERS, 5}}) {
+        Command(*frame, c.command);
+        EXPECT_EQ(frame->GetList()->GetItemCount(), c.rows) << c.command;
+        for (UINT id = ID_SHOW_IMAGE_FILES; id <= ID_SHOW_ALL_AND_FOLDERS; ++id) {
+            struct Probe : CCmdUI
+            {
+                int check = -1;
+                void SetCheck(int n) override { check = n; }
+            } probe;
+            probe.m_nID = id;
+            frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe);
+            EXPECT_EQ(probe.check, id == c.command ? 1 : 0) << c.command << " " << id;
+        }
+    }
+}
+
+TEST_F(ExplorerWindow, HistoryMovesAreGreyAtTheEndsAndTheMenuListsTheFolders)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Activate(*frame));
+    EXPECT_FALSE(CommandEnabled(*frame, ID_GO_BACK));
+    EXPECT_FALSE(CommandEnabled(*frame, ID_GO_FORWARD));
+
+    frame->OpenFolder(folder + "/inner");
+    ASSERT_EQ(frame->GetHistory().GetCount(), 2);
+    EXPECT_TRUE(CommandEnabled(*frame, ID_GO_BACK));
+    EXPECT_FALSE(CommandEnabled(*frame, ID_GO_FORWARD));
+
+    // Alt+Left goes back, Alt+Up selects the item above in the tree.
+    QTest::keyClick(frame->GetMainWindow(), Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetList()->GetFolderPath() == folder; }));
+    EXPECT_EQ(frame->GetHistory().GetCurrent(), 0);
+    EXPECT_FALSE(CommandEnabled(*frame, ID_GO_BACK));
+    EXPECT_TRUE(CommandEnabled(*frame, ID_GO_FORWARD));
+
+    QMenu menu;
+    menu.addAction("&Clear History")->setData(ID_CLEAR_HISTORY);
+    menu.addSeparator();
+    frame->BuildHistoryMenu(&menu);
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[2]->data().toUInt(), ID_HISTORY_FIRST + 1);
+    EXPECT_EQ(items[2]->text(), " <<< " + folder + "/inner");
+    EXPECT_EQ(items[3]->data().toUInt(), ID_HISTORY_FIRST);
+    EXPECT_EQ(items[3]->text(), "=== " + folder);
+    items[2]->trigger();
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), folder + "/inner");
+
+    const QString before = frame->GetTree().GetSelectedPath();
+    QTest::keyClick(frame->GetMainWindow(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_NE(frame->GetTree().GetSelectedPath(), before);
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), frame->GetTree().GetSelectedPath());
+}
+
+TEST_F(ExplorerWindow, TheNextStartReopensTheLastFolder)
+{
+    const QString folder = MakeFixture();
+    ASSERT_NE(Open(folder + "/inner"), nullptr);
+    Shutdown();
+    Start({});
+    app->ShowExplorerFrame();
+    auto* frame = dynamic_cast<CExplorerMainFrame*>(app->ExplorerFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetHistory().GetCount(), 1);
+    EXPECT_EQ(frame->GetList()->GetFolderPath().toStdString(), (folder + "/inner").toStdString());
+}
+
+TEST_F(ExplorerWindow, CtrlFMakesANewFolderInTheTree)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Activate(*frame));
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::Text) {
+            a.result = IDOK;
+            a.text = "NewAlbum";
+        }
+        return a;
+    });
+    QTest::keyClick(frame->GetMainWindow(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo(folder + "/newalbum").isDir());
+    EXPECT_EQ(frame->GetTree().GetSelectedPath().toStdString(), (folder + "/newalbum").toStdString());
+    ASSERT_EQ(prompts.Of(PromptRequest::Text).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::Text)[0].caption, "New Folder");
+
+    // Names that are no folder names are refused, with the reason.
+    for (const char* bad : {"..", ".", "/"}) {
+        prompts.asked.clear();
+        frame->GetTree().SelectPath(folder);
+        EXPECT_FALSE(frame->GetTree().NewFolder(bad)) << bad;
+        EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u) << bad;
+    }
+}
+
+TEST_F(ExplorerWindow, APictureOpensInTheEditorWhoseNextImageFollowsTheListsOrder)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    CIEShellListCtrl* list = frame->GetList();
+    Command(*frame, explorerui::ID_SORT_BY_SIZE);
+    QStringList order;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        if (list->GetItemPath(row).endsWith(".png"))
+            order << list->GetItemPath(row);
+    ASSERT_EQ(order.size(), 4);
+    // Sizes in bytes, not names, set the order: the smallest picture first, the widest last.
+    ASSERT_TRUE(order.first().endsWith("b-small.png") && order.last().endsWith("a-wide.png")) << order.join(' ').toStdString();
+
+    const int row = RowOf(*frame, QFileInfo(order[1]).fileName());
+    auto* view = qobject_cast<QAbstractItemView*>(list->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* painter = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_TRUE(WaitUntil([&] { return painter && painter->GetActivePainterDoc(); }));
+    CPainterDoc* doc = painter->GetActivePainterDoc();
+    EXPECT_EQ(doc->GetPathName(), order[1]);
+    painter->SendMessage(WM_COMMAND, editor_ids::ID_NEXT_IMAGE, 0);
+    EXPECT_EQ(painter->GetActivePainterDoc()->GetPathName(), order[2]);
+
+    // Browse opens the explorer on the picture's folder.
+    frame->OpenFolder(folder + "/inner");
+    painter->SendMessage(WM_COMMAND, editor_ids::ID_BROWSE, 0);
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), folder);
+}
+
+TEST_F(ExplorerWindow, OutputsRunOnTheSelectedFiles)
+{
+    const QString folder = MakeFixture();
+    const QString out = testsupport::TempPath("out");
+    QDir().mkpath(out);
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    CIEShellListCtrl* list = frame->GetList();
+    testsupport::AnswerPrompts prompts;
+    // The image-file output names its files automatically in the folder.
+    CImageOutputs& outputs = frame->GetView().GetOutputs();
+    CNameTemplate* names = outputs.m_Default[4]->GetNameTemplate();
+    ASSERT_NE(names, nullptr);
+    names->SetFileNamingMethod(2);
+    names->SetDirectory(out + "/");
+
+    // Nothing selected: the message, and nothing runs.
+    list->DeselectAll();
+    Command(*frame, 40002);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "It must contain at least one file to select.");
+
+    // Two pictures and a folder: the image-file output converts the pictures; the folder is no
+    // picture and is passed over.
+    prompts.asked.clear();
+    auto* view = qobject_cast<QAbstractItemView*>(list->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    for (const char* name : {"b-small.png", "c-mid.png", "inner"})
+        view->selectionModel()->select(view->model()->index(RowOf(*frame, name), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList selected;
+    list->GetSelectedPaths(selected);
+    ASSERT_EQ(selected.size(), 3);
+    Command(*frame, 40002);
+    const QStringList written = QDir(out).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), 2) << written.join(' ').toStdString();
+    EXPECT_EQ(QImage(out + "/" + written[0]).size(), QSize(20, 20));
+    EXPECT_EQ(QImage(out + "/" + written[1]).size(), QSize(120, 90));
+
+    // Excel's paste sets the window output's method 4 and program 1, and they stay; the output
+    // sheet's Cancel changes nothing.
+    auto* window = dynamic_cast<CWindowOptions*>(outputs.m_Default[6].get());
+    ASSERT_NE(window, nullptr);
+    Command(*frame, 40015);
+    EXPECT_EQ(window->SelectionMethod, 4);
+    EXPECT_EQ(window->MSOfficeWindow, 1);
+    window->SelectionMethod = 2;
+    bool shown = false;
+    testsupport::OnNextModal(
+        [&](QDialog* sheet) {
+            sheet->grab().save(testsupport::ArtifactPath("explorer-output-sheet.png"));
+            for (auto* box : sheet->findChildren<QCheckBox*>())
+                box->setChecked(!box->isChecked());
+            sheet->reject();
+        },
+        5000, &shown);
+    Command(*frame, ID_ONE_CLICK_OPTIONS);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->SelectionMethod, 2);
+    EXPECT_EQ(&frame->GetView().GetOutputs(), &outputs);
+}
+
+} // namespace

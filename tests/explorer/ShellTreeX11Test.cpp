@@ -1,0 +1,208 @@
+// The explorer's folder tree and address box on real folders: folders are read when opened,
+// a path opens three levels down, folders made from outside show sorted, a mounted volume joins
+// Computer; the address box shows the way down indented and offers sub-folders as one types.
+
+#include "explorer/ui/CIEShellComboBox.h"
+#include "explorer/ui/CIEShellTreeCtrl.h"
+#include "explorer/ui/Ids.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStringListModel>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace explorerui;
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The window the tree and the combo report to: it keeps the folders it was told of.
+class Receiver : public CWnd
+{
+public:
+    Receiver() { Attach(new QWidget); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP_NOTIFY_PARENT && wParam == NOTIFY_SELECTION_CHANGED) {
+            const auto* refresh = reinterpret_cast<const CRefresh*>(lParam);
+            if (const auto* item = dynamic_cast<const ShellTreeItem*>(refresh->m_pExtData))
+                selected << item->path;
+            return 1;
+        }
+        if (message == WM_LIST_SHOW_PATH) {
+            opened << *reinterpret_cast<const QString*>(lParam);
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    QStringList selected;
+    QStringList opened;
+};
+
+struct Tree
+{
+    Receiver receiver;
+    CIEShellTreeCtrl tree;
+    Tree()
+    {
+        tree.Create(receiver.GetSafeHwnd(), &receiver);
+        receiver.GetSafeHwnd()->setLayout(new QVBoxLayout);
+        receiver.GetSafeHwnd()->layout()->addWidget(tree.GetView());
+        receiver.GetSafeHwnd()->resize(400, 600);
+        receiver.GetSafeHwnd()->show();
+        tree.Fill();
+    }
+    QStringList Children(HTREEITEM item)
+    {
+        QStringList names;
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            names << tree.GetItemText(child);
+        return names;
+    }
+};
+
+TEST(ShellTreeX11, FoldersAreReadWhenOpenedAndAPathOpensThreeLevelsDown)
+{
+    const QString root = testsupport::TempPath("root");
+    ASSERT_TRUE(QDir().mkpath(root + "/a/b/c"));
+    ASSERT_TRUE(QDir().mkpath(root + "/a/b2"));
+    Tree t;
+    EXPECT_EQ(t.Children(t.tree.GetRootItem()), QStringList({"Home", "Computer"}));
+    // Nothing below the root is read before it is opened.
+    EXPECT_EQ(t.tree.FindPath(root + "/a"), nullptr);
+
+    ASSERT_TRUE(t.tree.SelectPath(root + "/a/b/c"));
+    EXPECT_EQ(t.tree.GetSelectedPath(), root + "/a/b/c");
+    EXPECT_EQ(t.receiver.selected, QStringList{root + "/a/b/c"});
+    EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"b", "b2"}));
+    // c has no sub-folder: it is made without children to read.
+    EXPECT_TRUE(t.Children(t.tree.FindPath(root + "/a/b/c")).isEmpty());
+
+    // The folder already selected: no second notice. A missing folder: refused, nothing changes.
+    ASSERT_TRUE(t.tree.SelectPath(root + "/a/b/c"));
+    EXPECT_EQ(t.receiver.selected.size(), 1);
+    QString missing = root + "/a/nothing";
+    EXPECT_EQ(t.tree.SendMessage(WM_LIST_SHOW_PATH, 0, LPARAM(&missing)), 0);
+    EXPECT_EQ(t.tree.GetSelectedPath(), root + "/a/b/c");
+    EXPECT_EQ(t.receiver.selected.size(), 1);
+}
+
+TEST(ShellTreeX11, AFolderMadeFromOutsideShowsSortedWithinASecond)
+{
+    const QString root = testsupport::TempPath("root");
+    ASSERT_TRUE(QDir().mkpath(root + "/a/bravo"));
+    ASSERT_TRUE(QDir().mkpath(root + "/a/delta"));
+    Tree t;
+    ASSERT_TRUE(t.tree.SelectPath(root + "/a"));
+    t.tree.Expand(t.tree.FindPath(root + "/a"), true);
+    ASSERT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"bravo", "delta"}));
+
+    ASSERT_TRUE(QDir().mkdir(root + "/a/charlie"));
+    EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")).size() == 3; }, 1000));
+    EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"bravo", "charlie", "delta"}));
+    ASSERT_TRUE(QDir().rmdir(root + "/a/bravo"));
+    EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")).size() == 2; }, 1000));
+    EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"charlie", "delta"}));
+    t.receiver.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("explorer-folder-tree.png"));
+}
+
+TEST(ShellTreeX11, AVolumeMountedWhileShownJoinsComputer)
+{
+    // A mount of our own needs a mount namespace of our own: as root only.
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    const QString point = "/mnt/quorvex-tree-test";
+    ASSERT_TRUE(QDir().mkpath(point));
+    Tree t;
+    t.tree.Expand(t.tree.GetComputerItem(), true);
+    EXPECT_FALSE(t.Children(t.tree.GetComputerItem()).contains(point));
+    ASSERT_EQ(mount("tmpfs", point.toLocal8Bit().constData(), "tmpfs", 0, "size=1m"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.GetComputerItem()).contains(point); }, 3000));
+    ASSERT_EQ(umount(point.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !t.Children(t.tree.GetComputerItem()).contains(point); }, 3000));
+    QDir().rmdir(point);
+}
+
+TEST(ShellComboX11, TheWayDownIsIndentedAndTheDeepestFolderChosen)
+{
+    const QString root = testsupport::TempPath("combo");
+    ASSERT_TRUE(QDir().mkpath(root + "/one/two"));
+    Receiver receiver;
+    CIEShellComboBox combo;
+    combo.Create(receiver.GetSafeHwnd(), &receiver, 230);
+    QString path = root + "/one/two";
+    combo.SendMessage(WM_TREE_FOLDER_SELECTED, 0, LPARAM(&path));
+    EXPECT_EQ(combo.GetCombo()->currentText(), path);
+    combo.FillDropDown();
+    QComboBox* box = combo.GetCombo();
+    const int deepest = box->currentIndex();
+    ASSERT_GE(deepest, 2);
+    EXPECT_EQ(box->itemText(deepest), "two");
+    EXPECT_EQ(box->itemText(deepest - 1), "one");
+    EXPECT_EQ(box->itemData(deepest, CIEShellComboBox::kIndentRole).toInt(),
+              box->itemData(deepest - 1, CIEShellComboBox::kIndentRole).toInt() + 1);
+    EXPECT_EQ(box->itemData(0, CIEShellComboBox::kIndentRole).toInt(), 0);
+    EXPECT_EQ(combo.GetCombo()->currentText(), path);
+
+    // Choosing a row sends its folder.
+    box->activated(deepest - 1);
+    EXPECT_EQ(receiver.opened, QStringList{root + "/one"});
+}
+
+TEST(ShellComboX11, TypingOffersTheSubFoldersOfTheTypedFolder)
+{
+    const QString root = testsupport::TempPath("typed");
+    ASSERT_TRUE(QDir().mkpath(root + "/fixture"));
+    ASSERT_TRUE(QDir().mkpath(root + "/figures"));
+    ASSERT_TRUE(QDir().mkpath(root + "/other"));
+    // Under three characters nothing; else the folder part must exist.
+    EXPECT_TRUE(CIEShellComboBox::CompletionsFor("/t").isEmpty());
+    EXPECT_TRUE(CIEShellComboBox::CompletionsFor(root + "/nothing/fi").isEmpty());
+    EXPECT_EQ(CIEShellComboBox::CompletionsFor(root + "/fi"),
+              QStringList({root + "/figures/", root + "/fixture/", root + "/other/"}));
+
+    Receiver receiver;
+    receiver.GetSafeHwnd()->setLayout(new QVBoxLayout);
+    CIEShellComboBox combo;
+    combo.Create(receiver.GetSafeHwnd(), &receiver, 230);
+    receiver.GetSafeHwnd()->layout()->addWidget(combo.GetCombo());
+    receiver.GetSafeHwnd()->show();
+    QLineEdit* edit = combo.GetCombo()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, root + "/fix");
+    QAbstractItemView* popup = combo.GetCombo()->completer()->popup();
+    ASSERT_TRUE(WaitUntil([&] { return popup->isVisible(); }));
+    EXPECT_EQ(combo.GetCombo()->completer()->completionModel()->rowCount(), 1);
+    EXPECT_EQ(combo.GetCombo()->completer()->currentCompletion(), root + "/fixture/");
+
+    // One Enter, one request.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(receiver.opened, QStringList{root + "/fix"});
+}
+
+} // namespace

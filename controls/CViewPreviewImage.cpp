@@ -1,8 +1,12 @@
 #include "controls/CViewPreviewImage.h"
 
+#include "controls/CTool.h"
+#include "controls/ZToomToDlg.h"
 #include "imaging/FCInterface_PixelProcess.h"
 #include "imaging/FCObjImage.h"
+#include "resources/UiResources.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QWidget>
 
@@ -16,6 +20,28 @@ const float CViewPreviewImage::kZoomTable[kZoomCount] = {
 };
 
 namespace {
+
+constexpr UINT VK_ADD_KEY = 0x6B;
+constexpr UINT VK_SUBTRACT_KEY = 0x6D;
+constexpr UINT VK_MULTIPLY_KEY = 0x6A;
+constexpr UINT VK_DIVIDE_KEY = 0x6F;
+
+// The zoom menu: the commands of the preview panes. Nothing handles "Zoom Position", which stays
+// grey.
+void RegisterZoomMenu()
+{
+    static const bool done = [] {
+        using M = MenuItemResource;
+        uires::AddMenu({IDR_PREVIEW_ZOOM_MENU,
+                        {M(0, "Zoom",
+                           {M(ID_PREVIEW_ZOOM_IN, "Zoom In\tNumpad +"), M(ID_PREVIEW_ZOOM_OUT, "Zoom Out\tNumpad -"),
+                            M(), M(ID_PREVIEW_ZOOM_NORMAL, "&Full Size\tNumpad /"),
+                            M(ID_PREVIEW_ZOOM_FIT, "Fit &Image\tNumpad *"), M(ID_PREVIEW_ZOOM_TO, "&Zoom To...\tZ"),
+                            M(), M(ID_PREVIEW_ZOOM_POSITION, "Zoom Position")})}});
+        return true;
+    }();
+    (void)done;
+}
 
 // The index of the first table entry above the factor; -1 when none is.
 int FirstEntryAbove(float factor)
@@ -60,6 +86,7 @@ BEGIN_MESSAGE_MAP(CViewPreviewImage, CDrawView)
     ON_COMMAND(ID_PREVIEW_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_PREVIEW_ZOOM_FIT, OnZoomFit)
     ON_COMMAND(ID_PREVIEW_ZOOM_NORMAL, OnZoomNormal)
+    ON_COMMAND(ID_PREVIEW_ZOOM_TO, OnZoomTo)
 END_MESSAGE_MAP()
 
 CViewPreviewImage::CViewPreviewImage()
@@ -81,6 +108,7 @@ BOOL CViewPreviewImage::CreatePane(CWnd* pParent, QWidget* host, UINT nID)
     if (pParent)
         pParent->SetDlgItem(int(nID), widget);
     widget->setAccessibleName(QStringLiteral("Preview"));
+    SetViewCursor(CUR_PAN);
     widget->show();
     OnInitialUpdate();
     return TRUE;
@@ -216,4 +244,59 @@ void CViewPreviewImage::OnLButtonDblClk(UINT nFlags, POINT point)
 {
     OnZoomFit();
     CDrawView::OnLButtonDblClk(nFlags, point);
+}
+
+void CViewPreviewImage::OnZoomTo()
+{
+    const int percent = ZToomToDlg::AskPercent(this);
+    if (percent > 0)
+        ZoomTo(float(percent) / 100.0f);
+}
+
+void CViewPreviewImage::ShowZoomMenu(const QPoint& globalPos)
+{
+    RegisterZoomMenu();
+    const auto menu = uires::FindMenu(IDR_PREVIEW_ZOOM_MENU);
+    if (!menu || menu->items.isEmpty())
+        return;
+    QMenu popup(GetSafeHwnd());
+    popup.setObjectName(QStringLiteral("PreviewZoomMenu"));
+    for (const MenuItemResource& item : menu->items.front().popup) {
+        if (item.IsSeparator()) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(item.text);
+        action->setData(item.id);
+        action->setEnabled(item.id != ID_PREVIEW_ZOOM_POSITION);
+    }
+    if (QAction* chosen = popup.exec(globalPos))
+        SendMessage(WM_COMMAND, WPARAM(chosen->data().toUInt()), 0);
+}
+
+void CViewPreviewImage::OnRButtonUp(UINT, POINT point)
+{
+    if (QWidget* widget = GetViewport())
+        ShowZoomMenu(widget->mapToGlobal(QPoint(point.x, point.y)));
+}
+
+void CViewPreviewImage::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case VK_ADD_KEY: OnZoomIn(); return;
+    case VK_SUBTRACT_KEY: OnZoomOut(); return;
+    case VK_DIVIDE_KEY: OnZoomNormal(); return;
+    case VK_MULTIPLY_KEY: OnZoomFit(); return;
+    case 'Z': OnZoomTo(); return;
+    default: CDrawView::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+}
+
+void CViewPreviewImage::OnMouseWheel(UINT, int zDelta, POINT)
+{
+    // One step of the table a notch, as the editor's view zooms.
+    if (zDelta > 0)
+        OnZoomIn();
+    else if (zDelta < 0)
+        OnZoomOut();
 }

@@ -20,6 +20,7 @@ constexpr UINT ID_PREVIEW_ZOOM_OUT = 15256;
 constexpr UINT ID_PREVIEW_ZOOM_TO = 15257;
 constexpr UINT ID_PREVIEW_ZOOM_FIT = 15258;
 constexpr UINT ID_PREVIEW_ZOOM_NORMAL = 15259;
+constexpr UINT IDR_PREVIEW_ZOOM_MENU = 1310;
 
 class CViewPreviewImage : public CDrawView
 {
@@ -61,10 +62,19 @@ public:
     void OnZoomNormal();
     // Leaves fit mode for the factor; the steps go on from the last table entry at or below it.
     void ZoomTo(float factor);
+    // "Zoom To": the percent chosen in the dialog becomes the zoom.
+    void OnZoomTo();
+    // The zoom menu (1310) at the point on the screen, its commands going to this view.
+    void ShowZoomMenu(const QPoint& globalPos);
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter* pDC) override;
     void OnLButtonDblClk(UINT nFlags, POINT point) override;
+    // The right button opens the zoom menu; the keypad's +, -, / and * and Z zoom; the wheel
+    // steps the zoom in or out.
+    void OnRButtonUp(UINT nFlags, POINT point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnMouseWheel(UINT nFlags, int zDelta, POINT point) override;
 
 protected:
     void OnViewportResized() override;

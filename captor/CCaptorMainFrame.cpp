@@ -1,6 +1,7 @@
 #include "captor/CCaptorMainFrame.h"
 
 #include "captor/CDlgFolder.h"
+#include "captor/CIEShellListCtrlProfile.h"
 #include "captor/CPageSkinSetting.h"
 #include "captor/CaptorRibbon.h"
 #include "captor/Ids.h"
@@ -111,6 +112,7 @@ int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
         m_pMessageBar = std::move(message);
     }
     auto profiles = std::make_unique<CProfilesBar>();
+    profiles->SetListCtrl(std::make_unique<CIEShellListCtrlProfile>());
     if (profiles->Create("Profiles", this, QRect(0, 0, 400, 400), TRUE, ID_VIEW_PROFILES_BAR,
                          WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
         profiles->EnableDocking(CBRS_ALIGN_ANY);

@@ -1,7 +1,5 @@
 #include "controls/CProfilesBar.h"
 
-#include "explorer/ui/CIEShellListCtrl.h"
-
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
@@ -44,24 +42,17 @@ void fillInset(QWidget* client, QWidget* child)
     layout->addWidget(child);
 }
 
-// The profile list: opening a profile file tells the bar, which opens it in the capture view; a
-// profile is no image, so the shell list would hand it to the desktop.
-class CProfileListCtrl : public CIEShellListCtrl
-{
-public:
-    BOOL OnItemActivate() override
-    {
-        const ShellItemData* record = GetShellItem(GetFirstSelected());
-        if (!record || (record->attributes & SFGAO_FOLDER) || !GetParent())
-            return CIEShellListCtrl::OnItemActivate();
-        QString path = GetItemPath(-1);
-        GetParent()->SendMessage(WM_OPEN_ITEM, WPARAM(&path), 0);
-        return TRUE;
-    }
-    BOOL OnReturnKey() override { return OnItemActivate(); }
-};
-
 } // namespace
+
+BOOL CProfileListCtrl::OnItemActivate()
+{
+    const ShellItemData* record = GetShellItem(GetFirstSelected());
+    if (!record || (record->attributes & SFGAO_FOLDER) || !GetParent())
+        return CIEShellListCtrl::OnItemActivate();
+    QString path = GetItemPath(-1);
+    GetParent()->SendMessage(WM_OPEN_ITEM, WPARAM(&path), 0);
+    return TRUE;
+}
 
 CProfilesBar::CProfilesBar() = default;
 CProfilesBar::~CProfilesBar() = default;
@@ -69,14 +60,14 @@ CProfilesBar::~CProfilesBar() = default;
 int CProfilesBar::OnCreate()
 {
     QWidget* client = GetClientWidget();
-    auto list = std::make_unique<CProfileListCtrl>();
-    if (!list->Create(explorerui::LVS_ICON, client, this))
+    if (!m_pList)
+        m_pList = std::make_unique<CProfileListCtrl>();
+    if (!m_pList->Create(explorerui::LVS_ICON, client, this))
         return -1;
-    QWidget* widget = list->GetWidget();
+    QWidget* widget = m_pList->GetWidget();
     widget->setObjectName("profileList");
     widget->setProperty("qvCtrlId", IDC_PROFILES_LIST);
-    list->SetListMode(3);
-    m_pList = std::move(list);
+    m_pList->SetListMode(3);
     fillInset(client, widget);
     RefreshProfileList();
     return 0;

@@ -5,13 +5,13 @@
 // is the setting "Settings"/"MessageCenterUrl" (none by default): fetched without cache or
 // history, at most 1 MiB, http and https only, links opened in the desktop's browser.
 
+#include "explorer/ui/CIEShellListCtrl.h"
 #include "platform/pack/CBCGPControlBar.h"
 
 #include <QUrl>
 
 #include <memory>
 
-class CIEShellListCtrl;
 class QNetworkAccessManager;
 class QTextBrowser;
 
@@ -21,11 +21,24 @@ constexpr UINT IDS_FOLDER_PROFILES_NAME = 15262; // "Profiles"
 constexpr UINT IDC_PROFILES_LIST = 315;
 constexpr UINT IDC_MESSAGE_BROWSER = 1238;
 
+// The profile list: opening a profile file tells its parent (0x83FE), which opens it in the
+// capture view; a profile is no image, so the shell list would hand it to the desktop.
+class CProfileListCtrl : public CIEShellListCtrl
+{
+public:
+    BOOL OnItemActivate() override;
+    BOOL OnReturnKey() override { return OnItemActivate(); }
+};
+
 class CProfilesBar : public CBCGPDockingControlBar
 {
 public:
     CProfilesBar();
     ~CProfilesBar() override;
+
+    // The list the bar shows, given before the bar is created (the capture window gives its
+    // own); without one the bar makes a plain profile list.
+    void SetListCtrl(std::unique_ptr<CProfileListCtrl> list) { m_pList = std::move(list); }
 
     // Shows the profiles folder again (the folder may have been moved in "Folder").
     void RefreshProfileList();
@@ -40,7 +53,7 @@ protected:
     int OnCreate() override;
 
 private:
-    std::unique_ptr<CIEShellListCtrl> m_pList;
+    std::unique_ptr<CProfileListCtrl> m_pList;
 };
 
 class CMessageBar : public CBCGPDockingControlBar

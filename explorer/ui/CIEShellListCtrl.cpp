@@ -752,7 +752,7 @@ int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& pa
 {
     ShellThumbnails& thumbs = *m_thumbs;
     const int systemIndex = texts.systemIndex;
-    if (MatchesPatterns(QFileInfo(path).fileName(), m_strImageFilter)) {
+    if (WantsThumbnail(path)) {
         const int slot = NewThumbnailSlot();
         if (queue) {
             std::lock_guard guard(thumbs.lock);
@@ -760,8 +760,11 @@ int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& pa
             thumbs.queued.resize(std::max(thumbs.queued.size(), size_t(slot) + 1), 0);
             thumbs.queued[size_t(slot)] = 1;
         } else {
-            const QImage image = DecodeImageThumbnail(path);
+            QStringList made;
+            const QImage image = MakeThumbnail(path, &made);
             SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
+            if (!made.isEmpty())
+                texts.texts = made;
         }
         return slot;
     }
@@ -776,6 +779,16 @@ int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& pa
         SetThumbnail(slot, CreateIconThumbnail(systemIndex));
     }
     return slot;
+}
+
+bool CIEShellListCtrl::WantsThumbnail(const QString& path) const
+{
+    return MatchesPatterns(QFileInfo(path).fileName(), m_strImageFilter);
+}
+
+QImage CIEShellListCtrl::MakeThumbnail(const QString& path, QStringList*) const
+{
+    return DecodeImageThumbnail(path);
 }
 
 QImage CIEShellListCtrl::DecodeImageThumbnail(const QString& path) const
@@ -828,11 +841,12 @@ void CIEShellListCtrl::StartThumbnailWorkers()
                     thumbs.queue.pop_front();
                     thumbs.queued[size_t(request.slot)] = 0;
                 }
-                QImage image = DecodeImageThumbnail(request.path);
+                QStringList texts;
+                QImage image = MakeThumbnail(request.path, &texts);
                 QMetaObject::invokeMethod(
                     receiver.data(),
-                    [this, generation, request, image = std::move(image)] {
-                        ThumbnailMade(generation, request.slot, request.systemIndex, image);
+                    [this, generation, request, image = std::move(image), texts = std::move(texts)] {
+                        ThumbnailMade(generation, request.slot, request.systemIndex, image, texts);
                     },
                     Qt::QueuedConnection);
             }
@@ -852,13 +866,22 @@ void CIEShellListCtrl::PauseThumbnailWorkers()
     thumbs.pool.waitForDone();
 }
 
-void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image)
+void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image,
+                                     const QStringList& texts)
 {
     ShellThumbnails& thumbs = *m_thumbs;
     if (generation != thumbs.generation.load() || slot < 0 || slot >= int(thumbs.icons.size()))
         return;
     // A file that could not be decoded shows its icon.
     SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
+    // The row's texts come with its picture, both at once.
+    if (!texts.isEmpty())
+        for (int row = 0; row < GetItemCount(); ++row)
+            if (ShellItemData* record = GetShellItem(row); record && record->texts->thumbnailSlot == slot) {
+                OnThumbnailTexts(row, texts);
+                RedrawRow(row);
+                break;
+            }
     if (m_bThumbnailMode)
         UpdateRowsShown();
 }

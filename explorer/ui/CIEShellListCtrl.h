@@ -156,6 +156,14 @@ public:
     // The picture of an image file fitted into the thumbnail size; a null image when the file is
     // not a regular file or cannot be decoded. Runs on the worker threads.
     virtual QImage DecodeImageThumbnail(const QString& path) const;
+    // Whether the item's picture is made by the workers (image files by the list's filter).
+    virtual bool WantsThumbnail(const QString& path) const;
+    // What a worker makes for a queued item: its picture, and texts of the row that a derived
+    // list fills (the base: the decoded picture, no texts). Runs on the worker threads.
+    virtual QImage MakeThumbnail(const QString& path, QStringList* texts) const;
+    // The texts a worker made, on the interface thread with the row's picture; the base keeps
+    // nothing.
+    virtual void OnThumbnailTexts(int row, const QStringList& texts) {}
     // The item icon of that system index centred on white in a grey frame.
     QImage CreateIconThumbnail(int systemIndex) const;
     // The slot of a row's picture: image files get a slot of their own (the picture made by a
@@ -187,7 +195,7 @@ private:
     int AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bool queueThumbnail = true);
     int NewThumbnailSlot();
     void SetThumbnail(int slot, const QImage& image);
-    void ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image);
+    void ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image, const QStringList& texts);
 
     int m_nListMode = 0;
     bool m_bInitialized = false;

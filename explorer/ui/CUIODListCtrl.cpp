@@ -228,6 +228,10 @@ QVariant CUIODListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::TextAlignmentRole:
         return int(Alignment(column) | Qt::AlignVCenter);
+    case Qt::ToolTipRole: {
+        const QString tip = m_pList->GetItemTip(row);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default:
         return {};
     }

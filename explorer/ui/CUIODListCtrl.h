@@ -155,6 +155,8 @@ public:
     void UpdateRowsShown();
     // The background a row is painted with; CLR_INVALID: the row data's own colours.
     virtual COLORREF GetRowBkColor(int row) const { return CLR_INVALID; }
+    // The rich-text tooltip of a row; empty for none.
+    virtual QString GetItemTip(int row) const { return {}; }
 
     int SetCurSel(int row);
     int ClearCurSel();

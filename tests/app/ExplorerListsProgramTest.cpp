@@ -1,5 +1,5 @@
 // The shell file lists in the running program: the capture window's Profile List shows the
-// profiles folder as thumbnails, follows a profile copied in, and a double click opens one in the
+// profiles folder as the profiles' pictures, follows a profile copied in, and a double click opens one in the
 // capture view.
 
 #include "capture/CImageCapture.h"
@@ -45,20 +45,25 @@ Window CaptureFrame(xtest::Desktop& desk)
     });
 }
 
-// The item pictures of the profile list at the window's bottom: 80 x 60 frames of one colour
-// (grey, tinted on the selected item) around a lighter inside, found by their top-left corners.
+// The pictures of the image profiles at the window's bottom: 80 x 60, a red gradient from
+// 0xA00000 at the top to 0x500000 at the bottom (the selected one tinted), found by their
+// top-left corners.
 QList<QPoint> Thumbnails(const QImage& shot)
 {
+    const auto near = [](QColor a, QColor b, int redDrop) {
+        return std::abs(a.red() - redDrop - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+               std::abs(a.blue() - b.blue()) <= 6;
+    };
     QList<QPoint> found;
     for (int y = std::max(1, shot.height() - 200); y + 59 < shot.height(); ++y)
-        for (int x = 1; x + 79 < shot.width(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            if (shot.pixel(x + 79, y) != c || shot.pixel(x, y + 59) != c || shot.pixel(x + 79, y + 59) != c ||
-                shot.pixel(x + 40, y) != c || shot.pixel(x, y + 30) != c || shot.pixel(x - 1, y) == c ||
-                shot.pixel(x, y - 1) == c || shot.pixel(x + 80, y) == c)
+        for (int x = 1; x + 80 < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() - c.green() < 80 || near(c, shot.pixelColor(x - 1, y), 0) || near(c, shot.pixelColor(x, y - 1), 0) ||
+                !near(c, shot.pixelColor(x + 78, y), 0) || near(c, shot.pixelColor(x + 80, y), 0))
                 continue;
-            const QRgb inside = shot.pixel(x + 3, y + 3);
-            if (qGray(inside) > qGray(c) + 40)
+            // The bottom is darker by the gradient's 0x50 (0x38 where the selection tints it).
+            const QColor bottom = shot.pixelColor(x + 78, y + 58);
+            if (c.red() - bottom.red() >= 0x30 && std::abs(c.green() - bottom.green()) <= 6)
                 found << QPoint(x, y);
         }
     return found;

@@ -24,6 +24,7 @@
 #include "platform/framework/Prompts.h"
 #include "platform/registry/RegistryServices.h"
 #include "platform/sound/SoundEffect.h"
+#include "recorder/CDlgRecordCamera.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoFile.h"
 #include "recorder/CVideoFilterCaption.h"
@@ -255,7 +256,8 @@ void InstallProgramServices()
     richText.textNote = [](const QString& text) { return NewTextNoteFromText(text) != nullptr; };
     SetRichTextServices(std::move(richText));
 
-    // Not built yet: cameraWindow, cursorDialog.
+    // Not built yet: cursorDialog.
     RecorderServices recorder;
+    recorder.cameraWindow = RunRecordCameraWindow;
     SetRecorderServices(std::move(recorder));
 }

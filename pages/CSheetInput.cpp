@@ -17,8 +17,9 @@ namespace {
 // Wide enough for the longest caption ("Extended Window").
 constexpr int kNavigationWidth = 130;
 
-// The text profile's pages carry these input kinds, in page order.
+// The text and video profiles' pages carry these input kinds, in page order.
 constexpr int kTextPageKinds[] = {3, 5, 4, 6};
+constexpr int kVideoPageKinds[] = {0, 1, 2, 3, 9};
 
 UINT StripOfMode(int mode)
 {
@@ -81,6 +82,8 @@ void CSheetInput::BuildPages(int kind)
         add(new CPageInputWindow(1));
         add(new CPageInputNoOptions(IDS_DESC_OBJECT, IDS_PAGE_OBJECT));
         add(new CPageInputRegion(1));
+        // A camera has no options of its own: the camera window holds them.
+        add(new CPageInputNoOptions(IDS_DESC_CAMERA, IDS_PAGE_CAMERA));
         break;
     default:
         break;
@@ -96,12 +99,20 @@ void CSheetInput::BindOptions(CCapture* profile)
     for (size_t i = 0; i < pages.size() && i < profile->Inputs.size(); ++i)
         if (auto* page = dynamic_cast<CPageInput*>(pages[i].get()))
             page->SetOption(profile->Inputs[i].get());
+    // The video profile keeps no input object for its camera page; the sheet lends one.
+    if (builtKind == 3 && pages.size() > profile->Inputs.size())
+        if (auto* page = dynamic_cast<CPageInput*>(pages.back().get()))
+            page->SetOption(&m_cameraInput);
     // The start page: the one whose input is the profile's. A text profile's input that no page
     // carries (screen text) opens the first page, which then becomes the input.
     int start = 0;
     if (builtKind == 2) {
         for (int i = 0; i < int(std::size(kTextPageKinds)); ++i)
             if (kTextPageKinds[i] == profile->Input)
+                start = i;
+    } else if (builtKind == 3) {
+        for (int i = 0; i < int(std::size(kVideoPageKinds)); ++i)
+            if (kVideoPageKinds[i] == profile->Input)
                 start = i;
     } else if (profile->Input >= 0 && profile->Input < int(pages.size())) {
         start = profile->Input;

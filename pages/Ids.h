@@ -53,6 +53,7 @@ constexpr UINT IDS_PAGE_SHAPE = 375;
 constexpr UINT IDS_PAGE_EXTENDED_WINDOW = 376;
 constexpr UINT IDS_PAGE_MENU = 377;
 constexpr UINT IDS_PAGE_SCANNER = 378;
+constexpr UINT IDS_PAGE_CAMERA = 379;
 constexpr UINT IDS_PAGE_CURSOR = 236;
 constexpr UINT IDS_PAGE_FILE = 238;
 constexpr UINT IDS_PAGE_URL = 239;
@@ -64,6 +65,7 @@ constexpr UINT IDS_PAGE_COLOR = 958;
 // Input descriptions (long text, line break, short name).
 constexpr UINT IDS_DESC_SCREEN = 1798;
 constexpr UINT IDS_DESC_OBJECT = 1804;
+constexpr UINT IDS_DESC_CAMERA = 1800;
 constexpr UINT IDS_DESC_CURSOR = 1813;
 constexpr UINT IDS_DESC_FILE = 1821;
 constexpr UINT IDS_DESC_URL = 1822;

@@ -204,15 +204,22 @@ BOOL CVideoRecorder::StartAudio()
     return FALSE;
 }
 
-void CVideoRecorder::TellNoSound(const QString& why)
+void TellRecordingWithoutSound(const QString& why)
 {
     qCWarning(lcRecorder) << "recording without sound:" << why;
-    if (m_toldNoSound)
-        return;
-    m_toldNoSound = true;
     const QString reason = why.isEmpty() ? QStringLiteral("no reason given") : why;
     ShowPromptText(QString::fromLatin1(prompt_ids::kNoSoundInput),
                    QString::fromLatin1(kNoSoundText).arg(reason), TRUE);
+}
+
+void CVideoRecorder::TellNoSound(const QString& why)
+{
+    if (m_toldNoSound) {
+        qCWarning(lcRecorder) << "recording without sound:" << why;
+        return;
+    }
+    m_toldNoSound = true;
+    TellRecordingWithoutSound(why);
 }
 
 BOOL CVideoRecorder::BeginRecording()

@@ -37,6 +37,10 @@ struct RecordArea
     bool useClientArea = true;
 };
 
+// Tells the user, through the prompt that can be silenced, that a recording goes on without
+// sound, and why (the sound input's reason).
+void TellRecordingWithoutSound(const QString& why);
+
 class CVideoRecorder : public IVideoFrameSource
 {
 public:

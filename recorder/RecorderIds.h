@@ -124,6 +124,23 @@ constexpr int IDC_AF_FORMAT = 1111;
 constexpr int IDC_AF_ATTRIBUTES = 1112;
 constexpr int IDC_AF_MESSAGE = 1113;
 
+// The camera window, 32283, and its preview window, 129.
+constexpr UINT IDD_RECORD_CAMERA = 32283;
+constexpr UINT IDD_RECORD_PREVIEW = 129;
+constexpr int IDC_CAM_DEVICE = 1164;
+constexpr int IDC_CAM_PREVIEW = 1003;
+constexpr int IDC_CAM_PROPERTIES = 1159;
+constexpr int IDC_CAM_FORMAT = 1160;
+constexpr int IDC_CAM_DISPLAY = 11;
+constexpr int IDC_CAM_COMPRESSION = 1162;
+constexpr int IDC_CAM_AUDIO_COMPRESSOR = 1161;
+constexpr int IDC_CAM_START = 1163;
+constexpr int IDC_CAM_CAPTURE_AUDIO = 1165;
+constexpr int IDC_CAM_AUDIO_DEVICE = 1007;
+constexpr int IDC_CAM_SIMPLE = 1166;
+constexpr int IDC_CAM_STREAM = 1167;
+constexpr int IDC_CAM_PICTURE = 100;
+
 // The caption filter's id in a video list.
 using ::FILTER_VIDEO_CAPTION;
 

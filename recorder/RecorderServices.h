@@ -5,6 +5,8 @@
 
 #include "platform/base/ProcessWide.h"
 
+#include <QString>
+
 #include <functional>
 
 class CCursorOptions;
@@ -13,9 +15,11 @@ class CVideoCapture;
 
 struct RecorderServices
 {
-    // Records a camera profile (input 9) in the camera window; 1 (IDOK) when it recorded.
-    // Without it a camera recording tells the user it is not available and records nothing.
-    std::function<int(CVideoCapture& profile)> cameraWindow;
+    // Records a camera profile (input 9) in the camera window into the AVI file (its sound into
+    // the WAV file beside it); 1 (IDOK) when it recorded. Without it a camera recording tells
+    // the user it is not available and records nothing.
+    std::function<int(CVideoCapture& profile, const QString& aviPath, const QString& wavPath)>
+        cameraWindow;
     // The cursor and highlight dialog on copies (cursor, then cursor, left- and right-click
     // highlights); true on OK. Without it a video profile's cursor command tells the user it is
     // not available and changes nothing.

@@ -138,7 +138,9 @@ BOOL RunVideoCapture(CVideoCapture& profile)
             AskMessage(QString::fromLatin1(kNoCameraText), MB_OK | MB_ICONINFORMATION);
             return TRUE;
         }
-        recorded = camera(profile) == IDOK;
+        recorded = camera(profile, folder + "/" + aviName, folder + "/" + wavName) == IDOK;
+        if (recorded && profile.IncludeAudio && profile.MergeAudio && QFile::exists(folder + "/" + wavName))
+            MergeAudioIntoVideo(wavName, aviName);
     } else {
         const RECT rc = SelectRecordRect(profile, profile.Input);
         if (IsEmpty(rc))

@@ -4,6 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavfilter/version.h>
+}
 
 namespace {
 
@@ -15,6 +20,8 @@ quorvex::LibraryOnUse& Ffmpeg()
         "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
         "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
         "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+        "libavfilter.so." AV_STRINGIFY(LIBAVFILTER_VERSION_MAJOR),
+        "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR),
     });
     return library;
 }
@@ -26,6 +33,15 @@ constexpr int kNotLoaded = AVERROR(ENOSYS);
 bool OpenFfmpegLibraries()
 {
     return Ffmpeg().Available();
+}
+
+bool OpenFfmpegDevices()
+{
+    if (!Ffmpeg().Available())
+        return false;
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    return true;
 }
 
 // What starts a use of the libraries fails without them; what frees can only get null then.
@@ -67,6 +83,10 @@ extern "C" __attribute__((visibility("hidden"))) int av_strerror(int code, char*
 }
 
 // Reached only after one of the above succeeded.
+QV_CALL_ON_USE(Ffmpeg(), void, avdevice_register_all, (void), ())
+QV_CALL_ON_USE(Ffmpeg(), const AVInputFormat*, av_find_input_format, (const char* shortName),
+               (shortName))
+QV_CALL_ON_USE(Ffmpeg(), const char*, avcodec_get_name, (enum AVCodecID id), (id))
 QV_CALL_ON_USE(Ffmpeg(), void, av_channel_layout_default, (AVChannelLayout * layout, int channels),
                (layout, channels))
 QV_CALL_ON_USE(Ffmpeg(), int, av_dict_set,

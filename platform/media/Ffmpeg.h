@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/macros.h>
@@ -19,6 +20,8 @@ extern "C" {
 // first frame, so that loading them (a tenth of a second and more) does not cost it frames.
 // False when they cannot be opened.
 bool OpenFfmpegLibraries();
+// The same, and registers the device and filter inputs ("video4linux2", "lavfi") once.
+bool OpenFfmpegDevices();
 
 // FFmpeg's text for an error code (av_strerror).
 QString AvError(int code);

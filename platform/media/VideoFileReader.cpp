@@ -4,6 +4,13 @@
 
 #include "platform/media/Ffmpeg.h"
 
+namespace {
+
+// A live input's pictures beyond this side are refused rather than allocated.
+constexpr int kMaxInputSide = 8192;
+
+} // namespace
+
 struct VideoFileReader::Impl
 {
     AVFormatContext* format = nullptr;
@@ -58,10 +65,52 @@ VideoFileReader::~VideoFileReader() = default;
 
 bool VideoFileReader::Open(const QString& path)
 {
+    return OpenWith(nullptr, QFile::encodeName(path));
+}
+
+bool VideoFileReader::OpenInput(const QString& formatName, const QString& url)
+{
+    d.reset();
+    if (!OpenFfmpegDevices()) {
+        m_error = AvError(AVERROR(ENOSYS));
+        return false;
+    }
+    const AVInputFormat* format = av_find_input_format(formatName.toUtf8().constData());
+    if (!format) {
+        m_error = QStringLiteral("no input \"%1\"").arg(formatName);
+        return false;
+    }
+    if (!OpenWith(format, url.toUtf8()))
+        return false;
+    if (d->codec->width > kMaxInputSide || d->codec->height > kMaxInputSide) {
+        m_error = QStringLiteral("its pictures of %1 x %2 are larger than %3 pixels a side")
+                      .arg(d->codec->width)
+                      .arg(d->codec->height)
+                      .arg(kMaxInputSide);
+        d.reset();
+        return false;
+    }
+    return true;
+}
+
+double VideoFileReader::GetFrameRate() const
+{
+    if (!d)
+        return 0;
+    const AVStream* stream = d->format->streams[d->stream];
+    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate})
+        if (rate.num > 0 && rate.den > 0)
+            return double(rate.num) / rate.den;
+    return 0;
+}
+
+bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url)
+{
     d.reset();
     m_error.clear();
     auto impl = std::make_unique<Impl>();
-    int rc = avformat_open_input(&impl->format, QFile::encodeName(path).constData(), nullptr, nullptr);
+    int rc = avformat_open_input(&impl->format, url.constData(),
+                                 static_cast<const AVInputFormat*>(inputFormat), nullptr);
     if (rc < 0) {
         m_error = AvError(rc);
         return false;
@@ -74,8 +123,17 @@ bool VideoFileReader::Open(const QString& path)
     const AVCodec* decoder = nullptr;
     impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (impl->stream < 0 || !decoder) {
-        m_error = impl->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its pictures"
-                                                            : "it holds no pictures";
+        if (impl->stream == AVERROR_DECODER_NOT_FOUND) {
+            // Named, so that the user learns which format the input gives.
+            const AVStream* video = nullptr;
+            for (unsigned i = 0; i < impl->format->nb_streams && !video; ++i)
+                if (impl->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                    video = impl->format->streams[i];
+            m_error = QStringLiteral("no decoder for its pictures (%1)")
+                          .arg(video ? avcodec_get_name(video->codecpar->codec_id) : "unknown");
+        } else {
+            m_error = "it holds no pictures";
+        }
         return false;
     }
     impl->codec = avcodec_alloc_context3(decoder);
@@ -129,6 +187,8 @@ QImage VideoFileReader::ReadFrame(qint64* dueMs)
         for (;;) {
             const int rc = av_read_frame(d->format, d->packet);
             if (rc < 0) {
+                if (rc != AVERROR_EOF)
+                    m_error = AvError(rc);
                 d->draining = true;
                 avcodec_send_packet(d->codec, nullptr);
                 break;

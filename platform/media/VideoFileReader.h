@@ -19,14 +19,23 @@ public:
     // Opens the file's first video stream. False (GetError says why) when the file cannot be
     // read or holds no picture a decoder here knows.
     bool Open(const QString& path);
+    // Opens a live input of the FFmpeg device and filter libraries instead: "video4linux2" with a
+    // device path, "lavfi" with a filter graph, and so on. The same reading follows; pictures
+    // larger than 8192 pixels a side are refused.
+    bool OpenInput(const QString& formatName, const QString& url);
+    // Frames a second the stream says it runs at; 0 when it does not say.
+    double GetFrameRate() const;
     QString GetError() const { return m_error; }
     QSize GetSize() const;
 
     // The next picture (32-bit, upright) and, in dueMs, the milliseconds from the start of the
-    // file it is due at. A null image at the end of the file; a damaged part is skipped.
+    // file it is due at. A null image at the end of the file (or when a device stops: GetError
+    // then says why); a damaged part is skipped.
     QImage ReadFrame(qint64* dueMs = nullptr);
 
 private:
+    bool OpenWith(const void* inputFormat, const QByteArray& url);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_error;

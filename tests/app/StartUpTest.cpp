@@ -175,7 +175,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, richText),
         HOOK(GetEditorServices, exploreFolder),
         HOOK(GetRichTextServices, textNote),
-        NOT_BUILT(GetRecorderServices, cameraWindow, 54), // the recorder options
+        HOOK(GetRecorderServices, cameraWindow),
         NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs
     };
     return rows;

@@ -133,7 +133,10 @@ TEST(EmbeddedInputSheet, TheFactoryMakesAChildWithoutButtons)
     std::unique_ptr<CSheetQuorvex> sheet(CreateInputSheet(&profile, &parent, 1));
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->IsEmbedded());
-    EXPECT_EQ(sheet->GetPageCount(), 4);
+    EXPECT_EQ(sheet->GetPageCount(), 5) << "screen, window, object, region and camera";
+    sheet->SetActivePage(4);
+    EXPECT_EQ(profile.Input, VideoInput::Camera) << "the camera page makes the input the camera";
+    EXPECT_EQ(sheet->GetPage(4)->GetCaption(), "Camera");
     EXPECT_FALSE(sheet->GetButtonBox()->isVisibleTo(sheet->GetSafeHwnd()));
     EXPECT_FALSE(parent.descriptions.empty());
     EXPECT_EQ(CreateEffectSheet(nullptr, &parent, 1), nullptr);
@@ -179,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"TextColor", 2, 6, 3, 6},
                     // Screen text has no page: the first page opens and becomes the input.
                     StartCase{"TextScreen", 2, 0, 0, 3}, StartCase{"ImageClipboard", 1, 12, 12, 12},
-                    StartCase{"ImageWallpaper", 1, 13, 13, 13}, StartCase{"VideoRegion", 3, 3, 3, 3}),
+                    StartCase{"ImageWallpaper", 1, 13, 13, 13}, StartCase{"VideoRegion", 3, 3, 3, 3},
+                    StartCase{"VideoCamera", 3, 9, 4, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageChooser, HidesItsEmptyCategoriesAndListsEveryPageByIndex)

@@ -19,6 +19,7 @@
 #include "settings/SettingsServices.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/platform/MediaTestSupport.h"
+#include "tests/recorder/RecorderTestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -54,41 +55,7 @@ constexpr uint8_t kTag = 0x5A;
 
 using testsupport::ArtifactPath;
 
-// Runs the window modally while the steps run one after the other: each is polled from the
-// window's own event loop until it returns true. A window still open a minute later is cancelled
-// and the test fails, so no step waits for ever.
-int RunWithSteps(CDlgRecordScreen& dialog, std::vector<std::function<bool()>> steps)
-{
-    size_t next = 0;
-    bool running = false; // a step that opens a menu or a window runs the event loop itself
-    QElapsedTimer clock;
-    clock.start();
-    QTimer ticker;
-    ticker.setInterval(20);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!dialog.GetSafeHwnd())
-            return;
-        if (clock.elapsed() > 60000) {
-            ticker.stop();
-            ADD_FAILURE() << "step " << next << " did not come within a minute";
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            dialog.EndDialog(IDCANCEL);
-            return;
-        }
-        if (running || next >= steps.size())
-            return;
-        running = true;
-        if (steps[next]())
-            ++next;
-        running = false;
-    });
-    ticker.start();
-    const int result = int(dialog.DoModal());
-    ticker.stop();
-    EXPECT_EQ(next, steps.size()) << "the window closed before every step ran";
-    return result;
-}
+using rectest::RunWithSteps;
 
 QAbstractButton* Button(CDlgRecordScreen& dialog, UINT id)
 {

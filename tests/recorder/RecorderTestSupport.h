@@ -1,6 +1,6 @@
 #pragma once
 // What the recorder tests share: a clock the test moves, a tone source on that clock, the
-// recorder's notices, and a patterned window to record.
+// recorder's notices, and the steps a user takes in a modal window.
 
 #include "capture/CGeneralThread.h"
 #include "platform/media/CWaveIn.h"
@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -86,6 +91,53 @@ private:
     double m_gate = 1e300;
 };
 
+// Frames from..from+frames of a 440 Hz tone, 16-bit, in every channel.
+inline void WriteTone(BYTE* data, qint64 from, int frames, int rate, int channels)
+{
+    for (int i = 0; i < frames; ++i) {
+        const auto v = qint16(8000 * std::sin(2 * M_PI * 440 * double(from + i) / rate));
+        for (int c = 0; c < channels; ++c)
+            qToLittleEndian<qint16>(v, data + (size_t(i) * channels + c) * 2);
+    }
+}
+
+// Runs a modal window while the steps run one after the other: each is polled from the window's
+// own event loop until it returns true. A window still open a minute later is cancelled (an open
+// menu closed first) and the test fails, so no step waits for ever.
+template <class Dialog>
+int RunWithSteps(Dialog& dialog, std::vector<std::function<bool()>> steps)
+{
+    size_t next = 0;
+    bool running = false; // a step that opens a menu or a window runs the event loop itself
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!dialog.GetSafeHwnd())
+            return;
+        if (clock.elapsed() > 60000) {
+            ticker.stop();
+            ADD_FAILURE() << "step " << next << " did not come within a minute";
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        if (running || next >= steps.size())
+            return;
+        running = true;
+        if (steps[next]())
+            ++next;
+        running = false;
+    });
+    ticker.start();
+    const int result = int(dialog.DoModal());
+    ticker.stop();
+    EXPECT_EQ(next, steps.size()) << "the window closed before every step ran";
+    return result;
+}
+
 // 440 Hz, handed out as the clock passes the end of each period.
 class ToneSource : public IPcmSource
 {
@@ -122,11 +174,7 @@ public:
             if (frames == 0)
                 return 0;
         }
-        for (int i = 0; i < frames; ++i) {
-            const auto v = qint16(8000 * std::sin(2 * M_PI * 440 * double(m_done + i) / m_rate));
-            for (int c = 0; c < m_channels; ++c)
-                qToLittleEndian<qint16>(v, data + (size_t(i) * m_channels + c) * 2);
-        }
+        WriteTone(data, m_done, frames, m_rate, m_channels);
         m_done += frames;
         return frames * 2 * m_channels;
     }

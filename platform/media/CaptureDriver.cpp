@@ -1,0 +1,233 @@
+#include "platform/media/CaptureDriver.h"
+
+#include "platform/media/VideoFileReader.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcCamera, "quorvex.media.camera")
+
+namespace {
+
+constexpr const char* kSourcesVariable = "QUORVEX_CAMERA_SOURCES";
+
+QString DevicePath(int index)
+{
+    return QStringLiteral("/dev/video%1").arg(index);
+}
+
+// An open device descriptor, closed when it goes.
+class DeviceFile
+{
+public:
+    explicit DeviceFile(const QString& path)
+        : m_fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)),
+          m_error(m_fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString())
+    {
+    }
+    ~DeviceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DeviceFile(const DeviceFile&) = delete;
+    DeviceFile& operator=(const DeviceFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const QString& Error() const { return m_error; }
+    // The request, repeated when a signal interrupts it; false with the reason kept.
+    bool Control(unsigned long request, void* argument)
+    {
+        int rc;
+        do
+            rc = ::ioctl(m_fd, request, argument);
+        while (rc < 0 && errno == EINTR);
+        if (rc < 0)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return rc >= 0;
+    }
+
+private:
+    int m_fd;
+    QString m_error;
+};
+
+QString Text(const __u8* bytes, size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), int(strnlen(reinterpret_cast<const char*>(bytes), size)));
+}
+
+// The extra inputs that open, found once: an entry that does not open is logged and left out.
+const std::vector<CaptureDriverInput>& ExtraInputs()
+{
+    static const std::vector<CaptureDriverInput> inputs = [] {
+        std::vector<CaptureDriverInput> found;
+        const QString entries = qEnvironmentVariable(kSourcesVariable);
+        for (const QString& entry : entries.split(';', Qt::SkipEmptyParts)) {
+            const int colon = entry.indexOf(':');
+            if (colon <= 0) {
+                qCWarning(lcCamera) << kSourcesVariable << "entry without a format:" << entry;
+                continue;
+            }
+            CaptureDriverInput input{entry.left(colon).trimmed(), entry.mid(colon + 1), false};
+            VideoFileReader probe;
+            if (!probe.OpenInput(input.format, input.url)) {
+                qCWarning(lcCamera) << "camera source" << entry << "does not open:" << probe.GetError();
+                continue;
+            }
+            found.push_back(input);
+        }
+        return found;
+    }();
+    return inputs;
+}
+
+} // namespace
+
+bool GetCaptureDriverDescription(int index, QString& name, QString& version)
+{
+    if (index >= kCaptureDeviceCount) {
+        const auto& extra = ExtraInputs();
+        if (size_t(index - kCaptureDeviceCount) >= extra.size())
+            return false;
+        const CaptureDriverInput& input = extra[size_t(index - kCaptureDeviceCount)];
+        name = input.format + ":" + input.url;
+        version.clear();
+        return true;
+    }
+    if (index < 0)
+        return false;
+    DeviceFile device(DevicePath(index));
+    v4l2_capability caps{};
+    if (!device.IsOpen() || !device.Control(VIDIOC_QUERYCAP, &caps))
+        return false;
+    const __u32 what = caps.capabilities & V4L2_CAP_DEVICE_CAPS ? caps.device_caps : caps.capabilities;
+    if (!(what & V4L2_CAP_VIDEO_CAPTURE))
+        return false;
+    name = Text(caps.card, sizeof(caps.card));
+    version = QStringLiteral("%1 %2.%3.%4")
+                  .arg(Text(caps.driver, sizeof(caps.driver)))
+                  .arg(caps.version >> 16)
+                  .arg((caps.version >> 8) & 0xFF)
+                  .arg(caps.version & 0xFF);
+    return true;
+}
+
+std::vector<int> GetCaptureDriverIndexes()
+{
+    std::vector<int> indexes;
+    QString name, version;
+    for (int i = 0; i < kCaptureDeviceCount + int(ExtraInputs().size()); ++i)
+        if (GetCaptureDriverDescription(i, name, version))
+            indexes.push_back(i);
+    return indexes;
+}
+
+bool GetCaptureDriverInput(int index, CaptureDriverInput& input)
+{
+    if (index >= kCaptureDeviceCount) {
+        const auto& extra = ExtraInputs();
+        if (size_t(index - kCaptureDeviceCount) >= extra.size())
+            return false;
+        input = extra[size_t(index - kCaptureDeviceCount)];
+        return true;
+    }
+    QString name, version;
+    if (!GetCaptureDriverDescription(index, name, version))
+        return false;
+    input = CaptureDriverInput{QStringLiteral("video4linux2"), DevicePath(index), true};
+    return true;
+}
+
+std::vector<CameraControl> GetCameraControls(const QString& path, QString* why)
+{
+    std::vector<CameraControl> controls;
+    DeviceFile device(path);
+    if (!device.IsOpen()) {
+        if (why)
+            *why = device.Error();
+        return controls;
+    }
+    v4l2_queryctrl query{};
+    query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    while (device.Control(VIDIOC_QUERYCTRL, &query)) {
+        const bool usable = !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) &&
+                            (query.type == V4L2_CTRL_TYPE_INTEGER || query.type == V4L2_CTRL_TYPE_BOOLEAN ||
+                             query.type == V4L2_CTRL_TYPE_MENU);
+        if (usable) {
+            v4l2_control current{query.id, query.default_value};
+            device.Control(VIDIOC_G_CTRL, &current);
+            controls.push_back({query.id, Text(query.name, sizeof(query.name)), int(query.type),
+                                query.minimum, query.maximum, std::max(1, query.step),
+                                query.default_value, current.value});
+        }
+        query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+    }
+    return controls;
+}
+
+bool SetCameraControl(const QString& path, unsigned id, int value, QString* why)
+{
+    DeviceFile device(path);
+    v4l2_control control{id, value};
+    const bool ok = device.IsOpen() && device.Control(VIDIOC_S_CTRL, &control);
+    if (!ok && why)
+        *why = device.Error();
+    return ok;
+}
+
+QStringList GetCameraFormats(const QString& path, QString* why)
+{
+    QStringList lines;
+    DeviceFile device(path);
+    if (!device.IsOpen()) {
+        if (why)
+            *why = device.Error();
+        return lines;
+    }
+    v4l2_fmtdesc format{};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    for (format.index = 0; device.Control(VIDIOC_ENUM_FMT, &format); ++format.index) {
+        const QString formatName = Text(format.description, sizeof(format.description));
+        v4l2_frmsizeenum size{};
+        size.pixel_format = format.pixelformat;
+        for (size.index = 0; device.Control(VIDIOC_ENUM_FRAMESIZES, &size); ++size.index) {
+            if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) {
+                lines << QStringLiteral("%1\t%2x%3 to %4x%5")
+                             .arg(formatName)
+                             .arg(size.stepwise.min_width)
+                             .arg(size.stepwise.min_height)
+                             .arg(size.stepwise.max_width)
+                             .arg(size.stepwise.max_height);
+                break;
+            }
+            const QString frame = QStringLiteral("%1x%2").arg(size.discrete.width).arg(size.discrete.height);
+            v4l2_frmivalenum interval{};
+            interval.pixel_format = format.pixelformat;
+            interval.width = size.discrete.width;
+            interval.height = size.discrete.height;
+            bool any = false;
+            for (interval.index = 0; device.Control(VIDIOC_ENUM_FRAMEINTERVALS, &interval); ++interval.index) {
+                if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE || interval.discrete.numerator == 0)
+                    break;
+                lines << QStringLiteral("%1\t%2\t%3 fps")
+                             .arg(formatName, frame)
+                             .arg(double(interval.discrete.denominator) / interval.discrete.numerator);
+                any = true;
+            }
+            if (!any)
+                lines << formatName + "\t" + frame;
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,352 @@
+#include "recorder/CDlgRecordCamera.h"
+
+#include "capture/CVideoCapture.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CWaitCursor.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/DialogKit.h"
+#include "platform/media/CWaveIn.h"
+#include "platform/media/CaptureDriver.h"
+#include "platform/registry/AppProfile.h"
+#include "recorder/ChooseCompression.h"
+#include "recorder/RecorderIds.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace recorderids;
+
+namespace {
+
+constexpr const char* kSection = "General";
+constexpr const char* kDevice = "Device";
+constexpr const char* kPreview = "Preview";
+constexpr const char* kMainWndPos = "MainWndPos";
+constexpr const char* kMotionDetection = "MotionDetection";
+constexpr const char* kReconnect = "Reconnect";
+constexpr const char* kReconnectTime = "ReconnectTime";
+constexpr const char* kArchiveAVI = "ArchiveAVI";
+constexpr const char* kUseAVI = "UseAVI";
+constexpr const char* kFramesPerSecond = "FramesPerSecond";
+constexpr const char* kAVIChangeInterval = "AVIChangeInterval";
+
+constexpr const char* kTitle = "Record Camera";
+constexpr const char* kPreviewTitle = "Preview window";
+constexpr const char* kConnectFailed = "Failed to connect to device!";
+constexpr const char* kNoDevice = "No device selected!";
+constexpr const char* kDeviceLost = "The camera stopped (%1). The recording ends; what was recorded is kept.";
+constexpr int kPreviewFramesPerSecond = 15;
+constexpr int kPreviewWidth = 640;
+constexpr int kPreviewHeight = 480;
+
+int ProfileInt(const char* entry, int fallback)
+{
+    return int(appprofile::GetProfileInt(kSection, entry, fallback));
+}
+
+// Keys typed into the preview window go nowhere.
+class SwallowKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    }
+};
+
+} // namespace
+
+CRecordPreviewDlg::CRecordPreviewDlg(CWnd* pParentWnd) : CDialog(IDD_RECORD_PREVIEW, pParentWnd) {}
+
+BOOL CRecordPreviewDlg::OnInitDialog()
+{
+    QWidget* window = GetSafeHwnd();
+    window->setWindowTitle(kPreviewTitle);
+    window->installEventFilter(new SwallowKeys(window));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return CDialog::OnInitDialog();
+}
+
+CWriteAVI::CWriteAVI()
+    : UseAVI(ProfileInt(kUseAVI, 0)),
+      ArchiveAVI(appprofile::GetProfileString(kSection, kArchiveAVI, QString())),
+      FramesPerSecond(ProfileInt(kFramesPerSecond, 1)),
+      AVIChangeInterval(ProfileInt(kAVIChangeInterval, 0))
+{
+}
+
+CDlgRecordCamera::CDlgRecordCamera(CVideoCapture* profile, const QString& aviPath,
+                                   const QString& wavPath, CWnd* pParentWnd)
+    : CBCGPDialog(IDD_RECORD_CAMERA, pParentWnd), MotionDetection(ProfileInt(kMotionDetection, 0)),
+      Reconnect(ProfileInt(kReconnect, 0)), ReconnectTime(ProfileInt(kReconnectTime, 1)),
+      m_pProfile(profile), m_aviPath(aviPath), m_wavPath(wavPath)
+{
+}
+
+CDlgRecordCamera::~CDlgRecordCamera() = default;
+
+BOOL CDlgRecordCamera::OnInitDialog()
+{
+    QWidget* window = GetSafeHwnd();
+    window->setWindowTitle(kTitle);
+    if (!m_pProfile)
+        return CBCGPDialog::OnInitDialog();
+    CVideoCapture& p = *m_pProfile;
+
+    // The devices, each "name\tversion" (the name alone without a version).
+    QStringList devices;
+    m_nDevice = ProfileInt(kDevice, -1);
+    for (int index : GetCaptureDriverIndexes()) {
+        QString name, version;
+        GetCaptureDriverDescription(index, name, version);
+        if (index == m_nDevice)
+            m_nDeviceChoice = int(m_drivers.size());
+        m_drivers.push_back(index);
+        devices << (version.isEmpty() ? name : name + "\t" + version);
+    }
+    // The sound devices, after the default one; a device no longer there is the default again.
+    QStringList audio;
+    const int inputs = GetWaveInDeviceCount();
+    if (inputs > 0 && p.AudioDevice.CameraDevice >= inputs)
+        p.AudioDevice.CameraDevice = -1;
+    m_nAudioChoice = p.AudioDevice.CameraDevice + 1;
+    if (inputs > 0) {
+        audio << LoadStringText(IDS_USE_DEFAULT_RECORDING_DEVICE);
+        for (int i = 0; i < inputs; ++i)
+            audio << GetWaveInDeviceName(i);
+    }
+    const QStringList mixer = RecordingMixerCommand();
+    const auto withAudio = [this] { return m_pProfile->IncludeAudio != 0; };
+    const auto simple = [this] { return m_pProfile->StreamCapture == 0; };
+    const auto refresh = [this] {
+        if (UpdateData(TRUE))
+            Refresh();
+    };
+    kit::Build(this, {
+        kit::Label("Available Camera"),
+        kit::Combo(IDC_CAM_DEVICE, devices).Beside().Span(3).Width(300)
+            .Bind(kit::Index(m_nDeviceChoice)).Action([this] { OnDeviceChanged(); }),
+        kit::Button(IDC_CAM_PREVIEW, "&Preview").Action([this] { OnPreview(); }),
+        kit::Button(IDC_CAM_PROPERTIES, "Video Properties...").Beside()
+            .Action([this] { m_wndCap.SourceDialog(); }),
+        kit::Button(IDC_CAM_FORMAT, "Video Format...").Beside().Action([this] {
+            const QSize before = m_wndCap.GetStatus();
+            m_wndCap.FormatDialog();
+            if (m_wndCap.GetStatus() != before)
+                FitPreview();
+        }),
+        kit::Button(IDC_CAM_DISPLAY, "&Display").Beside().EnableWhen([] { return false; }),
+        kit::Group("Video"),
+            kit::Radio(IDC_CAM_SIMPLE, "Simple Capture ").Bind(kit::Choice(p.StreamCapture)).Action(refresh),
+            kit::Radio(IDC_CAM_STREAM, "Stream Capture").Beside().Hidden().Action(refresh),
+            kit::Edit(IDC_VA_FRAME_RATE, "Frame rate").Beside().Hidden()
+                .Bind(kit::Number(p.VideoDevice.FrameRate, 1, 100)).EnableWhen(simple),
+            kit::Check(IDC_VA_AUTO_CONFIGURE, "Auto &Configure").Bind(kit::Checked(p.VideoDevice.AutoConfigure))
+                .EnableWhen(simple),
+            kit::Button(IDC_CAM_COMPRESSION, "Video Compressor...").Beside()
+                .EnableWhen([this] { return m_pProfile->StreamCapture != 0; })
+                .Action([this] { ChooseVideoCompressor(this, m_pProfile->VideoDevice.Compressor); Refresh(); }),
+            kit::Button(IDC_VA_VIDEO_COMPRESSOR, "Video Compressor...").Beside().Hidden().EnableWhen(simple)
+                .Action([this] { ChooseVideoCompressor(this, m_pProfile->VideoDevice.Compressor); Refresh(); }),
+            kit::MultiLine(IDC_VA_DESCRIPTION, "Description").Hidden(),
+        kit::End(),
+        kit::Group("Audio"),
+            kit::Check(IDC_CAM_CAPTURE_AUDIO, "Capture Audio").Bind(kit::Checked(p.IncludeAudio)).Action(refresh),
+            kit::Label("Available audio devices:"),
+            kit::Combo(IDC_CAM_AUDIO_DEVICE, audio).Beside().Span(2).Bind(kit::Index(m_nAudioChoice))
+                .EnableWhen(withAudio),
+            kit::Button(IDC_CAM_AUDIO_COMPRESSOR, "Audio Compressor...").EnableWhen(withAudio).Action([this] {
+                if (ChooseAudioFormat(m_pProfile->AudioDevice.WaveFormat, this) && UpdateData(TRUE))
+                    Refresh();
+            }),
+            kit::Button(IDC_VA_SOURCE_VOLUME, "&Volume...").Beside()
+                .EnableWhen([withAudio, mixer] { return withAudio() && !mixer.isEmpty(); })
+                .Tip(mixer.isEmpty() ? NoRecordingMixerText() : QString())
+                .Action([] { StartRecordingMixer(); }),
+        kit::End(),
+        kit::Button(IDC_CAM_START, "Start").Action([this] { OnStart(); }),
+        kit::Buttons(kit::Ok | kit::Cancel | kit::NoDefault).Relabel(kit::Ok, "Stop"),
+    });
+    CBCGPDialog::OnInitDialog();
+
+    m_preview = std::make_unique<CRecordPreviewDlg>(this);
+    m_preview->Create(IDD_RECORD_PREVIEW, this);
+    QWidget* previewWindow = m_preview->GetSafeHwnd();
+    if (!m_wndCap.Create(previewWindow, kPreviewWidth, kPreviewHeight)) {
+        AskMessage("Failed to create the preview window", MB_OK | MB_ICONERROR);
+        return TRUE;
+    }
+    previewWindow->layout()->addWidget(m_wndCap.GetSafeHwnd());
+    m_wndCap.onDeviceLost = [this](const QString& why) { OnDeviceLost(why); };
+
+    if (m_nDeviceChoice >= 0) {
+        if (Connect() && ProfileInt(kPreview, 0))
+            OnPreview();
+    } else {
+        m_nDevice = -1;
+        EnableDeviceButtons(false);
+    }
+    Refresh();
+    return TRUE;
+}
+
+bool CDlgRecordCamera::Connect()
+{
+    if (m_nDevice < 0) {
+        EnableDeviceButtons(false);
+        return false;
+    }
+    {
+        CWaitCursor wait;
+        if (!m_wndCap.DriverConnect(m_nDevice)) {
+            EnableDeviceButtons(false);
+            AskMessage(QString::fromLatin1(kConnectFailed) + "\n" + m_wndCap.GetError(),
+                       MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    FitPreview();
+    EnableDeviceButtons(true);
+    m_wndCap.SetPreviewRate((1000 + kPreviewFramesPerSecond / 2) / kPreviewFramesPerSecond);
+    m_wndCap.Preview(true);
+    return true;
+}
+
+void CDlgRecordCamera::EnableDeviceButtons(bool on)
+{
+    const bool connected = on && m_wndCap.IsConnected();
+    const bool capturing = m_wndCap.IsCapturing();
+    const auto set = [this](int id, bool enabled) {
+        if (QWidget* w = GetDlgItem(id))
+            w->setEnabled(enabled);
+    };
+    set(IDC_CAM_START, connected && !capturing);
+    set(IDC_CAM_PROPERTIES, connected && m_wndCap.HasSourceDialog());
+    set(IDC_CAM_FORMAT, connected && !capturing && m_wndCap.HasFormatDialog());
+    set(IDC_CAM_DISPLAY, connected && m_wndCap.HasDisplayDialog());
+    set(IDC_CAM_DEVICE, !capturing);
+}
+
+void CDlgRecordCamera::FitPreview()
+{
+    const QSize size = m_wndCap.GetStatus();
+    if (!m_preview || size.isEmpty())
+        return;
+    m_wndCap.GetSafeHwnd()->setMinimumSize(size);
+    m_preview->GetSafeHwnd()->resize(size);
+}
+
+void CDlgRecordCamera::Refresh()
+{
+    if (auto* text = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_VA_DESCRIPTION)))
+        text->setPlainText(LoadStringText(IDS_VIDEO_CODEC_DESCRIPTION)
+                               .arg(GetVideoCompressorName(m_pProfile->VideoDevice.Compressor)));
+    kit::ApplyRules(this);
+}
+
+void CDlgRecordCamera::OnDeviceChanged()
+{
+    if (!UpdateData(TRUE))
+        return;
+    m_nDevice = m_nDeviceChoice >= 0 && size_t(m_nDeviceChoice) < m_drivers.size()
+                    ? m_drivers[size_t(m_nDeviceChoice)]
+                    : -1;
+    appprofile::WriteProfileInt(kSection, kDevice, m_nDevice);
+    m_wndCap.DriverDisconnect();
+    Connect();
+}
+
+void CDlgRecordCamera::OnPreview()
+{
+    QWidget* preview = m_preview ? m_preview->GetSafeHwnd() : nullptr;
+    if (!preview)
+        return;
+    if (preview->isVisible()) {
+        preview->hide();
+        m_bPreviewShown = false;
+        return;
+    }
+    if (m_nDevice < 0) {
+        AskMessage(kNoDevice, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!m_wndCap.IsConnected() && !Connect())
+        return;
+    preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    preview->show();
+    m_bPreviewShown = true;
+    m_wndCap.Preview(true);
+}
+
+void CDlgRecordCamera::OnStart()
+{
+    if (!m_wndCap.IsConnected() || !UpdateData(TRUE))
+        return;
+    CVideoCapture& p = *m_pProfile;
+    p.AudioDevice.CameraDevice = m_nAudioChoice - 1;
+    if (p.VideoDevice.AutoConfigure)
+        FillVideoCompressOptions(p.VideoDevice.Compressor);
+    CWaitCursor wait;
+    if (p.IncludeAudio)
+        m_wndCap.SetAudioFormat(p.AudioDevice.WaveFormat);
+    m_wndCap.SetCaptureAudio(p.IncludeAudio != 0, p.AudioDevice.CameraDevice);
+    m_wndCap.CaptureSequence(m_aviPath, m_wavPath, p.VideoDevice.Compressor);
+    EnableDeviceButtons(true);
+}
+
+void CDlgRecordCamera::EndRecording(int result)
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    EndDialog(result);
+}
+
+void CDlgRecordCamera::OnOK()
+{
+    EndRecording(m_wndCap.CaptureStop() ? IDOK : IDCANCEL);
+}
+
+void CDlgRecordCamera::OnCancel()
+{
+    m_wndCap.CaptureStop();
+    EndRecording(IDCANCEL);
+}
+
+void CDlgRecordCamera::OnDeviceLost(const QString& why)
+{
+    const bool recording = m_wndCap.IsCapturing();
+    const bool kept = m_wndCap.CaptureStop();
+    m_wndCap.DriverDisconnect();
+    EnableDeviceButtons(false);
+    AskMessage(QString::fromLatin1(kDeviceLost).arg(why), MB_OK | MB_ICONWARNING);
+    if (recording)
+        EndRecording(kept ? IDOK : IDCANCEL);
+}
+
+void CDlgRecordCamera::OnDestroy()
+{
+    m_wndCap.CaptureStop();
+    m_wndCap.DriverDisconnect();
+    m_wndCap.DestroyWindow();
+    if (m_preview)
+        m_preview->DestroyWindow();
+    if (QWidget* window = GetSafeHwnd()) {
+        const QPoint at = window->normalGeometry().topLeft();
+        appprofile::WriteProfileString(kSection, kMainWndPos, QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+    }
+    CBCGPDialog::OnDestroy();
+}
+
+int RunRecordCameraWindow(CVideoCapture& profile, const QString& aviPath, const QString& wavPath)
+{
+    CDlgRecordCamera dialog(&profile, aviPath, wavPath, AfxGetMainWnd());
+    return int(dialog.DoModal());
+}

@@ -1,0 +1,377 @@
+// The camera window as a user drives it, with FFmpeg's generated picture as the camera
+// (QUORVEX_CAMERA_SOURCES, set by the test's CMake): the source is listed by name, the preview
+// shows its pictures, Start and Stop record the profile's AVI at the source's rate, with the sound
+// beside it when asked; a source that ends stops the recording and keeps it; without any source
+// nothing can start. A real camera is tried when the machine has one.
+
+#include "capture/CVideoCapture.h"
+#include "capture/options/CCursorOptions.h"
+#include "platform/media/CWaveIn.h"
+#include "platform/media/CaptureDriver.h"
+#include "platform/media/MediaSeams.h"
+#include "recorder/CDlgRecordCamera.h"
+#include "recorder/RecorderIds.h"
+#include "recorder/RecorderServices.h"
+#include "recorder/VideoCaptureRun.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/platform/MediaTestSupport.h"
+#include "tests/recorder/RecorderTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "tests/common/TestSupport.h"
+
+using namespace recorderids;
+using testsupport::ArtifactPath;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+const char* const kSource = "testsrc2=size=320x240:rate=15";
+
+using rectest::RunWithSteps;
+
+QWidget* Item(CDlgRecordCamera& dialog, int id)
+{
+    return dialog.GetDlgItem(id);
+}
+
+void Click(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+}
+
+// The generated source's first pictures as FFmpeg itself renders them, top-down BGR.
+std::vector<QByteArray> SourceRenders(int count)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", kSource, "-frames:v", QString::number(count),
+                       "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    p.waitForFinished(60000);
+    const QByteArray all = p.readAllStandardOutput();
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + kW * kH * 3 <= all.size(); at += kW * kH * 3)
+        frames.push_back(all.mid(at, kW * kH * 3));
+    return frames;
+}
+
+// The largest channel difference between a picture and the render it is closest to (mean
+// difference), every 3rd pixel.
+int DifferenceToClosest(const QByteArray& bgr, const std::vector<QByteArray>& renders)
+{
+    int best = 256;
+    double bestMean = 1e9;
+    for (const QByteArray& render : renders) {
+        double sum = 0;
+        int most = 0;
+        for (qsizetype i = 0; i < bgr.size() && i < render.size(); i += 9) {
+            const int d = std::abs(int(uchar(bgr[i])) - int(uchar(render[i])));
+            sum += d;
+            most = std::max(most, d);
+        }
+        if (sum < bestMean) {
+            bestMean = sum;
+            best = most;
+        }
+    }
+    return best;
+}
+
+QByteArray ToBGR(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_BGR888);
+    QByteArray out;
+    for (int y = 0; y < rgb.height(); ++y)
+        out.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    return out;
+}
+
+// 440 Hz at 16-bit, handed out as real time passes.
+class RealTimeTone : public IPcmSource
+{
+public:
+    bool IsFormatSupported(int, const CWave& f) override { return f.wBitsPerSample == 16; }
+    bool Open(int, const CWave& f) override
+    {
+        m_rate = int(f.nSamplesPerSec);
+        m_channels = f.nChannels;
+        return true;
+    }
+    bool Start() override
+    {
+        m_start = std::chrono::steady_clock::now();
+        m_interrupted = false;
+        return true;
+    }
+    bool Pause() override { return true; }
+    bool Resume() override { return true; }
+    int Read(BYTE* data, int bytes) override
+    {
+        const int frames = bytes / 2 / m_channels;
+        const auto due = m_start + std::chrono::duration<double>(double(m_done + frames) / m_rate);
+        while (!m_interrupted && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (m_interrupted)
+            return 0;
+        rectest::WriteTone(data, m_done, frames, m_rate, m_channels);
+        m_done += frames;
+        return frames * 2 * m_channels;
+    }
+    void Interrupt() override { m_interrupted = true; }
+    void Close() override {}
+
+private:
+    int m_rate = 8000;
+    int m_channels = 1;
+    qint64 m_done = 0;
+    std::chrono::steady_clock::time_point m_start;
+    std::atomic<bool> m_interrupted{false};
+};
+
+class RecordCamera : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        profile.Input = VideoInput::Camera;
+        profile.IncludeAudio = 0;
+        profile.VideoDevice.AutoConfigure = 0;
+        FillVideoCompressOptions(profile.VideoDevice.Compressor, 4); // uncompressed
+        QDir().mkpath(folder);
+    }
+
+    // The source's entry in the device combo: its index there, -1 when not listed.
+    static int SourceEntry(CDlgRecordCamera& dialog)
+    {
+        auto* combo = qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE));
+        return combo ? combo->findText(QStringLiteral("lavfi:") + kSource) : -1;
+    }
+    static void PickSource(CDlgRecordCamera& dialog)
+    {
+        auto* combo = qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE));
+        const int entry = SourceEntry(dialog);
+        ASSERT_GE(entry, 0);
+        // As a user picks it: the arrow keys from the entry before (or after) it.
+        if (combo->count() == 1) {
+            combo->setCurrentIndex(-1);
+            QTest::keyClick(combo, Qt::Key_Down);
+        } else {
+            combo->setCurrentIndex(entry > 0 ? entry - 1 : entry + 1);
+            QTest::keyClick(combo, entry > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_EQ(combo->currentIndex(), entry);
+    }
+
+    CVideoCapture profile;
+    QString folder = GetVideoCaptureFolder();
+    testsupport::AnswerPrompts prompts;
+};
+
+} // namespace
+
+// The source is listed by name; picked, it connects: Start on, the device's own dialogs grey
+// (it is no Video4Linux device). Preview shows its pictures; Start for 2 s and Stop records the
+// profile's AVI: 320 x 240, 30 +- 2 frames at its 15 a second, the first uncompressed picture
+// as FFmpeg renders the source. The next start connects the saved device at once.
+TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
+{
+    const QString avi = folder + "/camera.avi", wav = folder + "/camera.wav";
+    CDlgRecordCamera dialog(&profile, avi, wav);
+    QElapsedTimer recording;
+    int shownBefore = 0;
+    QImage previewed;
+    const int result = RunWithSteps(dialog, {
+        [&] {
+            if (!dialog.GetSafeHwnd()->isVisible())
+                return false;
+            EXPECT_GE(SourceEntry(dialog), 0) << "listed by name";
+            EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled()) << "no device chosen yet";
+            PickSource(dialog);
+            EXPECT_TRUE(dialog.GetCaptureWindow().IsConnected()) << dialog.GetCaptureWindow().GetError().toStdString();
+            EXPECT_EQ(dialog.GetCaptureWindow().GetStatus(), QSize(kW, kH));
+            EXPECT_TRUE(Item(dialog, IDC_CAM_START)->isEnabled());
+            for (int id : {IDC_CAM_PROPERTIES, IDC_CAM_FORMAT, IDC_CAM_DISPLAY})
+                EXPECT_FALSE(Item(dialog, id)->isEnabled()) << id;
+            Click(Item(dialog, IDC_CAM_PREVIEW));
+            EXPECT_TRUE(dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible());
+            shownBefore = dialog.GetCaptureWindow().GetShownCount();
+            return true;
+        },
+        [&] {
+            if (dialog.GetCaptureWindow().GetShownCount() < shownBefore + 5)
+                return false;
+            previewed = dialog.GetCaptureWindow().GetShownPicture();
+            dialog.GetSafeHwnd()->grab().save(ArtifactPath("record-camera.png"));
+            dialog.GetPreviewWindow()->GetSafeHwnd()->grab().save(ArtifactPath("record-camera-preview.png"));
+            Click(Item(dialog, IDC_CAM_START));
+            EXPECT_TRUE(dialog.GetCaptureWindow().IsCapturing());
+            EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
+            recording.start();
+            return true;
+        },
+        [&] {
+            if (recording.elapsed() < 2000)
+                return false;
+            Click(Item(dialog, IDOK));
+            return true;
+        }});
+    EXPECT_EQ(result, IDOK);
+    const std::vector<QByteArray> renders = SourceRenders(450);
+    ASSERT_FALSE(renders.empty()) << "ffmpeg renders the source";
+    ASSERT_EQ(previewed.size(), QSize(kW, kH));
+    EXPECT_LE(DifferenceToClosest(ToBGR(previewed), renders), 2) << "the preview shows the source";
+
+    auto probe = mediatest::Probe(avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["v.height"], QString::number(kH));
+    EXPECT_NEAR(probe["v.nb_frames"].toInt(), 30, 2);
+    EXPECT_EQ(probe["a.codec_name"], "");
+    EXPECT_FALSE(QFile::exists(wav));
+    const QByteArray first = mediatest::FirstFrameBGR(avi);
+    ASSERT_EQ(first.size(), kW * kH * 3);
+    EXPECT_LE(DifferenceToClosest(first, renders), 2) << "frame 0 is a picture of the source";
+
+    // The choice is kept: the next window connects it at once.
+    CDlgRecordCamera again(&profile, folder + "/again.avi", folder + "/again.wav");
+    RunWithSteps(again, {[&] {
+        if (!again.GetSafeHwnd()->isVisible())
+            return false;
+        EXPECT_TRUE(again.GetCaptureWindow().IsConnected());
+        EXPECT_EQ(qobject_cast<QComboBox*>(Item(again, IDC_CAM_DEVICE))->currentIndex(), SourceEntry(again));
+        Click(Item(again, IDCANCEL));
+        return true;
+    }});
+}
+
+// Capture Audio with a 440 Hz input: the run merges the sound into the camera's AVI.
+TEST_F(RecordCamera, CaptureAudioPutsTheSoundBesideThePictures)
+{
+    SetMediaSeams({[] { return std::make_unique<RealTimeTone>(); }});
+    RecorderServices services;
+    services.cameraWindow = [&](CVideoCapture& p, const QString& avi, const QString& wav) {
+        CDlgRecordCamera dialog(&p, avi, wav);
+        QElapsedTimer recording;
+        return RunWithSteps(dialog, {
+            [&] {
+                if (!dialog.GetSafeHwnd()->isVisible())
+                    return false;
+                PickSource(dialog);
+                auto* audio = qobject_cast<QAbstractButton*>(Item(dialog, IDC_CAM_CAPTURE_AUDIO));
+                if (!audio->isChecked())
+                    Click(audio);
+                EXPECT_TRUE(Item(dialog, IDC_CAM_AUDIO_COMPRESSOR)->isEnabled());
+                Click(Item(dialog, IDC_CAM_START));
+                recording.start();
+                return true;
+            },
+            [&] {
+                if (recording.elapsed() < 1500)
+                    return false;
+                Click(Item(dialog, IDOK));
+                return true;
+            }});
+    };
+    SetRecorderServices(services);
+    profile.bEnablePreviewWindow = 0;
+    const QStringList before = QDir(folder).entryList({"*.avi"}, QDir::Files);
+    EXPECT_TRUE(RunVideoCapture(profile));
+    QStringList added = QDir(folder).entryList({"*.avi"}, QDir::Files);
+    for (const QString& old : before)
+        added.removeAll(old);
+    ASSERT_EQ(added.size(), 1);
+    auto probe = mediatest::Probe(folder + "/" + added[0]);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["a.codec_name"], "pcm_s16le");
+    EXPECT_TRUE(QDir(folder).entryList({"*.wav"}, QDir::Files).isEmpty()) << "merged, not left beside";
+    EXPECT_TRUE(prompts.asked.empty());
+    SetRecorderServices({});
+    SetMediaSeams({});
+}
+
+// A source that ends while recording (a camera unplugged): the recording ends, the pictures so
+// far stay playable, and a message names the source.
+TEST_F(RecordCamera, ASourceThatEndsStopsTheRecordingAndKeepsIt)
+{
+    qputenv("QUORVEX_CAMERA_SOURCES", "lavfi:testsrc2=size=320x240:rate=15:duration=1.5");
+    const QString avi = folder + "/ended.avi";
+    CDlgRecordCamera dialog(&profile, avi, folder + "/ended.wav");
+    const int result = RunWithSteps(dialog, {[&] {
+        if (!dialog.GetSafeHwnd()->isVisible())
+            return false;
+        auto* combo = qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE));
+        EXPECT_EQ(combo->count(), 1);
+        combo->setCurrentIndex(-1);
+        QTest::keyClick(combo, Qt::Key_Down);
+        Click(Item(dialog, IDC_CAM_START));
+        return true;
+    }});
+    EXPECT_EQ(result, IDOK) << "what was recorded is kept";
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("testsrc2")) << prompts.asked[0].text.toStdString();
+    auto probe = mediatest::Probe(avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_GE(probe["v.nb_frames"].toInt(), 5);
+    EXPECT_EQ(mediatest::FirstFrameBGR(avi).size(), kW * kH * 3);
+}
+
+// Without a camera (and a source entry that does not open: not listed): the list is empty, Start
+// is grey and Preview says no device is chosen.
+TEST_F(RecordCamera, WithoutACameraNothingCanStart)
+{
+    qputenv("QUORVEX_CAMERA_SOURCES", "lavfi:nosuchfilter");
+    QString name, version;
+    for (int i = 0; i < kCaptureDeviceCount; ++i)
+        if (GetCaptureDriverDescription(i, name, version))
+            GTEST_SKIP() << "this machine has a camera: " << name.toStdString();
+    CDlgRecordCamera dialog(&profile, folder + "/none.avi", folder + "/none.wav");
+    const int result = RunWithSteps(dialog, {[&] {
+        if (!dialog.GetSafeHwnd()->isVisible())
+            return false;
+        EXPECT_EQ(qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE))->count(), 0);
+        EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
+        Click(Item(dialog, IDC_CAM_PREVIEW));
+        EXPECT_FALSE(dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible());
+        dialog.GetSafeHwnd()->grab().save(ArtifactPath("record-camera-no-device.png"));
+        Click(Item(dialog, IDOK));
+        return true;
+    }});
+    EXPECT_EQ(result, IDCANCEL) << "nothing recorded";
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "No device selected!");
+}
+
+// A real camera, when the machine has one: its card name and its controls.
+TEST(RealCamera, ListedWithItsCardNameAndControls)
+{
+    for (int i = 0; i < kCaptureDeviceCount; ++i) {
+        QString name, version;
+        if (!GetCaptureDriverDescription(i, name, version))
+            continue;
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(version.isEmpty()) << "driver and version";
+        QString why;
+        const auto controls = GetCameraControls(QStringLiteral("/dev/video%1").arg(i), &why);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        for (const CameraControl& c : controls)
+            EXPECT_LE(c.minimum, c.maximum) << c.name.toStdString();
+        return;
+    }
+    GTEST_SKIP() << "no Video4Linux camera on this machine (/dev/video0 to /dev/video9)";
+}

@@ -16,6 +16,7 @@
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/framework/Prompts.h"
 #include "outputs/CImageFile.h"
+#include "pages/CDlgFilterCaption.h"
 #include "settings/DataFolder.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/CommonSettings.h"
@@ -342,14 +343,15 @@ void CCaptorMainFrame::OnProfileFolder()
 
 void CCaptorMainFrame::OnCaptureFolder()
 {
-    // The folder of the capture image file's name template; the naming dialog is not there yet.
     CImageFile* file = GetCaptureImageFile();
-    QString folder;
-    if (!file || !file->m_NameTemplate.GetDirectory(folder, captureids::IDS_CAPTURE_FOLDER))
-        folder = GetDataFolder(captureids::IDS_CAPTURE_FOLDER);
-    if (!file || !AfxPromptFolder(folder, "Capture Folder"))
+    if (!file)
         return;
-    file->m_NameTemplate.SetDirectory(folder);
+    CDlgFilterCaption dialog(IDD_CAPTURE_FOLDER_AND_FILE, this);
+    dialog.m_Template = file->m_NameTemplate;
+    if (dialog.DoModal() != IDOK)
+        return;
+    file->m_NameTemplate = dialog.m_Template;
+    file->m_NameTemplate.SetDirectory(dialog.m_strFolder);
 }
 
 void CCaptorMainFrame::OnGetMoreProfiles()

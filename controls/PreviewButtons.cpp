@@ -1,6 +1,8 @@
 #include "controls/PreviewButtons.h"
 
 #include "platform/codecs/CxImage.h"
+#include "platform/gdiplus/GdiDC.h"
+#include "platform/gdiplus/GdiplusImage.h"
 #include "platform/x11/X11Screen.h"
 
 #include <QCursor>
@@ -68,6 +70,32 @@ void CPreviewButton::paintEvent(QPaintEvent* e)
     const QRect target = PreviewRect(size(), picture.size());
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(target, picture);
+}
+
+// Drawn preview.
+
+CDrawnPreviewButton::CDrawnPreviewButton(QWidget* parent) : QPushButton(parent) {}
+
+QImage CDrawnPreviewButton::RenderFace() const
+{
+    if (!m_drawing || width() <= 0 || height() <= 0)
+        return {};
+    Gdiplus::Bitmap face(width(), height(), Gdiplus::PixelFormat32bppARGB);
+    face.Surface().fill(Qt::white);
+    CDC dc(&face);
+    m_drawing(dc, width(), height());
+    return face.Surface();
+}
+
+void CDrawnPreviewButton::paintEvent(QPaintEvent* e)
+{
+    const QImage face = RenderFace();
+    if (face.isNull()) {
+        QPushButton::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, face);
 }
 
 // Zoom.

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <functional>
+
+class CDC;
 class CxImage;
 
 class CPreviewButton : public QPushButton
@@ -28,6 +31,26 @@ protected:
 
 private:
     const CxImage* m_pImage = nullptr;
+};
+
+// A button whose face its owner draws through a device context over white, the size of the
+// button (a video filter's frame drawing, for instance). Without a drawing the face is left as
+// the button draws it.
+class CDrawnPreviewButton : public QPushButton
+{
+public:
+    using Drawing = std::function<void(CDC& dc, int width, int height)>;
+
+    explicit CDrawnPreviewButton(QWidget* parent = nullptr);
+    void SetDrawing(Drawing drawing) { m_drawing = std::move(drawing); }
+    // The face as it is drawn now.
+    QImage RenderFace() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Drawing m_drawing;
 };
 
 class CZoomButton : public QPushButton

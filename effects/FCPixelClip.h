@@ -19,6 +19,8 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
     int GetAlpha() const { return m_nAlpha; }
+    bool IsOnlyMask() const { return m_bOnlyMask; }
+    bool IsInvertPicture() const { return m_bInvertPicture; }
 
 private:
     int m_nAlpha;

@@ -1,11 +1,19 @@
 #include "pages/CDlgFilterCaption.h"
 
+#include "capture/Ids.h"
+#include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
+#include "platform/pack/CBCGPEdit.h"
+#include "settings/DataFolder.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryFile>
+#include <QUrl>
 
 namespace {
 
@@ -41,7 +49,13 @@ void FillTimeFormatCombo(QComboBox* combo)
     FillFormatCombo(combo, 1, TimeFormatCount, kTimeLabels);
 }
 
-CDlgFilterCaption::CDlgFilterCaption(CWnd* pParent) : CBCGPDialog(IDD_FILTER_CAPTION, pParent) {}
+CDlgFilterCaption::CDlgFilterCaption(CWnd* pParent) : CDlgFilterCaption(IDD_FILTER_CAPTION, pParent) {}
+
+CDlgFilterCaption::CDlgFilterCaption(UINT nIDTemplate, CWnd* pParent)
+    : CBCGPDialog(nIDTemplate, pParent), m_nTemplateId(nIDTemplate),
+      m_nFolderId(captureids::IDS_CAPTURE_FOLDER)
+{
+}
 
 kit::Table NameComponentRows(CWnd* wnd, std::function<CNameTemplate*()> tmpl,
                              std::function<void(bool)> changed)
@@ -129,9 +143,8 @@ void RefreshNameComponentRows(CWnd* wnd, const CNameTemplate& t, bool automatic,
         edit->setText(sample);
 }
 
-BOOL CDlgFilterCaption::OnInitDialog()
+kit::Table CDlgFilterCaption::CaptionRows()
 {
-    GetSafeHwnd()->setWindowTitle(QStringLiteral("Caption"));
     // The components of the template are found anew at each exchange: the caller may copy another in.
     CNameTemplate& t = m_Template;
     auto changed = [this] { OnChanged(false); };
@@ -142,7 +155,7 @@ BOOL CDlgFilterCaption::OnInitDialog()
         if (pDX->m_bSaveAndValidate && ticked >= 0)
             t.FileNamingMethod = ticked;
     };
-    kit::Table rows = {
+    return {
         kit::Group(QString()),
             kit::Radio(IDC_CAPTION_ASK, "As&k for caption").At(0, 0).Bind(method).Action(changed),
             kit::Radio(IDC_CAPTION_FIXED, "&Fixed caption").At(1, 0).Action(changed),
@@ -151,21 +164,79 @@ BOOL CDlgFilterCaption::OnInitDialog()
         kit::End(),
         kit::Group(QString()),
     };
+}
+
+kit::Table CDlgFilterCaption::FolderRows()
+{
+    return {
+        kit::Group("Capture Folder(contains recently taken captures)"),
+            kit::Custom<CBCGPEdit>(IDC_CAPTION_FOLDER, "Capture folder").Width(360).Bind(kit::Text(m_strFolder))
+                .Setup([](CBCGPEdit* edit) { edit->EnableFolderBrowseButton(); }),
+            kit::Button(IDC_CAPTION_FOLDER_RESET, "&Reset").Beside().Action([this] { OnReset(); }),
+            kit::Button(IDC_CAPTION_FOLDER_GO, "&GO").Beside().Action([this] { OnGo(); }),
+        kit::End(),
+        kit::Group("Capture File(Automatically save capture as PNG[image] or AVI[video] file)"),
+            kit::Note("Captures are saved in the capture folder under the name the template below "
+                      "builds; the extension follows the capture (PNG for images, AVI for videos)."),
+            kit::Group("File Template"),
+    };
+}
+
+BOOL CDlgFilterCaption::OnInitDialog()
+{
+    const bool folderForm = m_nTemplateId == IDD_CAPTURE_FOLDER_AND_FILE;
+    GetSafeHwnd()->setWindowTitle(folderForm ? QStringLiteral("Capture Folder and File")
+                                             : QStringLiteral("Caption"));
+    kit::Table rows = folderForm ? FolderRows() : CaptionRows();
     for (kit::Control& row : NameComponentRows(this, [this] { return &m_Template; },
                                                [this](bool once) { OnChanged(once); }))
         rows.push_back(std::move(row));
+    rows.push_back(kit::End());
+    if (folderForm)
+        rows.push_back(kit::End());
     rows.insert(rows.end(), {
-        kit::End(),
         kit::Label("Sample:"),
         kit::Edit(IDC_CAPTION_SAMPLE).Beside().Setup([](QLineEdit* sample) { sample->setReadOnly(true); }),
         kit::Buttons(kit::Ok | kit::Cancel),
     });
     kit::Build(this, std::move(rows));
+    if (folderForm)
+        m_Template.GetDirectory(m_strFolder, m_nFolderId);
     const BOOL result = CBCGPDialog::OnInitDialog();
     Initialized = 1;
     UpdateData(FALSE);
     RefreshControls();
     return result;
+}
+
+void CDlgFilterCaption::OnReset()
+{
+    m_strFolder = GetDataFolder(m_nFolderId);
+    UpdateData(FALSE);
+}
+
+void CDlgFilterCaption::OnGo()
+{
+    if (UpdateData(TRUE))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_strFolder));
+}
+
+void CDlgFilterCaption::OnOK()
+{
+    if (m_nTemplateId == IDD_CAPTURE_FOLDER_AND_FILE) {
+        if (!UpdateData(TRUE))
+            return;
+        // Captures must be writable there, or they would be lost at the next capture.
+        const QString folder = QDir::cleanPath(QString(m_strFolder).replace('\\', '/'));
+        QTemporaryFile probe(folder + "/.quorvex-XXXXXX");
+        if (folder.isEmpty() || !QDir().mkpath(folder) || !probe.open()) {
+            AskMessage(QStringLiteral("The capture folder %1 cannot be made or written in. Choose "
+                                      "another folder.").arg(m_strFolder.isEmpty() ? QStringLiteral("\"\"") : m_strFolder),
+                       MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    CBCGPDialog::OnOK();
 }
 
 void CDlgFilterCaption::RefreshControls()

@@ -112,25 +112,33 @@ void CPageInputImageAddText::OnFontSizeSelected(int index)
 
 void CPageInputImageAddText::DoDataExchange(CDataExchange* pDX)
 {
-    ObjTextStyle* style = Style();
-    if (!style)
-        return;
-    auto* brush = dynamic_cast<CButtonBrush*>(GetDlgItem(IDC_CLIP_BRUSH));
-    auto* font = dynamic_cast<CBCGPFontComboBox*>(GetDlgItem(IDC_CLIP_FONT));
-    const int fontStyle = style->m_font ? style->m_font->GetStyle() : 0;
+    if (ObjTextStyle* style = Style())
+        ExchangeTextStyle(pDX, *this, *style);
+}
+
+void ExchangeTextStyle(CDataExchange* pDX, CWnd& page, ObjTextStyle& style)
+{
+    // A family name longer than this is cut when it is shown.
+    constexpr int kFamilyLength = 32;
+    auto* brush = dynamic_cast<CButtonBrush*>(page.GetDlgItem(IDC_CLIP_BRUSH));
+    auto* font = dynamic_cast<CBCGPFontComboBox*>(page.GetDlgItem(IDC_CLIP_FONT));
+    const int fontStyle = style.m_font ? style.m_font->GetStyle() : 0;
     int bold = (fontStyle & Gdiplus::FontStyleBold) ? 1 : 0;
     int italic = (fontStyle & Gdiplus::FontStyleItalic) ? 1 : 0;
     int underline = (fontStyle & Gdiplus::FontStyleUnderline) ? 1 : 0;
-    int alignment = style->m_format ? int(style->m_format->GetAlignment()) : 0;
-    int vertical = style->m_format && style->m_format->GetFormatFlags() == 2 ? 1 : 0;
-    int fontSize = style->m_font ? int(style->m_font->GetSize()) : 0;
-    int shadow = style->m_shadow && style->m_shadow->UseShadow ? 1 : 0;
+    int alignment = style.m_format ? int(style.m_format->GetAlignment()) : 0;
+    int vertical = style.m_format && style.m_format->GetFormatFlags() == 2 ? 1 : 0;
+    int fontSize = style.m_font ? int(style.m_font->GetSize()) : 0;
+    int shadow = style.m_shadow && style.m_shadow->UseShadow ? 1 : 0;
 
     if (!pDX->m_bSaveAndValidate) {
-        if (font && style->m_font)
-            font->SelectFont(style->m_font->Family().Name());
+        if (font && style.m_font) {
+            const QString family = style.m_font->Family().Name().left(kFamilyLength);
+            if (!font->SelectFont(family) && font->isEditable())
+                font->setEditText(family);
+        }
         if (brush)
-            brush->SetBrush(style->m_brush.get());
+            brush->SetBrush(style.m_brush.get());
     }
     DDX_Radio(pDX, ALIGN_IDS, alignment);
     DDX_Check(pDX, IDC_CLIP_VERTICAL, vertical);
@@ -139,27 +147,25 @@ void CPageInputImageAddText::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_CLIP_UNDERLINE, underline);
     DDX_Text(pDX, IDC_CLIP_SIZE, fontSize);
     DDX_Check(pDX, IDC_CLIP_SHADOW, shadow);
-    DDX_Text(pDX, IDC_CLIP_TEXT, style->Text);
+    DDX_Text(pDX, IDC_CLIP_TEXT, style.Text);
     if (!pDX->m_bSaveAndValidate || pDX->m_bFailed)
         return;
 
-    if (!style->m_format)
-        style->m_format = std::make_unique<Gdiplus::StringFormat>();
-    style->m_format->SetAlignment(alignment == 0   ? Gdiplus::StringAlignmentNear
-                                  : alignment == 1 ? Gdiplus::StringAlignmentCenter
-                                                   : Gdiplus::StringAlignmentFar);
-    style->m_format->SetFormatFlags(vertical ? 2 : 0);
-    if (brush) {
-        style->m_brush.reset(brush->CloneBrush());
-    }
+    if (!style.m_format)
+        style.m_format = std::make_unique<Gdiplus::StringFormat>();
+    style.m_format->SetAlignment(alignment == 0   ? Gdiplus::StringAlignmentNear
+                                 : alignment == 1 ? Gdiplus::StringAlignmentCenter
+                                                  : Gdiplus::StringAlignmentFar);
+    style.m_format->SetFormatFlags(vertical ? 2 : 0);
+    if (brush)
+        style.m_brush.reset(brush->CloneBrush());
     if (fontSize > 0 && font) {
-        const int bits = (bold ? Gdiplus::FontStyleBold : 0) |
-                         (italic ? Gdiplus::FontStyleItalic : 0) |
+        const int bits = (bold ? Gdiplus::FontStyleBold : 0) | (italic ? Gdiplus::FontStyleItalic : 0) |
                          (underline ? Gdiplus::FontStyleUnderline : 0);
-        style->m_font = std::make_unique<Gdiplus::Font>(font->GetSelFont(), Gdiplus::REAL(fontSize),
-                                                        bits, Gdiplus::UnitPixel);
+        style.m_font = std::make_unique<Gdiplus::Font>(font->GetSelFont(), Gdiplus::REAL(fontSize), bits,
+                                                       Gdiplus::UnitPixel);
     }
-    if (!style->m_shadow)
-        style->m_shadow = std::make_unique<ObjShadow>();
-    style->m_shadow->UseShadow = shadow;
+    if (!style.m_shadow)
+        style.m_shadow = std::make_unique<ObjShadow>();
+    style.m_shadow->UseShadow = shadow;
 }

@@ -5,7 +5,15 @@
 #include "pages/CPageInput.h"
 
 class CClipboardOptions;
+class CDataExchange;
+class CWnd;
 struct ObjTextStyle;
+
+// The text style's controls both text pages show (ids IDC_CLIP_...): the text, the font family
+// and size, bold, italic and underline, alignment, vertical text, the brush and the shadow
+// switch. A size that is no number fails the saving exchange; a size of 0 or less keeps the font;
+// a family the desktop lacks is shown where the font list has an edit, and kept.
+void ExchangeTextStyle(CDataExchange* pDX, CWnd& page, ObjTextStyle& style);
 
 class CPageInputImageAddText : public CPageInput
 {

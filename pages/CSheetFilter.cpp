@@ -7,6 +7,8 @@
 #include "imaging/FCObjImage.h"
 #include "pages/CDlgAddEffectToCategory.h"
 #include "pages/CPageFilter.h"
+#include "pages/CPageFilterCaption.h"
+#include "pages/CPageFilterImageAddText.h"
 #include "pages/CPageFilterImageCommon.h"
 #include "pages/CPageResult.h"
 #include "pages/EffectOptionPages.h"
@@ -77,8 +79,11 @@ CPropertyPage* CreateEffectPage(int effectId)
     case effectid::Border: return new CPageFilterImageGradientFrame;
     case effectid::EdgeEffect: return new CPageFilterEdgeEffect;
     case effectid::Resize: return new CPageFilterImgSize;
+    case effectid::Frame3D: return new CPageFilterImage3DFrame;
+    case effectid::Watermark: return new CPageFilterImageFillPattern;
+    case effectid::MagicFrame: return new CPageFilterImageMagicFrame;
+    case effectid::AddText: return new CPageFilterImageAddText;
     default:
-        // The frames, the watermark and the text show the common page until their own exist.
         return new CPageFilterImageCommon(effectId);
     }
 }
@@ -125,7 +130,7 @@ void CSheetFilter::BuildPages(int kind)
         }
         break;
     case 2:
-        pages.emplace_back(new CPageFilterNoOptions(IDS_TEXT_CAPTION_PAGE));
+        pages.emplace_back(new CPageFilterCaption);
         break;
     case 3:
         pages.emplace_back(new CPageFilterNoOptions(IDS_TEXT_CAPTION_PAGE));
@@ -194,10 +199,13 @@ void CSheetFilter::RefreshDescription()
 
 void CSheetFilter::Preview()
 {
-    if (CWnd* main = AfxGetMainWnd())
-        if (auto* frame = dynamic_cast<CFrameWnd*>(main))
-            if (CView* view = frame->GetActiveView())
-                view->SendMessage(WM_SHEET_PREVIEW, WPARAM(this), 1);
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    // The active view of the top-level frame's active frame: an editor's active child.
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame))
+        if (CMDIChildWnd* child = mdi->MDIGetActive())
+            frame = child;
+    if (CView* view = frame ? frame->GetActiveView() : nullptr)
+        view->SendMessage(WM_SHEET_PREVIEW, WPARAM(this), 1);
 }
 
 void CSheetFilter::LoadEffectFile()

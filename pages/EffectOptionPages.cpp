@@ -1,20 +1,27 @@
 #include "pages/EffectOptionPages.h"
 
+#include "controls/COutputBar.h"
+#include "controls/CQuorvexEdit.h"
 #include "controls/Ids.h"
+#include "controls/PreviewButtons.h"
 #include "controls/ReflectControls.h"
 #include "effects/Blur.h"
 #include "effects/FillGrid.h"
 #include "effects/GlowShadow.h"
 #include "effects/Ids.h"
 #include "effects/Resize.h"
+#include "effects/FCPixelClip.h"
 #include "effects/SkewRotate.h"
+#include "effects/Watermark.h"
 #include "filters/EdgeEffect.h"
 #include "filters/Frames.h"
 #include "pages/Ids.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/WindowMessages.h"
+#include "platform/codecs/CxImage.h"
 #include "platform/pack/CBCGPButton.h"
 #include "resources/StringTable.h"
+#include "settings/ImageFileTypeTable.h"
 
 #include <algorithm>
 
@@ -42,6 +49,51 @@ DWORD ProcessorColour(COLORREF c)
 COLORREF ReferenceColour(DWORD c)
 {
     return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+// The picture of a path for a thumbnail: none for an empty path or one that gives no picture.
+std::unique_ptr<CxImage> LoadThumbnail(const QString& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto image = std::make_unique<CxImage>(path.toStdString(), DWORD(GetImageTypeFromPath(path)));
+    return image->IsValid() ? std::move(image) : nullptr;
+}
+
+// The picture path edit: it browses image files in the category folder given; a typed or
+// browsed change reaches the page as EN_CHANGE.
+kit::Control PicturePathEdit(const QString& name, UINT categoryFolder)
+{
+    return kit::Custom<CQuorvexEdit>(IDC_EFFECT_IMAGE_PATH, name)
+        .Setup([categoryFolder](CQuorvexEdit* edit) {
+            edit->EnableFileBrowseButton("png", GetImageTypeFilter(0));
+            edit->SetCategoryFolder(categoryFolder);
+        });
+}
+
+// Exchanges a path kept as UTF-8 with the path edit.
+kit::Binding PathText(std::function<std::string*()> field)
+{
+    return kit::Exchange([field](CDataExchange* pDX, int id) {
+        std::string* f = field ? field() : nullptr;
+        if (!f)
+            return;
+        QString text = QString::fromStdString(*f);
+        DDX_Text(pDX, id, text);
+        if (pDX->m_bSaveAndValidate)
+            *f = text.toStdString();
+    });
+}
+
+bool IsPathChange(WPARAM wParam)
+{
+    return LOWORD(wParam) == IDC_EFFECT_IMAGE_PATH && HIWORD(wParam) == EN_CHANGE;
+}
+
+void RepaintItem(CWnd& page, int id)
+{
+    if (QWidget* w = page.GetDlgItem(id))
+        w->update();
 }
 
 } // namespace
@@ -331,6 +383,272 @@ void CPageFilterImageGradientFrame::RefreshControls()
     enable(IDC_THIRD_COLOR, style == 2);
     for (int id : kEffectGroupIds[2])
         enable(id, style == 2);
+}
+
+// --- 3D frame -----------------------------------------------------------------------------------
+
+CPageFilterImage3DFrame::CPageFilterImage3DFrame()
+    : CPageFilterImageOptions(UINT(effectid::Frame3D), UINT(effectid::Frame3D))
+{
+}
+
+CPageFilterImage3DFrame::~CPageFilterImage3DFrame() = default;
+
+kit::Table CPageFilterImage3DFrame::Rows()
+{
+    using Frame = FCPixelPatternFrameEx;
+    kit::Of<Frame> o([this] { return Processor<Frame>(); });
+    auto changed = [this] { OnOptionChanged(); };
+    kit::Table rows = {
+        kit::Label("Frame:"),
+        PicturePathEdit("Frame", IDS_FRAME_CATEGORY).Beside().Bind(PathText([this]() -> std::string* {
+            Frame* f = Processor<Frame>();
+            return f ? &f->m_strPath : nullptr;
+        })),
+    };
+    AddGroup(rows, 0, "Opacity", 0, 255, [this]() -> int* {
+        Frame* f = Processor<Frame>();
+        return f ? &f->m_nAlpha : nullptr;
+    });
+    rows.insert(rows.end(), {
+        kit::Check(IDC_FRAME_OUTSIDE, "&Place outside").Bind(kit::Checked(o(&Frame::m_nOutside))).Action(changed),
+        kit::Check(IDC_SIDE_FIRST, "Left").Hidden().Bind(kit::Checked(o(&Frame::m_nLeft))),
+        kit::Check(IDC_SIDE_SECOND, "Top").Hidden().Bind(kit::Checked(o(&Frame::m_nTop))),
+        kit::Check(IDC_SIDE_THIRD, "Right").Hidden().Bind(kit::Checked(o(&Frame::m_nRight))),
+        kit::Check(IDC_SIDE_FOURTH, "Bottom").Hidden().Bind(kit::Checked(o(&Frame::m_nBottom))),
+        kit::Custom<CPreviewButton>(IDC_FRAME_THUMBNAIL, "Frame thumbnail").Span(4).Align(Qt::AlignLeft)
+            .Setup([](CPreviewButton* b) { b->setMinimumSize(160, 64); }),
+    });
+    return rows;
+}
+
+BOOL CPageFilterImage3DFrame::OnInitDialog()
+{
+    const BOOL result = CPageFilterImageOptions::OnInitDialog();
+    RefreshControls();
+    return result;
+}
+
+BOOL CPageFilterImage3DFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (IsPathChange(wParam)) {
+        OnOptionChanged();
+        return TRUE;
+    }
+    return CPageFilterImageOptions::OnCommand(wParam, lParam);
+}
+
+void CPageFilterImage3DFrame::DoDataExchange(CDataExchange* pDX)
+{
+    CPageFilterImageOptions::DoDataExchange(pDX);
+    auto* frame = Processor<FCPixelPatternFrameEx>();
+    m_thumbnail = frame ? LoadThumbnail(QString::fromStdString(frame->m_strPath)) : nullptr;
+    if (auto* button = dynamic_cast<CPreviewButton*>(GetDlgItem(IDC_FRAME_THUMBNAIL)))
+        button->SetImage(m_thumbnail.get());
+}
+
+void CPageFilterImage3DFrame::RefreshControls()
+{
+    RepaintItem(*this, IDC_FRAME_THUMBNAIL);
+}
+
+// --- watermark ----------------------------------------------------------------------------------
+
+CPageFilterImageFillPattern::CPageFilterImageFillPattern()
+    : CPageFilterImageOptions(UINT(effectid::Watermark), IDS_WATERMARK_CAPTION)
+{
+}
+
+CPageFilterImageFillPattern::~CPageFilterImageFillPattern() = default;
+
+kit::Table CPageFilterImageFillPattern::Rows()
+{
+    using Pattern = FCPixelFillPatternEx;
+    kit::Of<Pattern> o([this] { return Processor<Pattern>(); });
+    auto changed = [this] { OnOptionChanged(); };
+    kit::Table rows = {
+        kit::Label("Watermark:"),
+        PicturePathEdit("Watermark", IDS_FRAME_CATEGORY).Beside().Bind(PathText([this]() -> std::string* {
+            Pattern* p = Processor<Pattern>();
+            return p ? &p->m_strPath : nullptr;
+        })),
+    };
+    AddGroup(rows, 0, "Opacity:", 0, 255, [this]() -> int* {
+        Pattern* p = Processor<Pattern>();
+        return p ? &p->m_nAlpha : nullptr;
+    });
+    rows.push_back(kit::Check(IDC_WATERMARK_TEXTURE, "Only Texture")
+                       .Bind(kit::Exchange([this](CDataExchange* pDX, int id) {
+                           Pattern* p = Processor<Pattern>();
+                           if (!p)
+                               return;
+                           int on = p->m_bOnlyTexture ? 1 : 0;
+                           DDX_Check(pDX, id, on);
+                           p->m_bOnlyTexture = on != 0;
+                       }))
+                       .Action(changed));
+    // The nine anchors in reading order: the column is the index % 3, the row the index / 3.
+    static const char* const kAnchors[9] = {"Top left", "Top", "Top right", "Left", "Centre",
+                                            "Right", "Bottom left", "Bottom", "Bottom right"};
+    rows.push_back(kit::Group("Position"));
+    for (int i = 0; i < 9; ++i) {
+        kit::Control radio = kit::Radio(IDC_ANCHOR_FIRST + i, kAnchors[i]).At(i / 3, i % 3).Action(changed);
+        if (i == 0)
+            radio.Bind(kit::Choice(o(&Pattern::m_nAnchor)));
+        rows.push_back(std::move(radio));
+    }
+    rows.insert(rows.end(), {
+        kit::End(),
+        kit::Group("Layout"),
+            kit::Radio(IDC_LAYOUT_NORMAL, "Normal").Bind(kit::Choice(o(&Pattern::m_nPlacement))).Action(changed),
+            kit::Radio(IDC_LAYOUT_TILED, "Tiled").Beside().Action(changed),
+            kit::Radio(IDC_LAYOUT_STRETCHED, "Stretched").Beside().Action(changed),
+            kit::Stretch().Beside(),
+        kit::End(),
+        kit::Group("Preview"),
+            kit::Custom<CDrawnPreviewButton>(IDC_WATERMARK_PREVIEW, "Watermark preview")
+                .Setup([this](CDrawnPreviewButton* b) {
+                    b->setMinimumSize(160, 120);
+                    b->SetDrawing([this](CDC& dc, int w, int h) { DrawPreview(dc, w, h); });
+                }),
+        kit::End(),
+    });
+    return rows;
+}
+
+BOOL CPageFilterImageFillPattern::OnInitDialog()
+{
+    // Draws the preview only; it belongs to no profile.
+    m_preview = std::make_unique<CWatermarkOptions>();
+    const BOOL result = CPageFilterImageOptions::OnInitDialog();
+    RefreshControls();
+    return result;
+}
+
+BOOL CPageFilterImageFillPattern::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (IsPathChange(wParam)) {
+        OnOptionChanged();
+        return TRUE;
+    }
+    return CPageFilterImageOptions::OnCommand(wParam, lParam);
+}
+
+void CPageFilterImageFillPattern::RefreshControls()
+{
+    RepaintItem(*this, IDC_WATERMARK_PREVIEW);
+}
+
+void CPageFilterImageFillPattern::DrawPreview(CDC& dc, int width, int height)
+{
+    auto* pattern = Processor<FCPixelFillPatternEx>();
+    if (!m_preview || !pattern)
+        return;
+    m_preview->Direction = DWORD(pattern->m_nAnchor);
+    m_preview->Alpha = pattern->m_nAlpha;
+    m_preview->m_strWatermark = QString::fromStdString(pattern->m_strPath);
+    if (m_preview->m_strWatermark.isEmpty())
+        return;
+    if (m_preview->Prepare(&dc, width, height)) {
+        m_preview->Draw(&dc, 0, 0);
+        m_preview->Release();
+    }
+}
+
+// --- magic frame --------------------------------------------------------------------------------
+
+CPageFilterImageMagicFrame::CPageFilterImageMagicFrame()
+    : CPageFilterImageOptions(UINT(effectid::MagicFrame), UINT(effectid::MagicFrame))
+{
+}
+
+CPageFilterImageMagicFrame::~CPageFilterImageMagicFrame() = default;
+
+void CPageFilterImageMagicFrame::SetOption(CFilter* filter)
+{
+    CPageFilterImageOptions::SetOption(filter);
+    if (auto* clip = Processor<FCPixelClip>()) {
+        path = QString::fromStdString(clip->GetPath());
+        opacity = clip->GetAlpha();
+        invert = clip->IsInvertPicture() ? 1 : 0;
+        maskOnly = clip->IsOnlyMask() ? 1 : 0;
+    }
+}
+
+kit::Table CPageFilterImageMagicFrame::Rows()
+{
+    kit::Table rows;
+    AddGroup(rows, 0, "Opacity:", 0, 255, [this] { return &opacity; });
+    rows.insert(rows.end(), {
+        kit::Check(IDC_MAGIC_INVERT, "Invert picture").Bind(kit::Checked(invert)),
+        kit::Check(IDC_MAGIC_MASK_ONLY, "do not clip, only add mask").Hidden().Bind(kit::Checked(maskOnly))
+            .Action([this] { OnOptionChanged(); }),
+        kit::Label("File:"),
+        PicturePathEdit("File", IDS_SHAPE_CATEGORY).Beside().Bind(kit::Text(path)),
+        kit::Custom<CPreviewButton>(IDC_MAGIC_THUMBNAIL, "Mask thumbnail")
+            .Setup([](CPreviewButton* b) { b->setMinimumSize(96, 96); }),
+    });
+    return rows;
+}
+
+BOOL CPageFilterImageMagicFrame::OnInitDialog()
+{
+    return CPageFilterImageOptions::OnInitDialog();
+}
+
+BOOL CPageFilterImageMagicFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const bool invertClicked = LOWORD(wParam) == IDC_MAGIC_INVERT && HIWORD(wParam) == BN_CLICKED;
+    if (IsPathChange(wParam) || invertClicked) {
+        OnOptionChanged();
+        ReloadThumbnail();
+        return TRUE;
+    }
+    return CPageFilterImageOptions::OnCommand(wParam, lParam);
+}
+
+LRESULT CPageFilterImageMagicFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A shell list's item became current: its file is the mask.
+    if (message == WM_PREVIEW_ITEM_FOCUSED) {
+        if (const auto* item = reinterpret_cast<const QString*>(wParam)) {
+            path = item->left(520);
+            if (GetSafeHwnd())
+                if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_EFFECT_IMAGE_PATH)))
+                    edit->setText(path);
+            ReloadThumbnail();
+            OnOptionChanged();
+        }
+        return 0;
+    }
+    return CPageFilterImageOptions::WindowProc(message, wParam, lParam);
+}
+
+void CPageFilterImageMagicFrame::DoDataExchange(CDataExchange* pDX)
+{
+    CPageFilterImageOptions::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate) {
+        if (!pDX->m_bFailed)
+            if (CFilterImage* filter = GetImageFilter(); filter && Processor<FCPixelClip>())
+                filter->SetProcessor(CreateProcessor());
+    } else {
+        ReloadThumbnail();
+    }
+}
+
+std::unique_ptr<FCSinglePixelProcessBase> CPageFilterImageMagicFrame::CreateProcessor()
+{
+    return std::make_unique<FCPixelClip>(path.toStdString(), opacity, maskOnly != 0, invert != 0);
+}
+
+void CPageFilterImageMagicFrame::ReloadThumbnail()
+{
+    m_thumbnail = LoadThumbnail(path);
+    if (auto* button = dynamic_cast<CPreviewButton*>(GetDlgItem(IDC_MAGIC_THUMBNAIL)))
+        button->SetImage(m_thumbnail.get());
+    if (QWidget* page = GetSafeHwnd())
+        page->update();
+    RepaintItem(*this, IDC_MAGIC_THUMBNAIL);
 }
 
 // --- add shadow ---------------------------------------------------------------------------------

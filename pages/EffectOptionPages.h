@@ -1,6 +1,6 @@
 #pragma once
-// The effects with option pages of their own: resize, fill grid, border, add shadow, motion
-// blur, perspective and skew, edge effect. Each page edits the processor of the filter it is
+// The effects with option pages of their own: resize, fill grid, border, 3D frame, watermark,
+// magic frame, add shadow, motion blur, perspective and skew, edge effect. Each page edits the processor of the filter it is
 // bound to; a page whose filter holds a processor of another class shows its controls and
 // exchanges nothing. Value groups are an edit, a spin box and a slider; moving the slider or the
 // spin notifies the sheet, typing into an edit takes effect at the next exchange.
@@ -15,6 +15,9 @@
 #include <vector>
 
 class CBCGPColorButton;
+class CDC;
+class CWatermarkOptions;
+class CxImage;
 class FCPixelAddShadow;
 
 // What the effect pages share: value groups bound to int fields, colour buttons whose choice
@@ -95,6 +98,76 @@ public:
 
 protected:
     kit::Table Rows() override;
+};
+
+// A frame picture laid along the sides, over the image's edge or outside it.
+class CPageFilterImage3DFrame : public CPageFilterImageOptions
+{
+public:
+    CPageFilterImage3DFrame();
+    ~CPageFilterImage3DFrame() override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The thumbnail follows the path at every exchange.
+    void DoDataExchange(CDataExchange* pDX) override;
+    void RefreshControls() override;
+
+    // The frame picture the thumbnail shows; null for an empty path or one that does not load.
+    const CxImage* GetThumbnail() const { return m_thumbnail.get(); }
+
+protected:
+    kit::Table Rows() override;
+
+private:
+    std::unique_ptr<CxImage> m_thumbnail;
+};
+
+// A watermark picture anchored, tiled or stretched over the image; the preview shows the
+// picture at its anchor as a video watermark draws it.
+class CPageFilterImageFillPattern : public CPageFilterImageOptions
+{
+public:
+    CPageFilterImageFillPattern();
+    ~CPageFilterImageFillPattern() override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void RefreshControls() override;
+
+protected:
+    kit::Table Rows() override;
+    void DrawPreview(CDC& dc, int width, int height);
+
+private:
+    std::unique_ptr<CWatermarkOptions> m_preview;
+};
+
+// The image cut by a grey mask picture. The processor keeps its values to itself, so the page
+// holds them and stores itself by making a new one.
+class CPageFilterImageMagicFrame : public CPageFilterImageOptions
+{
+public:
+    CPageFilterImageMagicFrame();
+    ~CPageFilterImageMagicFrame() override;
+    void SetOption(CFilter* filter) override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    std::unique_ptr<FCSinglePixelProcessBase> CreateProcessor() override;
+
+    const CxImage* GetThumbnail() const { return m_thumbnail.get(); }
+
+    QString path;
+    int opacity = 0;
+    int invert = 1;
+    int maskOnly = 0;
+
+protected:
+    kit::Table Rows() override;
+    void ReloadThumbnail();
+
+private:
+    std::unique_ptr<CxImage> m_thumbnail;
 };
 
 class CPageFilterImageAddShadow : public CPageFilterImageOptions

@@ -266,6 +266,19 @@ constexpr int IDC_SIDE_FIRST = 1070, IDC_SIDE_SECOND = 1068, IDC_SIDE_THIRD = 10
               IDC_SIDE_FOURTH = 1074;
 constexpr int IDC_SHADOW_X = 1206, IDC_SHADOW_Y = 1207, IDC_SHADOW_COLOR = 1208;
 constexpr int IDC_DIRECTION_LEFT = 1067, IDC_DIRECTION_RIGHT = 1068;
+// The picture pages: the picture's path, its thumbnail or preview, the watermark's anchors
+// (1067..1075, index order) and layouts, the magic frame's checks.
+constexpr int IDC_EFFECT_IMAGE_PATH = 1039;
+constexpr int IDC_FRAME_THUMBNAIL = 1025, IDC_WATERMARK_PREVIEW = 1025, IDC_MAGIC_THUMBNAIL = 1233;
+constexpr int IDC_WATERMARK_TEXTURE = 1002;
+constexpr int IDC_ANCHOR_FIRST = 1067;
+constexpr int IDC_LAYOUT_NORMAL = 1065, IDC_LAYOUT_TILED = 1066, IDC_LAYOUT_STRETCHED = 1076;
+constexpr int IDC_MAGIC_MASK_ONLY = 1267, IDC_MAGIC_INVERT = 1268;
+constexpr UINT IDS_FRAME_CATEGORY = 37;
+constexpr UINT IDS_WATERMARK_CAPTION = 33136;
+// The Add Text page: the nine anchor radios in index order and the opacity group's notice
+// aside, its controls are the clipboard text page's (IDC_CLIP_...).
+inline constexpr int IDC_TEXT_ANCHORS[9] = {1067, 1068, 1069, 1070, 1071, 1072, 1073, 1080, 1081};
 constexpr int IDC_FILTER_CHECK = 172;
 constexpr int IDC_FILTER_RESET = 173;
 constexpr int IDC_KERNEL_LOAD = 174;

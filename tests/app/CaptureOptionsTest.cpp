@@ -19,12 +19,14 @@
 #include "capture/CaptureManager.h"
 #include "capture/options/CCursorOptions.h"
 #include "outputs/CImageFile.h"
+#include "pages/CDlgFilterCaption.h"
 #include "outputs/COutputs.h"
 #include "controls/DialogSkinManager.h"
 #include "platform/framework/CPropertySheet.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/CommonSettings.h"
+#include "settings/DataFolder.h"
 #include "settings/VirtualKeyTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
@@ -33,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -450,6 +453,86 @@ TEST_F(CaptureOptions, EachOneClickDialogShowsItsKindsFieldsAndButtons)
             Press(dialog, QDialogButtonBox::Cancel);
         });
     }
+}
+
+// Capture Folder opens "Capture Folder and File" on the program's capture file: a folder that
+// cannot be made keeps the form open with a message naming it; GO opens the folder with the
+// desktop; the automatic number alone with four digits names the next one-click screen capture
+// in the folder chosen.
+TEST_F(CaptureOptions, CaptureFolderAndFileNamesTheNextScreenCaptureAndGoOpensTheFolder)
+{
+    const QString bin = testsupport::TempPath("bin");
+    QDir().mkpath(bin);
+    const QString opened = testsupport::TempPath("opened.txt");
+    QFile stub(bin + "/xdg-open");
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(opened).toUtf8());
+    stub.close();
+    stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + savedPath);
+    qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
+    const QString folder = testsupport::TempPath("captures");
+    testsupport::AnswerPrompts prompts;
+
+    WithModal(ID_CAPTURE_FOLDER, [&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Capture Folder and File");
+        auto* caption = dynamic_cast<CDlgFilterCaption*>(CWnd::FromHandle(dialog));
+        ASSERT_NE(caption, nullptr);
+        auto* path = qobject_cast<QLineEdit*>(caption->GetDlgItem(IDC_CAPTION_FOLDER));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(QDir(path->text()), QDir(GetDataFolder(502))) << "the captures' default folder";
+        auto tick = [&](int id, bool on) {
+            auto* check = qobject_cast<QCheckBox*>(caption->GetDlgItem(id));
+            if (check->isChecked() != on)
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+        };
+        tick(IDC_CAPTION_PREFIX, false);
+        tick(IDC_CAPTION_DATETIME, false);
+        tick(IDC_CAPTION_NUMBER, true);
+        auto* digits = qobject_cast<QComboBox*>(caption->GetDlgItem(IDC_CAPTION_DIGITS));
+        ASSERT_TRUE(digits->isEnabled());
+        EXPECT_FALSE(caption->GetDlgItem(IDC_CAPTION_PREFIX_TEXT)->isEnabled());
+        EXPECT_FALSE(caption->GetDlgItem(IDC_CAPTION_DATE_FORMAT)->isEnabled());
+        digits->setCurrentIndex(3);
+        emit digits->activated(3); // "4"
+        dialog->grab().save(ArtifactPath("capture-folder-and-file.png"));
+
+        // A folder below a file cannot be made: said, naming it, and the form stays.
+        QFile blocker(testsupport::TempPath("blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString impossible = blocker.fileName() + "/inside";
+        path->setText(impossible);
+        Press(dialog, QDialogButtonBox::Ok);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(prompts.asked[0].text.contains(impossible)) << prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+
+        path->setText(folder);
+        QTest::mouseClick(qobject_cast<QPushButton*>(caption->GetDlgItem(IDC_CAPTION_FOLDER_GO)), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(opened); }, 10000)) << "GO opened nothing";
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    qputenv("PATH", savedPath);
+    QFile record(opened);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(folder));
+
+    CNameTemplate& t = GetCaptureImageFile()->m_NameTemplate;
+    EXPECT_EQ(t.Number().m_nDigits, 3);
+    EXPECT_EQ(t.Directory, folder);
+    QString expected;
+    t.PreviewName(expected);
+    // The number alone, four digits behind the 1 that keeps its zeros.
+    EXPECT_EQ(expected.trimmed(), QString::number(10000 + t.Number().m_nCounter));
+
+    CImageCapture* oneClick = GetOneClickImageCapture();
+    oneClick->CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    frame->SendMessage(WM_COMMAND, 1673, 0); // 1-Click Image > Screen
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(folder + "/" + expected + ".png"); }, 60000))
+        << "no " << expected.toStdString() << ".png in " << folder.toStdString() << ": "
+        << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
 }
 
 } // namespace

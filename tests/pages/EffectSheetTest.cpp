@@ -14,8 +14,11 @@
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
+#include "capture/options/CNameTemplate.h"
+#include "pages/CDlgFilterCaption.h"
 #include "pages/CDlgImageList.h"
 #include "pages/CPageFilter.h"
+#include "pages/CPageFilterCaption.h"
 #include "pages/CPageFilterImageCommon.h"
 #include "pages/CPageResult.h"
 #include "pages/CSheetFilter.h"
@@ -52,7 +55,7 @@ namespace {
 constexpr int kNoOptionIds[] = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
                                 19043, 19051, 19052, 19064, 19065, 19067, 19068};
 // The effects whose own pages are still to come; here the common page without a row.
-constexpr int kLaterIds[] = {19006, 19007, 19054, 19055};
+
 
 bool Contains(const int* first, const int* last, int id)
 {
@@ -178,6 +181,54 @@ TEST(EffectSheet, EachModeBindsEveryPageToTheDefaultFilterOfItsEffect)
             EXPECT_FALSE(rig.Button(id)->isVisible()) << id;
         EXPECT_FALSE(rig.Button(IDC_CHAIN_PREVIEW)->isEnabled());
     }
+}
+
+// The text profiles' caption page: the naming method enables what it uses (the prefix text only
+// with the prefix on), every change reaches the caption filter, the digit count is stored as its
+// index and the sample shows the caption the template makes.
+TEST(EffectSheet, TheTextCaptionPageEnablesWhatItsMethodUsesAndEditsTheCaption)
+{
+    Rig rig(std::make_unique<CTextFilters>());
+    auto* page = dynamic_cast<CPageFilterCaption*>(rig.sheet->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    CNameTemplate* t = page->Template();
+    ASSERT_NE(t, nullptr);
+    auto item = [&](int id) { return page->GetDlgItem(id); };
+    // On the box or the round itself: a check may reach across the page.
+    auto click = [&](int id) {
+        auto* button = qobject_cast<QAbstractButton*>(item(id));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    };
+    t->ComponentEnabled[CNameTemplate::SlotPrefix] = 0;
+    t->FileNamingMethod = 0;
+    page->UpdateData(FALSE);
+    page->RefreshControls();
+    EXPECT_FALSE(item(IDC_CAPTION_FIXED_TEXT)->isEnabled());
+    EXPECT_FALSE(item(IDC_CAPTION_PREFIX)->isEnabled());
+
+    click(IDC_CAPTION_AUTOMATIC);
+    EXPECT_EQ(t->FileNamingMethod, 2);
+    EXPECT_TRUE(item(IDC_CAPTION_PREFIX)->isEnabled());
+    EXPECT_FALSE(item(IDC_CAPTION_PREFIX_TEXT)->isEnabled()) << "the prefix is off";
+    click(IDC_CAPTION_PREFIX);
+    EXPECT_EQ(t->ComponentEnabled[CNameTemplate::SlotPrefix], 1);
+    EXPECT_TRUE(item(IDC_CAPTION_PREFIX_TEXT)->isEnabled());
+
+    if (!qobject_cast<QCheckBox*>(item(IDC_CAPTION_NUMBER))->isChecked())
+        click(IDC_CAPTION_NUMBER);
+    auto* digits = qobject_cast<QComboBox*>(item(IDC_CAPTION_DIGITS));
+    digits->setCurrentIndex(3);
+    emit digits->activated(3); // "4"
+    EXPECT_EQ(t->Number().m_nDigits, 3);
+    QString sample;
+    t->PreviewName(sample);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(item(IDC_CAPTION_SAMPLE))->text(), sample);
+    rig.parent.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("page-text-caption.png"));
+
+    click(IDC_CAPTION_FIXED);
+    EXPECT_EQ(t->FileNamingMethod, 1);
+    EXPECT_TRUE(item(IDC_CAPTION_FIXED_TEXT)->isEnabled());
+    EXPECT_FALSE(item(IDC_CAPTION_PREFIX)->isEnabled());
 }
 
 TEST(EffectSheet, ThePageChooserOffersTheNineCategoriesWithTheirPages)
@@ -528,24 +579,9 @@ TEST(CommonEffectPage, AValueOutOfRangeIsRefusedAndChangesNothing)
     EXPECT_EQ(ValueOf(rig.filters->GetFilter(0)), 20);
 }
 
-TEST(CommonEffectPage, EffectsWithoutARowKeepTheirProcessorAndAddChainsIt)
+TEST(CommonEffectPage, EffectsWithoutOptionsMakeTheCataloguesProcessor)
 {
     Rig rig;
-    for (int id : kLaterIds) {
-        auto* page = CommonPage(rig, id);
-        ASSERT_NE(page, nullptr) << id;
-        EXPECT_FALSE(page->HasOptions()) << id;
-        ASSERT_NE(page->GetDlgItem(IDC_BANNER), nullptr) << id;
-        auto* before = rig.filters->GetDefaultFilter(PageOf(id));
-        FCSinglePixelProcessBase* processor = dynamic_cast<CFilterImage*>(before)->GetProcessor();
-        rig.Press(IDC_CHAIN_ADD);
-        EXPECT_EQ(dynamic_cast<CFilterImage*>(before)->GetProcessor(), processor) << id;
-        auto* added = dynamic_cast<CFilterImage*>(rig.filters->GetFilter(rig.filters->GetCount() - 1));
-        ASSERT_NE(added, nullptr);
-        ASSERT_NE(added->GetProcessor(), nullptr) << id;
-        const auto expected = CreateEffectProcessor(id);
-        EXPECT_EQ(typeid(*added->GetProcessor()), typeid(*expected)) << id;
-    }
     for (int id : kNoOptionIds) {
         auto* page = dynamic_cast<CPageFilterNoOptionsImage*>(rig.sheet->GetPage(PageOf(id)));
         ASSERT_NE(page, nullptr) << id;

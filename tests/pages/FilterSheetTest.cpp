@@ -11,8 +11,17 @@
 #include "effects/Ids.h"
 #include "filters/CFilter.h"
 #include "filters/EffectCatalogue.h"
+#include "controls/COutputBar.h"
+#include "controls/PreviewButtons.h"
+#include "effects/FCPixelClip.h"
+#include "effects/Watermark.h"
 #include "pages/CFilterSheet.h"
+#include "drawing/CTextObj.h"
+#include "drawing/DrawStyles.h"
+#include "filters/FCPixelAddText.h"
 #include "pages/CPageFilter.h"
+#include "pages/CPageFilterImageAddText.h"
+#include "platform/gdiplus/GdiplusFont.h"
 #include "pages/CSheetFilter.h"
 #include "pages/EffectOptionPages.h"
 #include "effects/Blur.h"
@@ -21,6 +30,7 @@
 #include "effects/Resize.h"
 #include "effects/SkewRotate.h"
 #include "filters/Frames.h"
+#include "platform/pack/CBCGPEdit.h"
 #include "platform/pack/CBCGPPropertySheet.h"
 #include "pages/Ids.h"
 #include "tests/common/AnswerPrompts.h"
@@ -32,6 +42,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -277,6 +288,45 @@ TEST(FilterSheet, AShadowOnASelectionIsRefusedBeforeTheSheetShows)
     EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 0);
 }
 
+// A frame picture: a horizontal strip, dark at the outer edge.
+QString FramePicture()
+{
+    QImage strip(24, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            strip.setPixel(x, y, qRgba(20 + y * 25, 60, 90, 255));
+    const QString path = testsupport::TempPath("frame.png");
+    EXPECT_TRUE(strip.save(path));
+    return path;
+}
+
+// With a selection, a frame may be laid along the picture but not grow it: ticking "Place
+// outside" in the open sheet is refused with its message, and the last preview stays.
+TEST(FilterSheet, AFrameGrowingASelectionIsRefusedAndTheLastPreviewStays)
+{
+    Document doc(20);
+    doc.canvas.ExecuteCommand(new FCCmdSelectionCreateRect(0, RECT{4, 4, 40, 30}));
+    testsupport::AnswerPrompts prompts;
+    EffectSheet sheet(doc, effectid::Frame3D);
+    static_cast<FCPixelPatternFrameEx*>(sheet.filter.GetProcessor())->m_strPath =
+        FramePicture().toStdString();
+    const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+        ASSERT_TRUE(sheet.WaitForRuns(1));
+        const FCObjImage previewed = doc.Layer();
+        // On the box itself: the check reaches across the page.
+        auto* outside = qobject_cast<QCheckBox*>(sheet.page->GetDlgItem(IDC_FRAME_OUTSIDE));
+        QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(6, outside->height() / 2));
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked.front().text, "Can't expand selection");
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 1);
+        EXPECT_TRUE(SamePixels(doc.Layer(), previewed));
+        EXPECT_TRUE(testsupport::PressButton(dialog, "Cancel"));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 // The class of the page an effect id gets, by name.
 std::string ClassOf(const CPropertyPage& page)
 {
@@ -300,6 +350,10 @@ TEST(FilterSheet, EveryEffectOpensItsOwnPageAndPreviewsWhatItsProcessorMakes)
         {effectid::Border, "CPageFilterImageGradientFrame"},
         {effectid::EdgeEffect, "CPageFilterEdgeEffect"},
         {effectid::Resize, "CPageFilterImgSize"},
+        {effectid::Frame3D, "CPageFilterImage3DFrame"},
+        {effectid::Watermark, "CPageFilterImageFillPattern"},
+        {effectid::MagicFrame, "CPageFilterImageMagicFrame"},
+        {effectid::AddText, "CPageFilterImageAddText"},
     };
     const std::set<int> noOptions = {19015, 19022, 19023, 19033, 19034, 19035, 19036,
                                      19043, 19051, 19052, 19064, 19065, 19067, 19068};
@@ -470,6 +524,154 @@ TEST(EffectPages, PerspectiveTakesNegativeOffsetsSkewRefusesThem)
         else
             EXPECT_NE(stored, atoi(c.typed));
     }
+}
+
+// The path a picture page's processor holds.
+std::string PathOf(const CFilterImage& filter)
+{
+    const FCSinglePixelProcessBase* p = filter.GetProcessor();
+    if (auto* frame = dynamic_cast<const FCPixelPatternFrameEx*>(p))
+        return frame->m_strPath;
+    if (auto* pattern = dynamic_cast<const FCPixelFillPatternEx*>(p))
+        return pattern->m_strPath;
+    if (auto* clip = dynamic_cast<const FCPixelClip*>(p))
+        return clip->GetPath();
+    return {};
+}
+
+// The 3D frame, watermark and magic frame pages take a browsed picture with one notice and show
+// it; a path that gives no picture is kept, shows no thumbnail, and the effect then leaves the
+// picture as it was.
+TEST(EffectPages, PicturePagesTakeABrowsedPictureAndAPathWithoutOneChangesNothing)
+{
+    const QString picture = FramePicture();
+    const QString missing = testsupport::TempPath("no-such-picture.png");
+    const FCObjImage stripes = *StripesLayer();
+    for (int id : {effectid::Frame3D, effectid::Watermark, effectid::MagicFrame})
+        for (const QString& path : {picture, missing}) {
+            PageRig rig(id);
+            const int before = rig.sheet.notices;
+            testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+                PromptAnswer a;
+                if (r.kind == PromptRequest::ImageFile)
+                    a.result = IDOK, a.paths = QStringList{path};
+                return a;
+            });
+            rig.Item<CBCGPEdit>(IDC_EFFECT_IMAGE_PATH)->GetBrowseAction()->trigger();
+            EXPECT_EQ(rig.sheet.notices, before + 1) << id;
+            EXPECT_EQ(PathOf(rig.filter), path.toStdString()) << id;
+            const bool loads = path == picture;
+            if (id == effectid::Watermark) {
+                // The preview shows the picture at the top left anchor on white.
+                const QImage face = rig.Item<CDrawnPreviewButton>(IDC_WATERMARK_PREVIEW)->RenderFace();
+                ASSERT_FALSE(face.isNull());
+                EXPECT_EQ(face.pixel(2, 2) != qRgb(255, 255, 255), loads) << path.toStdString();
+                EXPECT_EQ(face.pixel(face.width() - 2, face.height() - 2), qRgb(255, 255, 255));
+            } else {
+                const CxImage* thumbnail = id == effectid::Frame3D
+                    ? static_cast<CPageFilterImage3DFrame*>(rig.page.get())->GetThumbnail()
+                    : static_cast<CPageFilterImageMagicFrame*>(rig.page.get())->GetThumbnail();
+                EXPECT_EQ(thumbnail != nullptr, loads) << id;
+                auto* button = rig.Item<CPreviewButton>(id == effectid::Frame3D ? IDC_FRAME_THUMBNAIL
+                                                                               : IDC_MAGIC_THUMBNAIL);
+                EXPECT_EQ(button->GetImage(), thumbnail) << id;
+            }
+            if (!loads) {
+                FCObjImage image = stripes;
+                image.ApplyProcessor(*rig.filter.GetProcessor()->Clone());
+                EXPECT_TRUE(SamePixels(image, stripes)) << id;
+            }
+            if (loads)
+                EXPECT_TRUE(rig.page->GetSafeHwnd()->grab().save(testsupport::ArtifactPath(
+                    QStringLiteral("effect-page-%1-picture.png").arg(id))));
+        }
+}
+
+// The watermark's anchor and layout radios and its texture check write the processor; the
+// preview follows the anchor.
+TEST(EffectPages, WatermarkAnchorsTheSampleWhereItsRadioSays)
+{
+    auto processor = std::make_unique<FCPixelFillPatternEx>(0, FramePicture().toStdString(), 255, false, 0);
+    PageRig rig(effectid::Watermark, std::move(processor));
+    auto* pattern = rig.Processor<FCPixelFillPatternEx>();
+    QTest::mouseClick(rig.Item<QRadioButton>(IDC_ANCHOR_FIRST + 8), Qt::LeftButton);
+    EXPECT_EQ(pattern->m_nAnchor, 8);
+    QTest::mouseClick(rig.Item<QRadioButton>(IDC_LAYOUT_STRETCHED), Qt::LeftButton);
+    EXPECT_EQ(pattern->m_nPlacement, 2);
+    auto* texture = rig.Item<QCheckBox>(IDC_WATERMARK_TEXTURE);
+    QTest::mouseClick(texture, Qt::LeftButton, {}, QPoint(6, texture->height() / 2));
+    EXPECT_TRUE(pattern->m_bOnlyTexture);
+    EXPECT_EQ(rig.sheet.notices, 3);
+    const QImage face = rig.Item<CDrawnPreviewButton>(IDC_WATERMARK_PREVIEW)->RenderFace();
+    EXPECT_EQ(face.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_NE(face.pixel(face.width() - 2, face.height() - 2), qRgb(255, 255, 255));
+}
+
+// A shell list's current item is the magic frame's mask: no item changes nothing.
+TEST(EffectPages, MagicFrameTakesTheCurrentShellItemAsItsMask)
+{
+    PageRig rig(effectid::MagicFrame);
+    EXPECT_EQ(rig.page->SendMessage(WM_PREVIEW_ITEM_FOCUSED, 0), 0);
+    EXPECT_EQ(rig.sheet.notices, 0);
+    EXPECT_EQ(PathOf(rig.filter), "");
+    const QString picture = FramePicture();
+    EXPECT_EQ(rig.page->SendMessage(WM_PREVIEW_ITEM_FOCUSED, WPARAM(&picture)), 0);
+    EXPECT_EQ(rig.sheet.notices, 1);
+    EXPECT_EQ(PathOf(rig.filter), picture.toStdString());
+    EXPECT_NE(static_cast<CPageFilterImageMagicFrame*>(rig.page.get())->GetThumbnail(), nullptr);
+    EXPECT_EQ(rig.Item<QLineEdit>(IDC_EFFECT_IMAGE_PATH)->text(), picture);
+}
+
+// The Add Text page: a size picked from the list is the font's size in pixels with one notice, a
+// fractional size shows and stores as its whole part, "V" sets the format's flags to exactly 2
+// and back to 0, "Drop Shadow" is on only while the shadow is, and a family the desktop lacks is
+// kept.
+TEST(EffectPages, AddTextSizesVerticalTextShadowAndAnUnknownFamily)
+{
+    ObjTextStyle style;
+    style.Text = "Stamp";
+    style.m_font = std::make_unique<Gdiplus::Font>(QStringLiteral("No Such Family Here"), 10.5f, 0,
+                                                   Gdiplus::UnitPixel);
+    style.m_format = std::make_unique<Gdiplus::StringFormat>();
+    style.m_format->SetFormatFlags(0x1000 | 2);
+    if (style.m_shadow)
+        style.m_shadow->UseShadow = 0;
+    PageRig rig(effectid::AddText, std::make_unique<FCPixelAddText>(std::make_unique<CTextObj>(style), 1, 0));
+    auto* page = static_cast<CPageFilterImageAddText*>(rig.page.get());
+    auto* size = rig.Item<QComboBox>(IDC_CLIP_SIZE);
+    EXPECT_EQ(size->currentText().trimmed(), "10");
+    EXPECT_FALSE(rig.Item<QCheckBox>(IDC_CLIP_VERTICAL)->isChecked()) << "flags other than 2 are not vertical";
+    EXPECT_FALSE(rig.Item<QPushButton>(IDC_CLIP_DROP_SHADOW)->isEnabled());
+
+    const int notices = rig.sheet.notices;
+    // " 36" picked from the list.
+    size->setCurrentIndex(13);
+    emit size->activated(13);
+    EXPECT_EQ(rig.sheet.notices, notices + 1);
+    ASSERT_NE(page->Style()->m_font, nullptr);
+    EXPECT_EQ(page->Style()->m_font->GetSize(), 36.0f);
+    EXPECT_EQ(page->Style()->m_font->Family().Name(), "No Such Family Here");
+
+    auto tick = [&](int id) {
+        auto* check = rig.Item<QCheckBox>(id);
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    };
+    tick(IDC_CLIP_VERTICAL);
+    EXPECT_EQ(page->Style()->m_format->GetFormatFlags(), 2);
+    tick(IDC_CLIP_VERTICAL);
+    EXPECT_EQ(page->Style()->m_format->GetFormatFlags(), 0);
+
+    tick(IDC_CLIP_SHADOW);
+    EXPECT_TRUE(page->Style()->m_shadow->UseShadow);
+    EXPECT_TRUE(rig.Item<QPushButton>(IDC_CLIP_DROP_SHADOW)->isEnabled());
+
+    // A size that is no number is refused and the font stays.
+    testsupport::AnswerPrompts prompts;
+    size->setEditText("big");
+    EXPECT_EQ(rig.page->OnOptionChanged(), 0);
+    EXPECT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(page->Style()->m_font->GetSize(), 36.0f);
+    EXPECT_TRUE(rig.page->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("effect-page-add-text.png")));
 }
 
 } // namespace

@@ -115,6 +115,8 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_PASTE_IMAGE, OnUpdateEnabled)
     ON_COMMAND_EX_RANGE(ID_EFFECT_FIRST, ID_EFFECT_LAST, OnFilterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EFFECT_FIRST, ID_EFFECT_LAST, OnUpdateEnabled)
+    ON_COMMAND(ID_EFFECTS, OnEffects)
+    ON_UPDATE_COMMAND_UI(ID_EFFECTS, OnUpdateNeedsView)
     ON_COMMAND_EX_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnOneClickCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_ONE_CLICK_FIRST, ID_ONE_CLICK_LAST, OnUpdateOneClick)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
@@ -387,8 +389,16 @@ bool CPainterCommands::RunEffectFile(const QString& path)
     CImageFilters filters;
     if (!filters.ImportFromFile(path))
         return false;
-    if (!doc->ConfirmShapeToImage())
-        return true;
+    if (doc->ConfirmShapeToImage())
+        ApplyChain(filters);
+    return true;
+}
+
+void CPainterCommands::ApplyChain(const CImageFilters& filters)
+{
+    CPainterDoc* doc = Doc();
+    if (!doc || !doc->GetCanvas().GetCurrentLayer())
+        return;
     auto composite = std::make_unique<FCCmdComposite>();
     int added = 0;
     for (int i = 0; i < filters.GetCount(); ++i) {
@@ -405,10 +415,39 @@ bool CPainterCommands::RunEffectFile(const QString& path)
         ++added;
     }
     if (!added)
-        return true;
+        return;
     doc->ExecuteCommand(composite.release());
     layerChanged(*doc);
-    return true;
+}
+
+void CPainterCommands::OnEffects()
+{
+    if (CImageFilters* filters = CPainterView::GetImageFilters())
+        RunImageFilters(*filters, ID_EFFECTS);
+}
+
+void CPainterCommands::RunImageFilters(CImageFilters& filters, UINT pageId)
+{
+    CPainterDoc* doc = Doc();
+    CPainterView* view = View();
+    if (!doc || !view || !doc->GetCanvas().GetCurrentLayer())
+        return;
+    // The sheet edits a copy, so Cancel leaves the chain as it was.
+    CImageFilters copy;
+    copy = filters;
+    std::unique_ptr<CSheetQuorvex> sheet(CreateEffectSheet(&copy, nullptr, 0));
+    auto* effects = dynamic_cast<CSheetFilter*>(sheet.get());
+    if (!effects)
+        return;
+    effects->dockPreviewInFrame = 0;
+    effects->previewSource = view->MaskedCurrentLayer();
+    if (pageId > ID_EFFECTS && pageId <= ID_EFFECT_LAST)
+        effects->SetActivePage(int(pageId - ID_EFFECT_FIRST));
+    if (effects->DoModal() != IDOK)
+        return;
+    filters = copy;
+    if (doc->ConfirmShapeToImage())
+        ApplyChain(filters);
 }
 
 // --- one-click outputs ----------------------------------------------------------------------------

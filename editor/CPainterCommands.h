@@ -11,6 +11,7 @@
 #include <functional>
 
 class CCmdUI;
+class CImageFilters;
 class CPainterDoc;
 class CPainterView;
 class FCInterface_PixelProcess;
@@ -33,6 +34,10 @@ public:
     // Runs every filter of the chain in a ".qve" file as one undo step; false when the file does
     // not import (the caller treats the path otherwise).
     bool RunEffectFile(const QString& path);
+    // The effect sheet over the chain, previewing the current layer's selected part, with the
+    // page of the effect id up (19005: the first). OK keeps the edited chain and runs it on the
+    // picture as one undo step; Cancel changes neither.
+    void RunImageFilters(CImageFilters& filters, UINT pageId);
     // The one-click output of the command; false when nothing was sent.
     bool OnOneClickOutput(UINT nID);
 
@@ -62,6 +67,11 @@ protected:
     void OnEditCut();
     void OnEditPaste();
     BOOL OnFilterCommand(UINT nID);
+    // Edit > Effects: the sheet over the editor's own effect chain.
+    void OnEffects();
+    // Runs the chain's filters on the current layer as one undo step, leaving out (with their
+    // messages) those a selection refuses.
+    void ApplyChain(const CImageFilters& filters);
     BOOL OnOneClickCommand(UINT nID);
     void OnNoAction() {}
     // The current shape becomes pixels of its layer (after the question), or a selection.

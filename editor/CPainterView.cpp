@@ -4,6 +4,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
+#include "controls/COutputBar.h"
 #include "controls/CTool.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
@@ -25,10 +26,13 @@
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgSwapColor.h"
 #include "editor/PainterViewInput.h"
+#include "filters/CFilters.h"
 #include "effects/ColourSubstitution.h"
 #include "effects/Resize.h"
 #include "imaging/AlphaComposite.h"
 #include "imaging/FCPixelFill.h"
+#include "pages/CSheetQuorvex.h"
+#include "pages/Ids.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
@@ -113,6 +117,36 @@ PropertyBarList& SharedBarList()
 {
     static PropertyBarList list;
     return list;
+}
+
+// The editor's effect chain and the number of views that hold it (user-interface thread only).
+constexpr const char* kImageFiltersKey = "ImageFiltersOfDoc";
+std::unique_ptr<CImageFilters> g_pImageFilters;
+int g_nImageFilterUsers = 0;
+
+QString ImageFiltersKey()
+{
+    return appprofile::ApplicationKey() + "\\" + QString::fromLatin1(kImageFiltersKey);
+}
+
+void LoadImageFilters()
+{
+    if (!g_pImageFilters) {
+        g_pImageFilters = std::make_unique<CImageFilters>();
+        // A list never saved, or saved by a damaged store, starts with the effects' defaults.
+        auto stored = std::make_unique<CImageFilters>();
+        if (stored->Load(ImageFiltersKey()))
+            *g_pImageFilters = *stored;
+    }
+    ++g_nImageFilterUsers;
+}
+
+void SaveImageFilters()
+{
+    if (g_nImageFilterUsers <= 0 || --g_nImageFilterUsers > 0)
+        return;
+    g_pImageFilters->Save(ImageFiltersKey());
+    g_pImageFilters.reset();
 }
 
 int ReadSetting(const char* section, const char* entry, int def)
@@ -232,6 +266,7 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_MESSAGE(WM_VIEW_IDLE, OnViewIdle)
     ON_MESSAGE(WM_SHOW_PAGE, OnShowPage)
     ON_MESSAGE(ids::WM_RICH_TEXT_CHANGED, OnRichTextChanged)
+    ON_MESSAGE(pages_ids::WM_SHEET_PREVIEW, OnEffectPreview)
 END_MESSAGE_MAP()
 
 CPainterView::CPainterView()
@@ -243,9 +278,29 @@ CPainterView::CPainterView()
     m_bShadow = ReadSetting(kSettings, kShadow, 1) != 0;
     m_crPaper = g_crPaper;
     SetDrawHandles(m_bHandles);
+    LoadImageFilters();
 }
 
-CPainterView::~CPainterView() = default;
+CPainterView::~CPainterView()
+{
+    SaveImageFilters();
+}
+
+CImageFilters* CPainterView::GetImageFilters()
+{
+    return g_pImageFilters.get();
+}
+
+std::unique_ptr<FCObjImage> CPainterView::MaskedCurrentLayer()
+{
+    CPainterDoc* doc = GetPainterDoc();
+    const FCObjLayer* layer = doc ? doc->GetCanvas().GetCurrentLayer() : nullptr;
+    if (!layer)
+        return nullptr;
+    auto image = std::make_unique<FCObjImage>();
+    doc->GetCanvas().GetSelection().GetMaskedImage(*layer, *image, 0xFFFFFFFF);
+    return image;
+}
 
 CPainterDoc* CPainterView::GetPainterDoc() const
 {
@@ -1293,6 +1348,16 @@ LRESULT CPainterView::OnShowPage(WPARAM wParam, LPARAM)
     if (doc && int(wParam) != doc->GetFrame())
         doc->SetFrame(int(wParam));
     return 0;
+}
+
+LRESULT CPainterView::OnEffectPreview(WPARAM wParam, LPARAM lParam)
+{
+    auto* sheet = reinterpret_cast<CSheetQuorvex*>(wParam);
+    COutputBar* bar = sheet ? sheet->GetPreviewBar() : nullptr;
+    if (lParam && bar)
+        if (std::unique_ptr<FCObjImage> source = MaskedCurrentLayer())
+            bar->SetSourceImage(source.release());
+    return 1;
 }
 
 // --- life cycle -------------------------------------------------------------------------------------

@@ -15,9 +15,11 @@
 
 #include <memory>
 
+class CImageFilters;
 class CLayerListCtrl;
 class CPainterDoc;
 class CPainterMainFrame;
+class CSheetQuorvex;
 class FCObjCanvas;
 
 // Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
@@ -35,6 +37,12 @@ public:
     ~CPainterView() override;
 
     CPainterDoc* GetPainterDoc() const;
+    // The effect chain of Edit > Effects, shared by every editor view: loaded with the first
+    // view, saved when the last one goes; null while no view exists. User-interface thread only.
+    static CImageFilters* GetImageFilters();
+    // The current layer's part under the selection (all of it without one), the unselected
+    // pixels white: what the effect sheet previews. Empty without a document or layer.
+    std::unique_ptr<FCObjImage> MaskedCurrentLayer();
 
     // --- tool slots -------------------------------------------------------------------------
     CObj* HitTestObject(POINT point, int& bClient) override;
@@ -174,6 +182,10 @@ protected:
     LRESULT OnShowPage(WPARAM wParam, LPARAM lParam);
     // 0x615: the rich text changed; the current rich-text object is drawn again.
     LRESULT OnRichTextChanged(WPARAM wParam, LPARAM lParam);
+    // 0x62D from an effect sheet (wParam): with lParam set, its preview pane shows the picture
+    // as it is now. The effects themselves run on the picture only when the sheet closes with
+    // OK, so a preview never applies them twice.
+    LRESULT OnEffectPreview(WPARAM wParam, LPARAM lParam);
 
     void OnZoomIn() { ZoomIn(); }
     void OnZoomOut() { ZoomOut(); }

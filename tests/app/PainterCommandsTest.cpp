@@ -2,7 +2,16 @@
 // effect tasks, crop, cut, paste, the refusal of a shadow on a selection and the one-click
 // outputs, on a picture opened from disk.
 
+#include "canvas/FCCmdImgEffect.h"
 #include "canvas/FCCmdSelection.h"
+#include "controls/COutputBar.h"
+#include "editor/CPainterView.h"
+#include "effects/Ids.h"
+#include "filters/CFilters.h"
+#include "filters/EffectCatalogue.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetFilter.h"
+#include "pages/Ids.h"
 #include "editor/CPainterCommands.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
@@ -29,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QToolButton>
 
 using namespace editor_ids;
 
@@ -480,6 +490,90 @@ TEST_F(PainterCommands, TheViewMessagesRenderEveryViewAgainAndShowAPageOfAMultiP
         ASSERT_EQ(pages->GetCanvas().GetLayerCount(), 1);
         EXPECT_EQ(pixelOf(*pages->GetCanvas().GetLayer(0), 3, 2), c.colour) << c.index;
     }
+}
+
+// Edit > Effects with an ellipse selected: the sheet previews the selected part with white
+// around it; Box Blur, Add Shadow and Invert chosen, OK refuses the shadow once and runs the
+// other two as one undo step, exactly as the two effects run by hand; the chain is kept for the
+// next time, and Cancel keeps neither a change of the chain nor of the picture.
+TEST_F(PainterCommands, EditEffectsRunsTheChainOnTheSelectionAsOneStepLeavingOutTheShadow)
+{
+    doc->ExecuteCommand(new FCCmdSelectionCreateEllipse(0, RECT{8, 6, 40, 30}));
+    const FCObjImage before = layer();
+    const int steps = undoSteps();
+    ASSERT_NE(CPainterView::GetImageFilters(), nullptr);
+    ASSERT_TRUE(enabled(ID_EFFECTS));
+    testsupport::AnswerPrompts prompts;
+
+    // Chooses each effect's page and adds it to the chain, then presses the button.
+    const auto chooseAndClose = [&](std::vector<int> effects, const QString& button,
+                                    const std::function<void(CSheetFilter*)>& look) {
+        testsupport::OnNextModal(
+            [=](QDialog* dialog) {
+                auto* sheet = dynamic_cast<CSheetFilter*>(CWnd::FromHandle(dialog));
+                ASSERT_NE(sheet, nullptr);
+                for (int id : effects) {
+                    sheet->SetActivePage(id - effectid::First);
+                    sheet->GetChainPanel()->GetButton(pages_ids::IDC_CHAIN_ADD)->click();
+                }
+                look(sheet);
+                ASSERT_TRUE(testsupport::PressButton(dialog, button));
+            },
+            5000);
+        command(ID_EFFECTS);
+    };
+
+    chooseAndClose({effectid::BoxBlur, effectid::AddShadow, effectid::Invert}, "OK",
+                   [&](CSheetFilter* sheet) {
+                       COutputBar* bar = sheet->GetPreviewBar();
+                       ASSERT_TRUE(bar && bar->GetSourceImage());
+                       const FCObjImage& source = *bar->GetSourceImage();
+                       // The ellipse's box: its corners lie outside the ellipse.
+                       EXPECT_EQ(source.Width(), 32);
+                       EXPECT_EQ(source.Height(), 24);
+                       EXPECT_EQ(pixelOf(source, 0, 0), qRgba(255, 255, 255, 255));
+                       EXPECT_EQ(pixelOf(source, 16, 12), pixelOf(before, 24, 18));
+                       EXPECT_TRUE(sheet->GetSafeHwnd()->grab().save(
+                           testsupport::ArtifactPath("edit-effects-sheet.png")));
+                       // The sheet's preview command shows the picture as it is now.
+                       doc->ExecuteCommand(new FCCmdSelectionCreateRect(0, RECT{0, 0, 10, 5}));
+                       sheet->Preview();
+                       EXPECT_EQ(bar->GetSourceImage()->Width(), 10);
+                       EXPECT_EQ(bar->GetSourceImage()->Height(), 5);
+                       command(ID_EDIT_UNDO);
+                   });
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.front().text, "Can't add shadow to selection");
+    ASSERT_EQ(undoSteps(), steps + 1);
+    ASSERT_EQ(CPainterView::GetImageFilters()->GetCount(), 3);
+    const FCObjImage applied = layer();
+    EXPECT_EQ(pixelOf(applied, 2, 2), pixelOf(before, 2, 2)); // outside the selection
+    EXPECT_NE(pixelOf(applied, 24, 18), pixelOf(before, 24, 18));
+
+    command(ID_EDIT_UNDO);
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            ASSERT_EQ(pixelOf(layer(), x, y), pixelOf(before, x, y)) << x << "," << y;
+    // The chain's own Box Blur and Invert, run by hand.
+    auto byHand = std::make_unique<FCCmdComposite>();
+    CImageFilters& chain = *CPainterView::GetImageFilters();
+    for (int i : {0, 2}) {
+        auto* filter = dynamic_cast<CFilterImage*>(chain.GetFilter(i));
+        ASSERT_NE(filter, nullptr);
+        byHand->PCL_PushObject(new FCCmdImgPixelProcessor(filter->GetProcessor()->Clone().release()));
+    }
+    doc->ExecuteCommand(byHand.release());
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            ASSERT_EQ(pixelOf(layer(), x, y), pixelOf(applied, x, y)) << x << "," << y;
+    command(ID_EDIT_UNDO);
+
+    prompts.asked.clear();
+    chooseAndClose({effectid::Invert}, "Cancel", [](CSheetFilter*) {});
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(CPainterView::GetImageFilters()->GetCount(), 3);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(pixelOf(layer(), 24, 18), pixelOf(before, 24, 18));
 }
 
 } // namespace

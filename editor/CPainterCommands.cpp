@@ -446,6 +446,8 @@ void CPainterCommands::RunImageFilters(CImageFilters& filters, UINT pageId)
     if (effects->DoModal() != IDOK)
         return;
     filters = copy;
+    if (&filters == CPainterView::GetImageFilters())
+        CPainterView::StoreImageFilters();
     if (doc->ConfirmShapeToImage())
         ApplyChain(filters);
 }

@@ -141,11 +141,11 @@ void LoadImageFilters()
     ++g_nImageFilterUsers;
 }
 
-void SaveImageFilters()
+// The last view releases the list; it was stored whenever it changed.
+void ReleaseImageFilters()
 {
     if (g_nImageFilterUsers <= 0 || --g_nImageFilterUsers > 0)
         return;
-    g_pImageFilters->Save(ImageFiltersKey());
     g_pImageFilters.reset();
 }
 
@@ -283,12 +283,17 @@ CPainterView::CPainterView()
 
 CPainterView::~CPainterView()
 {
-    SaveImageFilters();
+    ReleaseImageFilters();
 }
 
 CImageFilters* CPainterView::GetImageFilters()
 {
     return g_pImageFilters.get();
+}
+
+bool CPainterView::StoreImageFilters()
+{
+    return g_pImageFilters && g_pImageFilters->Save(ImageFiltersKey());
 }
 
 std::unique_ptr<FCObjImage> CPainterView::MaskedCurrentLayer()

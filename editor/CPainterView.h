@@ -38,8 +38,11 @@ public:
 
     CPainterDoc* GetPainterDoc() const;
     // The effect chain of Edit > Effects, shared by every editor view: loaded with the first
-    // view, saved when the last one goes; null while no view exists. User-interface thread only.
+    // view, released with the last; null while no view exists. User-interface thread only.
     static CImageFilters* GetImageFilters();
+    // Writes the chain to the settings (each time it changes, so that the next session finds it
+    // even when the program does not end well); false when there is none or it is not written.
+    static bool StoreImageFilters();
     // The current layer's part under the selection (all of it without one), the unselected
     // pixels white: what the effect sheet previews. Empty without a document or layer.
     std::unique_ptr<FCObjImage> MaskedCurrentLayer();

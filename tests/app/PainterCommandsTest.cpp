@@ -546,6 +546,10 @@ TEST_F(PainterCommands, EditEffectsRunsTheChainOnTheSelectionAsOneStepLeavingOut
     EXPECT_EQ(prompts.asked.front().text, "Can't add shadow to selection");
     ASSERT_EQ(undoSteps(), steps + 1);
     ASSERT_EQ(CPainterView::GetImageFilters()->GetCount(), 3);
+    // The chain is kept for the next session.
+    CImageFilters stored;
+    ASSERT_TRUE(stored.Load(appprofile::ApplicationKey() + "\\ImageFiltersOfDoc"));
+    EXPECT_EQ(stored.GetCount(), 3);
     const FCObjImage applied = layer();
     EXPECT_EQ(pixelOf(applied, 2, 2), pixelOf(before, 2, 2)); // outside the selection
     EXPECT_NE(pixelOf(applied, 24, 18), pixelOf(before, 24, 18));

@@ -17,6 +17,7 @@
 #include "engine/X11HotkeyRegistrar.h"
 #include "filters/FilterServices.h"
 #include "outputs/OutputServices.h"
+#include "pages/CDlgVideoFilterCursor.h"
 #include "pages/TransferProgressWindow.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
@@ -256,8 +257,21 @@ void InstallProgramServices()
     richText.textNote = [](const QString& text) { return NewTextNoteFromText(text) != nullptr; };
     SetRichTextServices(std::move(richText));
 
-    // Not built yet: cursorDialog.
     RecorderServices recorder;
     recorder.cameraWindow = RunRecordCameraWindow;
+    recorder.cursorDialog = [](CCursorOptions& cursor, CHighlightOptions& normal, CHighlightOptions& left,
+                               CHighlightOptions& right) {
+        CDlgVideoFilterCursor dialog;
+        dialog.m_cursor = cursor;
+        CHighlightOptions* given[3] = {&normal, &left, &right};
+        for (size_t i = 0; i < 3; ++i)
+            dialog.m_highlights[i].CopyFrom(*given[i]);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        cursor = dialog.m_cursor;
+        for (size_t i = 0; i < 3; ++i)
+            given[i]->CopyFrom(dialog.m_highlights[i]);
+        return true;
+    };
     SetRecorderServices(std::move(recorder));
 }

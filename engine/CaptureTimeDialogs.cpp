@@ -385,14 +385,20 @@ const char* const kStandardCursorNames[] = {
 
 } // namespace
 
+QStringList StandardCursorNames()
+{
+    QStringList names;
+    for (const char* name : kStandardCursorNames)
+        names << name;
+    return names;
+}
+
 DlgCursorOptions::DlgCursorOptions(CWnd* pParent) : CDlgSkin(IDD_CURSOR_SETUP, pParent) {}
 
 BOOL DlgCursorOptions::OnInitDialog()
 {
     DialogOf(*this)->setWindowTitle("Cursor Setup");
-    QStringList standard;
-    for (const char* name : kStandardCursorNames)
-        standard << name;
+    const QStringList standard = StandardCursorNames();
     const CCursorOptions* o = &m_options;
     auto method = [o](int m) { return [o, m] { return o->CursorMethod == m; }; };
     auto changed = [this] { UpdateCursorState(); };

@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -113,6 +114,9 @@ public:
     std::vector<Entry> m_entries;
     x11::WindowId m_hSelected = 0; // the result
 };
+
+// The standard cursors' names, in the order of the standard cursor table.
+QStringList StandardCursorNames();
 
 // "Cursor Setup" on a copy of a profile's cursor options.
 class DlgCursorOptions : public CDlgSkin

@@ -17,9 +17,11 @@
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureManager.h"
+#include "captor/CCaptorDoc.h"
 #include "capture/options/CCursorOptions.h"
 #include "outputs/CImageFile.h"
 #include "pages/CDlgFilterCaption.h"
+#include "pages/CDlgVideoFilterCursor.h"
 #include "outputs/COutputs.h"
 #include "controls/DialogSkinManager.h"
 #include "platform/framework/CPropertySheet.h"
@@ -30,6 +32,7 @@
 #include "settings/VirtualKeyTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
@@ -533,6 +536,90 @@ TEST_F(CaptureOptions, CaptureFolderAndFileNamesTheNextScreenCaptureAndGoOpensTh
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(folder + "/" + expected + ".png"); }, 60000))
         << "no " << expected.toStdString() << ".png in " << folder.toStdString() << ": "
         << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+}
+
+// A video profile's Cursor button opens Cursor Setup on copies: a cursor from a file without a
+// file says it cannot be loaded at every change, each highlight section enables what its mode
+// uses, Cancel keeps the profile and OK keeps the four records, which the saved profile holds.
+TEST_F(CaptureOptions, AVideoProfilesCursorButtonOpensCursorSetupAndOkKeepsTheFourRecords)
+{
+    testsupport::AnswerPrompts prompts;
+    view->GetButton(IDC_VIDEO_MODE)->click();
+    auto* profile = dynamic_cast<CVideoCapture*>(view->GetProfile());
+    ASSERT_NE(profile, nullptr);
+    profile->CursorOptions.CursorMethod = CCursorOptions::ActualCursor;
+    profile->CursorHighlight.Highlight = 0;
+    view->GetCaptorDoc()->SetModifiedFlag(FALSE);
+    using Dlg = CDlgVideoFilterCursor;
+    const auto tick = [](QDialog* d, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(CWnd::FromHandle(d)->GetDlgItem(id));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    };
+    const auto enabled = [](QDialog* d, int id) { return CWnd::FromHandle(d)->GetDlgItem(id)->isEnabled(); };
+
+    prompts.asked.clear();
+    testsupport::OnNextModal([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Cursor Setup");
+        tick(d, Dlg::IDC_FILE_CURSOR);
+        tick(d, Dlg::kSections[0].shape); // another change: the cursor is still missing
+        EXPECT_EQ(prompts.asked.size(), 2u);
+        for (const PromptRequest& r : prompts.asked)
+            EXPECT_EQ(r.text, "Failed to load cursor");
+        EXPECT_TRUE(testsupport::PressButton(d, "Cancel"));
+    }, 5000);
+    view->GetButton(IDC_CURSOR)->click();
+    EXPECT_EQ(profile->CursorOptions.CursorMethod, CCursorOptions::ActualCursor);
+    EXPECT_EQ(profile->CursorHighlight.Highlight, 0);
+    EXPECT_FALSE(view->GetCaptorDoc()->IsModified());
+
+    prompts.asked.clear();
+    testsupport::OnNextModal([&](QDialog* d) {
+        tick(d, Dlg::IDC_STANDARD_CURSOR);
+        auto* list = qobject_cast<QComboBox*>(CWnd::FromHandle(d)->GetDlgItem(Dlg::IDC_CURSOR_LIST));
+        list->setCurrentIndex(3);
+        emit list->activated(3);
+        // Each section by its mode: the shape's controls for a shape, the file for a picture; the
+        // opacity of the capture's highlight for both.
+        const struct
+        {
+            int section, radio;
+            bool shape, file, alpha;
+        } modes[] = {{0, Dlg::kSections[0].off, false, false, false},
+                     {0, Dlg::kSections[0].file, false, true, true},
+                     {0, Dlg::kSections[0].shape, true, false, true},
+                     {1, Dlg::kSections[1].file, false, true, false},
+                     {2, Dlg::kSections[2].shape, true, false, false}};
+        for (const auto& m : modes) {
+            tick(d, m.radio);
+            const Dlg::SectionIds& ids = Dlg::kSections[size_t(m.section)];
+            EXPECT_EQ(enabled(d, ids.shapes), m.shape) << m.radio;
+            EXPECT_EQ(enabled(d, ids.colour), m.shape) << m.radio;
+            EXPECT_EQ(enabled(d, ids.size[2]), m.shape) << m.radio;
+            EXPECT_EQ(enabled(d, ids.path), m.file) << m.radio;
+            if (m.section == 0)
+                EXPECT_EQ(enabled(d, Dlg::IDC_ALPHA_SLIDER), m.alpha) << m.radio;
+        }
+        auto* path = qobject_cast<QLineEdit*>(CWnd::FromHandle(d)->GetDlgItem(Dlg::kSections[1].path));
+        path->setText(QStringLiteral("/tmp/click.png"));
+        tick(d, Dlg::kSections[2].off);
+        EXPECT_TRUE(prompts.asked.empty());
+        d->grab().save(testsupport::ArtifactPath("cursor-setup.png"));
+        EXPECT_TRUE(testsupport::PressButton(d, "OK"));
+    }, 5000);
+    view->GetButton(IDC_CURSOR)->click();
+    EXPECT_TRUE(view->GetCaptorDoc()->IsModified());
+
+    const QString file = testsupport::TempPath("video.qvp");
+    ASSERT_TRUE(SaveCaptureProfileFile(file, profile));
+    std::unique_ptr<CCapture> saved = LoadCaptureProfileFile(file);
+    auto* video = dynamic_cast<CVideoCapture*>(saved.get());
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->CursorOptions.CursorMethod, CCursorOptions::StandardCursor);
+    EXPECT_EQ(video->CursorOptions.CursorID, 3);
+    EXPECT_EQ(video->CursorHighlight.Highlight, 1);
+    EXPECT_EQ(video->LeftClickHighlight.Highlight, 2);
+    EXPECT_EQ(video->LeftClickHighlight.HighlightFile, "/tmp/click.png");
+    EXPECT_EQ(video->RightClickHighlight.Highlight, 0);
 }
 
 } // namespace

@@ -333,19 +333,6 @@ TEST_F(CaptureWindow, TheOptionButtonsFollowTheMode)
 
 // The cursor dialog of a video profile is not built yet: its button says so instead of doing
 // nothing, and the profile stays as it was.
-TEST_F(CaptureWindow, AVideoProfilesCursorButtonSaysItsDialogIsNotAvailable)
-{
-    view->GetButton(IDC_VIDEO_MODE)->click();
-    doc()->SetModifiedFlag(FALSE);
-    prompts.asked.clear();
-    view->GetButton(IDC_CURSOR)->click();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
-    EXPECT_EQ(prompts.asked[0].text,
-              "The cursor options of a video profile are not available in this version.");
-    EXPECT_FALSE(doc()->IsModified());
-}
-
 TEST_F(CaptureWindow, TheHotkeyLabelShowsTheProfileKeyTheDefaultOrAKeyAnotherClientHolds)
 {
     CCapture* profile = view->GetProfile();

@@ -176,7 +176,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetEditorServices, exploreFolder),
         HOOK(GetRichTextServices, textNote),
         HOOK(GetRecorderServices, cameraWindow),
-        NOT_BUILT(GetRecorderServices, cursorDialog, 51), // the effect dialogs
+        HOOK(GetRecorderServices, cursorDialog),
     };
     return rows;
 }

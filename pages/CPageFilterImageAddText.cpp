@@ -22,7 +22,7 @@ using namespace pages_ids;
 
 namespace {
 
-const char* const kSizes[] = {" 8",  " 9",  " 10", " 11", " 12", " 14",  " 16",  " 18",  " 20",  " 22", " 24",
+const char* const kEffectTextSizes[] = {" 8",  " 9",  " 10", " 11", " 12", " 14",  " 16",  " 18",  " 20",  " 22", " 24",
                               " 26", " 28", " 36", " 48", " 72", " 90", " 120", " 150", " 180", " 200"};
 const char* const kAnchors[9] = {"Top left", "Top",    "Top right",   "Left",        "Centre",
                                  "Right",    "Bottom left", "Bottom", "Bottom right"};
@@ -48,7 +48,7 @@ kit::Table CPageFilterImageAddText::Rows()
 {
     auto changed = [this] { OnOptionChanged(); };
     QStringList sizes;
-    for (const char* size : kSizes)
+    for (const char* size : kEffectTextSizes)
         sizes << size;
     kit::Table rows = {
         // Typing is a change of the text: the stamp follows it.

@@ -159,6 +159,38 @@ BOOL CCreationTool::BeginTracking(POINT point)
     return TRUE;
 }
 
+BOOL CCreationTool::OnLButtonUp(POINT point)
+{
+    if (!m_bTracking)
+        return FALSE;
+    Commit(point);
+    return TRUE;
+}
+
+BOOL CCreationTool::OnMouseMove(POINT point)
+{
+    if (!m_bTracking)
+        return FALSE;
+    TrackTo(point);
+    return TRUE;
+}
+
+void CCreationTool::PlaceObjectAt(POINT point)
+{
+    TrackStep([&] {
+        if (m_pObject)
+            m_pObject->PlaceAt(point.x, point.y);
+    });
+}
+
+void CCreationTool::StretchObjectTo(POINT point)
+{
+    TrackStep([&] {
+        if (m_pObject)
+            m_pObject->StretchTo(point.x, point.y);
+    });
+}
+
 // --- CBoxTool ---------------------------------------------------------------------------------------
 
 CBoxTool::CBoxTool(CDrawView* pView, UINT nCursorId, int nBoxKind, int bDrawing)
@@ -173,22 +205,6 @@ BOOL CBoxTool::OnLButtonDown(POINT point)
         return TRUE;
     }
     return BeginTracking(point);
-}
-
-BOOL CBoxTool::OnLButtonUp(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
-}
-
-BOOL CBoxTool::OnMouseMove(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    TrackTo(point);
-    return TRUE;
 }
 
 UINT CBoxTool::GetCursor() const
@@ -521,31 +537,17 @@ BOOL CLassoTool::OnLButtonUp(POINT point)
     return TRUE;
 }
 
-BOOL CLassoTool::OnMouseMove(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    TrackTo(point);
-    return TRUE;
-}
-
 BOOL CLassoTool::BeginTracking(POINT point)
 {
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->PlaceAt(point.x, point.y);
-    });
+    PlaceObjectAt(point);
     return TRUE;
 }
 
 void CLassoTool::TrackTo(POINT point)
 {
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->StretchTo(point.x, point.y);
-    });
+    StretchObjectTo(point);
 }
 
 void CLassoTool::Commit(POINT point)
@@ -615,10 +617,7 @@ BOOL CPolygonTool::OnMouseMove(POINT point)
     if (!m_bTracking)
         return FALSE;
     if (m_bPointPending) {
-        TrackStep([&] {
-            if (m_pObject)
-                m_pObject->StretchTo(point.x, point.y);
-        });
+        StretchObjectTo(point);
         m_bPointPending = false;
     } else {
         TrackTo(point);
@@ -638,10 +637,7 @@ BOOL CPolygonTool::BeginTracking(POINT point)
 {
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->PlaceAt(point.x, point.y);
-    });
+    PlaceObjectAt(point);
     return TRUE;
 }
 
@@ -727,39 +723,17 @@ BOOL CLineTool::OnLButtonDown(POINT point)
     return BeginTracking(point);
 }
 
-BOOL CLineTool::OnLButtonUp(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
-}
-
-BOOL CLineTool::OnMouseMove(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    TrackTo(point);
-    return TRUE;
-}
-
 BOOL CLineTool::BeginTracking(POINT point)
 {
     if (!CCreationTool::BeginTracking(point))
         return FALSE;
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->PlaceAt(point.x, point.y);
-    });
+    PlaceObjectAt(point);
     return TRUE;
 }
 
 void CLineTool::TrackTo(POINT point)
 {
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->StretchTo(point.x, point.y);
-    });
+    StretchObjectTo(point);
 }
 
 CToolDialogBar* CLineTool::ShowPropertyBar()
@@ -827,32 +801,13 @@ BOOL CFillGradientTool::OnLButtonDown(POINT point)
     return began;
 }
 
-BOOL CFillGradientTool::OnLButtonUp(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
-}
-
-BOOL CFillGradientTool::OnMouseMove(POINT point)
-{
-    if (!m_bTracking)
-        return FALSE;
-    TrackTo(point);
-    return TRUE;
-}
-
 BOOL CFillGradientTool::BeginTracking(POINT point)
 {
     // Kinds above 5 make no object: the tool then tracks without one and posts the point.
     if (!CTool::BeginTracking(point))
         return FALSE;
     m_pObject = CreateObject(m_pView->GetToolSettings());
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->PlaceAt(point.x, point.y);
-    });
+    PlaceObjectAt(point);
     return TRUE;
 }
 
@@ -862,10 +817,7 @@ void CFillGradientTool::TrackTo(POINT point)
         m_pView->PostMessage(WM_TOOL_POINT, PackPoint(point), TOOLPOINT_MAGICWAND);
         return;
     }
-    TrackStep([&] {
-        if (m_pObject)
-            m_pObject->StretchTo(point.x, point.y);
-    });
+    StretchObjectTo(point);
 }
 
 CToolDialogBar* CFillGradientTool::ShowPropertyBar()

@@ -155,9 +155,16 @@ public:
     UINT GetCursor() const override;
     void EndTracking() override;
     BOOL BeginTracking(POINT point) override;
+    // While tracking, a release commits the object and a move tracks it.
+    BOOL OnLButtonUp(POINT point) override;
+    BOOL OnMouseMove(POINT point) override;
     int IsDrawing() const { return m_bDrawing; }
 
 protected:
+    // One track step placing the object's start, or stretching it, to the point.
+    void PlaceObjectAt(POINT point);
+    void StretchObjectTo(POINT point);
+
     int m_bDrawing;
 };
 
@@ -167,8 +174,6 @@ public:
     CBoxTool(CDrawView* pView, UINT nCursorId, int nBoxKind, int bDrawing);
 
     BOOL OnLButtonDown(POINT point) override;
-    BOOL OnLButtonUp(POINT point) override;
-    BOOL OnMouseMove(POINT point) override;
     UINT GetCursor() const override;
     BOOL BeginTracking(POINT point) override;
     void TrackTo(POINT point) override;
@@ -224,7 +229,6 @@ public:
 
     BOOL OnLButtonDown(POINT point) override;
     BOOL OnLButtonUp(POINT point) override;
-    BOOL OnMouseMove(POINT point) override;
     BOOL BeginTracking(POINT point) override;
     void TrackTo(POINT point) override;
     void Commit(POINT point) override;
@@ -259,8 +263,6 @@ public:
     CLineTool(CDrawView* pView, UINT nCursorId, int bDrawing);
 
     BOOL OnLButtonDown(POINT point) override;
-    BOOL OnLButtonUp(POINT point) override;
-    BOOL OnMouseMove(POINT point) override;
     BOOL BeginTracking(POINT point) override;
     void TrackTo(POINT point) override;
     CToolDialogBar* ShowPropertyBar() override;
@@ -287,8 +289,6 @@ public:
     CFillGradientTool(CDrawView* pView, UINT nCursorId);
 
     BOOL OnLButtonDown(POINT point) override;
-    BOOL OnLButtonUp(POINT point) override;
-    BOOL OnMouseMove(POINT point) override;
     BOOL BeginTracking(POINT point) override;
     void TrackTo(POINT point) override;
     CToolDialogBar* ShowPropertyBar() override;

@@ -49,6 +49,8 @@ BOOL CBCGPStatusBar::SetIndicators(const QList<UINT>& ids)
         } else {
             pane->setFrameShape(QFrame::StyledPanel);
             addPermanentWidget(pane);
+            // An indicator without text would show as an empty framed box.
+            pane->setVisible(!pane->text().isEmpty());
         }
         m_panes.append(pane);
     }
@@ -76,6 +78,8 @@ BOOL CBCGPStatusBar::SetPaneText(int nIndex, const QString& text)
     if (!pane)
         return FALSE;
     pane->setText(text);
+    if (nIndex > 0)
+        pane->setVisible(!text.isEmpty());
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,15 @@ inline bool WaitUntil(const std::function<bool()>& condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
+}
+
+// Runs the event loop as the program does for the time given: it blocks when idle, which is when
+// the frames' update handlers set their ribbons and tool bars (processEvents never blocks).
+inline void RunIdle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Whether the command is on, as the target's update handler for it says.

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -130,8 +131,33 @@ TEST_F(ExplorerWindow, AFolderOpensInTheTreeTheListAndTheAddressBox)
     EXPECT_EQ(RowOf(*frame, "notes.txt"), -1);
     EXPECT_EQ(frame->GetView().GetCombo().GetCombo()->currentText(), folder);
     EXPECT_EQ(frame->GetHistory().GetCount(), 1);
-    QTest::qWait(300);
+    apptest::RunIdle(300);
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-window.png"));
+    // The status bar shows no empty pane: the size pane appears with a picture's size.
+    CBCGPStatusBar* status = frame->GetStatusBar();
+    for (int i = 1; i < status->GetCount(); ++i)
+        EXPECT_FALSE(status->GetPane(i)->isVisible()) << i;
+
+    // The Show/Hide boxes are ticked while their panes show, and follow a click.
+    const auto box = [&](const QString& text) {
+        for (QCheckBox* b : frame->GetRibbonBar()->findChildren<QCheckBox*>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QCheckBox*>(nullptr);
+    };
+    for (const char* text : {"Folder Pane", "Preview Pane", "Status Bar"}) {
+        QCheckBox* b = box(text);
+        ASSERT_NE(b, nullptr) << text;
+        EXPECT_TRUE(b->isChecked()) << text;
+    }
+    QTest::mouseClick(box("Folder Pane"), Qt::LeftButton);
+    apptest::RunIdle(100);
+    EXPECT_FALSE(frame->GetFolderPane().IsVisible());
+    EXPECT_FALSE(box("Folder Pane")->isChecked());
+    QTest::mouseClick(box("Folder Pane"), Qt::LeftButton);
+    apptest::RunIdle(100);
+    EXPECT_TRUE(frame->GetFolderPane().IsVisible());
+    EXPECT_TRUE(box("Folder Pane")->isChecked());
 }
 
 TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutputCategory)
@@ -144,6 +170,7 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
 
     list->SetCurSel(RowOf(*frame, "a-wide.png"));
     ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "640X480X24"; })) << SizeText(*frame).toStdString();
+    EXPECT_TRUE(frame->GetStatusBar()->GetPane(frame->GetStatusBar()->CommandToIndex(ID_SIZE_PANE))->isVisible());
     ASSERT_NE(frame->GetPreviewBar()->GetSourceImage(), nullptr);
     EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage()->Width(), 640);
     EXPECT_TRUE(ContextShown(*frame));
@@ -162,6 +189,7 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
     ASSERT_TRUE(WaitUntil([&] { return RowOf(*frame, "notes.txt") >= 0; }));
     list->SetCurSel(RowOf(*frame, "notes.txt"));
     ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame).isEmpty(); }));
+    EXPECT_FALSE(frame->GetStatusBar()->GetPane(frame->GetStatusBar()->CommandToIndex(ID_SIZE_PANE))->isVisible());
     EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage(), nullptr);
     EXPECT_FALSE(ContextShown(*frame));
 }

@@ -23,6 +23,7 @@
 #include "engine/ScrollCapture.h"
 #include "engine/CaptureScreen.h"
 #include "engine/FrozenScreen.h"
+#include "engine/WebPageCapture.h"
 #include "engine/WindowPicking.h"
 #include "filters/CFilters.h"
 #include "imaging/FCObjImage.h"
@@ -213,26 +214,60 @@ void CImageCapture::TakeFile(Taken& taken)
         taken.image = std::move(image);
 }
 
+namespace {
+
+// A web page by its Content-Type, or by its first bytes when the server names none that says.
+bool IsWebPage(const QString& contentType, const QByteArray& body)
+{
+    const QString type = contentType.section(';', 0, 0).trimmed().toLower();
+    if (type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml"))
+        return true;
+    const QByteArray start = body.left(64).trimmed().toLower();
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
+}
+
+// The image type an image Content-Type names ("image/png": png), or empty.
+QString ExtensionOfContentType(const QString& contentType)
+{
+    const QString type = contentType.section(';', 0, 0).trimmed().toLower();
+    if (!type.startsWith(QLatin1String("image/")))
+        return {};
+    QString extension = type.mid(6);
+    if (extension == QLatin1String("jpeg") || extension == QLatin1String("pjpeg"))
+        extension = QStringLiteral("jpg");
+    return GetImageTypeFromExtension(extension) ? extension : QString();
+}
+
+} // namespace
+
 void CImageCapture::TakeUrl(Taken& taken)
 {
     DlgURL dialog;
     if (dialog.DoModal() != IDOK || dialog.m_nBytes == 0)
         return;
-    // The bytes are read as the type the address's extension names.
-    const qsizetype dot = dialog.m_strURL.lastIndexOf('.');
-    const QString extension = dot < 0 ? QString() : dialog.m_strURL.mid(dot + 1).toLower();
-    if (extension.isEmpty()) {
-        taken.ended = true;
+    if (IsWebPage(dialog.m_strContentType, dialog.m_data)) {
+        taken.bitmap = CaptureWebPage(dialog.m_strURL, 0);
         return;
     }
+    // The bytes are read as the type the address's extension names, else as the Content-Type's.
+    const qsizetype dot = dialog.m_strURL.lastIndexOf('.');
+    QString extension = dot < 0 ? QString() : dialog.m_strURL.mid(dot + 1).toLower();
     if (extension.contains('/') || GetImageTypeFromExtension(extension) == 0)
-        return;
-    QTemporaryFile file(QDir::tempPath() + "/quorvex-url-XXXXXX." + extension);
-    if (!file.open() || file.write(dialog.m_data) != dialog.m_data.size() || !file.flush())
-        return;
+        extension = ExtensionOfContentType(dialog.m_strContentType);
     auto image = std::make_unique<FCObjImage>();
-    if (image->Load(QFile::encodeName(file.fileName()).constData()) && image->IsValidImage())
+    QTemporaryFile file(QDir::tempPath() + "/quorvex-url-XXXXXX." + extension);
+    if (!extension.isEmpty() && file.open() && file.write(dialog.m_data) == dialog.m_data.size()
+        && file.flush() && image->Load(QFile::encodeName(file.fileName()).constData())
+        && image->IsValidImage()) {
         taken.image = std::move(image);
+        return;
+    }
+    AskMessage(QStringLiteral("%1 is neither a web page nor a picture the program can read (the "
+                              "server calls it \"%2\").")
+                   .arg(dialog.m_strURL,
+                        dialog.m_strContentType.isEmpty() ? QStringLiteral("no type")
+                                                          : dialog.m_strContentType),
+               MB_OK | MB_ICONERROR);
 }
 
 void CImageCapture::TakeWallpaper(Taken& taken)

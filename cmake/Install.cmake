@@ -1,6 +1,6 @@
 # What "cmake --install" puts where, and the Debian package CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the sound player module, the effects' preview
+# The program and what it opens beside itself (the sound player and web page modules, the effects' preview
 # picture) live together in lib/quorvex, with bin/quorvex a link to the program: the program
 # finds them through its own real path, installed or in the build tree alike.
 
@@ -15,6 +15,7 @@ set(QUORVEX_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_
 set(QUORVEX_PROGRAM_DIR lib/quorvex)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg ${PROJECT_SOURCE_DIR}/resources/tips.txt
         DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(CODE "

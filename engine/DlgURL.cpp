@@ -28,9 +28,14 @@ constexpr int kStatusMs = 100;
 constexpr long kConnectTimeoutSeconds = 30;
 const char* const kDefaultAddress = "http://www.example.com/images/picture.png";
 
+constexpr long kMaxRedirects = 10;
+
 struct Transfer
 {
     std::atomic<bool>* abort;
+    bool tooLarge = false;
+    long status = 0;
+    QString contentType;
     QByteArray data;
     std::atomic<qint64> received{0};
     std::atomic<qint64> expected{0};
@@ -41,6 +46,10 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     if (t->abort->load())
         return 0;
+    if (t->data.size() + qint64(size * count) > DlgURL::kMaxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
     t->data.append(bytes, qsizetype(size * count));
     t->received = t->data.size();
     return size * count;
@@ -54,18 +63,25 @@ int Progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
     return t->abort->load() ? 1 : 0;
 }
 
-// The string of the error, or 0 for none (an abort is no error).
-UINT Download(const QString& address, Transfer& t)
+// The error's text, or empty for none (an abort is no error).
+QString Download(const QString& address, Transfer& t)
 {
     CURL* curl = curl_easy_init();
     if (!curl)
-        return IDS_NO_SESSION;
+        return LoadStringText(IDS_NO_SESSION);
     const QByteArray url = address.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     // Only what names a file on a server; no local files or other schemes.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // An error page is no picture: the status ends the transfer before its body is read.
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(DlgURL::kMaxBytes));
+    // A server that stops sending (after its headers, in the middle) ends the transfer.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, DlgURL::kStallSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorvex");
@@ -79,21 +95,43 @@ UINT Download(const QString& address, Transfer& t)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &t.status);
+    const char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        t.contentType = QString::fromLatin1(type);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK || t.abort->load())
-        return 0;
+        return {};
     switch (code) {
+    case CURLE_HTTP_RETURNED_ERROR:
+        return QStringLiteral("The server answered with status %1 for %2.").arg(t.status).arg(address);
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:
+        if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
+            return QStringLiteral("The file at %1 is larger than %2 MiB; the transfer was ended.")
+                .arg(address)
+                .arg(DlgURL::kMaxBytes >> 20);
+        return LoadStringText(IDS_READ_FAILED);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QStringLiteral("The server sent the request on more than %1 times: %2")
+            .arg(kMaxRedirects)
+            .arg(address);
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return IDS_NO_REQUEST;
+        return LoadStringText(IDS_NO_REQUEST);
+    case CURLE_OPERATION_TIMEDOUT:
+        if (t.status != 0)
+            return QStringLiteral("The server sent nothing for %1 seconds; the transfer was ended: %2")
+                .arg(DlgURL::kStallSeconds)
+                .arg(address);
+        [[fallthrough]];
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-        return t.data.isEmpty() ? IDS_NO_CONNECTION : IDS_READ_FAILED;
+        return LoadStringText(t.data.isEmpty() ? IDS_NO_CONNECTION : IDS_READ_FAILED);
     default:
-        return IDS_READ_FAILED;
+        return LoadStringText(IDS_READ_FAILED);
     }
 }
 
@@ -139,7 +177,7 @@ void DlgURL::OnOK()
     // The transfer on a worker; the dialog keeps answering (a close request aborts it).
     Transfer transfer;
     transfer.abort = &m_bAbort;
-    UINT error = 0;
+    QString error;
     QEventLoop loop;
     QTimer status;
     QObject::connect(&status, &QTimer::timeout, &loop, [&] {
@@ -160,8 +198,10 @@ void DlgURL::OnOK()
         EndDialog(IDCANCEL);
         return;
     }
-    if (error) {
-        m_strError = LoadStringText(error);
+    m_nStatus = transfer.status;
+    m_strContentType = transfer.contentType;
+    if (!error.isEmpty()) {
+        m_strError = error;
         AskMessage(m_strError, MB_OK);
         EndDialog(IDCANCEL);
         return;

@@ -1,7 +1,9 @@
 #pragma once
-// "Capture from URL": downloads the file at an address (http, https or ftp) and keeps its bytes
-// for the URL input, which decodes them by the address's extension. The transfer runs on a
-// worker while the dialog stays responsive: a close request during it aborts the transfer.
+// "Capture from URL": downloads the file at an address (http, https or ftp) and keeps its bytes,
+// with the server's status and Content-Type, for the URL input: a web page is captured whole, a
+// picture decoded. The transfer runs on a worker while the dialog stays responsive: a close
+// request during it aborts the transfer. An error status, a body over 64 MiB and a server that
+// sends nothing for 30 s end it with a message.
 
 #include "controls/CDlgSkin.h"
 
@@ -23,6 +25,13 @@ public:
     QByteArray m_data;     // after OK: what the server sent
     int m_nBytes = 0;      // its length; 0 means no image
     QString m_strError;    // the text of the last error
+    long m_nStatus = 0;     // the reply's status (0 for ftp)
+    QString m_strContentType; // the reply's Content-Type, as sent
+
+    // The largest body taken; a larger one ends the transfer.
+    static constexpr qint64 kMaxBytes = qint64(64) << 20;
+    // How long a server may send nothing before the transfer ends.
+    static constexpr long kStallSeconds = 30;
 
 private:
     void SetStatus(const QString& text);

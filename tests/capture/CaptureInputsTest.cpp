@@ -473,7 +473,8 @@ private:
 } // namespace
 
 // The URL input: the address typed into its dialog is fetched and read as the type its extension
-// names; an address without one, an empty answer or a server that cannot be reached write nothing.
+// names, else as its Content-Type names; an empty answer or a server that cannot be reached write
+// nothing.
 TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
 {
     QImage picture(10, 6, QImage::Format_RGB32);
@@ -513,7 +514,7 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
     } cases[] = {
         {"with a length", base + "/pics/sample.png", true, ""},
         {"without a length, extension in capitals", base + "/pics/unsized.PNG", true, ""},
-        {"no extension: the root object", base, false, ""},
+        {"no extension: the root object, by its Content-Type", base, true, ""},
         {"empty answer", base + "/empty.png", false, ""},
         {"no server", QStringLiteral("http://127.0.0.1:%1/a.png").arg(refusedPort), false,
          "cannot connect to remote server."},

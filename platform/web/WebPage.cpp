@@ -1,0 +1,62 @@
+#include "platform/web/WebPage.h"
+
+#include "platform/base/LibraryOnUse.h"
+#include "platform/web/WebAddress.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <atomic>
+
+namespace quorvex {
+
+namespace {
+
+std::atomic<bool> g_opened{false};
+
+// The browser module beside the program, else the one the build made.
+LibraryOnUse& Module()
+{
+    static LibraryOnUse library({[] {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_WEB_PAGE_NAME);
+        return QFileInfo::exists(beside) ? beside.toStdString() : std::string(QV_WEB_PAGE_BUILT);
+    }()});
+    return library;
+}
+
+} // namespace
+
+QString CheckWebAddress(const QUrl& url)
+{
+    return webaddress::Refusal(url);
+}
+
+std::unique_ptr<WebPage> CreateWebPage(QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<WebPage>();
+    };
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return fail(QStringLiteral("Web pages need the program's windows."));
+    // The browser's sandbox needs user namespaces that root, and the test machines, do not give.
+    if (webaddress::LoopbackOnly() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!Module().Available())
+        return fail(QStringLiteral("The web browser module could not be loaded: %1")
+                        .arg(QString::fromStdString(Module().Error())));
+    g_opened = true;
+    using Create = WebPage* (*)();
+    static const Create create = reinterpret_cast<Create>(Module().Function("QuorvexCreateWebPage"));
+    return std::unique_ptr<WebPage>(create());
+}
+
+bool IsWebModuleLoaded()
+{
+    return g_opened;
+}
+
+} // namespace quorvex

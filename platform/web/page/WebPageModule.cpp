@@ -1,0 +1,243 @@
+// The browser module: the one place that uses the browser engine. It makes pages for
+// platform/web, which opens this module the first time a page is wanted.
+
+#include "platform/web/WebAddress.h"
+#include "platform/web/WebPage.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kFramesMs = 2000;
+
+// Keeps a page to the addresses it may load (run as root, this machine's own).
+class AddressGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!quorvex::webaddress::RequestAllowed(info.requestUrl()))
+            info.block(true);
+    }
+};
+
+// A page that asks the user nothing: script dialogs are answered "no" unseen, and a page's own
+// certificate errors are refused.
+class QuietPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+// One profile for every page: kept in memory only, with nothing downloaded.
+QWebEngineProfile* Profile()
+{
+    static QWebEngineProfile* profile = [] {
+        // A fresh page's first frames are held back for half a second unless told otherwise;
+        // the grab waits for frames, and need not wait for that.
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-features=PaintHolding");
+        auto* p = new QWebEngineProfile(QCoreApplication::instance());
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        p->setUrlRequestInterceptor(new AddressGuard(p));
+        QObject::connect(p, &QWebEngineProfile::downloadRequested,
+                         [](QWebEngineDownloadRequest* download) { download->cancel(); });
+        return p;
+    }();
+    return profile;
+}
+
+class OffscreenPage : public quorvex::WebPage
+{
+public:
+    OffscreenPage()
+    {
+        // Off the screen: a window no window manager sees, beyond every monitor. (A view that is
+        // never shown at all is never drawn, and grabs blank.)
+        m_view.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                              | Qt::WindowDoesNotAcceptFocus);
+        m_view.setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* page = new QuietPage(Profile(), &m_view);
+        QWebEngineSettings* s = page->settings();
+        s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+        QObject::connect(page, &QWebEnginePage::newWindowRequested,
+                         [](QWebEngineNewWindowRequest&) {});
+        m_view.setPage(page);
+    }
+
+    void CountRenders()
+    {
+        if (m_counting)
+            return;
+        if (QQuickWidget* drawn = m_view.findChild<QQuickWidget*>()) {
+            QObject::connect(drawn->quickWindow(), &QQuickWindow::afterRendering, &m_view,
+                             [this] { ++m_renders; }, Qt::QueuedConnection);
+            m_counting = true;
+        }
+    }
+
+    QString Load(const QUrl& url, QSize viewport, int timeoutMs,
+                 const std::function<bool()>& cancelled) override
+    {
+        const QString refusal = quorvex::webaddress::Refusal(url);
+        if (!refusal.isEmpty())
+            return refusal;
+        QRect outside(QPoint(0, 0), viewport);
+        for (const QScreen* screen : QGuiApplication::screens())
+            outside.moveLeft(std::max(outside.left(), screen->virtualGeometry().right() + 1));
+        m_view.setGeometry(outside);
+        m_view.show();
+        CountRenders();
+        m_rendersBefore = m_renders;
+        QEventLoop loop;
+        bool finished = false;
+        bool ok = false;
+        const auto connection =
+            QObject::connect(m_view.page(), &QWebEnginePage::loadFinished, &loop, [&](bool success) {
+                finished = true;
+                ok = success;
+                CountRenders();
+                loop.quit();
+            });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (cancelled && cancelled())
+                loop.quit();
+        });
+        poll.start(kPollMs);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        m_view.load(url);
+        loop.exec();
+        QObject::disconnect(connection);
+        if (!finished) {
+            m_view.page()->triggerAction(QWebEnginePage::Stop);
+            if (cancelled && cancelled())
+                return quorvex::WebPageCancelled();
+            return QStringLiteral("The page did not finish loading within %1 seconds: %2")
+                .arg(timeoutMs / 1000)
+                .arg(url.toDisplayString());
+        }
+        if (!ok)
+            return QStringLiteral("The page could not be loaded: %1").arg(url.toDisplayString());
+        return {};
+    }
+
+    QByteArray RunScript(const QString& script, int timeoutMs) override
+    {
+        CountRenders();
+        m_rendersBefore = m_renders;
+        return Script(script, timeoutMs);
+    }
+
+    QImage Grab() override
+    {
+        QElapsedTimer waited;
+        waited.start();
+        CountRenders();
+        WaitFrames();
+        // The browser hands its frames over a while after drawing them (the first one after a
+        // load takes longest): the grab waits for the view to have drawn one since the last
+        // script, which is what changed the page.
+        while (m_renders == m_rendersBefore && waited.elapsed() < kFramesMs)
+            Pause(10);
+        QQuickWidget* drawn = m_view.findChild<QQuickWidget*>();
+        return drawn ? drawn->grabFramebuffer() : QImage();
+    }
+
+private:
+    static void Pause(int ms)
+    {
+        QEventLoop pause;
+        QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+
+    QByteArray Script(const QString& script, int timeoutMs)
+    {
+        QEventLoop loop;
+        QByteArray result;
+        bool answered = false;
+        // The loop may be gone when a late answer comes: the answer is dropped then.
+        auto alive = std::make_shared<bool>(true);
+        m_view.page()->runJavaScript(
+            QStringLiteral("JSON.stringify((function(){ return (%1); })())").arg(script),
+            [&, alive](const QVariant& value) {
+                if (!*alive)
+                    return;
+                answered = true;
+                if (value.typeId() == QMetaType::QString)
+                    result = value.toString().toUtf8();
+                loop.quit();
+            });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        if (!answered)
+            loop.exec();
+        *alive = false;
+        return result;
+    }
+
+    // The page has drawn what the last change asked for once two animation frames have passed.
+    void WaitFrames()
+    {
+        Script(QStringLiteral("(window.__quorvexFrames = 0, requestAnimationFrame(() => "
+                                 "requestAnimationFrame(() => window.__quorvexFrames = 2)), 0)"),
+                  kFramesMs);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kFramesMs) {
+            const int left = int(kFramesMs - waited.elapsed());
+            if (Script(QStringLiteral("window.__quorvexFrames"), left) == "2")
+                break;
+            Pause(10);
+        }
+    }
+
+    QWebEngineView m_view;
+    // Frames the view has drawn, and how many it had when the last script ran.
+    quint64 m_renders = 0;
+    quint64 m_rendersBefore = 0;
+    bool m_counting = false;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) quorvex::WebPage* QuorvexCreateWebPage()
+{
+    return new OffscreenPage;
+}

@@ -711,8 +711,10 @@ void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
             text->SetPicture(std::move(picture));
     }
     if (obj) {
+        // A straight line along a row or a column has a box without height or width; only a
+        // box of a single point holds nothing.
         const RECT box = ObjectImageBox(obj.get());
-        if (!IsRectEmpty(box)) {
+        if (box.right > box.left || box.bottom > box.top) {
             if (!transforming)
                 if (CObj* current = TakeCurrentObject()) {
                     std::unique_ptr<CObj> held(current);

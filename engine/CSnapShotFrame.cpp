@@ -172,6 +172,25 @@ bool CSnapShotFrame::ShowOverlay()
     return true;
 }
 
+bool CSnapShotFrame::ShowWithoutGrab()
+{
+    QWidget* w = GetSafeHwnd();
+    if (!w)
+        return false;
+    w->setWindowModality(Qt::NonModal);
+    w->show();
+    w->raise();
+    QWindow* window = w->windowHandle();
+    if (!window || !WaitUntilExposed(window)) {
+        PostMessage(WM_CLOSE);
+        return false;
+    }
+    // The window manager gives no focus to this window: it takes it, so that the text tool and
+    // Esc reach the view while the pointer is over it.
+    w->activateWindow();
+    return true;
+}
+
 void CSnapShotFrame::RestoreInputGrab()
 {
     if (!m_bGrabbed)

@@ -52,6 +52,9 @@ public:
     // Maps the window on top of everything and grabs the keyboard and the pointer. False when
     // another client holds them: the user is told and the window closes.
     bool ShowOverlay();
+    // Maps the window on top of everything without taking the keyboard or the pointer, and
+    // without blocking the program's other windows: a pad drawn on while they stay usable.
+    bool ShowWithoutGrab();
     bool IsInputGrabbed() const { return m_bGrabbed; }
     // Takes the pointer and the keyboard back after a menu or a tool let go of them.
     void RestoreInputGrab();

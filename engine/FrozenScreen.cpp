@@ -98,7 +98,7 @@ CSnapShotFrame* OpenScreenDrawing(const RECT& rc, int* pOwnerFlag)
     }
     view->OnInitialUpdate();
     QPointer<QWidget> window = frame->GetSafeHwnd();
-    if (!frame->ShowOverlay() || !window)
+    if (!frame->ShowWithoutGrab() || !window)
         return nullptr;
     return frame;
 }

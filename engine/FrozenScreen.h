@@ -23,8 +23,9 @@ RECT AdjustRegionOnScreen(int left, int top, int right, int bottom);
 // The window under the click; -1 when cancelled; 0 when the overlay cannot be shown.
 x11::WindowId PickWindowOnFrozenScreen();
 
-// Drawing on a frozen rectangle of the screen (the screen recorder's pad): the frame, shown,
-// over that rectangle; it stays until the user aborts it or the owner closes it, and clears the
+// Drawing on a frozen rectangle of the screen (the screen recorder's pad): the frame, shown
+// over that rectangle without taking the keyboard or the pointer (hotkeys and the program's other
+// windows stay usable); it stays until the user aborts it or the owner closes it, and clears the
 // owner's flag when it goes. None when it cannot be shown.
 class CSnapShotFrame;
 CSnapShotFrame* OpenScreenDrawing(const RECT& rc, int* pOwnerFlag);

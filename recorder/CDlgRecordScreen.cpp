@@ -6,6 +6,8 @@
 #include "capture/ScheduledCapture.h"
 #include "capture/options/DeviceOptions.h"
 #include "controls/CSectionSeparator.h"
+#include "engine/CSnapShotChildView.h"
+#include "engine/CSnapShotFrame.h"
 #include "engine/FrozenScreen.h"
 #include "pages/CPageSCTimer.h"
 #include "platform/framework/CWinApp.h"
@@ -103,10 +105,17 @@ const MenuItem kAutoPanItems[] = {{ID_AUTOPAN_OFF, "&Disable Auto Pan"},
 const MenuItem kHighlightItems[] = {{33147, "New Text Note..."}, {33148, "New Image Note..."},
                                     {33146, "Open Layout..."},   {33005, "&Save Layout..."},
                                     {33007, "Close Layout"},     {33008, "Re&fresh Layout"}};
-const MenuItem kScreenDrawItems[] = {{33489, "Disable Screen Draw"}, {3037, "Draw &Lines..."},
-                                     {3036, "Draw &Shape..."},       {3040, "Add &Stamp..."},
-                                     {3041, "&Fill..."},             {3049, "Add &Text..."},
-                                     {33503, "Show/Hide Tool Options"}};
+const MenuItem kScreenDrawItems[] = {{ID_SCREENDRAW_OFF, "Disable Screen Draw"},
+                                     {ID_SCREENDRAW_LINES, "Draw &Lines..."},
+                                     {ID_SCREENDRAW_SHAPE, "Draw &Shape..."},
+                                     {ID_SCREENDRAW_STAMP, "Add &Stamp..."},
+                                     {ID_SCREENDRAW_FILL, "&Fill..."},
+                                     {ID_SCREENDRAW_TEXT, "Add &Text..."},
+                                     {ID_SCREENDRAW_TOOL_OPTIONS, "Show/Hide Tool Options"}};
+// The tool command of each drawing hotkey from 251 on; 256 shows or hides the tool options.
+const UINT kScreenDrawHotkeyCommands[] = {ID_SCREENDRAW_LINES, ID_SCREENDRAW_SHAPE,
+                                          ID_SCREENDRAW_STAMP, ID_SCREENDRAW_FILL,
+                                          ID_SCREENDRAW_TEXT,  ID_SCREENDRAW_TOOL_OPTIONS};
 
 template <size_t N> std::unique_ptr<QMenu> MakeMenu(const MenuItem (&items)[N])
 {
@@ -141,6 +150,7 @@ void RegisterTrayMenu()
                            {ID_TRAY_CANCEL, "&Cancel"},
                            {},
                            {ID_TRAY_AUTOPAN, "AutoPan"},
+                           {ID_TRAY_SCREENDRAW, "ScreenDraw"},
                            {0, "&Zoom", zoom},
                            {0, "Screen&pad", notes}}}}});
     });
@@ -385,8 +395,10 @@ BOOL CDlgRecordScreen::OnInitDialog()
 
     AddTray(false);
     QWidget* window = GetSafeHwnd();
-    if (CommonSettings* common = CommonSettings::Instance())
+    if (CommonSettings* common = CommonSettings::Instance()) {
         m_bHotkeysRegistered = common->RegisterVideoCaptureHotkeys(window) >= 0;
+        common->RegisterScreenDrawHotkeys(window);
+    }
     m_nLeftClickMessage = RegisterWindowMessage(msgnames::kLButtonDown);
     m_nRightClickMessage = RegisterWindowMessage(msgnames::kRButtonDown);
     m_inputHook.Load(window);
@@ -471,9 +483,6 @@ void CDlgRecordScreen::EnableControls()
             w->setEnabled(m_nState == Ready ? rule.ready
                           : m_nState == Recording ? rule.recording
                                                   : rule.paused);
-    // Not in this program yet: drawing on the screen.
-    if (QWidget* w = GetDlgItem(int(IDC_SCREEN_DRAW_BUTTON)))
-        w->setEnabled(false);
 }
 
 BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -513,6 +522,10 @@ BOOL CDlgRecordScreen::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_AUTOPAN_BUTTON:
     case ID_TRAY_AUTOPAN:
         OnAutoPan();
+        return TRUE;
+    case IDC_SCREEN_DRAW_BUTTON:
+    case ID_TRAY_SCREENDRAW:
+        OnScreenDrawButton();
         return TRUE;
     case IDC_HOTKEYS:
         OnHotkeySheet();
@@ -803,8 +816,62 @@ void CDlgRecordScreen::OnHotKey(int id)
         OnCancel();
         break;
     default:
+        if (id == HOTKEY_SCREENDRAW_OFF) {
+            ScreenDrawOff();
+        } else if (id > HOTKEY_SCREENDRAW_OFF) {
+            const size_t n = size_t(id - HOTKEY_SCREENDRAW_LINES);
+            ScreenDrawOn(n < std::size(kScreenDrawHotkeyCommands) ? kScreenDrawHotkeyCommands[n]
+                                                                   : ID_SCREENDRAW_LINES);
+        }
         break;
     }
+}
+
+void CDlgRecordScreen::OnScreenDrawButton()
+{
+    CBCGPMenuButton* button = GetMenuButton(IDC_SCREEN_DRAW_BUTTON);
+    const UINT command = button && button->m_nMenuResult ? button->m_nMenuResult
+                                                         : ID_SCREENDRAW_LINES;
+    if (command == ID_SCREENDRAW_OFF)
+        ScreenDrawOff();
+    else
+        ScreenDrawOn(command);
+}
+
+CSnapShotFrame* CDlgRecordScreen::GetScreenDrawFrame() const
+{
+    return m_bScreenDrawOn ? m_pScreenDraw : nullptr;
+}
+
+void CDlgRecordScreen::ScreenDrawOn(UINT nCommand)
+{
+    if (!GetScreenDrawFrame()) {
+        // The pad covers the recorded area; this window stays above it, usable.
+        m_pScreenDraw = OpenScreenDrawing(m_wndRecord.GetRecordRect(), &m_bScreenDrawOn);
+        if (!m_pScreenDraw)
+            return;
+        m_bScreenDrawOn = 1;
+        QWidget* window = GetSafeHwnd();
+        ApplyTopMost();
+        if (window->isVisible())
+            x11::StackBelow(x11::WindowId(m_pScreenDraw->GetSafeHwnd()->winId()),
+                            x11::WindowId(window->winId()));
+    }
+    auto* view = dynamic_cast<CSnapShotChildView*>(m_pScreenDraw->GetActiveView());
+    if (!view)
+        return;
+    if (nCommand == ID_SCREENDRAW_TOOL_OPTIONS)
+        view->OnZoomWindow();
+    else
+        view->OnToolCommand(nCommand);
+}
+
+void CDlgRecordScreen::ScreenDrawOff()
+{
+    if (CSnapShotFrame* frame = GetScreenDrawFrame())
+        frame->DestroyWindow();
+    m_pScreenDraw = nullptr;
+    m_bScreenDrawOn = 0;
 }
 
 void CDlgRecordScreen::OnSchedule()
@@ -838,16 +905,24 @@ void CDlgRecordScreen::OnHotkeySheet()
         return;
     QWidget* window = GetSafeHwnd();
     common->UnregisterVideoCaptureHotkeys(window);
+    common->UnregisterScreenDrawHotkeys(window);
     CPropertySheet sheet(QString(), this);
     CPageSCHotKey video(CPageSCHotKey::IDD_VIDEO_CAPTURE);
     video.m_table = common->VCHotkeys;
     video.m_bActive = common->ActiveVCHotkeys;
     sheet.AddPage(&video);
+    CPageSCHotKey drawing(CPageSCHotKey::IDD_SCREEN_DRAW);
+    drawing.m_table = common->SDHotkeys;
+    drawing.m_bActive = common->ActiveScreenDrawHotkeys;
+    sheet.AddPage(&drawing);
     if (sheet.DoModal() == IDOK) {
         common->VCHotkeys = video.m_table;
         common->ActiveVCHotkeys = video.m_bActive;
+        common->SDHotkeys = drawing.m_table;
+        common->ActiveScreenDrawHotkeys = drawing.m_bActive;
     }
     common->RegisterVideoCaptureHotkeys(window);
+    common->RegisterScreenDrawHotkeys(window);
 }
 
 void CDlgRecordScreen::ApplyTopMost()
@@ -905,8 +980,11 @@ void CDlgRecordScreen::OnDestroy()
     if (m_pRecorder)
         m_pRecorder->ReleaseRecorder();
     m_inputHook.Unload();
-    if (CommonSettings* common = CommonSettings::Instance())
+    if (CommonSettings* common = CommonSettings::Instance()) {
         common->UnregisterVideoCaptureHotkeys(GetSafeHwnd());
+        common->UnregisterScreenDrawHotkeys(GetSafeHwnd());
+    }
+    ScreenDrawOff();
     m_wndRecord.SetFollowTimer(0);
     m_wndRecord.DestroyWindow();
     m_trayIcon.Remove();

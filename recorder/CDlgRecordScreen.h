@@ -18,6 +18,7 @@
 
 class CBCGPButton;
 class CBCGPMenuButton;
+class CSnapShotFrame;
 class CVideoCapture;
 class CVideoRecorder;
 class QMenu;
@@ -61,6 +62,12 @@ public:
     void OnAutoPan();
     // A screen of that size: the base size is clipped to it.
     void OnDisplayChange(int width, int height);
+    // Drawing on the recorded area: a tool command (or the tool options window) on the frozen
+    // area, which shows until drawing is switched off.
+    void ScreenDrawOn(UINT nCommand);
+    void ScreenDrawOff();
+    // The drawing pad while drawing is on, else null.
+    CSnapShotFrame* GetScreenDrawFrame() const;
 
     int GetState() const { return m_nState; }
     CRecordScreenFrame& GetRecordFrame() { return m_wndRecord; }
@@ -94,6 +101,8 @@ private:
     void OnUpdateTrayStart(CCmdUI* pCmdUI);
     void OnUpdateTrayPause(CCmdUI* pCmdUI);
     void OnHotKey(int id);
+    // The ScreenDraw button's (and the tray entry's) last chosen command.
+    void OnScreenDrawButton();
     void OnSizeEdited();
     void OnSchedule();
     void OnHotkeySheet();
@@ -130,6 +139,9 @@ private:
     UINT m_nLeftClickMessage = 0;
     UINT m_nRightClickMessage = 0;
     bool m_bHotkeysRegistered = false;
+    CSnapShotFrame* m_pScreenDraw = nullptr;
+    // Cleared by the pad when it goes (the user's Esc, a monitor change).
+    int m_bScreenDrawOn = 0;
 };
 
 // Runs the window for one recording of the rectangle, owned by the capture window: the recorder

@@ -79,6 +79,18 @@ constexpr UINT WM_HOTKEY_MESSAGE = 0x0312;
 constexpr int HOTKEY_START_PAUSE = 200;
 constexpr int HOTKEY_STOP = 201;
 constexpr int HOTKEY_CANCEL = 202;
+// The ScreenDraw button's menu, 30786, its tray entry and its hotkeys (250 on).
+constexpr UINT ID_SCREENDRAW_OFF = 33489;
+constexpr UINT ID_SCREENDRAW_LINES = 3037;
+constexpr UINT ID_SCREENDRAW_SHAPE = 3036;
+constexpr UINT ID_SCREENDRAW_STAMP = 3040;
+constexpr UINT ID_SCREENDRAW_FILL = 3041;
+constexpr UINT ID_SCREENDRAW_TEXT = 3049;
+constexpr UINT ID_SCREENDRAW_TOOL_OPTIONS = 33503;
+constexpr UINT ID_TRAY_SCREENDRAW = 33115;
+constexpr int HOTKEY_SCREENDRAW_OFF = 250;
+constexpr int HOTKEY_SCREENDRAW_LINES = 251;
+constexpr int HOTKEY_SCREENDRAW_TOOL_OPTIONS = 256;
 
 // The video and audio options page, 32329, and its sheet.
 constexpr UINT IDD_VIDEO_AUDIO_OPTIONS = 32329;

@@ -433,6 +433,22 @@ void SetForegroundWindow(WindowId window)
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
 }
 
+bool StackBelow(WindowId window, WindowId above)
+{
+    Display* d = GetDisplay();
+    if (!d || !window || !above)
+        return false;
+    const WindowId top = GetRootChildOf(window), sibling = GetRootChildOf(above);
+    if (!top || !sibling || top == sibling)
+        return false;
+    ErrorTrap trap;
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = Below;
+    XConfigureWindow(d, top, CWSibling | CWStackMode, &changes);
+    return !trap.HadError();
+}
+
 void RedrawWindow(WindowId window)
 {
     Display* d = GetDisplay();

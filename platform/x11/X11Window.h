@@ -71,6 +71,9 @@ bool Unmaximize(WindowId window);
 void SetTopmost(WindowId window, bool topmost);
 // Raises the window and asks the window manager to activate it.
 void SetForegroundWindow(WindowId window);
+// Puts the top-level window just under another one (its frame, under a window manager); for a
+// window the manager does not manage (override-redirect). False when either is gone.
+bool StackBelow(WindowId window, WindowId above);
 // Clears the window and its children to their backgrounds and asks them to repaint.
 void RedrawWindow(WindowId window);
 // Moves and sizes the client area to the rectangle (screen coordinates).

@@ -5,14 +5,23 @@
 
 #include "captor/CCaptorMainFrame.h"
 #include "captor/CCaptorView.h"
+#include "captor/CWndScreenPad.h"
 #include "captor/Ids.h"
+#include "captor/ScreenNoteList.h"
 #include "app/Ids.h"
 #include "capture/CVideoCapture.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
 #include "capture/options/CCursorOptions.h"
+#include "engine/CSnapShotChildView.h"
+#include "engine/CaptureScreen.h"
+#include "engine/CSnapShotFrame.h"
 #include "pages/CSheetQuorvex.h"
 #include "platform/framework/CPropertySheet.h"
+#include "platform/media/VideoFileReader.h"
+#include "platform/pack/CBCGPButton.h"
+#include "platform/media/Vfw.h"
+#include "platform/x11/X11Window.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoFile.h"
@@ -33,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,11 +127,13 @@ void RecordTheArea(CVideoCapture& profile)
     profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
 }
 
-// Capture, Start, Stop after 10 frames, then in the preview "Output Options..." (the sheet is
+// Capture, Start, (what the test does while recording, polled until it says it is done), Stop
+// after 10 more frames, then in the preview "Output Options..." (the sheet is
 // cancelled) and the preview's OK (outputs run) or Cancel, as a user does it; every step is polled
 // from whichever window's loop runs and acts once its window is there. Everything still open after
 // 90 s is closed and the test fails.
-UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& shot)
+UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& shot,
+                            std::function<bool(CDlgRecordScreen&)> whileRecording = {})
 {
     UserRecording seen;
     const QStringList before = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
@@ -150,7 +162,9 @@ UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& s
         } else if (seen.step == 1) {
             auto* rec = OpenWindow<CDlgRecordScreen>("Quorvex Recorder");
             auto* frames = rec ? qobject_cast<QLabel*>(rec->GetDlgItem(int(recorderids::IDC_FRAMES))) : nullptr;
-            if (frames && frames->text().toInt() >= 10) {
+            if (rec && whileRecording && whileRecording(*rec))
+                whileRecording = {};
+            if (frames && frames->text().toInt() >= 10 && !whileRecording) {
                 EXPECT_FALSE(rec->GetDlgItem(int(recorderids::IDC_START))->isEnabled());
                 EXPECT_TRUE(rec->GetDlgItem(int(recorderids::IDC_PAUSE))->isEnabled());
                 rec->GetSafeHwnd()->grab().save(ArtifactPath("recorder-" + shot + ".png"));
@@ -353,4 +367,194 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
     EXPECT_EQ(again.step, 3);
     EXPECT_TRUE(prompts.asked.empty()) << "no message: " << (prompts.asked.empty() ? std::string() : prompts.asked[0].text.toStdString());
     EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi")));
+}
+
+// Notes and drawing while recording a 400 x 300 area at the top-left corner over a patterned
+// window: Highlight > New Text Note pins a note that the recording shows; Control+Shift+1 lays the
+// drawing pad over the area (the recorder stays above it, usable), a drag draws a line that the
+// frames after it show; Control+Shift+9 takes the pad away and the frames show the live window
+// again. The tray menu offers ScreenDraw and the screen-pad commands.
+TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
+{
+    constexpr int kAreaW = 400, kAreaH = 300, kLineY = 200;
+    constexpr uint8_t kAreaTag = 0x00;
+    xtest::Connection x;
+    xtest::WindowSpec spec = xtest::Spec(0, 0, kAreaW, kAreaH);
+    spec.tag = kAreaTag;
+    spec.overrideRedirect = true;
+    // Under the program's windows, as a window the user works in would be.
+    XLowerWindow(x.d, x.Create(spec));
+    x.WarpPointer(1900, 1060);
+    Click(view->GetButton(IDC_VIDEO_MODE));
+    auto* profile = dynamic_cast<CVideoCapture*>(view->GetProfile());
+    ASSERT_NE(profile, nullptr);
+    RecordTheArea(*profile);
+    CRegionOptions* region = profile->GetRegionOptions();
+    region->StartX = region->StartY = 0;
+    region->Width = kAreaW;
+    region->Height = kAreaH;
+    profile->IncludeAudio = 0;
+    profile->VideoDevice.AutoConfigure = 0;
+    profile->VideoDevice.Compressor.fccHandler = kHandlerDIB; // exact pixels
+    profile->bEnablePreviewWindow = 0;
+
+    testsupport::AnswerPrompts prompts;
+    int phase = 0;
+    QElapsedTimer since;
+    QRect pad;
+    QStringList trayEntries;
+    bool recorderAbovePad = false;
+    bool drawsLines = false;
+    // The drag as a user makes it, one pointer event a turn of the event loop.
+    std::vector<std::function<void()>> dragging;
+    const auto drag = [&x, &dragging](QPoint from, QPoint to) {
+        const auto move = [&x](QPoint p) {
+            return [&x, p] {
+                XTestFakeMotionEvent(x.d, -1, p.x(), p.y(), CurrentTime);
+                XSync(x.d, False);
+            };
+        };
+        const auto button = [&x](bool down) {
+            return [&x, down] {
+                XTestFakeButtonEvent(x.d, 1, down, CurrentTime);
+                XSync(x.d, False);
+            };
+        };
+        dragging = {move(from), button(true)};
+        for (int i = 1; i <= 4; ++i)
+            dragging.push_back(move(from + (to - from) * i / 4));
+        dragging.push_back(button(false));
+        dragging.push_back(move(QPoint(1900, 1060)));
+        std::reverse(dragging.begin(), dragging.end());
+    };
+    const auto whileRecording = [&](CDlgRecordScreen& rec) {
+        ScreenNoteList* notes = ScreenNoteList::Instance();
+        switch (phase) {
+        case 0:
+            rec.GetMenuButton(recorderids::IDC_HIGHLIGHT_BUTTON)->ChooseCommand(33147);
+            since.start();
+            phase = 1;
+            return false;
+        case 1:
+            if (notes->GetCount() != 1 || !notes->GetAt(0)->Pad ||
+                !notes->GetAt(0)->Pad->GetSafeHwnd()->isVisible() || since.elapsed() < 1500)
+                return false;
+            pad = notes->GetAt(0)->Pad->GetSafeHwnd()->geometry();
+            x.Chord(XK_1);
+            phase = 2;
+            return false;
+        case 2: {
+            CSnapShotFrame* drawing = rec.GetScreenDrawFrame();
+            if (!drawing || !drawing->GetSafeHwnd()->isVisible())
+                return false;
+            if (auto* v = dynamic_cast<CSnapShotChildView*>(drawing->GetActiveView()))
+                drawsLines = v->IsToolCommandChecked(recorderids::ID_SCREENDRAW_LINES);
+            const std::vector<x11::WindowId> stack = x11::GetRootChildren();
+            const auto at = [&stack](QWidget* w) {
+                const x11::WindowId top = x11::GetRootChildOf(x11::WindowId(w->winId()));
+                return std::find(stack.begin(), stack.end(), top) - stack.begin();
+            };
+            recorderAbovePad = at(rec.GetSafeHwnd()) > at(drawing->GetSafeHwnd());
+            ::PostMessage(rec.GetSafeHwnd(), recorderids::WM_TRAY_RECORDER, 0, LPARAM(WM_RBUTTONUP));
+            phase = 3;
+            return false;
+        }
+        case 3: {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return false;
+            for (QAction* a : menu->actions())
+                trayEntries << (a->isSeparator() ? "-" : a->text());
+            menu->close();
+            since.restart();
+            phase = 4;
+            return false;
+        }
+        case 4:
+            // The menu's pointer grab is gone before the drag.
+            if (QApplication::activePopupWidget() || since.elapsed() < 200)
+                return false;
+            drag(QPoint(60, kLineY), QPoint(340, kLineY));
+            since.restart();
+            phase = 5;
+            return false;
+        case 5:
+            if (!dragging.empty()) {
+                dragging.back()();
+                dragging.pop_back();
+                since.restart();
+                return false;
+            }
+            if (since.elapsed() < 1500)
+                return false;
+            if (CapturedImage shot = CaptureScreenRect(RECT{0, 0, 1000, 700}, CCursorOptions()))
+                shot->ToQImage().save(ArtifactPath("recorder-drawing-pad.png"));
+            x.Chord(XK_9);
+            phase = 6;
+            return false;
+        case 6:
+            if (rec.GetScreenDrawFrame())
+                return false;
+            since.restart();
+            phase = 7;
+            return false;
+        default:
+            return since.elapsed() >= 1500;
+        }
+    };
+    const UserRecording seen = RecordAsAUser(view, false, "screen-draw", whileRecording);
+    ASSERT_EQ(phase, 7) << "the steps while recording did not all run";
+    EXPECT_TRUE(recorderAbovePad) << "the recorder window is raised above the drawing pad";
+    EXPECT_TRUE(drawsLines) << "Control+Shift+1 draws lines";
+    EXPECT_TRUE(trayEntries.contains("ScreenDraw")) << trayEntries.join(", ").toStdString();
+    EXPECT_TRUE(trayEntries.contains("Screen&pad")) << trayEntries.join(", ").toStdString();
+    EXPECT_TRUE(pad.intersects(QRect(0, 0, kAreaW, kAreaH))) << "the note is pinned in the area";
+    EXPECT_LT(pad.bottom(), kLineY - 4) << "the note lies above the line's row";
+    ScreenNoteList::Instance()->CloseAll();
+
+    // Each frame of the recording: how many pixels of the note's place, and of the line's row,
+    // differ from the window under them.
+    ASSERT_FALSE(seen.avi.isEmpty());
+    VideoFileReader reader;
+    ASSERT_TRUE(reader.Open(seen.avi)) << reader.GetError().toStdString();
+    const QRect notePlace = pad & QRect(0, 0, kAreaW, kAreaH);
+    const auto differs = [](const QImage& frame, int px, int py) {
+        const uint32_t want = xtest::Pattern(px, py, kAreaTag);
+        return (frame.pixel(px, py) & 0xFFFFFF) != want;
+    };
+    struct Seen
+    {
+        int note = 0, line = 0;
+    };
+    std::vector<Seen> frames;
+    int lineColumns = 0;
+    for (QImage frame = reader.ReadFrame(); !frame.isNull(); frame = reader.ReadFrame()) {
+        ASSERT_EQ(frame.size(), QSize(kAreaW, kAreaH));
+        Seen f;
+        for (int py = notePlace.top(); py <= notePlace.bottom(); ++py)
+            for (int px = notePlace.left(); px <= notePlace.right(); ++px)
+                f.note += differs(frame, px, py);
+        // The pen is red; on these rows the window's green is about 200.
+        lineColumns = 0;
+        for (int px = 80; px <= 320; px += 4, ++lineColumns)
+            for (int py = kLineY - 3; py <= kLineY + 3; ++py)
+                if (const QColor c = frame.pixelColor(px, py); c.red() > 150 && c.green() < 100) {
+                    ++f.line;
+                    break;
+                }
+        frames.push_back(f);
+    }
+    ASSERT_GE(frames.size(), 40u);
+    EXPECT_EQ(frames.front().note, 0) << "before the note, the window alone";
+    EXPECT_EQ(frames.front().line, 0);
+    const auto first = [&frames](auto pred) {
+        return std::find_if(frames.begin(), frames.end(), pred) - frames.begin();
+    };
+    const auto noteAt = first([](const Seen& f) { return f.note > 50; });
+    const auto lineAt = first([&](const Seen& f) { return f.line == lineColumns; });
+    ASSERT_LT(size_t(noteAt), frames.size()) << "no frame shows the note";
+    ASSERT_LT(size_t(lineAt), frames.size()) << "no frame shows the whole line";
+    EXPECT_GT(lineAt, noteAt);
+    EXPECT_GT(frames.back().note, 50) << "the note stays";
+    EXPECT_EQ(frames.back().line, 0) << "the pad gone, the live window again";
 }

@@ -407,8 +407,14 @@ TEST_F(SnapShotView, DrawingOnAFrozenRectangleMergesTheDrawingIntoThePicture)
     ASSERT_EQ(canvas.Height(), 300);
     const FCObjImage before(*canvas.GetLayer(0));
 
+    // The pad leaves the keyboard and the pointer to the program's other windows.
+    EXPECT_FALSE(frame->IsInputGrabbed());
     view->SelectTool(25); // the rectangle drawing
-    std::vector<Driver::Step> steps{{Ready, [] {}}};
+    std::vector<Driver::Step> steps{{[] {
+                                         CSnapShotFrame* f = CSnapShotFrame::GetActive();
+                                         return f && f->GetSafeHwnd()->isVisible();
+                                     },
+                                     [] {}}};
     Drag(steps, POINT{150, 150}, POINT{250, 250});
     Driver driver(std::move(steps));
     auto drawn = [&] {

@@ -6,6 +6,9 @@
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureServices.h"
 #include "capture/options/CCursorOptions.h"
+#include "engine/CDlgOption.h"
+#include "engine/CSnapShotChildView.h"
+#include "engine/CSnapShotFrame.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/framework/CPropertySheet.h"
@@ -31,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -274,7 +278,7 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
              QStringList entries;
              for (QAction* a : menu->actions())
                  entries << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (off)"));
-             EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "&Zoom", "Screen&pad"}));
+             EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "ScreenDraw", "&Zoom", "Screen&pad"}));
              menu->close();
              // Control+Shift+F9 resumes for one more frame.
              x.Chord(XK_F9);
@@ -376,4 +380,106 @@ TEST_F(RecordScreenWindow, CodecOpensTheOptionsAndTheRateAndCodecFollow)
     EXPECT_EQ(profile.VideoDevice.FrameRate, 12);
     EXPECT_EQ(profile.VideoDevice.Compressor.fccHandler, kHandlerMJPG);
     SetCaptureServices({});
+}
+
+// Drawing on the recorded area: the tray's ScreenDraw first draws lines; the drawing hotkeys
+// (real key presses, which the pad does not take from the program) change the tool and show or
+// hide the tool options; the ScreenDraw button repeats its last choice, Disable Screen Draw takes
+// the pad away, and a pad that closes by itself leaves drawing off.
+TEST_F(RecordScreenWindow, ScreenDrawLaysAPadOverTheAreaWithTheChosenTool)
+{
+    CVideoRecorder recorder(profile, folder, "draw.avi", "draw.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{100, 100, 500, 400});
+    QPointer<QWidget> pad;
+    bool optionsShown = false;
+    const auto view = [&dialog]() -> CSnapShotChildView* {
+        CSnapShotFrame* frame = dialog.GetScreenDrawFrame();
+        return frame ? dynamic_cast<CSnapShotChildView*>(frame->GetActiveView()) : nullptr;
+    };
+    const auto tool = [&](UINT command) { return view() && view()->IsToolCommandChecked(command); };
+    const auto optionsVisible = [&] {
+        CDlgOption* bar = view() ? view()->FindOptionBar() : nullptr;
+        return bar && bar->IsWindowVisible();
+    };
+    const int result = RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             EXPECT_TRUE(Button(dialog, IDC_SCREEN_DRAW_BUTTON)->isEnabled());
+             EXPECT_EQ(dialog.GetScreenDrawFrame(), nullptr);
+             dialog.SendMessage(WM_COMMAND, ID_TRAY_SCREENDRAW, 0);
+             return true;
+         },
+         [&] {
+             CSnapShotFrame* frame = dialog.GetScreenDrawFrame();
+             EXPECT_NE(frame, nullptr) << "the tray's ScreenDraw lays the pad";
+             if (!frame)
+                 return true;
+             pad = frame->GetSafeHwnd();
+             EXPECT_EQ(pad->geometry(), QRect(100, 100, 400, 300)) << "over the recorded area";
+             EXPECT_FALSE(frame->IsInputGrabbed());
+             EXPECT_TRUE(tool(ID_SCREENDRAW_LINES)) << "first time: Draw Lines";
+             x.Chord(XK_2);
+             return true;
+         },
+         [&] {
+             if (!tool(ID_SCREENDRAW_SHAPE))
+                 return false;
+             x.Chord(XK_0);
+             return true;
+         },
+         [&] {
+             if (!view() || !view()->FindOptionBar())
+                 return false;
+             optionsShown = optionsVisible();
+             x.Chord(XK_0);
+             return true;
+         },
+         [&] {
+             if (optionsVisible() == optionsShown)
+                 return false;
+             // Fill from the button's menu; the tray repeats it.
+             dialog.GetMenuButton(IDC_SCREEN_DRAW_BUTTON)->ChooseCommand(ID_SCREENDRAW_FILL);
+             EXPECT_TRUE(tool(ID_SCREENDRAW_FILL));
+             dialog.SendMessage(WM_COMMAND, ID_TRAY_SCREENDRAW, 0);
+             EXPECT_TRUE(tool(ID_SCREENDRAW_FILL)) << "the tray repeats the button's last choice";
+             EXPECT_EQ(dialog.GetScreenDrawFrame()->GetSafeHwnd(), pad.data()) << "one pad";
+             dialog.GetMenuButton(IDC_SCREEN_DRAW_BUTTON)->ChooseCommand(ID_SCREENDRAW_OFF);
+             return true;
+         },
+         [&] {
+             EXPECT_EQ(dialog.GetScreenDrawFrame(), nullptr);
+             if (pad)
+                 return false;
+             // A hotkey id past the table's draws lines.
+             dialog.SendMessage(WM_HOTKEY_MESSAGE, 260, 0);
+             EXPECT_TRUE(tool(ID_SCREENDRAW_LINES));
+             if (CSnapShotFrame* frame = dialog.GetScreenDrawFrame()) {
+                 pad = frame->GetSafeHwnd();
+                 frame->PostMessage(WM_CLOSE);
+             }
+             return true;
+         },
+         [&] {
+             if (pad)
+                 return false;
+             EXPECT_EQ(dialog.GetScreenDrawFrame(), nullptr) << "a pad gone by itself is off";
+             x.Chord(XK_1);
+             return true;
+         },
+         [&] {
+             if (!dialog.GetScreenDrawFrame())
+                 return false;
+             pad = dialog.GetScreenDrawFrame()->GetSafeHwnd();
+             x.Chord(XK_9);
+             return true;
+         },
+         [&] {
+             if (pad)
+                 return false;
+             Click(dialog, IDCANCEL);
+             return true;
+         }});
+    EXPECT_EQ(result, IDCANCEL);
 }

@@ -10,6 +10,7 @@
 #include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/FileOperation.h"
 #include "explorer/shell/ThumbnailBitmap.h"
+#include "explorer/ui/ShellItemCommands.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
 #include "platform/registry/AppProfile.h"
@@ -573,6 +574,8 @@ BOOL CIEShellListCtrl::ShellExecuteItem(int row, const char* verb)
     const QString path = GetItemPath(row);
     if (path.isEmpty())
         return FALSE;
+    if (verb && qstrcmp(verb, "properties") == 0)
+        return CShellPropertiesDlg::Show(path, this) ? TRUE : FALSE;
     if (verb && qstrcmp(verb, "open") != 0)
         return FALSE;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -1210,22 +1213,7 @@ bool CIEShellListCtrl::DeleteSelected(bool permanently)
     m_bChangesAllowed = true;
     if (paths.isEmpty())
         return false;
-    if (permanently) {
-        const QString what = paths.size() == 1 ? QString("\"%1\"").arg(QFileInfo(paths[0]).fileName())
-                                               : QString("these %1 items").arg(paths.size());
-        if (!AskYesNo(QString("Are you sure you want to delete %1 for good?").arg(what)))
-            return true;
-    }
-    for (QString path : paths) {
-        if (permanently) {
-            int error = 0;
-            if (!shell::RemovePermanently(QFile::encodeName(path).toStdString(), &error))
-                AskMessage(QString("Cannot delete %1: %2").arg(path, QString::fromLocal8Bit(strerror(error))),
-                           MB_OK | MB_ICONERROR);
-        } else {
-            FileOperation(FILEOP_DELETE_ALL, path, {});
-        }
-    }
+    DeleteShellItems(paths, permanently);
     return true;
 }
 
@@ -1246,20 +1234,9 @@ bool CIEShellListCtrl::RenameItem(int row, int column, const QString& text)
     QString name = text;
     if (m_bHideExtensions && !old.isDir() && old.fileName().lastIndexOf('.') > 0)
         name += old.fileName().mid(old.fileName().lastIndexOf('.'));
-    if (text.isEmpty() || text.contains('/') || text == "." || text == ".." || text.contains(QChar(0))) {
-        AskMessage(QString("\"%1\" is not a valid name.").arg(text), MB_OK | MB_ICONERROR);
+    if (text.isEmpty())
         return false;
-    }
-    const QString newPath = old.absolutePath() + "/" + name;
-    if (newPath == oldPath)
-        return false;
-    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) {
-        AskMessage(QString("Cannot rename %1: %2 already exists.").arg(old.fileName(), name),
-                   MB_OK | MB_ICONERROR);
-        return false;
-    }
-    QString source = oldPath;
-    FileOperation(FILEOP_RENAME, source, newPath);
+    RenameShellItem(oldPath, name);
     // The label stays: the folder's watch replaces the row.
     return false;
 }
@@ -1287,4 +1264,9 @@ void CIEShellListCtrl::LoadState()
 void CIEShellListCtrl::ExecuteItem(int row)
 {
     ShellExecuteItem(row);
+}
+
+void CIEShellListCtrl::ShowItemProperties(int row)
+{
+    ShellExecuteItem(row, "properties");
 }

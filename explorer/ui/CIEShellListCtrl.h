@@ -128,6 +128,8 @@ public:
     void LoadState() override;
     // Opens the row (the Execute request).
     void ExecuteItem(int row) override;
+    // Alt+Enter: the properties of each selected row.
+    void ShowItemProperties(int row) override;
 
     BOOL OnItemActivate() override;
     BOOL OnReturnKey() override;

@@ -2,14 +2,19 @@
 
 #include "explorer/ui/Ids.h"
 #include "platform/base/Ask.h"
+#include "explorer/ui/ShellItemCommands.h"
 #include "platform/shell/CShellFolder.h"
+#include "platform/shell/ShellFileInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -140,11 +145,42 @@ void CIEShellTreeCtrl::FreeItemExtData(CObject* extra)
     delete extra;
 }
 
+void CIEShellTreeCtrl::InitImageList()
+{
+    CUITreeCtrl::InitImageList();
+    CSystemImageList& system = CSystemImageList::Instance();
+    const QIcon folder = QIcon::fromTheme("folder", system.Icon(CSystemImageList::kFolderIndex));
+    m_nFolderImage = AddIcon(folder);
+    // Image 0 stands for the default picture: the folder is this tree's.
+    if (m_nDefaultImage < 0)
+        m_nDefaultImage = m_nFolderImage;
+    m_nOpenFolderImage = AddIcon(QIcon::fromTheme("folder-open", folder));
+    m_nDesktopImage = AddIcon(QIcon::fromTheme("user-desktop", folder));
+    m_nHomeImage = AddIcon(QIcon::fromTheme("user-home", folder));
+    m_nComputerImage = AddIcon(QIcon::fromTheme("computer", folder));
+    m_nVolumeImage = AddIcon(QIcon::fromTheme("drive-harddisk", folder));
+}
+
+int CIEShellTreeCtrl::imageOf(ShellTreeItem::Kind kind, bool volume) const
+{
+    switch (kind) {
+    case ShellTreeItem::Desktop: return m_nDesktopImage;
+    case ShellTreeItem::Home: return m_nHomeImage;
+    case ShellTreeItem::Computer: return m_nComputerImage;
+    case ShellTreeItem::Folder: return volume ? m_nVolumeImage : m_nFolderImage;
+    }
+    return m_nFolderImage;
+}
+
 HTREEITEM CIEShellTreeCtrl::addFolder(HTREEITEM parent, ShellTreeItem::Kind kind, const QString& path,
                                       const QString& text, HTREEITEM after)
 {
     const int children = kind == ShellTreeItem::Computer || hasSubFolders(path) ? 1 : 0;
-    return InsertItem(parent, text, new ShellTreeItem(kind, path), after, 0, 0, children);
+    const bool volume = parent && parent == m_hComputer;
+    const int image = imageOf(kind, volume);
+    // A plain folder shows itself open while selected.
+    const int selected = kind == ShellTreeItem::Folder && !volume ? m_nOpenFolderImage : image;
+    return InsertItem(parent, text, new ShellTreeItem(kind, path), after, image, selected, children);
 }
 
 void CIEShellTreeCtrl::Fill()
@@ -154,7 +190,7 @@ void CIEShellTreeCtrl::Fill()
     DeleteAllItems();
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     m_hDesktop = InsertItem(TVI_ROOT, kDesktopText, new ShellTreeItem(ShellTreeItem::Desktop, desktop),
-                            TVI_LAST, 0, 0, 0);
+                            TVI_LAST, m_nDesktopImage, m_nDesktopImage, 0);
     m_hHome = addFolder(m_hDesktop, ShellTreeItem::Home, QDir::homePath(), kHomeText, TVI_LAST);
     m_hComputer = addFolder(m_hDesktop, ShellTreeItem::Computer, QString(), kComputerText, TVI_LAST);
     Expand(m_hDesktop, true);
@@ -398,4 +434,120 @@ LRESULT CIEShellTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return path && SelectPath(*path) ? 1 : 0;
     }
     return CUITreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+// --- item menu, rename, delete, refresh --------------------------------------------------------
+
+bool CIEShellTreeCtrl::IsPlainFolder(HTREEITEM item) const
+{
+    const auto* data = dynamic_cast<ShellTreeItem*>(GetItemData(item));
+    return data && data->kind == ShellTreeItem::Folder && GetParentItem(item) != m_hComputer;
+}
+
+void CIEShellTreeCtrl::BuildItemMenu(HTREEITEM item, QMenu& menu)
+{
+    const bool plain = IsPlainFolder(item);
+    const bool hasPath = !GetItemPath(item).isEmpty();
+    menu.addAction("&Open", &menu, [this, item] { SelectItem(item); });
+    menu.addSeparator();
+    menu.addAction("&Rename\tF2", &menu, [this, item] {
+            SelectItem(item);
+            PostMessage(WM_APP_EDIT_LABEL);
+        })->setEnabled(plain);
+    menu.addAction("&Delete\tDel", &menu, [this, item] {
+            OnDeleteKey(item, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        })->setEnabled(plain);
+    menu.addSeparator();
+    menu.addAction("Re&fresh\tF5", &menu, [this] { Refresh(); });
+    menu.addAction("P&roperties\tAlt+Enter", &menu, [this, item] { ShowItemProperties(item); })
+        ->setEnabled(hasPath);
+}
+
+void CIEShellTreeCtrl::ShowItemMenu(HTREEITEM item, int x, int y)
+{
+    if (!item || !GetView())
+        return;
+    QMenu menu(GetView());
+    BuildItemMenu(item, menu);
+    menu.exec(QPoint(x, y));
+}
+
+void CIEShellTreeCtrl::ShowItemProperties(HTREEITEM item)
+{
+    CShellPropertiesDlg::Show(GetItemPath(item), this);
+}
+
+bool CIEShellTreeCtrl::AcceptLabel(HTREEITEM item, const QString& text)
+{
+    if (!IsPlainFolder(item) || text == GetItemText(item))
+        return false;
+    const QString oldPath = GetItemPath(item);
+    const QString newPath = RenameShellItem(oldPath, text);
+    if (newPath.isEmpty())
+        return false;
+    // The item itself takes the new name, so the folder's watch finds nothing left to change:
+    // the item keeps its children, its state and the selection.
+    movePaths(item, oldPath, newPath);
+    HTREEITEM parent = GetParentItem(item);
+    QPointer<QTreeView> view = GetView();
+    QTimer::singleShot(0, view, [this, view, parent, newPath] {
+        HTREEITEM renamed = FindPath(newPath);
+        if (!view || !renamed)
+            return;
+        SortChildren(parent);
+        view->scrollTo(view->currentIndex());
+        // The list shows the selected folder by its path: tell it the new one.
+        HTREEITEM selected = GetSelectedItem();
+        for (HTREEITEM up = selected; up; up = GetParentItem(up))
+            if (up == renamed) {
+                OnSelectionChanged(selected, GetItemData(selected));
+                break;
+            }
+    });
+    return true;
+}
+
+void CIEShellTreeCtrl::movePaths(HTREEITEM item, const QString& from, const QString& to)
+{
+    auto* data = dynamic_cast<ShellTreeItem*>(GetItemData(item));
+    if (!data)
+        return;
+    const bool watched = GetChildItem(item) != nullptr;
+    if (watched)
+        watch(item, false);
+    data->path = to + data->path.mid(from.size());
+    if (watched)
+        watch(item, true);
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+        movePaths(child, from, to);
+}
+
+void CIEShellTreeCtrl::OnDeleteKey(HTREEITEM item, bool shift)
+{
+    if (!IsPlainFolder(item))
+        return;
+    const QString path = GetItemPath(item);
+    HTREEITEM parent = GetParentItem(item);
+    if (!DeleteShellItems({path}, shift) || QFileInfo::exists(path))
+        return;
+    if (GetSelectedItem() == item)
+        SelectItem(parent);
+    RefreshFolder(parent);
+}
+
+void CIEShellTreeCtrl::Refresh()
+{
+    RefreshComputer();
+    refreshBranch(m_hDesktop);
+}
+
+void CIEShellTreeCtrl::refreshBranch(HTREEITEM item)
+{
+    if (!item || !GetChildItem(item))
+        return;
+    const auto* data = dynamic_cast<ShellTreeItem*>(GetItemData(item));
+    if (data && data->kind != ShellTreeItem::Computer && data->kind != ShellTreeItem::Desktop)
+        RefreshFolder(item);
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+        refreshBranch(child);
 }

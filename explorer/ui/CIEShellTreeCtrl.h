@@ -4,6 +4,10 @@
 // opens. Folders that are open are watched: a sub-folder made, removed or renamed from outside
 // shows within a moment, sorted in (folders stay watched once opened). A volume mounted or unmounted refreshes Computer.
 //
+// A folder can be renamed (F2), deleted (Delete to the trash, Shift+Delete for good after a
+// question) and shown with its properties (Alt+Enter), also from its item menu; F5 reads every
+// open folder again.
+//
 // Selecting a folder tells the parent window (0x83E9, code 1001, a CRefresh whose extra data is
 // the item's ShellTreeItem) and the address window (0x83EE, the folder's path). 0x83ED opens a
 // folder by its path text.
@@ -14,6 +18,7 @@
 
 #include <memory>
 
+class QMenu;
 class ShellTreeWatch;
 
 // What a tree item stands for: a folder path; Computer has none.
@@ -71,6 +76,24 @@ public:
     void RefreshFolder(HTREEITEM item);
     int GetWatchedCount() const;
 
+    // Every open folder and Computer read again, merged.
+    void Refresh() override;
+    // The item menu: Open, Rename, Delete, Refresh, Properties, each grey where it cannot apply.
+    void BuildItemMenu(HTREEITEM item, QMenu& menu);
+    void ShowItemMenu(HTREEITEM item, int x, int y) override;
+    void ShowItemProperties(HTREEITEM item) override;
+    // Renames the folder on disk; the item keeps its place in the tree, its children and its
+    // state, and is sorted in again.
+    bool AcceptLabel(HTREEITEM item, const QString& text) override;
+    bool DeletesByKey() const override { return true; }
+    // Deletes the folder (to the trash; with Shift for good, once the user says yes) and selects
+    // its parent.
+    void OnDeleteKey(HTREEITEM item, bool shift) override;
+    // Whether the item is a folder a user may rename or delete: not the desktop, Home, Computer,
+    // the root folder or a mounted volume.
+    bool IsPlainFolder(HTREEITEM item) const;
+
+    void InitImageList() override;
     bool OnExpanding(HTREEITEM item) override;
     void FreeItemExtData(CObject* extra) override;
     void OnSelectionChanged(HTREEITEM item, CObject* extra) override;
@@ -82,10 +105,21 @@ private:
     void fillChildren(HTREEITEM item);
     HTREEITEM childWithPath(HTREEITEM parent, const QString& path) const;
     void watch(HTREEITEM item, bool on);
+    void refreshBranch(HTREEITEM item);
+    // After a rename: the item and those below it name the new path.
+    void movePaths(HTREEITEM item, const QString& from, const QString& to);
+    int imageOf(ShellTreeItem::Kind kind, bool volume) const;
 
     HTREEITEM m_hDesktop = nullptr;
     HTREEITEM m_hHome = nullptr;
     HTREEITEM m_hComputer = nullptr;
     CWnd* m_pAddressWnd = nullptr;
     std::unique_ptr<ShellTreeWatch> m_watch;
+    // Indexes in the tree's pictures.
+    int m_nDesktopImage = -1;
+    int m_nHomeImage = -1;
+    int m_nComputerImage = -1;
+    int m_nVolumeImage = -1;
+    int m_nFolderImage = -1;
+    int m_nOpenFolderImage = -1;
 };

@@ -184,6 +184,25 @@ public:
         return all;
     }
 
+    // Orders the children by their text, case aside; items keep their state and selection.
+    void Sort(CUITreeNode* parent)
+    {
+        auto& siblings = Children(parent);
+        std::vector<CUITreeNode*> before;
+        for (const auto& child : siblings)
+            before.push_back(child.get());
+        emit layoutAboutToBeChanged({IndexOf(parent)});
+        std::stable_sort(siblings.begin(), siblings.end(), [](const auto& a, const auto& b) {
+            return a->text.compare(b->text, Qt::CaseInsensitive) < 0;
+        });
+        for (int row = 0; row < int(before.size()); ++row) {
+            const int now = RowOf(before[size_t(row)]);
+            if (now != row)
+                changePersistentIndex(createIndex(row, 0, before[size_t(row)]), createIndex(now, 0, before[size_t(row)]));
+        }
+        emit layoutChanged({IndexOf(parent)});
+    }
+
     void Changed(CUITreeNode* node)
     {
         const QModelIndex index = IndexOf(node);
@@ -256,7 +275,7 @@ class TreeKeyWatcher : public QObject
 public:
     explicit TreeKeyWatcher(CUITreeCtrl* tree) : m_pTree(tree) {}
 
-    static UINT MessageFor(const QKeyEvent* key) { return ControlKeyMessage(key, false); }
+    UINT MessageFor(const QKeyEvent* key) const { return ControlKeyMessage(key, m_pTree->DeletesByKey()); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -270,7 +289,8 @@ public:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (const UINT message = MessageFor(key)) {
-                m_pTree->PostMessage(message);
+                // wParam 1: Shift was held (Shift+Delete deletes for good).
+                m_pTree->PostMessage(message, (key->modifiers() & Qt::ShiftModifier) ? 1 : 0);
                 return true;
             }
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -531,6 +551,11 @@ int CUITreeCtrl::GetItemImage(HTREEITEM item) const
     return GetItemDataEx(item) ? item->image : -1;
 }
 
+int CUITreeCtrl::GetItemSelectedImage(HTREEITEM item) const
+{
+    return GetItemDataEx(item) ? item->selectedImage : -1;
+}
+
 HTREEITEM CUITreeCtrl::GetParentItem(HTREEITEM item) const
 {
     return GetItemDataEx(item) ? item->parent : nullptr;
@@ -576,6 +601,16 @@ BOOL CUITreeCtrl::Expand(HTREEITEM item, bool open)
         return FALSE;
     m_pView->setExpanded(m_model->IndexOf(item), open);
     return TRUE;
+}
+
+bool CUITreeCtrl::IsExpanded(HTREEITEM item) const
+{
+    return m_pView && item && m_pView->isExpanded(m_model->IndexOf(item));
+}
+
+void CUITreeCtrl::SortChildren(HTREEITEM item)
+{
+    m_model->Sort(item);
 }
 
 int CUITreeCtrl::GetCount() const
@@ -686,7 +721,7 @@ LRESULT CUITreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Refresh();
         return 0;
     case WM_APP_DELETE_ITEMS:
-        DeleteItem(GetSelectedItem());
+        OnDeleteKey(GetSelectedItem(), wParam != 0);
         return 0;
     case WM_APP_PROPERTIES:
         ShowItemProperties(GetSelectedItem());

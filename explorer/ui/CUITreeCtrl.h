@@ -95,6 +95,9 @@ public:
     virtual void ShowItemProperties(HTREEITEM item) {}
     virtual void Refresh() {}
     virtual void ExecuteItem(HTREEITEM item) {}
+    // Whether Delete and Shift+Delete reach OnDeleteKey; the base deletes only the item.
+    virtual bool DeletesByKey() const { return false; }
+    virtual void OnDeleteKey(HTREEITEM item, bool shift) { DeleteItem(item); }
 
     HTREEITEM GetFirstRoot() const override;
     QMimeData* BuildDragData(HTREEITEM item, DWORD* effects) override;
@@ -106,6 +109,7 @@ public:
     CObject* GetItemData(HTREEITEM item) const;
     BOOL SetItemData(HTREEITEM item, CObject* extra);
     int GetItemImage(HTREEITEM item) const;
+    int GetItemSelectedImage(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     HTREEITEM GetChildItem(HTREEITEM item) const;
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
@@ -113,6 +117,9 @@ public:
     HTREEITEM GetSelectedItem() const;
     BOOL SelectItem(HTREEITEM item);
     BOOL Expand(HTREEITEM item, bool open);
+    bool IsExpanded(HTREEITEM item) const;
+    // Orders the item's children by their text, case aside (null: the roots).
+    void SortChildren(HTREEITEM item);
     int GetCount() const;
     // Pictures of the tree's image list; the index of the picture, -1 for a null one.
     int AddIcon(const QIcon& icon);

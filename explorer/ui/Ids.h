@@ -111,4 +111,16 @@ constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
 
+// The properties dialog of a file or folder and its value fields.
+constexpr UINT IDD_SHELL_PROPERTIES = 2100;
+constexpr int IDC_PROP_NAME = 2101;
+constexpr int IDC_PROP_TYPE = 2102;
+constexpr int IDC_PROP_LOCATION = 2103;
+constexpr int IDC_PROP_SIZE = 2104;
+constexpr int IDC_PROP_MODIFIED = 2105;
+constexpr int IDC_PROP_ACCESSED = 2106;
+constexpr int IDC_PROP_OWNER = 2107;
+constexpr int IDC_PROP_ACCESS = 2108;
+constexpr int IDC_PROP_TARGET = 2109;
+
 } // namespace explorerui

@@ -436,6 +436,12 @@ TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
     rename("a", "b");
     EXPECT_TRUE(QFileInfo::exists(folder + "/b.jpg"));
     list.m_bHideExtensions = false;
+    // A folder row is renamed too.
+    ASSERT_TRUE(QDir().mkdir(folder + "/album"));
+    rename("album", "photos");
+    EXPECT_TRUE(QFileInfo(folder + "/photos").isDir());
+    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_TRUE(QDir(folder).rmdir("photos"));
     // Names that are no file names, and a name in use, change nothing and say so.
     for (const char* bad : {"..", "x/y", "taken"}) {
         prompts.asked.clear();

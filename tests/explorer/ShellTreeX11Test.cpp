@@ -5,9 +5,13 @@
 #include "explorer/ui/CIEShellComboBox.h"
 #include "explorer/ui/CIEShellTreeCtrl.h"
 #include "explorer/ui/Ids.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -70,6 +74,8 @@ struct Tree
     CIEShellTreeCtrl tree;
     Tree()
     {
+        // The program's icon theme, whatever the desktop runs.
+        QIcon::setThemeName("breeze");
         tree.Create(receiver.GetSafeHwnd(), &receiver);
         receiver.GetSafeHwnd()->setLayout(new QVBoxLayout);
         receiver.GetSafeHwnd()->layout()->addWidget(tree.GetView());
@@ -146,6 +152,160 @@ TEST(ShellTreeX11, AVolumeMountedWhileShownJoinsComputer)
     ASSERT_EQ(umount(point.toLocal8Bit().constData()), 0);
     EXPECT_TRUE(WaitUntil([&] { return !t.Children(t.tree.GetComputerItem()).contains(point); }, 3000));
     QDir().rmdir(point);
+}
+
+// Renames through the tree's own editor: F2, the name typed, Enter.
+void RenameSelected(Tree& t, const QString& name)
+{
+    t.tree.SendMessage(WM_APP_EDIT_LABEL);
+    // The editor of an earlier rename may still wait for its deletion, hidden.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* edit : t.tree.GetView()->viewport()->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST(ShellTreeX11, AFolderIsRenamedInPlaceAndAFailedRenameMissesNoLaterChange)
+{
+    const QString root = testsupport::TempPath("root");
+    ASSERT_TRUE(QDir().mkpath(root + "/a/alpha/inner"));
+    ASSERT_TRUE(QDir().mkpath(root + "/a/mike"));
+    Tree t;
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(t.tree.SelectPath(root + "/a/alpha"));
+    HTREEITEM alpha = t.tree.GetSelectedItem();
+    t.tree.Expand(alpha, true);
+    ASSERT_EQ(t.Children(alpha), QStringList{"inner"});
+
+    RenameSelected(t, "omega");
+    EXPECT_TRUE(QFileInfo(root + "/a/omega/inner").isDir());
+    EXPECT_FALSE(QFileInfo::exists(root + "/a/alpha"));
+    // The same item, sorted in, still open with its child, now naming the new path; the list is
+    // told the selected folder's new path.
+    EXPECT_EQ(t.tree.GetItemPath(alpha), root + "/a/omega");
+    EXPECT_EQ(t.tree.GetItemPath(t.tree.GetChildItem(alpha)), root + "/a/omega/inner");
+    EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")) == QStringList({"mike", "omega"}); }));
+    EXPECT_EQ(t.receiver.selected.last(), root + "/a/omega");
+    // The folder's watch then finds nothing left to change: the item is not made again.
+    QTest::qWait(400);
+    EXPECT_EQ(t.tree.FindPath(root + "/a/omega"), alpha);
+    EXPECT_TRUE(t.tree.IsExpanded(alpha));
+    EXPECT_EQ(t.tree.GetSelectedItem(), alpha);
+    EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"mike", "omega"}));
+
+    // A name in use, or no file name, is refused with a message and renames nothing; a folder
+    // made from outside right after still shows.
+    for (const char* bad : {"mike", "..", "x/y"}) {
+        prompts.asked.clear();
+        RenameSelected(t, bad);
+        EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u) << bad;
+        EXPECT_EQ(t.tree.GetItemText(alpha), "omega") << bad;
+    }
+    EXPECT_TRUE(QFileInfo(root + "/a/omega").isDir());
+    ASSERT_TRUE(QDir().mkdir(root + "/a/november"));
+    EXPECT_TRUE(WaitUntil([&] { return t.tree.FindPath(root + "/a/november") != nullptr; }, 1000));
+    EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"mike", "november", "omega"}));
+    // Volumes and the places above them cannot be renamed.
+    for (HTREEITEM item : {t.tree.GetHomeItem(), t.tree.GetComputerItem(), t.tree.GetChildItem(t.tree.GetComputerItem())})
+        EXPECT_FALSE(t.tree.IsPlainFolder(item)) << t.tree.GetItemText(item).toStdString();
+}
+
+TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
+{
+    const QString root = testsupport::TempPath("root");
+    for (const char* name : {"/a/old", "/a/keep", "/a/<i>bold & co"})
+        ASSERT_TRUE(QDir().mkpath(root + name));
+    const QString data = testsupport::TempPath("xdg-data");
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    int answer = IDNO;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest&) {
+        PromptAnswer a;
+        a.result = answer;
+        return a;
+    });
+    Tree t;
+    const auto press = [&](const QString& name, Qt::KeyboardModifiers modifiers) {
+        ASSERT_TRUE(t.tree.SelectPath(root + "/a/" + name));
+        QTest::keyClick(t.tree.GetView(), Qt::Key_Delete, modifiers);
+        QApplication::processEvents();
+    };
+    press("old", Qt::NoModifier);
+    EXPECT_FALSE(QFileInfo::exists(root + "/a/old"));
+    EXPECT_TRUE(QFileInfo(data + "/Trash/files/old").isDir());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(t.tree.GetSelectedPath(), root + "/a");
+    EXPECT_EQ(t.tree.FindPath(root + "/a/old"), nullptr);
+
+    press("keep", Qt::ShiftModifier);
+    ASSERT_EQ(prompts.Of(PromptRequest::YesNo).size(), 1u);
+    EXPECT_TRUE(QFileInfo(root + "/a/keep").isDir());
+    EXPECT_NE(t.tree.FindPath(root + "/a/keep"), nullptr);
+    answer = IDYES;
+    press("keep", Qt::ShiftModifier);
+    EXPECT_FALSE(QFileInfo::exists(root + "/a/keep"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/Trash/files/keep"));
+    EXPECT_EQ(t.tree.FindPath(root + "/a/keep"), nullptr);
+    qunsetenv("XDG_DATA_HOME");
+
+    // F5 reads the open folders at once, before the watch would.
+    ASSERT_TRUE(QDir().mkdir(root + "/a/fresh"));
+    t.tree.SendMessage(WM_APP_REFRESH);
+    EXPECT_NE(t.tree.FindPath(root + "/a/fresh"), nullptr);
+
+    // The item menu: a folder offers everything, Computer only opening and refreshing.
+    const auto enabled = [&](HTREEITEM item) {
+        QMenu menu;
+        t.tree.BuildItemMenu(item, menu);
+        QStringList on;
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator() && action->isEnabled())
+                on << action->text().section('\t', 0, 0);
+        return on;
+    };
+    HTREEITEM bold = t.tree.FindPath(root + "/a/<i>bold & co");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(enabled(bold), QStringList({"&Open", "&Rename", "&Delete", "Re&fresh", "P&roperties"}));
+    EXPECT_EQ(enabled(t.tree.GetComputerItem()), QStringList({"&Open", "Re&fresh"}));
+    // Each kind of place has a picture of its own; a folder shows itself open while selected.
+    const auto icon = [&](HTREEITEM item, bool selected = false) {
+        const QIcon* found = t.tree.GetIcon(selected ? t.tree.GetItemSelectedImage(item) : t.tree.GetItemImage(item));
+        return found ? found->name() : QString();
+    };
+    EXPECT_EQ(icon(bold), "folder");
+    EXPECT_EQ(icon(bold, true), "folder-open");
+    EXPECT_EQ(icon(t.tree.GetHomeItem()), "user-home");
+    EXPECT_EQ(icon(t.tree.GetComputerItem()), "computer");
+    EXPECT_EQ(icon(t.tree.GetChildItem(t.tree.GetComputerItem())), "drive-harddisk");
+
+    // Properties: the folder's name as it is, never as markup.
+    QMenu menu;
+    t.tree.BuildItemMenu(bold, menu);
+    menu.actions().last()->trigger();
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().endsWith(" Properties"))
+                dialog = w;
+        return dialog != nullptr;
+    }));
+    auto* name = dialog->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("<i>bold & co")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("0 items")) << texts.join('|').toStdString();
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == "<i>bold & co")
+            name = label;
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    QTest::qWait(100);
+    dialog->grab().save(testsupport::ArtifactPath("tree-folder-properties.png"));
+    t.receiver.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("tree-icons.png"));
 }
 
 TEST(ShellComboX11, TheWayDownIsIndentedAndTheDeepestFolderChosen)

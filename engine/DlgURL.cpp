@@ -81,7 +81,7 @@ QString Download(const QString& address, Transfer& t)
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(DlgURL::kMaxBytes));
     // A server that stops sending (after its headers, in the middle) ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, DlgURL::kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, DlgURL::StallSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorvex");
@@ -99,10 +99,20 @@ QString Download(const QString& address, Transfer& t)
     const char* type = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         t.contentType = QString::fromLatin1(type);
+    // Where a redirect that could not be followed leads (to a local file, say).
+    const char* next = nullptr;
+    QString redirect;
+    if (code != CURLE_OK && t.status >= 300 && t.status < 400
+        && curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &next) == CURLE_OK && next)
+        redirect = QString::fromUtf8(next);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK || t.abort->load())
         return {};
+    if (!redirect.isEmpty() && code != CURLE_TOO_MANY_REDIRECTS)
+        return QStringLiteral("The server sent the request on to an address that cannot be "
+                              "downloaded: %1")
+            .arg(redirect);
     switch (code) {
     case CURLE_HTTP_RETURNED_ERROR:
         return QStringLiteral("The server answered with status %1 for %2.").arg(t.status).arg(address);
@@ -123,7 +133,7 @@ QString Download(const QString& address, Transfer& t)
     case CURLE_OPERATION_TIMEDOUT:
         if (t.status != 0)
             return QStringLiteral("The server sent nothing for %1 seconds; the transfer was ended: %2")
-                .arg(DlgURL::kStallSeconds)
+                .arg(DlgURL::StallSeconds)
                 .arg(address);
         [[fallthrough]];
     case CURLE_COULDNT_RESOLVE_HOST:

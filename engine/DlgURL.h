@@ -30,8 +30,8 @@ public:
 
     // The largest body taken; a larger one ends the transfer.
     static constexpr qint64 kMaxBytes = qint64(64) << 20;
-    // How long a server may send nothing before the transfer ends.
-    static constexpr long kStallSeconds = 30;
+    // How long a server may send nothing before the transfer ends (tests shorten it).
+    static inline long StallSeconds = 30;
 
 private:
     void SetStatus(const QString& text);

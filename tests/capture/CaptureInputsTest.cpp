@@ -12,6 +12,7 @@
 #include "capture/options/CNameTemplate.h"
 #include "engine/CDlgInputProgram.h"
 #include "engine/CaptureTimeDialogs.h"
+#include "engine/DlgURL.h"
 #include "engine/WindowPicking.h"
 #include "explorer/ui/CIEShellListCtrl.h"
 #include "effects/Ids.h"
@@ -457,6 +458,13 @@ private:
             const QByteArray answer = it != m_answers.end() ? it->second
                                                             : QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            // A server that stops after its headers: it holds the connection until the client
+            // gives up on it.
+            for (int held = 0; path.startsWith("/stall") && held < 200 && !m_stop; ++held) {
+                pollfd hangUp{c, POLLIN, 0};
+                if (poll(&hangUp, 1, 50) > 0 && recv(c, buf, sizeof buf, 0) <= 0)
+                    break;
+            }
             close(c);
         }
     }
@@ -473,8 +481,9 @@ private:
 } // namespace
 
 // The URL input: the address typed into its dialog is fetched and read as the type its extension
-// names, else as its Content-Type names; an empty answer or a server that cannot be reached write
-// nothing.
+// names, else as its Content-Type names; an empty answer, a server that cannot be reached, an
+// error status, a body over 64 MiB, a server gone silent, a redirect to a local file and what is
+// no picture write nothing, each with its message.
 TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
 {
     QImage picture(10, 6, QImage::Format_RGB32);
@@ -494,7 +503,14 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
     CannedServer server({{"/pics/sample.png", sized},
                          {"/pics/unsized.PNG", unsized},
                          {"/", sized},
-                         {"/empty.png", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+                         {"/empty.png", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+                         {"/gone.png", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"},
+                         {"/broken.png", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
+                         {"/huge.png", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(70 << 20, 'x')},
+                         {"/stall.png", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"},
+                         {"/local.png", "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n"},
+                         {"/notes.txt", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello"}});
+    DlgURL::StallSeconds = 2;
     ASSERT_GT(server.Port(), 0);
     // A port nobody listens on.
     int refusedPort = 0;
@@ -519,6 +535,17 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
         {"no server", QStringLiteral("http://127.0.0.1:%1/a.png").arg(refusedPort), false,
          "cannot connect to remote server."},
         {"no local files", "file:///etc/hostname.png", false, "Failed in call to HttpOpenRequest"},
+        {"404", base + "/gone.png", false, "The server answered with status 404 for " + base + "/gone.png."},
+        {"500", base + "/broken.png", false, "The server answered with status 500 for " + base + "/broken.png."},
+        {"a 70 MiB body", base + "/huge.png", false,
+         "The file at " + base + "/huge.png is larger than 64 MiB; the transfer was ended."},
+        {"a stall after the headers", base + "/stall.png", false,
+         "The server sent nothing for 2 seconds; the transfer was ended: " + base + "/stall.png"},
+        {"a redirect to a local file", base + "/local.png", false,
+         "The server sent the request on to an address that cannot be downloaded: file:///etc/hostname"},
+        {"no picture", base + "/notes.txt", false,
+         base + "/notes.txt is neither a web page nor a picture the program can read (the server "
+                "calls it \"text/plain\")."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,11 +577,12 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
             EXPECT_TRUE(prompts.asked.empty());
         else {
             ASSERT_EQ(prompts.asked.size(), 1u);
-            EXPECT_EQ(prompts.asked[0].text, c.message);
+            EXPECT_EQ(prompts.asked[0].text, c.message) << prompts.asked[0].text.toStdString();
         }
     }
+    DlgURL::StallSeconds = 30;
     const QList<QByteArray> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 4);
+    ASSERT_EQ(requests.size(), 10);
     EXPECT_TRUE(requests[0].startsWith("GET /pics/sample.png HTTP/1.1\r\n"));
     EXPECT_TRUE(requests[0].contains("Cache-Control: no-cache"));
     EXPECT_TRUE(requests[2].startsWith("GET / HTTP/1.1\r\n"));

@@ -5,6 +5,7 @@
 
 #include "platform/web/WebPage.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/CellPage.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 
@@ -18,41 +19,6 @@
 
 namespace {
 
-QRgb CellColour(int x, int y)
-{
-    const int col = x / 100, row = y / 100;
-    return qRgb((col * 37) % 256, (row * 23) % 256, (col + row) % 2 ? 200 : 40);
-}
-
-// A page of w x h pixels in 100-px cells of known colours, with an anchor "middle" at y = 230
-// where it is taller.
-void WritePage(const QString& path, int w, int h)
-{
-    QByteArray html = "<!doctype html><html><head><style>html,body{margin:0;padding:0}"
-                      "div{position:absolute}</style></head><body>";
-    html += QStringLiteral("<div style='left:0;top:0;width:%1px;height:%2px'></div>").arg(w).arg(h).toUtf8();
-    for (int y = 0; y < h; y += 100)
-        for (int x = 0; x < w; x += 100) {
-            const QRgb c = CellColour(x, y);
-            html += QStringLiteral("<div style='left:%1px;top:%2px;width:%3px;height:%4px;"
-                                   "background:rgb(%5,%6,%7)'></div>")
-                        .arg(x)
-                        .arg(y)
-                        .arg(std::min(100, w - x))
-                        .arg(std::min(100, h - y))
-                        .arg(qRed(c))
-                        .arg(qGreen(c))
-                        .arg(qBlue(c))
-                        .toUtf8();
-        }
-    if (h > 231)
-        html += "<div id='middle' style='left:0;top:230px;width:1px;height:1px'></div>";
-    html += "</body></html>";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(html);
-}
-
 // Pixels of the picture that differ from the page seen from (0, top0); below the page's cells
 // (a page shorter than the viewport) the browser shows white.
 int Mismatches(const FCObjImage& picture, int top0, int pageHeight)
@@ -60,7 +26,7 @@ int Mismatches(const FCObjImage& picture, int top0, int pageHeight)
     int wrong = 0;
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x) {
-            const QRgb expected = top0 + y < pageHeight ? CellColour(x, top0 + y) : qRgb(255, 255, 255);
+            const QRgb expected = top0 + y < pageHeight ? testsupport::CellColour(x, top0 + y) : qRgb(255, 255, 255);
             if ((picture.GetPixelData(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF))
                 ++wrong;
         }
@@ -73,10 +39,10 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
-        WritePage(folder->filePath("short.html"), 300, 150);
-        WritePage(folder->filePath("tall.html"), 300, 500);
-        WritePage(folder->filePath("wide.html"), 750, 200);
-        WritePage(folder->filePath("both.html"), 750, 500);
+        testsupport::WriteCellPage(folder->filePath("short.html"), 300, 150);
+        testsupport::WriteCellPage(folder->filePath("tall.html"), 300, 500);
+        testsupport::WriteCellPage(folder->filePath("wide.html"), 750, 200);
+        testsupport::WriteCellPage(folder->filePath("both.html"), 750, 500);
         server = new testsupport::LoopbackWebServer(folder->path());
     }
     static void TearDownTestSuite()

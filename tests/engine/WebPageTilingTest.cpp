@@ -4,6 +4,7 @@
 #include "engine/WebPageCapture.h"
 
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/CellPage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-// The colour of a page's pixel: each 100-px cell has its own.
-QRgb CellColour(int x, int y)
-{
-    const int col = x / 100, row = y / 100;
-    return qRgb((col * 37) % 256, (row * 23) % 256, (col + row) % 2 ? 200 : 40);
-}
+using testsupport::CellColour;
 
 // A page that scrolls like a browser's: positions are clamped to what the page can show.
 class FakePage : public HtmlDocument

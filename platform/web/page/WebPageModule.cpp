@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kPollMs = 50;
 constexpr int kFramesMs = 2000;
+// How long a grab waits for a frame still on its way before it is taken again.
+constexpr int kSettleMs = 150;
 
 // Keeps a page to the addresses it may load (run as root, this machine's own).
 class AddressGuard : public QWebEngineUrlRequestInterceptor
@@ -106,8 +108,13 @@ public:
         if (m_counting)
             return;
         if (QQuickWidget* drawn = m_view.findChild<QQuickWidget*>()) {
+            // The view draws on this thread; the draws of a grab itself do not count.
             QObject::connect(drawn->quickWindow(), &QQuickWindow::afterRendering, &m_view,
-                             [this] { ++m_renders; }, Qt::QueuedConnection);
+                             [this] {
+                                 if (!m_grabbing)
+                                     ++m_renders;
+                             },
+                             Qt::DirectConnection);
             m_counting = true;
         }
     }
@@ -173,14 +180,34 @@ public:
         WaitFrames();
         // The browser hands its frames over a while after drawing them (the first one after a
         // load takes longest): the grab waits for the view to have drawn one since the last
-        // script, which is what changed the page.
+        // script, which is what changed the page, and then for two grabs in a row to agree.
         while (m_renders == m_rendersBefore && waited.elapsed() < kFramesMs)
             Pause(10);
-        QQuickWidget* drawn = m_view.findChild<QQuickWidget*>();
-        return drawn ? drawn->grabFramebuffer() : QImage();
+        QImage picture = GrabView();
+        while (waited.elapsed() < kFramesMs) {
+            const quint64 renders = m_renders;
+            for (int i = 0; i < kSettleMs / 10 && m_renders == renders; ++i)
+                Pause(10);
+            QImage again = GrabView();
+            if (again == picture)
+                break;
+            picture = std::move(again);
+        }
+        return picture;
     }
 
 private:
+    QImage GrabView()
+    {
+        QQuickWidget* drawn = m_view.findChild<QQuickWidget*>();
+        if (!drawn)
+            return {};
+        m_grabbing = true;
+        QImage picture = drawn->grabFramebuffer();
+        m_grabbing = false;
+        return picture;
+    }
+
     static void Pause(int ms)
     {
         QEventLoop pause;
@@ -233,6 +260,7 @@ private:
     quint64 m_renders = 0;
     quint64 m_rendersBefore = 0;
     bool m_counting = false;
+    bool m_grabbing = false;
 };
 
 } // namespace

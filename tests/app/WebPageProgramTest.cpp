@@ -1,0 +1,124 @@
+// A web page captured as a user does it: 1-Click Image Capture > Picture Address in the running
+// program, the page's address typed into "Capture from URL", Capture. The page, served from
+// loopback and larger than the screen both ways, opens in the editor whole, cell for cell, and
+// its file is in the capture folder. The browser is loaded only for that capture.
+
+#include "tests/common/CellPage.h"
+#include "tests/common/LoopbackWebServer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XDesktop.h"
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr Window kNone = xtest::kNoWindow;
+using testsupport::ArtifactPath;
+using xtest::Poll;
+
+bool MapsLibrary(qint64 pid, const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+QStringList PicturesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {"*.png", "*.jpg", "*.bmp", "*.qvi"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// Types plain text as keys (letters, digits and the few signs of an address).
+void Type(xtest::Desktop& desk, const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case ':': desk.Press(XK_colon, XK_Shift_L); break;
+        case '/': desk.Press(XK_slash); break;
+        case '.': desk.Press(XK_period); break;
+        default: desk.Press(XStringToKeysym(QString(c).toLatin1().constData()));
+        }
+    }
+}
+
+} // namespace
+
+TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    // 3.5 screen heights of 1080, wider than the screen's 1920.
+    constexpr int kPageW = 2600, kPageH = 3780;
+    QTemporaryDir site;
+    ASSERT_TRUE(testsupport::WriteCellPage(site.filePath("cells.html"), kPageW, kPageH));
+    testsupport::LoopbackWebServer server(site.path());
+    ASSERT_GT(server.m_port, 0);
+
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    Window capture = kNone;
+    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
+    QThread::msleep(800);
+    desk.Grab(capture).save(ArtifactPath("web-program-capture-window.png"));
+    EXPECT_FALSE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
+
+    // 1-Click Image Capture, its collapsed Advanced panel, Picture Address in the panel's popup.
+    desk.Click(capture, 191, 34);
+    QThread::msleep(500);
+    desk.Click(capture, 652, 100);
+    Window popup = kNone;
+    ASSERT_TRUE(Poll([&] { return (popup = desk.ProgramPopup()) != kNone; }, 5000));
+    QThread::msleep(300);
+    desk.Grab(popup).save(ArtifactPath("web-program-advanced-panel.png"));
+    desk.Click(popup, 147, 44);
+
+    Window dialog = kNone;
+    ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000));
+    QThread::msleep(500);
+    desk.Press(XK_a, XK_Control_L);
+    Type(desk, server.Url("cells.html"));
+    QThread::msleep(200);
+    desk.Grab(dialog).save(ArtifactPath("web-program-address.png"));
+    desk.Press(XK_Return);
+
+    Window editor = kNone;
+    ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 60000))
+        << "no editor";
+    EXPECT_TRUE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
+    QThread::msleep(800);
+    desk.Grab(editor).save(ArtifactPath("web-program-editor.png"));
+
+    // The file in the capture folder is the page, every cell at its place.
+    const QStringList pictures = PicturesUnder(qEnvironmentVariable("QUORVEX_HOME"));
+    ASSERT_EQ(pictures.size(), 1) << pictures.join(' ').toStdString();
+    const QImage page(pictures[0]);
+    ASSERT_EQ(page.size(), QSize(kPageW, kPageH)) << pictures[0].toStdString();
+    int wrong = 0;
+    for (int y = 0; y < kPageH; ++y)
+        for (int x = 0; x < kPageW; ++x)
+            wrong += (page.pixel(x, y) & 0xFFFFFF) != (testsupport::CellColour(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+
+    program.terminate();
+    program.waitForFinished(10000);
+}

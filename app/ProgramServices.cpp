@@ -36,9 +36,12 @@
 #include "richtext/RichTextServices.h"
 #include "settings/SettingsServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMainWindow>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QThread>
 #include <QUrl>
 
@@ -56,6 +59,29 @@ bool MakeScreenNoteOnUiThread(const QString& path, bool isImage)
     QMetaObject::invokeMethod(app, [&] { made = MakeScreenNote(path, isImage); },
                               Qt::BlockingQueuedConnection);
     return made;
+}
+
+// A note in the status bar of the active frame (else of the first frame that shows), for ten
+// seconds; asked from any thread.
+void ShowStatusMessage(const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [text] {
+            QWidget* active = QApplication::activeWindow();
+            auto* frame = qobject_cast<QMainWindow*>(active ? active->window() : nullptr);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!frame && top->isVisible())
+                    frame = qobject_cast<QMainWindow*>(top);
+            auto* bar = frame ? frame->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)
+                              : nullptr;
+            if (bar)
+                bar->showMessage(text, 10000);
+        },
+        Qt::QueuedConnection);
 }
 
 constexpr UINT WM_EDITOR_TO_FRONT = WM_USER + 1028; // 0x804
@@ -224,6 +250,7 @@ void InstallProgramServices()
     outputs.windowPaste = PasteIntoChosenWindow;
     outputs.screenNote = MakeScreenNoteOnUiThread;
     outputs.printerSetup = UseSessionPrinter;
+    outputs.statusMessage = ShowStatusMessage;
     SetOutputServices(std::move(outputs));
 
     CaptureServices capture;

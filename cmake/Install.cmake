@@ -1,8 +1,9 @@
 # What "cmake --install" puts where, and the Debian package CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the sound player and web page modules, the effects' preview
-# picture) live together in lib/quorvex, with bin/quorvex a link to the program: the program
-# finds them through its own real path, installed or in the build tree alike.
+# The program and what it opens beside itself (the sound player and web page modules, the office
+# helper, the effects' preview picture) live together in lib/quorvex, with bin/quorvex a link to
+# the program: the program finds them through its own real path, installed or in the build tree
+# alike.
 
 # The version is the program's own (app/FileVersion.h), so that the package and "--version" agree.
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/FileVersion.h version_line REGEX "kProgramVersion\\[4\\]")
@@ -16,6 +17,7 @@ set(QUORVEX_PROGRAM_DIR lib/quorvex)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/outputs/quorvex-office.py DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg ${PROJECT_SOURCE_DIR}/resources/tips.txt
         DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(CODE "
@@ -70,7 +72,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, libqt6svg6, breeze-icon-theme, libtiff6, libopenjp2-7, libgif7, libcurl4, libxml2, libsecret-1-0, libavcodec59, libavformat59, libavutil57, libswscale6, libsane1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, xdg-utils, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, xdg-utils, shared-mime-info, python3-uno, libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, libreoffice-impress-nogui | libreoffice-impress")
 set(CPACK_STRIP_FILES ON)
 # Packaging copies what is installed; it need not build every test program first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -1,7 +1,9 @@
 #include "outputs/COfficeOptions.h"
 
-#include "settings/OptionValues.h"
+#include "capture/options/CaptureResult.h"
 #include "outputs/Ids.h"
+#include "outputs/OfficeOutput.h"
+#include "settings/OptionValues.h"
 
 namespace {
 const char* const kLinkToFile = "LinkToFile";
@@ -35,6 +37,13 @@ int CWordOptions::Load(const QString& key)
     return COutput::Load(key) && Fields().Load(key, *this);
 }
 
+int CWordOptions::Output(const CaptureResult& result)
+{
+    if (result.Files.isEmpty())
+        return 0;
+    return RunOfficeOutput(OfficeApplication::Word, result.Files, 0, m_bLinkToFile);
+}
+
 CExcelOptions::CExcelOptions() : COutput(OutputKind::Excel) {}
 
 COutput* CExcelOptions::Clone() const
@@ -62,11 +71,22 @@ int CExcelOptions::Load(const QString& key)
     return COutput::Load(key) && Fields().Load(key, *this);
 }
 
+int CExcelOptions::Output(const CaptureResult& result)
+{
+    return RunOfficeOutput(OfficeApplication::Excel, result.Files, m_bNew ? 0 : -1, m_bLinkToFile);
+}
+
 CPPTOptions::CPPTOptions() : COutput(OutputKind::PowerPoint) {}
 
 COutput* CPPTOptions::Clone() const
 {
     return new CPPTOptions(*this);
+}
+
+int CPPTOptions::Output(const CaptureResult& result)
+{
+    return RunOfficeOutput(OfficeApplication::PowerPoint, result.Files, m_bNew ? 0 : -1,
+                           m_bLinkToFile);
 }
 
 const OptionFields<CPPTOptions>& CPPTOptions::Fields()

@@ -1,5 +1,6 @@
 #pragma once
-// The settings of the Word, Excel and PowerPoint outputs.
+// The Word, Excel and PowerPoint outputs: a capture's files into a LibreOffice Writer document,
+// Calc spreadsheet or Impress presentation (outputs/OfficeOutput.h).
 
 #include "outputs/COutput.h"
 
@@ -8,6 +9,7 @@ class CWordOptions : public COutput
 public:
     CWordOptions();
     COutput* Clone() const override;
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
     static const OptionFields<CWordOptions>& Fields();
@@ -20,6 +22,7 @@ class CExcelOptions : public COutput
 public:
     CExcelOptions();
     COutput* Clone() const override;
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
     static const OptionFields<CExcelOptions>& Fields();
@@ -33,6 +36,7 @@ class CPPTOptions : public COutput
 public:
     CPPTOptions();
     COutput* Clone() const override;
+    int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;
     int Save(const QString& key) override;
     static const OptionFields<CPPTOptions>& Fields();

@@ -33,8 +33,7 @@ std::span<const OneClick> ImageOneClicks()
 }
 
 // The kinds whose outputs deliver today. Mail goes through the document's own mail command,
-// which is not there yet; office documents cannot be made yet; screen notes once the program
-// makes them.
+// which is not there yet; screen notes once the program makes them.
 bool OneClickKindSends(int kind)
 {
     switch (kind) {
@@ -49,6 +48,9 @@ bool OneClickKindSends(int kind)
     case OutputKind::Wallpaper:
     case OutputKind::Window:
     case OutputKind::Flickr:
+    case OutputKind::Word:
+    case OutputKind::Excel:
+    case OutputKind::PowerPoint:
         return true;
     default:
         return false;

@@ -31,6 +31,9 @@ struct OutputServices
     // Fills a print job's printer with the one the user set up for the session (Print Setup);
     // true when there is one. Without it jobs go to the system's default printer.
     std::function<bool(QPrinter& printer)> printerSetup;
+    // Tells the user a short note in the active window's status bar (an office output added to
+    // its document). Without it the note is not shown.
+    std::function<void(const QString& text)> statusMessage;
 };
 
 inline void SetOutputServices(OutputServices services)

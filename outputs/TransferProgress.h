@@ -15,6 +15,8 @@ public:
     virtual ~TransferProgressWindow() = default;
     // What is being sent and how far it is (total 0: unknown). User-interface thread only.
     virtual void Update(const QString& text, qint64 done, qint64 total) = 0;
+    // The file being handled and how many of the total are done, for work counted in files.
+    virtual void UpdateFiles(const QString& path, int done, int total) { Update(path, done, total); }
     // Whether the user pressed Cancel.
     virtual bool Cancelled() const = 0;
 };

@@ -12,6 +12,10 @@ public:
     {
         m_dlg.SetProgress(text, done, total);
     }
+    void UpdateFiles(const QString& path, int done, int total) override
+    {
+        m_dlg.SetFileProgress(path, done, total);
+    }
     bool Cancelled() const override { return m_dlg.IsCancelled(); }
 
 private:

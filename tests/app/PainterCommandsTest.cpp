@@ -356,7 +356,7 @@ TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCan
         UINT id;
         bool on;
     } kinds[] = {{40001, true}, {40002, true},  {40003, true},  {40004, false}, {40009, true},
-                 {40023, false}, {40024, false}, {40026, false}, {40007, true},  {40028, false}};
+                 {40023, true},  {40024, true},  {40026, true},  {40007, true},  {40028, false}};
     for (const auto& k : kinds)
         EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
 }

@@ -156,6 +156,7 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetOutputServices, screenNote),
         HOOK(GetOutputServices, windowPaste),
         HOOK(GetOutputServices, printerSetup),
+        HOOK(GetOutputServices, statusMessage),
         HOOK(GetCaptureServices, showOtherFrames),
         HOOK(GetCaptureServices, openImageInEditor),
         HOOK(GetCaptureServices, openPictureInEditor),

@@ -95,6 +95,7 @@ def main():
           "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
     check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
     for path in ["lib/quorvex/libqv_sound_player.so", "lib/quorvex/test.jpg",
+                 "lib/quorvex/quorvex-office.py",
                  "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",
                  "share/mime/packages/quorvex.xml", "share/icons/hicolor/scalable/apps/quorvex.svg"]:
         check(os.path.isfile(os.path.join(usr, path)), "usr/%s is installed" % path)

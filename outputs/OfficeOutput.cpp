@@ -1,0 +1,375 @@
+#include "outputs/OfficeOutput.h"
+
+#include "outputs/Ids.h"
+#include "outputs/OutputSeams.h"
+#include "outputs/OutputServices.h"
+#include "outputs/TransferProgress.h"
+#include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
+#include "settings/ImageFileTypeTable.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// Debian's own interpreter, the one python3-uno is built for (a python3 first on PATH may be
+// another).
+const char* const kSystemPython = "/usr/bin/python3";
+constexpr int kDefaultTimeLimitMs = 120000;
+
+struct OfficeKind
+{
+    const char* helperKind;
+    const char* extension;
+    const char* caption;
+};
+
+const OfficeKind& KindOf(int application)
+{
+    static const std::array<OfficeKind, 3> kinds{{
+        {"calc", "ods", "LibreOffice Calc"},
+        {"writer", "odt", "LibreOffice Writer"},
+        {"impress", "odp", "LibreOffice Impress"},
+    }};
+    return kinds[size_t(std::clamp(application, 0, 2))];
+}
+
+// What a document looked like when this output last wrote it.
+struct Written
+{
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QByteArray digest;
+};
+
+QByteArray DigestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+Written Fingerprint(const QString& path)
+{
+    const QFileInfo info(path);
+    return {path, info.size(), info.lastModified(), DigestOf(path)};
+}
+
+// The documents the outputs wrote in this session, one per application; any thread.
+struct WrittenDocuments
+{
+    std::mutex lock;
+    std::array<std::optional<Written>, 3> byApplication;
+};
+
+WrittenDocuments& Documents()
+{
+    static WrittenDocuments documents;
+    return documents;
+}
+
+bool Unchanged(const Written& was)
+{
+    const QFileInfo info(was.path);
+    return info.exists() && info.size() == was.size && info.lastModified() == was.modified &&
+           DigestOf(was.path) == was.digest;
+}
+
+// The document a run goes into: the one this output wrote last while it is unchanged, else a
+// new name beside the first file that no file has.
+QString TargetDocument(int application, const QString& firstFile)
+{
+    {
+        WrittenDocuments& documents = Documents();
+        std::lock_guard guard(documents.lock);
+        const std::optional<Written>& last = documents.byApplication[size_t(application)];
+        if (last && Unchanged(*last))
+            return last->path;
+    }
+    const QFileInfo first(firstFile);
+    const QString folder = first.absolutePath();
+    const QString base = first.completeBaseName();
+    const QString extension = QString::fromLatin1(KindOf(application).extension);
+    QString candidate = folder + "/" + base + "." + extension;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1/%2 (%3).%4").arg(folder, base).arg(n).arg(extension);
+    return candidate;
+}
+
+void Remember(int application, const QString& document)
+{
+    WrittenDocuments& documents = Documents();
+    std::lock_guard guard(documents.lock);
+    documents.byApplication[size_t(application)] = Fingerprint(document);
+}
+
+// The helper's LibreOffice profile: one private folder for the whole session, so that only
+// the first run pays for making it. Removed when the program ends.
+QString ProfileFolder()
+{
+    static std::mutex lock;
+    static std::unique_ptr<QTemporaryDir> folder;
+    std::lock_guard guard(lock);
+    if (!folder)
+        folder = std::make_unique<QTemporaryDir>(quorvex::TempFolder() + "/office-profile-XXXXXX");
+    return folder->isValid() ? folder->path() : QString();
+}
+
+QStringList PictureExtensions()
+{
+    QStringList extensions;
+    GetImageTypeExtensions(0, extensions);
+    return extensions;
+}
+
+// The helper writes the document to this name first (see quorvex-office.py).
+QString StoreName(const QString& document)
+{
+    const QFileInfo info(document);
+    return info.absolutePath() + "/." + info.fileName() + ".store~";
+}
+
+bool OnUserInterfaceThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+int TimeLimitMs()
+{
+    const int seam = GetOutputSeams().officeTimeLimitMs;
+    return seam > 0 ? seam : kDefaultTimeLimitMs;
+}
+
+enum class Ending { Finished, NotStarted, Cancelled, TimedOut };
+
+struct HelperRun
+{
+    Ending ending = Ending::Finished;
+    QString startError;
+    QList<QJsonObject> events;
+    QByteArray badLine;
+    QByteArray errors;
+};
+
+void KillGroup(QProcess& process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    process.waitForFinished(5000);
+}
+
+// Runs the helper in a process group of its own (with the soffice it starts), under the
+// progress window on the user-interface thread; Cancel or the time limit kill the group.
+HelperRun RunHelper(int application, const QStringList& arguments, const QStringList& files)
+{
+    const OutputSeams& seams = GetOutputSeams();
+    HelperRun run;
+    QProcess process;
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start(seams.officeInterpreter.isEmpty() ? QString::fromLatin1(kSystemPython)
+                                                    : seams.officeInterpreter,
+                  arguments);
+    if (!process.waitForStarted(10000)) {
+        run.ending = Ending::NotStarted;
+        run.startError = process.program() + ": " + process.errorString();
+        return run;
+    }
+    std::unique_ptr<TransferProgressWindow> window;
+    if (OnUserInterfaceThread())
+        window = MakeTransferProgressWindow(outputids::IDD_FTP_PROGRESS,
+                                            QString::fromLatin1(KindOf(application).caption));
+    const int limit = TimeLimitMs();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray pending;
+    const auto readLines = [&] {
+        pending += process.readAllStandardOutput();
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            const QJsonDocument json = QJsonDocument::fromJson(line);
+            if (json.isObject())
+                run.events << json.object();
+            else if (run.badLine.isEmpty())
+                run.badLine = line;
+        }
+    };
+    while (!process.waitForFinished(window ? 50 : 200)) {
+        readLines();
+        if (window) {
+            int done = 0;
+            for (const QJsonObject& event : run.events)
+                done += event.contains("file");
+            window->UpdateFiles(files.value(std::min(done, int(files.size()) - 1)), done,
+                                int(files.size()));
+            QCoreApplication::processEvents();
+            if (window->Cancelled()) {
+                run.ending = Ending::Cancelled;
+                break;
+            }
+        }
+        if (clock.elapsed() > limit) {
+            run.ending = Ending::TimedOut;
+            break;
+        }
+    }
+    if (run.ending != Ending::Finished)
+        KillGroup(process);
+    readLines();
+    if (!pending.trimmed().isEmpty() && run.badLine.isEmpty())
+        run.badLine = pending.trimmed();
+    run.errors = process.readAllStandardError().trimmed();
+    return run;
+}
+
+QString Tail(const QByteArray& text)
+{
+    constexpr qsizetype kShown = 600;
+    const QString all = QString::fromUtf8(text);
+    return all.size() > kShown ? "..." + all.right(kShown) : all;
+}
+
+void Say(const QString& text)
+{
+    AskMessage(text, MB_OK | MB_ICONERROR);
+}
+
+void TellAddition(const QString& document)
+{
+    if (const auto& status = GetOutputServices().statusMessage)
+        status(QStringLiteral("Added to %1").arg(QDir::toNativeSeparators(document)));
+}
+
+} // namespace
+
+QString OfficeHelperPath()
+{
+    const QString seam = GetOutputSeams().officeHelper;
+    if (!seam.isEmpty())
+        return seam;
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_OFFICE_HELPER_NAME);
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(QV_OFFICE_HELPER_BUILT);
+}
+
+bool RunOfficeOutput(int application, const QStringList& files, int target, int link)
+{
+    if (files.isEmpty() || application < 0 || application > 2)
+        return false;
+    const OfficeKind& kind = KindOf(application);
+    const QString profile = ProfileFolder();
+    if (profile.isEmpty()) {
+        Say(QStringLiteral("Could not start: LibreOffice (no folder for its profile in %1)")
+                .arg(quorvex::TempFolder()));
+        return false;
+    }
+    const QString document = TargetDocument(application, files.first());
+    QStringList arguments{OfficeHelperPath(), "--kind", kind.helperKind, "--document",
+                          document, "--profile", profile, "--picture-extensions",
+                          PictureExtensions().join(',')};
+    if (application == OfficeApplication::Excel && target == 0)
+        arguments << "--new-sheet";
+    if (link)
+        arguments << "--link";
+    arguments << "--";
+    for (const QString& file : files)
+        arguments << QFileInfo(file).absoluteFilePath();
+
+    const HelperRun run = RunHelper(application, arguments, files);
+    // A helper stopped while it stored leaves its temporary file; the document is whole.
+    QFile::remove(StoreName(document));
+    switch (run.ending) {
+    case Ending::NotStarted:
+        Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(run.startError));
+        return false;
+    case Ending::Cancelled:
+        // The user stopped it: nothing to tell.
+        return false;
+    case Ending::TimedOut:
+        Say(QStringLiteral("%1 did not finish within %2 seconds and was stopped.")
+                .arg(QString::fromLatin1(kind.caption))
+                .arg(TimeLimitMs() / 1000));
+        return false;
+    case Ending::Finished:
+        break;
+    }
+    if (!run.badLine.isEmpty()) {
+        Say(QStringLiteral("%1 failed: %2")
+                .arg(QString::fromLatin1(kind.caption),
+                     Tail(run.errors.isEmpty() ? run.badLine : run.errors)));
+        return false;
+    }
+    bool handledAll = true;
+    bool stored = false;
+    bool created = false;
+    QString failure;
+    int reported = 0;
+    for (const QJsonObject& event : run.events) {
+        if (event.contains("start")) {
+            Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(event["what"].toString()));
+            return false;
+        }
+        if (event.contains("file")) {
+            ++reported;
+            if (event.contains("error")) {
+                handledAll = false;
+                failure = QStringLiteral("Could not insert picture.\n\n%1\n(%2)")
+                              .arg(QDir::toNativeSeparators(event["file"].toString()),
+                                   event["error"].toString());
+            }
+        } else if (event.contains("stored")) {
+            stored = true;
+            created = event["created"].toBool();
+        } else if (event.contains("store")) {
+            handledAll = false;
+            failure = QStringLiteral("Could not write %1: %2")
+                          .arg(QDir::toNativeSeparators(document), event["what"].toString());
+        }
+    }
+    if (stored) {
+        Remember(application, document);
+        if (created)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+        else
+            TellAddition(document);
+    }
+    if (!failure.isEmpty()) {
+        Say(failure);
+        return false;
+    }
+    if (reported < files.size()) {
+        Say(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(kind.caption), Tail(run.errors)));
+        return false;
+    }
+    return handledAll;
+}

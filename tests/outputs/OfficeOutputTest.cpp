@@ -1,0 +1,354 @@
+// The Word, Excel and PowerPoint outputs on a real headless LibreOffice: the documents they
+// write are read back with python3's zipfile (odf_facts.py). A LibreOffice start takes
+// seconds, so each case puts several files in per run. The failures run fake helpers.
+
+#include "capture/options/CaptureResult.h"
+#include "outputs/COfficeOptions.h"
+#include "outputs/OfficeOutput.h"
+#include "outputs/OutputSeams.h"
+#include "outputs/OutputServices.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+// One pixel at 96 dpi in points: Writer and Calc place pictures at their screen size.
+constexpr double kPointsPerPixel = 0.75;
+
+// Where the captures are written.
+QString Captured(const QString& name)
+{
+    const QString folder = testsupport::TempPath("captures");
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+QString Picture(const QString& name, int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = Captured(name);
+    image.save(path);
+    return path;
+}
+
+QString TextFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = Captured(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Text whose every cut shows where it fell: "000000 000001 000002 ...".
+QByteArray Counting(int bytes)
+{
+    QByteArray text;
+    for (int n = 0; text.size() < bytes; ++n)
+        text += QByteArray::number(n).rightJustified(6, '0') + ' ';
+    return text.left(bytes);
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QJsonObject At(const QJsonArray& array, int i)
+{
+    return array.at(i).toObject();
+}
+
+QJsonObject Facts(const QString& document)
+{
+    QProcess reader;
+    reader.start("/usr/bin/python3", {QV_ODF_FACTS, document});
+    reader.waitForFinished(30000);
+    const QJsonDocument json = QJsonDocument::fromJson(reader.readAllStandardOutput());
+    EXPECT_TRUE(json.isObject()) << reader.readAllStandardError().toStdString();
+    return json.object();
+}
+
+int PictureEntries(const QJsonObject& facts)
+{
+    int count = 0;
+    for (const QJsonValue& entry : facts["entries"].toArray())
+        count += entry.toString().startsWith("Pictures/");
+    return count;
+}
+
+QString Message(const testsupport::AnswerPrompts& prompts)
+{
+    return prompts.asked.empty() ? QString() : prompts.asked.back().text;
+}
+
+CaptureResult Files(const QStringList& files)
+{
+    CaptureResult result;
+    result.Files = files;
+    return result;
+}
+
+// The notes the outputs leave in the status bar, and the progress windows they show.
+class OfficeOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OutputServices services;
+        services.statusMessage = [this](const QString& text) { notes << text; };
+        SetOutputServices(std::move(services));
+        SetOutputSeams({});
+    }
+    void TearDown() override
+    {
+        SetOutputServices({});
+        SetOutputSeams({});
+    }
+
+    QStringList notes;
+};
+
+} // namespace
+
+TEST_F(OfficeOutput, WriterTakesPicturesAtScreenSizeTextUpToItsLimitAndLinksWhenAsked)
+{
+    const QString shot = Picture("shot.png", 400, 300, qRgb(200, 30, 30));
+    const QByteArray text = Counting(70000);
+    const QString notes70k = TextFile("notes.txt", text);
+    testsupport::AnswerPrompts prompts;
+    CWordOptions word;
+    ASSERT_TRUE(word.Output(Files({shot, notes70k}))) << Message(prompts).toStdString();
+    const QString document = QFileInfo(shot).absolutePath() + "/shot.odt";
+    QJsonObject facts = Facts(document);
+    QJsonArray frames = facts["frames"].toArray();
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_NEAR(At(frames, 0)["width"].toDouble(), 400 * kPointsPerPixel, 0.1);
+    EXPECT_NEAR(At(frames, 0)["height"].toDouble(), 300 * kPointsPerPixel, 0.1);
+    EXPECT_TRUE(At(frames, 0)["href"].toString().startsWith("Pictures/"));
+    EXPECT_EQ(facts["text"].toString().toLatin1(), text.left(65536));
+
+    // A linked picture wider than the text goes in at the text's width, by reference; the run
+    // adds to the same document and says so.
+    const QString wide = Picture("wide.png", 1920, 1080, qRgb(30, 30, 200));
+    word.m_bLinkToFile = 1;
+    ASSERT_TRUE(word.Output(Files({wide}))) << Message(prompts).toStdString();
+    EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains("shot.odt")) << notes[0].toStdString();
+    facts = Facts(document);
+    frames = facts["frames"].toArray();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(At(frames, 1)["href"].toString().endsWith("wide.png"))
+        << At(frames, 1)["href"].toString().toStdString();
+    EXPECT_EQ(PictureEntries(facts), 1) << "the linked picture is not copied in";
+    const double width = At(frames, 1)["width"].toDouble();
+    EXPECT_LT(width, 1920 * kPointsPerPixel);
+    EXPECT_NEAR(At(frames, 1)["height"].toDouble(), width * 1080 / 1920, 0.5);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(shot).absolutePath() + "/shot (2).odt"));
+}
+
+TEST_F(OfficeOutput, CalcStacksPicturesOnItsOwnDocumentAndNewAddsASheet)
+{
+    const QString shot = Picture("shot.png", 400, 300, qRgb(30, 160, 30));
+    const QByteArray text = Counting(5000);
+    const QString notes5k = TextFile("notes.txt", text);
+    testsupport::AnswerPrompts prompts;
+    CExcelOptions excel;
+    ASSERT_TRUE(excel.Output(Files({shot, notes5k, shot}))) << Message(prompts).toStdString();
+    ASSERT_TRUE(excel.Output(Files({shot}))) << Message(prompts).toStdString();
+    const QString document = QFileInfo(shot).absolutePath() + "/shot.ods";
+    QJsonObject facts = Facts(document);
+    QJsonArray sheets = facts["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    // Three pictures one below the other from the top, none taken away; the text's row lies
+    // between the first two.
+    const QJsonArray frames = At(sheets, 0)["frames"].toArray();
+    ASSERT_EQ(frames.size(), 3);
+    const double height = 300 * kPointsPerPixel;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(At(frames, i)["x"].toDouble(), 0, 0.1);
+        EXPECT_NEAR(At(frames, i)["height"].toDouble(), height, 0.1);
+    }
+    const double below = At(frames, 1)["y"].toDouble();
+    EXPECT_NEAR(At(frames, 0)["y"].toDouble(), 0, 0.1);
+    EXPECT_GT(below, height + 1);
+    EXPECT_LT(below, height + 40) << "one row of text";
+    EXPECT_NEAR(At(frames, 2)["y"].toDouble(), below + height, 0.5);
+    // The text in column A of a free row, cut at 4096 bytes.
+    const QJsonArray cells = At(sheets, 0)["cells"].toArray();
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(At(cells, 0)["column"].toInt(), 0);
+    EXPECT_GT(At(cells, 0)["row"].toInt(), 0);
+    EXPECT_EQ(At(cells, 0)["text"].toString().toLatin1(), text.left(4096));
+
+    // New: one more sheet per run, the picture at its top.
+    excel.m_bNew = 1;
+    ASSERT_TRUE(excel.Output(Files({shot}))) << Message(prompts).toStdString();
+    sheets = Facts(document)["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(At(sheets, 0)["frames"].toArray().size(), 3);
+    ASSERT_EQ(At(sheets, 1)["frames"].toArray().size(), 1);
+    EXPECT_NEAR(At(At(sheets, 1)["frames"].toArray(), 0)["y"].toDouble(), 0, 0.1);
+
+    // Once another program changed the document, the output leaves it alone and starts anew.
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("changed");
+    }
+    const QByteArray changed = Bytes(document);
+    excel.m_bNew = 0;
+    ASSERT_TRUE(excel.Output(Files({shot}))) << Message(prompts).toStdString();
+    EXPECT_EQ(Bytes(document), changed);
+    const QString second = QFileInfo(shot).absolutePath() + "/shot (2).ods";
+    sheets = Facts(second)["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(At(sheets, 0)["frames"].toArray().size(), 1);
+    EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
+}
+
+TEST_F(OfficeOutput, ImpressGivesEachFileASlideAndStopsAtADamagedPicture)
+{
+    const QString shot = Picture("shot.png", 400, 300, qRgb(30, 160, 160));
+    const QString big = Picture("big.png", 1920, 1080, qRgb(160, 160, 30));
+    // A two-byte character across the 65536-byte limit is left out whole.
+    const QByteArray text = QByteArray(65535, 'a') + "\xc3\xa9" + QByteArray(100, 'b');
+    const QString notes = TextFile("notes.txt", text);
+    testsupport::AnswerPrompts prompts;
+    CPPTOptions ppt;
+    ASSERT_TRUE(ppt.Output(Files({shot, big, notes}))) << Message(prompts).toStdString();
+    const QString document = QFileInfo(shot).absolutePath() + "/shot.odp";
+    QJsonArray slides = Facts(document)["slides"].toArray();
+    ASSERT_EQ(slides.size(), 3);
+    const auto picture = [](const QJsonValue& slide) {
+        for (const QJsonValue& frame : slide["frames"].toArray())
+            if (!frame["href"].toString().isEmpty())
+                return frame.toObject();
+        return QJsonObject();
+    };
+    // One pixel is one point, at the top left.
+    const QJsonObject first = picture(slides[0]);
+    EXPECT_NEAR(first["x"].toDouble(), 0, 0.1);
+    EXPECT_NEAR(first["y"].toDouble(), 0, 0.1);
+    EXPECT_NEAR(first["width"].toDouble(), 400, 0.1);
+    EXPECT_NEAR(first["height"].toDouble(), 300, 0.1);
+    // 1920 x 1080 points do not fit a 16:9 slide of 793.7 x 446.5 points: it fills it.
+    const QJsonObject fitted = picture(slides[1]);
+    EXPECT_NEAR(fitted["width"].toDouble(), 793.7, 0.5);
+    EXPECT_NEAR(fitted["height"].toDouble(), 446.46, 0.5);
+    // The text in the slide's first shape, without the line breaks the slide adds.
+    const QJsonObject title = At(slides, 2)["frames"].toArray()[0].toObject();
+    EXPECT_EQ(title["text"].toString().remove('\n').toLatin1(), QByteArray(65535, 'a'));
+
+    // A damaged picture: the one before it is kept, the ones after it are left, the message
+    // names it.
+    const QString damaged = TextFile("damaged.png", Bytes(shot).left(60));
+    const QString after = Picture("after.png", 40, 30, qRgb(1, 2, 3));
+    EXPECT_FALSE(ppt.Output(Files({shot, damaged, after})));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(Message(prompts).startsWith("Could not insert picture.")) << Message(prompts).toStdString();
+    EXPECT_TRUE(Message(prompts).contains("damaged.png"));
+    slides = Facts(document)["slides"].toArray();
+    ASSERT_EQ(slides.size(), 4);
+    EXPECT_NEAR(picture(slides[3])["width"].toDouble(), 400, 0.1);
+}
+
+namespace {
+
+// A stand-in helper: a python3 script with the given body.
+QString FakeHelper(const QString& name, const QByteArray& body)
+{
+    return TextFile(name, "import sys, os, time, subprocess\n" + body);
+}
+
+class CancelWindow : public TransferProgressWindow
+{
+public:
+    void Update(const QString&, qint64, qint64) override { ++updates; }
+    bool Cancelled() const override { return updates > 10; }
+    int updates = 0;
+};
+
+bool Running(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) S ...": a zombie waits only to be reaped.
+    const QByteArray line = status.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
+
+TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
+{
+    const QString shot = Picture("shot.png", 40, 30, qRgb(9, 9, 9));
+    const QString document = QFileInfo(shot).absolutePath() + "/shot.odt";
+    const QString childPid = testsupport::TempPath("child.pid");
+    // The helper and the soffice it started share a process group; both are stopped.
+    const QByteArray hang = "p = subprocess.Popen(['sleep', '300'])\n"
+                            "open('" + childPid.toUtf8() + "', 'w').write(str(p.pid))\n"
+                            "time.sleep(300)\n";
+    struct Case
+    {
+        const char* what;
+        QString interpreter;
+        QByteArray helper; // empty: the real one
+        QString says;      // the message starts so; empty: no message
+        bool cancel = false;
+    };
+    const Case cases[] = {
+        {"no interpreter", "/nonexistent/python3", {}, "Could not start: LibreOffice (/nonexistent/python3"},
+        {"helper answers nonsense", {}, "print('hello')\nsys.stderr.write('Traceback: boom')\n",
+         "LibreOffice Writer failed: Traceback: boom"},
+        {"LibreOffice missing", {},
+         "print('{\"start\": false, \"what\": \"soffice was not found\"}')\n",
+         "Could not start: LibreOffice (soffice was not found)"},
+        {"helper hangs", {}, hang, "LibreOffice Writer did not finish within 2 seconds"},
+        {"cancelled", {}, hang, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(childPid);
+        OutputSeams seams;
+        seams.officeInterpreter = c.interpreter;
+        if (!c.helper.isEmpty())
+            seams.officeHelper = FakeHelper("helper.py", c.helper);
+        seams.officeTimeLimitMs = 2000;
+        SetOutputSeams(seams);
+        OutputServices services;
+        if (c.cancel)
+            services.transferProgress = [](UINT, const QString&) {
+                return std::make_unique<CancelWindow>();
+            };
+        SetOutputServices(std::move(services));
+        testsupport::AnswerPrompts prompts;
+        EXPECT_FALSE(CWordOptions().Output(Files({shot})));
+        if (QString(c.says).isEmpty())
+            EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
+        else
+            EXPECT_TRUE(Message(prompts).startsWith(c.says)) << Message(prompts).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(document));
+        if (QFileInfo::exists(childPid)) {
+            EXPECT_FALSE(Running(pid_t(Bytes(childPid).toInt()))) << "the helper's child runs on";
+        }
+    }
+}

@@ -20,6 +20,22 @@ function(quorvex_record_target target folder)
   set_property(GLOBAL PROPERTY QUORVEX_DEPS_${target} "${ARGN}")
 endfunction()
 
+# quorvex_compile_in_batches(<target> <sources>...)
+#   In the test command's trees (QUORVEX_UNITY) a target's files are compiled in batches of 8.
+#   X11's and GLib's headers define macros (Status, Bool, signals) that break the Qt headers read
+#   after them in a batch: a file that includes them (or the tests' X11 helpers) is compiled alone.
+function(quorvex_compile_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${source} system_headers
+      REGEX "^#include (<(X11|xcb|gio|glib)|\"tests/common/XTestWindows.h\")")
+    if(system_headers)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quorvex_library(<name> SOURCES ... [DEPS ...])
 #   One static library per source folder, target name qv_<name>. Headers are included by
 #   their path from the repository root ("imaging/FCObjImage.h").
@@ -29,16 +45,7 @@ function(quorvex_library name)
   target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(qv_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(QUORVEX_UNITY)
-    set_target_properties(qv_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # X11's and GLib's headers define macros (Status, Bool, signals) that break the Qt headers
-    # read after them in a batch: a file that includes them is compiled alone.
-    foreach(source IN LISTS ARG_SOURCES)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-      file(STRINGS ${source} system_headers REGEX "^#include <(X11|xcb|gio|glib)")
-      if(system_headers)
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+    quorvex_compile_in_batches(qv_${name} ${ARG_SOURCES})
   endif()
   if(ARG_DEPS)
     target_link_libraries(qv_${name} PUBLIC ${ARG_DEPS})
@@ -83,6 +90,23 @@ function(quorvex_test name)
   # optimisation: their compiling is mostly code generation for the test bodies, a quarter less
   # at -O0. The libraries under test keep the build type's flags.
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter $<$<BOOL:${QUORVEX_UNITY}>:-O0>)
+  # A test program of several files is batched there too: each of its files would otherwise
+  # parse the same headers again, which is most of a test file's compiling at -O0.
+  # The layout test reads which programs are batched (tests/layout/check_layout.py).
+  list(LENGTH ARG_SOURCES source_count)
+  if(source_count GREATER 1)
+    if(QUORVEX_UNITY)
+      quorvex_compile_in_batches(${name} ${ARG_SOURCES})
+    endif()
+    set(sources "")
+    foreach(source IN LISTS ARG_SOURCES)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+      list(APPEND sources ${source})
+    endforeach()
+    list(JOIN sources "," sources)
+    set_property(GLOBAL APPEND_STRING PROPERTY QUORVEX_TEST_BATCHES "${name} ${sources}\n")
+  endif()
   # The environment goes on the command line through env: test discovery would flatten a list
   # of ENVIRONMENT entries into separate properties. Sanitizer options live in the test main
   # (tests/common/TestMain.cpp).

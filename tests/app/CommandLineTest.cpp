@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Case
+struct CommandLineCase
 {
     const char* name;
     QStringList arguments;
@@ -32,7 +32,7 @@ TEST(CommandLine, AnswersRefusesOrStarts)
                                    .arg(kProgramVersion[2])
                                    .arg(kProgramVersion[3])
                                    .toUtf8();
-    const Case cases[] = {
+    const CommandLineCase cases[] = {
         {"help", {"--help"}, false, 0, "Usage: quorvex [switch...] [file or folder]", ""},
         {"version", {"--version"}, false, 0, version.constData(), ""},
         {"help after a switch", {"-e", "--help"}, false, 0, "-X               batch processing", ""},
@@ -51,7 +51,7 @@ TEST(CommandLine, AnswersRefusesOrStarts)
         {"a document", {picture}, true, 0, "", ""},
         {"a path with slashes that does not exist", {"/no/such/file.png"}, true, 0, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const CommandLineCase& c : cases) {
         const CommandLineCheck check = CheckCommandLine(QStringList{"/usr/bin/quorvex"} + c.arguments);
         EXPECT_EQ(check.run, c.run) << c.name;
         EXPECT_EQ(check.status, c.status) << c.name;

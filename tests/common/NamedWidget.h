@@ -14,4 +14,13 @@ template <class T> T* Named(QWidget& root, const QString& name)
     return nullptr;
 }
 
+// The first control below the root with the name that is on show (hidden pages keep theirs).
+template <class W = QWidget> W* ShownNamed(QWidget* root, const QString& name)
+{
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 } // namespace testsupport

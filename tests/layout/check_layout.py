@@ -17,8 +17,10 @@ It keeps these from coming back, naming file and line:
   platform/framework, platform/pack or controls;
 - a grab primitive (engine/CaptureScreen) including a dialog: it asks through Ask;
 - a name a library's .cpp file keeps for itself (unnamed namespace, static, a file-level
-  constant) defined again, with the same parameters, by another .cpp file of the library: the
-  test command compiles a library's files in batches (QUORVEX_UNITY), where the two clash;
+  constant) defined again, with the same parameters, by another .cpp file of the library, or of
+  a test program of several files (the list the configure step writes beside the library map,
+  quorvex-test-programs.txt): the test command compiles their files in batches (QUORVEX_UNITY),
+  where the two clash;
 - an id constant (ID_..., IDS_..., WM_...: upper case with an underscore) with the same name and
   value in two headers: define it once, in the lower library or in resources/Ids.h, and include
   it there.
@@ -157,7 +159,42 @@ def batched(folder, root):
     return not (os.path.exists(path) and 'UNITY_BUILD OFF' in open(path).read())
 
 
-ALONE_HEADERS = re.compile(r'^#include <(X11|xcb|gio|glib)', re.M)
+ALONE_HEADERS = re.compile(r'^#include (<(X11|xcb|gio|glib)|"tests/common/XTestWindows.h")', re.M)
+
+
+def read_test_programs(map_path):
+    """The test programs of several files beside the library map: name -> their files."""
+    path = os.path.join(os.path.dirname(map_path), 'quorvex-test-programs.txt')
+    programs = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2:
+                    programs[parts[0]] = parts[1].split(',')
+    return programs
+
+
+def clashes(files, root, where):
+    """Errors for the file-local names two of the files (compiled in one batch) both define."""
+    file_locals = {}
+    for rel in files:
+        path = os.path.join(root, rel)
+        if not rel.endswith('.cpp') or not os.path.exists(path):
+            continue
+        if ALONE_HEADERS.search(open(path, errors='replace').read()):
+            continue
+        for name, params, _ in locals_of(path):
+            file_locals.setdefault((name, params), []).append(rel)
+    errors = []
+    for (name, params), found in sorted(file_locals.items()):
+        found = sorted(set(found))
+        if len(found) > 1:
+            label = 'the type ' + name if params == 'type' else name + params
+            errors.append('%s: %s is kept for the file alone and defined again in %s: the '
+                          'test command compiles %s files in batches, where the two clash; '
+                          'rename one' % (found[0], label, ', '.join(found[1:]), where))
+    return errors
 
 
 def read_map(path):
@@ -264,14 +301,13 @@ def check(root, map_path, out=sys.stdout):
             for lib in sorted(WINDOW_LIBRARIES & (allowed | {target})):
                 errors.append('%s/CMakeLists.txt: %s stands below the windows but reaches %s: it '
                               'asks through Ask (platform/base/Ask.h)' % (folder, target, lib))
-        file_locals = {}
+        batch = []
         for rel, path in own_files(target, folder, root, folders):
             with open(path, errors='replace') as f:
                 lines = f.readlines()
             # Files including X11 or GLib headers are compiled alone (see cmake/Quorvex.cmake).
-            if rel.endswith('.cpp') and batched(folder, root) and not ALONE_HEADERS.search(''.join(lines)):
-                for name, params, _ in locals_of(path):
-                    file_locals.setdefault((name, params), []).append(rel)
+            if batched(folder, root):
+                batch.append(rel)
             for number, line in enumerate(lines, 1):
                 where = '%s:%d' % (rel, number)
                 angle = ANGLE_INCLUDE.match(line)
@@ -307,12 +343,7 @@ def check(root, map_path, out=sys.stdout):
                 elif lib not in deps:
                     errors.append('%s: includes "%s" of %s, which %s reaches only through '
                                   'another library; declare it' % (where, header, lib, target))
-        for (name, params), files in sorted(file_locals.items()):
-            files = sorted(set(files))
-            if len(files) > 1:
-                errors.append('%s: %s%s is kept for the file alone and defined again in %s: the '
-                              'test command compiles a library\'s files in batches, where the two '
-                              'clash; rename one' % (files[0], name, params, ', '.join(files[1:])))
+        errors += clashes(batch, root, 'a library\'s')
         for dep in deps:
             if dep in libraries and dep not in included[target]:
                 errors.append('%s/CMakeLists.txt: %s declares %s but none of its files includes it'
@@ -323,6 +354,8 @@ def check(root, map_path, out=sys.stdout):
             errors.append('%s: %s = %s is defined again in %s: define it once (shared ids in '
                           'resources/Ids.h) and include it' % (places[0], name, value,
                                                                ', '.join(places[1:])))
+    for program, files in sorted(read_test_programs(map_path).items()):
+        errors += clashes(files, root, 'a test program\'s')
     graph = {t: [d for d in deps if d in libraries] for t, (_, deps) in libraries.items()}
     cycle = find_cycle(graph)
     if cycle:
@@ -404,6 +437,26 @@ def self_test(root, map_path):
                     'settings/CPath.cpp')
         if result.returncode == 0 or expected not in result.stdout:
             print('went unnoticed: a file-local name defined twice\n' + result.stdout)
+            ok = False
+        else:
+            print('refused:', expected)
+    # Two files of one test program each keeping a type of the same name.
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch_copy(root, libraries, scratch)
+        scratch_map = os.path.join(scratch, 'libraries.txt')
+        shutil.copy(map_path, scratch_map)
+        os.makedirs(os.path.join(scratch, 'tests/a'))
+        for name in ('One', 'Two'):
+            with open(os.path.join(scratch, 'tests/a/%s.cpp' % name), 'w') as f:
+                f.write('namespace {\nstruct Case\n{\n    int %s;\n};\n}\n' % name.lower())
+        with open(os.path.join(scratch, 'quorvex-test-programs.txt'), 'w') as f:
+            f.write('a_tests tests/a/One.cpp,tests/a/Two.cpp\n')
+        result = subprocess.run([sys.executable, __file__, scratch, scratch_map],
+                                capture_output=True, text=True)
+        expected = ('tests/a/One.cpp: the type Case is kept for the file alone and defined again '
+                    'in tests/a/Two.cpp')
+        if result.returncode == 0 or expected not in result.stdout:
+            print('went unnoticed: a type kept by two files of a test program\n' + result.stdout)
             ok = False
         else:
             print('refused:', expected)

@@ -14,6 +14,7 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/NamedWidget.h"
 #include "tests/pack/Popups.h"
 
 #include <QAction>
@@ -48,16 +49,7 @@ namespace {
 using packtest::activePopup;
 using packtest::closePopups;
 using testsupport::ArtifactPath;
-
-// The visible widget of the type with the accessible name, below the root.
-template <class W = QWidget>
-W* findByName(QWidget* root, const QString& name)
-{
-    for (W* w : root->findChildren<W*>())
-        if (w->accessibleName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
+using testsupport::ShownNamed;
 
 class DemoFrameTest : public testing::Test
 {
@@ -133,7 +125,7 @@ TEST_F(DemoFrameTest, EachClickReachesItsHandler)
                         : QString(c.where) == "qat" ? ribbon()->GetQuickAccessToolbar()
                         : QString(c.where) == "tabs" ? static_cast<QWidget*>(ribbon())
                                                      : static_cast<QWidget*>(frame->StatusBar());
-        auto* button = findByName<QAbstractButton>(root, c.name);
+        auto* button = ShownNamed<QAbstractButton>(root, c.name);
         ASSERT_NE(button, nullptr);
         frame->commands.clear();
         // The face of a split button is its left part.
@@ -144,7 +136,7 @@ TEST_F(DemoFrameTest, EachClickReachesItsHandler)
     EXPECT_EQ(static_cast<CBCGPRibbonSlider*>(frame->StatusBar()->FindByID(ID_ZOOM))->GetPos(), 17);
     // An update handler renamed the status pane from the commands seen.
     update();
-    EXPECT_EQ(findByName<QLabel>(frame->StatusBar(), "Page")->text(), QString("Page %1").arg(frame->commands.size() + 1));
+    EXPECT_EQ(ShownNamed<QLabel>(frame->StatusBar(), "Page")->text(), QString("Page %1").arg(frame->commands.size() + 1));
 
     // Main menu: its items, a sub-menu's item, the bottom button.
     QMenu* main = ribbon()->GetMainMenu();
@@ -170,7 +162,7 @@ TEST_F(DemoFrameTest, EachClickReachesItsHandler)
 TEST_F(DemoFrameTest, UpdateHandlersCheckDisableAndRenameAndHandlerlessElementsAreDisabled)
 {
     ASSERT_TRUE(openFrame());
-    auto* check = findByName<QCheckBox>(page(), "Check");
+    auto* check = ShownNamed<QCheckBox>(page(), "Check");
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);
@@ -178,24 +170,24 @@ TEST_F(DemoFrameTest, UpdateHandlersCheckDisableAndRenameAndHandlerlessElementsA
     EXPECT_TRUE(check->isChecked());
     EXPECT_EQ(frame->commands, QList<UINT>{ID_CHECK});
 
-    EXPECT_NE(findByName<QCheckBox>(page(), "To Be Renamed"), nullptr); // the name it was built with
+    EXPECT_NE(ShownNamed<QCheckBox>(page(), "To Be Renamed"), nullptr); // the name it was built with
     EXPECT_EQ(ribbon()->FindByID(ID_RENAMED)->GetAction()->text(), "Renamed");
     EXPECT_FALSE(ribbon()->FindByID(ID_DISABLED)->IsEnabled());
-    EXPECT_FALSE(findByName(page(), "Disabled")->isEnabled());
+    EXPECT_FALSE(ShownNamed(page(), "Disabled")->isEnabled());
     // Nobody handles "Send Feedback": disabled; the menu button holding it sends nothing and stays.
     EXPECT_FALSE(ribbon()->FindByID(ID_NO_HANDLER)->IsEnabled());
-    EXPECT_TRUE(findByName(page(), "Website")->isEnabled());
+    EXPECT_TRUE(ShownNamed(page(), "Website")->isEnabled());
     // The look commands of the style menu have no handler in this frame either.
     EXPECT_FALSE(ribbon()->FindByID(packids::ID_VIEW_APPLOOK_XP)->IsEnabled());
     // A missing icon leaves the text alone.
-    EXPECT_EQ(findByName<QToolButton>(page(), "Website")->toolButtonStyle(), Qt::ToolButtonTextOnly);
-    EXPECT_NE(findByName<QToolButton>(page(), "Large")->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(ShownNamed<QToolButton>(page(), "Website")->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_NE(ShownNamed<QToolButton>(page(), "Large")->toolButtonStyle(), Qt::ToolButtonTextOnly);
 }
 
 TEST_F(DemoFrameTest, ComboEnterEditsSpinAndSliderAreReadWithFindByID)
 {
     ASSERT_TRUE(openFrame());
-    auto* combo = findByName<QComboBox>(page(), "Size");
+    auto* combo = ShownNamed<QComboBox>(page(), "Size");
     ASSERT_NE(combo, nullptr);
     auto* comboElement = static_cast<CBCGPRibbonComboBox*>(ribbon()->FindByID(ID_COMBO));
     EXPECT_EQ(comboElement->GetEditText(), "11");
@@ -214,7 +206,7 @@ TEST_F(DemoFrameTest, ComboEnterEditsSpinAndSliderAreReadWithFindByID)
     EXPECT_EQ(comboElement->GetCurSel(), 1);
 
     frame->commands.clear();
-    auto* slider = findByName<QSlider>(page(), "Slider");
+    auto* slider = ShownNamed<QSlider>(page(), "Slider");
     ASSERT_NE(slider, nullptr);
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
@@ -223,16 +215,16 @@ TEST_F(DemoFrameTest, ComboEnterEditsSpinAndSliderAreReadWithFindByID)
     EXPECT_EQ(static_cast<CBCGPRibbonSlider*>(ribbon()->FindByID(ID_SLIDER))->GetPos(), 18);
 
     frame->commands.clear();
-    auto* spin = findByName<QSpinBox>(page(), "Spin");
+    auto* spin = ShownNamed<QSpinBox>(page(), "Spin");
     QTest::keyClick(spin, Qt::Key_Up);
-    auto* edit = findByName<QLineEdit>(page(), "Edit");
+    auto* edit = ShownNamed<QLineEdit>(page(), "Edit");
     QTest::keyClicks(edit, "hello");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(frame->commands, (QList<UINT>{ID_SPIN, ID_EDIT}));
     EXPECT_EQ(static_cast<CBCGPRibbonEdit*>(ribbon()->FindByID(ID_SPIN))->GetEditText(), "6");
     EXPECT_EQ(static_cast<CBCGPRibbonEdit*>(ribbon()->FindByID(ID_EDIT))->GetEditText(), "hello");
     // The font combo lists the fonts, each in its own font.
-    auto* fonts = findByName<QComboBox>(page(), QString::number(ID_FONT));
+    auto* fonts = ShownNamed<QComboBox>(page(), QString::number(ID_FONT));
     ASSERT_NE(fonts, nullptr);
     ASSERT_GT(fonts->count(), 0);
     EXPECT_EQ(fonts->itemData(0, Qt::FontRole).value<QFont>().family(), fonts->itemText(0));
@@ -241,19 +233,19 @@ TEST_F(DemoFrameTest, ComboEnterEditsSpinAndSliderAreReadWithFindByID)
 TEST_F(DemoFrameTest, ColourHoverSendsHighlightNoticesThenMinusOne)
 {
     ASSERT_TRUE(openFrame());
-    auto* button = findByName<QToolButton>(page(), "Paper Color");
+    auto* button = ShownNamed<QToolButton>(page(), "Paper Color");
     ASSERT_NE(button, nullptr);
     // The button runs its palette in a loop of its own; the test opens it the same way without one.
     button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
     QWidget* popup = activePopup();
     ASSERT_NE(popup, nullptr);
     // The groups, then the document's colours the frame gave.
-    auto* red = findByName<QToolButton>(popup, "#ff0000");    // COLORREF 0x0000FF
-    auto* green = findByName<QToolButton>(popup, "#00ff00");  // 0x00FF00
-    auto* document = findByName<QToolButton>(popup, "#332211"); // 0x112233
+    auto* red = ShownNamed<QToolButton>(popup, "#ff0000");    // COLORREF 0x0000FF
+    auto* green = ShownNamed<QToolButton>(popup, "#00ff00");  // 0x00FF00
+    auto* document = ShownNamed<QToolButton>(popup, "#332211"); // 0x112233
     ASSERT_TRUE(red && green && document);
-    EXPECT_NE(findByName(popup, "Automatic"), nullptr);
-    EXPECT_NE(findByName(popup, "More Colors..."), nullptr);
+    EXPECT_NE(ShownNamed(popup, "Automatic"), nullptr);
+    EXPECT_NE(ShownNamed(popup, "More Colors..."), nullptr);
     QTest::mouseMove(red);
     QTest::mouseMove(green);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->highlights.size() == 2; }, 5000));
@@ -336,7 +328,7 @@ TEST_F(DemoFrameTest, TooltipsFollowTheTwoSettingsAndKnowTheCommandUnderThePoint
         appprofile::WriteProfileInt("Settings", "ShowToolTips", c.showToolTips);
         appprofile::WriteProfileInt("Settings", "bShowToolTipDescr", c.showDescription);
         ASSERT_TRUE(openFrame());
-        QWidget* screen = findByName(page(), "Screen");
+        QWidget* screen = ShownNamed(page(), "Screen");
         ASSERT_NE(screen, nullptr);
         QTest::mouseMove(screen);
         QHelpEvent help(QEvent::ToolTip, screen->rect().center(), screen->mapToGlobal(screen->rect().center()));
@@ -399,12 +391,12 @@ TEST_F(DemoFrameTest, PanelsCollapseInTheTablesOrderOverWidths)
     QTest::mouseClick(home->GetPanel(2)->GetCollapsedButton(), Qt::LeftButton);
     CBCGPRibbonPanelMenuBar* popup = home->GetPanel(2)->GetPopup();
     ASSERT_NE(popup, nullptr);
-    QWidget* paper = findByName(popup, "Paper Color");
+    QWidget* paper = ShownNamed(popup, "Paper Color");
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(popup->HitTest(paper->mapTo(popup, paper->rect().center()))->GetID(), UINT(ID_COLOR));
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(findByName(page(), "Paper Color"));
+    EXPECT_FALSE(ShownNamed(page(), "Paper Color"));
 }
 
 TEST_F(DemoFrameTest, AnActiveContextCategoryIsNotShownAgain)
@@ -420,7 +412,7 @@ TEST_F(DemoFrameTest, AnActiveContextCategoryIsNotShownAgain)
     EXPECT_FALSE(ribbon()->ShowContextCategories(1)); // nothing hidden and shown again
     EXPECT_EQ(ribbon()->GetContextChangeCount(), changes);
     EXPECT_EQ(ribbon()->GetActiveCategory(), context);
-    QTest::mouseClick(findByName<QAbstractButton>(page(), "Output"), Qt::LeftButton);
+    QTest::mouseClick(ShownNamed<QAbstractButton>(page(), "Output"), Qt::LeftButton);
     EXPECT_EQ(frame->commands, QList<UINT>{ID_CONTEXT});
     EXPECT_TRUE(ribbon()->HideAllContextCategories());
     EXPECT_EQ(ribbon()->GetActiveCategory()->GetName(), "Home");
@@ -433,7 +425,7 @@ TEST_F(DemoFrameTest, StateSurvivesRecreationPerSectionAndADamagedLayoutGivesThe
     const QList<UINT> defaultQat = ribbon()->GetQuickAccessCommands();
     EXPECT_EQ(defaultQat, (QList<UINT>{ID_OPEN, ID_LARGE, ID_UNDO})); // 57601 names no element
     // The user edits the quick-access bar by right-click, minimises the ribbon, floats the pane.
-    QWidget* small = findByName(page(), "Small");
+    QWidget* small = ShownNamed(page(), "Small");
     QTimer::singleShot(0, [] {
         if (QWidget* menu = activePopup())
             for (QAction* a : static_cast<QMenu*>(menu)->actions())
@@ -466,8 +458,8 @@ TEST_F(DemoFrameTest, StateSurvivesRecreationPerSectionAndADamagedLayoutGivesThe
     EXPECT_TRUE(frame->Pane(0)->IsFloating());
     EXPECT_TRUE(frame->Pane(1)->IsAutoHideMode());
     // A minimised ribbon drops a page down for a tab click and folds it after a command.
-    QTest::mouseClick(findByName<QAbstractButton>(ribbon(), "Home"), Qt::LeftButton);
-    QAbstractButton* large = findByName<QAbstractButton>(page(), "Large");
+    QTest::mouseClick(ShownNamed<QAbstractButton>(ribbon(), "Home"), Qt::LeftButton);
+    QAbstractButton* large = ShownNamed<QAbstractButton>(page(), "Large");
     ASSERT_NE(large, nullptr);
     QTest::mouseClick(large, Qt::LeftButton);
     EXPECT_FALSE(page()->isVisible());
@@ -503,7 +495,7 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
     CBCGPToolBar* bar = frame->GetFrameImpl().FindToolBar(IDR_DEMO_TOOLBAR);
     ASSERT_NE(bar, nullptr);
     // The reset handler swapped the last button for a drop-down menu button.
-    auto* menuButton = findByName<QToolButton>(bar, "Drop Menu");
+    auto* menuButton = ShownNamed<QToolButton>(bar, "Drop Menu");
     ASSERT_NE(menuButton, nullptr);
     EXPECT_EQ(bar->CommandToIndex(ID_TOOL_MENU), -1);
     // Command images reach the menus: "Tool A" shows the tool bar's first image.
@@ -537,7 +529,7 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetPageCount(), 3); // commands, tool bars, quick access
     // The command list shows each command's image: the tool bar's, else its ribbon element's.
-    auto* commands = findByName<QListWidget>(dialog, "Commands");
+    auto* commands = ShownNamed<QListWidget>(dialog, "Commands");
     ASSERT_NE(commands, nullptr);
     auto listed = [&](UINT id) -> QListWidgetItem* {
         for (int i = 0; i < commands->count(); ++i)
@@ -551,8 +543,8 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
         EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
     }
     dialog->GetTabs()->setCurrentIndex(1);
-    QTest::keyClicks(findByName<QLineEdit>(dialog, "Toolbar name"), "Mine");
-    QTest::mouseClick(findByName<QAbstractButton>(dialog, "New..."), Qt::LeftButton);
+    QTest::keyClicks(ShownNamed<QLineEdit>(dialog, "Toolbar name"), "Mine");
+    QTest::mouseClick(ShownNamed<QAbstractButton>(dialog, "New..."), Qt::LeftButton);
     ASSERT_EQ(frame->GetFrameImpl().GetUserToolbars().size(), 1);
     CBCGPToolBar* mine = frame->GetFrameImpl().GetUserToolbars().first();
     EXPECT_EQ(mine->property("qvToolbarId").toUInt(), packids::ID_USER_TOOLBAR_FIRST);
@@ -587,11 +579,11 @@ TEST_F(DemoFrameTest, OutlookTaskAndPropertyPanesInTheFrame)
     EXPECT_EQ(bar->SendMessage(WM_SET_OUTLOOK_LABEL, 3, LPARAM(&stray)), FALSE);
     QWidget* outlookDock = bar->GetDockWidget();
     for (const QString& label : labels)
-        EXPECT_NE(findByName<QToolButton>(outlookDock, label), nullptr) << label.toStdString();
-    EXPECT_EQ(findByName<QLabel>(outlookDock, "Outlook page heading")->text(), labels[0]);
-    QTest::mouseClick(findByName<QToolButton>(outlookDock, labels[2]), Qt::LeftButton);
+        EXPECT_NE(ShownNamed<QToolButton>(outlookDock, label), nullptr) << label.toStdString();
+    EXPECT_EQ(ShownNamed<QLabel>(outlookDock, "Outlook page heading")->text(), labels[0]);
+    QTest::mouseClick(ShownNamed<QToolButton>(outlookDock, labels[2]), Qt::LeftButton);
     EXPECT_EQ(outlook->GetActiveTab(), 2);
-    EXPECT_EQ(findByName<QLabel>(outlookDock, "Outlook page heading")->text(), labels[2]);
+    EXPECT_EQ(ShownNamed<QLabel>(outlookDock, "Outlook page heading")->text(), labels[2]);
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->OutlookPage(2)->isVisible(); }, 5000));
     EXPECT_FALSE(frame->OutlookPage(0)->isVisible());
 
@@ -601,12 +593,12 @@ TEST_F(DemoFrameTest, OutlookTaskAndPropertyPanesInTheFrame)
     EXPECT_EQ(window()->tabifiedDockWidgets(tasks->GetDockWidget()), QList<QDockWidget*>{frame->Pane(0)->GetDockWidget()});
     tasks->GetDockWidget()->raise();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks->GetDockWidget()->visibleRegion().isEmpty(); }, 5000));
-    QTest::mouseClick(findByName<QAbstractButton>(tasks->GetDockWidget(), "Blur Task"), Qt::LeftButton);
-    QTest::mouseClick(findByName<QAbstractButton>(tasks->GetDockWidget(), "Open Task"), Qt::LeftButton);
+    QTest::mouseClick(ShownNamed<QAbstractButton>(tasks->GetDockWidget(), "Blur Task"), Qt::LeftButton);
+    QTest::mouseClick(ShownNamed<QAbstractButton>(tasks->GetDockWidget(), "Open Task"), Qt::LeftButton);
     EXPECT_EQ(frame->commands, (QList<UINT>{ID_TASK_BLUR, ID_TASK_OPEN}));
-    QLabel* groupWindow = findByName<QLabel>(tasks->GetDockWidget(), "A window in a group");
+    QLabel* groupWindow = ShownNamed<QLabel>(tasks->GetDockWidget(), "A window in a group");
     ASSERT_NE(groupWindow, nullptr);
-    QTest::mouseClick(findByName<QToolButton>(tasks->GetDockWidget(), "Effects"), Qt::LeftButton);
+    QTest::mouseClick(ShownNamed<QToolButton>(tasks->GetDockWidget(), "Effects"), Qt::LeftButton);
     EXPECT_TRUE(tasks->IsGroupCollapsed(1));
     EXPECT_FALSE(groupWindow->isVisible());
 
@@ -700,7 +692,7 @@ TEST_F(DemoFrameTest, MdiTabsAndTheClassicStatusBar)
     EXPECT_EQ(status->GetItemID(1), 57345u);
     EXPECT_TRUE(status->SetPaneText(2, "Zoom 100%"));
     EXPECT_FALSE(status->SetPaneText(3, "nowhere"));
-    EXPECT_EQ(findByName<QLabel>(status, "Pane 2")->text(), "Zoom 100%");
+    EXPECT_EQ(ShownNamed<QLabel>(status, "Pane 2")->text(), "Zoom 100%");
     QApplication::processEvents();
     EXPECT_GT(status->GetPane(0)->width(), main->width() / 2);
     mdi->DestroyWindow();

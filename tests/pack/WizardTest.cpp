@@ -6,6 +6,7 @@
 #include "resources/UiResources.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/NamedWidget.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+using testsupport::ShownNamed;
 
 namespace {
 
@@ -67,14 +70,6 @@ private:
     bool m_ownButton;
 };
 
-template <class W = QWidget> W* findByName(QWidget* root, const QString& name)
-{
-    for (W* w : root->findChildren<W*>())
-        if (w->accessibleName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // Which of Back, Next and Finish are on show, and which of those can be pressed: "B N" is Back and
 // Next both enabled, "b" a disabled Back.
 QString Buttons(CBCGPPropertySheet& sheet)
@@ -89,7 +84,7 @@ QString Buttons(CBCGPPropertySheet& sheet)
 
 void Click(QWidget* dialog, const char* name)
 {
-    auto* button = findByName<QAbstractButton>(dialog, name);
+    auto* button = ShownNamed<QAbstractButton>(dialog, name);
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -121,12 +116,12 @@ TEST(Wizard97, StepsWithTheButtonsEachPageAsksForAndEndsWithFinishItsOwnButtonOr
             [&](QDialog* dialog) {
                 EXPECT_EQ(dialog->windowTitle(), "Add Profile Wizard");
                 auto header = [&] {
-                    return findByName<QLabel>(dialog, "Header title")->text() + " / " +
-                           findByName<QLabel>(dialog, "Header subtitle")->text();
+                    return ShownNamed<QLabel>(dialog, "Header title")->text() + " / " +
+                           ShownNamed<QLabel>(dialog, "Header subtitle")->text();
                 };
                 if (first) {
                     EXPECT_EQ(header(), "Selecting the Capture Mode (Step 1 of 7) / Select the Capture Mode you want to use");
-                    EXPECT_FALSE(findByName<QLabel>(dialog, "Header image")->pixmap().isNull());
+                    EXPECT_FALSE(ShownNamed<QLabel>(dialog, "Header image")->pixmap().isNull());
                     EXPECT_EQ(Buttons(sheet), "b N");
                     // A wizard has no OK and no Apply.
                     EXPECT_FALSE(sheet.GetButtonBox()->button(QDialogButtonBox::Ok)->isVisible());

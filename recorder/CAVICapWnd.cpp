@@ -9,7 +9,11 @@
 #include "platform/media/VideoFileReader.h"
 #include "platform/pack/CBCGPPropList.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderIds.h"
+#include "resources/StringTable.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -304,6 +308,13 @@ BOOL CAVICapWnd::CaptureSequence(const QString& aviPath, const QString& wavPath,
 {
     if (!m_reader || m_capturing)
         return FALSE;
+    // A capture folder that is missing is made, as for the screen; one that cannot be made is
+    // reported and nothing starts.
+    if (!QDir().mkpath(QFileInfo(aviPath).absolutePath())) {
+        AskMessage(LoadStringText(recorderids::IDS_FILE_NOT_FOUND).arg(aviPath),
+                   MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     m_wavPath.clear();
     if (m_captureAudio) {
         CWave format;

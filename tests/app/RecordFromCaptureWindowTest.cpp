@@ -16,6 +16,9 @@
 #include "engine/CSnapShotChildView.h"
 #include "engine/CaptureScreen.h"
 #include "engine/CSnapShotFrame.h"
+#include "captor/COutlookBarCaptor.h"
+#include "pages/CDlgImageList.h"
+#include "pages/CSheetInput.h"
 #include "pages/CSheetQuorvex.h"
 #include "platform/framework/CPropertySheet.h"
 #include "platform/media/VideoFileReader.h"
@@ -23,6 +26,7 @@
 #include "platform/media/Vfw.h"
 #include "platform/x11/X11Window.h"
 #include "recorder/CDlgPreviewVideo.h"
+#include "recorder/CDlgRecordCamera.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoFile.h"
 #include "recorder/RecorderIds.h"
@@ -40,7 +44,9 @@
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -557,4 +563,89 @@ TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
     EXPECT_GT(lineAt, noteAt);
     EXPECT_GT(frames.back().note, 50) << "the note stays";
     EXPECT_EQ(frames.back().line, 0) << "the pad gone, the live window again";
+}
+
+// The camera, as a user records from it: the Camera page of the video input sheet, then Capture
+// opens Record Camera; the generated source is picked, Start, two seconds, Stop; the preview
+// plays the profile's AVI in the capture folder, which holds the source's 320 x 240 pictures.
+TEST_F(RecordFromCaptureWindow, TheCameraPageRecordsFromTheCameraWindow)
+{
+    qputenv("QUORVEX_CAMERA_SOURCES", "lavfi:testsrc2=size=320x240:rate=15");
+    Click(view->GetButton(IDC_VIDEO_MODE));
+    auto* profile = dynamic_cast<CVideoCapture*>(view->GetProfile());
+    ASSERT_NE(profile, nullptr);
+    profile->IncludeAudio = 0;
+    auto* inputs = dynamic_cast<CSheetInput*>(frame->GetOutlookBar()->GetInputSheet());
+    ASSERT_NE(inputs, nullptr);
+    ASSERT_NE(inputs->GetPageChooser(), nullptr);
+    QListWidget* list = inputs->GetPageChooser()->GetPageList();
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(4)->text(), "Camera");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    ASSERT_EQ(profile->Input, VideoInput::Camera);
+    if (!view->GetButton(IDC_PREVIEW)->isChecked())
+        Click(view->GetButton(IDC_PREVIEW));
+
+    const QStringList before = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.text == LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE))
+            a.result = IDYES;
+        return a;
+    });
+    int step = 0;
+    bool busy = false, previewed = false;
+    QElapsedTimer clock, recording;
+    clock.start();
+    QTimer ticker;
+    ticker.setInterval(30);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (busy)
+            return;
+        busy = true;
+        auto* camera = OpenWindow<CDlgRecordCamera>("Record Camera");
+        if (clock.elapsed() > 90000) {
+            ticker.stop();
+            ADD_FAILURE() << "step " << step << " did not come within 90 s";
+            if (camera)
+                camera->EndDialog(IDCANCEL);
+            if (auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video"))
+                preview->EndDialog(IDCANCEL);
+        } else if (step == 0 && camera) {
+            auto* devices = qobject_cast<QComboBox*>(camera->GetDlgItem(recorderids::IDC_CAM_DEVICE));
+            EXPECT_EQ(devices->count(), 1);
+            devices->setCurrentIndex(-1);
+            QTest::keyClick(devices, Qt::Key_Down);
+            Click(camera->GetDlgItem(recorderids::IDC_CAM_START));
+            recording.start();
+            step = 1;
+        } else if (step == 1 && camera && recording.elapsed() > 2000) {
+            camera->GetSafeHwnd()->grab().save(ArtifactPath("record-camera-from-capture-window.png"));
+            Click(camera->GetDlgItem(IDOK));
+            step = 2;
+        } else if (step == 2) {
+            auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video");
+            if (preview && (preview->GetShownPictureCount() > 0 || !preview->GetPlayerMessage().isEmpty())) {
+                previewed = preview->GetShownPictureCount() > 0;
+                Click(preview->GetDlgItem(IDCANCEL));
+                step = 3;
+            }
+        }
+        busy = false;
+    });
+    ticker.start();
+    Click(view->GetButton(ID_CAPTURE));
+    ticker.stop();
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(previewed) << "the preview played the camera's recording";
+    for (const PromptRequest& r : prompts.asked)
+        EXPECT_EQ(r.text, LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE)) << "only the preview's question";
+    QStringList added = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
+    for (const QString& old : before)
+        added.removeAll(old);
+    ASSERT_EQ(added.size(), 1) << "one recording, the profile's, in the capture folder";
+    auto probe = mediatest::Probe(GetVideoCaptureFolder() + "/" + added[0]);
+    EXPECT_EQ(probe["v.width"], "320");
+    EXPECT_EQ(probe["v.height"], "240");
+    EXPECT_NEAR(probe["v.nb_frames"].toInt(), 30, 3);
 }

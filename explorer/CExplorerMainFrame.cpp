@@ -22,6 +22,8 @@
 #include <QToolButton>
 
 using namespace explorer_ids;
+using explorerui::ID_VIEW_COLUMN_SIZING;
+using explorerui::ID_VIEW_LARGEICONS;
 
 IMPLEMENT_QV_DYNCREATE(CExplorerMainFrame, 0)
 
@@ -183,6 +185,11 @@ BOOL CExplorerMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra)
 {
     if (m_wndView.GetSafeHwnd() && m_wndView.OnCmdMsg(nID, nCode, pExtra))
         return TRUE;
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra && nID >= ID_VIEW_LARGEICONS && nID <= ID_VIEW_COLUMN_SIZING &&
+        GetList()) {
+        GetList()->OnUpdateViewCommand(static_cast<CCmdUI*>(pExtra));
+        return TRUE;
+    }
     if (nCode == CN_COMMAND && isListCommand(nID) && GetList()) {
         // A question for a handler (pExtra set) is answered without running the command.
         if (!pExtra)

@@ -45,6 +45,10 @@ BEGIN_MESSAGE_MAP(CIEShellListView, CUIListView)
     ON_COMMAND(ID_COPY_FILES, OnCopyFiles)
     ON_COMMAND(ID_PASTE_FILES, OnPasteFiles)
     ON_COMMAND(ID_RENAME, OnRename)
+    ON_COMMAND(ID_COPY_TO, OnCopyTo)
+    ON_COMMAND(ID_MOVE_TO, OnMoveTo)
+    ON_UPDATE_COMMAND_UI(ID_COPY_TO, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(ID_MOVE_TO, OnUpdateAlways)
     ON_COMMAND(ID_REFRESH, OnRefresh)
     ON_COMMAND(ID_PREVIOUS_FILE, OnPreviousFile)
     ON_COMMAND(ID_NEXT_FILE, OnNextFile)
@@ -145,6 +149,16 @@ LRESULT CIEShellListView::OnOpenImage(WPARAM wParam, LPARAM)
 }
 
 // --- file commands ---------------------------------------------------------------------------------
+
+void CIEShellListView::OnCopyTo()
+{
+    GetShellList()->CopyTo();
+}
+
+void CIEShellListView::OnMoveTo()
+{
+    GetShellList()->MoveTo();
+}
 
 void CIEShellListView::OnProperties()
 {

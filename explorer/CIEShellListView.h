@@ -50,6 +50,8 @@ protected:
     void OnCopyFiles();
     void OnPasteFiles();
     void OnRename();
+    void OnCopyTo();
+    void OnMoveTo();
     void OnRefresh();
     void OnPreviousFile();
     void OnNextFile();

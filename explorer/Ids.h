@@ -67,10 +67,10 @@ constexpr UINT ID_CUT_FILES = 57635;
 constexpr UINT ID_PASTE_FILES = 57637;
 
 // Filters.
-constexpr UINT ID_SHOW_IMAGE_FILES = 33086;
-constexpr UINT ID_SHOW_ALL_FILES = 33087;
-constexpr UINT ID_SHOW_IMAGES_AND_FOLDERS = 33088;
-constexpr UINT ID_SHOW_ALL_AND_FOLDERS = 33089;
+using explorerui::ID_SHOW_IMAGE_FILES;
+using explorerui::ID_SHOW_ALL_FILES;
+using explorerui::ID_SHOW_IMAGES_AND_FOLDERS;
+using explorerui::ID_SHOW_ALL_AND_FOLDERS;
 
 // Tool bar drop-downs.
 constexpr UINT ID_VIEW_MODE_BUTTON = 33037;

@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+class CCmdUI;
 class CShellFolder;
+class QMenu;
 class ShellThumbnails;
 class ShellWatch;
 struct FolderSnapshot;
@@ -110,6 +112,9 @@ public:
     void SelectNext();
 
     // File commands on the selected rows.
+    // Copy To and Move To: the selected files and folders into a folder the user picks.
+    void CopyTo();
+    void MoveTo();
     void CopyToClipboard();
     void CutToClipboard();
     // Copies the files on the clipboard into the folder shown; files that were cut are moved,
@@ -130,6 +135,18 @@ public:
     void ExecuteItem(int row) override;
     // Alt+Enter: the properties of each selected row.
     void ShowItemProperties(int row) override;
+
+    // On a row's name, the list's menu: views, options, the frame's filters, selection and
+    // sorting; elsewhere the base's view menu.
+    void ShowContextMenu(int row, int column, int x, int y) override;
+    // That menu, its marks and greyed entries set (the frame's commands by the frame's update
+    // handlers).
+    void BuildContextMenu(QMenu& menu);
+    // The update of the view and option commands 42771-42781.
+    void OnUpdateViewCommand(CCmdUI* pCmdUI) const;
+    // The row's picture (an image fitted into 200 x 150 with its size, else its icon), name,
+    // size, type and date, as rich text; names are escaped.
+    QString GetItemTip(int row) const override;
 
     BOOL OnItemActivate() override;
     BOOL OnReturnKey() override;

@@ -1512,13 +1512,31 @@ BOOL CUIODListCtrl::ShowItemMenu(int row, int column, int x, int y)
     return GetSelectedCount() > 1;
 }
 
+bool CUIODListCtrl::ViewCommandState(UINT id, bool* enabled, int* check) const
+{
+    const DWORD view = GetViewType();
+    const bool details = view == LVS_REPORT;
+    *enabled = true;
+    *check = -1;
+    switch (id) {
+    case ID_VIEW_LARGEICONS: *check = view == LVS_ICON; return true;
+    case ID_VIEW_SMALLICONS: *check = view == LVS_SMALLICON; return true;
+    case ID_VIEW_LIST: *check = view == LVS_LIST; return true;
+    case ID_VIEW_DETAILS: *check = details; return true;
+    case ID_VIEW_GRIDLINES: *enabled = details; *check = (m_dwExStyle & LVS_EX_GRIDLINES) != 0; return true;
+    case ID_VIEW_TRACK_SELECT: *check = (m_dwExStyle & LVS_EX_TRACKSELECT) != 0; return true;
+    case ID_VIEW_FULL_ROW_SELECTION: *enabled = details; *check = m_bFullRowSel ? 1 : 0; return true;
+    case ID_VIEW_COLUMN_SIZING: *enabled = details; *check = m_bColumnSizing ? 1 : 0; return true;
+    case ID_VIEW_COLUMN_ORDERING: *enabled = details; *check = (m_dwExStyle & LVS_EX_HEADERDRAGDROP) != 0; return true;
+    default: return false;
+    }
+}
+
 void CUIODListCtrl::TrackViewMenu(int x, int y)
 {
     const auto menu = uires::FindMenu(IDR_LIST_VIEW_MENU);
     if (!menu || menu->items.isEmpty())
         return;
-    const DWORD view = GetViewType();
-    const bool details = view == LVS_REPORT;
     QMenu popup;
     for (const MenuItemResource& item : menu->items.front().popup) {
         if (item.IsSeparator()) {
@@ -1527,33 +1545,12 @@ void CUIODListCtrl::TrackViewMenu(int x, int y)
         }
         QAction* action = popup.addAction(item.text);
         action->setData(item.id);
-        switch (item.id) {
-        case ID_VIEW_LARGEICONS: action->setCheckable(true); action->setChecked(view == LVS_ICON); break;
-        case ID_VIEW_SMALLICONS: action->setCheckable(true); action->setChecked(view == LVS_SMALLICON); break;
-        case ID_VIEW_LIST: action->setCheckable(true); action->setChecked(view == LVS_LIST); break;
-        case ID_VIEW_DETAILS: action->setCheckable(true); action->setChecked(details); break;
-        case ID_VIEW_GRIDLINES:
-            action->setEnabled(details);
-            action->setCheckable(true);
-            action->setChecked(m_dwExStyle & LVS_EX_GRIDLINES);
-            break;
-        case ID_VIEW_TRACK_SELECT: action->setCheckable(true); action->setChecked(m_dwExStyle & LVS_EX_TRACKSELECT); break;
-        case ID_VIEW_FULL_ROW_SELECTION:
-            action->setEnabled(details);
-            action->setCheckable(true);
-            action->setChecked(m_bFullRowSel);
-            break;
-        case ID_VIEW_COLUMN_SIZING:
-            action->setEnabled(details);
-            action->setCheckable(true);
-            action->setChecked(m_bColumnSizing);
-            break;
-        case ID_VIEW_COLUMN_ORDERING:
-            action->setEnabled(details);
-            action->setCheckable(true);
-            action->setChecked(m_dwExStyle & LVS_EX_HEADERDRAGDROP);
-            break;
-        default: break;
+        bool enabled = true;
+        int check = -1;
+        if (ViewCommandState(item.id, &enabled, &check)) {
+            action->setEnabled(enabled);
+            action->setCheckable(check >= 0);
+            action->setChecked(check > 0);
         }
     }
     if (QAction* chosen = popup.exec(QPoint(x, y)))

@@ -117,6 +117,9 @@ public:
     virtual void FreeItemData() {}
     virtual CUIListCtrlData* CreateItemData(CObject* extra, int row);
     virtual void ShowContextMenu(int row, int column, int x, int y);
+    // Whether a view or option command (42771-42781) is on and its mark (-1: none, 0 or 1);
+    // false for any other command.
+    bool ViewCommandState(UINT id, bool* enabled, int* check) const;
     virtual BOOL ShowItemMenu(int row, int column, int x, int y);
     virtual void ResetColumns();
 

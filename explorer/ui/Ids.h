@@ -50,6 +50,14 @@ constexpr UINT ID_SHELL_VIEW_LIST = 59410;
 constexpr UINT ID_VIEW_THUMBNAIL = 33101;
 constexpr UINT ID_VIEW_THUMBNAIL_DETAIL = 33103;
 
+// The explorer frame's filters, offered by the shell file list's menu.
+constexpr UINT ID_SHOW_IMAGE_FILES = 33086;
+constexpr UINT ID_SHOW_ALL_FILES = 33087;
+constexpr UINT ID_SHOW_IMAGES_AND_FOLDERS = 33088;
+constexpr UINT ID_SHOW_ALL_AND_FOLDERS = 33089;
+// The shell file list's item menu.
+constexpr UINT IDR_SHELL_LIST_MENU = 30776;
+
 // The shell file list's selection and sort commands.
 constexpr UINT ID_SELECT_PATTERN = 33093;
 constexpr UINT ID_SELECT_IMAGE_FILES = 33094;

@@ -89,6 +89,8 @@ QString sizeText(const QFileInfo& info)
         return count == 1 ? QStringLiteral("1 item") : QString("%1 items").arg(locale.toString(count));
     }
     const qint64 bytes = info.size();
+    if (bytes < 1024)
+        return bytes == 1 ? QStringLiteral("1 byte") : QString("%1 bytes").arg(bytes);
     return QString("%1 (%2 bytes)").arg(locale.formattedDataSize(bytes), locale.toString(bytes));
 }
 

@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QTreeView>
@@ -549,4 +552,130 @@ TEST(ShellListX11, ShowFoldersUpdateAndHideComeBackWithTheListsState)
     appprofile::WriteProfileInt(section, "Show", 7);
     list.LoadState();
     EXPECT_EQ(list.m_bShowFolders, TRUE);
+}
+
+TEST(ShellListX11, TooltipsPreviewTheRowAndTheMenuAndCopyToMoveToWork)
+{
+    const QString folder = TempPath("tips");
+    QDir().mkpath(folder + "/target");
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder + "/<b>.png"));
+    Write(folder + "/notes.txt", 10);
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    const int picture = frame.RowOf("<b>.png");
+    ASSERT_GE(picture, 0);
+
+    // The name is shown as text, the picture fitted into 200 x 150 beside the fields.
+    const QString tip = list.GetItemTip(picture);
+    EXPECT_TRUE(tip.contains("<h2>&lt;b&gt;.png</h2>")) << tip.left(200).toStdString();
+    EXPECT_FALSE(tip.contains("<b>.png"));
+    EXPECT_TRUE(tip.contains("Type: ") && tip.contains("Modified: ") && tip.contains("Size: "));
+    const QString marker = "data:image/png;base64,";
+    const qsizetype at = tip.indexOf(marker);
+    ASSERT_GE(at, 0);
+    const QByteArray base64 = tip.mid(at + marker.size(), tip.indexOf('"', at) - at - marker.size()).toLatin1();
+    const QImage shown = QImage::fromData(QByteArray::fromBase64(base64), "PNG");
+    EXPECT_EQ(shown.size(), QSize(200, 150));
+    EXPECT_EQ(shown.pixelColor(100, 60), QColor(Qt::red));
+    EXPECT_TRUE(list.GetItemTip(frame.RowOf("notes.txt")).contains("<h2>notes.txt</h2>"));
+    // Hovering shows it.
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    const QPoint over = view->visualRect(view->model()->index(picture, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(view->viewport(), &help);
+    QWidget* label = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QTipLabel"))
+                label = w;
+        return label != nullptr;
+    }));
+    EXPECT_GE(label->width(), 200);
+    label->grab().save(ArtifactPath("ShellList-tooltip.png"));
+
+    // The menu on a name: the options follow the details view, the views carry their marks.
+    const auto entry = [&](UINT id) {
+        QMenu menu;
+        list.BuildContextMenu(menu);
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->data().toUInt() == id)
+                return std::pair{a->isEnabled(), a->isChecked()};
+        ADD_FAILURE() << id;
+        return std::pair{false, false};
+    };
+    list.SetShellView(LVS_REPORT, false);
+    const bool grid = (list.GetExtendedStyle() & LVS_EX_GRIDLINES) != 0;
+    EXPECT_EQ(entry(ID_VIEW_GRIDLINES), std::pair(true, grid));
+    EXPECT_EQ(entry(ID_SHELL_VIEW_DETAILS), std::pair(true, true));
+    EXPECT_EQ(entry(ID_VIEW_THUMBNAIL), std::pair(true, false));
+    list.SetShellView(LVS_ICON, true);
+    EXPECT_EQ(entry(ID_VIEW_GRIDLINES).first, false);
+    EXPECT_EQ(entry(ID_VIEW_THUMBNAIL), std::pair(true, true));
+    EXPECT_EQ(entry(ID_SHELL_VIEW_DETAILS), std::pair(true, false));
+    EXPECT_TRUE(entry(ID_SORT_BY_SIZE).first);
+    EXPECT_TRUE(entry(ID_SHOW_ALL_FILES).first);
+    // The frame's update of the option commands: grid lines only in details view, with its mark.
+    struct Probe : CCmdUI
+    {
+        int enabled = -1;
+        int check = -1;
+        void Enable(BOOL on) override { enabled = on; }
+        void SetCheck(int n) override { check = n; }
+        void SetRadio(BOOL on) override { check = on; }
+    } probe;
+    probe.m_nID = ID_VIEW_GRIDLINES;
+    list.OnUpdateViewCommand(&probe);
+    EXPECT_EQ(probe.enabled, 0);
+    list.SetShellView(LVS_REPORT, false);
+    list.SendMessage(WM_COMMAND, ID_VIEW_GRIDLINES, 0);
+    list.OnUpdateViewCommand(&probe);
+    EXPECT_EQ(probe.enabled, 1);
+    EXPECT_EQ(probe.check, grid ? 0 : 1);
+
+    // Copy To and Move To ask for the folder; a cancelled prompt does nothing.
+    QString answer;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        PromptAnswer a = SafeAnswer(r);
+        if (r.kind == PromptRequest::Folder && !answer.isEmpty()) {
+            a.result = IDOK;
+            a.paths = {answer};
+        }
+        return a;
+    });
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("notes.txt"));
+    list.CopyTo();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/target/notes.txt"));
+    answer = folder + "/target";
+    list.CopyTo();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/target/notes.txt"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/notes.txt"));
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("<b>.png"));
+    list.MoveTo();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/target/<b>.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/<b>.png"));
+    EXPECT_EQ(prompts.Of(PromptRequest::Folder).size(), 3u);
+
+    // Alt+Enter: the properties of the selected row, in a dialog of its own.
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("notes.txt"));
+    QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "notes.txt Properties")
+                dialog = w;
+        return dialog != nullptr;
+    }));
+    QStringList texts;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("10 bytes")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(folder)) << texts.join('|').toStdString();
+    dialog->grab().save(ArtifactPath("ShellList-properties.png"));
+    dialog->close();
 }

@@ -149,12 +149,13 @@ void CIEShellTreeCtrl::InitImageList()
 {
     CUITreeCtrl::InitImageList();
     CSystemImageList& system = CSystemImageList::Instance();
-    const QIcon folder = QIcon::fromTheme("folder", system.Icon(CSystemImageList::kFolderIndex));
+    // The file list's folder pictures, so that a folder looks the same in both.
+    const QIcon folder = system.Icon(CSystemImageList::kFolderIndex);
     m_nFolderImage = AddIcon(folder);
     // Image 0 stands for the default picture: the folder is this tree's.
     if (m_nDefaultImage < 0)
         m_nDefaultImage = m_nFolderImage;
-    m_nOpenFolderImage = AddIcon(QIcon::fromTheme("folder-open", folder));
+    m_nOpenFolderImage = AddIcon(system.Icon(CSystemImageList::kOpenFolderIndex));
     m_nDesktopImage = AddIcon(QIcon::fromTheme("user-desktop", folder));
     m_nHomeImage = AddIcon(QIcon::fromTheme("user-home", folder));
     m_nComputerImage = AddIcon(QIcon::fromTheme("computer", folder));

@@ -276,8 +276,8 @@ TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
         const QIcon* found = t.tree.GetIcon(selected ? t.tree.GetItemSelectedImage(item) : t.tree.GetItemImage(item));
         return found ? found->name() : QString();
     };
-    EXPECT_EQ(icon(bold), "folder");
-    EXPECT_EQ(icon(bold, true), "folder-open");
+    EXPECT_FALSE(icon(bold).isEmpty());
+    EXPECT_NE(icon(bold, true), icon(bold));
     EXPECT_EQ(icon(t.tree.GetHomeItem()), "user-home");
     EXPECT_EQ(icon(t.tree.GetComputerItem()), "computer");
     EXPECT_EQ(icon(t.tree.GetChildItem(t.tree.GetComputerItem())), "drive-harddisk");

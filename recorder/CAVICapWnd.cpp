@@ -85,21 +85,34 @@ private:
 class CDlgCameraFormats : public CDialog
 {
 public:
-    CDlgCameraFormats(const QStringList& formats, CWnd* parent) : CDialog(0, parent), m_formats(formats) {}
+    CDlgCameraFormats(const std::vector<CameraFormat>& formats, CWnd* parent)
+        : CDialog(0, parent), m_formats(formats)
+    {
+    }
     BOOL OnInitDialog() override
     {
         GetSafeHwnd()->setWindowTitle("Video Format");
         kit::Build(this, {
             kit::List(int(IDC_CAMERA_FORMATS), "Video formats").Width(360).Setup([this](QListWidget* list) {
-                list->addItems(m_formats);
+                for (const CameraFormat& format : m_formats)
+                    list->addItem(format.line);
+                m_list = list;
             }),
-            kit::Buttons(kit::Close),
+            kit::Buttons(kit::Ok | kit::Cancel),
         });
         return CDialog::OnInitDialog();
     }
+    void OnOK() override
+    {
+        m_chosen = m_list ? m_list->currentRow() : -1;
+        CDialog::OnOK();
+    }
+    // The row chosen with OK; -1 for none.
+    int m_chosen = -1;
 
 private:
-    QStringList m_formats;
+    std::vector<CameraFormat> m_formats;
+    QPointer<QListWidget> m_list;
 };
 
 } // namespace
@@ -148,8 +161,12 @@ BOOL CAVICapWnd::DriverConnect(int index)
         m_error = QStringLiteral("there is no camera %1").arg(index);
         return FALSE;
     }
+    if (index != m_driverIndex)
+        m_formatOptions.clear();
+    m_driverIndex = index;
     auto reader = std::make_unique<VideoFileReader>();
-    if (!reader->OpenInput(input.format, input.url)) {
+    if (!reader->OpenInput(input.format, input.url,
+                           input.device ? m_formatOptions : QList<QPair<QByteArray, QByteArray>>())) {
         m_error = input.url + ": " + reader->GetError();
         return FALSE;
     }
@@ -184,7 +201,7 @@ bool CAVICapWnd::HasSourceDialog() const
 
 bool CAVICapWnd::HasFormatDialog() const
 {
-    return !m_devicePath.isEmpty() && !GetCameraFormats(m_devicePath).isEmpty();
+    return !m_devicePath.isEmpty() && !GetCameraFormats(m_devicePath).empty();
 }
 
 int CAVICapWnd::SourceDialog()
@@ -199,8 +216,20 @@ int CAVICapWnd::FormatDialog()
 {
     if (!HasFormatDialog())
         return IDCANCEL;
-    CDlgCameraFormats dialog(GetCameraFormats(m_devicePath), this);
-    return int(dialog.DoModal());
+    const std::vector<CameraFormat> formats = GetCameraFormats(m_devicePath);
+    CDlgCameraFormats dialog(formats, this);
+    if (dialog.DoModal() != IDOK || dialog.m_chosen < 0 || dialog.m_chosen >= int(formats.size()))
+        return IDCANCEL;
+    const auto before = m_formatOptions;
+    m_formatOptions = CameraFormatOptions(formats[size_t(dialog.m_chosen)]);
+    if (DriverConnect(m_driverIndex))
+        return IDOK;
+    AskMessage(QStringLiteral("The device cannot deliver %1: %2")
+                   .arg(QString(formats[size_t(dialog.m_chosen)].line).replace(QChar('\t'), QChar(' ')), m_error),
+               MB_OK | MB_ICONERROR);
+    m_formatOptions = before;
+    DriverConnect(m_driverIndex);
+    return IDCANCEL;
 }
 
 void CAVICapWnd::Preview(bool on)

@@ -8,7 +8,10 @@
 #include "capture/options/DeviceOptions.h"
 #include "platform/framework/CWnd.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -46,8 +49,10 @@ public:
     bool HasSourceDialog() const;
     bool HasFormatDialog() const;
     bool HasDisplayDialog() const { return false; }
-    // The device's properties in a property grid, each change set at once; its formats listed.
+    // The device's properties in a property grid, each change set at once.
     int SourceDialog();
+    // The device's formats; the one chosen with OK opens the device again in it (a format the
+    // device refuses is told, and the device opened again as it was).
     int FormatDialog();
 
     void Preview(bool on);
@@ -77,6 +82,9 @@ private:
 
     std::unique_ptr<VideoFileReader> m_reader;
     QString m_devicePath; // a Video4Linux device's path; empty for other inputs
+    int m_driverIndex = -1;
+    // The chosen format's options for the device of m_driverIndex; none: the device's own.
+    QList<QPair<QByteArray, QByteArray>> m_formatOptions;
     QString m_name;
     QString m_error;
     QSize m_size;

@@ -186,32 +186,37 @@ bool SetCameraControl(const QString& path, unsigned id, int value, QString* why)
     return ok;
 }
 
-QStringList GetCameraFormats(const QString& path, QString* why)
+std::vector<CameraFormat> GetCameraFormats(const QString& path, QString* why)
 {
-    QStringList lines;
+    std::vector<CameraFormat> formats;
     DeviceFile device(path);
     if (!device.IsOpen()) {
         if (why)
             *why = device.Error();
-        return lines;
+        return formats;
     }
     v4l2_fmtdesc format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     for (format.index = 0; device.Control(VIDIOC_ENUM_FMT, &format); ++format.index) {
         const QString formatName = Text(format.description, sizeof(format.description));
+        CameraFormat entry;
+        entry.fourcc = format.pixelformat;
         v4l2_frmsizeenum size{};
         size.pixel_format = format.pixelformat;
         for (size.index = 0; device.Control(VIDIOC_ENUM_FRAMESIZES, &size); ++size.index) {
             if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) {
-                lines << QStringLiteral("%1\t%2x%3 to %4x%5")
-                             .arg(formatName)
-                             .arg(size.stepwise.min_width)
-                             .arg(size.stepwise.min_height)
-                             .arg(size.stepwise.max_width)
-                             .arg(size.stepwise.max_height);
+                entry.line = QStringLiteral("%1\t%2x%3 to %4x%5")
+                                 .arg(formatName)
+                                 .arg(size.stepwise.min_width)
+                                 .arg(size.stepwise.min_height)
+                                 .arg(size.stepwise.max_width)
+                                 .arg(size.stepwise.max_height);
+                formats.push_back(entry);
                 break;
             }
-            const QString frame = QStringLiteral("%1x%2").arg(size.discrete.width).arg(size.discrete.height);
+            entry.width = int(size.discrete.width);
+            entry.height = int(size.discrete.height);
+            const QString frame = QStringLiteral("%1x%2").arg(entry.width).arg(entry.height);
             v4l2_frmivalenum interval{};
             interval.pixel_format = format.pixelformat;
             interval.width = size.discrete.width;
@@ -220,14 +225,48 @@ QStringList GetCameraFormats(const QString& path, QString* why)
             for (interval.index = 0; device.Control(VIDIOC_ENUM_FRAMEINTERVALS, &interval); ++interval.index) {
                 if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE || interval.discrete.numerator == 0)
                     break;
-                lines << QStringLiteral("%1\t%2\t%3 fps")
-                             .arg(formatName, frame)
-                             .arg(double(interval.discrete.denominator) / interval.discrete.numerator);
+                // An interval of n/d seconds is d/n frames a second.
+                entry.fpsNum = int(interval.discrete.denominator);
+                entry.fpsDen = int(interval.discrete.numerator);
+                entry.line = QStringLiteral("%1\t%2\t%3 fps")
+                                 .arg(formatName, frame)
+                                 .arg(double(entry.fpsNum) / entry.fpsDen);
+                formats.push_back(entry);
                 any = true;
             }
-            if (!any)
-                lines << formatName + "\t" + frame;
+            if (!any) {
+                entry.fpsNum = entry.fpsDen = 0;
+                entry.line = formatName + "\t" + frame;
+                formats.push_back(entry);
+            }
         }
     }
-    return lines;
+    return formats;
+}
+
+QList<QPair<QByteArray, QByteArray>> CameraFormatOptions(const CameraFormat& format)
+{
+    // FFmpeg's names for the pixel formats cameras commonly give.
+    static const struct
+    {
+        uint32_t fourcc;
+        const char* name;
+    } kNames[] = {
+        {v4l2_fourcc('Y', 'U', 'Y', 'V'), "yuyv422"}, {v4l2_fourcc('U', 'Y', 'V', 'Y'), "uyvy422"},
+        {v4l2_fourcc('M', 'J', 'P', 'G'), "mjpeg"},   {v4l2_fourcc('J', 'P', 'E', 'G'), "mjpeg"},
+        {v4l2_fourcc('H', '2', '6', '4'), "h264"},    {v4l2_fourcc('N', 'V', '1', '2'), "nv12"},
+        {v4l2_fourcc('Y', 'U', '1', '2'), "yuv420p"}, {v4l2_fourcc('R', 'G', 'B', '3'), "rgb24"},
+        {v4l2_fourcc('B', 'G', 'R', '3'), "bgr24"},   {v4l2_fourcc('G', 'R', 'E', 'Y'), "gray"},
+    };
+    QList<QPair<QByteArray, QByteArray>> options;
+    for (const auto& known : kNames)
+        if (known.fourcc == format.fourcc)
+            options.append(qMakePair(QByteArray("input_format"), QByteArray(known.name)));
+    if (format.width > 0 && format.height > 0)
+        options.append(qMakePair(QByteArray("video_size"), QByteArray::number(format.width) + "x" +
+                                                               QByteArray::number(format.height)));
+    if (format.fpsNum > 0 && format.fpsDen > 0)
+        options.append(qMakePair(QByteArray("framerate"), QByteArray::number(format.fpsNum) + "/" +
+                                                              QByteArray::number(format.fpsDen)));
+    return options;
 }

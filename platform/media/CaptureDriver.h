@@ -5,8 +5,13 @@
 // driver index: the devices' numbers, the extra inputs from 10 on. Also the device's controls
 // and formats, read and set through the Video4Linux interface.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
 
 #include <vector>
 
@@ -41,6 +46,17 @@ struct CameraControl
 // The device's controls; empty with the reason in why when it cannot be asked.
 std::vector<CameraControl> GetCameraControls(const QString& path, QString* why = nullptr);
 bool SetCameraControl(const QString& path, unsigned id, int value, QString* why = nullptr);
-// One line per pixel format, frame size and frame interval the device offers:
-// "YUYV 4:2:2 (YUYV)\t640x480\t30 fps".
-QStringList GetCameraFormats(const QString& path, QString* why = nullptr);
+// One way the device delivers pictures: a pixel format, a frame size and a frame interval.
+struct CameraFormat
+{
+    QString line;        // as listed: "YUYV 4:2:2 (YUYV)\t640x480\t30 fps"
+    uint32_t fourcc = 0; // the interface's pixel format code
+    int width = 0, height = 0; // 0: a range of sizes, opened at the device's own
+    int fpsNum = 0, fpsDen = 0; // the rate as a fraction; 0: not given
+};
+// Every pixel format, frame size and frame interval the device offers.
+std::vector<CameraFormat> GetCameraFormats(const QString& path, QString* why = nullptr);
+// The video4linux2 input's options that open the device in the format: "input_format" (where
+// FFmpeg has a name for the pixel format), "video_size" and "framerate" (where the format gives
+// them).
+QList<QPair<QByteArray, QByteArray>> CameraFormatOptions(const CameraFormat& format);

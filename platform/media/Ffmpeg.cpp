@@ -67,6 +67,10 @@ QV_CALL_ON_USE_OR(Ffmpeg(), , void, avformat_free_context, (AVFormatContext * co
 QV_CALL_ON_USE_OR(Ffmpeg(), , void, avformat_close_input, (AVFormatContext * *context), (context))
 QV_CALL_ON_USE_OR(Ffmpeg(), , void, av_dict_free, (AVDictionary * *dictionary), (dictionary))
 QV_CALL_ON_USE_OR(Ffmpeg(), , void, av_freep, (void* pointer), (pointer))
+QV_CALL_ON_USE_OR(Ffmpeg(), nullptr, AVDictionaryEntry*, av_dict_get,
+                  (const AVDictionary* dictionary, const char* key,
+                   const AVDictionaryEntry* previous, int flags),
+                  (dictionary, key, previous, flags))
 
 extern "C" __attribute__((visibility("hidden"))) int av_strerror(int code, char* text, size_t size)
 {

@@ -68,7 +68,8 @@ bool VideoFileReader::Open(const QString& path)
     return OpenWith(nullptr, QFile::encodeName(path));
 }
 
-bool VideoFileReader::OpenInput(const QString& formatName, const QString& url)
+bool VideoFileReader::OpenInput(const QString& formatName, const QString& url,
+                                const QList<QPair<QByteArray, QByteArray>>& options)
 {
     d.reset();
     if (!OpenFfmpegDevices()) {
@@ -80,7 +81,7 @@ bool VideoFileReader::OpenInput(const QString& formatName, const QString& url)
         m_error = QStringLiteral("no input \"%1\"").arg(formatName);
         return false;
     }
-    if (!OpenWith(format, url.toUtf8()))
+    if (!OpenWith(format, url.toUtf8(), options))
         return false;
     if (d->codec->width > kMaxInputSide || d->codec->height > kMaxInputSide) {
         m_error = QStringLiteral("its pictures of %1 x %2 are larger than %3 pixels a side")
@@ -104,13 +105,25 @@ double VideoFileReader::GetFrameRate() const
     return 0;
 }
 
-bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url)
+bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url,
+                               const QList<QPair<QByteArray, QByteArray>>& options)
 {
     d.reset();
     m_error.clear();
     auto impl = std::make_unique<Impl>();
+    AVDictionary* given = nullptr;
+    for (const auto& [name, value] : options)
+        av_dict_set(&given, name.constData(), value.constData(), 0);
     int rc = avformat_open_input(&impl->format, url.constData(),
-                                 static_cast<const AVInputFormat*>(inputFormat), nullptr);
+                                 static_cast<const AVInputFormat*>(inputFormat), &given);
+    // An option the input does not know is left in the dictionary: it would be ignored unseen.
+    const AVDictionaryEntry* unknown = av_dict_get(given, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const QString unknownName = unknown ? QString::fromUtf8(unknown->key) : QString();
+    av_dict_free(&given);
+    if (rc >= 0 && !unknownName.isEmpty()) {
+        m_error = QStringLiteral("the input takes no option \"%1\"").arg(unknownName);
+        return false;
+    }
     if (rc < 0) {
         m_error = AvError(rc);
         return false;

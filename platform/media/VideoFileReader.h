@@ -3,6 +3,8 @@
 // back: each picture comes with the time it is due at. Used by one thread at a time.
 
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -21,8 +23,10 @@ public:
     bool Open(const QString& path);
     // Opens a live input of the FFmpeg device and filter libraries instead: "video4linux2" with a
     // device path, "lavfi" with a filter graph, and so on. The same reading follows; pictures
-    // larger than 8192 pixels a side are refused.
-    bool OpenInput(const QString& formatName, const QString& url);
+    // larger than 8192 pixels a side are refused. The options are the input's own ("video_size",
+    // "framerate", ...).
+    bool OpenInput(const QString& formatName, const QString& url,
+                   const QList<QPair<QByteArray, QByteArray>>& options = {});
     // Frames a second the stream says it runs at; 0 when it does not say.
     double GetFrameRate() const;
     QString GetError() const { return m_error; }
@@ -34,7 +38,8 @@ public:
     QImage ReadFrame(qint64* dueMs = nullptr);
 
 private:
-    bool OpenWith(const void* inputFormat, const QByteArray& url);
+    bool OpenWith(const void* inputFormat, const QByteArray& url,
+                  const QList<QPair<QByteArray, QByteArray>>& options = {});
 
     struct Impl;
     std::unique_ptr<Impl> d;

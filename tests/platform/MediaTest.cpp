@@ -3,9 +3,11 @@
 
 #include "platform/media/AviAudioMuxer.h"
 #include "platform/media/AviFrameWriter.h"
+#include "platform/media/CaptureDriver.h"
 #include "platform/media/CWave.h"
 #include "platform/media/CWaveIn.h"
 #include "platform/media/MediaSeams.h"
+#include "platform/media/VideoFileReader.h"
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/platform/MediaTestSupport.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <linux/videodev2.h>
 #include <condition_variable>
 #include <vector>
 
@@ -502,4 +506,67 @@ TEST(WaveInTest, AlsaNullDeviceRecordsSilence)
     CWave recorded;
     in.GetRecording(recorded);
     EXPECT_GE(recorded.GetNumSamples(), 4096);
+}
+
+// A camera format chosen in Video Format... opens the device with the video4linux2 input's own
+// options: the pixel format by FFmpeg's name where it has one, the size and the rate where the
+// format gives them.
+TEST(CameraFormatTest, AFormatGivesTheInputsPixelFormatSizeAndRate)
+{
+    using Options = QList<QPair<QByteArray, QByteArray>>;
+    const struct
+    {
+        uint32_t fourcc;
+        int width, height, fpsNum, fpsDen;
+        Options expected;
+    } cases[] = {
+        {v4l2_fourcc('Y', 'U', 'Y', 'V'), 640, 480, 30, 1,
+         {{"input_format", "yuyv422"}, {"video_size", "640x480"}, {"framerate", "30/1"}}},
+        {v4l2_fourcc('M', 'J', 'P', 'G'), 1280, 720, 0, 0,
+         {{"input_format", "mjpeg"}, {"video_size", "1280x720"}}},
+        // A format FFmpeg has no name for, and a range of sizes: the device's own.
+        {v4l2_fourcc('A', 'B', 'C', 'D'), 0, 0, 15, 2, {{"framerate", "15/2"}}},
+    };
+    for (const auto& c : cases) {
+        CameraFormat format;
+        format.fourcc = c.fourcc;
+        format.width = c.width;
+        format.height = c.height;
+        format.fpsNum = c.fpsNum;
+        format.fpsDen = c.fpsDen;
+        EXPECT_EQ(CameraFormatOptions(format), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+// A live input is opened with the options given (here the raw video reader, which knows its
+// pictures only from them); an option the input does not take is refused by name rather than
+// left unused.
+TEST(LiveInputTest, TheInputsOptionsAreGivenAndAnUnknownOneIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.rgb");
+    {
+        QFile raw(path);
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        for (int frame = 0; frame < 3; ++frame)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const char rgb[3] = {char(x * 8), char(y * 16), char(frame * 100)};
+                    raw.write(rgb, 3);
+                }
+    }
+    VideoFileReader reader;
+    EXPECT_FALSE(reader.OpenInput("rawvideo", path)) << "the raw reader needs the size";
+    ASSERT_TRUE(reader.OpenInput("rawvideo", path,
+                                 {{"video_size", "32x16"}, {"pixel_format", "rgb24"}, {"framerate", "10"}}))
+        << reader.GetError().toStdString();
+    EXPECT_EQ(reader.GetSize(), QSize(32, 16));
+    EXPECT_DOUBLE_EQ(reader.GetFrameRate(), 10.0);
+    const QImage first = reader.ReadFrame();
+    ASSERT_EQ(first.size(), QSize(32, 16));
+    EXPECT_EQ(first.pixel(3, 5) & 0xFFFFFF, qRgb(24, 80, 0) & 0xFFFFFF);
+
+    VideoFileReader refusing;
+    EXPECT_FALSE(refusing.OpenInput("rawvideo", path, {{"video_size", "32x16"}, {"no_such_option", "1"}}));
+    EXPECT_TRUE(refusing.GetError().contains("no_such_option")) << refusing.GetError().toStdString();
 }

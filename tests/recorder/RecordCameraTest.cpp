@@ -8,6 +8,7 @@
 #include "capture/options/CCursorOptions.h"
 #include "platform/media/CWaveIn.h"
 #include "platform/media/CaptureDriver.h"
+#include "platform/media/VideoFileReader.h"
 #include "platform/media/MediaSeams.h"
 #include "recorder/CDlgRecordCamera.h"
 #include "recorder/RecorderIds.h"
@@ -371,6 +372,17 @@ TEST(RealCamera, ListedWithItsCardNameAndControls)
         EXPECT_TRUE(why.isEmpty()) << why.toStdString();
         for (const CameraControl& c : controls)
             EXPECT_LE(c.minimum, c.maximum) << c.name.toStdString();
+        // Opened in its first format of a given size (as Video Format... does), it gives that size.
+        for (const CameraFormat& format : GetCameraFormats(QStringLiteral("/dev/video%1").arg(i))) {
+            if (format.width <= 0)
+                continue;
+            VideoFileReader reader;
+            EXPECT_TRUE(reader.OpenInput("video4linux2", QStringLiteral("/dev/video%1").arg(i),
+                                         CameraFormatOptions(format)))
+                << format.line.toStdString() << ": " << reader.GetError().toStdString();
+            EXPECT_EQ(reader.GetSize(), QSize(format.width, format.height));
+            break;
+        }
         return;
     }
     GTEST_SKIP() << "no Video4Linux camera on this machine (/dev/video0 to /dev/video9)";

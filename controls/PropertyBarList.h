@@ -25,6 +25,9 @@ constexpr UINT WM_SELECTION_BAR_COMMAND = 0x800;
 // wParam the colour under it (COLORREF; the current layer's pixel in the editor, 0 outside it),
 // lParam the image point, x in the low 16 bits and y in the high 16 bits (each signed).
 constexpr UINT WM_CURSOR_INFO = 0x619;
+// A file chosen in the category list, for the shown bar's file field (sent by the frame through
+// the active view): wParam the path (const QString*).
+constexpr UINT WM_CATEGORY_FILE_CHOSEN = 0x938C;
 // Control-bar style of the bars: aligned left, right border, fly-by status, tool tips.
 constexpr DWORD kPropertyBarStyle = 0x1430;
 

@@ -6,6 +6,7 @@
 #include "canvas/FCCmdSelection.h"
 #include "controls/CImageFileDlg.h"
 #include "capture/options/CaptureResult.h"
+#include "editor/bars/CDlgAddObjectToCategory.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
 #include "editor/EditorServices.h"
@@ -63,6 +64,8 @@ constexpr UINT ID_PASTE_IMAGE = 33028;
 constexpr UINT ID_SHAPE_TO_IMAGE = 33024;
 constexpr UINT ID_SHAPE_TO_SELECTION = 33026;
 constexpr UINT ID_FULL_SCREEN = 32872;
+constexpr UINT ID_ADD_LAYER_TO_CATEGORY = 33461;
+constexpr UINT ID_ADD_SELECTION_TO_CATEGORY = 33462;
 constexpr UINT ID_COPY_TO = 33054;
 constexpr UINT ID_MOVE_TO = 33055;
 constexpr int kStampToolKind = 23;
@@ -105,6 +108,10 @@ BEGIN_MESSAGE_MAP(CPainterCommands, CCmdTarget)
     ON_UPDATE_COMMAND_UI(ID_SELECTION_INVERT, OnUpdateNeedsSelection)
     ON_COMMAND_RANGE(ID_SELECTION_BORDER, ID_SELECTION_SMOOTH, OnSelectionWidthCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_SELECTION_BORDER, ID_SELECTION_SMOOTH, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_ADD_LAYER_TO_CATEGORY, OnAddLayerToCategory)
+    ON_UPDATE_COMMAND_UI(ID_ADD_LAYER_TO_CATEGORY, OnUpdateEnabled)
+    ON_COMMAND(ID_ADD_SELECTION_TO_CATEGORY, OnAddSelectionToCategory)
+    ON_UPDATE_COMMAND_UI(ID_ADD_SELECTION_TO_CATEGORY, OnUpdateNeedsSelection)
     ON_COMMAND(ID_CROP, OnCrop)
     ON_UPDATE_COMMAND_UI(ID_CROP, OnUpdateNeedsSelection)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
@@ -206,6 +213,30 @@ void CPainterCommands::OnSelectionInvert()
 {
     if (HasSelection())
         Doc()->ExecuteCommand(new FCCmdSelectionInvert);
+}
+
+void CPainterCommands::OnAddLayerToCategory()
+{
+    CPainterDoc* doc = Doc();
+    const FCObjLayer* layer = doc ? doc->GetCanvas().GetCurrentLayer() : nullptr;
+    if (!layer)
+        return;
+    CDlgAddObjectToCategory dlg(layer, View());
+    dlg.DoModal();
+}
+
+void CPainterCommands::OnAddSelectionToCategory()
+{
+    CPainterDoc* doc = Doc();
+    FCObjCanvas* canvas = doc ? &doc->GetCanvas() : nullptr;
+    const FCObjLayer* layer = canvas ? canvas->GetCurrentLayer() : nullptr;
+    if (!layer || !canvas->GetSelection().HasSelection())
+        return;
+    // The selected pixels of the current layer, transparent around them, as a picture layer.
+    FCObjLayer selected;
+    canvas->GetSelection().GetMaskedImage(*layer, selected, 0);
+    CDlgAddObjectToCategory dlg(&selected, View());
+    dlg.DoModal();
 }
 
 void CPainterCommands::OnSelectionWidthCommand(UINT nID)

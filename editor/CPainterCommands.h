@@ -63,6 +63,9 @@ protected:
     void OnSelectionInvert();
     // Border, expand, shrink or smooth the selection by the width asked for.
     void OnSelectionWidthCommand(UINT nID);
+    // "Add to Category..." of the current layer, or of the selected part of it.
+    void OnAddLayerToCategory();
+    void OnAddSelectionToCategory();
     void OnCrop();
     void OnEditCut();
     void OnEditPaste();

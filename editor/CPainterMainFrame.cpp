@@ -305,7 +305,7 @@ BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFile)
     ON_MESSAGE(WM_INSERT_FILE, OnForwardToView)
-    ON_MESSAGE(WM_BROWSE_ITEM, OnForwardBrowseItem)
+    ON_MESSAGE(WM_CATEGORY_FILE_CHOSEN, OnForwardBrowseItem)
     ON_MESSAGE(editor_ids::WM_PROPERTY_BAR_SHOWN, OnPropertyBarShown)
     ON_MESSAGE(WM_BRING_TO_TOP, OnBringToTop)
     ON_REGISTERED_MESSAGE(BCGM_ON_HIGHLIGHT_RIBBON_LIST_ITEM, OnHighlightRibbonListItem)
@@ -788,7 +788,7 @@ LRESULT CPainterMainFrame::OnForwardBrowseItem(WPARAM wParam, LPARAM lParam)
 {
     CMDIChildWnd* child = GetActiveChild();
     CView* view = child ? child->GetActiveView() : nullptr;
-    return view ? view->SendMessage(WM_BROWSE_ITEM, wParam, lParam) : 0;
+    return view ? view->SendMessage(WM_CATEGORY_FILE_CHOSEN, wParam, lParam) : 0;
 }
 
 LRESULT CPainterMainFrame::OnPropertyBarShown(WPARAM, LPARAM lParam)

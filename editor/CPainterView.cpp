@@ -261,7 +261,7 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_MESSAGE(WM_PAN_MOVE_LAYER, OnMoveLayer)
     ON_MESSAGE(WM_TOOL_ROTATE, OnRotate)
     ON_MESSAGE(WM_INSERT_FILE, OnInsertFileMessage)
-    ON_MESSAGE(WM_BROWSE_ITEM, OnBrowseItemSelected)
+    ON_MESSAGE(WM_CATEGORY_FILE_CHOSEN, OnBrowseItemSelected)
     ON_MESSAGE(WM_RELAYOUT_VIEWS, OnRelayoutViews)
     ON_MESSAGE(WM_VIEW_IDLE, OnViewIdle)
     ON_MESSAGE(WM_SHOW_PAGE, OnShowPage)
@@ -1025,7 +1025,7 @@ LRESULT CPainterView::OnBrowseItemSelected(WPARAM wParam, LPARAM lParam)
         break;
     }
     if (CToolDialogBar* bar = GetCurrentTool() ? GetCurrentTool()->GetPropertyBar() : nullptr)
-        bar->SendMessage(WM_BROWSE_ITEM, wParam, lParam);
+        bar->SendMessage(WM_CATEGORY_FILE_CHOSEN, wParam, lParam);
     return 0;
 }
 

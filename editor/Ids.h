@@ -114,7 +114,6 @@ constexpr UINT ID_TOOL_LAST = 3072;
 using ids::WM_PROPERTY_BAR_SHOWN;
 constexpr UINT WM_BRING_TO_TOP = 0x804;
 constexpr UINT WM_INSERT_FILE = 0x83FE;
-constexpr UINT WM_BROWSE_ITEM = 0x938C;
 // Messages to the view: lay every view out again; one nobody acts on; show a page of the file.
 constexpr UINT WM_RELAYOUT_VIEWS = 0x601;
 constexpr UINT WM_VIEW_IDLE = 0x602;

@@ -160,6 +160,7 @@ void CDlgOption::HostChild(CWnd* pChild)
 {
     m_pChild = pChild;
     QWidget* child = pChild ? pChild->GetSafeHwnd() : nullptr;
+    m_childWidget = child;
     if (!child || !GetSafeHwnd())
         return;
     child->setParent(GetSafeHwnd());
@@ -168,9 +169,14 @@ void CDlgOption::HostChild(CWnd* pChild)
     child->show();
 }
 
+CWnd* CDlgOption::GetHostedChild() const
+{
+    return m_childWidget && CWnd::FromHandle(m_childWidget.data()) == m_pChild ? m_pChild : nullptr;
+}
+
 void CDlgOption::LayoutChild()
 {
-    QWidget* child = m_pChild ? m_pChild->GetSafeHwnd() : nullptr;
+    QWidget* child = GetHostedChild() ? m_childWidget.data() : nullptr;
     if (child && GetSafeHwnd() && child->parentWidget() == GetSafeHwnd())
         child->setGeometry(GetSafeHwnd()->rect());
 }
@@ -185,9 +191,10 @@ void CDlgOption::OnDestroy()
 {
     KillTimer(kKeepAwayTimer);
     // The hosted bar belongs to its view: it leaves before the bar's window goes.
-    if (QWidget* child = m_pChild ? m_pChild->GetSafeHwnd() : nullptr) {
+    if (QWidget* child = GetHostedChild() ? m_childWidget.data() : nullptr) {
         child->hide();
         child->setParent(nullptr);
     }
     m_pChild = nullptr;
+    m_childWidget = nullptr;
 }

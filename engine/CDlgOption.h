@@ -9,6 +9,7 @@
 #include "platform/framework/CWnd.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 class QWidget;
@@ -42,7 +43,8 @@ public:
     // Runs the placement once: what the timer and a mouse move over the bar do.
     void Place();
     // The hosted child, laid over the whole bar.
-    CWnd* GetHostedChild() const { return m_pChild; }
+    // The bar shown; none once that bar is destroyed (its window then no longer names it).
+    CWnd* GetHostedChild() const;
     void Show(bool bShow);
     // The monitor under the pointer (root pixels), else the first one.
     static QRect PointerScreen(QPoint pointer);
@@ -59,4 +61,5 @@ private:
 
     CWnd* m_pAnchor;
     CWnd* m_pChild = nullptr;
+    QPointer<QWidget> m_childWidget;
 };

@@ -28,7 +28,7 @@ ObjBlend* CDlgBarClip::Opacity() const
 kit::Table CDlgBarClip::Controls()
 {
     kit::Table rows;
-    AddPictureRows(rows);
+    AddPictureRows(rows, 34);
     rows.push_back(kit::Check(IDC_CLIP_MASK_ONLY, QStringLiteral("Do not clip, only add &mask"))
                        .Bind(kit::Checked(kit::Place<int>([this] { return &Style().MaskOnly; })))
                        .Action([this] {
@@ -38,7 +38,7 @@ kit::Table CDlgBarClip::Controls()
     rows.push_back(
         kit::Check(IDC_CLIP_INVERT, QStringLiteral("&Invert picture"))
             .Bind(kit::Checked(kit::Place<int>([this] { return &Style().InvertPicture; })))
-            .Action([this] { LoadPreview(); }));
+            .Action([this] { ReloadPreview(); }));
     rows.push_back(kit::Stretch());
     return rows;
 }

@@ -115,12 +115,9 @@ kit::Table CDlgBarFill::Controls()
     rows.push_back(kit::Check(IDC_FILL_ONLY_TEXTURE, QStringLiteral("Only &Texture"))
                        .Bind(kit::Checked(kit::Place<int>([this] { return &Style().OnlyTexture; })))
                        .Action(type));
-    m_preview.AddRows(
-        rows, QStringLiteral("&Image File:"), [this] { return &Style().m_strExternalFile; },
-        [this] {
-            UpdateData(TRUE);
-            m_preview.Load(this, Style().m_strExternalFile);
-        });
+    AddFileRows(m_preview, rows, QStringLiteral("&Image File:"), 37,
+                [this] { return &Style().m_strExternalFile; });
+    rows.push_back(AddToCategoryButton());
     rows.push_back(kit::Stretch());
     return rows;
 }
@@ -140,7 +137,7 @@ BOOL CDlgBarFill::InitControls()
     }
     if (!UpdateData(FALSE))
         return FALSE;
-    m_preview.Load(this, Style().m_strExternalFile);
+    m_preview.Load();
     UpdateControls();
     return TRUE;
 }

@@ -75,6 +75,7 @@ kit::Table CDlgBarLine::Controls()
         [this] { ApplyChange(ChangeShadow, true); });
     rows.push_back(AntiAliasRow([this] { return &Style().SmoothingMode; }, true,
                                 [this] { ApplyChange(ChangeShadow, true); }));
+    rows.push_back(AddToCategoryButton());
     rows.push_back(kit::Stretch());
     return rows;
 }

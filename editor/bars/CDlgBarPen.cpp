@@ -35,12 +35,8 @@ PaintBrushProperties& CDlgBarPen::Style() const
 kit::Table CDlgBarPen::Controls()
 {
     kit::Table rows;
-    m_preview.AddRows(
-        rows, QStringLiteral("&File:"), [this] { return &Style().m_strExternalFile; },
-        [this] {
-            UpdateData(TRUE);
-            m_preview.Load(this, Style().m_strExternalFile);
-        });
+    AddFileRows(m_preview, rows, QStringLiteral("&File:"), 33,
+                [this] { return &Style().m_strExternalFile; });
     m_width.AddRows(rows, QStringLiteral("&Width:"));
     m_height.AddRows(rows, QStringLiteral("&Height:"));
     AddTrioRows(rows, QStringLiteral("&Opacity:"), IDC_OPACITY_EDIT, IDC_OPACITY_SPIN,
@@ -68,7 +64,7 @@ BOOL CDlgBarPen::InitControls()
     }
     if (!UpdateData(FALSE))
         return FALSE;
-    m_preview.Load(this, Style().m_strExternalFile);
+    m_preview.Load();
     UpdateControls();
     return TRUE;
 }

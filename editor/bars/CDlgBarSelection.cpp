@@ -139,12 +139,8 @@ kit::Table CDlgBarSelection::Controls()
                            Style().Continuous = BYTE(on);
                        }))
                        .Action(combine));
-    m_preview.AddRows(
-        rows, QStringLiteral("Shape File:"), [this] { return &Style().m_strExternalFile; },
-        [this] {
-            UpdateData(TRUE);
-            m_preview.Load(this, Style().m_strExternalFile);
-        });
+    AddFileRows(m_preview, rows, QStringLiteral("Shape File:"), 34,
+                [this] { return &Style().m_strExternalFile; });
     rows[rows.size() - 3] = kit::Label(IDC_SHAPE_FILE_LABEL, QStringLiteral("Shape &File:"));
     rows.push_back(kit::Label(IDC_MAKE_COLOR_LABEL, QStringLiteral("&Make Color:")));
     rows.push_back(ColorButton(IDC_MAKE_COLOR, QStringLiteral("Make Color"), false).Beside());
@@ -168,7 +164,7 @@ BOOL CDlgBarSelection::InitControls()
     if (!UpdateData(FALSE))
         return FALSE;
     SetChecked(IDC_SELECT_LASSO, true);
-    m_preview.Load(this, Style().m_strExternalFile);
+    m_preview.Load();
     UpdateControls();
     return TRUE;
 }

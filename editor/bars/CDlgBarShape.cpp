@@ -117,6 +117,7 @@ kit::Table CDlgBarShape::Controls()
     rows.push_back(kit::End());
     AddTrioRows(rows, QStringLiteral("N&umber:"), IDC_NUMBER_EDIT, IDC_NUMBER_SPIN,
                 IDC_NUMBER_SLIDER, IDC_NUMBER_LABEL);
+    rows.push_back(AddToCategoryButton());
     rows.push_back(kit::Stretch());
     return rows;
 }

@@ -7,6 +7,8 @@
 #include "controls/PreviewButtons.h"
 #include "controls/ReflectControls.h"
 #include "drawing/DrawStyles.h"
+#include "editor/bars/CDlgAddObjectToCategory.h"
+#include "editor/bars/CategoryFolders.h"
 #include "editor/bars/Ids.h"
 #include "pages/CDlgObjectShadow.h"
 #include "pages/CDlgWidth.h"
@@ -97,6 +99,14 @@ LRESULT CDlgBarSkin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == controls::WM_REFLECT_EDIT_CHANGED) {
         if (UserIsInBar())
             OnEditChanged(int(wParam));
+        return 0;
+    }
+    if (message == WM_CATEGORY_FILE_CHOSEN) {
+        if (const auto* path = reinterpret_cast<const QString*>(wParam);
+            path && !path->isEmpty() && m_pFileField) {
+            m_pFileField->Take(*path);
+            OnCategoryFileTaken();
+        }
         return 0;
     }
     return CToolDialogBar::WindowProc(message, wParam, lParam);
@@ -254,6 +264,32 @@ kit::Control CDlgBarSkin::AntiAliasRow(kit::Place<int> field, bool bPrompt,
         });
 }
 
+void CDlgBarSkin::AddFileRows(BarFilePreview& preview, kit::Table& rows, const QString& caption,
+                              int nCategoryKind, std::function<QString*()> field)
+{
+    m_pFileField = &preview;
+    preview.AddRows(this, rows, caption, nCategoryKind, std::move(field));
+}
+
+kit::Control CDlgBarSkin::AddToCategoryButton()
+{
+    return kit::Custom(IDC_ADD_TO_CATEGORY, [](QWidget* parent) -> QWidget* {
+               auto* button = new QToolButton(parent);
+               button->setText(QStringLiteral("Add to Category..."));
+               button->setToolTip(button->text());
+               button->setIcon(QIcon::fromTheme(QStringLiteral("bookmark-new")));
+               button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+               return button;
+           }, QStringLiteral("Add to Category"))
+        .Action([this] { OnAddToCategory(); });
+}
+
+void CDlgBarSkin::OnAddToCategory()
+{
+    CDlgAddObjectToCategory dlg(ToolKind(), &Settings(), this);
+    dlg.DoModal();
+}
+
 kit::Control CDlgBarSkin::ColorButton(int nID, const QString& name, bool bBrush)
 {
     if (bBrush)
@@ -327,32 +363,37 @@ void BarTrio::DoDataExchange(CDataExchange* pDX)
 BarFilePreview::BarFilePreview() = default;
 BarFilePreview::~BarFilePreview() = default;
 
-void BarFilePreview::AddRows(kit::Table& rows, const QString& caption,
-                             std::function<QString*()> field, std::function<void()> onChange)
+void BarFilePreview::AddRows(CWnd* pBar, kit::Table& rows, const QString& caption,
+                             int nCategoryKind, std::function<QString*()> field)
 {
+    m_pBar = pBar;
+    m_field = std::move(field);
     rows.push_back(kit::Label(caption));
-    rows.push_back(kit::Custom(IDC_IMAGE_FILE, [](QWidget* parent) -> QWidget* {
+    rows.push_back(kit::Custom(IDC_IMAGE_FILE, [nCategoryKind](QWidget* parent) -> QWidget* {
                        auto* edit = new CQuorvexEdit(parent);
                        edit->EnableFileBrowseButton();
+                       edit->SetCategoryFolder(CategoryFolderId(nCategoryKind));
                        return edit;
                    }, kit::PlainCaption(caption).remove(':'))
                        .Beside()
-                       .Bind(kit::Exchange([field](CDataExchange* pDX, int id) {
-                           if (QString* text = field())
+                       .Bind(kit::Exchange([this](CDataExchange* pDX, int id) {
+                           if (QString* text = m_field())
                                DDX_Text(pDX, id, *text);
                        }))
-                       .Setup([onChange](CQuorvexEdit* edit) {
+                       .Setup([this](CQuorvexEdit* edit) {
                            QObject::connect(edit, &QLineEdit::textChanged, edit,
-                                            [onChange] { onChange(); });
+                                            [this] { Reload(); });
                        }));
     rows.push_back(kit::Custom<CPreviewButton>(IDC_IMAGE_PREVIEW, QStringLiteral("Preview"))
                        .Span(-1)
                        .Setup([](CPreviewButton* b) { b->setMinimumHeight(64); }));
 }
 
-void BarFilePreview::Load(CWnd* pBar, const QString& path)
+void BarFilePreview::Load()
 {
-    auto* button = dynamic_cast<CPreviewButton*>(pBar->GetDlgItem(IDC_IMAGE_PREVIEW));
+    const QString* field = m_field ? m_field() : nullptr;
+    const QString path = field ? *field : QString();
+    auto* button = dynamic_cast<CPreviewButton*>(m_pBar->GetDlgItem(IDC_IMAGE_PREVIEW));
     if (button)
         button->SetImage(nullptr);
     m_pImage.reset();
@@ -367,6 +408,22 @@ void BarFilePreview::Load(CWnd* pBar, const QString& path)
     }
 }
 
+void BarFilePreview::Reload()
+{
+    m_pBar->UpdateData(TRUE);
+    Load();
+}
+
+void BarFilePreview::Take(const QString& path)
+{
+    QString* field = m_field ? m_field() : nullptr;
+    if (!field)
+        return;
+    *field = path;
+    Load();
+    m_pBar->UpdateData(FALSE);
+}
+
 // --- picture-file bars ---------------------------------------------------------------------------
 
 CDlgBarPictureFile::CDlgBarPictureFile(CDrawView* pView) : CDlgBarSkin(pView)
@@ -374,26 +431,19 @@ CDlgBarPictureFile::CDlgBarPictureFile(CDrawView* pView) : CDlgBarSkin(pView)
     m_blend.SetIDs(IDC_OPACITY_EDIT, IDC_OPACITY_SPIN, IDC_OPACITY_SLIDER);
 }
 
-void CDlgBarPictureFile::AddPictureRows(kit::Table& rows)
+void CDlgBarPictureFile::AddPictureRows(kit::Table& rows, int nCategoryKind)
 {
-    m_preview.AddRows(
-        rows, QStringLiteral("&File:"), [this] { return &PictureFile(); },
-        [this] { LoadPreview(); });
+    AddFileRows(m_preview, rows, QStringLiteral("&File:"), nCategoryKind,
+                [this] { return &PictureFile(); });
     AddTrioRows(rows, QStringLiteral("&Opacity:"), IDC_OPACITY_EDIT, IDC_OPACITY_SPIN,
                 IDC_OPACITY_SLIDER);
-}
-
-void CDlgBarPictureFile::LoadPreview()
-{
-    UpdateData(TRUE);
-    m_preview.Load(this, PictureFile());
 }
 
 BOOL CDlgBarPictureFile::InitControls()
 {
     if (!UpdateData(FALSE))
         return FALSE;
-    m_preview.Load(this, PictureFile());
+    m_preview.Load();
     UpdateControls();
     return TRUE;
 }

@@ -26,6 +26,7 @@ class QWidget;
 struct DrawToolSettings;
 struct ObjBlend;
 struct ObjShadow;
+class BarFilePreview;
 
 class CDlgBarSkin : public CToolDialogBar
 {
@@ -47,6 +48,8 @@ protected:
     virtual BOOL InitControls(); // the base shows the settings, then UpdateControls
     virtual void OnEditChanged(int nID) {}
     virtual void OnControlCommand(int nID) {}
+    // A file chosen in the category list went into the bar's file field.
+    virtual void OnCategoryFileTaken() {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -88,6 +91,13 @@ protected:
     // onChange.
     static kit::Control AntiAliasRow(kit::Place<int> field, bool bPrompt,
                                      std::function<void()> onChange);
+    // The file field with its preview (kept as the bar's field for files chosen in the category
+    // list).
+    void AddFileRows(BarFilePreview& preview, kit::Table& rows, const QString& caption,
+                     int nCategoryKind, std::function<QString*()> field);
+    // The add-to-category button: the current tool's object with these settings as an entry.
+    kit::Control AddToCategoryButton();
+    void OnAddToCategory();
     // A colour button (plain or brush) under the id.
     static kit::Control ColorButton(int nID, const QString& name, bool bBrush);
     // A picture combo of the pen group's kinds (dash style, caps, join).
@@ -99,6 +109,7 @@ protected:
     bool EditWidth(UINT nCaptionId, int& value);
 
     UINT m_nTemplateId = 0;
+    BarFilePreview* m_pFileField = nullptr;
 };
 
 // A label and an edit, a spin box and a slider beside it (exchanged by a control group).
@@ -125,19 +136,27 @@ private:
     long m_nValue = 0;
 };
 
-// The file field with its preview: the picture of the typed file, none when it does not load.
+// The file field with its preview: the picture of the named file, none when it does not load.
+// Its browse prompt offers the category folders of a tool kind.
 class BarFilePreview
 {
 public:
     BarFilePreview();
     ~BarFilePreview();
-    void AddRows(kit::Table& rows, const QString& caption, std::function<QString*()> field,
-                 std::function<void()> onChange);
-    // Loads the named file into the preview button (empty or unreadable: no picture).
-    void Load(CWnd* pBar, const QString& path);
+    // The label, the field and the preview; a typed change is taken and its picture shown.
+    void AddRows(CWnd* pBar, kit::Table& rows, const QString& caption, int nCategoryKind,
+                 std::function<QString*()> field);
+    // Shows the picture of the file the settings name now.
+    void Load();
+    // Takes the controls' file into the settings and shows its picture.
+    void Reload();
+    // A file chosen in the category list: into the settings, shown with its picture.
+    void Take(const QString& path);
     const CxImage* Image() const { return m_pImage.get(); }
 
 private:
+    CWnd* m_pBar = nullptr;
+    std::function<QString*()> m_field;
     std::unique_ptr<CxImage> m_pImage;
 };
 
@@ -153,10 +172,10 @@ protected:
     // The tool's picture file and opacity in the shared settings (the opacity may be none).
     virtual QString& PictureFile() const = 0;
     virtual ObjBlend* Opacity() const = 0;
-    // The file field with its preview, then the opacity trio.
-    void AddPictureRows(kit::Table& rows);
-    // Takes the controls and shows the picture of the file named now.
-    void LoadPreview();
+    // The file field with its preview (offering the kind's category folders), then the opacity
+    // trio.
+    void AddPictureRows(kit::Table& rows, int nCategoryKind);
+    void ReloadPreview() { m_preview.Reload(); }
     BOOL InitControls() override;
     void DoDataExchange(CDataExchange* pDX) override;
 

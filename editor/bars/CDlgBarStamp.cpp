@@ -46,9 +46,10 @@ kit::Table CDlgBarStamp::Controls()
             .Bind(kit::Checked(kit::Place<int>([this] { return &Style().FlipFrameTexture; })))
             .Action(change),
     };
-    AddPictureRows(rows);
+    AddPictureRows(rows, 23);
     ShadowRows(
         rows, [this] { return Style().m_shadow.get(); }, change, change);
+    rows.push_back(AddToCategoryButton());
     rows.push_back(kit::Stretch());
     return rows;
 }
@@ -57,6 +58,12 @@ void CDlgBarStamp::ApplyChange()
 {
     if (!UpdateData(TRUE))
         return;
+    UpdateControls();
+    PostStyleChange(STYLE_FAMILY_STAMP);
+}
+
+void CDlgBarStamp::OnCategoryFileTaken()
+{
     UpdateControls();
     PostStyleChange(STYLE_FAMILY_STAMP);
 }

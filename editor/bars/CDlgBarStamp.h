@@ -18,6 +18,7 @@ protected:
     QString& PictureFile() const override;
     ObjBlend* Opacity() const override;
     void OnEditChanged(int nID) override;
+    void OnCategoryFileTaken() override;
 
 private:
     StampProperties& Style() const;

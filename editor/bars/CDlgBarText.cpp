@@ -109,6 +109,7 @@ kit::Table CDlgBarText::Controls()
                        .Action(text));
     rows.push_back(kit::Label(QStringLiteral("&Text:")));
     rows.push_back(kit::MultiLine(IDC_TEXT_TEXT).Span(-1).Action(text));
+    rows.push_back(AddToCategoryButton());
     rows.push_back(kit::Stretch());
     return rows;
 }

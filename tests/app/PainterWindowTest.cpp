@@ -223,7 +223,7 @@ TEST_F(PainterWindow, InsertMessagesWithoutADocumentReturnZeroAndCloseClosesOnly
     ASSERT_EQ(children(frame).size(), 0);
     const QString path = testsupport::TempPath("any.png");
     EXPECT_EQ(frame->SendMessage(WM_INSERT_FILE, WPARAM(&path), 0), 0);
-    EXPECT_EQ(frame->SendMessage(WM_BROWSE_ITEM, 0, 0), 0);
+    EXPECT_EQ(frame->SendMessage(WM_CATEGORY_FILE_CHOSEN, 0, 0), 0);
 
     // Two documents: Close takes the active one and leaves the other and the window.
     app->OpenDocumentFile(writePicture("first.png"));

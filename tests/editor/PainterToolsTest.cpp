@@ -970,7 +970,7 @@ public:
     BOOL CreateBar(CWnd*, UINT, DWORD, UINT) override { return TRUE; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == editor_ids::WM_BROWSE_ITEM)
+        if (message == WM_CATEGORY_FILE_CHOSEN)
             got.push_back(wParam);
         return CToolDialogBar::WindowProc(message, wParam, lParam);
     }
@@ -1134,7 +1134,7 @@ TEST_F(PainterToolsTest, BrowseListFilesBecomeTheToolsFile)
         view->SelectTool(c.kind);
         BrowseBar::got.clear();
         const WPARAM item = reinterpret_cast<WPARAM>(&chosen);
-        EXPECT_EQ(view->SendMessage(editor_ids::WM_BROWSE_ITEM, item, 0), 0);
+        EXPECT_EQ(view->SendMessage(WM_CATEGORY_FILE_CHOSEN, item, 0), 0);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(*files[i], i == c.file ? chosen : QString("old")) << i;
         ASSERT_EQ(BrowseBar::got.size(), 1u);
@@ -1142,7 +1142,7 @@ TEST_F(PainterToolsTest, BrowseListFilesBecomeTheToolsFile)
     }
     // No item: the tool's file is emptied.
     view->SelectTool(23);
-    view->SendMessage(editor_ids::WM_BROWSE_ITEM, 0, 0);
+    view->SendMessage(WM_CATEGORY_FILE_CHOSEN, 0, 0);
     EXPECT_TRUE(s.Stamp.m_strExternalFile.isEmpty());
     EXPECT_EQ(Layers(), 1);
     EXPECT_EQ(Undos(), 0);

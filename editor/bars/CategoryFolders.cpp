@@ -1,0 +1,136 @@
+#include "editor/bars/CategoryFolders.h"
+
+#include "resources/StringTable.h"
+#include "settings/DataFolder.h"
+#include "settings/ImageFileTypeTable.h"
+
+#include <QStringList>
+
+namespace {
+
+enum class Mask { None, Image, Effect, Object };
+
+struct KindFolder
+{
+    int first, last;
+    Mask mask;
+    UINT folder;
+};
+
+// Tool kinds to their folder; kinds not listed have no category.
+constexpr KindFolder kKindFolders[] = {
+    {1, 11, Mask::Image, IDS_CATEGORY_CLIPS},        {14, 14, Mask::Image, IDS_CATEGORY_CLIPS},
+    {34, 34, Mask::Image, IDS_CATEGORY_CLIPS},       {16, 16, Mask::Effect, IDS_CATEGORY_EFFECT},
+    {17, 21, Mask::Object, IDS_CATEGORY_LINES},      {22, 22, Mask::Object, IDS_CATEGORY_SHAPES},
+    {25, 32, Mask::Object, IDS_CATEGORY_SHAPES},     {35, 36, Mask::Object, IDS_CATEGORY_SHAPES},
+    {23, 23, Mask::Image, IDS_CATEGORY_STAMPS},      {24, 24, Mask::Image, IDS_CATEGORY_CALLOUTS},
+    {33, 33, Mask::Image, IDS_CATEGORY_PAINTBRUSHES}, {37, 38, Mask::Image, IDS_CATEGORY_TEXTURES},
+    {44, 44, Mask::Image, IDS_CATEGORY_TEXTURES},    {43, 43, Mask::Object, IDS_CATEGORY_TEXTS},
+};
+
+struct TypeCategory
+{
+    int first, last;
+    UINT folder;
+};
+
+// Drawing object types to the category an object of that type is saved in.
+constexpr TypeCategory kTypeCategories[] = {
+    {3, 13, IDS_CATEGORY_CLIPS},  {16, 17, IDS_CATEGORY_LINES},  {19, 21, IDS_CATEGORY_LINES},
+    {23, 23, IDS_CATEGORY_LINES}, {18, 18, IDS_CATEGORY_SHAPES}, {22, 22, IDS_CATEGORY_SHAPES},
+    {24, 26, IDS_CATEGORY_SHAPES}, {28, 31, IDS_CATEGORY_SHAPES}, {35, 36, IDS_CATEGORY_SHAPES},
+    {32, 32, IDS_CATEGORY_STAMPS}, {33, 33, IDS_CATEGORY_TEXTS},
+};
+
+struct TypeUsage
+{
+    int first, last;
+    const char* text;
+};
+
+constexpr TypeUsage kUsages[] = {
+    {16, 16, "Copy object image to Pen Category as a paintbrush."},
+    {17, 17, "Copy object to Line Category."},
+    {19, 21, "Copy object to Line Category."},
+    {23, 23, "Copy object to Line Category."},
+    {18, 18, "Copy object to Shape Category."},
+    {22, 22, "Copy object to Shape Category."},
+    {24, 31, "Copy object to Shape Category."},
+    {32, 32, "Copy object image to Stamp Category."},
+    {33, 33, "Copy object to Text Category."},
+    {38, 38, "Copy object image to Fill Category as a texture"},
+    {39, 39, "Copy object image to Clip Category as a mask"},
+};
+
+const KindFolder* FindKind(int kind)
+{
+    for (const KindFolder& row : kKindFolders)
+        if (kind >= row.first && kind <= row.last)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+QString ImageFileMask()
+{
+    QStringList patterns;
+    GetImageTypeFilterParts(0, patterns);
+    return patterns.join(';');
+}
+
+bool GetCategoryFolder(int nToolKind, QString& mask, UINT& nFolderId)
+{
+    const KindFolder* row = FindKind(nToolKind);
+    if (!row)
+        return false;
+    switch (row->mask) {
+    case Mask::Image: mask = ImageFileMask(); break;
+    case Mask::Effect: mask = QString::fromLatin1(kEffectMask); break;
+    case Mask::Object: mask = QString::fromLatin1(kObjectMask); break;
+    case Mask::None: break;
+    }
+    nFolderId = row->folder;
+    return true;
+}
+
+UINT CategoryFolderId(int nToolKind)
+{
+    const KindFolder* row = FindKind(nToolKind);
+    return row ? row->folder : 0;
+}
+
+QString CategoryFolderPath(UINT nFolderId)
+{
+    QString path = GetDataFolder(nFolderId);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+QString GetObjectCategoryFolder(int nObjectType, QString* pMask)
+{
+    const UINT folder = ObjectCategoryFolderId(nObjectType);
+    if (!folder)
+        return {};
+    const bool picture = folder == IDS_CATEGORY_CLIPS || folder == IDS_CATEGORY_STAMPS;
+    if (pMask)
+        *pMask = picture ? ImageFileMask() : QString::fromLatin1(kObjectMask);
+    return LoadStringText(folder);
+}
+
+UINT ObjectCategoryFolderId(int nObjectType)
+{
+    for (const TypeCategory& row : kTypeCategories)
+        if (nObjectType >= row.first && nObjectType <= row.last)
+            return row.folder;
+    return 0;
+}
+
+QString CategoryUsage(int nObjectType)
+{
+    for (const TypeUsage& row : kUsages)
+        if (nObjectType >= row.first && nObjectType <= row.last)
+            return QString::fromLatin1(row.text);
+    return {};
+}

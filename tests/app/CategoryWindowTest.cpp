@@ -1,0 +1,120 @@
+// The category material of the image editor used as a person would: the add-to-category button
+// of a drawing bar writes an entry that loads back as what the tool draws, and a file chosen in
+// the category list goes into the shown bar's file field.
+
+#include "drawing/CLineObj.h"
+#include "drawing/DrawStyles.h"
+#include "drawing/ObjectFiles.h"
+#include "editor/bars/CategoryFolders.h"
+#include "editor/bars/CDlgAddObjectToCategory.h"
+#include "controls/PropertyBarList.h"
+#include "pages/CDlgAddEffectToCategory.h"
+#include "platform/framework/Prompts.h"
+#include "tests/app/PainterToolsFixture.h"
+#include "tests/common/ModalSteps.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDialog>
+
+namespace {
+
+class CategoryWindow : public PainterToolsWindow
+{
+protected:
+    // A small picture file in a tag folder of the category.
+    static QString WriteEntry(UINT folderId, const QString& tag, const QString& name, QRgb colour)
+    {
+        const QString folder = CategoryFolderPath(folderId) + "/" + tag;
+        QDir().mkpath(folder);
+        QImage img(24, 18, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = folder + "/" + name;
+        img.save(path, "PNG");
+        return path;
+    }
+
+    void ClickButton(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        Reveal(button);
+        ClickAt(button->mapToGlobal(button->rect().center()));
+    }
+};
+
+TEST_F(CategoryWindow, TheLineBarsAddToCategoryWritesAnEntryThatLoadsBackAsThatLine)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(3047, 17);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return BarControl<QToolButton>("Straight Line") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Width", "6"));
+    const QString path = CategoryFolderPath(IDS_CATEGORY_LINES) + "/mine/thick.qvb";
+
+    bool answered = false;
+    testsupport::OnNextModal([&](QDialog* dialog) {
+        answered = true;
+        auto* name = dialog->findChild<QLineEdit*>();
+        QComboBox* tag = nullptr;
+        for (QComboBox* c : dialog->findChildren<QComboBox*>())
+            if (c->accessibleName() == "Tag")
+                tag = c;
+        ASSERT_TRUE(name && tag);
+        QComboBox* category = nullptr;
+        for (QComboBox* c : dialog->findChildren<QComboBox*>())
+            if (c->accessibleName() == "Category")
+                category = c;
+        ASSERT_NE(category, nullptr);
+        EXPECT_EQ(category->currentText(), "Lines");
+        QTest::keyClicks(name, "thick");
+        tag->setFocus();
+        QTest::keyClicks(tag, "mine");
+        dialog->grab().save(testsupport::ArtifactPath("dialog-add-line-to-category.png"));
+        EXPECT_TRUE(testsupport::PressButton(dialog, "OK"));
+    }, 10000);
+    ClickButton(BarControl<QAbstractButton>("Add to Category"));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+    std::unique_ptr<CObj> loaded = LoadObjectFromFile(path);
+    auto* line = dynamic_cast<CLineObj*>(loaded.get());
+    ASSERT_NE(line, nullptr) << path.toStdString();
+    EXPECT_EQ(line->GetLineStyle()->m_pen->GetWidth(), 6.0f);
+}
+
+TEST_F(CategoryWindow, AStampFileReachesTheStampBarByBrowsingAndFromTheCategoryList)
+{
+    const QString red = WriteEntry(IDS_CATEGORY_STAMPS, "flags", "red.png", qRgb(230, 20, 20));
+    const QString blue = WriteEntry(IDS_CATEGORY_STAMPS, "flags", "blue.png", qRgb(20, 20, 230));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(3040, 23);
+    QLineEdit* file = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (file = BarControl<QLineEdit>("File")) != nullptr; }));
+    DrawToolSettings& s = view->GetToolSettings();
+
+    // Browsing offers the stamp folders.
+    UINT offered = 0;
+    SetPromptAnswerer([&](const PromptRequest& r) {
+        PromptAnswer answer;
+        offered = r.categoryFolder;
+        answer.result = IDOK;
+        answer.paths = QStringList{red};
+        return answer;
+    });
+    QToolButton* browse = nullptr;
+    for (QToolButton* b : file->findChildren<QToolButton*>())
+        if (b->isVisible())
+            browse = b;
+    ClickButton(browse);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return file->text() == red; }));
+    EXPECT_EQ(offered, IDS_CATEGORY_STAMPS);
+    EXPECT_EQ(s.Stamp.m_strExternalFile, red);
+
+    // A file chosen in the category list: the frame hands it to the view, the view to the bar.
+    QString chosen = blue;
+    frame->SendMessage(WM_CATEGORY_FILE_CHOSEN, WPARAM(&chosen), 0);
+    EXPECT_EQ(file->text(), blue);
+    EXPECT_EQ(s.Stamp.m_strExternalFile, blue);
+    drawtest::Settle(10);
+    EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
+        testsupport::ArtifactPath("bar-stamp-category-file.png")));
+}
+
+} // namespace

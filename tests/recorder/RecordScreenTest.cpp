@@ -3,6 +3,7 @@
 // the screen under the frame, the screen saver is off only while it runs; the record thread's
 // notices, the recorder hotkeys (real key presses), AutoPan and a display change.
 
+#include "captor/CPageSCHotKey.h"
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureServices.h"
 #include "capture/options/CCursorOptions.h"
@@ -392,6 +393,7 @@ TEST_F(RecordScreenWindow, ScreenDrawLaysAPadOverTheAreaWithTheChosenTool)
     CDlgRecordScreen dialog(&recorder, RECT{100, 100, 500, 400});
     QPointer<QWidget> pad;
     bool optionsShown = false;
+    QElapsedTimer since;
     const auto view = [&dialog]() -> CSnapShotChildView* {
         CSnapShotFrame* frame = dialog.GetScreenDrawFrame();
         return frame ? dynamic_cast<CSnapShotChildView*>(frame->GetActiveView()) : nullptr;
@@ -478,8 +480,32 @@ TEST_F(RecordScreenWindow, ScreenDrawLaysAPadOverTheAreaWithTheChosenTool)
          [&] {
              if (pad)
                  return false;
+             // Hotkeys...: the second page holds the drawing hotkeys; switched off there, they
+             // no longer reach the window.
+             QTimer::singleShot(50, [&] {
+                 auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+                 ASSERT_NE(sheet, nullptr);
+                 ASSERT_EQ(sheet->GetPageCount(), 2);
+                 sheet->SetActivePage(1);
+                 auto* active = qobject_cast<QAbstractButton*>(sheet->GetPage(1)->GetDlgItem(CPageSCHotKey::IDC_ACTIVE));
+                 ASSERT_NE(active, nullptr);
+                 ASSERT_TRUE(active->isChecked());
+                 QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(6, active->height() / 2));
+                 QTest::mouseClick(sheet->GetButtonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+             });
+             Click(dialog, IDC_HOTKEYS);
+             x.Chord(XK_1);
+             since.start();
+             return true;
+         },
+         [&] {
+             if (since.elapsed() < 500)
+                 return false;
+             EXPECT_EQ(dialog.GetScreenDrawFrame(), nullptr) << "Control+Shift+1 is switched off";
+             EXPECT_EQ(CommonSettings::Instance()->ActiveScreenDrawHotkeys, 0);
              Click(dialog, IDCANCEL);
              return true;
          }});
     EXPECT_EQ(result, IDCANCEL);
+    CommonSettings::Instance()->ActiveScreenDrawHotkeys = 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/CDlgPrompt.h"
 #include "engine/CaptureTimeDialogs.h"
 #include "engine/EngineServices.h"
+#include "engine/UIElementTree.h"
 #include "engine/X11HotkeyRegistrar.h"
 #include "filters/FilterServices.h"
 #include "outputs/OutputServices.h"
@@ -234,6 +235,11 @@ void InstallProgramServices()
 
     ControlsServices controls;
     controls.propertyBar = MakePropertyBar;
+    // In a capture overlay the element tree frames windows and the widgets in them; elsewhere
+    // (the editor) there is no tree and the tool frames whole windows.
+    controls.elementLocator = [](POINT pt, RECT& rc) {
+        return HasElementTree() && GetElementRectAtPoint(pt.x, pt.y, rc, TRUE);
+    };
     SetControlsServices(std::move(controls));
 
     EngineServices engine;

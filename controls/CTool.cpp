@@ -1,5 +1,7 @@
 #include "controls/CTool.h"
 
+#include "controls/ControlsServices.h"
+
 #include "controls/CDrawView.h"
 #include "controls/WindowShape.h"
 #include "drawing/CBoxObj.h"
@@ -38,12 +40,6 @@ RECT UnionOf(const RECT& a, const RECT& b)
         return a;
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
-}
-
-CWindowTool::ElementLocator& ElementLocatorSlot()
-{
-    static CWindowTool::ElementLocator locator;
-    return locator;
 }
 
 } // namespace
@@ -426,11 +422,6 @@ void CFixedRegionTool::TrackBoxTo(POINT point)
 
 // --- CWindowTool ----------------------------------------------------------------------------------
 
-void CWindowTool::SetElementLocator(ElementLocator locator)
-{
-    ElementLocatorSlot() = std::move(locator);
-}
-
 CWindowTool::CWindowTool(CDrawView* pView, UINT nCursorId, int bElement)
     : CFixedRegionTool(pView, nCursorId, 0), m_bElement(bElement)
 {
@@ -479,11 +470,9 @@ void CWindowTool::TrackBoxTo(POINT point)
     };
     RECT rc{0, 0, 0, 0};
     if (m_bElement) {
-        const auto& locate = ElementLocatorSlot();
-        bool found = false;
-        if (locate)
-            found = locate(screen, rc);
-        else
+        const auto& locate = GetControlsServices().elementLocator;
+        bool found = locate && locate(screen, rc);
+        if (!found)
             found = GetTopLevelWindowAt(screen, m_pView->GetViewport(), rc, nullptr, nullptr);
         if (m_pObject && found) {
             rc = toClient(rc);

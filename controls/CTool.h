@@ -205,10 +205,6 @@ public:
 class CWindowTool : public CFixedRegionTool
 {
 public:
-    // The element rectangle at a screen point (set by the element locator; empty: none).
-    using ElementLocator = std::function<bool(POINT screenPoint, RECT& rcScreen)>;
-    static void SetElementLocator(ElementLocator locator);
-
     CWindowTool(CDrawView* pView, UINT nCursorId, int bElement);
 
     UINT GetCursor() const override;

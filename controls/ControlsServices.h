@@ -19,6 +19,10 @@ struct ControlsServices
     // every tool works with the stored tool settings.
     std::function<std::unique_ptr<CToolDialogBar>(UINT nID, CDrawView* pView, bool bCompact)>
         propertyBar;
+    // The rectangle of the element (a window, or a widget in it) at a screen point, for the
+    // window tool's element mode; false where there is none. Without it, or where it finds
+    // nothing, the tool frames the top-level window under the point.
+    std::function<bool(POINT screenPoint, RECT& rcScreen)> elementLocator;
 };
 
 inline void SetControlsServices(ControlsServices services)

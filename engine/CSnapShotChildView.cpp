@@ -9,6 +9,7 @@
 #include "engine/AccessibleText.h"
 #include "engine/CDlgOption.h"
 #include "engine/COverlayProfile.h"
+#include "engine/UIElementTree.h"
 #include "engine/CSnapShotFrame.h"
 #include "engine/CaptureScreen.h"
 #include "engine/ScrollCapture.h"
@@ -160,6 +161,8 @@ END_MESSAGE_MAP()
 
 CSnapShotChildView::CSnapShotChildView()
 {
+    // The windows on the screen the overlay freezes, and later the widgets in them.
+    RefreshElementTree();
     m_Overlay.OnUpdate = [this](int hint, const void*) {
         if (hint == overlayhint::Reload || hint == overlayhint::Refresh)
             RefreshDisplay();
@@ -168,6 +171,7 @@ CSnapShotChildView::CSnapShotChildView()
 
 CSnapShotChildView::~CSnapShotChildView()
 {
+    ClearElementTree();
     if (m_pOptionBar)
         m_pOptionBar->DestroyWindow();
 }
@@ -423,6 +427,10 @@ x11::WindowId CSnapShotChildView::WindowUnder(POINT client) const
     if (m_pOptionBar && m_pOptionBar->GetSafeHwnd())
         own.push_back(x11::WindowId(m_pOptionBar->GetSafeHwnd()->winId()));
     const POINT pt = const_cast<CSnapShotChildView*>(this)->ClientToImage(client);
+    // The window of the deepest element there, as the overlay froze the screen.
+    x11::WindowId window = 0;
+    if (HasElementTree() && GetElementWindowAtPoint(pt.x, pt.y, window))
+        return window;
     return x11::WindowFromPointSkipping(pt, own);
 }
 

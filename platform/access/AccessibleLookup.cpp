@@ -13,7 +13,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -29,7 +32,10 @@ constexpr int kMaxDepth = 64;
 // A tree or a screen read stops after this many objects: some programs publish endless tables.
 constexpr int kMaxObjects = 4000;
 constexpr unsigned kScreenCoordinates = 0;
+constexpr int kStateSensitive = 24;
 constexpr int kStateShowing = 25;
+
+std::atomic<quint64> g_calls{0};
 
 const char* const kRegistry = "org.a11y.atspi.Registry";
 const char* const kRootPath = "/org/a11y/atspi/accessible/root";
@@ -118,16 +124,25 @@ public:
     explicit Caller(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
     // The reply's arguments; empty when the call failed or timed out.
+    // After one call went unanswered no other is made: the program has stopped answering.
     QList<QVariant> Call(const Ref& ref, const char* iface, const char* method,
                          const QList<QVariant>& args = {})
     {
+        if (m_timedOut)
+            return {};
+        ++g_calls;
         QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path, iface, method);
         call.setArguments(args);
         const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage)
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+                m_timedOut = true;
             return {};
+        }
         return reply.arguments();
     }
+    bool TimedOut() const { return m_timedOut; }
 
     std::vector<Ref> Children(const Ref& ref)
     {
@@ -167,11 +182,12 @@ public:
         return ReadRef(reply.first().value<QDBusArgument>());
     }
 
-    bool Showing(const Ref& ref)
+    // The first word of the object's states; 0 when it gives none.
+    unsigned States(const Ref& ref)
     {
         const QList<QVariant> reply = Call(ref, kAccessible, "GetState");
         if (reply.isEmpty())
-            return false;
+            return 0;
         const QDBusArgument arg = reply.first().value<QDBusArgument>();
         std::vector<unsigned> words;
         arg.beginArray();
@@ -181,7 +197,36 @@ public:
             words.push_back(word);
         }
         arg.endArray();
-        return !words.empty() && (words[0] & (1u << kStateShowing));
+        return words.empty() ? 0 : words[0];
+    }
+
+    bool Showing(const Ref& ref) { return States(ref) & (1u << kStateShowing); }
+
+    // The objects below the object, location only, while the budget and the time last.
+    std::vector<LocatedObject> Located(const Ref& ref, int depth, int& budget,
+                                       const QElapsedTimer& clock, int maxMs)
+    {
+        std::vector<LocatedObject> found;
+        if (depth >= kMaxDepth)
+            return found;
+        for (const Ref& child : Children(ref)) {
+            if (child.IsNull())
+                continue;
+            if (--budget < 0 || clock.elapsed() > maxMs || m_timedOut)
+                break;
+            LocatedObject object;
+            object.rect = Extents(child).value_or(QRect());
+            const unsigned states = States(child);
+            object.sensitive = states & (1u << kStateSensitive);
+            object.showing = states & (1u << kStateShowing);
+            if (!object.sensitive || !object.showing) {
+                const QList<QVariant> role = Call(child, kAccessible, "GetRoleName");
+                object.roleName = role.isEmpty() ? QString() : role.first().toString();
+            }
+            object.children = Located(child, depth + 1, budget, clock, maxMs);
+            found.push_back(std::move(object));
+        }
+        return found;
     }
 
     QVariant Property(const Ref& ref, const char* iface, const char* name)
@@ -217,6 +262,7 @@ public:
 
     qint64 Pid(const QString& service)
     {
+        ++g_calls;
         QDBusMessage call = QDBusMessage::createMethodCall(
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "GetConnectionUnixProcessID");
@@ -343,9 +389,56 @@ public:
 
 private:
     QDBusConnection m_bus;
+    bool m_timedOut = false;
 };
 
 } // namespace
+
+std::optional<std::vector<LocatedObject>> AccessibleWindowObjects(qint64 pid, const QRect& client,
+                                                                  int maxObjects, int maxMs,
+                                                                  bool* timedOut)
+{
+    if (timedOut)
+        *timedOut = false;
+    QDBusConnection bus = Bus();
+    if (!bus.isConnected() || pid <= 0)
+        return std::nullopt;
+    Caller caller(bus);
+    QElapsedTimer clock;
+    clock.start();
+    // The program's window that covers most of the client area.
+    Ref best;
+    qint64 bestArea = qint64(client.width()) * client.height() / 2;
+    for (const Ref& app : caller.Programs(pid))
+        for (const Ref& window : caller.Children(app)) {
+            if (window.IsNull())
+                continue;
+            const QRect shared = caller.Extents(window).value_or(QRect()).intersected(client);
+            const qint64 area = qint64(shared.width()) * shared.height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = window;
+            }
+        }
+    std::vector<LocatedObject> objects;
+    if (!best.IsNull()) {
+        int budget = maxObjects;
+        objects = caller.Located(best, 0, budget, clock, maxMs);
+    }
+    if (caller.TimedOut()) {
+        if (timedOut)
+            *timedOut = true;
+        return std::nullopt;
+    }
+    if (best.IsNull())
+        return std::nullopt;
+    return objects;
+}
+
+quint64 AccessibleCallCount()
+{
+    return g_calls;
+}
 
 bool AccessibilityBusAvailable()
 {

@@ -34,6 +34,28 @@ struct AccessibleNode
     std::vector<AccessibleNode> children;
 };
 
+// One object of a program's window as hit testing reads it: its place and role and whether it
+// is sensitive and showing (the role name is read only for an object that is not both).
+struct LocatedObject
+{
+    QRect rect;
+    QString roleName;
+    bool sensitive = true;
+    bool showing = true;
+    std::vector<LocatedObject> children;
+};
+
+// The objects inside the window (frame) of the program whose place best matches the client
+// rectangle, read location only, at most maxObjects objects and maxMs milliseconds. None when no
+// bus runs, the program publishes no such window, or a call went unanswered (then timedOut is
+// set: the program has stopped answering).
+std::optional<std::vector<LocatedObject>> AccessibleWindowObjects(qint64 pid, const QRect& client,
+                                                                  int maxObjects, int maxMs,
+                                                                  bool* timedOut = nullptr);
+
+// The calls made on the accessibility bus so far in this process.
+quint64 AccessibleCallCount();
+
 // Whether an accessibility bus answers at all (without one no other program can be read).
 bool AccessibilityBusAvailable();
 

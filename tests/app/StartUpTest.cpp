@@ -148,6 +148,7 @@ const std::vector<HookRow>& Hooks()
     static const std::vector<HookRow> rows = {
         HOOK(registry::GetRegistryServices, storeError),
         HOOK(GetControlsServices, propertyBar),
+        HOOK(GetControlsServices, elementLocator),
         HOOK(GetSettingsServices, hotkeyRegistrar),
         HOOK(GetEngineServices, recordFramePicker),
         HOOK(GetFilterServices, videoCaption),

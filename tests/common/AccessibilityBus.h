@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,7 +47,7 @@ public:
     {
         // The launcher takes its accessibility bus down when the session bus goes away: it is
         // the last to end, on its own if it can.
-        for (auto* p : {&m_widgets, &m_bus, &m_launcher}) {
+        for (auto* p : {&m_other, &m_widgets, &m_bus, &m_launcher}) {
             if (!*p)
                 continue;
             if (p == &m_launcher && (*p)->waitForFinished(2000))
@@ -58,6 +59,26 @@ public:
         }
     }
     qint64 WidgetsPid() const { return m_widgets ? m_widgets->processId() : 0; }
+
+    // Another program on the bus, which prints `count` lines of "x y w h" and one of its window's
+    // id before "ready": "" when it is ready, else the reason.
+    QString StartAnother(const QString& program, const QStringList& args, int count)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_other = Launch(program, args);
+        for (int i = 0; i < count; ++i) {
+            const QStringList v = ReadLine(*m_other, clock).split(' ');
+            if (v.size() != 4)
+                return program + " gave no places";
+            otherRects.push_back(QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()));
+        }
+        otherWindow = ReadLine(*m_other, clock).toULong();
+        return ReadLine(*m_other, clock) == "ready" ? QString() : program + " is not ready";
+    }
+    qint64 OtherPid() const { return m_other ? m_other->processId() : 0; }
+    std::vector<QRect> otherRects;
+    unsigned long otherWindow = 0;
 
     QRect rects[6]; // on the screen, by Widget
 
@@ -84,7 +105,7 @@ private:
         return QString::fromLocal8Bit(process.readLine()).trimmed();
     }
 
-    std::unique_ptr<QProcess> m_bus, m_launcher, m_widgets;
+    std::unique_ptr<QProcess> m_bus, m_launcher, m_widgets, m_other;
 };
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "platform/shell/ItemIdList.h"
 
 #include <QFile>
+#include <QMimeDatabase>
 #include <QStorageInfo>
 
 #include <cstring>
@@ -275,10 +276,64 @@ HRESULT CShellFolder::GetAttributesOf(LPCITEMIDLIST relative, DWORD& inOut) cons
     return S_OK;
 }
 
+namespace {
+
+// What columns 1-3 sort by: size in bytes, type name, modification time.
+struct DetailKeys
+{
+    bool read = false;
+    qint64 size = 0;
+    QString type;
+    qint64 mtime = 0;
+};
+
+DetailKeys detailKeysOf(const std::string& path, bool folder)
+{
+    DetailKeys keys;
+    struct stat st = {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return keys;
+    keys.read = true;
+    keys.size = folder ? 0 : qint64(st.st_size);
+    keys.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (!folder)
+        keys.type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(QByteArray::fromStdString(path)),
+                                                    QMimeDatabase::MatchExtension)
+                        .comment();
+    return keys;
+}
+
+int compareDetail(LPARAM column, const DetailKeys& a, const DetailKeys& b)
+{
+    switch (column) {
+    case 1: return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    case 2: return a.type.compare(b.type, Qt::CaseInsensitive);
+    case 3: return a.mtime < b.mtime ? -1 : a.mtime > b.mtime ? 1 : 0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 HRESULT CShellFolder::CompareIDs(LPARAM column, LPCITEMIDLIST a, LPCITEMIDLIST b) const
 {
     if (!a || !b)
         return E_INVALIDARG;
+    // Size, type and date: folders first, then the detail of the items; the name breaks ties.
+    if (column >= 1 && column <= 3) {
+        const SHITEMID* ia = FirstItem(a);
+        const SHITEMID* ib = FirstItem(b);
+        if (ia && ib && !NextItem(ia) && !NextItem(ib)) {
+            const bool fa = IsFolderKind(KindOf(ia));
+            const bool fb = IsFolderKind(KindOf(ib));
+            if (fa != fb)
+                return MakeCompareResult(fa ? -1 : 1);
+            const int order = compareDetail(column, detailKeysOf(ItemPath(a), fa), detailKeysOf(ItemPath(b), fb));
+            if (order)
+                return MakeCompareResult(order < 0 ? -1 : 1);
+        }
+        return CompareIDs(0, a, b);
+    }
     const SHITEMID* ia = FirstItem(a);
     const SHITEMID* ib = FirstItem(b);
     for (; ia && ib; ia = NextItem(ia), ib = NextItem(ib)) {

@@ -53,7 +53,9 @@ public:
     // inOut: the attributes asked on entry, those the item has of them on return.
     HRESULT GetAttributesOf(LPCITEMIDLIST relative, DWORD& inOut) const;
     // Column 0: folders first, then names without regard to case (bytes break ties), item by
-    // item. The order is in the result's low 16 bits (CompareResultOrder).
+    // item. Columns 1, 2 and 3 (one item each): folders first, then size in bytes, type name or
+    // modification time, the name breaking ties. The order is in the result's low 16 bits
+    // (CompareResultOrder).
     HRESULT CompareIDs(LPARAM column, LPCITEMIDLIST a, LPCITEMIDLIST b) const;
 
     // The file-system path of a relative item; empty for a virtual one.

@@ -232,6 +232,51 @@ TEST(ShellFolder, ListsNamesTypesIconsAndAttributes)
     EXPECT_EQ(CSystemImageList::Instance().MimeTypeAt(byName["a.png"].icon), "image/png");
 }
 
+TEST(ShellFolder, SizeTypeAndDateColumnsSortFoldersFirstWithTheNameBreakingTies)
+{
+    const std::string dir = Home() + "/columns";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/z").c_str(), 0755), 0);
+    // Sizes 100, 10 and 10 bytes; dates oldest b, then c, then a.
+    Touch(dir + "/b.txt", std::string(100, 'x').c_str());
+    Touch(dir + "/c.txt", "0123456789");
+    Touch(dir + "/a.png", "0123456789");
+    const auto age = [&](const char* name, time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0), 0);
+    };
+    age("b.txt", 1000000000);
+    age("c.txt", 1100000000);
+    age("a.png", 1200000000);
+
+    List pidl(shell::IdListFromPath(dir));
+    auto folder = CShellFolder::FromIdList(pidl.get());
+    ASSERT_TRUE(folder);
+    std::vector<LPITEMIDLIST> items;
+    ASSERT_EQ(folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items), S_OK);
+    struct Case
+    {
+        LPARAM column;
+        std::vector<std::string> order;
+    };
+    // Types: "plain text document" comes before "PNG image".
+    for (const Case& c : {Case{1, {"z", "a.png", "c.txt", "b.txt"}}, Case{2, {"z", "b.txt", "c.txt", "a.png"}},
+                          Case{3, {"z", "b.txt", "c.txt", "a.png"}}}) {
+        std::sort(items.begin(), items.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
+            return CompareResultOrder(folder->CompareIDs(c.column, a, b)) < 0;
+        });
+        std::vector<std::string> names;
+        for (LPITEMIDLIST item : items) {
+            STRRET name;
+            EXPECT_EQ(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, name), S_OK);
+            names.push_back(StrRetText(name, item));
+        }
+        EXPECT_EQ(names, c.order) << c.column;
+    }
+    for (LPITEMIDLIST item : items)
+        SHFree(item);
+}
+
 TEST(ShellFolder, UnreadableFolderFailsAndDesktopListsHomeAndComputer)
 {
     List missing(shell::IdListFromPath(Home() + "/gone"));

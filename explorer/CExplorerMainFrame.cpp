@@ -15,10 +15,13 @@
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QThreadPool>
 #include <QToolButton>
 
 using namespace explorer_ids;
@@ -299,18 +302,40 @@ void CExplorerMainFrame::ShowContextCategory(UINT nContextId)
 void CExplorerMainFrame::Preview(const ShellItemData* record)
 {
     const QString path = record ? pathOfIdList(record->absolute) : QString();
-    std::unique_ptr<FCObjImage> image;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        image = std::make_unique<FCObjImage>();
+    // Pictures decode on the pool; only the newest focus is shown.
+    const quint64 ticket = ++m_nPreviewTicket;
+    showInTitle(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ShowPreview(ticket, nullptr);
+        return;
+    }
+    QPointer<QObject> context = m_pPreviewContext.get();
+    QThreadPool::globalInstance()->start([this, context, ticket, path] {
+        auto image = std::make_shared<FCObjImage>();
         if (!image->Load(QFile::encodeName(path).toStdString()) || !image->IsValidImage())
             image.reset();
-    }
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, context, ticket, image] {
+                if (context)
+                    ShowPreview(ticket, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CExplorerMainFrame::ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded)
+{
+    if (ticket != m_nPreviewTicket)
+        return;
+    std::unique_ptr<FCObjImage> image;
+    if (decoded)
+        image = std::make_unique<FCObjImage>(std::move(*decoded));
     ShowContextCategory(image ? CONTEXT_FILE_PROCESSING : 0);
     const QString size = image ? QString::asprintf(qPrintable(LoadStringText(IDS_IMAGE_SIZE)), image->Width(),
                                                    image->Height(), image->ColorBits())
                                : QString();
     m_pPreviewPane->SetSourceImage(image.release());
-    showInTitle(path);
     m_pStatusBar->SetPaneText(m_pStatusBar->CommandToIndex(ID_SIZE_PANE), size);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPFrameWnd.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,7 @@ class CBCGPRibbonBar;
 class CBCGPStatusBar;
 class CHistroyOfExplorer;
 class COutputBar;
+class FCObjImage;
 class QMenu;
 
 class CExplorerMainFrame : public CMainFrameBase<CBCGPFrameWnd>
@@ -91,8 +93,10 @@ protected:
 
     // A folder was selected in the tree: the list shows it and the history records it.
     void FolderSelected(const QString& path);
-    // The focused row's picture in the preview, its size in the status bar.
+    // The focused row's picture in the preview, its size in the status bar: decoded on the
+    // pool, shown when it is still the newest focus.
     void Preview(const class ShellItemData* record);
+    void ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded);
     // Opens the picture in the image editor, its browse list the list's pictures.
     void OpenImage(const QString& path, bool bringToTop);
 
@@ -106,6 +110,9 @@ private:
     void showInTitle(const QString& path);
 
     QString m_strShown;
+    quint64 m_nPreviewTicket = 0;
+    // Lives as long as the frame: a decoded picture arriving later finds it gone.
+    std::unique_ptr<QObject> m_pPreviewContext = std::make_unique<QObject>();
     // Set while the frame itself moves through the history, so the move adds no entry.
     bool m_bHistoryMove = false;
 };

@@ -184,6 +184,14 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
     ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "120X90X24"; }));
     EXPECT_EQ(frame->GetRibbonBar()->GetContextChangeCount(), changes);
 
+    // Pictures decode off the user-interface thread; the newest focus wins over a slower one.
+    list->SetCurSel(RowOf(*frame, "a-wide.png"));
+    list->SetCurSel(RowOf(*frame, "b-small.png"));
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "20X20X24"; })) << SizeText(*frame).toStdString();
+    apptest::RunIdle(300);
+    EXPECT_EQ(SizeText(*frame), "20X20X24");
+    EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage()->Width(), 20);
+
     // With every file listed, the text file empties the preview and hides the category.
     Command(*frame, ID_SHOW_ALL_AND_FOLDERS);
     ASSERT_TRUE(WaitUntil([&] { return RowOf(*frame, "notes.txt") >= 0; }));

@@ -8,14 +8,17 @@
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
+#include "app/AutomationStart.h"
 #include "app/Ids.h"
 #include "app/ProgramServices.h"
+#include "app/automation/AutomationServer.h"
 #include "capture/CaptureManager.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/CRibbonTooltipCtrl.h"
 #include "drawing/CObj.h"
 #include "engine/CDlgInputProgram.h"
 #include "engine/CaptureTimeDialogs.h"
+#include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
@@ -145,6 +148,7 @@ BOOL CQuorvexApp::InitInstance()
     if (CmdInfo.m_bRunEmbedded || CmdInfo.m_bRunAutomated) {
         // An automation client: a hidden capture profile, and the process waits for it.
         ProfileTemplate->OpenDocumentFile({}, FALSE);
+        StartAutomationService(true);
         return TRUE;
     }
     const QString appIdKey = QString("AppID\\") + kAppId;
@@ -152,6 +156,7 @@ BOOL CQuorvexApp::InitInstance()
     if (CmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister) {
         registry::DeleteKey(registry::Root::ClassesRoot, appIdKey);
         registry::DeleteKey(registry::Root::ClassesRoot, exeKey);
+        UnregisterAutomationService(QCoreApplication::applicationFilePath());
         return FALSE;
     }
     if (CmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister) {
@@ -159,6 +164,10 @@ BOOL CQuorvexApp::InitInstance()
                            registry::Value::String(kAppIdText));
         registry::SetValue(registry::Root::ClassesRoot, exeKey, "AppID",
                            registry::Value::String(kAppId));
+        QString failure;
+        if (!RegisterAutomationService(QCoreApplication::applicationFilePath(), &failure))
+            AskMessage("The automation service could not be registered: " + failure,
+                       MB_OK | MB_ICONERROR);
         return FALSE;
     }
     if (!ParseStartSwitches(*this, CmdInfo)) {
@@ -175,6 +184,7 @@ BOOL CQuorvexApp::InitInstance()
         }
     }
     CursorWidth = CursorHeight = 32; // X servers draw cursors of 32 by 32
+    StartAutomationService(false);
     return TRUE;
 }
 

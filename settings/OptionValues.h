@@ -199,7 +199,9 @@ public:
         std::vector<DispatchProperty<T>> properties;
         for (const OptionField<T>* f : shown) {
             DispatchProperty<T> p{f->name, f->get, f->put ? f->put : f->set};
+            p.dbusType = f->type == FieldType::Text ? 's' : 'i';
             if (f->automationBool) {
+                p.dbusType = 'n';
                 p.get = [get = f->get](const T& o) { return QVariant(get(o).toInt() ? -1 : 0); };
                 p.put = [set = f->set](T& o, const QVariant& v) { set(o, QVariant(v.toInt())); };
             }

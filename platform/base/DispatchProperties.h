@@ -16,6 +16,9 @@ template <class T> struct DispatchProperty
     const char* name;
     std::function<QVariant(const T&)> get;
     std::function<void(T&, const QVariant&)> put; // may be empty
+    // Its type on the session bus: 'i' a 32-bit number, 'n' a 16-bit one (booleans travel as 0
+    // or -1), 's' text.
+    char dbusType = 'i';
 };
 
 template <class T> class DispatchTable

@@ -1,0 +1,332 @@
+#include "app/automation/AutomationServer.h"
+
+#include "app/automation/AutomationClasses.h"
+
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kRootInterface = QStringLiteral("org.quorvex.Quorvex");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kErrorPrefix = QStringLiteral("org.freedesktop.DBus.Error.");
+
+QString ObjectInterface(const QString& name)
+{
+    return kRootInterface + "." + name;
+}
+
+// The value as the property's bus type; invalid when the value has another type.
+QVariant Typed(char type, const QVariant& value)
+{
+    switch (type) {
+    case 'n':
+        return value.metaType().id() == QMetaType::Short ? QVariant(int(value.value<short>()))
+                                                         : QVariant();
+    case 's':
+        return value.metaType().id() == QMetaType::QString ? value : QVariant();
+    default:
+        return value.metaType().id() == QMetaType::Int ? value : QVariant();
+    }
+}
+
+QVariant OnTheBus(char type, const QVariant& value)
+{
+    switch (type) {
+    case 'n':
+        return QVariant::fromValue(short(value.toInt()));
+    case 's':
+        return value.toString();
+    default:
+        return value.toInt();
+    }
+}
+
+const char* TypeName(char type)
+{
+    return type == 'n' ? "a 16-bit number (Int16)" : type == 's' ? "text" : "a 32-bit number (Int32)";
+}
+
+const AutomationPropertyInfo* FindProperty(const std::vector<AutomationPropertyInfo>& properties,
+                                           const QString& name)
+{
+    for (const AutomationPropertyInfo& p : properties)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QString ServiceFilePath()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + "/.local/share";
+    return data + "/dbus-1/services/" + AutomationServer::kServiceName + ".service";
+}
+
+QString ExecLine(const QString& program)
+{
+    QString quoted = QFileInfo(program).absoluteFilePath();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return "\"" + quoted + "\" -automation";
+}
+
+} // namespace
+
+AutomationServer::AutomationServer(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+AutomationServer::~AutomationServer()
+{
+    if (m_bus.isConnected())
+        m_bus.unregisterObject(QLatin1String(kRootPath), QDBusConnection::UnregisterTree);
+}
+
+bool AutomationServer::Start()
+{
+    if (!m_bus.isConnected())
+        return false;
+    if (!m_bus.registerService(QLatin1String(kServiceName)))
+        return false;
+    if (!m_bus.registerVirtualObject(QLatin1String(kRootPath), this,
+                                     QDBusConnection::SubPath)) {
+        m_bus.unregisterService(QLatin1String(kServiceName));
+        return false;
+    }
+    m_watcher = new QDBusServiceWatcher(QString(), m_bus,
+                                        QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString& owner) { ownerGone(owner); });
+    return true;
+}
+
+QString AutomationServer::introspect(const QString& path) const
+{
+    if (path == QLatin1String(kRootPath)) {
+        QString xml = "<interface name=\"" + kRootInterface + "\">"
+                      "<method name=\"CreateObject\"><arg name=\"progId\" type=\"s\" direction=\"in\"/>"
+                      "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>"
+                      "<method name=\"ProgIds\"><arg name=\"progIds\" type=\"as\" direction=\"out\"/>"
+                      "</method></interface>";
+        for (const auto& [objectPath, served] : m_objects)
+            xml += "<node name=\"" + objectPath.section('/', -1) + "\"/>";
+        return xml;
+    }
+    const auto it = m_objects.find(path);
+    if (it == m_objects.end())
+        return {};
+    QString xml = "<interface name=\"" + ObjectInterface(it->second.interfaceName) + "\">";
+    for (const AutomationPropertyInfo& p : it->second.object->Properties())
+        xml += QStringLiteral("<property name=\"%1\" type=\"%2\" access=\"%3\"/>")
+                   .arg(p.name, QString(QLatin1Char(p.dbusType)),
+                        p.writable ? "readwrite" : "read");
+    xml += "<method name=\"Release\"/></interface>"
+           "<interface name=\"org.freedesktop.DBus.Properties\">"
+           "<method name=\"Get\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+           "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"out\"/></method>"
+           "<method name=\"Set\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+           "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
+           "<method name=\"GetAll\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+           "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method></interface>";
+    return xml;
+}
+
+bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+{
+    const QString path = message.path();
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
+        message.member() == QLatin1String("Introspect")) {
+        if (path != QLatin1String(kRootPath) && !m_objects.count(path)) {
+            fail(message, "UnknownObject", "No object at " + path);
+            return true;
+        }
+        reply(message, {QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object "
+                                       "Introspection 1.0//EN\" \"http://www.freedesktop.org/"
+                                       "standards/dbus/1.0/introspect.dtd\">\n<node>"
+                                       "<interface name=\"org.freedesktop.DBus.Introspectable\">"
+                                       "<method name=\"Introspect\"><arg name=\"xml\" type=\"s\" "
+                                       "direction=\"out\"/></method></interface>") +
+                            introspect(path) + "</node>"});
+        return true;
+    }
+    if (path == QLatin1String(kRootPath)) {
+        handleRoot(message);
+        return true;
+    }
+    const auto it = m_objects.find(path);
+    if (it == m_objects.end()) {
+        fail(message, "UnknownObject", "No object at " + path);
+        return true;
+    }
+    handleObject(message, it->second, path);
+    return true;
+}
+
+void AutomationServer::handleRoot(const QDBusMessage& message)
+{
+    const QString member = message.member();
+    if (member == "ProgIds") {
+        QStringList ids;
+        for (const AutomationClass& c : AutomationClasses())
+            ids << QString::fromLatin1(c.progId);
+        reply(message, {ids});
+        return;
+    }
+    if (member != "CreateObject" || message.arguments().size() != 1) {
+        fail(message, "UnknownMethod", "No method " + member + " on " + QLatin1String(kRootPath));
+        return;
+    }
+    const QString progId = message.arguments()[0].toString();
+    const AutomationClass* cls = FindAutomationClass(progId);
+    if (!cls) {
+        fail(message, QStringLiteral("org.quorvex.Quorvex.Error.UnknownProgId"),
+             "Unknown ProgID: " + progId);
+        return;
+    }
+    const QString owner = message.service();
+    int owned = 0;
+    for (const auto& [p, served] : m_objects)
+        owned += served.owner == owner;
+    if (owned >= kObjectsPerClient) {
+        fail(message, "LimitsExceeded",
+             QStringLiteral("A client has at most %1 objects").arg(kObjectsPerClient));
+        return;
+    }
+    const QString path = QStringLiteral("%1/%2").arg(QLatin1String(kRootPath)).arg(m_next++);
+    m_objects[path] = {owner, QString::fromLatin1(cls->interfaceName), cls->make()};
+    if (m_watcher && !m_watcher->watchedServices().contains(owner))
+        m_watcher->addWatchedService(owner);
+    reply(message, {QVariant::fromValue(QDBusObjectPath(path))});
+    if (objectsChanged)
+        objectsChanged();
+}
+
+void AutomationServer::handleObject(const QDBusMessage& message, Served& served, const QString& path)
+{
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    const QString ownInterface = ObjectInterface(served.interfaceName);
+    if (message.interface() != kProperties) {
+        if (member == "Release" && (message.interface().isEmpty() || message.interface() == ownInterface)) {
+            reply(message, {});
+            release(path);
+            return;
+        }
+        fail(message, "UnknownMethod", "No method " + member + " on " + path);
+        return;
+    }
+    const std::vector<AutomationPropertyInfo> properties = served.object->Properties();
+    if (!args.isEmpty() && !args[0].toString().isEmpty() && args[0].toString() != ownInterface) {
+        fail(message, "UnknownInterface", "No interface " + args[0].toString() + " on " + path);
+        return;
+    }
+    if (member == "GetAll" && args.size() == 1) {
+        QVariantMap values;
+        for (const AutomationPropertyInfo& p : properties) {
+            QVariant value;
+            served.object->Get(p.name, value);
+            values[p.name] = OnTheBus(p.dbusType, value);
+        }
+        reply(message, {values});
+        return;
+    }
+    if ((member != "Get" || args.size() != 2) && (member != "Set" || args.size() != 3)) {
+        fail(message, "UnknownMethod", "No method " + member + " on " + path);
+        return;
+    }
+    const QString name = args[1].toString();
+    const AutomationPropertyInfo* property = FindProperty(properties, name);
+    if (!property) {
+        fail(message, "UnknownProperty", "No property " + name + " in " + ownInterface);
+        return;
+    }
+    if (member == "Get") {
+        QVariant value;
+        served.object->Get(property->name, value);
+        reply(message, {QVariant::fromValue(QDBusVariant(OnTheBus(property->dbusType, value)))});
+        return;
+    }
+    const QVariant value = Typed(property->dbusType, args[2].value<QDBusVariant>().variant());
+    if (!value.isValid()) {
+        fail(message, "InvalidArgs",
+             QStringLiteral("%1 takes %2").arg(property->name, TypeName(property->dbusType)));
+        return;
+    }
+    served.object->Put(property->name, value);
+    reply(message, {});
+}
+
+void AutomationServer::release(const QString& path)
+{
+    m_objects.erase(path);
+    if (objectsChanged)
+        objectsChanged();
+}
+
+void AutomationServer::ownerGone(const QString& owner)
+{
+    bool freed = false;
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        if (it->second.owner == owner) {
+            it = m_objects.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (m_watcher)
+        m_watcher->removeWatchedService(owner);
+    if (freed && objectsChanged)
+        objectsChanged();
+}
+
+void AutomationServer::reply(const QDBusMessage& message, const QVariantList& values)
+{
+    QDBusMessage answer = message.createReply(values);
+    m_bus.send(answer);
+}
+
+void AutomationServer::fail(const QDBusMessage& message, const QString& name, const QString& text)
+{
+    const QString full = name.contains('.') ? name : kErrorPrefix + name;
+    m_bus.send(message.createErrorReply(full, text));
+}
+
+bool RegisterAutomationService(const QString& program, QString* failure)
+{
+    const QString path = ServiceFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (failure)
+            *failure = path + ": " + file.errorString();
+        return false;
+    }
+    file.write("[D-BUS Service]\nName=" + QByteArray(AutomationServer::kServiceName) +
+               "\nExec=" + ExecLine(program).toUtf8() + "\n");
+    if (!file.commit()) {
+        if (failure)
+            *failure = path + ": " + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool UnregisterAutomationService(const QString& program)
+{
+    const QString path = ServiceFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    file.close();
+    if (!lines.contains("Exec=" + ExecLine(program)))
+        return false;
+    return QFile::remove(path);
+}

@@ -1,5 +1,6 @@
 #include "editor/CLayerPropertiesViewBar.h"
 
+#include "editor/BarResizeWatch.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
@@ -7,11 +8,9 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QToolButton>
 #include <QWidget>
 
-#include <functional>
 
 using namespace editor_ids;
 
@@ -38,27 +37,6 @@ const LayerCommand kCommands[] = {
     {ID_LAYER_MERGE_ALL, "Merge All Layers"},
     {ID_LAYER_MERGE_UP, "Merge Up"},
     {ID_LAYER_MERGE_DOWN, "Merge Down"},
-};
-
-// Lays the bar out again whenever its client changes size.
-class ResizeWatch : public QObject
-{
-public:
-    ResizeWatch(QObject* parent, std::function<void()> onResize)
-        : QObject(parent), m_onResize(std::move(onResize))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            m_onResize();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onResize;
 };
 
 } // namespace
@@ -101,7 +79,7 @@ int CLayerPropertiesViewBar::OnCreate()
     m_pList = new CLayerListCtrl(client);
     // Room for the tool bar and a few rows, however the side is shared.
     client->setMinimumSize(kMinimumClient);
-    m_pSizeWatch = new ResizeWatch(client, [this] { AdjustLayout(); });
+    m_pSizeWatch = new BarResizeWatch(client, [this] { AdjustLayout(); });
     client->installEventFilter(m_pSizeWatch);
     AdjustLayout();
     return 0;
@@ -112,11 +90,6 @@ void CLayerPropertiesViewBar::AdjustLayout()
     QWidget* client = GetClientWidget();
     if (!client || !m_pToolBar || !m_pList)
         return;
-    const int width = client->width();
-    // As many buttons on a row as the bar's width takes.
-    const int columns = std::max(1, (width - 10) / std::max(1, m_pToolBar->GetCellSize().width()));
-    m_pToolBar->SetColumns(columns);
-    const int barHeight = m_pToolBar->CalcSize().height();
-    m_pToolBar->setGeometry(0, 0, width, barHeight);
-    m_pList->setGeometry(0, barHeight, width, std::max(0, client->height() - barHeight));
+    const int barHeight = m_pToolBar->PlaceAtTop(client->width());
+    m_pList->setGeometry(0, barHeight, client->width(), std::max(0, client->height() - barHeight));
 }

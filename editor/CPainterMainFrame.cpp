@@ -2,7 +2,9 @@
 
 #include "controls/CCaptureOwnerDrawMenuItem.h"
 #include "editor/CLayerListCtrl.h"
+#include "editor/CCategoryManagerBar.h"
 #include "editor/CLayerPropertiesViewBar.h"
+#include "editor/bars/CategoryFolders.h"
 #include "editor/CPainterCommands.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
@@ -40,6 +42,8 @@ constexpr const char* kAppSection = "Settings";
 constexpr QRect kPaneRect(0, 0, 250, 400);
 constexpr DWORD kPaneStyle = 0x56001408;
 constexpr QRect kLayerBarRect(0, 0, 250, 200);
+constexpr QRect kCategoryBarRect(0, 0, 200, 200);
+constexpr DWORD kCategoryBarStyle = 0x56004140;
 constexpr DWORD kLayerBarStyle = 0x56004100;
 // The Layer Manager's first height beside the pane above it.
 constexpr int kLayerBarShare = 300;
@@ -283,6 +287,8 @@ BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_EDITING_PANE, OnUpdateViewEditingPane)
     ON_COMMAND(ID_VIEW_IMAGE_PROCESSING_PANE, OnViewImageProcessingPane)
     ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_PROCESSING_PANE, OnUpdateViewImageProcessingPane)
+    ON_COMMAND(ID_VIEW_CATEGORY_MANAGER, OnViewCategoryManager)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_CATEGORY_MANAGER, OnUpdateViewCategoryManager)
     ON_COMMAND(ID_VIEW_LAYER_MANAGER, OnViewLayerManager)
     ON_UPDATE_COMMAND_UI(ID_VIEW_LAYER_MANAGER, OnUpdateViewLayerManager)
     ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
@@ -332,7 +338,7 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
     ribbon->EnableToolTips(appprofile::GetProfileInt(kAppSection, "ShowToolTips", 1),
                            appprofile::GetProfileInt(kAppSection, "bShowToolTipDescr", 1));
     ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
-    if (!CreateTaskPanes() || !CreateLayerBar() || !CreateStatusBar())
+    if (!CreateTaskPanes() || !CreateCategoryBar() || !CreateLayerBar() || !CreateStatusBar())
         return -1;
     m_Impl.LoadAccelTable(IDR_PAINTER_ACCEL);
 
@@ -352,6 +358,12 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
                         {kPaneRect.height(), kLayerBarShare}, Qt::Vertical);
     window->resizeDocks({m_pProcessingPane->GetDockWidget()}, {kPaneRect.width()}, Qt::Horizontal);
     m_Impl.AddPane(m_pLayerBar.get());
+    // The Category Manager under the Layer Manager.
+    m_pCategoryBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_pCategoryBar->DockToFrame(window, CBRS_ALIGN_RIGHT);
+    window->splitDockWidget(m_pLayerBar->GetDockWidget(), m_pCategoryBar->GetDockWidget(),
+                            Qt::Vertical);
+    m_Impl.AddPane(m_pCategoryBar.get());
 
     // Files dropped on the frame open as documents; the filter also ends the frame's
     // connections when the frame goes.
@@ -397,6 +409,25 @@ bool CPainterMainFrame::CreateLayerBar()
     m_pLayerBar = std::make_unique<CLayerPropertiesViewBar>();
     return m_pLayerBar->Create(QStringLiteral("Layer Manager"), this, kLayerBarRect, TRUE,
                                ID_LAYER_MANAGER_BAR, kLayerBarStyle | CBRS_RIGHT);
+}
+
+bool CPainterMainFrame::CreateCategoryBar()
+{
+    m_pCategoryBar = std::make_unique<CCategoryManagerBar>();
+    return m_pCategoryBar->Create(QStringLiteral("Category Manager"), this, kCategoryBarRect, TRUE,
+                                  ID_CATEGORY_MANAGER_BAR, kCategoryBarStyle | CBRS_RIGHT);
+}
+
+void CPainterMainFrame::ShowEffectCategories()
+{
+    if (m_pCategoryBar)
+        m_pCategoryBar->SetFolder(QString::fromLatin1(kEffectMask), IDS_CATEGORY_EFFECT);
+}
+
+void CPainterMainFrame::ShowCaptureFolder()
+{
+    if (m_pCategoryBar)
+        m_pCategoryBar->SetFolder(ImageFileMask(), IDS_CATEGORY_CAPTURE);
 }
 
 CLayerListCtrl* CPainterMainFrame::GetLayerList() const
@@ -681,6 +712,18 @@ void CPainterMainFrame::OnViewImageProcessingPane()
 void CPainterMainFrame::OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI)
 {
     updatePaneCheck(m_pProcessingPane.get(), pCmdUI);
+}
+
+void CPainterMainFrame::OnViewCategoryManager()
+{
+    if (m_pCategoryBar && m_pCategoryBar->GetDockWidget())
+        m_pCategoryBar->ShowControlBar(m_pCategoryBar->GetDockWidget()->isHidden());
+}
+
+void CPainterMainFrame::OnUpdateViewCategoryManager(CCmdUI* pCmdUI)
+{
+    QDockWidget* dock = m_pCategoryBar ? m_pCategoryBar->GetDockWidget() : nullptr;
+    pCmdUI->SetCheck(dock && !dock->isHidden());
 }
 
 void CPainterMainFrame::OnViewLayerManager()

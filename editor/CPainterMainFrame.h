@@ -16,6 +16,7 @@
 
 class CBCGPRibbonSlider;
 class CLayerListCtrl;
+class CCategoryManagerBar;
 class CLayerPropertiesViewBar;
 class CPainterCommands;
 class CBCGPRibbonStatusBar;
@@ -108,8 +109,9 @@ public:
     // the automatic choice is made); (COLORREF)-1 when no element has the id.
     COLORREF GetRibbonColor(UINT nID) const;
     // The category bar is not part of the editor yet: these show nothing.
-    void ShowEffectCategories() {}
-    void ShowCaptureFolder() {}
+    // The Category Manager shows the effect entries, or the captured pictures.
+    void ShowEffectCategories();
+    void ShowCaptureFolder();
 
     // Applies the tab options to the MDI area; with recreate the children are shown anew.
     void ApplyMDITabs(BOOL bRecreate);
@@ -124,6 +126,7 @@ public:
     CTaskPanePainter* GetEditingPane() const { return m_pEditingPane.get(); }
     CTaskPanePainter* GetProcessingPane() const { return m_pProcessingPane.get(); }
     CLayerPropertiesViewBar* GetLayerBar() const { return m_pLayerBar.get(); }
+    CCategoryManagerBar* GetCategoryBar() const { return m_pCategoryBar.get(); }
     // The Layer Manager's list; null before the frame is made.
     CLayerListCtrl* GetLayerList() const;
     // Binds the Layer Manager's list to the active image's document.
@@ -145,6 +148,7 @@ protected:
 
     bool CreateTaskPanes();
     bool CreateLayerBar();
+    bool CreateCategoryBar();
     bool CreateStatusBar();
 
     void OnViewEditingPane();
@@ -152,6 +156,8 @@ protected:
     void OnViewImageProcessingPane();
     void OnUpdateViewImageProcessingPane(CCmdUI* pCmdUI);
     void OnViewLayerManager();
+    void OnViewCategoryManager();
+    void OnUpdateViewCategoryManager(CCmdUI* pCmdUI);
     void OnUpdateViewLayerManager(CCmdUI* pCmdUI);
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<CTaskPanePainter> m_pEditingPane;
     std::unique_ptr<CTaskPanePainter> m_pProcessingPane;
     std::unique_ptr<CLayerPropertiesViewBar> m_pLayerBar;
+    std::unique_ptr<CCategoryManagerBar> m_pCategoryBar;
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
     std::unique_ptr<QObject> m_pDropFilter;
 };

@@ -16,6 +16,7 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
+#include "editor/CCategoryManagerBar.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
@@ -252,6 +253,8 @@ BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_COMMAND(ID_ZOOM_TO, OnZoomTo)
     ON_COMMAND(ID_ZOOM_TO_2, OnZoomTo)
     ON_COMMAND(ID_SWAP_COLOR, OnSwapColor)
+    ON_COMMAND(ID_SHOW_EFFECT_CATEGORIES, OnShowEffectCategories)
+    ON_COMMAND(ID_SHOW_CAPTURE_FOLDER, OnShowCaptureFolder)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_ACTUAL, OnUpdateZoomActualSize)
@@ -347,6 +350,10 @@ FCObjCanvas* CPainterView::GetCanvas()
 void CPainterView::SelectTool(int nKind)
 {
     CDrawView::SelectTool(nKind);
+    // The Category Manager shows the entries that suit the tool.
+    if (CPainterMainFrame* main = GetPainterMainFrame())
+        if (CCategoryManagerBar* bar = main->GetCategoryBar())
+            bar->SetKind(GetToolKind());
 }
 
 int CPainterView::CommitMode()
@@ -1027,6 +1034,18 @@ LRESULT CPainterView::OnBrowseItemSelected(WPARAM wParam, LPARAM lParam)
     if (CToolDialogBar* bar = GetCurrentTool() ? GetCurrentTool()->GetPropertyBar() : nullptr)
         bar->SendMessage(WM_CATEGORY_FILE_CHOSEN, wParam, lParam);
     return 0;
+}
+
+void CPainterView::OnShowEffectCategories()
+{
+    if (CPainterMainFrame* main = GetPainterMainFrame())
+        main->ShowEffectCategories();
+}
+
+void CPainterView::OnShowCaptureFolder()
+{
+    if (CPainterMainFrame* main = GetPainterMainFrame())
+        main->ShowCaptureFolder();
 }
 
 void CPainterView::ReleaseMouse()

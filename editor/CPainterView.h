@@ -52,6 +52,8 @@ public:
     PropertyBarList& GetPropertyBarList() override;
     FCObjCanvas* GetCanvas() override;
     void SelectTool(int nKind) override;
+    void OnShowEffectCategories();
+    void OnShowCaptureFolder();
     void CommitToolObject(CObj* pObj) override;
     void ReleaseMouse() override;
     BOOL CaptureMouse(POINT point) override;

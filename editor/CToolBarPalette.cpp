@@ -143,3 +143,11 @@ void CToolBarPalette::paintEvent(QPaintEvent* event)
     painter.setPen(pal.color(QPalette::WindowText));
     painter.drawText(m_rcInfo, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Info"));
 }
+
+int CToolBarPalette::PlaceAtTop(int nWidth)
+{
+    SetColumns(std::max(1, (nWidth - 10) / std::max(1, m_cell.width())));
+    const int height = CalcSize().height();
+    setGeometry(0, 0, nWidth, height);
+    return height;
+}

@@ -35,6 +35,9 @@ public:
     QSize GetCellSize() const { return m_cell; }
     QRect GetInfoRect() const { return m_rcInfo; }
     QToolButton* GetPaletteButton(UINT nID) const;
+    // Across the top of a docking bar's client of that width, as many buttons on a row as fit;
+    // gives the height taken.
+    int PlaceAtTop(int nWidth);
     const QList<QToolButton*>& GetPaletteButtons() const { return m_buttons; }
 
     // One tool kind of a button's drop-down: the kind, its caption and its theme icon.

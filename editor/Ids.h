@@ -81,6 +81,12 @@ using ids::ID_VIEW_STATUS_BAR;
 constexpr UINT ID_LAYER_MANAGER_BAR = 32907;
 constexpr UINT ID_LAYER_TOOLBAR = 1002;
 constexpr UINT ID_LAYER_LIST = 1001;
+// The Category Manager: its bar and its tool bar; the view's commands that show the effect
+// entries and the captures in it.
+constexpr UINT ID_CATEGORY_MANAGER_BAR = 33458;
+constexpr UINT ID_CATEGORY_TOOLBAR = 1003;
+constexpr UINT ID_SHOW_EFFECT_CATEGORIES = 33470;
+constexpr UINT ID_SHOW_CAPTURE_FOLDER = 33472;
 constexpr UINT ID_ZOOM_SLIDER = 3185;
 // The view's switches.
 constexpr UINT ID_VIEW_GRID = 584;

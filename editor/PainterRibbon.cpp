@@ -55,6 +55,12 @@ const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
 const QStringList kSelectionImages = {"select-rectangular", "ellipse-shape", "edit-select-lasso",
                                       "gtk-select-color", "transform-move", "zoom-in"};
 
+// The Category Manager's tool bar: one tool of each family that has a category.
+const QList<UINT> kCategoryTools = {3072, 3037, 3036, 3043, 3040, 3041, 3049, 3031};
+const QStringList kCategoryImages = {"select-rectangular", "draw-line",  "draw-rectangle",
+                                     "draw-brush",         "insert-image", "color-fill",
+                                     "draw-text",          "transform-move"};
+
 // The Layer Manager's tool bar.
 const QList<UINT> kLayerTools = {ID_EXPORT_LAYER,    ID_INSERT_IMAGE_FILE, ID_LAYER_NEW,
                                  ID_LAYER_DELETE,    ID_LAYER_DUPLICATE,   ID_LAYER_MOVE_UP,
@@ -92,6 +98,8 @@ void RegisterPainterResources()
         uires::AddAccelerator({IDR_PAINTER_ACCEL, kAccelerators});
         uires::AddToolBar({ID_CATEGORY_PALETTE, kSelectionTools});
         uires::AddImageStrip(ID_CATEGORY_PALETTE, kSelectionImages);
+        uires::AddToolBar({ID_CATEGORY_TOOLBAR, kCategoryTools});
+        uires::AddImageStrip(ID_CATEGORY_TOOLBAR, kCategoryImages);
         uires::AddToolBar({ID_LAYER_TOOLBAR, kLayerTools});
         uires::AddImageStrip(ID_LAYER_TOOLBAR, kLayerImages);
     });

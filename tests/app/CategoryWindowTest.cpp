@@ -2,20 +2,30 @@
 // of a drawing bar writes an entry that loads back as what the tool draws, and a file chosen in
 // the category list goes into the shown bar's file field.
 
+#include "canvas/FCObjCanvas.h"
 #include "drawing/CLineObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "editor/bars/CategoryFolders.h"
 #include "editor/bars/CDlgAddObjectToCategory.h"
+#include "editor/bars/CCategoryDialogBar.h"
+#include "editor/CCategoryManagerBar.h"
+#include "editor/Ids.h"
+#include "explorer/ui/CIEShellListCtrl.h"
 #include "controls/PropertyBarList.h"
 #include "pages/CDlgAddEffectToCategory.h"
 #include "platform/framework/Prompts.h"
 #include "tests/app/PainterToolsFixture.h"
 #include "tests/common/ModalSteps.h"
 
+#include <QAction>
+#include <QFileInfo>
+
 #include <QComboBox>
 #include <QDir>
 #include <QDialog>
+#include <QDockWidget>
+#include <QListView>
 
 namespace {
 
@@ -32,6 +42,22 @@ protected:
         const QString path = folder + "/" + name;
         img.save(path, "PNG");
         return path;
+    }
+
+    CCategoryDialogBar* Category() { return frame->GetCategoryBar()->GetCategoryBar(); }
+
+    // The screen centre of the list's row of that file name; a null point without one.
+    QPoint RowCentre(const QString& name)
+    {
+        CIEShellListCtrl* list = Category()->GetList();
+        QListView* icons = list->GetIconView();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (QFileInfo(list->GetItemPath(row)).fileName() == name) {
+                const QModelIndex index = icons->model()->index(row, 0);
+                icons->scrollTo(index);
+                return icons->viewport()->mapToGlobal(icons->visualRect(index).center());
+            }
+        return {};
     }
 
     void ClickButton(QAbstractButton* button)
@@ -115,6 +141,75 @@ TEST_F(CategoryWindow, AStampFileReachesTheStampBarByBrowsingAndFromTheCategoryL
     drawtest::Settle(10);
     EXPECT_TRUE(frame->GetEditingPane()->GetSafeHwnd()->grab().save(
         testsupport::ArtifactPath("bar-stamp-category-file.png")));
+}
+
+TEST_F(CategoryWindow, TheCategoryManagerFollowsTheToolAndHandsItsFilesToTheBarAndTheView)
+{
+    WriteEntry(IDS_CATEGORY_STAMPS, "flags", "red.png", qRgb(230, 20, 20));
+    const QString blue = WriteEntry(IDS_CATEGORY_STAMPS, "flags", "blue.png", qRgb(20, 20, 230));
+    const DrawToolSettings styles;
+    CLineObj saved(styles.LineStyle);
+    saved.SetStartPoint(0, 0);
+    saved.SetEndPoint(40, 30);
+    QDir().mkpath(CategoryFolderPath(IDS_CATEGORY_LINES) + "/mine");
+    ASSERT_TRUE(SaveObjectToFile(saved, CategoryFolderPath(IDS_CATEGORY_LINES) + "/mine/diagonal.qvb"));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    QDockWidget* dock = frame->GetCategoryBar()->GetDockWidget();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return dock->isVisible(); }));
+    CIEShellListCtrl* list = Category()->GetList();
+
+    // The stamp tool: its folder, opened at the first tag.
+    PickTool(3040, 23);
+    QLineEdit* file = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (file = BarControl<QLineEdit>("File")) != nullptr; }));
+    EXPECT_TRUE(Category()->GetCategoryFolder().endsWith("/Stamps"));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemCount() == 2; }))
+        << list->GetFolderPath().toStdString();
+    EXPECT_TRUE(list->GetFolderPath().endsWith("/Stamps/flags"));
+    drawtest::Settle(20);
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("category-manager.png")));
+
+    // A click on a picture hands it to the stamp bar.
+    const QPoint at = RowCentre("blue.png");
+    ASSERT_FALSE(at.isNull());
+    ClickAt(at);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return file->text() == blue; })) << file->text().toStdString();
+    EXPECT_EQ(view->GetToolSettings().Stamp.m_strExternalFile, blue);
+
+    // The line tool: the line entries; activating one adds its line as a layer.
+    PickTool(3047, 17);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetFolderPath().endsWith("/Lines/mine"); }))
+        << list->GetFolderPath().toStdString();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemCount() == 1; }));
+    const int layers = doc->GetCanvas().GetLayerCount();
+    const QPoint entry = RowCentre("diagonal.qvb");
+    ASSERT_FALSE(entry.isNull());
+    hand.MoveTo(entry.x(), entry.y());
+    hand.DoubleClick(1);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == layers + 1; }));
+
+    // A tag made outside the program shows in the menu after Refresh.
+    QDir().mkpath(CategoryFolderPath(IDS_CATEGORY_LINES) + "/arrows");
+    ClickButton(qobject_cast<QAbstractButton*>(Category()->GetDlgItem(IDC_CATEGORY_REFRESH)));
+    auto tags = [&] {
+        QStringList texts;
+        for (QAction* a : Category()->GetTagMenu()->actions())
+            texts << a->text();
+        return texts;
+    };
+    EXPECT_TRUE(apptest::WaitUntil([&] { return tags().size() == 3; }));
+    EXPECT_EQ(tags(), QStringList({"Browse...", "arrows", "mine"}));
+
+    // The eraser has no category: the menu button and the list wait.
+    view->SelectTool(40);
+    EXPECT_FALSE(Category()->GetDlgItem(IDC_CATEGORY_MENU)->isEnabled());
+    EXPECT_FALSE(list->GetWidget()->isEnabled());
+
+    // Show/Hide > Category Manager hides the bar and shows it again.
+    frame->SendMessage(WM_COMMAND, editor_ids::ID_VIEW_CATEGORY_MANAGER, 0);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return dock->isHidden(); }));
+    frame->SendMessage(WM_COMMAND, editor_ids::ID_VIEW_CATEGORY_MANAGER, 0);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return dock->isVisible(); }));
 }
 
 } // namespace

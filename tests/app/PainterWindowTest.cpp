@@ -132,15 +132,10 @@ TEST_F(PainterWindow, TheRibbonHasTheTabsQuickAccessAndPanelsOfItsTable)
     EXPECT_EQ(canvasColor->GetParentPanel()->GetName(), "Selection");
     EXPECT_EQ(canvasColor->GetParentPanel()->GetParentCategory()->GetName(), "Edit");
 
-    // What later work brings is there but disabled: the category bar.
-    for (UINT deferred : {ID_VIEW_CATEGORY_MANAGER}) {
-        CBCGPRibbonBaseElement* element = ribbon->FindByID(deferred);
-        ASSERT_NE(element, nullptr) << deferred;
-        EXPECT_FALSE(element->IsEnabled()) << deferred;
-    }
-    // And what works now is enabled.
+    // What works is enabled.
     for (UINT working : {ID_EFFECTS, ID_FILE_SAVE, ID_VIEW_EDITING_PANE, ID_MDI_TABS_GROUP, ID_FILE_OPEN_IMAGE,
-                         ID_OUTPUT_OPTIONS, ID_INSERT_IMAGE_FILE, ID_VIEW_LAYER_MANAGER})
+                         ID_OUTPUT_OPTIONS, ID_INSERT_IMAGE_FILE, ID_VIEW_LAYER_MANAGER,
+                         ID_VIEW_CATEGORY_MANAGER})
         EXPECT_TRUE(ribbon->FindByID(working)->IsEnabled()) << working;
 }
 

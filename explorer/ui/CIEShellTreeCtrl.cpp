@@ -544,8 +544,14 @@ void CIEShellTreeCtrl::Refresh()
 
 void CIEShellTreeCtrl::refreshBranch(HTREEITEM item)
 {
-    if (!item || !GetChildItem(item))
+    if (!item)
         return;
+    if (!GetChildItem(item)) {
+        // A folder never opened only learns whether it has sub-folders now.
+        if (IsPlainFolder(item) && hasSubFolders(GetItemPath(item)))
+            AnnounceChildren(item);
+        return;
+    }
     const auto* data = dynamic_cast<ShellTreeItem*>(GetItemData(item));
     if (data && data->kind != ShellTreeItem::Computer && data->kind != ShellTreeItem::Desktop)
         RefreshFolder(item);

@@ -203,6 +203,13 @@ public:
         emit layoutChanged({IndexOf(parent)});
     }
 
+    // The node's expand button follows what it announces now.
+    void Relayout(CUITreeNode* node)
+    {
+        emit layoutAboutToBeChanged({IndexOf(node->parent)});
+        emit layoutChanged({IndexOf(node->parent)});
+    }
+
     void Changed(CUITreeNode* node)
     {
         const QModelIndex index = IndexOf(node);
@@ -601,6 +608,19 @@ BOOL CUITreeCtrl::Expand(HTREEITEM item, bool open)
         return FALSE;
     m_pView->setExpanded(m_model->IndexOf(item), open);
     return TRUE;
+}
+
+void CUITreeCtrl::AnnounceChildren(HTREEITEM item)
+{
+    if (!GetItemDataEx(item) || !item->children.empty() || item->childrenPending)
+        return;
+    item->childrenPending = true;
+    m_model->Relayout(item);
+}
+
+bool CUITreeCtrl::HasChildrenToMake(HTREEITEM item) const
+{
+    return GetItemDataEx(item) && item->childrenPending;
 }
 
 bool CUITreeCtrl::IsExpanded(HTREEITEM item) const

@@ -118,6 +118,9 @@ public:
     BOOL SelectItem(HTREEITEM item);
     BOOL Expand(HTREEITEM item, bool open);
     bool IsExpanded(HTREEITEM item) const;
+    // An item without children gets an expand button: its children are made when it opens.
+    void AnnounceChildren(HTREEITEM item);
+    bool HasChildrenToMake(HTREEITEM item) const;
     // Orders the item's children by their text, case aside (null: the roots).
     void SortChildren(HTREEITEM item);
     int GetCount() const;

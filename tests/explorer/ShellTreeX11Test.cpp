@@ -252,10 +252,18 @@ TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
     EXPECT_EQ(t.tree.FindPath(root + "/a/keep"), nullptr);
     qunsetenv("XDG_DATA_HOME");
 
-    // F5 reads the open folders at once, before the watch would.
+    // F5 reads the open folders at once, before the watch would; a folder never opened that
+    // gained a sub-folder gets its expand button.
     ASSERT_TRUE(QDir().mkdir(root + "/a/fresh"));
     t.tree.SendMessage(WM_APP_REFRESH);
-    EXPECT_NE(t.tree.FindPath(root + "/a/fresh"), nullptr);
+    HTREEITEM fresh = t.tree.FindPath(root + "/a/fresh");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(t.tree.HasChildrenToMake(fresh));
+    ASSERT_TRUE(QDir().mkdir(root + "/a/fresh/inner"));
+    t.tree.SendMessage(WM_APP_REFRESH);
+    EXPECT_TRUE(t.tree.HasChildrenToMake(fresh));
+    t.tree.Expand(fresh, true);
+    EXPECT_EQ(t.Children(fresh), QStringList{"inner"});
 
     // The item menu: a folder offers everything, Computer only opening and refreshing.
     const auto enabled = [&](HTREEITEM item) {

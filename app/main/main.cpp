@@ -19,9 +19,6 @@ int main(int argc, char** argv)
         std::fputs(check.error.toLocal8Bit().constData(), stderr);
         return check.status;
     }
-    // The web page capture's browser, loaded later as a module, draws through shared GL contexts,
-    // which must be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     // A hidden capture frame keeps the program running; Qt must not end it for that.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,12 +6,30 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QOpenGLContext>
 
 #include <atomic>
+
+// Qt keeps one context every shared one is made from; the application makes it at start when
+// asked (Qt::AA_ShareOpenGLContexts), which loads the GL driver into every run. The setter is
+// exported by Qt's GUI library but declared only in its private headers.
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace quorvex {
 
 namespace {
+
+// The browser draws through contexts shared with that one: it is made here, the first time a
+// page is, instead of at every start of the program.
+void ShareContextsOnFirstUse()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
 
 std::atomic<bool> g_opened{false};
 
@@ -45,6 +63,7 @@ std::unique_ptr<WebPage> CreateWebPage(QString* error)
     // The browser's sandbox needs user namespaces that root, and the test machines, do not give.
     if (webaddress::LoopbackOnly() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ShareContextsOnFirstUse();
     if (!Module().Available())
         return fail(QStringLiteral("The web browser module could not be loaded: %1")
                         .arg(QString::fromStdString(Module().Error())));

@@ -105,8 +105,6 @@ int main(int argc, char** argv)
         }
     }
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
-    // As the program does, for the web page tests' browser (loaded later as a module).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -155,7 +155,7 @@ BOOL CCreationTool::BeginTracking(POINT point)
     return TRUE;
 }
 
-BOOL CCreationTool::OnLButtonUp(POINT point)
+BOOL CTool::CommitWhileTracking(POINT point)
 {
     if (!m_bTracking)
         return FALSE;
@@ -163,7 +163,7 @@ BOOL CCreationTool::OnLButtonUp(POINT point)
     return TRUE;
 }
 
-BOOL CCreationTool::OnMouseMove(POINT point)
+BOOL CTool::TrackWhileTracking(POINT point)
 {
     if (!m_bTracking)
         return FALSE;
@@ -370,10 +370,7 @@ BOOL CFixedRegionTool::OnLButtonDown(POINT)
 
 BOOL CFixedRegionTool::OnLButtonUp(POINT point)
 {
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
+    return CommitWhileTracking(point);
 }
 
 BOOL CFixedRegionTool::OnMouseMove(POINT point)
@@ -870,10 +867,7 @@ BOOL CTransformTool::BeginTracking(POINT point)
 
 BOOL CTransformTool::OnLButtonUp(POINT point)
 {
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
+    return CommitWhileTracking(point);
 }
 
 BOOL CTransformTool::OnMouseMove(POINT point)
@@ -1058,18 +1052,12 @@ BOOL CPaintBrushTool::OnLButtonDown(POINT point)
 
 BOOL CPaintBrushTool::OnLButtonUp(POINT point)
 {
-    if (!m_bTracking)
-        return FALSE;
-    Commit(point);
-    return TRUE;
+    return CommitWhileTracking(point);
 }
 
 BOOL CPaintBrushTool::OnMouseMove(POINT point)
 {
-    if (!m_bTracking)
-        return FALSE;
-    TrackTo(point);
-    return TRUE;
+    return TrackWhileTracking(point);
 }
 
 void CPaintBrushTool::EndTracking()

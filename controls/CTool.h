@@ -133,6 +133,10 @@ public:
     RECT ObjectExtent() const;
 
 protected:
+    // What a tool that commits on release and tracks on move does: nothing (FALSE) unless it
+    // tracks.
+    BOOL CommitWhileTracking(POINT point);
+    BOOL TrackWhileTracking(POINT point);
     // One track step: the object changes through change(), and the view repaints the union of
     // the object's extent before and after.
     void TrackStep(const std::function<void()>& change);
@@ -156,8 +160,8 @@ public:
     void EndTracking() override;
     BOOL BeginTracking(POINT point) override;
     // While tracking, a release commits the object and a move tracks it.
-    BOOL OnLButtonUp(POINT point) override;
-    BOOL OnMouseMove(POINT point) override;
+    BOOL OnLButtonUp(POINT point) override { return CommitWhileTracking(point); }
+    BOOL OnMouseMove(POINT point) override { return TrackWhileTracking(point); }
     int IsDrawing() const { return m_bDrawing; }
 
 protected:

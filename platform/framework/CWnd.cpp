@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <mutex>
 #include <unordered_map>
@@ -257,7 +258,16 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         return FALSE;
     const BOOL wasVisible = m_hWnd->isVisible();
     switch (nCmdShow) {
-    case SW_HIDE: m_hWnd->hide(); break;
+    case SW_HIDE:
+        // A window hidden and shown again comes back where it stood. The window manager places
+        // a window again at every map unless the program gave its position, and a window placed
+        // by the manager or moved by the user has none: give it the one it has now.
+        // (QWidget::move to where it stands does nothing; the window handle's own does.)
+        if (QWindow* handle = m_hWnd->windowHandle(); handle && wasVisible && m_hWnd->isWindow()
+            && !m_hWnd->isMaximized() && !m_hWnd->isFullScreen())
+            handle->setPosition(handle->position());
+        m_hWnd->hide();
+        break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: m_hWnd->showMinimized(); break;
     case SW_SHOWMAXIMIZED: m_hWnd->showMaximized(); break;

@@ -149,6 +149,20 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
             colours.insert(docked.pixel(xx, yy));
     EXPECT_GT(colours.size(), 2) << "the tray icon draws " << colours.size() << " colours";
 
+    // Moved elsewhere (as a user drags it), the window comes back there after being hidden by
+    // the tray icon and after each capture, not where the window manager would place it anew.
+    const auto rootPosition = [&] {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(x.d, frame, x.Root(), 0, 0, &rx, &ry, &child);
+        return QPoint(rx, ry);
+    };
+    const QPoint placed = rootPosition();
+    XMoveWindow(x.d, frame, placed.x() + 37, placed.y() + 23);
+    XSync(x.d, False);
+    QPoint moved;
+    ASSERT_TRUE(Poll([&] { return (moved = rootPosition()) != placed; })) << "the window did not move";
+
     // The tray icon hides the window and brings it back.
     desk.Click(icon);
     EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsUnmapped; }))
@@ -157,6 +171,9 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     desk.Click(icon);
     EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }))
         << "the icon did not show the window";
+    EXPECT_TRUE(Poll([&] { return rootPosition() == moved; }))
+        << "shown again at " << rootPosition().x() << "," << rootPosition().y() << ", not at "
+        << moved.x() << "," << moved.y();
 
     // Ctrl+Shift+F: the one-click profile; Ctrl+Shift+S: the current profile.
     struct Case
@@ -180,6 +197,8 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
         ExpectPatternIn(PngsIn(c.folder)[0]);
         EXPECT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }))
             << "the window stayed hidden";
+        EXPECT_TRUE(Poll([&] { return rootPosition() == moved; }))
+            << "back at " << rootPosition().x() << "," << rootPosition().y() << " after a capture";
         EXPECT_EQ(PngsIn(c.folder).size(), 1);
     }
 

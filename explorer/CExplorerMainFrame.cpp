@@ -16,12 +16,15 @@
 #include "settings/ImageFileTypeTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace explorer_ids;
@@ -48,6 +51,13 @@ bool isListCommand(UINT nID)
 QString pathOfIdList(LPCITEMIDLIST list)
 {
     return list ? QFile::decodeName(QByteArray::fromStdString(shell::PathFromIdList(list))) : QString();
+}
+
+// Where a window with nothing to reopen starts: the user's pictures folder, else the home folder.
+QString firstFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 } // namespace
@@ -156,6 +166,13 @@ int CExplorerMainFrame::OnCreate(CCreateContext* pContext)
 
     if (m_pHistory->GetCount() > 0)
         GoToHistory(m_pHistory->GetCount() - 1);
+    // Nothing reopened (no history, or its last folder is gone) and no folder asked for right
+    // after creation (a folder on the command line, the editor's Browse): the window starts in the
+    // user's pictures, so it never shows an empty list with nothing chosen.
+    QTimer::singleShot(0, m_pPreviewContext.get(), [this] {
+        if (GetList() && GetList()->GetFolderPath().isEmpty())
+            OpenFolder(firstFolder());
+    });
     return 0;
 }
 

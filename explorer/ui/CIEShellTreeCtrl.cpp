@@ -156,10 +156,10 @@ void CIEShellTreeCtrl::InitImageList()
     if (m_nDefaultImage < 0)
         m_nDefaultImage = m_nFolderImage;
     m_nOpenFolderImage = AddIcon(system.Icon(CSystemImageList::kOpenFolderIndex));
-    m_nDesktopImage = AddIcon(QIcon::fromTheme("user-desktop", folder));
-    m_nHomeImage = AddIcon(QIcon::fromTheme("user-home", folder));
-    m_nComputerImage = AddIcon(QIcon::fromTheme("computer", folder));
-    m_nVolumeImage = AddIcon(QIcon::fromTheme("drive-harddisk", folder));
+    m_nDesktopImage = AddIcon(system.ThemeIcon("user-desktop", folder));
+    m_nHomeImage = AddIcon(system.ThemeIcon("user-home", folder));
+    m_nComputerImage = AddIcon(system.ThemeIcon("computer", folder));
+    m_nVolumeImage = AddIcon(system.ThemeIcon("drive-harddisk", folder));
 }
 
 int CIEShellTreeCtrl::imageOf(ShellTreeItem::Kind kind, bool volume) const

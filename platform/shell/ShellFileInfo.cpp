@@ -4,7 +4,10 @@
 #include "platform/shell/ItemIdList.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QPalette>
 #include <QSettings>
 #include <QUrl>
 
@@ -58,6 +61,52 @@ std::string LastComponent(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A theme's icon folders with their pixel sizes: index.theme's "Directories", each named after
+// its size ("places/16"). Read once per theme, on the user-interface thread.
+const std::vector<std::pair<QString, int>>& ThemeFolders(const QString& theme)
+{
+    static std::unordered_map<QString, std::vector<std::pair<QString, int>>> themes;
+    auto [it, added] = themes.try_emplace(theme);
+    if (added)
+        for (const QString& base : QIcon::themeSearchPaths()) {
+            const QString root = base + '/' + theme;
+            if (!QFileInfo::exists(root + "/index.theme"))
+                continue;
+            const QSettings index(root + "/index.theme", QSettings::IniFormat);
+            for (const QString& folder : index.value("Icon Theme/Directories").toStringList()) {
+                bool ok = false;
+                const int size = folder.section('/', -1).toInt(&ok);
+                if (ok)
+                    it->second.emplace_back(root + '/' + folder, size);
+            }
+        }
+    return it->second;
+}
+
+// The named icon in every size one theme has; null when the theme has none.
+QIcon IconOfTheme(const QString& theme, const QString& name)
+{
+    QIcon icon;
+    for (const auto& [folder, size] : ThemeFolders(theme))
+        for (const char* extension : {".svg", ".png"})
+            if (const QString file = folder + '/' + name + extension; QFileInfo::exists(file)) {
+                icon.addFile(file, QSize(size, size));
+                break;
+            }
+    return icon;
+}
+
+// Lists and trees draw on the light base colour. A dark theme's small glyphs are light, made for
+// dark window backgrounds, and all but vanish there: its light sibling ("breeze" beside
+// "breeze-dark") draws them instead.
+QString BaseThemeName()
+{
+    QString theme = QIcon::themeName();
+    if (QGuiApplication::palette().color(QPalette::Base).lightness() >= 128 && theme.endsWith("-dark"))
+        theme.chop(5);
+    return theme;
+}
+
 } // namespace
 
 CSystemImageList::CSystemImageList()
@@ -106,10 +155,26 @@ QIcon CSystemImageList::Icon(int index) const
     const bool folder = type.startsWith(kFolderType);
     const QIcon fallback = folder ? m_folderFallback : m_fileFallback;
     if (type == kOpenFolderType)
-        return QIcon::fromTheme("folder-open", QIcon::fromTheme("folder", fallback));
+        return ThemeIcon("folder-open", ThemeIcon("folder", fallback));
     QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForName(type);
-    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), fallback));
+    return ThemeIcon(mime.iconName(), ThemeIcon(mime.genericIconName(), fallback));
+}
+
+QIcon CSystemImageList::ThemeIcon(const QString& name, const QIcon& fallback) const
+{
+    const QString theme = BaseThemeName();
+    if (theme == QIcon::themeName())
+        return QIcon::fromTheme(name, fallback);
+    static std::unordered_map<QString, QIcon> icons;
+    auto [it, added] = icons.try_emplace(theme + '\n' + name);
+    if (added) {
+        it->second = IconOfTheme(theme, name);
+        // What the sibling lacks comes from the theme itself (and the themes it inherits).
+        if (it->second.isNull() && QIcon::hasThemeIcon(name))
+            it->second = QIcon::fromTheme(name);
+    }
+    return it->second.isNull() ? fallback : it->second;
 }
 
 void CSystemImageList::SetFallbackIcons(const QIcon& file, const QIcon& folder)

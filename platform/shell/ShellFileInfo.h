@@ -39,6 +39,9 @@ public:
     // The icon of an index: the theme's icon for the type, its generic icon, else the fallback
     // that the application registered for files or folders. Null for an index outside the list.
     QIcon Icon(int index) const;
+    // The theme's icon of the name as lists and trees show it on their light base: with a dark
+    // theme, its light sibling's. The fallback where neither has it.
+    QIcon ThemeIcon(const QString& name, const QIcon& fallback = {}) const;
     QString MimeTypeAt(int index) const;
 
     // Icons used where the theme has none (registered by the application at start-up).

@@ -76,6 +76,18 @@ Window EditorShowing(xtest::Desktop& desk, const std::string& text)
     return kNone;
 }
 
+// Starts the program without arguments and waits for its capture window.
+Window StartToCaptureWindow(QProcess& program, xtest::Desktop& desk)
+{
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {});
+    Window capture = kNone;
+    if (program.waitForStarted(10000))
+        Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000);
+    QThread::msleep(800);
+    return capture;
+}
+
 void RequestClose(Display* d, Window w)
 {
     XEvent event{};
@@ -158,12 +170,8 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
 
     // The next start remembers the folder: Explorer on the capture window's Quorvex tab opens it.
     QProcess second;
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QUORVEX_PROGRAM, {});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    Window capture = kNone;
-    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
-    QThread::msleep(800);
+    const Window capture = StartToCaptureWindow(second, desk);
+    ASSERT_NE(capture, kNone);
     desk.Grab(capture).save(ArtifactPath("program-explorer-capture.png"));
     // The second button of the components panel.
     desk.Click(capture, 161, 90);
@@ -172,4 +180,43 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
     EXPECT_TRUE(reopened) << "the folder did not reopen";
     second.terminate();
     second.waitForFinished(10000);
+}
+
+// A first start has no folder to reopen: Explorer on the capture window's Quorvex tab opens the
+// user's pictures folder, chosen in the tree, its pictures listed.
+TEST(ExplorerProgram, TheFirstExplorerShowsThePicturesFolder)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString home = testsupport::TempPath("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().rename(MakeFixture(), home + "/Pictures"));
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.remove("XDG_CONFIG_HOME");
+    program.setProcessEnvironment(environment);
+    const Window capture = StartToCaptureWindow(program, desk);
+    ASSERT_NE(capture, kNone);
+    desk.Click(capture, 161, 90);
+
+    Window explorer = kNone;
+    const std::string title = "Quorvex Explorer - " + (home + "/Pictures").toStdString();
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient(title)) != kNone; }, 20000))
+        << "the explorer did not open the pictures folder";
+    QImage shot;
+    const bool shown = Poll(
+        [&] {
+            shot = desk.Grab(explorer);
+            for (int n = 1; n <= 11; ++n)
+                if (Count(shot, ColourOf(n), shot.rect()) < 200)
+                    return false;
+            return true;
+        },
+        10000);
+    shot.save(ArtifactPath("program-explorer-first-start.png"));
+    EXPECT_TRUE(shown) << "not every picture shows";
+    program.terminate();
+    program.waitForFinished(10000);
 }

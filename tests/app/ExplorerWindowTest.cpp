@@ -283,6 +283,57 @@ TEST_F(ExplorerWindow, TheNextStartReopensTheLastFolder)
     EXPECT_EQ(frame->GetList()->GetFolderPath().toStdString(), (folder + "/inner").toStdString());
 }
 
+// Nothing to reopen: the window starts in the user's pictures folder, chosen in the tree and
+// listed; when that folder is gone too (the history's last entry with it), at home.
+TEST_F(ExplorerWindow, WithNothingToReopenTheWindowStartsInThePicturesFolderElseAtHome)
+{
+    const QString home = testsupport::TempPath("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().rename(MakeFixture(), home + "/Pictures"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    struct Restore
+    {
+        QByteArray home, config;
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            if (config.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restore{oldHome, oldConfig};
+
+    const auto startExplorer = [&]() -> CExplorerMainFrame* {
+        Start({});
+        app->ShowExplorerFrame();
+        return dynamic_cast<CExplorerMainFrame*>(app->ExplorerFrame);
+    };
+    CExplorerMainFrame* frame = startExplorer();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetList()->GetItemCount() == 5; }));
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), home + "/Pictures");
+    EXPECT_EQ(frame->GetTree().GetSelectedPath(), home + "/Pictures");
+    EXPECT_EQ(frame->GetView().GetCombo().GetCombo()->currentText(), home + "/Pictures");
+    EXPECT_EQ(frame->GetHistory().GetCount(), 1);
+    apptest::RunIdle(300);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-first-start.png"));
+    Shutdown();
+
+    ASSERT_TRUE(QDir().rename(home + "/Pictures", home + "/album"));
+    testsupport::AnswerPrompts prompts;
+    frame = startExplorer();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetList()->GetFolderPath() == home; }));
+    EXPECT_EQ(frame->GetTree().GetSelectedPath(), home);
+    EXPECT_EQ(frame->GetList()->GetItemCount(), 1); // the folder "album"
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).front().text, "Path was not found");
+}
+
 TEST_F(ExplorerWindow, CtrlFMakesANewFolderInTheTree)
 {
     const QString folder = MakeFixture();

@@ -72,10 +72,10 @@ struct Tree
 {
     Receiver receiver;
     CIEShellTreeCtrl tree;
-    Tree()
+    explicit Tree(const char* theme = "breeze")
     {
         // The program's icon theme, whatever the desktop runs.
-        QIcon::setThemeName("breeze");
+        QIcon::setThemeName(theme);
         tree.Create(receiver.GetSafeHwnd(), &receiver);
         receiver.GetSafeHwnd()->setLayout(new QVBoxLayout);
         receiver.GetSafeHwnd()->layout()->addWidget(tree.GetView());
@@ -314,6 +314,32 @@ TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
     QTest::qWait(100);
     dialog->grab().save(testsupport::ArtifactPath("tree-folder-properties.png"));
     t.receiver.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("tree-icons.png"));
+}
+
+// The dark looks use the dark icon theme, whose small glyphs are light; the tree stays white, so
+// its pictures must come out dark there, as the light theme draws them.
+TEST(ShellTreeX11, PicturesStayDarkOnTheWhiteTreeInADarkIconTheme)
+{
+    Tree t("breeze-dark");
+    ASSERT_GE(t.tree.GetView()->palette().color(QPalette::Base).lightness(), 200);
+    QTest::qWait(100);
+    QTreeView* view = t.tree.GetView();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QModelIndex desktop = view->model()->index(0, 0);
+    const QModelIndex home = view->model()->index(0, 0, desktop);
+    const QModelIndex computer = view->model()->index(1, 0, desktop);
+    ASSERT_TRUE(home.isValid() && computer.isValid());
+    const int iconWidth = std::max(16, view->iconSize().width());
+    for (const QModelIndex& index : {desktop, home, computer}) {
+        const QRect cell = view->visualRect(index);
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.left() + iconWidth + 6; ++x)
+                dark += QColor(shot.pixel(x, y)).lightness() < 150;
+        EXPECT_GE(dark, 12) << index.data().toString().toStdString();
+    }
+    shot.save(testsupport::ArtifactPath("tree-icons-dark-theme.png"));
+    QIcon::setThemeName("breeze");
 }
 
 TEST(ShellComboX11, TheWayDownIsIndentedAndTheDeepestFolderChosen)

@@ -13,6 +13,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/x11/X11ScreenDamage.h"
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
@@ -20,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -35,6 +38,8 @@ const char* const kProductPrefix = "Quorvex";
 
 // How long hidden frames may take to leave the screen before the grab goes ahead anyway.
 constexpr int kUnmapTimeoutMs = 2000;
+// The screen has settled once nothing was drawn on it for a frame (at 60 Hz).
+constexpr int kQuietMs = 17;
 
 struct OneClick
 {
@@ -101,14 +106,19 @@ bool StillOnScreen(const ShownWindow& s)
     return x11::IsWindowVisible(s.window) || (s.top && x11::IsWindowVisible(s.top));
 }
 
-// The grab must not see a frame that was just hidden: wait until the server has taken every one
-// of them (and its window-manager frame) off the screen, within limits.
-void WaitUntilHiddenAreGone(const std::vector<ShownWindow>& before)
+std::vector<ShownWindow> HiddenSince(const std::vector<ShownWindow>& before)
 {
     std::vector<ShownWindow> hidden;
     for (const ShownWindow& s : before)
         if (!s.widget || !s.widget->isVisible())
             hidden.push_back(s);
+    return hidden;
+}
+
+// The grab must not see a frame that was just hidden: wait until the server has taken every one
+// of them (and its window-manager frame) off the screen, within limits.
+void WaitUntilHiddenAreGone(const std::vector<ShownWindow>& hidden)
+{
     QElapsedTimer timer;
     timer.start();
     for (;;) {
@@ -119,6 +129,31 @@ void WaitUntilHiddenAreGone(const std::vector<ShownWindow>& before)
         if (gone || timer.elapsed() > kUnmapTimeoutMs)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Waits until nothing has been drawn on the screen for a frame, at most maxMs. When windows were
+// hidden, their removal must have been drawn first: a compositing manager repaints the place a
+// window left some time after the server unmapped it, and until then the screen still shows it.
+// The program keeps painting; user input waits.
+void WaitUntilScreenSettles(x11::ScreenDamageWatch& damage, bool windowsHidden, int maxMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool removalDrawn = !windowsHidden;
+    qint64 lastDrawing = 0;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const qint64 now = timer.elapsed();
+        if (now >= maxMs || (removalDrawn && now - lastDrawing >= kQuietMs))
+            return;
+        // Short steps, so that the program's own painting is not held up.
+        const qint64 untilQuiet = removalDrawn ? kQuietMs - (now - lastDrawing) : kQuietMs;
+        const int step = int(std::clamp<qint64>(std::min(untilQuiet, maxMs - now), 1, 5));
+        if (damage.TakeDrawing(step)) {
+            removalDrawn = true;
+            lastDrawing = timer.elapsed();
+        }
     }
 }
 
@@ -219,11 +254,24 @@ void CaptureManager::BeginCapture()
 {
     Busy = 1;
     const std::vector<ShownWindow> shown = ShownTopLevels();
+    // "Delay" is the longest the screen may take to settle: the grab goes ahead as soon as the
+    // windows hidden here are off the screen and nothing more is drawn. The damage is watched
+    // from before the hiding, so that the drawing the hiding causes is seen.
+    const bool settle = Current && NeedsSettlingDelay(*Current) && Delay > 0;
+    std::optional<x11::ScreenDamageWatch> damage;
+    if (settle)
+        damage.emplace();
     NotifyOwner(0);
     if (const auto& hide = GetCaptureServices().showOtherFrames)
         hide(Owner, false);
-    WaitUntilHiddenAreGone(shown);
-    if (Current && NeedsSettlingDelay(*Current) && Delay > 0)
+    const std::vector<ShownWindow> hidden = HiddenSince(shown);
+    WaitUntilHiddenAreGone(hidden);
+    if (!settle)
+        return;
+    // Without the Damage extension (or a screen) nothing tells when the screen has settled.
+    if (damage->IsWatching())
+        WaitUntilScreenSettles(*damage, !hidden.empty(), Delay);
+    else
         GetCaptureSeams().pause(Delay);
 }
 

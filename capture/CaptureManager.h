@@ -38,14 +38,16 @@ public:
     void BeginCapture();
     void EndCapture();
 
-    // Whether the settling delay applies to the profile's input.
+    // Whether the profile's input waits for the screen to settle before the grab.
     static bool NeedsSettlingDelay(const CCapture& profile);
 
     std::unique_ptr<CCapture> Current; // the working copy, kept after the run
     CFrameWnd* Owner = nullptr;
     int Busy = 0;
     int RepeatLast = 0;
-    int Delay = 300; // milliseconds
+    // The longest wait, in milliseconds, for the screen to settle once the program's windows are
+    // hidden: the grab starts as soon as they are off the screen and nothing more is drawn.
+    int Delay = 300;
 
 private:
     // After a successful capture: the repeat interval, then whether to go on.

@@ -117,6 +117,41 @@ testing::AssertionResult IsScreen(const QByteArray& rgb, int width, int height, 
     return testing::AssertionSuccess();
 }
 
+// The file as our reader sees it, in the screen's size or empty; bits gets its colour depth.
+QByteArray OurRgb(const QString& path, int* bits = nullptr)
+{
+    FCObjImage ours;
+    if (!ours.Load(QFile::encodeName(path).constData()))
+        return {};
+    if (bits)
+        *bits = ours.ColorBits();
+    const QSize screen = QApplication::primaryScreen()->size();
+    QByteArray rgb;
+    if (ours.Width() == screen.width() && ours.Height() == screen.height())
+        for (int y = 0; y < ours.Height(); ++y)
+            for (int x = 0; x < ours.Width(); ++x) {
+                const uint32_t px = ours.GetPixelData(x, y);
+                rgb.append(char(px >> 16)).append(char(px >> 8)).append(char(px));
+            }
+    return rgb;
+}
+
+// Whether, within two seconds, the screen shows something other than the pattern and backdrop at
+// the point (a window shown over them has been painted).
+bool CoversPatternOnScreen(int x, int y)
+{
+    CCursorOptions noCursor;
+    noCursor.CursorMethod = CCursorOptions::NoCursor;
+    for (int tries = 0; tries < 200; ++tries) {
+        QApplication::processEvents();
+        CapturedImage seen = CaptureScreenRect(RECT{x, y, x + 1, y + 1}, noCursor);
+        if (seen && seen->GetPixelData(0, 0) != ScreenPixel(x, y))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 // The file as Qt's reader sees it.
 QByteArray QtRgb(const QString& path)
 {
@@ -224,20 +259,9 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
     ownerWindow->setGeometry(300, 250, 240, 160);
     ownerWindow->show();
     ASSERT_TRUE(x11::WaitForVisible(x11::WindowId(ownerWindow->winId()), 5000));
-    CCursorOptions noCursor;
-    noCursor.CursorMethod = CCursorOptions::NoCursor;
-    for (int tries = 0; tries < 200; ++tries) {
-        QApplication::processEvents();
-        CapturedImage before = CaptureScreenRect(RECT{400, 320, 401, 321}, noCursor);
-        if (before && before->GetPixelData(0, 0) != ScreenPixel(400, 320))
-            break;
-        QThread::msleep(10);
-    }
-    CapturedImage before = CaptureScreenRect(RECT{400, 320, 401, 321}, noCursor);
-    ASSERT_TRUE(before);
     RECT ownerRect{};
     x11::GetWindowRect(x11::WindowId(ownerWindow->winId()), ownerRect);
-    ASSERT_NE(before->GetPixelData(0, 0), ScreenPixel(400, 320))
+    ASSERT_TRUE(CoversPatternOnScreen(400, 320))
         << "the owner covers the pattern; it is at " << ownerRect.left << "," << ownerRect.top
         << " to " << ownerRect.right << "," << ownerRect.bottom;
 
@@ -281,17 +305,9 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
     const QStringList captured = PngsIn(quorvex::DataFolder() + "/Capture");
     ASSERT_EQ(captured.size(), 1);
     const QSize screen = QApplication::primaryScreen()->size();
-    FCObjImage ours;
-    ASSERT_TRUE(ours.Load(QFile::encodeName(captured[0]).constData()));
-    EXPECT_EQ(ours.ColorBits(), 24);
-    QByteArray rgb;
-    if (ours.Width() == screen.width() && ours.Height() == screen.height())
-        for (int y = 0; y < ours.Height(); ++y)
-            for (int x = 0; x < ours.Width(); ++x) {
-                const uint32_t px = ours.GetPixelData(x, y);
-                rgb.append(char(px >> 16)).append(char(px >> 8)).append(char(px));
-            }
-    EXPECT_TRUE(IsScreen(rgb, screen.width(), screen.height(), "our reader"));
+    int bits = 0;
+    EXPECT_TRUE(IsScreen(OurRgb(captured[0], &bits), screen.width(), screen.height(), "our reader"));
+    EXPECT_EQ(bits, 24);
     EXPECT_TRUE(IsScreen(QtRgb(captured[0]), screen.width(), screen.height(), "Qt"));
     EXPECT_TRUE(IsScreen(MagickRgb(captured[0]), screen.width(), screen.height(), "ImageMagick"));
 
@@ -380,4 +396,59 @@ TEST_F(CaptureRoad, ACaptureThatCannotBeWrittenIsKeptWhereTheUserCanStillSaveIt)
         EXPECT_FALSE(QFileInfo::exists(gone));
     }
     QFile::remove(captureFolder);
+}
+
+// Under a compositing manager the place a hidden window leaves is repainted some time after the
+// server has unmapped the window. With the default settings the grab still waits for that: no
+// window of the program that was hidden for the capture shows in it, round after round.
+TEST_F(CaptureRoad, UnderACompositorNoHiddenWindowOfTheProgramShowsInTheCapture)
+{
+    QProcess compositor;
+    compositor.start("xcompmgr", {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    const Atom cm = XInternAtom(x.d, "_NET_WM_CM_S0", False);
+    for (int tries = 0; tries < 500 && !XGetSelectionOwner(x.d, cm); ++tries)
+        QThread::msleep(10);
+    ASSERT_NE(XGetSelectionOwner(x.d, cm), 0u);
+
+    // The owner steps aside on the notice; the other frame is hidden by the program's service.
+    TestOwner owner;
+    QWidget* ownerWindow = owner.GetSafeHwnd();
+    ownerWindow->setGeometry(300, 250, 240, 160);
+    QWidget other;
+    other.setWindowTitle("Other");
+    other.setAutoFillBackground(true);
+    QPalette pal = other.palette();
+    pal.setColor(QPalette::Window, QColor(20, 240, 60));
+    other.setPalette(pal);
+    other.setGeometry(500, 300, 400, 250);
+    CaptureServices services;
+    services.showOtherFrames = [&](CFrameWnd*, bool show) { other.setVisible(show); };
+    SetCaptureServices(services);
+
+    CImageCapture profile;
+    profile.Input = ImageInput::Screen;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 0;
+    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QSize screen = QApplication::primaryScreen()->size();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ownerWindow->show();
+        other.show();
+        ASSERT_TRUE(CoversPatternOnScreen(400, 320));
+        ASSERT_TRUE(CoversPatternOnScreen(850, 420));
+        QDir(captureFolder).removeRecursively();
+
+        testsupport::AnswerPrompts prompts;
+        GetCaptureManager()->RunCapture(&profile, &owner);
+        EXPECT_TRUE(prompts.asked.empty());
+        EXPECT_TRUE(ownerWindow->isVisible());
+        EXPECT_TRUE(other.isVisible());
+        const QStringList captured = PngsIn(captureFolder);
+        ASSERT_EQ(captured.size(), 1);
+        EXPECT_TRUE(IsScreen(OurRgb(captured[0]), screen.width(), screen.height(), "our reader"));
+    }
+    compositor.terminate();
+    compositor.waitForFinished();
 }

@@ -70,6 +70,9 @@ bool SaveImageFile(const FCObjImage& img, const std::filesystem::path& path, int
 
     if (type == 0)
         return false;
+    // The JPEG encoder drops the fourth byte itself: colour rows go to it as they are.
+    if (type == IMG_JPG && img.ColorBits() >= 24 && bpp >= 24)
+        return img.Save(path, -1);
     // A 32-bit image is narrowed to 24 bits in the library's copy; the caller's image stays as
     // it is.
     std::unique_ptr<CxImage> cx = FCObjImageToCxImage(img);

@@ -103,6 +103,9 @@ bool FCImageHandle_CxImage::SaveImageFile(const std::filesystem::path& path,
     const DWORD type = ext.empty() ? 0 : CxImage::GetTypeIdFromName(ext.c_str());
     if (type == 0 || (type == CXIMAGE_FORMAT_GIF && img.ColorBits() > 8))
         return false;
+    // The encoder takes every depth's rows as they are: no copy of the picture on the way.
+    if (type == CXIMAGE_FORMAT_JPG)
+        return codecs::WriteJpegFile(ViewOfImage(img), GetJpegQuality(property), path);
     std::unique_ptr<CxImage> cx = FCObjImageToCxImage(img);
     if (!cx)
         return false;
@@ -111,7 +114,5 @@ bool FCImageHandle_CxImage::SaveImageFile(const std::filesystem::path& path,
         if (trans != -1)
             cx->SetTransIndex(trans);
     }
-    if (type == CXIMAGE_FORMAT_JPG)
-        cx->SetJpegQuality(BYTE(GetJpegQuality(property)));
     return cx->Save(path, type);
 }

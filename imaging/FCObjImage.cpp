@@ -155,7 +155,7 @@ bool FCObjImage::CreateWithPixels(const BITMAPINFOHEADER* pBmih,
 
     const size_t nBytes = size_t(pitch) * size_t(pBmih->biHeight);
     std::unique_ptr<BYTE, FreeDeleter> pixels(
-        pPixels ? pPixels->release() : static_cast<BYTE*>(std::calloc(nBytes, 1)));
+        pPixels ? pPixels->release() : codecs::AllocatePixels(nBytes));
     std::unique_ptr<BYTE*[]> lines(new (std::nothrow) BYTE*[size_t(pBmih->biHeight)]);
     std::unique_ptr<RGBQUAD[]> palette;
     if (bpp <= 8)
@@ -299,10 +299,13 @@ void FCObjImage::ConvertToTrueColor(int nColor)
 {
     if (!IsValidImage() || nColor == ColorBits() || (nColor != 24 && nColor != 32))
         return;
-    const FCObjImage src(*this);
-    const POINT pos = GetGraphObjPos();
-    if (!Create(src.Width(), src.Height(), nColor))
+    // The old pixels are moved aside, not copied: the picture is held twice, not three times.
+    FCObjImage src(std::move(*this));
+    const POINT pos = src.GetGraphObjPos();
+    if (!Create(src.Width(), src.Height(), nColor)) {
+        *this = std::move(src);
         return;
+    }
     SetGraphObjPos(pos);
 
     const int srcBpp = src.ColorBits();

@@ -1,6 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/ByteSink.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -73,6 +74,22 @@ bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data)
         return false;
     if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
         != qint64(data.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteFileThrough(const std::filesystem::path& path,
+                      const std::function<bool(ByteSink&)>& encode)
+{
+    if (path.empty())
+        return false;
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    FileSink sink(file);
+    if (!encode(sink) || !sink.Flush()) {
         file.cancelWriting();
         return false;
     }

@@ -1,15 +1,18 @@
 #include "platform/codecs/Codecs.h"
 
+#include "platform/codecs/ByteSink.h"
 #include "platform/codecs/CodecLog.h"
 #include "platform/codecs/JpegOrientation.h"
 #include "platform/codecs/ReadProgress.h"
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <memory>
 
 namespace codecs {
 
@@ -32,14 +35,44 @@ void OnError(j_common_ptr cinfo)
 // Corrupt-data warnings would otherwise go to stderr; a damaged file simply fails or shows grey.
 void OnMessage(j_common_ptr, int) {}
 
-// Rows and the encoder's output live with the caller, so a longjmp skips no destructor.
+// Rows live with the caller, so a longjmp skips no destructor.
 struct JpegScratch
 {
     std::vector<BYTE> row;
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    ~JpegScratch() { std::free(mem); }
 };
+
+// The encoder's output handed to a sink a block at a time: the compressed picture is never
+// gathered in memory on its way to a file.
+struct SinkDestination
+{
+    jpeg_destination_mgr base;
+    ByteSink* sink;
+    BYTE block[64 * 1024];
+};
+
+void StartBlock(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<SinkDestination*>(cinfo->dest);
+    d->base.next_output_byte = d->block;
+    d->base.free_in_buffer = sizeof d->block;
+}
+
+boolean PutBlock(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<SinkDestination*>(cinfo->dest);
+    if (!d->sink->Put(d->block, sizeof d->block))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    StartBlock(cinfo);
+    return TRUE;
+}
+
+void PutLastBlock(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<SinkDestination*>(cinfo->dest);
+    const size_t used = sizeof d->block - d->base.free_in_buffer;
+    if (used && !d->sink->Put(d->block, used))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
 
 bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* data, size_t size,
                  DibImage& out, JpegScratch& scratch, int& orientation)
@@ -53,35 +86,52 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
         return false;
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    const int bpp = grey ? 8 : WideColourWanted() ? 32 : 24;
+    // Colour is converted by the library straight into the image's layout (its SIMD paths write
+    // blue, green, red and the opaque fourth byte themselves).
+    cinfo.out_color_space = grey        ? JCS_GRAYSCALE
+                            : cmyk      ? JCS_CMYK
+                            : bpp == 32 ? JCS_EXT_BGRA
+                                        : JCS_EXT_BGR;
     if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
         return false;
     jpeg_start_decompress(&cinfo);
-    if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24))
+    if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), bpp))
         return false;
+    const JDIMENSION height = cinfo.output_height;
     if (cmyk) {
         scratch.row.resize(size_t(cinfo.output_width) * 4);
-        while (cinfo.output_scanline < cinfo.output_height) {
+        const int step = bpp / 8;
+        while (cinfo.output_scanline < height) {
             const int y = int(cinfo.output_scanline);
-            if (!ReadGoesOn(JDIMENSION(y), cinfo.output_height))
+            if (!ReadGoesOn(JDIMENSION(y), height))
                 return false;
             JSAMPROW row = scratch.row.data();
             jpeg_read_scanlines(&cinfo, &row, 1);
             BYTE* d = out.Row(y);
             // Adobe files store CMYK inverted: the values are already 255 - ink.
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, d += 3) {
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, d += step) {
                 const BYTE* s = scratch.row.data() + x * 4;
                 d[0] = BYTE(s[2] * s[3] / 255);
                 d[1] = BYTE(s[1] * s[3] / 255);
                 d[2] = BYTE(s[0] * s[3] / 255);
+                if (step == 4)
+                    d[3] = 0xFF;
             }
         }
     } else {
-        while (cinfo.output_scanline < cinfo.output_height) {
-            if (!ReadGoesOn(cinfo.output_scanline, cinfo.output_height))
+        // Several rows a call, each pointing into the picture (its rows run bottom-up).
+        constexpr JDIMENSION kBatch = 16;
+        JSAMPROW rows[kBatch];
+        while (cinfo.output_scanline < height) {
+            const JDIMENSION first = cinfo.output_scanline;
+            if (!ReadGoesOn(first, height))
                 return false;
-            JSAMPROW row = out.Row(int(cinfo.output_scanline));
-            jpeg_read_scanlines(&cinfo, &row, 1);
+            const JDIMENSION n = std::min(kBatch, height - first);
+            for (JDIMENSION i = 0; i < n; ++i)
+                rows[i] = out.Row(int(first + i));
+            if (jpeg_read_scanlines(&cinfo, rows, n) == 0)
+                return false;
         }
     }
     // Finishing frees the kept markers.
@@ -93,12 +143,15 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
 constexpr int kFullChromaQuality = 90;
 
 bool EncodeInner(jpeg_compress_struct& cinfo, ErrorManager& err, const DibView& v, int quality,
-                 JpegScratch& scratch)
+                 SinkDestination& dest, JpegScratch& scratch)
 {
     if (setjmp(err.jump))
         return false;
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &scratch.mem, &scratch.memSize);
+    dest.base.init_destination = StartBlock;
+    dest.base.empty_output_buffer = PutBlock;
+    dest.base.term_destination = PutLastBlock;
+    cinfo.dest = &dest.base;
     const bool grey = v.bpp <= 8 && IsGreyPalette(v);
     cinfo.image_width = JDIMENSION(v.width);
     cinfo.image_height = JDIMENSION(v.height);
@@ -161,7 +214,9 @@ bool DecodeJpeg(const BYTE* data, size_t size, DibImage& out)
     return ok;
 }
 
-bool EncodeJpeg(const DibView& v, int quality, Bytes& out)
+namespace {
+
+bool EncodeJpegTo(const DibView& v, int quality, ByteSink& sink)
 {
     if (!v.bits || v.width <= 0 || v.height <= 0 || v.width > 65500 || v.height > 65500)
         return false;
@@ -170,12 +225,27 @@ bool EncodeJpeg(const DibView& v, int quality, Bytes& out)
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = OnError;
     err.base.emit_message = OnMessage;
+    auto dest = std::make_unique<SinkDestination>();
+    dest->sink = &sink;
     JpegScratch scratch;
-    const bool ok = EncodeInner(cinfo, err, v, quality, scratch);
+    const bool ok = EncodeInner(cinfo, err, v, quality, *dest, scratch);
     jpeg_destroy_compress(&cinfo);
-    if (ok)
-        out.assign(scratch.mem, scratch.mem + scratch.memSize);
     return ok;
+}
+
+} // namespace
+
+bool EncodeJpeg(const DibView& v, int quality, Bytes& out)
+{
+    out.clear();
+    MemorySink sink(out);
+    return EncodeJpegTo(v, quality, sink);
+}
+
+bool WriteJpegFile(const DibView& v, int quality, const std::filesystem::path& path)
+{
+    return WriteFileThrough(path,
+                            [&](ByteSink& sink) { return EncodeJpegTo(v, quality, sink); });
 }
 
 } // namespace codecs

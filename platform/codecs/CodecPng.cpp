@@ -1,6 +1,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/ByteSink.h"
 #include "platform/codecs/CodecLog.h"
 #include "platform/codecs/ReadProgress.h"
 
@@ -12,9 +13,6 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -135,7 +133,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
         bpp = depth == 2 ? 4 : depth;
         widen2 = depth == 2;
     } else if (colorType == PNG_COLOR_TYPE_RGB && !hasTrns) {
-        bpp = 24;
+        bpp = WideColourWanted() ? 32 : 24;
+        if (bpp == 32)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         png_set_bgr(png);
     } else {
         // Alpha from a channel or a colour key: 32 bits blue, green, red, alpha.
@@ -155,7 +155,7 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     png_read_update_info(png, info);
     if (!out.CreateForReader(int(width), int(height), bpp))
         return false;
-    out.hasAlpha = bpp == 32;
+    out.hasAlpha = bpp == 32 && colorType != PNG_COLOR_TYPE_RGB;
 
     if (colorType == PNG_COLOR_TYPE_PALETTE && bpp <= 8) {
         png_colorp pal = nullptr;
@@ -227,28 +227,6 @@ constexpr size_t kStripTargetBytes = 1024 * 1024;
 constexpr int kDeflateLevel = 6;
 // The most one data chunk carries: the format allows 2^31 - 1 bytes.
 constexpr size_t kMaxChunkBytes = size_t(1) << 30;
-
-// Where a file's bytes go as they are made; false when they could not be taken.
-class ByteSink
-{
-public:
-    virtual ~ByteSink() = default;
-    virtual bool Put(const BYTE* data, size_t n) = 0;
-};
-
-class MemorySink : public ByteSink
-{
-public:
-    explicit MemorySink(Bytes& out) : m_out(out) {}
-    bool Put(const BYTE* data, size_t n) override
-    {
-        m_out.insert(m_out.end(), data, data + n);
-        return true;
-    }
-
-private:
-    Bytes& m_out;
-};
 
 // Bytes that are not cleared when taken: every byte used is written first.
 struct Room
@@ -610,40 +588,6 @@ void WriteToSink(png_structp png, png_bytep in, png_size_t n)
         png_error(png, "the bytes could not be written");
 }
 
-// Writes to the file unbuffered through a buffer of its own: the small pieces (chunk heads and
-// checksums) go out together, a strip's data straight from where it was compressed. A write the
-// system refuses (disk full, size limit) fails here rather than in a buffer flushed later.
-class FileSink : public ByteSink
-{
-public:
-    explicit FileSink(QSaveFile& file) : m_file(file) {}
-    bool Put(const BYTE* data, size_t n) override
-    {
-        if (m_used + n <= sizeof m_buffer) {
-            std::memcpy(m_buffer + m_used, data, n);
-            m_used += n;
-            return true;
-        }
-        return Flush() && WriteOut(data, n);
-    }
-    bool Flush()
-    {
-        const size_t n = m_used;
-        m_used = 0;
-        return WriteOut(m_buffer, n);
-    }
-
-private:
-    bool WriteOut(const BYTE* data, size_t n)
-    {
-        return n == 0 || m_file.write(reinterpret_cast<const char*>(data), qint64(n)) == qint64(n);
-    }
-
-    QSaveFile& m_file;
-    BYTE m_buffer[64 * 1024];
-    size_t m_used = 0;
-};
-
 bool EncodePngInner(png_structp png, png_infop info, const DibView& v, ByteSink& sink,
                     std::vector<BYTE>& scratch)
 {
@@ -757,17 +701,8 @@ bool EncodePng(const DibView& v, Bytes& out)
 
 bool WritePngFile(const DibView& v, const std::filesystem::path& path)
 {
-    if (path.empty() || !v.bits || v.width <= 0 || v.height <= 0)
-        return false;
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    FileSink sink(file);
-    if (!EncodePngTo(v, sink) || !sink.Flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return v.bits && v.width > 0 && v.height > 0 &&
+           WriteFileThrough(path, [&v](ByteSink& sink) { return EncodePngTo(v, sink); });
 }
 
 } // namespace codecs

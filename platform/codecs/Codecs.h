@@ -58,15 +58,20 @@ bool EncodeBmp(const DibView& v, Bytes& out);
 bool EncodeTga(const DibView& v, Bytes& out);
 
 // PNG: 1, 2, 4 and 8-bit palettes and greys keep a palette (2 bits widen to 4); 16-bit samples
-// are cut to 8; colour becomes 24 bits, colour with alpha 32. Text chunks come back as items.
+// are cut to 8; colour becomes 24 bits (32 while the thread asks for wide colour reads), colour
+// with alpha 32. Text chunks come back as items.
 bool DecodePng(const BYTE* data, size_t size, DibImage& out, PropertyItems* props);
 bool EncodePng(const DibView& v, Bytes& out);
 // The same written to the file as it is compressed, the file replaced only once it is whole.
 bool WritePngFile(const DibView& v, const std::filesystem::path& path);
 
-// JPEG: grey files become 8-bit grey images, everything else 24 bits.
+// JPEG: grey files become 8-bit grey images, everything else 24 bits (32 while the thread asks
+// for wide colour reads).
 bool DecodeJpeg(const BYTE* data, size_t size, DibImage& out);
 bool EncodeJpeg(const DibView& v, int quality, Bytes& out);
+// The same straight into the file (a temporary name renamed once it is whole), rows taken from
+// the picture as they are.
+bool WriteJpegFile(const DibView& v, int quality, const std::filesystem::path& path);
 
 // GIF: the first frame on its logical screen, at 1, 4 or 8 bits by the colour count; the
 // transparent index of its graphic control block is kept.

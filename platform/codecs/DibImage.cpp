@@ -1,5 +1,7 @@
 #include "platform/codecs/DibImage.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,21 @@ int DibPitch(int width, int bpp)
     return pitch > int64_t(kMaxDibBytes) ? 0 : int(pitch);
 }
 
+BYTE* AllocatePixels(size_t bytes)
+{
+    // calloc leaves a block this size to fresh pages of its own, which are zero already.
+    auto* block = static_cast<BYTE*>(std::calloc(bytes, 1));
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (block && bytes >= 4 * kLargePage) {
+        const uintptr_t first = (uintptr_t(block) + kLargePage - 1) & ~(kLargePage - 1);
+        const uintptr_t end = (uintptr_t(block) + bytes) & ~(kLargePage - 1);
+        // Only advice: where the system refuses it the block works as it is.
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
 bool DibImage::Create(int width, int height, int bpp)
 {
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
@@ -40,7 +57,7 @@ bool DibImage::Create(int width, int height, int bpp)
     if (pitch == 0 || height <= 0 || uint64_t(pitch) * uint64_t(height) > kMaxDibBytes)
         return false;
     Clear();
-    m_bits.reset(static_cast<BYTE*>(std::calloc(size_t(pitch) * size_t(height), 1)));
+    m_bits.reset(AllocatePixels(size_t(pitch) * size_t(height)));
     if (!m_bits)
         return false;
     m_width = width;

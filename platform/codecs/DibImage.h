@@ -103,6 +103,11 @@ private:
 
 // Stride of a row; 0 when it is too wide.
 int DibPitch(int width, int bpp);
+// A zeroed pixel block of that many bytes (free it with free), null when there is no memory. A
+// large block is laid on the processor's large pages where the system allows it: written for the
+// first time in small pages, a picture of a few hundred megabytes takes a page fault every 4 KB,
+// which on a virtual machine costs more than decoding the picture.
+BYTE* AllocatePixels(size_t bytes);
 // The largest pixel block an image may have; readers refuse anything larger.
 constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
 // 8192 × 8192: far above any screen or camera picture the program handles.

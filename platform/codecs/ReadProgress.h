@@ -31,4 +31,22 @@ private:
 // What readers call: true (go on) when nobody observes.
 bool ReadGoesOn(uint64_t done, uint64_t total);
 
+// While one lives on a thread, the readers that can decode colour straight into 32 bits (blue,
+// green, red, 255) give colour pictures without alpha that way: for a caller that widens every
+// picture to 32 bits next, which then neither converts nor holds the picture twice.
+class WideColourReads
+{
+public:
+    WideColourReads();
+    ~WideColourReads();
+    WideColourReads(const WideColourReads&) = delete;
+    WideColourReads& operator=(const WideColourReads&) = delete;
+
+private:
+    bool m_previous;
+};
+
+// What readers ask.
+bool WideColourWanted();
+
 } // namespace codecs

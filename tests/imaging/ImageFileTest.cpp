@@ -629,41 +629,63 @@ TEST(PngFiles, VeryWideAndTallPicturesRoundTripAndOversizedOnesAreRefused)
     EXPECT_FALSE(refused.IsValidImage());
 }
 
-// A PNG written to its file as the strips are compressed holds the same bytes as one made in
+// The writers that go straight to their file as they compress.
+struct StreamedWriter
+{
+    const char* ext;
+    std::function<bool(const codecs::DibView&, const std::string&)> toFile;
+    std::function<bool(const codecs::DibView&, codecs::Bytes&)> toMemory;
+    int closeness; // how far a pixel read back may be from the original
+};
+
+// A PNG or JPEG written to its file as it is compressed holds the same bytes as one made in
 // memory; a write the system refuses fails the save, and the file that was there stays whole
 // with nothing left beside it.
-TEST(PngFiles, AFileWrittenAsItIsCompressedIsWholeOrNotWrittenAtAll)
+TEST(StreamedFiles, AFileWrittenAsItIsCompressedIsWholeOrNotWrittenAtAll)
 {
+    const StreamedWriter writers[] = {
+        {"png", codecs::WritePngFile, codecs::EncodePng, 0},
+        {"jpg",
+         [](const codecs::DibView& v, const std::string& path) {
+             return codecs::WriteJpegFile(v, 90, path);
+         },
+         [](const codecs::DibView& v, codecs::Bytes& out) { return codecs::EncodeJpeg(v, 90, out); },
+         48},
+    };
     const FCObjImage img = MakePicture(2500, 1400, 24);
     const codecs::DibView view = ViewOfImage(img);
-    const QString folder = QString::fromStdString(Path("written"));
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const std::string path = (folder + "/shot.png").toStdString();
-    ASSERT_TRUE(codecs::WritePngFile(view, path));
-    codecs::Bytes inMemory;
-    ASSERT_TRUE(codecs::EncodePng(view, inMemory));
-    const std::vector<BYTE> written = ReadBytes(path);
-    EXPECT_TRUE(written == inMemory);
-    FCObjImage back;
-    ASSERT_TRUE(back.Load(path));
-    EXPECT_EQ(CountDifferent(img, back), 0);
+    for (const StreamedWriter& w : writers) {
+        SCOPED_TRACE(w.ext);
+        const QString folder = QString::fromStdString(Path("written"));
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString name = QString("shot.") + w.ext;
+        const std::string path = (folder + "/" + name).toStdString();
+        ASSERT_TRUE(w.toFile(view, path));
+        codecs::Bytes inMemory;
+        ASSERT_TRUE(w.toMemory(view, inMemory));
+        const std::vector<BYTE> written = ReadBytes(path);
+        EXPECT_TRUE(written == inMemory);
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(path));
+        EXPECT_EQ(CountDifferent(img, back, w.closeness), 0);
 
-    // Files may grow to a quarter of that: another picture's strips pass it early on.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = written.size() / 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool cutShort = codecs::WritePngFile(ViewOfImage(MakePicture(2500, 1400, 32)), path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(cutShort);
-    EXPECT_TRUE(ReadBytes(path) == written);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
+        // Files may grow to a quarter of that: another picture's data passes it early on.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = written.size() / 4;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool cutShort = w.toFile(ViewOfImage(MakePicture(2500, 1400, 32)), path);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(cutShort);
+        EXPECT_TRUE(ReadBytes(path) == written);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 
-    EXPECT_FALSE(codecs::WritePngFile(view, (folder + "/no such folder/shot.png").toStdString()));
+        EXPECT_FALSE(w.toFile(view, (folder + "/no such folder/" + name).toStdString()));
+    }
 }
 
 TEST(JpegFiles, QualityDecidesTheCloseness)

@@ -9,6 +9,7 @@
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/CxImage.h"
 #include "platform/codecs/JpegReduced.h"
+#include "platform/codecs/ReadProgress.h"
 #include "settings/ImageFileTypeTable.h"
 #include "tests/common/TestSupport.h"
 
@@ -496,6 +497,67 @@ TEST(JpegFiles, ReducedDecodeStandsUprightAsTheFullOneDoes)
     // have been cut to three eighths.
     EXPECT_EQ(reduced.Width(), 7);
     EXPECT_EQ(reduced.Height(), 12);
+}
+
+// Read for the editor, a JPEG or a PNG without alpha decodes straight into 32 bits: exactly the
+// pixels of the usual read with an opaque fourth byte, for every kind of file (colour halved or
+// full, progressive, CMYK, turned by its EXIF orientation); grey stays 8 bits. Afterwards reads
+// are as usual again.
+TEST(WideReads, AreTheUsualReadWidened)
+{
+    struct Kind
+    {
+        const char* name;
+        const char* ext;
+        std::function<bool(const QString&)> make;
+        int bpp;
+    };
+    // Ten times the reference's size, so that the rows come in several batches.
+    const auto magick = [](QStringList options) {
+        return Magick(QStringList{"-scale", "1000%", "-alpha", "off"} + options);
+    };
+    const Kind kinds[] = {
+        {"halved", "jpg", magick({"-quality", "80", "-sampling-factor", "2x2"}), 32},
+        {"full", "jpg", magick({"-quality", "95", "-sampling-factor", "1x1"}), 32},
+        {"progressive", "jpg", magick({"-interlace", "Plane"}), 32},
+        {"cmyk", "jpg", magick({"-colorspace", "CMYK"}), 32},
+        {"grey", "jpg", magick({"-colorspace", "Gray"}), 8},
+        {"turned", "jpg", Written([] { return JpegWithOrientation(6); }), 32},
+        {"colour", "png", magick({}), 32},
+        {"interlaced", "png", magick({"-interlace", "PNG"}), 32},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString path = testsupport::TempPath(QString("wide-") + k.name + "." + k.ext);
+        ASSERT_TRUE(k.make(path));
+        const Bytes file = ReadBytes(path);
+        const bool png = std::strcmp(k.ext, "png") == 0;
+        const auto decode = [&](codecs::DibImage& out) {
+            return png ? codecs::DecodePng(file.data(), file.size(), out, nullptr)
+                       : codecs::DecodeJpeg(file.data(), file.size(), out);
+        };
+        codecs::DibImage usual, wide, after;
+        ASSERT_TRUE(decode(usual));
+        {
+            const codecs::WideColourReads scope;
+            ASSERT_TRUE(decode(wide));
+        }
+        ASSERT_TRUE(decode(after));
+        EXPECT_EQ(after.Bpp(), usual.Bpp());
+        ASSERT_EQ(wide.Bpp(), k.bpp);
+        EXPECT_FALSE(wide.hasAlpha);
+        ASSERT_EQ(wide.Width(), usual.Width());
+        ASSERT_EQ(wide.Height(), usual.Height());
+        const int step = k.bpp / 8, from = usual.Bpp() / 8;
+        long different = 0;
+        for (int y = 0; y < wide.Height(); ++y)
+            for (int x = 0; x < wide.Width(); ++x) {
+                const BYTE* w = wide.Row(y) + x * step;
+                const BYTE* u = usual.Row(y) + x * from;
+                different += std::memcmp(w, u, size_t(from)) != 0 || (step == 4 && w[3] != 0xFF);
+            }
+        EXPECT_EQ(different, 0);
+    }
 }
 
 // The sampling factors of a JPEG's components (0x11 is full resolution), from its frame header.

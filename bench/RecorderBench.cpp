@@ -1,8 +1,11 @@
 // The screen recorder against ffmpeg's x11grab, in one run on one X display: the whole screen
 // (1920x1080 under scripts/bench) recorded for some seconds per handler, at the profile's rate
 // (5) and at 30 frames a second, both pinned to the same 2 cores, written to /dev/shm. Prints
-// frames written per second, dropped frames and processor time per written frame, and the ratio
-// of our processor time to ffmpeg's. QUORVEX_BENCH_SECONDS changes the length (default 10).
+// the frame slots of the recording, frames written per second, dropped frames, processor time
+// per written frame and the file's size, and the ratios of our processor time and size to
+// ffmpeg's. QUORVEX_BENCH_SECONDS changes the length (default 10); handler names as arguments
+// ("MJPG") run only those. "recorder_bench --move" is the changing screen scripts/bench runs
+// beside it: a photo-like window that moves across a photo-like root every 1/60 s.
 
 #include "bench/BenchSupport.h"
 #include "capture/CVideoCapture.h"
@@ -13,19 +16,66 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+// Xlib last: its macros (Bool, Status) clash with Qt's names.
+#include "bench/PhotoOnRoot.h"
+
 #include <sched.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
 struct Result
 {
+    int slotCount = 0;
+    int expected = 0; // the slots of the time recorded
     double fps = 0;
     int dropped = 0;
     double cpuPerFrame = 0; // milliseconds
+    double megabytes = 0;
 };
+
+double FileMegabytes(const char* path)
+{
+    struct stat st{};
+    return stat(path, &st) == 0 ? double(st.st_size) / 1e6 : 0;
+}
+
+// The changing screen: a window of a photo-like picture moving over the photo on the root.
+int Move()
+{
+    bench::PhotoOnRoot root;
+    Display* d = root.display();
+    if (!root.Ok())
+        return 1;
+    const int screen = DefaultScreen(d);
+    const int w = 640, h = 480;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    const Window win = XCreateWindow(d, RootWindow(d, screen), 0, 0, w, h, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    std::vector<char> pixels(size_t(w) * h * 4);
+    bench::PaintPhotoLike(w, h, 4, 77, [&](int y) {
+        return reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * w * 4);
+    });
+    XImage* img = XCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
+                               ZPixmap, 0, pixels.data(), w, h, 32, w * 4);
+    const Pixmap pm = XCreatePixmap(d, win, w, h, unsigned(DefaultDepth(d, screen)));
+    XPutImage(d, pm, DefaultGC(d, screen), img, 0, 0, 0, 0, w, h);
+    img->data = nullptr;
+    XDestroyImage(img);
+    XSetWindowBackgroundPixmap(d, win, pm);
+    XMapWindow(d, win);
+    const int sw = DisplayWidth(d, screen) - w, sh = DisplayHeight(d, screen) - h;
+    for (int t = 0;; ++t) {
+        XMoveWindow(d, win, (t * 7) % sw, (t * 5) % sh);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+}
 
 void PinToTwoCores()
 {
@@ -48,15 +98,21 @@ Result Ours(DWORD handler, int rate, double seconds)
     if (!recorder.StartRecorder(RecordArea{0, screen, true}, {}))
         return {};
     const double cpu0 = bench::ProcessCpu();
+    const auto t0 = std::chrono::steady_clock::now();
     recorder.BeginRecording();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double recorded =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     recorder.StopRecording();
-    const double cpu = bench::ProcessCpu() - cpu0;
     const int slotCount = recorder.GetFrameIndex() + 1, dropped = recorder.GetSkippedPeriods();
     recorder.ReleaseRecorder();
+    // The processor time includes the coding of the last frames and the file's end.
+    const double cpu = bench::ProcessCpu() - cpu0;
+    const double size = FileMegabytes("/dev/shm/quorvex-bench.avi");
     std::remove("/dev/shm/quorvex-bench.avi");
     const int written = slotCount - dropped;
-    return {written / seconds, dropped, written ? cpu / written * 1000 : 0};
+    return {slotCount, int(std::lround(recorded * rate)), written / seconds, dropped,
+            written ? cpu / written * 1000 : 0, size};
 }
 
 Result Ffmpeg(const char* codec, int rate, double seconds)
@@ -82,20 +138,27 @@ Result Ffmpeg(const char* codec, int rate, double seconds)
                             "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", out});
     probe.waitForFinished(30000);
     const int written = QString(probe.readAllStandardOutput()).trimmed().toInt();
+    const double size = FileMegabytes(out.toUtf8().constData());
     std::remove(out.toUtf8().constData());
     const int expected = int(rate * seconds);
-    return {written / seconds, std::max(0, expected - written), written ? cpu / written * 1000 : 0};
+    return {written, expected, written / seconds, std::max(0, expected - written),
+            written ? cpu / written * 1000 : 0, size};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--move")
+        return Move();
     QGuiApplication app(argc, argv);
     PinToTwoCores();
     const double seconds = qEnvironmentVariableIsSet("QUORVEX_BENCH_SECONDS")
                                ? qEnvironmentVariable("QUORVEX_BENCH_SECONDS").toDouble()
                                : 10.0;
+    QStringList only;
+    for (int i = 1; i < argc; ++i)
+        only << QString::fromLatin1(argv[i]).leftJustified(4, ' ');
     struct Handler
     {
         DWORD fourcc;
@@ -104,16 +167,30 @@ int main(int argc, char** argv)
     } handlers[] = {{kHandlerDIB, "DIB ", "rawvideo"},
                     {kHandlerMSVC, "MSVC", "msvideo1"},
                     {kHandlerMJPG, "MJPG", "mjpeg"}};
-    std::printf("%-5s %4s | %8s %7s %10s | %8s %7s %10s | %s\n", "codec", "rate", "our fps",
-                "dropped", "ms/frame", "ffm fps", "dropped", "ms/frame", "cpu ratio");
-    for (const Handler& h : handlers)
+    std::printf("%.0f s per run, pinned to 2 cores, load %s (size*: per frame written)\n",
+                seconds, bench::MachineLoad().c_str());
+    std::printf("%-5s %4s | %9s %6s %7s %8s %7s | %9s %6s %7s %8s %7s | %5s %5s\n", "codec",
+                "rate", "slots", "fps", "dropped", "ms/frame", "MB", "ffm slots", "fps",
+                "dropped", "ms/frame", "MB", "cpu", "size*");
+    for (const Handler& h : handlers) {
+        if (!only.isEmpty() && !only.contains(h.name))
+            continue;
         for (int rate : {5, 30}) {
             const Result ours = Ours(h.fourcc, rate, seconds);
             const Result theirs = Ffmpeg(h.ffmpegCodec, rate, seconds);
-            std::printf("%-5s %4d | %8.1f %7d %10.2f | %8.1f %7d %10.2f | %.2f\n", h.name, rate,
-                        ours.fps, ours.dropped, ours.cpuPerFrame, theirs.fps, theirs.dropped,
-                        theirs.cpuPerFrame,
-                        theirs.cpuPerFrame > 0 ? ours.cpuPerFrame / theirs.cpuPerFrame : 0);
+            // Size per frame written: ffmpeg's file holds only the frames it kept.
+            const double ourFrames = ours.slotCount - ours.dropped;
+            const double theirFrames = theirs.slotCount;
+            std::printf("%-5s %4d | %4d/%-4d %6.1f %7d %8.2f %7.1f | %4d/%-4d %6.1f %7d %8.2f "
+                        "%7.1f | %5.2f %5.2f\n",
+                        h.name, rate, ours.slotCount, ours.expected, ours.fps, ours.dropped,
+                        ours.cpuPerFrame, ours.megabytes, theirs.slotCount, theirs.expected,
+                        theirs.fps, theirs.dropped, theirs.cpuPerFrame, theirs.megabytes,
+                        theirs.cpuPerFrame > 0 ? ours.cpuPerFrame / theirs.cpuPerFrame : 0,
+                        theirs.megabytes > 0 && ourFrames > 0
+                            ? ours.megabytes / ourFrames / (theirs.megabytes / theirFrames)
+                            : 0);
         }
+    }
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -137,6 +138,8 @@ BOOL CVideoRecorder::PrepareFrameResources(const RecordArea& area)
 
     m_frameIndex = -1;
     m_dropped = 0;
+    m_begin = -1;
+    m_stopAt = -1;
     // A capture folder that is missing is made; one that cannot be made is reported.
     if (!QDir().mkpath(m_folder)) {
         AskMessage(LoadStringText(recorderids::IDS_FILE_NOT_FOUND).arg(GetAviPath()),
@@ -231,6 +234,9 @@ BOOL CVideoRecorder::BeginRecording()
         m_waveIn.reset();
         m_wave.reset();
     }
+    // The slots count from now, not from the thread's first frame.
+    if (m_frameIndex < 0)
+        m_begin = m_clock->Now();
     m_thread->Start();
     return TRUE;
 }
@@ -257,6 +263,8 @@ BOOL CVideoRecorder::ResumeRecording()
 
 BOOL CVideoRecorder::StopRecording()
 {
+    // The recording is as long as the user recorded: to this moment.
+    m_stopAt = m_clock->Now();
     if (m_waveIn && m_waveIn->Close()) {
         CWave recorded;
         m_waveIn->GetRecording(recorded);
@@ -266,6 +274,8 @@ BOOL CVideoRecorder::StopRecording()
     if (!m_thread || !m_thread->IsRunning())
         return FALSE;
     m_thread->Stop();
+    // The thread has ended: the slot the stop fell in gets a frame of its own.
+    WriteLastSlot();
     return TRUE;
 }
 
@@ -324,13 +334,11 @@ bool CVideoRecorder::GrabInto(const RECT& rc)
     });
 }
 
-int CVideoRecorder::GrabFrame()
+bool CVideoRecorder::DrawFrame()
 {
-    if (!m_prepared)
-        return 0;
     RECT rc;
     if (!AreaRect(rc) || !GrabInto(rc))
-        return 0;
+        return false;
     const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
     POINT cursor{0, 0};
     x11::GetCursorPos(cursor);
@@ -348,33 +356,79 @@ int CVideoRecorder::GrabFrame()
     }
     m_profile.CursorOptions.DrawCursor(m_frame, x, y, sx, sy);
     m_profile.Filters->Apply();
+    return true;
+}
+
+int CVideoRecorder::GrabFrame()
+{
+    if (!m_prepared || !DrawFrame())
+        return 0;
     return WriteFrame(1);
+}
+
+AviFrame CVideoRecorder::FrameToWrite() const
+{
+    return AviFrame{m_frame.GetMemStart(), m_frameWidth, m_frameHeight, m_frame.GetPitch(), 24};
+}
+
+int CVideoRecorder::LastSlot() const
+{
+    const double stop = m_stopAt.load();
+    if (stop < 0 || m_begin < 0)
+        return -1;
+    // A slot counts when more than half of it was recorded.
+    return int(std::lround((stop - m_begin) / m_period)) - 1;
 }
 
 int CVideoRecorder::WriteFrame(int withBitmap)
 {
     if (!m_writer)
         return 0;
-    AviFrame frame{m_frame.GetMemStart(), m_frameWidth, m_frameHeight,
-                   m_frame.GetPitch(), 24};
+    const AviFrame frame = FrameToWrite();
     const AviFrame* bitmap = withBitmap ? &frame : nullptr;
     if (m_frameIndex < 0) {
         m_frameIndex = 0;
         m_period = 1.0 / GetStatisticsPeriod();
-        m_last = m_clock->Now();
+        // The slots count from the moment the recording began; the first frame fills the first
+        // slot even when the thread's start and the file's creation made it late.
+        if (m_begin < 0)
+            m_begin = m_clock->Now();
         return m_writer->AppendFrame(bitmap, 0) == S_OK ? 1 : 0;
     }
+    // After a pause the next slot starts a period from now: the pause is not recorded.
     if (!withBitmap)
-        m_last = m_clock->Now();
+        m_begin = m_clock->Now() - m_frameIndex * m_period;
+    // Each frame waits for the start of its slot, on a grid fixed at the beginning, so that
+    // late wake-ups do not add up over the recording.
+    const int next = m_frameIndex + 1;
+    if (const int last = LastSlot(); last >= 0 && next > last)
+        return 1; // the recording was stopped before this slot
+    const double due = m_begin + next * m_period;
     double now = m_clock->Now();
-    if (now - m_last < m_period) {
-        m_clock->SleepUntil(m_last + m_period);
-        now = std::max(m_clock->Now(), m_last + m_period);
+    if (now < due) {
+        m_clock->SleepUntil(due);
+        now = std::max(m_clock->Now(), due);
     }
-    const int periods = std::max(1, int((now - m_last) / m_period));
-    m_last = now;
-    m_dropped += periods - 1;
-    m_frameIndex += periods;
+    const int index = std::max(next, int((now - m_begin) / m_period));
+    // A stop that came during the wait: its own slot is filled by the stop.
+    if (const int last = LastSlot(); last >= 0 && index > last)
+        return 1;
+    m_dropped += index - next;
+    m_frameIndex = index;
     // A failed write (a full disk) ends the recording like a failed grab; the writer has said so.
-    return m_writer->AppendFrame(bitmap, m_frameIndex) == S_OK ? 1 : 0;
+    return m_writer->AppendFrame(bitmap, index) == S_OK ? 1 : 0;
+}
+
+void CVideoRecorder::WriteLastSlot()
+{
+    // Single frames and a stop during a pause have no slot left to fill.
+    const int last = LastSlot();
+    if (!m_writer || m_frameIndex < 0 || last <= m_frameIndex || IsRecorderPaused() ||
+        !DrawFrame())
+        return;
+    const AviFrame frame = FrameToWrite();
+    if (m_writer->AppendFrame(&frame, last) != S_OK)
+        return;
+    m_dropped += last - m_frameIndex - 1;
+    m_frameIndex = last;
 }

@@ -101,6 +101,13 @@ private:
     void TellNoSound(const QString& why);
     bool AreaRect(RECT& rc) const;
     bool GrabInto(const RECT& rc);
+    // Grabs the area into the frame and draws the highlights, the cursor and the filters.
+    bool DrawFrame();
+    AviFrame FrameToWrite() const;
+    // The slot the stop fell in; -1 while recording.
+    int LastSlot() const;
+    // After the thread has stopped: a frame for the last slot when the thread left it empty.
+    void WriteLastSlot();
 
     CVideoCapture& m_profile;
     QString m_folder;
@@ -123,7 +130,9 @@ private:
     bool m_toldNoSound = false;
     std::atomic<int> m_frameIndex{-1};
     std::atomic<int> m_dropped{0};
-    // Pacing (record thread only).
+    // Pacing: the slots' grid (set before the record thread starts, then moved by it only) and
+    // the moment of the stop.
     double m_period = 0.2;
-    double m_last = 0;
+    double m_begin = -1;
+    std::atomic<double> m_stopAt{-1};
 };

@@ -1,6 +1,7 @@
 #include "platform/media/AviFrameWriter.h"
 
 #include "platform/base/Ask.h"
+#include "platform/media/FrameEncodePool.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/media/Ffmpeg.h"
@@ -24,6 +26,8 @@ constexpr UINT IDS_CREATE_MOVIE_FAILED = 15276;
 
 // Frames beyond this side are refused rather than allocated.
 constexpr int kMaxSide = 16384;
+// The JPEG quality of a Motion JPEG recording when the user chose none.
+constexpr int kDefaultJpegQuality = 50;
 
 // 8-bit channel to 5 bits, rounded.
 struct To5Table
@@ -100,23 +104,43 @@ struct AviFrameWriter::Impl
 {
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
-    AVCodecContext* jpeg = nullptr;
-    SwsContext* scale = nullptr;
-    AVFrame* yuv = nullptr;
     AVPacket* packet = nullptr;
     DWORD handler = 0;
     int width = 0;
     int height = 0;
+    int bitsPerPixel = 24;
     int lastIndex = -1;
     bool headerWritten = false;
     std::vector<BYTE> buffer;
+    // Motion JPEG and MS Video 1 frames are coded on worker threads.
+    std::unique_ptr<FrameEncodePool> pool;
+    int jpegQuality = kDefaultJpegQuality;
+
+    // One sample at its index; an empty one is a frame left out. Logs a failure.
+    bool WritePacket(int index, const std::vector<BYTE>& data, const QString& path)
+    {
+        av_packet_unref(packet);
+        packet->data = data.empty() ? nullptr : const_cast<BYTE*>(data.data());
+        packet->size = int(data.size());
+        packet->pts = packet->dts = index;
+        packet->duration = 1;
+        packet->stream_index = 0;
+        packet->flags = data.empty() ? 0 : AV_PKT_FLAG_KEY;
+        const int rc = av_write_frame(format, packet);
+        packet->data = nullptr;
+        packet->size = 0;
+        if (rc < 0 || format->pb->error) {
+            qCWarning(lcAvi) << "cannot write frame" << index << "to" << path
+                             << AvError(rc < 0 ? rc : format->pb->error);
+            return false;
+        }
+        return true;
+    }
 
     ~Impl()
     {
+        pool.reset(); // before what its writes use
         av_packet_free(&packet);
-        av_frame_free(&yuv);
-        sws_freeContext(scale);
-        avcodec_free_context(&jpeg);
         if (format) {
             if (format->pb)
                 avio_closep(&format->pb);
@@ -249,36 +273,14 @@ HRESULT AviFrameWriter::AppendFirst(const AviFrame& frame, int index)
     impl->stream->avg_frame_rate = AVRational{m_frameRate, 1};
 
     if (codec == AV_CODEC_ID_MJPEG) {
-        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        impl->jpeg = encoder ? avcodec_alloc_context3(encoder) : nullptr;
-        impl->yuv = av_frame_alloc();
-        if (!impl->jpeg || !impl->yuv) {
-            Fail(IDS_SET_COMPRESSION_FAILED);
-            Release();
-            return E_FAIL;
-        }
-        impl->jpeg->width = frame.width;
-        impl->jpeg->height = frame.height;
-        impl->jpeg->pix_fmt = AV_PIX_FMT_YUVJ420P;
-        impl->jpeg->time_base = AVRational{1, m_frameRate};
-        // Quality 0..10000 (-1 the default) to the quantiser scale 2..31.
-        const int q = m_choice.lQ < 0 ? 3 : 31 - std::clamp(int(m_choice.lQ), 0, 10000) * 29 / 10000;
-        impl->jpeg->flags |= AV_CODEC_FLAG_QSCALE;
-        impl->jpeg->global_quality = FF_QP2LAMBDA * q;
-        impl->jpeg->thread_count = 2;
-        impl->jpeg->thread_type = FF_THREAD_SLICE; // one packet out for every frame in
-        impl->yuv->format = AV_PIX_FMT_YUVJ420P;
-        impl->yuv->width = frame.width;
-        impl->yuv->height = frame.height;
-        if (avcodec_open2(impl->jpeg, encoder, nullptr) < 0 ||
-            av_frame_get_buffer(impl->yuv, 0) < 0 ||
-            avcodec_parameters_from_context(par, impl->jpeg) < 0) {
-            Fail(IDS_SET_COMPRESSION_FAILED);
-            Release();
-            return E_FAIL;
-        }
-        par->codec_tag = tag;
+        // Baseline JPEG, 4:2:0, full-range YCbCr.
+        par->format = AV_PIX_FMT_YUVJ420P;
+        par->color_range = AVCOL_RANGE_JPEG;
+        // Quality 0..10000 (-1 the default) to JPEG's 1..100.
+        impl->jpegQuality = m_choice.lQ < 0 ? kDefaultJpegQuality
+                                            : std::clamp(int(m_choice.lQ) / 100, 1, 100);
     }
+    impl->bitsPerPixel = frame.bitsPerPixel;
     int rc = avio_open(&impl->format->pb, partName.constData(), AVIO_FLAG_WRITE);
     if (rc < 0) {
         qCWarning(lcAvi) << "cannot create" << part << AvError(rc);
@@ -300,6 +302,28 @@ HRESULT AviFrameWriter::AppendFirst(const AviFrame& frame, int index)
         return E_FAIL;
     }
     impl->headerWritten = true;
+    if (codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_MSVIDEO1) {
+        Impl* owner = impl.get();
+        const QString path = m_path;
+        auto coder = [owner]() -> FrameEncodePool::Coder {
+            const int w = owner->width, h = owner->height, bits = owner->bitsPerPixel;
+            if (owner->handler == kHandlerMSVC)
+                return [w, h, bits](const BYTE* pixels, int stride, std::vector<BYTE>& out) {
+                    out.clear();
+                    EncodeMsVideo1(AviFrame{pixels, w, h, stride, bits}, out);
+                    return true;
+                };
+            auto jpeg = std::make_shared<MotionJpegCoder>(w, h, bits, owner->jpegQuality);
+            return [jpeg](const BYTE* pixels, int stride, std::vector<BYTE>& out) {
+                return jpeg->Code(pixels, stride, out);
+            };
+        };
+        const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+        impl->pool = std::make_unique<FrameEncodePool>(
+            workers, coder, [owner, path](int index, const std::vector<BYTE>& coded) {
+                return owner->WritePacket(index, coded, path);
+            });
+    }
     m_impl = std::move(impl);
     m_state = 2;
     return AppendNext(&frame, index);
@@ -310,14 +334,23 @@ HRESULT AviFrameWriter::AppendNext(const AviFrame* frame, int index)
     Impl& impl = *m_impl;
     if (index <= impl.lastIndex)
         return E_FAIL;
-    impl.buffer.clear();
-    if (frame && frame->bits) {
-        if (frame->width != impl.width || frame->height != impl.height ||
-            (frame->bitsPerPixel != 24 && frame->bitsPerPixel != 32))
+    const bool picture = frame && frame->bits;
+    if (picture && (frame->width != impl.width || frame->height != impl.height ||
+                    (frame->bitsPerPixel != 24 && frame->bitsPerPixel != 32)))
+        return E_FAIL;
+    if (impl.pool) {
+        // The coder of each worker was made for the first frame's pixel size.
+        if (picture && frame->bitsPerPixel != impl.bitsPerPixel)
             return E_FAIL;
-        if (impl.handler == kHandlerMSVC) {
-            EncodeMsVideo1(*frame, impl.buffer);
-        } else if (impl.handler == kHandlerDIB) {
+        const int rowBytes = impl.width * impl.bitsPerPixel / 8;
+        if (!impl.pool->Submit(index, picture ? frame->bits : nullptr,
+                               picture ? frame->stride : 0, rowBytes, impl.height)) {
+            Fail(IDS_CREATE_MOVIE_FAILED);
+            return E_FAIL;
+        }
+    } else {
+        impl.buffer.clear();
+        if (picture) {
             // Bitmap rows: 24 bits, padded to 4 bytes, bottom-up.
             const size_t rowBytes = (size_t(impl.width) * 3 + 3) & ~size_t(3);
             impl.buffer.assign(rowBytes * size_t(impl.height), 0);
@@ -332,49 +365,11 @@ HRESULT AviFrameWriter::AppendNext(const AviFrame* frame, int index)
                         std::memcpy(dst, src, 3);
                 }
             }
-        } else {
-            if (!impl.scale)
-                impl.scale = sws_getContext(impl.width, impl.height,
-                                            frame->bitsPerPixel == 24 ? AV_PIX_FMT_BGR24
-                                                                      : AV_PIX_FMT_BGRA,
-                                            impl.width, impl.height, AV_PIX_FMT_YUVJ420P,
-                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!impl.scale || av_frame_make_writable(impl.yuv) < 0)
-                return E_FAIL;
-            // Bottom-up rows read top-down: start at the last row, step backwards.
-            const uint8_t* src[1] = {frame->bits + size_t(impl.height - 1) * size_t(frame->stride)};
-            const int srcStride[1] = {-frame->stride};
-            sws_scale(impl.scale, src, srcStride, 0, impl.height, impl.yuv->data,
-                      impl.yuv->linesize);
-            impl.yuv->pts = index;
-            // A fixed quantiser is read from each picture, not from the encoder's settings.
-            impl.yuv->quality = impl.jpeg->global_quality;
-            AVPacket* coded = av_packet_alloc();
-            bool ok = coded && avcodec_send_frame(impl.jpeg, impl.yuv) >= 0 &&
-                      avcodec_receive_packet(impl.jpeg, coded) >= 0;
-            if (ok)
-                impl.buffer.assign(coded->data, coded->data + coded->size);
-            av_packet_free(&coded);
-            if (!ok)
-                return E_FAIL;
         }
-    }
-    AVPacket* packet = impl.packet;
-    av_packet_unref(packet);
-    packet->data = impl.buffer.empty() ? nullptr : impl.buffer.data();
-    packet->size = int(impl.buffer.size());
-    packet->pts = packet->dts = index;
-    packet->duration = 1;
-    packet->stream_index = 0;
-    packet->flags = impl.buffer.empty() ? 0 : AV_PKT_FLAG_KEY;
-    const int rc = av_write_frame(impl.format, packet);
-    packet->data = nullptr;
-    packet->size = 0;
-    if (rc < 0 || impl.format->pb->error) {
-        qCWarning(lcAvi) << "cannot write frame" << index << "to" << m_path
-                         << AvError(rc < 0 ? rc : impl.format->pb->error);
-        Fail(IDS_CREATE_MOVIE_FAILED);
-        return E_FAIL;
+        if (!impl.WritePacket(index, impl.buffer, m_path)) {
+            Fail(IDS_CREATE_MOVIE_FAILED);
+            return E_FAIL;
+        }
     }
     impl.lastIndex = index;
     m_sampleCounter = index + 1;
@@ -400,6 +395,10 @@ bool AviFrameWriter::Close()
     Impl& impl = *m_impl;
     const QString part = m_path + ".part";
     bool ok = impl.lastIndex >= 0;
+    // The frames still being coded are written first; a failed one ends the file before it.
+    if (impl.pool && !impl.pool->Finish())
+        qCWarning(lcAvi) << "the last frames of" << part << "could not be written";
+    impl.pool.reset();
     if (impl.headerWritten) {
         // A full disk may refuse the index; the frames before it are still readable.
         const int rc = av_write_trailer(impl.format);

@@ -3,9 +3,10 @@
 // index the caller chooses; indexes left out become empty samples, so the file keeps the real
 // timing. The file is written as "<name>.part" and takes its name at Close.
 //
-// Handlers: "DIB " raw bottom-up rows, "MSVC" our own MS Video 1 encoder, "MJPG" through
-// libavcodec; "MRLE" (8-bit screens) is written as "DIB ". Any other handler is refused at the
-// first frame. Used by one thread at a time.
+// Handlers: "DIB " raw bottom-up rows, "MSVC" our own MS Video 1 encoder, "MJPG" a JPEG per
+// frame (libjpeg-turbo); "MRLE" (8-bit screens) is written as "DIB ". Any other handler is refused
+// at the first frame. MSVC and MJPG frames are coded on worker threads while the caller goes on:
+// a failed write shows on a later append or at Close. Used by one thread at a time.
 
 #include "platform/media/Vfw.h"
 

@@ -97,11 +97,28 @@ bool CSnapShotCanvas::LoadOverlayImage(const FCObjImage& image, bool bSelectAll)
     if (!image.IsValidImage())
         return false;
     auto layer = std::make_unique<FCObjLayer>();
-    CopyImageState(*layer, image);
-    if (layer->ColorBits() != 32)
-        layer->ConvertToTrueColor(32);
-    if (layer->ColorBits() != 32)
-        return false;
+    if (image.ColorBits() == 24) {
+        // The screenshot straight into the layer's 32-bit rows, opaque, in one pass: this is on
+        // the way from the hotkey to the overlay's first paint.
+        if (!layer->Create(image.Width(), image.Height(), 32))
+            return false;
+        for (int y = 0; y < image.Height(); ++y) {
+            const BYTE* s = image.GetBits(0, y);
+            BYTE* d = layer->GetBits(0, y);
+            for (int x = 0; x < image.Width(); ++x, s += 3, d += 4) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = 0xFF;
+            }
+        }
+    } else {
+        CopyImageState(*layer, image);
+        if (layer->ColorBits() != 32)
+            layer->ConvertToTrueColor(32);
+        if (layer->ColorBits() != 32)
+            return false;
+    }
     m_Canvas.SetCanvasSize(layer->Width(), layer->Height());
     layer->SetGraphObjPos(0, 0);
     m_Canvas.ExecuteCommand(std::make_unique<FCCmdLayerAdd>(layer.release(), -1));

@@ -1,9 +1,9 @@
 // From the request to the frozen-screen overlay being ready for the user: its 1920 x 1080 window
 // mapped (MapNotify seen on the root), the keyboard grabbed and the first paint done. Side by
-// side in one run with flameshot's "gui" request to its running daemon, seen from outside the
-// same way (flameshot grabs no keyboard and its paint cannot be seen, so its figure is the map
-// alone); without flameshot, the time ImageMagick's import takes to grab the pointer for its
-// region selection. Every figure is a median of five after a
+// side in one run with flameshot's "gui" request to its running daemon and "ksnip -r", seen from
+// outside the same way (neither grabs the keyboard and their paint cannot be seen, so their
+// figure is the map alone); without them, the time ImageMagick's import takes to grab the pointer
+// for its region selection. Every figure is a median of five after a
 // warm-up, wall time. Needs an X server on $DISPLAY and a D-Bus session (scripts/bench starts
 // both).
 
@@ -155,6 +155,17 @@ double OursOnce(RootWatch& watch)
     return ready;
 }
 
+// Seconds from t0 until a screen-sized window is mapped; -1 when none is within 10 s.
+double UntilScreenWindowMapped(RootWatch& watch, Clock::time_point t0)
+{
+    while (Since(t0) < 10) {
+        if (watch.ScreenWindowMapped())
+            return Since(t0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return -1;
+}
+
 // One "flameshot gui" request to the running daemon: seconds until its screen window is mapped
 // and it holds the keyboard; then Esc ends it.
 double FlameshotOnce(RootWatch& watch)
@@ -165,18 +176,26 @@ double FlameshotOnce(RootWatch& watch)
     QProcess::startDetached("flameshot", {"gui"});
     // flameshot takes the keyboard only by focus, never by a grab: its figure is the map alone,
     // which favours it.
-    double ready = -1;
-    while (Since(t0) < 10) {
-        if (watch.ScreenWindowMapped()) {
-            ready = Since(t0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    const double ready = UntilScreenWindowMapped(watch, t0);
     // Esc reaches it once it has the focus.
     for (const auto t1 = Clock::now(); Since(t1) < 0.5;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     watch.PressEscape();
+    return ready;
+}
+
+// One "ksnip -r" (a new process for each request): seconds until its screen window is mapped;
+// then the process is ended.
+double KsnipOnce(RootWatch& watch)
+{
+    watch.Drain();
+    watch.Reset();
+    QProcess ksnip;
+    const auto t0 = Clock::now();
+    ksnip.start("ksnip", {"-r"});
+    const double ready = UntilScreenWindowMapped(watch, t0);
+    ksnip.kill();
+    ksnip.waitForFinished(3000);
     return ready;
 }
 
@@ -233,27 +252,33 @@ int main(int argc, char** argv)
     const double ours = MedianOf([&] { return OursOnce(watch); });
     std::printf("  quorvex overlay         %8.1f ms\n", ours * 1e3);
 
+    // The quicker of the peers is the target.
+    double quickest = -1;
+    auto peer = [&](const char* name, const char* note, double seconds) {
+        if (seconds <= 0) {
+            std::printf("  %-22s no overlay within 10 s\n", name);
+            return;
+        }
+        std::printf("  %-22s %8.1f ms (%s)\n", name, seconds * 1e3, note);
+        if (quickest < 0 || seconds < quickest)
+            quickest = seconds;
+    };
     if (Installed("flameshot")) {
         QProcess daemon;
         daemon.start("flameshot", {});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double peer = MedianOf([&] { return FlameshotOnce(watch); });
+        peer("flameshot gui", "mapped; it grabs no keyboard",
+             MedianOf([&] { return FlameshotOnce(watch); }));
         daemon.kill();
         daemon.waitForFinished(3000);
-        if (peer > 0) {
-            std::printf("  flameshot gui           %8.1f ms (mapped; it grabs no keyboard)\n",
-                        peer * 1e3);
-            std::printf("  ratio quorvex/flameshot %8.2f (target: at most 1)\n", ours / peer);
-            return 0;
-        }
-        std::printf("  flameshot gui: no overlay within 10 s\n");
     }
-    if (Installed("import")) {
+    if (Installed("ksnip"))
+        peer("ksnip -r", "mapped, a process per request", MedianOf([&] { return KsnipOnce(watch); }));
+    if (quickest < 0 && Installed("import")) {
         const bench::TempDir folder;
-        const double peer = MedianOf([&] { return ImportOnce(watch, folder); });
-        std::printf("  import (pointer grab)   %8.1f ms\n", peer * 1e3);
-        if (peer > 0)
-            std::printf("  ratio quorvex/import    %8.2f (target: at most 1)\n", ours / peer);
+        peer("import", "pointer grab", MedianOf([&] { return ImportOnce(watch, folder); }));
     }
+    if (quickest > 0)
+        std::printf("  ratio quorvex/quickest %8.2f (target: at most 1)\n", ours / quickest);
     return 0;
 }

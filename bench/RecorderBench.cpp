@@ -31,7 +31,7 @@ namespace {
 struct Result
 {
     int slotCount = 0;
-    int expected = 0; // the slots of the time recorded
+    double expected = 0; // the time recorded in frame periods
     double fps = 0;
     int dropped = 0;
     double cpuPerFrame = 0; // milliseconds
@@ -111,7 +111,7 @@ Result Ours(DWORD handler, int rate, double seconds)
     const double size = FileMegabytes("/dev/shm/quorvex-bench.avi");
     std::remove("/dev/shm/quorvex-bench.avi");
     const int written = slotCount - dropped;
-    return {slotCount, int(std::lround(recorded * rate)), written / seconds, dropped,
+    return {slotCount, recorded * rate, written / seconds, dropped,
             written ? cpu / written * 1000 : 0, size};
 }
 
@@ -141,7 +141,7 @@ Result Ffmpeg(const char* codec, int rate, double seconds)
     const double size = FileMegabytes(out.toUtf8().constData());
     std::remove(out.toUtf8().constData());
     const int expected = int(rate * seconds);
-    return {written, expected, written / seconds, std::max(0, expected - written),
+    return {written, double(expected), written / seconds, std::max(0, expected - written),
             written ? cpu / written * 1000 : 0, size};
 }
 
@@ -167,9 +167,10 @@ int main(int argc, char** argv)
     } handlers[] = {{kHandlerDIB, "DIB ", "rawvideo"},
                     {kHandlerMSVC, "MSVC", "msvideo1"},
                     {kHandlerMJPG, "MJPG", "mjpeg"}};
-    std::printf("%.0f s per run, pinned to 2 cores, load %s (size*: per frame written)\n",
+    std::printf("%.0f s per run, pinned to 2 cores, load %s; slots: the recording's against the "
+                "time recorded in frame periods; size*: per frame written\n",
                 seconds, bench::MachineLoad().c_str());
-    std::printf("%-5s %4s | %9s %6s %7s %8s %7s | %9s %6s %7s %8s %7s | %5s %5s\n", "codec",
+    std::printf("%-5s %4s | %11s %6s %7s %8s %7s | %11s %6s %7s %8s %7s | %5s %5s\n", "codec",
                 "rate", "slots", "fps", "dropped", "ms/frame", "MB", "ffm slots", "fps",
                 "dropped", "ms/frame", "MB", "cpu", "size*");
     for (const Handler& h : handlers) {
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
             // Size per frame written: ffmpeg's file holds only the frames it kept.
             const double ourFrames = ours.slotCount - ours.dropped;
             const double theirFrames = theirs.slotCount;
-            std::printf("%-5s %4d | %4d/%-4d %6.1f %7d %8.2f %7.1f | %4d/%-4d %6.1f %7d %8.2f "
+            std::printf("%-5s %4d | %4d/%-6.1f %6.1f %7d %8.2f %7.1f | %4d/%-6.1f %6.1f %7d %8.2f "
                         "%7.1f | %5.2f %5.2f\n",
                         h.name, rate, ours.slotCount, ours.expected, ours.fps, ours.dropped,
                         ours.cpuPerFrame, ours.megabytes, theirs.slotCount, theirs.expected,

@@ -146,21 +146,8 @@ BOOL CCaptorMainFrame::CreateRibbonBar()
     if (!ribbon)
         return FALSE;
     CMainFrameHost* host = MainFrameHost();
-    const FrameLookChoices looks = host ? host->GetFrameLookChoices() : FrameLookChoices{};
-    // The look colour button stands in the style menu in place of its entry.
-    auto look = std::make_unique<CBCGPRibbonColorButton>(ID_CUSTOM_LOOK_COLOR, "Office 2007 (&Custom Color)...", -1,
-                                                         looks.customColor);
-    look->EnableAutomaticButton("&Automatic", looks.defaultColor, TRUE, "Automatic", TRUE, TRUE);
-    look->EnableOtherButton("&More Colors...", "More Colors");
-    look->SetColumns(10);
-    look->SetColorBoxSize(17);
-    look->AddColorsGroup("Presets", looks.presets);
-    m_pLookColorButton = look.get();
-    if (CBCGPRibbonBaseElement* style = ribbon->FindByID(ID_STYLE))
-        if (!style->ReplaceSubItemByID(ID_CUSTOM_LOOK_COLOR, std::move(look)))
-            m_pLookColorButton = nullptr;
-    ribbon->EnableToolTips(looks.showToolTips, looks.showToolTipDescr);
-    ribbon->EnableKeyTips(looks.showKeyTips);
+    m_pLookColorButton = m_Impl.ApplyLookChoices(ID_STYLE, ID_CUSTOM_LOOK_COLOR,
+                                                 host ? host->GetFrameLookChoices() : FrameLookChoices{});
     return TRUE;
 }
 

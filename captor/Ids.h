@@ -47,7 +47,7 @@ constexpr UINT IDB_OUTLOOK_IMAGES = 191;
 constexpr UINT IDB_VIEW_BUTTONS = 31000; // the view's option button pictures, by control id order
 
 // Frame commands.
-constexpr UINT ID_VIEW_CUSTOMIZE = 32770;
+using ids::ID_VIEW_CUSTOMIZE;
 constexpr UINT ID_TOOLBAR_PLACEHOLDER = 32771;
 constexpr UINT ID_VIEW_OUTLOOK_BAR = 6894;
 constexpr UINT ID_VIEW_MESSAGE_BAR = 6895;

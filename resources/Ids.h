@@ -44,6 +44,8 @@ constexpr UINT IDS_FAILED_TO_OPEN = 786;
 constexpr UINT IDR_TEXT_POPUP = 257;
 // The look menu's custom colour.
 constexpr UINT ID_CUSTOM_LOOK_COLOR = 33595;
+// The customise dialog of a frame's tool bars.
+constexpr UINT ID_VIEW_CUSTOMIZE = 32770;
 
 // An input page to its sheet when it is shown or changed: wParam the page, lParam 0. The sheet
 // makes the page's input the profile's input.

@@ -1,23 +1,30 @@
 #include "richtext/CMainFrame.h"
 
 #include "platform/framework/CDocTemplate.h"
+#include "platform/framework/CDocument.h"
 #include "platform/framework/FileDropFilter.h"
 #include "platform/framework/Prompts.h"
+#include "platform/framework/WindowMessages.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/CBCGPToolBar.h"
 #include "platform/pack/PackIds.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/x11/X11Display.h"
 #include "richtext/CFormatBar.h"
 #include "richtext/CToolbarOutput.h"
 #include "richtext/CRulerBar.h"
 #include "richtext/CWordPadApp.h"
+#include "richtext/EditorOptions.h"
 #include "richtext/Ids.h"
 #include "richtext/WordPadRibbon.h"
 #include "richtext/rtf/RtfFormats.h"
+#include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -31,7 +38,8 @@ IMPLEMENT_QV_DYNCREATE(CMainFrame, 0)
 
 namespace {
 
-constexpr const char* kAppSection = "Settings";
+// Another window asks, with the path as an X atom's name, whether this frame has the file open.
+const UINT g_openFileMessage = RegisterWindowMessage("QVWPOpenMessage");
 
 // The tool bar a bar's widget stands in (a control bar's strip), else the widget itself.
 QWidget* barWidget(QWidget* widget)
@@ -62,6 +70,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_STATUS_PAGE, OnUpdatePagePane)
     ON_UPDATE_COMMAND_UI(ID_STATUS_LINE, OnUpdateLinePane)
     ON_COMMAND(ID_ADD_HANDLER_HERE, OnAddHandlerHere)
+    ON_REGISTERED_MESSAGE(BCGM_CREATETOOLBAR, OnCreateToolbar)
+    ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZEHELP, OnCustomizeHelp)
+    ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZETOOLBAR, OnCustomizeToolbar)
+    ON_COMMAND(ID_VIEW_CUSTOMIZE, OnViewCustomize)
+    ON_COMMAND_EX_RANGE(packids::ID_USER_TOOLBAR_FIRST, packids::ID_USER_TOOLBAR_LAST, OnUserToolbar)
+    ON_UPDATE_COMMAND_UI_RANGE(packids::ID_USER_TOOLBAR_FIRST, packids::ID_USER_TOOLBAR_LAST, OnUpdateUserToolbar)
+    ON_COMMAND(ID_VIEW_FULLSCREEN, OnViewFullScreen)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FULLSCREEN, OnUpdateViewFullScreen)
+    ON_COMMAND(ID_CUSTOM_LOOK_COLOR, OnCustomLookColor)
+    ON_REGISTERED_MESSAGE(g_openFileMessage, OnOpenMessage)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : CMainFrameBase(frame_ids::SECTION_WORDPAD)
@@ -76,9 +94,18 @@ CMainFrame::~CMainFrame() = default;
 QWidget* CMainFrame::CreateFrameWidget(CWnd* pParentWnd)
 {
     QWidget* widget = CBCGPFrameWnd::CreateFrameWidget(pParentWnd);
+    if (!widget)
+        return nullptr;
     // Room for the ribbon and a page's width of text; a stored placement replaces it.
-    if (widget)
-        widget->resize(1000, 720);
+    widget->resize(1000, 720);
+    // The editor's own rectangle (right and bottom outside it) counts only when both its corners
+    // lie on the screen.
+    const QRect& saved = theEditorState().m_rectInitialFrame;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size(saved.right() - saved.left(), saved.bottom() - saved.top());
+    if (screen && size.width() > 0 && size.height() > 0 && screen->geometry().contains(saved.topLeft()) &&
+        screen->geometry().contains(saved.bottomRight()))
+        widget->setGeometry(QRect(saved.topLeft(), size));
     return widget;
 }
 
@@ -89,12 +116,16 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
     CBCGPRibbonBar* ribbon = m_Impl.CreateRibbonBar(WordPadRibbonTable());
     if (!ribbon)
         return -1;
-    ribbon->EnableToolTips(appprofile::GetProfileInt(kAppSection, "ShowToolTips", 1),
-                           appprofile::GetProfileInt(kAppSection, "bShowToolTipDescr", 1));
-    ribbon->EnableKeyTips(appprofile::GetProfileInt(kAppSection, "ShowKeyTips", 1));
+    CMainFrameHost* host = MainFrameHost();
+    m_pLookColorButton = m_Impl.ApplyLookChoices(ID_STYLE_MENU, ID_CUSTOM_LOOK_COLOR,
+                                                 host ? host->GetFrameLookChoices() : FrameLookChoices{});
     if (!createStatusBar() || !createBars())
         return -1;
     m_Impl.LoadAccelTable(IDR_WORDPAD_ACCEL);
+    // Before the workspace state loads, which brings the user's tool bars back.
+    m_Impl.InitUserToolbars(packids::ID_USER_TOOLBAR_FIRST, packids::ID_USER_TOOLBAR_LAST);
+    CBCGPToolBar::SetCommandImage(ID_VIEW_FULLSCREEN, QStringLiteral("view-fullscreen"));
+    m_Impl.EnableFullScreenMode(ID_VIEW_FULLSCREEN);
 
     QMainWindow* window = GetMainWindow();
     window->setAcceptDrops(true);
@@ -366,6 +397,83 @@ LRESULT CMainFrame::OnGetDocumentColors(WPARAM, LPARAM lParam)
     if (CWordPadView* view = GetWordPadView(); view && colors)
         view->CollectDocumentColors(*colors);
     return 0;
+}
+
+LRESULT CMainFrame::OnOpenMessage(WPARAM, LPARAM lParam)
+{
+    const QString name = x11::GetAtomName(x11::AtomId(lParam)).left(256);
+    CDocument* doc = GetActiveDocument();
+    return !name.isEmpty() && doc && name.compare(doc->GetPathName(), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+LRESULT CMainFrame::OnCreateToolbar(WPARAM, LPARAM lParam)
+{
+    // A bar the user made: its own way to the customise dialog at its end, and a place among the
+    // tool bars above the ruler.
+    if (auto* bar = reinterpret_cast<CBCGPToolBar*>(lParam)) {
+        bar->EnableCustomizeButton(ID_VIEW_CUSTOMIZE, LoadStringText(IDS_CUSTOMIZE));
+        if (QMainWindow* window = GetMainWindow(); window && m_pFormatBar)
+            window->insertToolBar(m_pFormatBar, bar);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnCustomizeHelp(WPARAM wParam, LPARAM)
+{
+    AfxMessageBox(QStringLiteral("Help about page number %1").arg(int(wParam)));
+    return 0;
+}
+
+LRESULT CMainFrame::OnCustomizeToolbar(WPARAM, LPARAM)
+{
+    // Buttons dragged while customising must not act on a selection.
+    if (CWordPadView* view = GetWordPadView())
+        if (QTextEdit* edit = view->GetTextEdit()) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.clearSelection();
+            edit->setTextCursor(cursor);
+        }
+    return 0;
+}
+
+void CMainFrame::OnViewCustomize()
+{
+    m_Impl.Customize();
+}
+
+BOOL CMainFrame::OnUserToolbar(UINT nID)
+{
+    CBCGPToolBar* bar = m_Impl.FindToolBar(nID);
+    if (!bar || !bar->IsUserDefined())
+        return FALSE;
+    bar->setVisible(bar->isHidden());
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
+{
+    CBCGPToolBar* bar = m_Impl.FindToolBar(pCmdUI->m_nID);
+    const bool exists = bar && bar->IsUserDefined();
+    pCmdUI->Enable(exists);
+    pCmdUI->SetCheck(exists && !bar->isHidden());
+}
+
+void CMainFrame::OnViewFullScreen()
+{
+    m_Impl.ShowFullScreen();
+}
+
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_Impl.IsFullScreen());
+}
+
+void CMainFrame::OnCustomLookColor()
+{
+    if (!m_pLookColorButton)
+        return;
+    if (CMainFrameHost* host = MainFrameHost())
+        host->ApplyCustomLookColor(m_pLookColorButton->GetColor());
 }
 
 void CMainFrame::OpenDroppedFiles(const QStringList& paths)

@@ -2,7 +2,8 @@
 // The rich-text editor's window: the ribbon, the ruler above the text, the format bar, the
 // outputs tool bar, the status bar with the caret's page and line, and the editor's one view. It keeps one layout of bars per
 // kind of document (text kinds without the ruler by default), opens the first of the files
-// dropped on it, and previews paper colours as the pointer rests on them.
+// dropped on it, and previews paper colours as the pointer rests on them. Users may make tool bars
+// of their own in the customise dialog, and show the text on the whole screen.
 
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPFrameWnd.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class CBCGPRibbonColorButton;
 class CBCGPRibbonStatusBar;
 class CFormatBar;
 class CRulerBar;
@@ -57,6 +59,16 @@ protected:
     LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnHighlightRibbonListItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDocumentColors(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCreateToolbar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCustomizeHelp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCustomizeToolbar(WPARAM wParam, LPARAM lParam);
+    void OnViewCustomize();
+    BOOL OnUserToolbar(UINT nID);
+    void OnUpdateUserToolbar(CCmdUI* pCmdUI);
+    void OnViewFullScreen();
+    void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
+    void OnCustomLookColor();
     BOOL OnBarCheck(UINT nID);
     void OnUpdateBarMenu(CCmdUI* pCmdUI);
     void OnUpdatePagePane(CCmdUI* pCmdUI);
@@ -69,6 +81,7 @@ private:
     void followView();
 
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
+    CBCGPRibbonColorButton* m_pLookColorButton = nullptr; // owned by the ribbon
     std::unique_ptr<CRulerBar> m_pRuler;
     CFormatBar* m_pFormatBar = nullptr;
     CToolbarOutput* m_pOutputBar = nullptr;

@@ -24,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -66,6 +67,19 @@ protected:
     QMimeData* createMimeDataFromSelection() const override
     {
         return m_view->CreateMimeDataFromSelection();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Shift+F10 opens the text's menu at the end of the selection, as a right click would.
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+            QTextCursor end = textCursor();
+            end.setPosition(end.selectionEnd());
+            if (m_view->ShowContextMenu(viewport()->mapToGlobal(cursorRect(end).bottomLeft()))) {
+                event->accept();
+                return;
+            }
+        }
+        QTextEdit::keyPressEvent(event);
     }
 
 private:

@@ -93,6 +93,8 @@ constexpr UINT ID_VIEW_FORMATBAR = 59396;
 constexpr UINT ID_VIEW_RULER = 59397;
 constexpr UINT ID_VIEW_STANDARD_TOOLBAR = 32991;
 constexpr UINT ID_ADD_HANDLER_HERE = 59398;
+using ids::ID_VIEW_CUSTOMIZE;
+constexpr UINT ID_VIEW_FULLSCREEN = 32965;
 using ids::ID_OUTPUT_NOW;
 using ids::ID_OUTPUT_OPTIONS;
 constexpr UINT ID_TEXT_TO_NOTE = 32306;
@@ -159,6 +161,7 @@ constexpr UINT IDS_PAGE_RTF = 868;
 constexpr UINT IDS_PAGE_WORD6 = 870;
 constexpr UINT IDS_PAGE_WRITE = 876;
 constexpr UINT IDS_PAGE_EMBEDDED = 880;
+constexpr UINT IDS_CUSTOMIZE = 199;
 constexpr int IDC_UNITS_FIRST = 1024;  // four radio buttons
 constexpr int IDC_WORDSEL = 1029;
 // The wrap radio buttons run downwards: 1027 no wrap, 1026 to window, 1025 to ruler.

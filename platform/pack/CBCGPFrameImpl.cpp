@@ -1,6 +1,7 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 
 #include "platform/framework/CFrameWnd.h"
+#include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPControlBar.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPToolBar.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QWindow>
 
 const char* const CBCGPFrameImpl::kValueLayout = "Layout";
 const char* const CBCGPFrameImpl::kValueQat = "QuickAccess";
@@ -84,6 +86,28 @@ CBCGPRibbonBar* CBCGPFrameImpl::CreateRibbonBar(const RibbonTable& table)
     m_pRibbon = bar;
     bar->SetCustomizeCallback([this] { Customize(); });
     return bar;
+}
+
+CBCGPRibbonColorButton* CBCGPFrameImpl::ApplyLookChoices(UINT nStyleId, UINT nLookColorId,
+                                                         const FrameLookChoices& looks)
+{
+    CBCGPRibbonBar* ribbon = GetRibbonBar();
+    if (!ribbon)
+        return nullptr;
+    ribbon->EnableToolTips(looks.showToolTips, looks.showToolTipDescr);
+    ribbon->EnableKeyTips(looks.showKeyTips);
+    CBCGPRibbonBaseElement* style = ribbon->FindByID(nStyleId);
+    if (!style)
+        return nullptr;
+    auto look = std::make_unique<CBCGPRibbonColorButton>(nLookColorId, "Office 2007 (&Custom Color)...", -1,
+                                                         looks.customColor);
+    look->EnableAutomaticButton("&Automatic", looks.defaultColor, TRUE, "Automatic", TRUE, TRUE);
+    look->EnableOtherButton("&More Colors...", "More Colors");
+    look->SetColumns(10);
+    look->SetColorBoxSize(17);
+    look->AddColorsGroup("Presets", looks.presets);
+    CBCGPRibbonColorButton* button = look.get();
+    return style->ReplaceSubItemByID(nLookColorId, std::move(look)) ? button : nullptr;
 }
 
 QMenu* CBCGPFrameImpl::BuildMenu(const QList<MenuItemResource>& items, CWnd* pOwner, QWidget* parent)
@@ -236,8 +260,9 @@ CBCGPToolBar* CBCGPFrameImpl::AddToolBar(UINT nResId, const QString& name)
 
 CBCGPToolBar* CBCGPFrameImpl::FindToolBar(UINT nID) const
 {
+    // A user's bar has no resource: its id is the one it was given when made.
     for (CBCGPToolBar* bar : m_toolBars)
-        if (bar->GetResourceID() == nID)
+        if (bar->GetResourceID() == nID || (bar->IsUserDefined() && bar->property("qvToolbarId").toUInt() == nID))
             return bar;
     return nullptr;
 }
@@ -268,20 +293,21 @@ CBCGPToolBar* CBCGPFrameImpl::CreateUserToolbar(const QString& name)
             id = candidate;
     if (!id)
         return nullptr;
-    QString title = name;
-    if (m_pFrame->SendMessage(BCGM_CREATETOOLBAR, 0, LPARAM(reinterpret_cast<intptr_t>(&title))) == LRESULT(-1))
-        return nullptr;
     auto* bar = new CBCGPToolBar(window);
     bar->SetFrame(this);
     bar->SetUserDefined(TRUE);
-    bar->setWindowTitle(title);
-    bar->setAccessibleName(title);
+    bar->setWindowTitle(name);
+    bar->setAccessibleName(name);
     bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
     bar->setProperty("qvToolbarId", id);
     window->addToolBar(bar);
     bar->show();
     m_toolBars.append(bar);
     QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
+    if (m_pFrame->SendMessage(BCGM_CREATETOOLBAR, 0, LPARAM(reinterpret_cast<intptr_t>(bar))) == LRESULT(-1)) {
+        DeleteUserToolbar(bar);
+        return nullptr;
+    }
     return bar;
 }
 
@@ -328,6 +354,59 @@ void CBCGPFrameImpl::Customize()
     dialog->EnableUserDefinedToolbars(m_nFirstUserToolbar != 0);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->Create();
+}
+
+void CBCGPFrameImpl::EnableFullScreenMode(UINT nCmd)
+{
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!window || m_pFullScreenBar)
+        return;
+    m_nFullScreenCmd = nCmd;
+    // A child of the window outside its layout, so it floats over the text in the corner.
+    m_pFullScreenBar = new CBCGPToolBar(window);
+    m_pFullScreenBar->SetFrame(this);
+    m_pFullScreenBar->setObjectName(QStringLiteral("FullScreenBar"));
+    m_pFullScreenBar->setWindowTitle(QStringLiteral("Full Screen"));
+    m_pFullScreenBar->setAccessibleName(QStringLiteral("Full Screen"));
+    m_pFullScreenBar->setMovable(false);
+    m_pFullScreenBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_pFullScreenBar->setAutoFillBackground(true);
+    m_pFullScreenBar->InsertButton(nCmd);
+    m_pFullScreenBar->hide();
+    QObject::connect(m_pFullScreenBar, &QObject::destroyed, m_pGuard.get(), [this] { m_pFullScreenBar = nullptr; });
+}
+
+void CBCGPFrameImpl::ShowFullScreen()
+{
+    QMainWindow* window = m_pFrame->GetMainWindow();
+    if (!window || !m_pFullScreenBar)
+        return;
+    m_bFullScreen = !m_bFullScreen;
+    if (QWidget* menu = window->menuWidget())
+        menu->setVisible(!m_bFullScreen);
+    if (m_bFullScreen) {
+        m_bFullScreenWasMaximized = window->isMaximized();
+        window->showFullScreen();
+        m_pFullScreenBar->adjustSize();
+        const auto place = [this, window] {
+            if (m_pFullScreenBar)
+                m_pFullScreenBar->move(window->width() - m_pFullScreenBar->width() - 8, 8);
+        };
+        place();
+        // The window reaches the screen's size a moment later, when the window manager agrees.
+        QObject::disconnect(m_fullScreenPlacing);
+        if (QWindow* handle = window->windowHandle())
+            m_fullScreenPlacing = QObject::connect(handle, &QWindow::widthChanged, m_pFullScreenBar, place);
+        m_pFullScreenBar->show();
+        m_pFullScreenBar->raise();
+    } else {
+        m_pFullScreenBar->hide();
+        QObject::disconnect(m_fullScreenPlacing);
+        if (m_bFullScreenWasMaximized)
+            window->showMaximized();
+        else
+            window->showNormal();
+    }
 }
 
 void CBCGPFrameImpl::SetStatusBar(QWidget* pBar)

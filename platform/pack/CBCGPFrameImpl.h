@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QKeySequence>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 class CBCGPDockingControlBar;
+class CBCGPRibbonColorButton;
 class CBCGPStatusBar;
 class CBCGPRibbonStatusBar;
 class CBCGPToolBar;
@@ -29,6 +31,7 @@ class QMenu;
 class QMenuBar;
 class QShortcut;
 class QWidget;
+struct FrameLookChoices;
 struct RibbonTable;
 
 class CBCGPFrameImpl
@@ -43,6 +46,10 @@ public:
     // the last creation error).
     CBCGPRibbonBar* CreateRibbonBar(const RibbonTable& table);
     CBCGPRibbonBar* GetRibbonBar() const { return static_cast<CBCGPRibbonBar*>(m_pRibbon.data()); }
+    // The application's look choices on the ribbon: tooltips and key tips as chosen, and the
+    // custom look entry of the style menu replaced at its place by a colour button of the look
+    // colours. The button (the ribbon owns it); null without a ribbon or such an entry.
+    CBCGPRibbonColorButton* ApplyLookChoices(UINT nStyleId, UINT nLookColorId, const FrameLookChoices& looks);
 
     // A menu bar from a menu resource; FALSE (with the reason) when there is no such menu.
     BOOL LoadMenuBar(UINT nMenuResId);
@@ -73,6 +80,15 @@ public:
     // Runs the customise dialog (set by the frame; the pack's own by default).
     void SetCustomizeHandler(std::function<void()> handler) { m_customize = std::move(handler); }
     void Customize();
+
+    // Full screen: the command toggles it. While it lasts the window covers the screen without
+    // its ribbon or menu bar, and a small bar in its top right corner holds the command's button
+    // to come back. The bar exists from the start (hidden), so the customise dialog offers the
+    // command for tool bars.
+    void EnableFullScreenMode(UINT nCmd);
+    void ShowFullScreen();
+    BOOL IsFullScreen() const { return m_bFullScreen; }
+    CBCGPToolBar* GetFullScreenBar() const { return m_pFullScreenBar; }
 
     // Status bars (the frame creates one of them).
     void SetStatusBar(QWidget* pBar);
@@ -111,6 +127,11 @@ private:
     UINT m_nLastUserToolbar = 0;
     QString m_strStatePath;
     BOOL m_bLayoutRestored = FALSE;
+    UINT m_nFullScreenCmd = 0;
+    BOOL m_bFullScreen = FALSE;
+    BOOL m_bFullScreenWasMaximized = FALSE;
+    CBCGPToolBar* m_pFullScreenBar = nullptr;
+    QMetaObject::Connection m_fullScreenPlacing;
     std::function<void()> m_customize;
     // The context of connections that reach this object; they end with it.
     std::unique_ptr<QObject> m_pGuard;

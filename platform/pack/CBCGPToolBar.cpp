@@ -263,7 +263,7 @@ BOOL CBCGPToolBar::LoadToolBar(UINT nResId, UINT nImagesId)
 
 void CBCGPToolBar::load()
 {
-    clear();
+    clearButtons();
     const std::optional<ToolBarResource> bar = uires::FindToolBar(m_nResId);
     if (bar)
         SetButtons(bar->buttons);
@@ -272,7 +272,7 @@ void CBCGPToolBar::load()
 void CBCGPToolBar::RestoreOriginalState()
 {
     if (m_bUserDefined) {
-        clear();
+        clearButtons();
         return;
     }
     load();
@@ -283,15 +283,63 @@ void CBCGPToolBar::RestoreOriginalState()
 
 void CBCGPToolBar::SetButtons(const QList<UINT>& ids)
 {
-    clear();
+    clearButtons();
     for (UINT id : ids)
         InsertButton(id);
 }
 
+QList<QAction*> CBCGPToolBar::buttons() const
+{
+    QList<QAction*> all = actions();
+    all.removeOne(m_pCustomize);
+    return all;
+}
+
+void CBCGPToolBar::clearButtons()
+{
+    clear();
+    if (m_nCustomizeCmd)
+        addCustomizeButton();
+}
+
+void CBCGPToolBar::EnableCustomizeButton(UINT nCmd, const QString& text)
+{
+    m_nCustomizeCmd = nCmd;
+    m_strCustomize = text;
+    addCustomizeButton();
+}
+
+QWidget* CBCGPToolBar::GetCustomizeButton() const
+{
+    return m_pCustomize ? widgetForAction(m_pCustomize) : nullptr;
+}
+
+void CBCGPToolBar::addCustomizeButton()
+{
+    if (m_pCustomize) {
+        removeAction(m_pCustomize);
+        delete m_pCustomize;
+    }
+    auto* button = new QToolButton(this);
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setToolTip(kit::PlainCaption(m_strCustomize));
+    button->setAccessibleName(kit::PlainCaption(m_strCustomize));
+    auto* menu = new QMenu(button);
+    QAction* command = menu->addAction(m_strCustomize);
+    if (CFrameWnd* frame = m_pFrame ? m_pFrame->GetFrame() : nullptr)
+        frame->BindCommand(command, m_nCustomizeCmd);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    m_pCustomize = addWidget(button);
+    m_pCustomize->setObjectName(QStringLiteral("CustomizeButton"));
+}
+
 void CBCGPToolBar::InsertButton(UINT nID, int nIndex)
 {
-    const QList<QAction*> current = actions();
-    QAction* before = nIndex >= 0 && nIndex < current.size() ? current[nIndex] : nullptr;
+    const QList<QAction*> current = buttons();
+    // Appended buttons go before the customise button.
+    QAction* before = nIndex >= 0 && nIndex < current.size() ? current[nIndex] : m_pCustomize;
     if (nID == 0) {
         QAction* sep = new QAction(this);
         sep->setSeparator(true);
@@ -304,14 +352,14 @@ void CBCGPToolBar::InsertButton(UINT nID, int nIndex)
 QList<UINT> CBCGPToolBar::GetButtonIds() const
 {
     QList<UINT> ids;
-    for (QAction* a : actions())
+    for (QAction* a : buttons())
         ids.append(a->isSeparator() ? 0 : GetActionCommandId(a));
     return ids;
 }
 
 int CBCGPToolBar::CommandToIndex(UINT nID) const
 {
-    const QList<QAction*> all = actions();
+    const QList<QAction*> all = buttons();
     for (int i = 0; i < all.size(); ++i)
         if (!all[i]->isSeparator() && GetActionCommandId(all[i]) == nID)
             return i;
@@ -321,7 +369,7 @@ int CBCGPToolBar::CommandToIndex(UINT nID) const
 QAction* CBCGPToolBar::GetButtonAction(UINT nID) const
 {
     const int i = CommandToIndex(nID);
-    return i < 0 ? nullptr : actions()[i];
+    return i < 0 ? nullptr : buttons()[i];
 }
 
 int CBCGPToolBar::ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button)

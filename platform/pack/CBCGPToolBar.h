@@ -102,6 +102,10 @@ public:
     void InsertButton(UINT nID, int nIndex = -1);
     int CommandToIndex(UINT nID) const;
     QAction* GetButtonAction(UINT nID) const;
+    // A small drop-down at the bar's end whose menu holds the command (the customise dialog's);
+    // it stays last and is none of the bar's buttons.
+    void EnableCustomizeButton(UINT nCmd, const QString& text);
+    QWidget* GetCustomizeButton() const;
     // Made by the user; deleted and renamed through the customise dialog.
     BOOL IsUserDefined() const { return m_bUserDefined; }
     void SetUserDefined(BOOL bSet) { m_bUserDefined = bSet; }
@@ -121,9 +125,17 @@ protected:
 
 private:
     void load();
+    // The buttons' actions, without the customise button.
+    QList<QAction*> buttons() const;
+    // Empties the bar, keeping the customise button.
+    void clearButtons();
+    void addCustomizeButton();
 
     UINT m_nResId = 0;
     UINT m_nImagesId = 0;
     CBCGPFrameImpl* m_pFrame = nullptr;
     BOOL m_bUserDefined = FALSE;
+    UINT m_nCustomizeCmd = 0;
+    QString m_strCustomize;
+    QAction* m_pCustomize = nullptr;
 };

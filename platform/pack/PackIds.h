@@ -51,7 +51,8 @@ extern const UINT BCGM_RESETTOOLBAR;
 extern const UINT BCGM_TOOLBARMENU;
 // BCGM_CUSTOMIZETOOLBAR: wParam = TRUE when the customise dialog opens, FALSE when it closes.
 extern const UINT BCGM_CUSTOMIZETOOLBAR;
-// BCGM_CREATETOOLBAR: lParam = the new user tool bar's name (a QString*); 0 refuses it.
+// BCGM_CREATETOOLBAR: lParam = the user tool bar just made (a CBCGPToolBar*, named and on the
+// frame); the answer -1 removes it again.
 extern const UINT BCGM_CREATETOOLBAR;
 // BCGM_GETDOCUMENTCOLORS: wParam = the colour button's command, lParam = a QList<COLORREF>* to
 // fill with the document's colours.

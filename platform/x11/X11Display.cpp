@@ -85,6 +85,20 @@ AtomId GetAtom(const char* name)
     return atom;
 }
 
+QString GetAtomName(AtomId atom)
+{
+    Display* d = GetDisplay();
+    if (!d || !atom)
+        return {};
+    ErrorTrap trap;
+    char* name = XGetAtomName(d, atom);
+    const bool failed = trap.HadError();
+    const QString text = name && !failed ? QString::fromUtf8(name) : QString();
+    if (name)
+        XFree(name);
+    return text;
+}
+
 ErrorTrap::ErrorTrap() : m_outer(t_currentTrap)
 {
     // Errors of earlier requests belong to whoever sent them, not to this trap.

@@ -23,6 +23,8 @@ _XDisplay* GetDisplay();
 WindowId GetRootWindow();
 // The atom of a name, created when missing; cached.
 AtomId GetAtom(const char* name);
+// The name of an atom; empty for 0 or an atom the server does not know.
+QString GetAtomName(AtomId atom);
 
 // Collects the X errors raised while it lives on the calling thread. Traps nest; an error is
 // given to the innermost one.

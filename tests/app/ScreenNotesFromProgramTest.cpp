@@ -22,6 +22,12 @@
 #include "outputs/COutput.h"
 #include "outputs/COutputs.h"
 #include "outputs/Ids.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "richtext/CMainFrame.h"
+#include "richtext/CToolbarOutput.h"
+#include "richtext/CWordPadDoc.h"
+#include "richtext/CWordPadView.h"
+#include "richtext/Ids.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -29,6 +35,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -229,6 +237,52 @@ TEST_F(ScreenNotesFromProgram, TheEditorPinsItsPictureFromItsMenuAndItsOutputsNo
     EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
     EXPECT_TRUE(list()->GetAt(0)->HasWindow());
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// The text editor's Note outputs: the ribbon's Outputs > Note puts the selected words on a new
+// note, the outputs tool bar's note button the whole text when nothing is selected.
+TEST_F(ScreenNotesFromProgram, TheTextEditorsNoteButtonsPutItsWordsOnNewNotes)
+{
+    const QString path = TempPath("for-notes.rtf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi first words\\par second\\par}");
+    }
+    CDocument* doc = app->WordPadTemplate->OpenDocumentFile(path, TRUE);
+    ASSERT_NE(doc, nullptr);
+    auto* wordpad = dynamic_cast<CWordPadDoc*>(doc);
+    ASSERT_NE(wordpad, nullptr);
+    CWordPadView* view = wordpad->GetView();
+    ASSERT_NE(view, nullptr);
+    auto* frame = dynamic_cast<CMainFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    QTextEdit* edit = view->GetTextEdit();
+    QTextCursor words(edit->document());
+    words.setPosition(0);
+    words.setPosition(5, QTextCursor::KeepAnchor);
+    edit->setTextCursor(words);
+
+    const auto click = [&](QWidget* button) {
+        frame->UpdateCmdUI();
+        QCoreApplication::processEvents();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+    ribbon->SetActiveCategory(ribbon->GetCategory(2));
+    click(ribbon->FindByID(40009)->GetWidget());
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(TextOf(list()->GetAt(0)), "first");
+    EXPECT_TRUE(list()->GetAt(0)->HasWindow());
+
+    frame->SendMessage(WM_COMMAND, richtext_ids::ID_VIEW_STANDARD_TOOLBAR, 0);
+    CToolbarOutput* bar = frame->GetOutputBar();
+    edit->moveCursor(QTextCursor::End);
+    click(bar->widgetForAction(bar->GetButtonAction(richtext_ids::ID_TEXT_TO_NOTE)));
+    ASSERT_EQ(list()->GetCount(), 2);
+    EXPECT_EQ(TextOf(list()->GetAt(1)), "first words\nsecond");
 }
 
 } // namespace

@@ -4,24 +4,34 @@
 
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"
+#include "platform/pack/CBCGPToolBar.h"
 #include "richtext/CFormatBar.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/x11/X11Display.h"
 #include "richtext/CMainFrame.h"
 #include "richtext/CRulerBar.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/rtf/RichEditFormats.h"
 #include "richtext/rtf/RtfFormats.h"
 #include "richtext/rtf/RtfReader.h"
+#include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
 #include "tests/richtext/EditorFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,6 +122,7 @@ TEST_F(EditorFrame, RibbonHoldsItsCategoriesQuickAccessAndGreyCommands)
     EXPECT_TRUE(ribbon->GetQuickAccessCandidates().contains(ID_FILE_PRINT_PREVIEW));
     // The style menu sits on the tab row and its colour entry is the look colour button's.
     EXPECT_NE(ribbon->FindByID(ID_STYLE_MENU), nullptr);
+    EXPECT_NE(dynamic_cast<CBCGPRibbonColorButton*>(ribbon->FindByID(ID_CUSTOM_LOOK_COLOR)), nullptr);
     EXPECT_EQ(ribbon->FindByID(ID_FONT_NAME)->GetWidget() != nullptr, true);
 
     // Commands with nothing behind them here are grey, never a box that says so.
@@ -359,6 +370,190 @@ TEST_F(EditorFrame, TheTextsContextMenuOffersTheEditorsCommands)
     menu->close();
     settle(frame);
     EXPECT_NE(edit->textCursor().currentList(), nullptr) << "Bullet Style bullets the paragraph";
+}
+
+// --- the user's tool bars, full screen, the saved rectangle -------------------------------------
+
+// Whether an update handler enables and checks a command.
+struct StateCmdUI : CCmdUI
+{
+    void Enable(BOOL bOn) override { enabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { checked = nCheck != 0; }
+    bool enabled = true;
+    bool checked = false;
+};
+
+StateCmdUI CommandState(CCmdTarget& target, UINT id)
+{
+    StateCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&target, TRUE);
+    return ui;
+}
+
+template <class W> W* ShownIn(QWidget* root, const QString& name)
+{
+    return testsupport::ShownNamed<W>(root, name);
+}
+
+TEST_F(EditorFrame, ToolBarsMadeInTheCustomizeDialogCarryCommandsAndShowByTheirOwn)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi some words\\par}");
+    ASSERT_NE(frame, nullptr);
+    edit->selectAll();
+    // The bars menu's Customize... opens the dialog; buttons dragged meanwhile act on no selection.
+    command(frame, ID_VIEW_CUSTOMIZE);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->accessibleName() == "Customize" && w->isVisible())
+                dialog = qobject_cast<QDialog*>(w);
+        return dialog != nullptr;
+    }, 5000));
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+
+    tabs->setCurrentIndex(1);
+    auto* name = ShownIn<QLineEdit>(dialog, "Toolbar name");
+    auto* make = ShownIn<QPushButton>(dialog, "New...");
+    ASSERT_TRUE(name && make);
+    for (const char* title : {"Mine", "Spare"}) {
+        name->setText(title);
+        QTest::mouseClick(make, Qt::LeftButton);
+    }
+    const QList<CBCGPToolBar*> bars = frame->GetFrameImpl().GetUserToolbars();
+    ASSERT_EQ(bars.size(), 2);
+    CBCGPToolBar* mine = bars[0];
+    EXPECT_EQ(mine->windowTitle(), "Mine");
+    EXPECT_EQ(mine->property("qvToolbarId").toUInt(), 32793u);
+    EXPECT_EQ(bars[1]->property("qvToolbarId").toUInt(), 32794u) << "each bar its own command";
+
+    // Full Screen is one of the commands offered; added to the bar it goes before the bar's
+    // customise button, which stays last.
+    tabs->setCurrentIndex(0);
+    auto* commands = ShownIn<QListWidget>(dialog, "Commands");
+    auto* target = ShownIn<QComboBox>(dialog, "Toolbar");
+    auto* add = ShownIn<QPushButton>(dialog, "Add to Toolbar");
+    ASSERT_TRUE(commands && target && add);
+    const QList<QListWidgetItem*> full = commands->findItems("Full Screen", Qt::MatchExactly);
+    ASSERT_EQ(full.size(), 1);
+    commands->setCurrentItem(full.first());
+    target->setCurrentIndex(target->findText("Mine"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(mine->GetButtonIds(), QList<UINT>{ID_VIEW_FULLSCREEN});
+    QWidget* customize = mine->GetCustomizeButton();
+    ASSERT_NE(customize, nullptr);
+    EXPECT_EQ(mine->widgetForAction(mine->actions().last()), customize);
+
+    // The dialog's Help names its page.
+    tabs->setCurrentIndex(1);
+    QTest::mouseClick(ShownIn<QPushButton>(dialog, "Help"), Qt::LeftButton);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text, "Help about page number 1");
+    dialog->close();
+    settle(frame);
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-user-toolbar.png"));
+
+    // 32793 and 32794 show and hide the two bars, ticked while shown; 32795 has no bar.
+    EXPECT_TRUE(CommandState(*frame, 32793).enabled);
+    EXPECT_TRUE(CommandState(*frame, 32793).checked);
+    EXPECT_FALSE(CommandState(*frame, 32795).enabled);
+    command(frame, 32793);
+    EXPECT_TRUE(mine->isHidden());
+    EXPECT_FALSE(CommandState(*frame, 32793).checked);
+    EXPECT_FALSE(bars[1]->isHidden());
+    command(frame, 32793);
+    EXPECT_FALSE(mine->isHidden());
+
+    // The customise button's menu opens the dialog again.
+    auto* button = qobject_cast<QToolButton*>(customize);
+    ASSERT_TRUE(button && button->menu());
+    ASSERT_EQ(button->menu()->actions().size(), 1);
+    EXPECT_EQ(button->menu()->actions().first()->text(), "Customize...");
+    button->menu()->actions().first()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->accessibleName() == "Customize" && w->isVisible())
+                return true;
+        return false;
+    }, 5000));
+}
+
+TEST_F(EditorFrame, FullScreenHidesTheRibbonAndItsOwnButtonBringsTheWindowBack)
+{
+    // The window manager is what puts a window on the whole screen.
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi a page of text\\par}");
+    ASSERT_NE(frame, nullptr);
+    QMainWindow* window = frame->GetMainWindow();
+    QWidget* ribbon = frame->GetRibbonBar();
+    const QRect before = window->geometry();
+    command(frame, ID_VIEW_FULLSCREEN);
+    const QRect screen = window->screen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == screen; }, 5000))
+        << "the window covers the screen";
+    EXPECT_TRUE(ribbon->isHidden());
+    EXPECT_TRUE(CommandState(*frame, ID_VIEW_FULLSCREEN).checked);
+    CBCGPToolBar* bar = frame->GetFrameImpl().GetFullScreenBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->geometry().right() > screen.width() - 20; }, 5000))
+        << "the way back sits in the top right corner";
+    EXPECT_LT(bar->geometry().top(), 20);
+    settle(frame);
+    window->grab().save(ArtifactPath("wordpad-full-screen.png"));
+
+    QWidget* back = bar->widgetForAction(bar->GetButtonAction(ID_VIEW_FULLSCREEN));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == before; }, 5000));
+    EXPECT_FALSE(ribbon->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(CommandState(*frame, ID_VIEW_FULLSCREEN).checked);
+}
+
+// Another window asks with a file's path, as an X atom, whether this window has it open.
+TEST_F(EditorFrame, AskedWhetherAFileIsOpenItAnswersForItsDocumentInAnyLetterCase)
+{
+    const QString path = testsupport::TempPath("Asked.rtf");
+    WriteAll(path, "{\\rtf1\\ansi asked\\par}");
+    CMainFrame* frame = open(path);
+    ASSERT_NE(frame, nullptr);
+    const UINT message = RegisterWindowMessage("QVWPOpenMessage");
+    const struct
+    {
+        QString name;
+        LRESULT answer;
+    } cases[] = {{path, 1}, {path.toUpper(), 1}, {path + ".bak", 0}, {testsupport::TempPath("other.rtf"), 0}, {"", 0}};
+    for (const auto& c : cases) {
+        const x11::AtomId atom = c.name.isEmpty() ? 0 : x11::GetAtom(c.name.toUtf8().constData());
+        EXPECT_EQ(frame->SendMessage(message, 0, LPARAM(atom)), c.answer) << c.name.toStdString();
+    }
+}
+
+// The editor's saved rectangle places its window when it lies on the screen, corners included.
+TEST_F(EditorFrame, TheSavedRectangleIsUsedOnlyWhenItLiesOnTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const struct
+    {
+        QRect saved;
+        bool used;
+    } cases[] = {
+        {QRect(QPoint(40, 50), QPoint(840, 650)), true},
+        {QRect(QPoint(40, 50), QPoint(screen.width(), 650)), false},
+        {QRect(QPoint(40, 50), QPoint(840, screen.height())), false},
+        {QRect(QPoint(-5, 50), QPoint(840, 650)), false},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        theEditorState().m_rectInitialFrame = c.saved;
+        CMainFrame* frame = openRtf("{\\rtf1\\ansi placed\\par}");
+        ASSERT_NE(frame, nullptr);
+        const QSize size = frame->GetSafeHwnd()->size();
+        EXPECT_EQ(size == QSize(800, 600), c.used) << c.saved.right() << "," << c.saved.bottom();
+    }
 }
 
 TEST_F(EditorFrame, TwoDroppedFilesOpenTheFirst)

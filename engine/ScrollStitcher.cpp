@@ -189,7 +189,11 @@ void ScrollStitcher::FindScrollBar(const FCObjImage& before, const FCObjImage& a
     auto thumbLike = [&](int x) {
         bool unexplained = false, changed = false;
         for (int y = 0; y < bottom && !(unexplained && changed); ++y) {
-            changed = changed || !PixelEqual(before, x, y, after, x, y, bpp);
+            // Only pixels that changed count: a tool bar above the content stays in place, and
+            // so does a blank stretch.
+            if (PixelEqual(before, x, y, after, x, y, bpp))
+                continue;
+            changed = true;
             if (y + shift < bottom)
                 unexplained = unexplained || !PixelEqual(before, x, y + shift, after, x, y, bpp);
         }
@@ -378,7 +382,14 @@ int ScrollStitcher::Add(const FCObjImage& next)
     int fixedBottom = m_estimated ? m_fixedBottom : still;
     if (shift == 0 && contentChanged) {
         shift = MeasureShift(before, after, 0, bottom);
-        if (shift > 0) {
+        // The rows that stayed in place at the top did not move; a step farther than the rows
+        // below them is a match by chance in a view of mostly blank rows (a blank stretch
+        // under a tool bar): taken as far as the thumb or the wheel says, or not at all.
+        if (shift > 0 && top + shift > m_height) {
+            shift = Estimate(thumb);
+            m_estimated = shift > 0;
+            fixedBottom = m_fixedBottom;
+        } else if (shift > 0) {
             fixedBottom = std::max(still, FixedBottomBelow(before, after, shift));
             if (!HasScrollBar()) {
                 FindScrollBar(m_last, next, shift, m_height - fixedBottom);
@@ -397,7 +408,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
         return 0;
     }
     if (!m_estimated)
-        fixedBottom = std::min(fixedBottom, m_height - top - shift);
+        fixedBottom = std::max(0, std::min(fixedBottom, m_height - top - shift));
     if (Length() + shift > m_maxLength) {
         m_full = true;
         m_seen = Seen::Refused;

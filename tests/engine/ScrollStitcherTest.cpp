@@ -224,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.scrollBar = true, .barLeft = true, .arrows = 6, .doc = BlankMiddle,
                     .docHeight = 600},
              30, 3},
+        // The same under a tool bar that stays at the top, as in a browser's window.
+        Case{"BlankStretchUnderAToolBarBesideAScrollBar",
+             Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
+                    .docHeight = 600},
+             30, 3},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},

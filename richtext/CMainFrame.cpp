@@ -132,6 +132,10 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
     m_pDropFilter = std::make_unique<FileDropFilter>(
         [this](const QStringList& paths) { OpenDroppedFiles(paths); });
     window->installEventFilter(m_pDropFilter.get());
+    // A right click on the bars' rows brings the bars menu, not the window's list of its bars.
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(window, &QWidget::customContextMenuRequested, window,
+                     [this, window](const QPoint& at) { m_Impl.OnToolbarContextMenu(window->mapToGlobal(at)); });
     followView();
     ribbon->RecalcLayout();
     return 0;

@@ -347,7 +347,7 @@ void RegisterWordPadResources()
                         {MenuItemResource(0, "Bars", {{ID_VIEW_STANDARD_TOOLBAR, "Standard Toolbar"},
                                                       {ID_VIEW_RULER, "Ruler"},
                                                       {ID_VIEW_FORMATBAR, "Format Bar"},
-                                                      {32770, "Customize..."}})}});
+                                                      {ID_VIEW_CUSTOMIZE, "Customize..."}})}});
     });
 }
 

@@ -337,6 +337,25 @@ TEST_F(EditorFrame, TextHidesTheRulerAndTheFormatBarAndEachKindKeepsItsBars)
     EXPECT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
 }
 
+// A right click beside the ruler, on the bars' row, opens the bars menu.
+TEST_F(EditorFrame, ARightClickOnTheBarsRowOpensTheBarsMenu)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi ruled\\par}");
+    ASSERT_NE(frame, nullptr);
+    QWidget* strip = frame->GetRuler()->GetSafeHwnd()->parentWidget();
+    ASSERT_NE(strip, nullptr);
+    const QPoint at(strip->width() - 5, strip->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, strip->mapToGlobal(at));
+    QApplication::sendEvent(strip, &click);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(entries, (QStringList{"Standard Toolbar", "Ruler*", "Format Bar", "Customize..."}));
+    menu->close();
+}
+
 // A right click in the text opens its menu; its entries are the editor's commands.
 TEST_F(EditorFrame, TheTextsContextMenuOffersTheEditorsCommands)
 {

@@ -23,6 +23,7 @@
 #include "pages/CPageSCTimer.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CDocTemplate.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPWorkspace.h"
@@ -301,6 +302,11 @@ BOOL CCaptorView::Create(CFrameWnd* pFrame, CCreateContext* pContext)
     if (!CFormView::Create(pFrame, pContext))
         return FALSE;
     ShowTrayIcon(TRUE);
+    // Started for a script, the program captures only when the script asks: it takes no global
+    // keys from the desktop (and has no one to tell when it cannot).
+    const CWinApp* app = AfxGetApp();
+    if (app && !app->m_bUserCtrl)
+        return TRUE;
     CommonSettings* common = CommonSettings::Instance();
     common->RegisterAllHotkeys(GetSafeHwnd());
     m_bHotkeysRegistered = true;
@@ -412,7 +418,7 @@ void CCaptorView::SetProfileHotkey(UINT virtualKey, UINT modifiers)
     QString text = GetHotKeyText(virtualKey, modifiers);
     if (text.isEmpty())
         text = common->GetCaptureHotkeyText() + "(Default)";
-    else if (!common->RegisterProfileHotkey(GetSafeHwnd(), virtualKey, modifiers))
+    else if (!m_bHotkeysRegistered || !common->RegisterProfileHotkey(GetSafeHwnd(), virtualKey, modifiers))
         text += "(?)";
     if (QLabel* label = GetHotkeyLabel())
         label->setText(text);

@@ -95,6 +95,8 @@ public:
     CStartOptions StartOptions;
     CStopOptions StopOptions;
     int CancelRepeat = 0;
+    // The file the last Capture wrote; empty when it wrote none. Neither saved nor copied.
+    QString CaptureFile;
 
 protected:
     // The load chain proper: the base's entries and parts, then each class's own entries.

@@ -64,6 +64,23 @@ const OptionFields<CImageCapture>& CImageCapture::Fields()
     return fields;
 }
 
+const DispatchTable<CImageCapture>& CImageCapture::Dispatch()
+{
+    using namespace dispatch;
+    using C = CImageCapture;
+    static const DispatchTable<C> table{
+        Number<C>("Input", &CCapture::Input),
+        Boolean<C>("CaptureMultipleAreas", &CCapture::CaptureMultipleAreas),
+        Number<C>("BackgroundColor", &C::BackgroundColor),
+        Shared<C>("ImageCaptureValue", &C::ImageCaptureValue, 'i'),
+        Short<C>("bEnablePreviewWindow", &CCapture::bEnablePreviewWindow),
+        Shared<C>("EditorToFront", &C::EditorToFront, 'n'),
+        Shared<C>("ImageCaptureFlag", &C::ImageCaptureFlag, 'n'),
+        ReadOnlyText<C>("CaptureFile", &CCapture::CaptureFile),
+    };
+    return table;
+}
+
 BOOL CImageCapture::Save(const QString& key)
 {
     return CCapture::Save(key) && Fields().Save(key, *this);

@@ -3,6 +3,7 @@
 // the input kind.
 
 #include "capture/CCapture.h"
+#include "platform/base/DispatchProperties.h"
 
 #include <memory>
 #include <vector>
@@ -83,6 +84,12 @@ public:
 
     // When 0, opening a capture in the editor does not bring the editor forward (process-wide).
     static short EditorToFront;
+    // Two process-wide values scripts may set; nothing reads them.
+    static int ImageCaptureValue;
+    static short ImageCaptureFlag;
+
+    // The properties scripts see.
+    static const DispatchTable<CImageCapture>& Dispatch();
 
     COLORREF BackgroundColor = 0xFFFFFF;
     int Transparent = 1;

@@ -56,6 +56,16 @@ std::unique_ptr<CCapture> CTextCapture::NewProfile() const
     return std::make_unique<CTextCapture>();
 }
 
+const DispatchTable<CTextCapture>& CTextCapture::Dispatch()
+{
+    using namespace dispatch;
+    static const DispatchTable<CTextCapture> table{
+        Number<CTextCapture>("Input", &CCapture::Input),
+        ReadOnlyText<CTextCapture>("CaptureFile", &CCapture::CaptureFile),
+    };
+    return table;
+}
+
 CObjectTextOptions* CTextCapture::GetObjectTextOptions() const
 {
     return dynamic_cast<CObjectTextOptions*>(Inputs[kObjectTextIndex].get());

@@ -3,6 +3,7 @@
 // index is not the input kind.
 
 #include "capture/CCapture.h"
+#include "platform/base/DispatchProperties.h"
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     BOOL ShowInEditor(const QString& text, const QString& path);
 
     CObjectTextOptions* GetObjectTextOptions() const;
+    // The properties scripts see.
+    static const DispatchTable<CTextCapture>& Dispatch();
     CColorOptions* GetColorOptions() const;
 
     std::unique_ptr<CTextFilters> Filters;

@@ -49,6 +49,8 @@
 #include <cstring>
 
 short CImageCapture::EditorToFront = 1;
+int CImageCapture::ImageCaptureValue = 0;
+short CImageCapture::ImageCaptureFlag = 1;
 
 struct CImageCapture::Taken
 {
@@ -349,6 +351,7 @@ bool CImageCapture::TakeInput(Taken& taken)
 
 BOOL CImageCapture::Capture()
 {
+    CaptureFile.clear();
     Taken taken;
     if (!TakeInput(taken))
         return FALSE;
@@ -384,6 +387,7 @@ BOOL CImageCapture::Capture()
             return FALSE;
     }
     taken = Taken();
+    CaptureFile = path;
 
     if (bEnablePreviewWindow)
         return ShowInEditor(path);

@@ -36,11 +36,11 @@ const OptionFields<CRegionOptions>& CRegionOptions::Fields()
     using C = CRegionOptions;
     static const OptionFields<C> fields{
         Part("", &C::AutoScroll),
-        Field("SelectionMethod", &C::SelectionMethod),
-        Field("Height", "Extended Window Height", &C::Height),
-        Field("Width", "Extended Window Width", &C::Width),
-        Field("StartX", &C::StartX),
-        Field("StartY", &C::StartY),
+        Field("SelectionMethod", &C::SelectionMethod).Dispid(1),
+        Field("Height", "Extended Window Height", &C::Height).Dispid(2),
+        Field("Width", "Extended Window Width", &C::Width).Dispid(6),
+        Field("StartX", &C::StartX).Dispid(3),
+        Field("StartY", &C::StartY).Dispid(4),
         // One byte: any non-zero value counts as set.
         Field<C>(
             "UseStartPosition", "UseStartPosition", FieldType::Number,
@@ -48,7 +48,9 @@ const OptionFields<CRegionOptions>& CRegionOptions::Fields()
             [](C& o, const QVariant& v) {
                 const int n = v.toInt();
                 o.UseStartPosition = BYTE(n) ? BYTE(n) : BYTE(n != 0);
-            }),
+            })
+            .Dispid(5)
+            .AsBool(),
     };
     return fields;
 }
@@ -104,7 +106,7 @@ const OptionFields<CMenuOptions>& CMenuOptions::Fields()
 {
     using namespace optionfields;
     static const OptionFields<CMenuOptions> fields{
-        Field("CascadedMenu", "Cascaded Menu", &CMenuOptions::CascadedMenu),
+        Field("CascadedMenu", "Cascaded Menu", &CMenuOptions::CascadedMenu).Dispid(1).AsBool(),
     };
     return fields;
 }
@@ -175,8 +177,8 @@ const OptionFields<CObjectTextOptions>& CObjectTextOptions::Fields()
         Field("ShowValue", &C::ShowValue).Optional(),
         Field("ShowLabels", &C::ShowLabels).Optional(),
         Field("WholeTree", &C::WholeTree).Optional(),
-        Field("XPos", &C::XPos).Optional(),
-        Field("YPos", &C::YPos).Optional(),
+        Field("XPos", &C::XPos).Optional().Dispid(1),
+        Field("YPos", &C::YPos).Optional().Dispid(2),
     };
     return fields;
 }

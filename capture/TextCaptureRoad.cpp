@@ -125,6 +125,7 @@ QString CTextCapture::CaptureTextWithOverlay()
 
 BOOL CTextCapture::Capture()
 {
+    CaptureFile.clear();
     QString text;
     switch (Input) {
     case TextInput::File:
@@ -169,6 +170,7 @@ BOOL CTextCapture::Capture()
                    MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    CaptureFile = path;
     if (bEnablePreviewWindow)
         return ShowInEditor(text, path);
     CaptureResult result;

@@ -76,11 +76,17 @@ template <class T> struct OptionField
     bool readFirst = false; // read before the other fields
     int dispid = 0;         // automation: the property's place; 0 for none
     bool automationBool = false; // automation: travels as a boolean (0 or -1)
+    bool automationShort = false; // automation: travels as a 16-bit number
+    bool putIgnored = false;      // automation: a put succeeds and changes nothing
     std::function<void(T&, const QVariant&)> put; // automation: a put that does more than set
 
     OptionField Dispid(int id) const { return With([=](OptionField& f) { f.dispid = id; }); }
     // A boolean for scripts: read as 0 or -1, and stored as the number a script puts.
     OptionField AsBool() const { return With([](OptionField& f) { f.automationBool = true; }); }
+    // A 16-bit number for scripts: read cut to 16 bits, and a put stored sign-extended.
+    OptionField AsShort() const { return With([](OptionField& f) { f.automationShort = true; }); }
+    // Scripts read it; their put succeeds and leaves the value as it is.
+    OptionField GetOnly() const { return With([](OptionField& f) { f.putIgnored = true; }); }
     OptionField OnPut(std::function<void(T&, const QVariant&)> fn) const
     {
         return With([&](OptionField& f) { f.put = fn; });
@@ -204,7 +210,12 @@ public:
                 p.dbusType = 'n';
                 p.get = [get = f->get](const T& o) { return QVariant(get(o).toInt() ? -1 : 0); };
                 p.put = [set = f->set](T& o, const QVariant& v) { set(o, QVariant(v.toInt())); };
+            } else if (f->automationShort) {
+                p.dbusType = 'n';
+                p.get = [get = f->get](const T& o) { return QVariant(int(short(get(o).toInt()))); };
             }
+            if (f->putIgnored)
+                p.put = nullptr;
             properties.push_back(std::move(p));
         }
         return DispatchTable<T>(std::move(properties));

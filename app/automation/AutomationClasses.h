@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class CCapture;
+
 struct AutomationPropertyInfo
 {
     QString name;
@@ -25,6 +27,11 @@ public:
     // False for a name the class does not have.
     virtual bool Get(const QString& name, QVariant& value) const = 0;
     virtual bool Put(const QString& name, const QVariant& value) = 0;
+    // The profile its Capture() runs; none for a class without that method.
+    virtual CCapture* Profile() { return nullptr; }
+    // The auto-scroll options of its window input (GetAutoScrollOptions()), which live as long
+    // as this object; none for a class without that method.
+    virtual AutomationObject* AutoScrollOptions() { return nullptr; }
 };
 
 struct AutomationClass

@@ -1,6 +1,8 @@
 #include "app/automation/AutomationServer.h"
 
 #include "app/automation/AutomationClasses.h"
+#include "capture/CCapture.h"
+#include "capture/CaptureManager.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -78,6 +80,26 @@ QString ExecLine(const QString& program)
     return "\"" + quoted + "\" -automation";
 }
 
+const QString kChildName = QStringLiteral("AutoScrollOptions");
+const QString kChildInterface = QStringLiteral("IAutoScrollOptions");
+
+QString MethodXml(const QString& name, const QString& resultType = {})
+{
+    QString xml = "<method name=\"" + name + "\">";
+    if (!resultType.isEmpty())
+        xml += "<arg name=\"result\" type=\"" + resultType + "\" direction=\"out\"/>";
+    return xml + "</method>";
+}
+
+const char* const kPropertiesXml =
+    "<interface name=\"org.freedesktop.DBus.Properties\">"
+    "<method name=\"Get\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"out\"/></method>"
+    "<method name=\"Set\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
+    "<method name=\"GetAll\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method></interface>";
+
 } // namespace
 
 AutomationServer::AutomationServer(QDBusConnection bus) : m_bus(std::move(bus)) {}
@@ -106,46 +128,72 @@ bool AutomationServer::Start()
     return true;
 }
 
+AutomationServer::Target AutomationServer::find(const QString& path)
+{
+    Target target;
+    auto it = m_objects.find(path);
+    if (it != m_objects.end()) {
+        target.object = it->second.object.get();
+        target.interfaceName = it->second.interfaceName;
+        target.served = &it->second;
+        return target;
+    }
+    const QString parent = path.section('/', 0, -2);
+    if (path.section('/', -1) != kChildName || (it = m_objects.find(parent)) == m_objects.end())
+        return target;
+    target.object = it->second.object->AutoScrollOptions();
+    target.interfaceName = kChildInterface;
+    target.served = target.object ? &it->second : nullptr;
+    target.child = true;
+    return target;
+}
+
 QString AutomationServer::introspect(const QString& path) const
 {
     if (path == QLatin1String(kRootPath)) {
         QString xml = "<interface name=\"" + kRootInterface + "\">"
                       "<method name=\"CreateObject\"><arg name=\"progId\" type=\"s\" direction=\"in\"/>"
-                      "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>"
-                      "<method name=\"ProgIds\"><arg name=\"progIds\" type=\"as\" direction=\"out\"/>"
-                      "</method></interface>";
+                      "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>" +
+                      MethodXml("ProgIds", "as") + "</interface>";
         for (const auto& [objectPath, served] : m_objects)
             xml += "<node name=\"" + objectPath.section('/', -1) + "\"/>";
         return xml;
     }
-    const auto it = m_objects.find(path);
-    if (it == m_objects.end())
-        return {};
-    QString xml = "<interface name=\"" + ObjectInterface(it->second.interfaceName) + "\">";
-    for (const AutomationPropertyInfo& p : it->second.object->Properties())
+    const Target target = const_cast<AutomationServer*>(this)->find(path);
+    return target.object ? introspectObject(target, path) : QString();
+}
+
+QString AutomationServer::introspectObject(const Target& target, const QString&) const
+{
+    QString xml = "<interface name=\"" + ObjectInterface(target.interfaceName) + "\">";
+    for (const AutomationPropertyInfo& p : target.object->Properties())
         xml += QStringLiteral("<property name=\"%1\" type=\"%2\" access=\"%3\"/>")
                    .arg(p.name, QString(QLatin1Char(p.dbusType)),
                         p.writable ? "readwrite" : "read");
-    xml += "<method name=\"Release\"/></interface>"
-           "<interface name=\"org.freedesktop.DBus.Properties\">"
-           "<method name=\"Get\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
-           "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"out\"/></method>"
-           "<method name=\"Set\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
-           "<arg name=\"name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
-           "<method name=\"GetAll\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
-           "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method></interface>";
+    if (!target.child) {
+        if (target.object->Profile())
+            xml += MethodXml("Capture", "i");
+        if (target.object->AutoScrollOptions())
+            xml += MethodXml("GetAutoScrollOptions", "o");
+        xml += MethodXml("Release");
+    }
+    xml += "</interface>" + QLatin1String(kPropertiesXml);
+    if (!target.child && target.object->AutoScrollOptions())
+        xml += "<node name=\"" + kChildName + "\"/>";
     return xml;
 }
 
 bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusConnection&)
 {
     const QString path = message.path();
+    const bool root = path == QLatin1String(kRootPath);
+    const Target target = root ? Target() : find(path);
+    if (!root && !target.object) {
+        fail(message, "UnknownObject", "No object at " + path);
+        return true;
+    }
     if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
         message.member() == QLatin1String("Introspect")) {
-        if (path != QLatin1String(kRootPath) && !m_objects.count(path)) {
-            fail(message, "UnknownObject", "No object at " + path);
-            return true;
-        }
         reply(message, {QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object "
                                        "Introspection 1.0//EN\" \"http://www.freedesktop.org/"
                                        "standards/dbus/1.0/introspect.dtd\">\n<node>"
@@ -155,16 +203,10 @@ bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusCon
                             introspect(path) + "</node>"});
         return true;
     }
-    if (path == QLatin1String(kRootPath)) {
+    if (root)
         handleRoot(message);
-        return true;
-    }
-    const auto it = m_objects.find(path);
-    if (it == m_objects.end()) {
-        fail(message, "UnknownObject", "No object at " + path);
-        return true;
-    }
-    handleObject(message, it->second, path);
+    else
+        handleObject(message, target, path);
     return true;
 }
 
@@ -207,21 +249,42 @@ void AutomationServer::handleRoot(const QDBusMessage& message)
         objectsChanged();
 }
 
-void AutomationServer::handleObject(const QDBusMessage& message, Served& served, const QString& path)
+void AutomationServer::handleObject(const QDBusMessage& message, const Target& target,
+                                    const QString& path)
 {
+    if (message.interface() == kProperties) {
+        handleProperties(message, target, path);
+        return;
+    }
     const QString member = message.member();
-    const QVariantList args = message.arguments();
-    const QString ownInterface = ObjectInterface(served.interfaceName);
-    if (message.interface() != kProperties) {
-        if (member == "Release" && (message.interface().isEmpty() || message.interface() == ownInterface)) {
+    const bool ownInterface = message.interface().isEmpty() ||
+                              message.interface() == ObjectInterface(target.interfaceName);
+    if (ownInterface && !target.child && message.arguments().isEmpty()) {
+        if (member == "Release") {
             reply(message, {});
             release(path);
             return;
         }
-        fail(message, "UnknownMethod", "No method " + member + " on " + path);
-        return;
+        if (member == "Capture" && target.object->Profile()) {
+            startCapture(message, *target.served);
+            return;
+        }
+        if (member == "GetAutoScrollOptions" && target.object->AutoScrollOptions()) {
+            reply(message, {QVariant::fromValue(QDBusObjectPath(path + "/" + kChildName))});
+            return;
+        }
     }
-    const std::vector<AutomationPropertyInfo> properties = served.object->Properties();
+    fail(message, "UnknownMethod", "No method " + member + " on " + path);
+}
+
+void AutomationServer::handleProperties(const QDBusMessage& message, const Target& target,
+                                        const QString& path)
+{
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    const QString ownInterface = ObjectInterface(target.interfaceName);
+    AutomationObject& object = *target.object;
+    const std::vector<AutomationPropertyInfo> properties = object.Properties();
     if (!args.isEmpty() && !args[0].toString().isEmpty() && args[0].toString() != ownInterface) {
         fail(message, "UnknownInterface", "No interface " + args[0].toString() + " on " + path);
         return;
@@ -230,7 +293,7 @@ void AutomationServer::handleObject(const QDBusMessage& message, Served& served,
         QVariantMap values;
         for (const AutomationPropertyInfo& p : properties) {
             QVariant value;
-            served.object->Get(p.name, value);
+            object.Get(p.name, value);
             values[p.name] = OnTheBus(p.dbusType, value);
         }
         reply(message, {values});
@@ -248,8 +311,12 @@ void AutomationServer::handleObject(const QDBusMessage& message, Served& served,
     }
     if (member == "Get") {
         QVariant value;
-        served.object->Get(property->name, value);
+        object.Get(property->name, value);
         reply(message, {QVariant::fromValue(QDBusVariant(OnTheBus(property->dbusType, value)))});
+        return;
+    }
+    if (!property->writable) {
+        fail(message, "PropertyReadOnly", property->name + " is read-only");
         return;
     }
     const QVariant value = Typed(property->dbusType, args[2].value<QDBusVariant>().variant());
@@ -258,8 +325,35 @@ void AutomationServer::handleObject(const QDBusMessage& message, Served& served,
              QStringLiteral("%1 takes %2").arg(property->name, TypeName(property->dbusType)));
         return;
     }
-    served.object->Put(property->name, value);
+    object.Put(property->name, value);
     reply(message, {});
+}
+
+void AutomationServer::startCapture(const QDBusMessage& message, const Served& served)
+{
+    CaptureManager* manager = GetCaptureManager();
+    if (m_capturing || (manager && manager->Busy)) {
+        fail(message, QStringLiteral("org.quorvex.Quorvex.Error.Busy"),
+             QStringLiteral("A capture is running"));
+        return;
+    }
+    // The capture runs from the event loop, not inside this call: an overlay or a picking loop
+    // waits for the user, and the bus must be served meanwhile.
+    message.setDelayedReply(true);
+    m_capturing = true;
+    if (manager)
+        manager->Busy = 1;
+    std::shared_ptr<AutomationObject> object = served.object;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, object] {
+            const BOOL captured = object->Profile()->Capture();
+            if (CaptureManager* manager = GetCaptureManager())
+                manager->Busy = 0;
+            m_capturing = false;
+            reply(message, {captured ? 0 : 1});
+        },
+        Qt::QueuedConnection);
 }
 
 void AutomationServer::release(const QString& path)

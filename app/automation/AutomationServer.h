@@ -3,8 +3,13 @@
 // /org/quorvex/Quorvex makes objects (CreateObject(s) -> o) and lists the classes
 // (ProgIds() -> as). Every object is served at /org/quorvex/Quorvex/<n> with the interface
 // org.quorvex.Quorvex.<interface> (its properties through org.freedesktop.DBus.Properties,
-// Release()) and introspection made from the class table. An object belongs to the bus client
-// that made it: it ends on Release or when that client leaves; a client has at most 256.
+// Release()) and introspection made from the class table. A profile also runs Capture() -> i
+// (0 when the capture went through, 1 when it failed), answered when the capture is over while
+// the bus is served on; a second capture meanwhile, or one while the capture window captures, is
+// refused as org.quorvex.Quorvex.Error.Busy. The image profile's GetAutoScrollOptions() -> o
+// gives <its path>/AutoScrollOptions, which lives as long as the profile. An object belongs to
+// the bus client that made it: it ends on Release or when that client leaves; a client has at
+// most 256.
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
@@ -42,11 +47,24 @@ private:
     {
         QString owner; // the unique bus name of the client that made it
         QString interfaceName;
-        std::unique_ptr<AutomationObject> object;
+        // Shared with a capture that runs on it, so that a Release meanwhile frees it after.
+        std::shared_ptr<AutomationObject> object;
+    };
+    // What a path names: an object or the auto-scroll options that live in one.
+    struct Target
+    {
+        AutomationObject* object = nullptr;
+        QString interfaceName;
+        Served* served = nullptr; // the object, or the one the options live in
+        bool child = false;
     };
 
+    Target find(const QString& path);
+    QString introspectObject(const Target& target, const QString& path) const;
     void handleRoot(const QDBusMessage& message);
-    void handleObject(const QDBusMessage& message, Served& served, const QString& path);
+    void handleObject(const QDBusMessage& message, const Target& target, const QString& path);
+    void handleProperties(const QDBusMessage& message, const Target& target, const QString& path);
+    void startCapture(const QDBusMessage& message, const Served& served);
     void release(const QString& path);
     void ownerGone(const QString& owner);
     void reply(const QDBusMessage& message, const QVariantList& values);
@@ -55,6 +73,7 @@ private:
     QDBusConnection m_bus;
     std::map<QString, Served> m_objects; // by path
     quint64 m_next = 1;
+    bool m_capturing = false;
     QDBusServiceWatcher* m_watcher = nullptr;
 };
 

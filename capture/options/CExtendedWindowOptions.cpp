@@ -7,10 +7,12 @@ const OptionFields<CExtendedWindowOptions>& CExtendedWindowOptions::Fields()
     using namespace optionfields;
     using C = CExtendedWindowOptions;
     static const OptionFields<C> fields{
-        Field("SpecifiedSize", "Specified size", &C::SpecifiedSize),
-        Field("Width", "Extended Window Width", &C::Width).ReadFirst(),
-        Field("Height", "Extended Window Height", &C::Height),
-        Field("PreviewExtendedWindow", "Preview Extended Window", &C::PreviewExtendedWindow),
+        Field("SpecifiedSize", "Specified size", &C::SpecifiedSize).Dispid(1).AsBool(),
+        Field("Width", "Extended Window Width", &C::Width).ReadFirst().Dispid(2),
+        Field("Height", "Extended Window Height", &C::Height).Dispid(3),
+        Field("PreviewExtendedWindow", "Preview Extended Window", &C::PreviewExtendedWindow)
+            .Dispid(4)
+            .AsBool(),
         Field("SelectExtendedWindow", "Select Extended Window", &C::SelectExtendedWindow),
     };
     return fields;

@@ -39,10 +39,10 @@ const OptionFields<CDelayOptions>& CDelayOptions::Fields()
     using namespace optionfields;
     using C = CDelayOptions;
     static const OptionFields<C> fields{
-        Field("EnableDelayedCapture", &C::EnableDelayedCapture),
-        Field("DelaySeconds", &C::DelaySeconds),
-        Field("EnableCountdownWindow", &C::EnableCountdownWindow),
-        Field("EnableAudio", &C::EnableAudio),
+        Field("EnableDelayedCapture", &C::EnableDelayedCapture).Dispid(1).AsShort(),
+        Field("DelaySeconds", &C::DelaySeconds).Dispid(2),
+        Field("EnableCountdownWindow", &C::EnableCountdownWindow).Dispid(3).AsShort(),
+        Field("EnableAudio", &C::EnableAudio).Dispid(4).AsShort(),
         // The span in whole seconds: every use rounds it so, and the settings file keeps
         // integers only.
         Field<C>(

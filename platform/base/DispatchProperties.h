@@ -2,13 +2,16 @@
 // The automation properties of an option object as one table per class: a name with a getter and
 // a setter over the object. The automation service walks the table; no class writes its own
 // get/put pairs. An option class makes its table from its field table (settings/OptionValues.h,
-// OptionFields::Dispatch). A property without a setter is read-only: its put succeeds and changes
-// nothing.
+// OptionFields::Dispatch); a class whose properties are not its stored fields (the capture
+// profiles) lists them with the dispatch:: makers below. A property without a setter ignores a
+// put (it succeeds and changes nothing); a read-only one refuses it.
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 template <class T> struct DispatchProperty
@@ -19,7 +22,54 @@ template <class T> struct DispatchProperty
     // Its type on the session bus: 'i' a 32-bit number, 'n' a 16-bit one (booleans travel as 0
     // or -1), 's' text.
     char dbusType = 'i';
+    // Refused to scripts that set it (a property that reports what the object did).
+    bool readOnly = false;
 };
+
+// Properties of a member, for classes whose table is not made from stored fields. The member may
+// belong to a base class of T.
+namespace dispatch {
+
+template <class T, class C, class M> DispatchProperty<T> Number(const char* name, M C::*member)
+{
+    static_assert(std::is_base_of_v<C, T>);
+    return {name, [member](const T& o) { return QVariant(int(o.*member)); },
+            [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'i'};
+}
+
+// A 16-bit number: read cut to 16 bits; a put is stored sign-extended.
+template <class T, class C, class M> DispatchProperty<T> Short(const char* name, M C::*member)
+{
+    static_assert(std::is_base_of_v<C, T>);
+    return {name, [member](const T& o) { return QVariant(int(short(o.*member))); },
+            [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'n'};
+}
+
+// A boolean: read as 0 or -1, stored as the number put.
+template <class T, class C, class M> DispatchProperty<T> Boolean(const char* name, M C::*member)
+{
+    static_assert(std::is_base_of_v<C, T>);
+    return {name, [member](const T& o) { return QVariant(o.*member ? -1 : 0); },
+            [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'n'};
+}
+
+// A process-wide number behind one property of every object of the class.
+template <class T, class V> DispatchProperty<T> Shared(const char* name, V* value, char type)
+{
+    return {name,
+            [value, type](const T&) { return QVariant(type == 'n' ? int(short(*value)) : int(*value)); },
+            [value](T&, const QVariant& v) { *value = V(v.toInt()); }, type};
+}
+
+template <class T, class C> DispatchProperty<T> ReadOnlyText(const char* name, QString C::*member)
+{
+    static_assert(std::is_base_of_v<C, T>);
+    DispatchProperty<T> p{name, [member](const T& o) { return QVariant(o.*member); }, nullptr, 's'};
+    p.readOnly = true;
+    return p;
+}
+
+} // namespace dispatch
 
 template <class T> class DispatchTable
 {

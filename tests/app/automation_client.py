@@ -2,17 +2,21 @@
 # The automation objects as a script sees them: "quorvex /regserver" registers the service on a
 # private session bus, a python3-dbus client creates objects (the bus starts
 # "quorvex -automation"), reads and sets their properties, and releases them; the program then
-# ends by itself, and "/unregserver" removes the registration.
+# ends by itself, and "/unregserver" removes the registration. A script captures through the
+# image profile: the screen into a file, and an overlay capture while the bus is served on.
 #
-#   automation_client.py <program>
+#   automation_client.py <program> [Automation.test_...]
+import ctypes
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 import dbus
 
@@ -20,31 +24,50 @@ PROGRAM = os.path.realpath(sys.argv.pop(1)) if __name__ == "__main__" else ""
 NAME = "org.quorvex.Quorvex"
 ROOT = "/org/quorvex/Quorvex"
 PROPS = "org.freedesktop.DBus.Properties"
+INTROSPECTABLE = "org.freedesktop.DBus.Introspectable"
+SCREEN = (640, 480)
 
 
 class Session:
     """A private QUORVEX_HOME and XDG_DATA_HOME, and a session bus that activates from it."""
 
-    def __init__(self):
+    def __init__(self, x_server=True):
         self.home = tempfile.mkdtemp(prefix="quorvex-automation-")
         self.env = dict(os.environ)
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "XAUTHORITY"):
             self.env.pop(name, None)
         self.env.update(QUORVEX_HOME=self.home + "/home", XDG_DATA_HOME=self.home + "/data",
-                        QT_QPA_PLATFORM="xcb")
+                        QT_QPA_PLATFORM="xcb" if x_server else "offscreen")
         self.daemon = None
-        # An X server of its own: the program registers its hotkeys there.
+        self.xvfb = None
+        if not x_server:
+            return
+        # An X server of its own, whose screen shows a known pattern under an invisible pointer.
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
-                                      "-screen", "0", "1024x768x24"], pass_fds=(write,),
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-noreset",
+                                      "-screen", "0", "%dx%dx24" % SCREEN], pass_fds=(write,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
             self.env["DISPLAY"] = ":" + f.readline().strip()
+        with open(self.home + "/pattern.xbm", "w") as f:
+            f.write(PATTERN_XBM)
+        with open(self.home + "/blank.xbm", "w") as f:
+            f.write("#define blank_width 16\n#define blank_height 16\n"
+                    "static unsigned char blank_bits[] = {\n%s};\n" % ",".join(["0x00"] * 32))
+        subprocess.run(["xsetroot", "-bitmap", self.home + "/pattern.xbm", "-fg", "#ff0000",
+                        "-bg", "#0000ff", "-cursor", self.home + "/blank.xbm",
+                        self.home + "/blank.xbm"], env=self.env, check=True)
 
     def program(self, *arguments):
         return subprocess.run([PROGRAM, *arguments], env=self.env, timeout=60,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def start_program(self, *arguments):
+        """The program started by the test on the session's bus."""
+        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        return subprocess.Popen([PROGRAM, *arguments], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
 
     def start_bus(self):
         read, write = os.pipe()
@@ -71,8 +94,9 @@ class Session:
         return found
 
     def close(self):
+        ours = [p.pid for p in (self.daemon, self.xvfb) if p]
         for pid in self.started_programs():
-            if pid not in (self.xvfb.pid, self.daemon.pid if self.daemon else 0):
+            if pid not in ours:
                 try:
                     os.kill(pid, 9)
                 except OSError:
@@ -86,6 +110,108 @@ class Session:
     @property
     def service_file(self):
         return self.home + "/data/dbus-1/services/org.quorvex.Quorvex.service"
+
+
+# 16 by 16, tiled from the screen's top-left corner: bit set = red, clear = blue.
+PATTERN_ROWS = [0x0F0F, 0x0F0F, 0xF0F0, 0xF0F0, 0x00FF, 0xFF00, 0x1248, 0x8421,
+                0xFFFF, 0x0000, 0x5555, 0xAAAA, 0x0F0F, 0x3C3C, 0x7E7E, 0x8001]
+PATTERN_XBM = ("#define pattern_width 16\n#define pattern_height 16\n"
+               "static unsigned char pattern_bits[] = {\n%s};\n"
+               % ",".join("0x%02x,0x%02x" % (r & 0xFF, r >> 8) for r in PATTERN_ROWS))
+
+
+def pattern_at(x, y):
+    return (255, 0, 0) if PATTERN_ROWS[y % 16] >> (x % 16) & 1 else (0, 0, 255)
+
+
+def read_png(path):
+    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour, interlace = body[8], body[9], body[12]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prior = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prior[i], prior[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        prior = line
+    return width, height, rows
+
+
+class Keyboard:
+    """Keys pressed on the session's X server through XTest."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for f in (self.x11.XFlush, self.x11.XCloseDisplay):
+            f.argtypes = [ctypes.c_void_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        assert self.display, "no X server at " + display
+
+    def press(self, *keysyms):
+        codes = [self.x11.XKeysymToKeycode(self.display, k) for k in keysyms]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+ESCAPE, CONTROL, SHIFT = 0xFF1B, 0xFFE3, 0xFFE1
+
+
+def mapped_windows(env):
+    """The sizes of the top-level windows the X server shows."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], env=env, check=True,
+                             capture_output=True, text=True).stdout
+    sizes = []
+    for line in listing.splitlines():
+        words = line.split()
+        if not words or not words[0].startswith("0x"):
+            continue
+        info = subprocess.run(["xwininfo", "-id", words[0]], env=env, capture_output=True,
+                              text=True).stdout
+        if "Map State: IsViewable" in info:
+            values = dict(l.strip().split(":", 1) for l in info.splitlines() if ":" in l)
+            sizes.append((int(values["Width"]), int(values["Height"])))
+    return sizes
+
+
+def overlay_shown(env):
+    return SCREEN in mapped_windows(env)
 
 
 def pid_of(bus):
@@ -102,6 +228,16 @@ def running(pid):
         return False
 
 
+def repeat_until(action, condition, seconds, every=1.0):
+    """Does the action, then again every so often, until the condition holds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        action()
+        if wait_until(condition, min(every, deadline - time.monotonic())):
+            return True
+    return False
+
+
 def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -110,10 +246,69 @@ def wait_until(condition, seconds):
         time.sleep(0.1)
     return condition()
 
+# Every class a script can make: its interface and each property with its bus type and the
+# value a new object reads. Booleans read as 0 or -1.
+CLASSES = {
+    "Quorvex.AudioDeviceOptions.1": ("IAudioDeviceOptions", {}),
+    "Quorvex.AutoScrollOptions.1": ("IAutoScrollOptions", {
+        "AutoScrollMethod": ("i", 0), "ForegroundScrollingWindow": ("n", -1),
+        "WindowScrollDelay": ("i", 500), "StartingPosition": ("i", 3)}),
+    "Quorvex.ClipboardOptions.1": ("IClipboardOptions", {}),
+    "Quorvex.ColorOptions.1": ("IColorOptions", {"ColorFormat": ("i", 1)}),
+    "Quorvex.CursorOptions.1": ("ICursorOptions", {
+        "CursorMethod": ("i", 1), "CursorFile": ("s", ""), "CursorID": ("i", 0)}),
+    "Quorvex.DelayOptions.1": ("IDelayOptions", {
+        "EnableDelayedCapture": ("n", 0), "DelaySeconds": ("i", 10),
+        "EnableCountdownWindow": ("n", 1), "EnableAudio": ("n", 0)}),
+    "Quorvex.ExtendedWindowOptions.1": ("IExtendedWindowOptions", {
+        "SpecifiedSize": ("n", -1), "Width": ("i", 800), "Height": ("i", 600),
+        "PreviewExtendedWindow": ("n", -1)}),
+    "Quorvex.ExternalTool.1": ("IExternalTool", {}),
+    "Quorvex.FTPOptions.1": ("IFTPOptions", {}),
+    "Quorvex.HTTPOptions.1": ("IHTTPOptions", {}),
+    "Quorvex.ImageCaptionOptions.1": ("IImageCaptionOptions", {}),
+    "Quorvex.ImageCapture.1": ("IImageCapture", {
+        "Input": ("i", 1), "CaptureMultipleAreas": ("n", 0), "BackgroundColor": ("i", 0xFFFFFF),
+        "ImageCaptureValue": ("i", 0), "bEnablePreviewWindow": ("n", 1),
+        "EditorToFront": ("n", 1), "ImageCaptureFlag": ("n", 1), "CaptureFile": ("s", "")}),
+    "Quorvex.ImageFile.1": ("IImageFile", {"ImageFileType": ("i", 5)}),
+    "Quorvex.ImageFilters.1": ("IImageFilters", {}),
+    "Quorvex.MailOptions.1": ("IMailOptions", {}),
+    "Quorvex.MenuOptions.1": ("IMenuOptions", {"CascadedMenu": ("n", -1)}),
+    "Quorvex.ObjectOptions.1": ("IObjectOptions", {}),
+    "Quorvex.ObjectTextOptions.1": ("IObjectTextOptions", {"XPos": ("i", 0), "YPos": ("i", 0)}),
+    "Quorvex.RegionOptions.1": ("IRegionOptions", {
+        "SelectionMethod": ("i", 0), "Height": ("i", 240), "StartX": ("i", 0),
+        "StartY": ("i", 0), "UseStartPosition": ("n", 0), "Width": ("i", 320)}),
+    "Quorvex.SchduleOptions.1": ("ISchduleOptions", {}),
+    "Quorvex.ShapeOption.1": ("IShapeOptions", {}),
+    "Quorvex.StartOptions.1": ("IStartOptions", {}),
+    "Quorvex.StopOptions.1": ("IStopOptions", {}),
+    "Quorvex.TWAINOptions.1": ("ITWAINOptions", {}),
+    "Quorvex.TextCapture.1": ("ITextCapture", {"Input": ("i", 3), "CaptureFile": ("s", "")}),
+    "Quorvex.TextFile.1": ("ITextFile", {}),
+    "Quorvex.TextFilters.1": ("ITextFilters", {}),
+    "Quorvex.ToolOptions.1": ("IToolOptions", {
+        "Command": ("s", ""), "Arguments": ("s", ""), "InitialDirectory": ("s", "")}),
+    "Quorvex.VideoCapture.1": ("IVideoCapture", {}),
+    "Quorvex.VideoDeviceOptions.1": ("IVideoDeviceOptions", {}),
+    "Quorvex.VideoFilters.1": ("IVideoFilters", {}),
+    "Quorvex.WallpaperOptions.1": ("IWallpaperOptions", {}),
+    "Quorvex.WatermarkOptions.1": ("IWatermarkOptions", {}),
+    "Quorvex.WindowOptions.1": ("IWindowOptions", {
+        "SelectionMethod": ("i", 0), "Handle": ("i", 0), "XPos": ("i", 0), "YPos": ("i", 0),
+        "ClientArea": ("n", 0)}),
+    "Vandrel.ExcelOptions.1": ("IExcelOptions", {}),
+    "Vandrel.FlickrOptions.1": ("IFlickrOptions", {}),
+    "Vandrel.HighlightOptions.1": ("IHighlightOptions", {}),
+    "Vandrel.PPTOptions.1": ("IPPTOptions", {}),
+    "Vandrel.WordOptions.1": ("IWordOptions", {}),
+}
+
 
 class Automation(unittest.TestCase):
     def setUp(self):
-        self.session = Session()
+        self.session = Session(x_server="without_a_display" not in self._testMethodName)
         self.addCleanup(self.session.close)
 
     def error_of(self, call):
@@ -197,6 +392,177 @@ class Automation(unittest.TestCase):
 
         self.assertEqual(s.program("/unregserver").returncode, 0)
         self.assertFalse(os.path.exists(s.service_file))
+
+    def interface_of(self, obj):
+        xml = ET.fromstring(obj.Introspect(dbus_interface=INTROSPECTABLE))
+        return [i for i in xml if i.get("name").startswith(NAME + ".I")][0], xml
+
+    def test_every_class_introspects_typed_and_starts_from_its_defaults(self):
+        s = self.session
+        bus = s.start_bus()
+        s.start_program("-automation")
+        self.assertTrue(wait_until(lambda: bus.name_has_owner(NAME), 30), "no service")
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        self.assertEqual(sorted(str(i) for i in root.ProgIds()), sorted(CLASSES))
+        for prog_id, (interface_name, properties) in CLASSES.items():
+            with self.subTest(prog_id):
+                obj = bus.get_object(NAME, root.CreateObject(prog_id))
+                interface, _ = self.interface_of(obj)
+                self.assertEqual(interface.get("name"), NAME + "." + interface_name)
+                self.assertEqual({p.get("name"): p.get("type") for p in interface.findall("property")},
+                                 {name: t for name, (t, _) in properties.items()})
+                values = obj.GetAll("", dbus_interface=PROPS)
+                self.assertEqual({str(k): v for k, v in values.items()},
+                                 {name: v for name, (_, v) in properties.items()})
+                dbus.Interface(obj, NAME + "." + interface_name).Release()
+
+        def make(prog_id):
+            obj = bus.get_object(NAME, root.CreateObject(prog_id))
+            return obj, dbus.Interface(obj, PROPS)
+
+        # 16-bit values are kept sign-extended; a one-byte flag reads as set for any non-zero.
+        _, delay = make("Quorvex.DelayOptions.1")
+        delay.Set("", "EnableDelayedCapture", dbus.Int16(-1))
+        delay.Set("", "DelaySeconds", dbus.Int32(70000))
+        self.assertEqual((delay.Get("", "EnableDelayedCapture"), delay.Get("", "DelaySeconds")),
+                         (-1, 70000))
+        _, region = make("Quorvex.RegionOptions.1")
+        region.Set("", "UseStartPosition", dbus.Int16(5))
+        region.Set("", "Width", dbus.Int32(1000))
+        self.assertEqual((region.Get("", "UseStartPosition"), region.Get("", "Width")), (-1, 1000))
+        # Two auto-scroll values are read-only in effect: their put changes nothing.
+        _, scroll = make("Quorvex.AutoScrollOptions.1")
+        scroll.Set("", "ForegroundScrollingWindow", dbus.Int16(0))
+        scroll.Set("", "StartingPosition", dbus.Int32(1))
+        scroll.Set("", "WindowScrollDelay", dbus.Int32(250))
+        self.assertEqual([scroll.Get("", n) for n in
+                          ("ForegroundScrollingWindow", "StartingPosition", "WindowScrollDelay")],
+                         [-1, 3, 250])
+
+        # The image profile: its process-wide flags are one for all, CaptureFile is the
+        # program's to write, and its auto-scroll options live as long as it does.
+        capture, capture_props = make("Quorvex.ImageCapture.1")
+        _, other_props = make("Quorvex.ImageCapture.1")
+        capture_props.Set("", "EditorToFront", dbus.Int16(0))
+        capture_props.Set("", "Input", dbus.Int32(3))
+        self.assertEqual((other_props.Get("", "EditorToFront"), other_props.Get("", "Input")), (0, 1))
+        e = self.error_of(lambda: capture_props.Set("", "CaptureFile", "/tmp/x.png"))
+        self.assertEqual(e.get_dbus_name(), "org.freedesktop.DBus.Error.PropertyReadOnly")
+        interface, xml = self.interface_of(capture)
+        self.assertEqual({m.get("name"): [a.get("type") for a in m.findall("arg")]
+                          for m in interface.findall("method")},
+                         {"Capture": ["i"], "GetAutoScrollOptions": ["o"], "Release": []})
+        child_path = dbus.Interface(capture, NAME + ".IImageCapture").GetAutoScrollOptions()
+        self.assertEqual(child_path, capture.object_path + "/AutoScrollOptions")
+        self.assertIn("AutoScrollOptions", [n.get("name") for n in xml.findall("node")])
+        child = bus.get_object(NAME, child_path)
+        child_interface, _ = self.interface_of(child)
+        self.assertEqual(child_interface.get("name"), NAME + ".IAutoScrollOptions")
+        child.Set("", "AutoScrollMethod", dbus.Int32(2), dbus_interface=PROPS)
+        self.assertEqual(child.Get("", "AutoScrollMethod", dbus_interface=PROPS), 2)
+        dbus.Interface(capture, NAME + ".IImageCapture").Release()
+        e = self.error_of(lambda: child.Get("", "AutoScrollMethod", dbus_interface=PROPS))
+        self.assertEqual(e.get_dbus_name(), "org.freedesktop.DBus.Error.UnknownObject")
+
+        # Text profiles capture too; video profiles have nothing for scripts.
+        text, _ = make("Quorvex.TextCapture.1")
+        self.assertIn("Capture", [m.get("name") for m in self.interface_of(text)[0].findall("method")])
+        video, _ = make("Quorvex.VideoCapture.1")
+        self.assertEqual([m.get("name") for m in self.interface_of(video)[0].findall("method")],
+                         ["Release"])
+
+    def test_a_script_start_without_a_display_is_served_and_ends_after_the_last_object(self):
+        s = self.session
+        bus = s.start_bus()
+        program = s.start_program("-automation")
+        self.assertTrue(wait_until(lambda: bus.name_has_owner(NAME), 30),
+                        "the program never took the bus name")
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        capture = bus.get_object(NAME, root.CreateObject("Quorvex.ImageCapture.1"))
+        self.assertEqual(capture.Get("", "Input", dbus_interface=PROPS), 1)
+        dbus.Interface(capture, NAME + ".IImageCapture").Release()
+        self.assertEqual(program.wait(15), 0)
+
+    def capture_in_background(self, path):
+        """Capture() of the object at path on a connection of its own; the result comes later."""
+        outcome = {}
+
+        def run():
+            bus = dbus.bus.BusConnection(self.session.address)
+            try:
+                outcome["result"] = bus.get_object(NAME, path).Capture(
+                    dbus_interface=NAME + ".IImageCapture", timeout=60)
+            except dbus.exceptions.DBusException as e:
+                outcome["error"] = e
+            bus.close()
+        thread = threading.Thread(target=run)
+        thread.start()
+        return thread, outcome
+
+    def test_a_script_captures_the_screen_and_is_served_during_an_overlay_capture(self):
+        s = self.session
+        self.assertEqual(s.program("/regserver").returncode, 0)
+        bus = s.start_bus()
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)  # starts the program
+        path = root.CreateObject("Quorvex.ImageCapture.1")
+        self.assertEqual(mapped_windows(s.env), [], "a window shows")
+        capture = bus.get_object(NAME, path)
+        props = dbus.Interface(capture, PROPS)
+        props.Set("", "Input", dbus.Int32(0))
+        props.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        self.assertEqual(dbus.Interface(capture, NAME + ".IImageCapture").Capture(timeout=60), 0)
+        written = str(props.Get("", "CaptureFile"))
+        self.assertTrue(written.startswith(s.home + "/home"), written)
+        width, height, rows = read_png(written)
+        self.assertEqual((width, height), SCREEN)
+        wrong = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != pattern_at(x, y)]
+        self.assertEqual(wrong[:5], [], "%d pixels differ from the screen" % len(wrong))
+
+        # A region chosen on the overlay: the script's call waits for the user, while the bus
+        # answers other calls and refuses a second capture.
+        props.Set("", "Input", dbus.Int32(3))
+        thread, outcome = self.capture_in_background(path)
+        self.addCleanup(thread.join, 30)
+        self.assertTrue(wait_until(lambda: overlay_shown(s.env), 20), "no overlay")
+        other = bus.get_object(NAME, root.CreateObject("Quorvex.ImageCapture.1"))
+        self.assertEqual(other.Get("", "Input", dbus_interface=PROPS), 1)
+        e = self.error_of(lambda: other.Capture(dbus_interface=NAME + ".IImageCapture"))
+        self.assertEqual(e.get_dbus_name(), "org.quorvex.Quorvex.Error.Busy")
+        keyboard = Keyboard(s.env["DISPLAY"])
+        self.addCleanup(keyboard.close)
+        self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE), lambda: not thread.is_alive(),
+                                     20), "Esc did not end the overlay")
+        self.assertEqual(outcome, {"result": 0})
+        self.assertEqual(props.Get("", "CaptureFile"), "")
+
+    def test_a_capture_from_the_capture_window_makes_a_script_capture_wait(self):
+        s = self.session
+        bus = s.start_bus()
+        program = s.start_program()
+        self.addCleanup(program.kill)
+        self.assertTrue(wait_until(lambda: bus.name_has_owner(NAME), 30), "no service")
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        obj = bus.get_object(NAME, root.CreateObject("Quorvex.ImageCapture.1"))
+        capture = dbus.Interface(obj, NAME + ".IImageCapture")
+        keyboard = Keyboard(s.env["DISPLAY"])
+        self.addCleanup(keyboard.close)
+        # The capture window's hotkey runs its profile: a window chosen on the overlay.
+        self.assertTrue(repeat_until(lambda: keyboard.press(CONTROL, SHIFT, ord("s")),
+                                     lambda: overlay_shown(s.env), 20, every=3), "no overlay")
+        e = self.error_of(lambda: capture.Capture())
+        self.assertEqual(e.get_dbus_name(), "org.quorvex.Quorvex.Error.Busy")
+        self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE),
+                                     lambda: not overlay_shown(s.env), 20))
+        obj.Set("", "Input", dbus.Int32(0), dbus_interface=PROPS)
+        obj.Set("", "bEnablePreviewWindow", dbus.Int16(0), dbus_interface=PROPS)
+        self.assertTrue(wait_until(lambda: self.captured(capture), 10), "still busy")
+
+    def captured(self, capture):
+        try:
+            return capture.Capture(timeout=60) == 0
+        except dbus.exceptions.DBusException as e:
+            self.assertEqual(e.get_dbus_name(), "org.quorvex.Quorvex.Error.Busy")
+            return False
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "controls/CTool.h"
 #include "drawing/CObj.h"
 #include "drawing/DrawStyles.h"
+#include "platform/codecs/DibImage.h"
 #include "platform/gdiplus/GdiplusImage.h"
 #include "platform/x11/X11Input.h"
 
@@ -134,8 +135,12 @@ void MakeScreenImage(const FCObjImage& picture, QImage& screen)
         screen = picture.ToQImage().convertToFormat(QImage::Format_RGB32);
         return;
     }
-    if (screen.size() != QSize(w, h) || screen.format() != QImage::Format_RGB32)
+    if (screen.size() != QSize(w, h) || screen.format() != QImage::Format_RGB32) {
         screen = QImage(w, h, QImage::Format_RGB32);
+        // Not written yet: a large copy is first written on large pages.
+        if (!screen.isNull())
+            codecs::AdviseLargePages(screen.bits(), size_t(screen.sizeInBytes()));
+    }
     if (screen.isNull())
         return;
     for (int y = 0; y < h; ++y) {
@@ -918,10 +923,11 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
 
 QRect CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, bool smooth)
 {
-    if (!m_ViewImage.IsValidImage())
+    const FCObjImage& shown = ShownImage();
+    if (!shown.IsValidImage())
         return {};
     if (m_bScreenImageStale || m_ScreenImage.isNull()) {
-        MakeScreenImage(m_ViewImage, m_ScreenImage);
+        MakeScreenImage(shown, m_ScreenImage);
         m_bScreenImageStale = false;
         m_Stretch = QImage();
     }

@@ -157,6 +157,9 @@ public:
 
     // --- the picture --------------------------------------------------------------------------------
     FCObjImage& GetViewImage() { return m_ViewImage; }
+    // The picture the view shows: its view image, unless a derived view shows a picture it holds
+    // anyway that is exactly what the view image would be (then the view image stays empty).
+    virtual const FCObjImage& ShownImage() { return m_ViewImage; }
     // The view image changed: its screen copy is made again at the next paint.
     void ViewImageChanged();
     POINT GetImageOrigin() const { return m_ptImageOrigin; }

@@ -570,7 +570,7 @@ void CPainterCommands::OnInsertImageFile()
 
 bool CPainterCommands::PrintView(CPainterView& view, QPrinter& printer)
 {
-    if (!view.GetViewImage().IsValidImage())
+    if (!view.ShownImage().IsValidImage())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))

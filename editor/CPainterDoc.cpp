@@ -22,6 +22,7 @@
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/codecs/ReadProgress.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/registry/AppProfile.h"
@@ -395,6 +396,8 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
     {
         // A picture that takes long to decode shows how far it has come, and may be cancelled.
         CReadProgress progress(QApplication::activeWindow(), path);
+        // The layer is 32 bits: a reader that can decodes into that layout at once.
+        const codecs::WideColourReads wide;
         loaded = layer->Load(fsPath);
         cancelled = progress.Cancelled();
     }

@@ -245,6 +245,25 @@ void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img)
     }
 }
 
+const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas)
+{
+    if (canvas.GetLayerCount() != 1)
+        return nullptr;
+    const FCObjLayer* layer = canvas.GetLayer(0);
+    const POINT at = layer->GetGraphObjPos();
+    if (!layer->Visible || layer->Alpha < 100 || at.x != 0 || at.y != 0 ||
+        layer->ColorBits() != 32 || layer->Width() != canvas.Width() ||
+        layer->Height() != canvas.Height())
+        return nullptr;
+    for (int y = 0; y < layer->Height(); ++y) {
+        const BYTE* p = layer->GetBits(0, y) + 3;
+        for (int x = 0; x < layer->Width(); ++x, p += 4)
+            if (*p != 0xFF)
+                return nullptr;
+    }
+    return layer;
+}
+
 BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
@@ -1316,7 +1335,7 @@ void CPainterView::OnUpdateZoomOut(CCmdUI* pCmdUI)
 
 void CPainterView::OnUpdateZoomActualSize(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetViewImage().IsValidImage());
+    pCmdUI->Enable(ShownImage().IsValidImage());
 }
 
 // --- settings --------------------------------------------------------------------------------------
@@ -1476,9 +1495,20 @@ void CPainterView::RenderAgain()
 {
     FCObjCanvas* canvas = GetCanvas();
     GetViewImage().Destroy();
-    if (canvas)
+    // An opened photo is its own rendering: shown from the layer, it is held once, not twice.
+    m_pShownLayer = canvas ? LayerShownAsIs(*canvas) : nullptr;
+    if (canvas && !m_pShownLayer)
         RenderViewImage(*canvas, GetViewImage());
     ViewImageChanged();
+}
+
+const FCObjImage& CPainterView::ShownImage()
+{
+    const FCObjCanvas* canvas = GetCanvas();
+    if (m_pShownLayer && canvas && canvas->GetLayerCount() == 1 &&
+        canvas->GetLayer(0) == m_pShownLayer)
+        return *m_pShownLayer;
+    return GetViewImage();
 }
 
 void CPainterView::OnUpdate(CView*, LPARAM lHint, CObject*)
@@ -1590,7 +1620,7 @@ void CPainterView::OnDraw(QPainter* pDC)
 {
     QPainter& p = *pDC;
     const QRect clip = p.clipBoundingRect().toAlignedRect();
-    if (!GetPainterDoc() || !GetViewImage().IsValidImage()) {
+    if (!GetPainterDoc() || !ShownImage().IsValidImage()) {
         FillWithWindowColour(p, clip);
         return;
     }
@@ -1614,7 +1644,7 @@ void CPainterView::OnDraw(QPainter* pDC)
 void CPainterView::PrintViewImage(QPainter& painter, int printerDpiX, int printerDpiY)
 {
     FCObjCanvas* canvas = GetCanvas();
-    const FCObjImage& img = GetViewImage();
+    const FCObjImage& img = ShownImage();
     if (!canvas || !img.IsValidImage())
         return;
     const int dpiX = canvas->GetResolutionX() ? canvas->GetResolutionX() : 90;

@@ -21,11 +21,16 @@ class CPainterDoc;
 class CPainterMainFrame;
 class CSheetQuorvex;
 class FCObjCanvas;
+class FCObjLayer;
 
 // Renders every visible layer, from the bottom up, over a checkerboard of 32-pixel cells (white
 // at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
 // image cannot be made.
 void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img);
+// The canvas's layer when the rendered picture would be exactly its pixels: the one layer,
+// visible, at full opacity, covering the canvas from its top left, every pixel opaque; null
+// otherwise.
+const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas);
 
 class CPainterView : public CDrawView
 {
@@ -84,6 +89,7 @@ public:
     // A newly opened image is shown whole: 1:1 when it fits the client area, else reduced until
     // it does. The view keeps it whole while the window takes its size, until the user zooms.
     void ShowWholeImage();
+    const FCObjImage& ShownImage() override;
     // A slider position: it becomes the zoom factor (-1 becomes 1).
     void SetZoomFromSlider(int nPos);
     bool CanZoomIn() const;
@@ -203,6 +209,7 @@ protected:
     void OnUpdateZoomActualSize(CCmdUI* pCmdUI);
 
 private:
+    // Renders the canvas again, or shows its one layer as it is when that is the rendered picture.
     void RenderAgain();
     // A click without a drag: the topmost layer with a visible pixel under the cursor becomes
     // the current layer.
@@ -222,6 +229,9 @@ private:
     COLORREF m_crBackground = 0x808080;
     bool m_bActive = false;
     bool m_bViewMode = true;
+    // The layer shown as it is in place of a rendered copy (see RenderAgain); compared, never
+    // followed, until it is found to be the canvas's one layer still.
+    const FCObjLayer* m_pShownLayer = nullptr;
     bool m_bInitialised = false;
     bool m_bGrid = false;
     bool m_bHandles = true;

@@ -38,15 +38,21 @@ BYTE* AllocatePixels(size_t bytes)
 {
     // calloc leaves a block this size to fresh pages of its own, which are zero already.
     auto* block = static_cast<BYTE*>(std::calloc(bytes, 1));
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    if (block && bytes >= 4 * kLargePage) {
-        const uintptr_t first = (uintptr_t(block) + kLargePage - 1) & ~(kLargePage - 1);
-        const uintptr_t end = (uintptr_t(block) + bytes) & ~(kLargePage - 1);
-        // Only advice: where the system refuses it the block works as it is.
-        if (end > first)
-            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
+    if (block)
+        AdviseLargePages(block, bytes);
     return block;
+}
+
+void AdviseLargePages(void* block, size_t bytes)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (bytes < 4 * kLargePage)
+        return;
+    const uintptr_t first = (uintptr_t(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(kLargePage - 1);
+    // Only advice: where the system refuses it the block works as it is.
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 bool DibImage::Create(int width, int height, int bpp)

@@ -108,6 +108,8 @@ int DibPitch(int width, int bpp);
 // first time in small pages, a picture of a few hundred megabytes takes a page fault every 4 KB,
 // which on a virtual machine costs more than decoding the picture.
 BYTE* AllocatePixels(size_t bytes);
+// The same advice for a block made elsewhere, before it is first written.
+void AdviseLargePages(void* block, size_t bytes);
 // The largest pixel block an image may have; readers refuse anything larger.
 constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
 // 8192 × 8192: far above any screen or camera picture the program handles.

@@ -462,12 +462,20 @@ TEST_F(PainterCommands, TheViewMessagesRenderEveryViewAgainAndShowAPageOfAMultiP
 {
     CPainterView* view = frame->GetActivePainterView();
     ASSERT_NE(view, nullptr);
-    // A pixel changed behind the view's back shows once 0x601 asks for a new layout.
+    // A pixel changed behind the view's back shows on the screen once 0x601 asks for a new
+    // layout.
+    const auto shownAtOrigin = [&] {
+        const QRect r = view->GetImageRect();
+        const QPoint s = view->GetScrollPosition();
+        return view->GrabViewImage().pixel(r.left() - s.x(), r.top() - s.y()) & 0xFFFFFF;
+    };
+    const QRgb before = shownAtOrigin();
+    ASSERT_NE(before, qRgb(3, 2, 1) & 0xFFFFFF);
     BYTE* p = layer().GetBits(0, 0);
     p[0] = 1, p[1] = 2, p[2] = 3;
-    ASSERT_NE(pixelOf(view->GetViewImage(), 0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(shownAtOrigin(), before);
     EXPECT_EQ(view->SendMessage(WM_RELAYOUT_VIEWS), 0);
-    EXPECT_EQ(pixelOf(view->GetViewImage(), 0, 0), qRgba(3, 2, 1, 255));
+    EXPECT_EQ(shownAtOrigin(), qRgb(3, 2, 1) & 0xFFFFFF);
     EXPECT_EQ(view->SendMessage(WM_VIEW_IDLE), 0);
 
     // 0x4C8 shows the page of its index; an index past the last page changes nothing.

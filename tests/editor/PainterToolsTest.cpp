@@ -131,7 +131,7 @@ TEST_F(PainterToolsTest, StyledShapesBecomeVectorLayersAtTheirImagePlace)
         EXPECT_FALSE(doc.GetCanvas().HasSelection()) << c.what;
     }
     // The rectangle's yellow fill shows in the view's picture where the user drew it.
-    const FCObjImage& shown = view->GetViewImage();
+    const FCObjImage& shown = view->ShownImage();
     EXPECT_EQ(Px(shown, 70, 80) & 0xFFFFFF, 0xFFFF00u);
     EXPECT_EQ(Px(shown, 10, 80) & 0xFFFFFF, 0x808080u);
 }
@@ -570,13 +570,13 @@ TEST_F(PainterToolsTest, KeysAndTheRightButtonFollowTheTables)
     EXPECT_EQ(Layers(), 3);
 
     // Delete turns the current shape into a plain image layer, keeping its pixels.
-    const std::vector<BYTE> pixels = Pixels(view->GetViewImage());
+    const std::vector<BYTE> pixels = Pixels(view->ShownImage());
     hand.Tap(XK_Delete);
     EXPECT_TRUE(drawtest::WaitFor([&] {
         return dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetCurrentLayer())->GetObject() ==
                nullptr;
     }));
-    EXPECT_EQ(Pixels(view->GetViewImage()), pixels);
+    EXPECT_EQ(Pixels(view->ShownImage()), pixels);
     EXPECT_EQ(Layers(), 3);
 
     // Control with an arrow does nothing, also when Control is up again before the view reads
@@ -678,7 +678,7 @@ TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
         SCOPED_TRACE(c.kind);
         view->SelectTool(c.kind);
         const int layers = Layers(), undos = Undos();
-        const std::vector<BYTE> shown = Pixels(view->GetViewImage());
+        const std::vector<BYTE> shown = Pixels(view->ShownImage());
         if (c.gesture == Drag) {
             // Inside the other window for the window tools, a box elsewhere.
             if (c.kind == 9 || c.kind == 10)
@@ -702,7 +702,7 @@ TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
             EXPECT_EQ(Layers(), layers);
             EXPECT_EQ(Undos(), undos);
             EXPECT_FALSE(doc.GetCanvas().HasSelection());
-            EXPECT_EQ(Pixels(view->GetViewImage()), shown);
+            EXPECT_EQ(Pixels(view->ShownImage()), shown);
             continue;
         case Selection:
             EXPECT_EQ(Layers(), layers);
@@ -718,11 +718,11 @@ TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
             ASSERT_NE(vector, nullptr);
             ASSERT_NE(vector->GetObject(), nullptr);
             EXPECT_TRUE(c.object(vector->GetObject())) << typeid(*vector->GetObject()).name();
-            EXPECT_NE(Pixels(view->GetViewImage()), shown);
+            EXPECT_NE(Pixels(view->ShownImage()), shown);
             if (c.colour) {
-                EXPECT_EQ(Px(view->GetViewImage(), c.probe.x, c.probe.y), c.colour);
+                EXPECT_EQ(Px(view->ShownImage(), c.probe.x, c.probe.y), c.colour);
             } else if (c.probe.x) {
-                EXPECT_NE(Px(view->GetViewImage(), c.probe.x, c.probe.y), kGrey);
+                EXPECT_NE(Px(view->ShownImage(), c.probe.x, c.probe.y), kGrey);
             }
             break;
         }
@@ -731,7 +731,7 @@ TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
         EXPECT_EQ(Layers(), layers);
         EXPECT_EQ(Undos(), undos);
         EXPECT_FALSE(doc.GetCanvas().HasSelection());
-        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->GetViewImage()) == shown; }));
+        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->ShownImage()) == shown; }));
     }
 }
 
@@ -778,7 +778,7 @@ TEST_F(PainterToolsTest, AShapesMoveBandCornerAndCentreHandle)
     EXPECT_EQ(layer->Width(), size.width() + 40);
     EXPECT_EQ(layer->Height(), size.height() + 30);
     EXPECT_EQ(layer->GetGraphObjPos().x, pos.x);
-    EXPECT_EQ(Px(view->GetViewImage(), 220, 175) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(Px(view->ShownImage(), 220, 175) & 0xFFFFFF, 0xFFFF00u);
     doc.Undo();
     EXPECT_EQ(QSize(layer->Width(), layer->Height()), size);
     EXPECT_EQ(Pixels(*layer), pixels);
@@ -1022,7 +1022,7 @@ TEST_F(PainterToolsTest, CategoryFilesGoToTheCurrentTool)
     POINT centre{view->GetClientSize().width() / 2, view->GetClientSize().height() / 2};
     view->ClientToImagePoint(centre);
 
-    auto shown = [&](int x, int y) { return Px(view->GetViewImage(), x, y); };
+    auto shown = [&](int x, int y) { return Px(view->ShownImage(), x, y); };
     auto layerAlpha = [&](int x, int y) { return Px(*Layer(0), x, y) >> 24; };
     const QString failed = "failed to open ";
     struct Case
@@ -1078,7 +1078,7 @@ TEST_F(PainterToolsTest, CategoryFilesGoToTheCurrentTool)
         if (c.before)
             c.before();
         const int layers = Layers(), undos = Undos();
-        const std::vector<BYTE> picture = Pixels(view->GetViewImage());
+        const std::vector<BYTE> picture = Pixels(view->ShownImage());
         testsupport::AnswerPrompts prompts;
         const WPARAM file = reinterpret_cast<WPARAM>(&c.file);
         EXPECT_EQ(view->SendMessage(editor_ids::WM_INSERT_FILE, file, 0), 0);
@@ -1097,7 +1097,7 @@ TEST_F(PainterToolsTest, CategoryFilesGoToTheCurrentTool)
             doc.Undo();
         EXPECT_FALSE(doc.GetCanvas().HasSelection());
         EXPECT_EQ(Layers(), layers);
-        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->GetViewImage()) == picture; }));
+        EXPECT_TRUE(drawtest::WaitFor([&] { return Pixels(view->ShownImage()) == picture; }));
     }
 }
 

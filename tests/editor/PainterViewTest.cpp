@@ -6,6 +6,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "editor/CPainterDoc.h"
+#include "editor/Ids.h"
 #include "tests/common/TestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/PainterViewFixture.h"
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,82 @@ TEST(RenderViewImage, CheckerboardUnderTransparencyAndNoHiddenLayers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(At(q, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+// A canvas is shown from its layer as it is only where rendering it would give those very bytes:
+// one visible layer at full opacity covering the canvas, every pixel opaque.
+TEST(LayerShownAsIs, OnlyWhereTheRenderingIsTheLayerItself)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FCObjCanvas&, FCObjLayer&)> change;
+        bool shown;
+    } const cases[] = {
+        {"opaque", [](FCObjCanvas&, FCObjLayer&) {}, true},
+        {"one pixel not quite opaque",
+         [](FCObjCanvas&, FCObjLayer& l) { l.GetBits(37, 20)[3] = 254; }, false},
+        {"layer at 99 %", [](FCObjCanvas&, FCObjLayer& l) { l.Alpha = 99; }, false},
+        {"hidden", [](FCObjCanvas&, FCObjLayer& l) { l.Visible = 0; }, false},
+        {"moved", [](FCObjCanvas&, FCObjLayer& l) { l.SetGraphObjPos(1, 0); }, false},
+        {"canvas larger", [](FCObjCanvas& c, FCObjLayer&) { c.SetCanvasSize(61, 40); }, false},
+        {"a second layer",
+         [](FCObjCanvas& c, FCObjLayer&) {
+             auto* top = new FCObjLayer;
+             top->Create(60, 40, 32);
+             c.AddLayer(top, -1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FCObjCanvas canvas;
+        canvas.SetCanvasSize(60, 40);
+        auto* layer = new FCObjLayer;
+        ASSERT_TRUE(layer->Create(60, 40, 32));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                *reinterpret_cast<DWORD*>(layer->GetBits(x, y)) =
+                    0xFF000000u | DWORD(x * 4 << 16 | y * 6 << 8 | 77);
+        ASSERT_TRUE(canvas.AddLayer(layer, -1));
+        c.change(canvas, *layer);
+        EXPECT_EQ(LayerShownAsIs(canvas) == layer, c.shown);
+        if (c.shown) {
+            FCObjImage rendered;
+            RenderViewImage(canvas, rendered);
+            ASSERT_EQ(rendered.GetMemBlockSize(), layer->GetMemBlockSize());
+            EXPECT_EQ(
+                std::memcmp(rendered.GetMemStart(), layer->GetMemStart(), layer->GetMemBlockSize()),
+                0);
+        }
+    }
+}
+
+// An opened opaque picture is shown from its layer, no rendered copy beside it; once a pixel of
+// it turns clear the canvas is rendered again and the checkerboard shows there.
+TEST_F(PainterViewTest, AnOpaquePictureIsShownFromItsLayerUntilPartOfItIsClear)
+{
+    QImage pic(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            pic.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    Open(pic, QSize(400, 300));
+    FCObjLayer* layer = doc.GetCanvas().GetLayer(0);
+    EXPECT_FALSE(view->GetViewImage().IsValidImage());
+    EXPECT_EQ(&view->ShownImage(), static_cast<const FCObjImage*>(layer));
+    QImage shot = view->GrabViewImage();
+    const QRect r = view->GetImageRect();
+    for (const QPoint p : {QPoint(0, 0), QPoint(63, 47), QPoint(20, 30)})
+        EXPECT_EQ(At(shot, r.left() + p.x(), r.top() + p.y()), pic.pixel(p) & 0xFFFFFF) << p.x();
+
+    layer->GetBits(0, 0)[3] = 0;
+    doc.UpdateAllViews(nullptr, editor_ids::HINT_LAYER_CHANGED);
+    EXPECT_TRUE(view->GetViewImage().IsValidImage());
+    EXPECT_EQ(&view->ShownImage(), &view->GetViewImage());
+    shot = view->GrabViewImage();
+    // The checkerboard's first cell is white.
+    EXPECT_EQ(At(shot, r.left(), r.top()), 0xFFFFFFu);
+    EXPECT_EQ(At(shot, r.left() + 20, r.top() + 30), pic.pixel(20, 30) & 0xFFFFFF);
 }
 
 TEST_F(PainterViewTest, ZoomStepsAndLimits)

@@ -21,11 +21,11 @@ function(quorvex_record_target target folder)
 endfunction()
 
 # quorvex_compile_in_batches(<target> <sources>...)
-#   In the test command's trees (QUORVEX_UNITY) a target's files are compiled in batches of 8.
+#   In the test command's trees (QUORVEX_UNITY) a target's files are compiled in batches of 32.
 #   X11's and GLib's headers define macros (Status, Bool, signals) that break the Qt headers read
 #   after them in a batch: a file that includes them (or the tests' X11 helpers) is compiled alone.
 function(quorvex_compile_in_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   foreach(source IN LISTS ARGN)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     # A file the build generates is not there yet to be read: it is compiled alone.

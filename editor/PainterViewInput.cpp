@@ -1,5 +1,6 @@
 #include "editor/PainterViewInput.h"
 
+#include "controls/CDrawView.h"
 #include "drawing/CObj.h"
 #include "resources/UiResources.h"
 
@@ -10,13 +11,7 @@ namespace {
 constexpr UINT VK_ESCAPE = 0x1B;
 constexpr UINT VK_PRIOR = 0x21;
 constexpr UINT VK_NEXT = 0x22;
-constexpr UINT VK_LEFT = 0x25;
-constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
-constexpr UINT VK_MULTIPLY = 0x6A;
-constexpr UINT VK_ADD = 0x6B;
-constexpr UINT VK_SUBTRACT = 0x6D;
-constexpr UINT VK_DIVIDE = 0x6F;
 
 } // namespace
 

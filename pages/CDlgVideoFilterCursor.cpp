@@ -5,6 +5,7 @@
 #include "controls/ReflectControls.h"
 #include "engine/CaptureTimeDialogs.h"
 #include "imaging/FCObjImage.h"
+#include "pages/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
@@ -18,11 +19,11 @@
 
 using dialog_ids::IDS_CURSOR_FILE_FILTER;
 using dialog_ids::IDS_CURSOR_LOAD_FAILED;
+using pages_ids::IDS_OTHER_COLORS;
 
 namespace {
 
 constexpr UINT IDS_AUTOMATIC = 15260;
-constexpr UINT IDS_OTHER_COLORS = 15261;
 constexpr UINT IDS_IMAGE_FILE_FILTER = 521;
 constexpr COLORREF kAutomaticShapeColour = 0xFF0000;
 

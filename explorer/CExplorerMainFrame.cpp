@@ -238,7 +238,8 @@ LRESULT CExplorerMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         const auto* text = reinterpret_cast<const QString*>(lParam);
         if (!text)
             return 0;
-        if (GetTree().SendMessage(WM_LIST_SHOW_PATH, 0, lParam) == 0)
+        // A folder goes to the tree; anything else is an address while the web view shows.
+        if (GetTree().SendMessage(WM_LIST_SHOW_PATH, 0, lParam) == 0 && !m_wndView.OpenAddress(*text))
             AskMessage(QStringLiteral("%1 was not found").arg(*text), MB_OK | MB_ICONWARNING);
         return 1;
     }
@@ -258,8 +259,13 @@ LRESULT CExplorerMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_APP_NOTIFY_PARENT:
         if (wParam == explorerui::NOTIFY_SELECTION_CHANGED)
             if (const auto* refresh = reinterpret_cast<const CRefresh*>(lParam))
-                if (const auto* item = dynamic_cast<const ShellTreeItem*>(refresh->m_pExtData))
-                    FolderSelected(item->path);
+                if (const auto* item = dynamic_cast<const ShellTreeItem*>(refresh->m_pExtData)) {
+                    m_wndView.ShowInternet(item->kind == ShellTreeItem::Web);
+                    if (item->kind == ShellTreeItem::Web)
+                        showInTitle(GetTree().GetItemText(refresh->m_hItem));
+                    else
+                        FolderSelected(item->path);
+                }
         return 1;
     case WM_TREE_FOLDER_SELECTED:
     case WM_WEB_ADDRESS:

@@ -9,6 +9,7 @@
 #include "platform/base/Ask.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPToolBar.h"
+#include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
@@ -115,7 +116,39 @@ BOOL CIEShellListView::Create(QWidget* parent, CWnd* parentWnd)
                                                                    LoadStringText(d.text)));
     }
     GetLayout()->insertWidget(1, m_pToolBar);
+    m_pContent = GetShellList();
     return TRUE;
+}
+
+void CIEShellListView::ShowInternet(bool show)
+{
+    if (show && !m_pHtml) {
+        m_pHtml = std::make_unique<CHtmlCtrl>();
+        m_pHtml->Create(GetSafeHwnd(), this, explorerui::IDC_HTML_CTRL);
+        m_pHtml->SetOwner(GetParent());
+        const QString home = appprofile::GetProfileString(kSettingsSection, "HomePage", QStringLiteral("about:blank"));
+        m_pHtml->SetHomePage(home);
+        GetLayout()->addWidget(m_pHtml->GetSafeHwnd(), 1);
+        m_pHtml->GetSafeHwnd()->hide();
+        m_pHtml->Navigate(home);
+    } else if (show && m_pContent != m_pHtml.get() && GetParent()) {
+        QString address = m_pHtml->GetLocationURL();
+        GetParent()->SendMessage(WM_WEB_ADDRESS, WPARAM(&address), 0);
+    }
+    CWnd* content = show ? static_cast<CWnd*>(m_pHtml.get()) : GetShellList();
+    if (!content || content == m_pContent)
+        return;
+    m_pContent->GetSafeHwnd()->hide();
+    m_pContent = content;
+    content->GetSafeHwnd()->show();
+}
+
+bool CIEShellListView::OpenAddress(const QString& address)
+{
+    if (!IsInternetShown() || address.isEmpty())
+        return false;
+    m_pHtml->Navigate(address);
+    return true;
 }
 
 BOOL CIEShellListView::DestroyWindow()

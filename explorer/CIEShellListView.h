@@ -1,10 +1,12 @@
 #pragma once
 // The explorer's client area: the address combo, the tool bar 980 and the shell file list, one
-// above the other. It routes the file commands to the list, hands folder requests and the list's
+// above the other; while the Web item of the folder tree is chosen, a web view takes the list's
+// place. It routes the file commands to the list, hands folder requests and the list's
 // notices to the frame, opens an image in the image editor, and runs the image outputs on the
 // selected files: every chosen output (Output Now!) or one output per one-click command.
 
 #include "explorer/CUIListView.h"
+#include "explorer/ui/CHtmlCtrl.h"
 #include "explorer/ui/CIEShellComboBox.h"
 #include "explorer/ui/CIEShellListCtrl.h"
 
@@ -34,6 +36,14 @@ public:
     // The view's output list; made with its defaults on first use.
     CImageOutputs& GetOutputs();
     bool HasOutputs() const { return bool(m_pOutputs); }
+
+    // The web view in the list's place (made the first time, at the home page; later the frame is
+    // told the address it shows), or the list again.
+    void ShowInternet(bool show);
+    bool IsInternetShown() const { return m_pContent == m_pHtml.get() && m_pHtml; }
+    CHtmlCtrl* GetHtmlCtrl() const { return m_pHtml.get(); }
+    // An address for the web view while it shows; false (nothing done) while the list shows.
+    bool OpenAddress(const QString& address);
 
     // Output Now!: every chosen output on the selected files; the one-click commands: one output.
     void OnOutputNow();
@@ -71,4 +81,7 @@ private:
     CBCGPToolBar* m_pToolBar = nullptr;
     CBCGPFrameImpl* m_pFrameImpl = nullptr;
     std::unique_ptr<CImageOutputs> m_pOutputs;
+    std::unique_ptr<CHtmlCtrl> m_pHtml;
+    // The window shown below the tool bar: the list or the web view.
+    CWnd* m_pContent = nullptr;
 };

@@ -100,10 +100,8 @@ using explorerui::WM_LIST_OPEN_IMAGE;
 using explorerui::WM_LIST_SHOW_PATH;
 using explorerui::WM_TREE_FOLDER_SELECTED;
 using explorerui::WM_APP_NOTIFY_PARENT;
-// Open a folder by item id list (wParam) or an address (lParam).
-constexpr UINT WM_OPEN_ID_LIST = WM_APP + 1007;
-// The web view's address at the start and end of a navigation.
-constexpr UINT WM_WEB_ADDRESS = WM_APP + 1008;
+using explorerui::WM_OPEN_ID_LIST;
+using explorerui::WM_WEB_ADDRESS;
 // A new folder under the tree's selection.
 constexpr UINT WM_TREE_NEW_FOLDER = 0x611;
 
@@ -111,5 +109,7 @@ constexpr UINT WM_TREE_NEW_FOLDER = 0x611;
 constexpr const char* kHistorySection = "Explorer Histroy";
 constexpr int kHistoryMaximum = 25;
 constexpr const char* kListSection = "Quorvex Explorer";
+// The explorer's own settings; "HomePage" is where the Web item opens (default about:blank).
+constexpr const char* kSettingsSection = "Explorer Settings";
 
 } // namespace explorer_ids

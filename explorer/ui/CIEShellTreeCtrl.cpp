@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kDesktopText = "Desktop";
 constexpr const char* kHomeText = "Home";
 constexpr const char* kComputerText = "Computer";
+constexpr const char* kWebText = "Web";
 constexpr const char* kMountInfo = "/proc/self/mountinfo";
 // Changes reported close together are taken in one look at the folder.
 constexpr int kGatherMs = 100;
@@ -160,6 +161,7 @@ void CIEShellTreeCtrl::InitImageList()
     m_nHomeImage = AddIcon(system.ThemeIcon("user-home", folder));
     m_nComputerImage = AddIcon(system.ThemeIcon("computer", folder));
     m_nVolumeImage = AddIcon(system.ThemeIcon("drive-harddisk", folder));
+    m_nWebImage = AddIcon(system.ThemeIcon("applications-internet", system.ThemeIcon("globe", folder)));
 }
 
 int CIEShellTreeCtrl::imageOf(ShellTreeItem::Kind kind, bool volume) const
@@ -168,6 +170,7 @@ int CIEShellTreeCtrl::imageOf(ShellTreeItem::Kind kind, bool volume) const
     case ShellTreeItem::Desktop: return m_nDesktopImage;
     case ShellTreeItem::Home: return m_nHomeImage;
     case ShellTreeItem::Computer: return m_nComputerImage;
+    case ShellTreeItem::Web: return m_nWebImage;
     case ShellTreeItem::Folder: return volume ? m_nVolumeImage : m_nFolderImage;
     }
     return m_nFolderImage;
@@ -194,6 +197,8 @@ void CIEShellTreeCtrl::Fill()
                             TVI_LAST, m_nDesktopImage, m_nDesktopImage, 0);
     m_hHome = addFolder(m_hDesktop, ShellTreeItem::Home, QDir::homePath(), kHomeText, TVI_LAST);
     m_hComputer = addFolder(m_hDesktop, ShellTreeItem::Computer, QString(), kComputerText, TVI_LAST);
+    m_hWeb = InsertItem(m_hDesktop, kWebText, new ShellTreeItem(ShellTreeItem::Web, QString()), TVI_LAST, m_nWebImage,
+                        m_nWebImage, 0);
     Expand(m_hDesktop, true);
 }
 

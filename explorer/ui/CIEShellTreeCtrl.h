@@ -1,6 +1,6 @@
 #pragma once
-// The explorer's folder tree: the desktop with Home and Computer under it, Computer holding the
-// root folder and the mounted volumes. Folders show their sub-folders, made when a folder first
+// The explorer's folder tree: the desktop with Home, Computer and Web under it, Computer holding
+// the root folder and the mounted volumes; Web stands for the web pages the explorer shows. Folders show their sub-folders, made when a folder first
 // opens. Folders that are open are watched: a sub-folder made, removed or renamed from outside
 // shows within a moment, sorted in (folders stay watched once opened). A volume mounted or unmounted refreshes Computer.
 //
@@ -21,7 +21,7 @@
 class QMenu;
 class ShellTreeWatch;
 
-// What a tree item stands for: a folder path; Computer has none.
+// What a tree item stands for: a folder path; Computer and Web have none.
 class ShellTreeItem : public CObject
 {
 public:
@@ -30,7 +30,8 @@ public:
         Desktop,
         Home,
         Computer,
-        Folder
+        Folder,
+        Web
     };
     ShellTreeItem(Kind k, const QString& p) : kind(k), path(p) {}
     Kind kind;
@@ -61,6 +62,7 @@ public:
     QString GetSelectedPath() const { return GetItemPath(GetSelectedItem()); }
     HTREEITEM GetComputerItem() const { return m_hComputer; }
     HTREEITEM GetHomeItem() const { return m_hHome; }
+    HTREEITEM GetWebItem() const { return m_hWeb; }
 
     // Makes a sub-folder under the selected folder (the prompt's name, lower-cased as the tree
     // shows it) and selects it. Refuses "", "/", "." and "..", saying why.
@@ -113,6 +115,7 @@ private:
     HTREEITEM m_hDesktop = nullptr;
     HTREEITEM m_hHome = nullptr;
     HTREEITEM m_hComputer = nullptr;
+    HTREEITEM m_hWeb = nullptr;
     CWnd* m_pAddressWnd = nullptr;
     std::unique_ptr<ShellTreeWatch> m_watch;
     // Indexes in the tree's pictures.
@@ -120,6 +123,7 @@ private:
     int m_nHomeImage = -1;
     int m_nComputerImage = -1;
     int m_nVolumeImage = -1;
+    int m_nWebImage = -1;
     int m_nFolderImage = -1;
     int m_nOpenFolderImage = -1;
 };

@@ -90,6 +90,20 @@ constexpr UINT WM_LIST_SHOW_PATH = WM_APP + 1005;
 // The folder tree to the address combo: lParam points to the selected folder's path (a QString).
 constexpr UINT WM_TREE_FOLDER_SELECTED = WM_APP + 1006;
 
+// To the web view: open the address wParam points to (a QString). From the frame to the folder
+// tree: open the folder of the item id list in wParam.
+constexpr UINT WM_OPEN_ID_LIST = WM_APP + 1007;
+// From the web view to its owner: wParam points to the address (a QString) at the start of every
+// navigation and when a page has loaded.
+constexpr UINT WM_WEB_ADDRESS = WM_APP + 1008;
+// The web view's commands and its child id in the explorer's view.
+constexpr UINT ID_WEB_BACK = 42787;
+constexpr UINT ID_WEB_FORWARD = 42788;
+constexpr UINT ID_WEB_HOME = 42789;
+constexpr UINT ID_WEB_REFRESH = 42790;
+constexpr UINT ID_WEB_STOP = 42791;
+constexpr UINT IDC_HTML_CTRL = 2000;
+
 // The empty-list text's string id (the string table has no such text: empty).
 constexpr UINT IDS_EMPTY_LIST = 42816;
 

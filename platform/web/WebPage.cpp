@@ -2,6 +2,7 @@
 
 #include "platform/base/LibraryOnUse.h"
 #include "platform/web/WebAddress.h"
+#include "platform/web/WebView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,12 +52,15 @@ QString CheckWebAddress(const QUrl& url)
     return webaddress::Refusal(url);
 }
 
-std::unique_ptr<WebPage> CreateWebPage(QString* error)
+namespace {
+
+// Opens the browser module; false with the reason when it cannot be.
+bool OpenModule(QString* error)
 {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
-        return std::unique_ptr<WebPage>();
+        return false;
     };
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return fail(QStringLiteral("Web pages need the program's windows."));
@@ -68,9 +72,27 @@ std::unique_ptr<WebPage> CreateWebPage(QString* error)
         return fail(QStringLiteral("The web browser module could not be loaded: %1")
                         .arg(QString::fromStdString(Module().Error())));
     g_opened = true;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<WebPage> CreateWebPage(QString* error)
+{
+    if (!OpenModule(error))
+        return {};
     using Create = WebPage* (*)();
     static const Create create = reinterpret_cast<Create>(Module().Function("QuorvexCreateWebPage"));
     return std::unique_ptr<WebPage>(create());
+}
+
+std::unique_ptr<WebView> CreateWebView(QWidget* parent, WebView::Events events, QString* error)
+{
+    if (!OpenModule(error))
+        return {};
+    using Create = WebView* (*)(QWidget*, WebView::Events*);
+    static const Create create = reinterpret_cast<Create>(Module().Function("QuorvexCreateWebView"));
+    return std::unique_ptr<WebView>(create(parent, &events));
 }
 
 bool IsWebModuleLoaded()

@@ -22,12 +22,12 @@
 namespace apptest {
 
 // Runs the event loop until the condition holds or five seconds pass; the condition's last value.
-inline bool WaitUntil(const std::function<bool()>& condition)
+inline bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > 5000)
+        if (clock.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }

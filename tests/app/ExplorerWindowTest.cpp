@@ -17,7 +17,9 @@
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
 #include "tests/app/AppFixture.h"
+#include "platform/registry/AppProfile.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/LoopbackWebServer.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
@@ -27,7 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -332,6 +337,68 @@ TEST_F(ExplorerWindow, WithNothingToReopenTheWindowStartsInThePicturesFolderElse
     EXPECT_EQ(frame->GetList()->GetItemCount(), 1); // the folder "album"
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).front().text, "Path was not found");
+}
+
+// The Web item of the folder tree puts a web view at the home page in the list's place; a typed
+// address opens there; a folder brings the list back. The browser is loaded only then.
+TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
+{
+    const QString site = testsupport::TempPath("site");
+    QDir().mkpath(site);
+    for (const auto& [name, text] : {std::pair{"a.html", "<p id=greet>Home page</p>"},
+                                     std::pair{"b.html", "<p id=greet>Typed page</p>"}}) {
+        QFile file(site + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    testsupport::LoopbackWebServer server(site);
+    ASSERT_GT(server.m_port, 0);
+    const auto browserMapped = [] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    };
+
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    appprofile::WriteProfileString(kSettingsSection, "HomePage", server.Url("a.html"));
+    frame->GetMainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->GetMainWindow()));
+    EXPECT_FALSE(browserMapped());
+
+    // A click on Web, the last item under the desktop.
+    QTreeView* tree = frame->GetTree().GetView();
+    const QModelIndex desktop = tree->model()->index(0, 0);
+    const QModelIndex web = tree->model()->index(tree->model()->rowCount(desktop) - 1, 0, desktop);
+    ASSERT_EQ(web.data().toString(), "Web");
+    tree->scrollTo(web);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(web).center());
+    CIEShellListView& view = frame->GetView();
+    ASSERT_TRUE(WaitUntil([&] { return view.GetHtmlCtrl() && view.GetHtmlCtrl()->HasDocument(); }, 20000))
+        << (view.GetHtmlCtrl() ? view.GetHtmlCtrl()->GetLocationURL().toStdString() : "no web view") << " "
+        << frame->GetTree().GetItemText(frame->GetTree().GetSelectedItem()).toStdString();
+    CHtmlCtrl& html = *view.GetHtmlCtrl();
+    EXPECT_EQ(html.GetInnerText("greet"), "Home page");
+    EXPECT_TRUE(html.GetSafeHwnd()->isVisible());
+    EXPECT_FALSE(frame->GetList()->GetWidget()->isVisible());
+    EXPECT_TRUE(browserMapped());
+
+    // An address typed in the address box opens in the view.
+    QLineEdit* edit = view.GetCombo().GetCombo()->lineEdit();
+    edit->setFocus();
+    edit->setText(server.Url("b.html"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Typed page"; }, 20000));
+    apptest::RunIdle(300);
+    // As the screen shows it (the page is drawn by the browser, not by the widgets).
+    QGuiApplication::primaryScreen()->grabWindow(frame->GetMainWindow()->winId()).save(
+        testsupport::ArtifactPath("explorer-web.png"));
+
+    // A folder brings the list back.
+    frame->OpenFolder(folder + "/inner");
+    EXPECT_FALSE(html.GetSafeHwnd()->isVisible());
+    EXPECT_TRUE(frame->GetList()->GetWidget()->isVisible());
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), folder + "/inner");
 }
 
 TEST_F(ExplorerWindow, CtrlFMakesANewFolderInTheTree)

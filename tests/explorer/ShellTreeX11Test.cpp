@@ -98,7 +98,7 @@ TEST(ShellTreeX11, FoldersAreReadWhenOpenedAndAPathOpensThreeLevelsDown)
     ASSERT_TRUE(QDir().mkpath(root + "/a/b/c"));
     ASSERT_TRUE(QDir().mkpath(root + "/a/b2"));
     Tree t;
-    EXPECT_EQ(t.Children(t.tree.GetRootItem()), QStringList({"Home", "Computer"}));
+    EXPECT_EQ(t.Children(t.tree.GetRootItem()), QStringList({"Home", "Computer", "Web"}));
     // Nothing below the root is read before it is opened.
     EXPECT_EQ(t.tree.FindPath(root + "/a"), nullptr);
 
@@ -279,6 +279,7 @@ TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(enabled(bold), QStringList({"&Open", "&Rename", "&Delete", "Re&fresh", "P&roperties"}));
     EXPECT_EQ(enabled(t.tree.GetComputerItem()), QStringList({"&Open", "Re&fresh"}));
+    EXPECT_EQ(enabled(t.tree.GetWebItem()), QStringList({"&Open", "Re&fresh"}));
     // Each kind of place has a picture of its own; a folder shows itself open while selected.
     const auto icon = [&](HTREEITEM item, bool selected = false) {
         const QIcon* found = t.tree.GetIcon(selected ? t.tree.GetItemSelectedImage(item) : t.tree.GetItemImage(item));

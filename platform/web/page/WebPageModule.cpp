@@ -3,6 +3,7 @@
 
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,7 +13,9 @@
 #include <QTimer>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -41,13 +44,18 @@ public:
 };
 
 // A page that asks the user nothing: script dialogs are answered "no" unseen, and a page's own
-// certificate errors are refused.
+// certificate errors are refused. Its owner may cancel a navigation of the top page.
 class QuietPage : public QWebEnginePage
 {
 public:
     using QWebEnginePage::QWebEnginePage;
+    std::function<bool(const QUrl&)> navigating;
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || !navigating || navigating(url);
+    }
     void javaScriptAlert(const QUrl&, const QString&) override {}
     bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
@@ -80,6 +88,47 @@ QWebEngineProfile* Profile()
     return profile;
 }
 
+// A quiet page of the shared profile for the view: no windows, clipboard, plug-ins or screen
+// capture for its scripts.
+QuietPage* MakePage(QWebEngineView* view, bool scrollBars)
+{
+    auto* page = new QuietPage(Profile(), view);
+    QWebEngineSettings* s = page->settings();
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, scrollBars);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    QObject::connect(page, &QWebEnginePage::newWindowRequested, [](QWebEngineNewWindowRequest&) {});
+    view->setPage(page);
+    return page;
+}
+
+// The script's value as JSON text; empty when it failed or did not answer within the time.
+QByteArray RunScriptOn(QWebEnginePage* page, const QString& script, int timeoutMs)
+{
+    QEventLoop loop;
+    QByteArray result;
+    bool answered = false;
+    // The loop may be gone when a late answer comes: the answer is dropped then.
+    auto alive = std::make_shared<bool>(true);
+    page->runJavaScript(QStringLiteral("JSON.stringify((function(){ return (%1); })())").arg(script),
+                        [&, alive](const QVariant& value) {
+                            if (!*alive)
+                                return;
+                            answered = true;
+                            if (value.typeId() == QMetaType::QString)
+                                result = value.toString().toUtf8();
+                            loop.quit();
+                        });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!answered)
+        loop.exec();
+    *alive = false;
+    return result;
+}
+
 class OffscreenPage : public quorvex::WebPage
 {
 public:
@@ -90,17 +139,7 @@ public:
         m_view.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
                               | Qt::WindowDoesNotAcceptFocus);
         m_view.setAttribute(Qt::WA_ShowWithoutActivating);
-        auto* page = new QuietPage(Profile(), &m_view);
-        QWebEngineSettings* s = page->settings();
-        s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
-        QObject::connect(page, &QWebEnginePage::newWindowRequested,
-                         [](QWebEngineNewWindowRequest&) {});
-        m_view.setPage(page);
+        MakePage(&m_view, false);
     }
 
     void CountRenders()
@@ -215,29 +254,7 @@ private:
         pause.exec();
     }
 
-    QByteArray Script(const QString& script, int timeoutMs)
-    {
-        QEventLoop loop;
-        QByteArray result;
-        bool answered = false;
-        // The loop may be gone when a late answer comes: the answer is dropped then.
-        auto alive = std::make_shared<bool>(true);
-        m_view.page()->runJavaScript(
-            QStringLiteral("JSON.stringify((function(){ return (%1); })())").arg(script),
-            [&, alive](const QVariant& value) {
-                if (!*alive)
-                    return;
-                answered = true;
-                if (value.typeId() == QMetaType::QString)
-                    result = value.toString().toUtf8();
-                loop.quit();
-            });
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        if (!answered)
-            loop.exec();
-        *alive = false;
-        return result;
-    }
+    QByteArray Script(const QString& script, int timeoutMs) { return RunScriptOn(m_view.page(), script, timeoutMs); }
 
     // The page has drawn what the last change asked for once two animation frames have passed.
     void WaitFrames()
@@ -263,9 +280,59 @@ private:
     bool m_grabbing = false;
 };
 
+class ChildView : public quorvex::WebView
+{
+public:
+    ChildView(QWidget* parent, quorvex::WebView::Events events) : m_events(std::move(events))
+    {
+        m_view = new QWebEngineView(parent);
+        QuietPage* page = MakePage(m_view, true);
+        page->navigating = [this](const QUrl& url) { return !m_events.navigating || m_events.navigating(url); };
+        QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+            if (m_events.loaded)
+                m_events.loaded(m_view->url(), ok);
+            tellHistory();
+        });
+        QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this] { tellHistory(); });
+    }
+    ~ChildView() override { delete m_view.data(); }
+
+    QWidget* Widget() const override { return m_view; }
+    void Load(const QUrl& url) override { m_view->load(url); }
+    void ShowText(const QString& text) override
+    {
+        m_view->setHtml(QStringLiteral("<html><body><p>%1</p></body></html>").arg(text.toHtmlEscaped()));
+    }
+    QUrl Url() const override { return m_view->url(); }
+    void Back() override { m_view->back(); }
+    void Forward() override { m_view->forward(); }
+    void Reload() override { m_view->reload(); }
+    void Stop() override { m_view->stop(); }
+    QByteArray RunScript(const QString& script, int timeoutMs) override
+    {
+        return RunScriptOn(m_view->page(), script, timeoutMs);
+    }
+
+private:
+    void tellHistory()
+    {
+        if (m_events.history)
+            m_events.history(m_view->history()->canGoBack(), m_view->history()->canGoForward());
+    }
+
+    quorvex::WebView::Events m_events;
+    QPointer<QWebEngineView> m_view;
+};
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) quorvex::WebPage* QuorvexCreateWebPage()
 {
     return new OffscreenPage;
+}
+
+extern "C" __attribute__((visibility("default"))) quorvex::WebView*
+QuorvexCreateWebView(QWidget* parent, quorvex::WebView::Events* events)
+{
+    return new ChildView(parent, std::move(*events));
 }

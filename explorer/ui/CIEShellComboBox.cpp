@@ -35,8 +35,9 @@ public:
     }
 };
 
-// Enter sends the text once, whether or not the completion list is open: the filter sits on the
-// edit and on the list (before the completer's own), and the combo never sees the key.
+// Enter sends the text once, whether or not the completion list is open. The filter sits on the
+// combo, which holds the focus in a window and hands keys to its edit without filters, on the
+// edit itself (keys sent to it directly) and on the list (before the completer's own).
 class ComboKeys : public QObject
 {
 public:
@@ -111,6 +112,7 @@ BOOL CIEShellComboBox::Create(QWidget* parent, CWnd* parentWnd, UINT nID)
             OpenCurrent(path);
     });
     Attach(combo);
+    combo->installEventFilter(keys);
     if (parentWnd && parentWnd->GetSafeHwnd())
         parentWnd->SetDlgItem(int(nID), combo);
     if (m_pHistory && m_pHistory->GetCount() > 0) {

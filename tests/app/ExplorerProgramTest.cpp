@@ -1,8 +1,9 @@
 // The image explorer in the running program: "quorvex FOLDER" shows the folder, the arrow keys
 // move the preview, a double click opens the picture in the editor, whose Page Down walks the
 // explorer's list; closing every window ends the program, and the next start reopens the folder
-// from the capture window.
+// from the capture window. An address typed in the address box opens with Enter.
 
+#include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -217,6 +218,87 @@ TEST(ExplorerProgram, TheFirstExplorerShowsThePicturesFolder)
         10000);
     shot.save(ArtifactPath("program-explorer-first-start.png"));
     EXPECT_TRUE(shown) << "not every picture shows";
+    program.terminate();
+    program.waitForFinished(10000);
+}
+
+// Keys typed into the address box of the active window: Enter opens a folder, says when a path is
+// missing and, while the Web item is chosen, opens a web address in the list's place.
+TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString folder = MakeFixture();
+    const QString site = testsupport::TempPath("site");
+    QDir().mkpath(site);
+    constexpr QRgb kPageColour = qRgb(18, 164, 92);
+    QFile page(site + "/page.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<body style='margin:0;background:#12a45c'><p>Typed page</p></body>");
+    page.close();
+    testsupport::LoopbackWebServer server(site);
+    ASSERT_GT(server.m_port, 0);
+
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The folder lies in the home folder: a short tree, blank below its rows.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", testsupport::Home());
+    environment.remove("XDG_CONFIG_HOME");
+    program.setProcessEnvironment(environment);
+    program.start(QUORVEX_PROGRAM, {folder});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    Window explorer = kNone;
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - " + folder.toStdString())) != kNone; },
+                     20000));
+    ASSERT_TRUE(desk.MakeActive(explorer));
+    QThread::msleep(500);
+    // The address box is the row above the view's tool bar.
+    const auto typeAddress = [&](const QString& text) {
+        desk.Click(explorer, 600, 175);
+        QThread::msleep(200);
+        desk.Press(XK_a, XK_Control_L);
+        desk.Type(text);
+        desk.Press(XK_Return);
+    };
+    const auto titled = [&](const std::string& title) {
+        return Poll([&] { return desk.Title(explorer) == "Quorvex Explorer - " + title; }, 10000);
+    };
+
+    // A folder (no completion list open: it has no sub-folders).
+    typeAddress(folder + "/album/");
+    EXPECT_TRUE(titled((folder + "/album").toStdString())) << desk.Title(explorer);
+
+    // A missing path: the message names it, and the list stays.
+    typeAddress(folder + "/missing");
+    const auto message = [&] {
+        for (Window w : desk.Clients())
+            if (desk.Title(w) == "Quorvex" && desk.IsDialog(w) && x.MapState(w) == IsViewable)
+                return w;
+        return kNone;
+    };
+    ASSERT_TRUE(Poll([&] { return message() != kNone; }, 10000)) << "no message for the missing path";
+    QThread::msleep(300);
+    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-missing.png"));
+    desk.Press(XK_Return);
+    EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000));
+    EXPECT_EQ(desk.Title(explorer), "Quorvex Explorer - " + (folder + "/album").toStdString());
+
+    // The Web item (the tree's last) shows the web view; a typed address opens there.
+    desk.Click(explorer, 100, 450);
+    QThread::msleep(200);
+    desk.Press(XK_End);
+    // The window is made again for the browser's drawing: found anew by its title.
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000));
+    ASSERT_TRUE(desk.MakeActive(explorer));
+    QThread::msleep(500);
+    typeAddress(server.Url("page.html"));
+    QImage shot;
+    const bool drawn = Poll([&] { return Count(shot = desk.Grab(explorer), kPageColour, shot.rect()) > 100000; }, 20000);
+    shot.save(ArtifactPath("program-explorer-typed-address.png"));
+    EXPECT_TRUE(drawn) << "the typed page does not show";
+
     program.terminate();
     program.waitForFinished(10000);
 }

@@ -45,19 +45,6 @@ QStringList PicturesUnder(const QString& folder)
     return found;
 }
 
-// Types plain text as keys (letters, digits and the few signs of an address).
-void Type(xtest::Desktop& desk, const QString& text)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case ':': desk.Press(XK_colon, XK_Shift_L); break;
-        case '/': desk.Press(XK_slash); break;
-        case '.': desk.Press(XK_period); break;
-        default: desk.Press(XStringToKeysym(QString(c).toLatin1().constData()));
-        }
-    }
-}
-
 } // namespace
 
 TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
@@ -96,7 +83,7 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000));
     QThread::msleep(500);
     desk.Press(XK_a, XK_Control_L);
-    Type(desk, server.Url("cells.html"));
+    desk.Type(server.Url("cells.html"));
     QThread::msleep(200);
     desk.Grab(dialog).save(ArtifactPath("web-program-address.png"));
     desk.Press(XK_Return);

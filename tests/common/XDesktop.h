@@ -225,6 +225,22 @@ public:
         if (modifier)
             x.Key(modifier, false);
     }
+    // Types plain text as keys: letters, digits and the signs of paths and addresses.
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case ':': Press(XK_colon, XK_Shift_L); break;
+            case '_': Press(XK_underscore, XK_Shift_L); break;
+            case '/': Press(XK_slash); break;
+            case '.': Press(XK_period); break;
+            case '-': Press(XK_minus); break;
+            case ' ': Press(XK_space); break;
+            default:
+                Press(XStringToKeysym(QString(c.toLower()).toLatin1().constData()), c.isUpper() ? XK_Shift_L : 0);
+            }
+        }
+    }
     void Chord(KeySym key) { x.Chord(key); }
     bool Grabbed(KeySym key) { return x.Grabbed(key); }
 

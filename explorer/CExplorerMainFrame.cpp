@@ -239,7 +239,12 @@ LRESULT CExplorerMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (!text)
             return 0;
         // A folder goes to the tree; anything else is an address while the web view shows.
-        if (GetTree().SendMessage(WM_LIST_SHOW_PATH, 0, lParam) == 0 && !m_wndView.OpenAddress(*text))
+        // wParam 1 (chosen among the typed addresses): for the web view only.
+        if (wParam == 0 && GetTree().SendMessage(WM_LIST_SHOW_PATH, 0, lParam) != 0)
+            return 1;
+        if (m_wndView.OpenAddress(*text))
+            CIEShellComboBox::AddTypedAddress(*text);
+        else if (wParam == 0)
             AskMessage(QStringLiteral("%1 was not found").arg(*text), MB_OK | MB_ICONWARNING);
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "explorer/shell/CHistroyOfExplorer.h"
 #include "explorer/ui/Ids.h"
+#include "platform/registry/AppProfile.h"
 #include "platform/shell/CShellFolder.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QUrl>
 
 using namespace explorerui;
 
@@ -75,6 +77,9 @@ public:
 private:
     CIEShellComboBox& m_owner;
 };
+
+constexpr const char* kTypedSection = "TypedURLs";
+constexpr int kTypedMaximum = 25;
 
 QString pathOf(const QString& base, const QString& name)
 {
@@ -144,7 +149,12 @@ void CIEShellComboBox::FillDropDown()
         m_pCombo->setItemData(row, indent, kIndentRole);
         m_pCombo->setItemData(row, path, kPathRole);
     };
-    if (m_nMode == 1) {
+    if (m_bWebCurrent) {
+        const QIcon browser = QIcon::fromTheme(QStringLiteral("applications-internet"));
+        for (const QString& address : TypedAddresses())
+            add(address, address, 0, browser);
+        m_bInternet = true;
+    } else if (m_nMode == 1) {
         for (int n = m_pHistory ? m_pHistory->GetCount() - 1 : -1; n >= 0; --n) {
             QString entry;
             m_pHistory->FormatMenuItem(n, entry, false);
@@ -185,7 +195,7 @@ void CIEShellComboBox::FillDropDown()
         if (selected >= 0)
             m_pCombo->setCurrentIndex(selected);
     }
-    m_pCombo->setEditText(m_nMode == 1 || m_strCurrent.isEmpty() ? text : m_strCurrent);
+    m_pCombo->setEditText(m_nMode == 1 || m_bWebCurrent || m_strCurrent.isEmpty() ? text : m_strCurrent);
     m_pCombo->blockSignals(false);
 }
 
@@ -195,7 +205,31 @@ void CIEShellComboBox::OpenCurrent(const QString& text)
     if (!target)
         return;
     QString address = text;
-    target->SendMessage(WM_LIST_SHOW_PATH, 0, LPARAM(&address));
+    target->SendMessage(WM_LIST_SHOW_PATH, m_bInternet ? 1 : 0, LPARAM(&address));
+}
+
+QStringList CIEShellComboBox::TypedAddresses()
+{
+    QStringList addresses;
+    for (int n = 1; n <= kTypedMaximum; ++n) {
+        const QString address = appprofile::GetProfileString(kTypedSection, QStringLiteral("url%1").arg(n), {});
+        if (address.isEmpty())
+            break;
+        addresses << address;
+    }
+    return addresses;
+}
+
+void CIEShellComboBox::AddTypedAddress(const QString& address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme != "http" && scheme != "https" && scheme != "file")
+        return;
+    QStringList addresses = TypedAddresses();
+    addresses.removeAll(address);
+    addresses.prepend(address);
+    for (int n = 0; n < addresses.size() && n < kTypedMaximum; ++n)
+        appprofile::WriteProfileString(kTypedSection, QStringLiteral("url%1").arg(n + 1), addresses[n]);
 }
 
 QStringList CIEShellComboBox::CompletionsFor(const QString& text)
@@ -225,6 +259,11 @@ void CIEShellComboBox::updateCompletion(const QString& text)
 LRESULT CIEShellComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TREE_FOLDER_SELECTED) {
+        // wParam 1: the Web item. A folder ends the typed addresses, so that a path typed next
+        // goes to the tree again.
+        m_bWebCurrent = wParam == 1;
+        if (!m_bWebCurrent)
+            m_bInternet = false;
         if (const auto* path = reinterpret_cast<const QString*>(lParam))
             SetCurrentFolder(*path);
         return 1;

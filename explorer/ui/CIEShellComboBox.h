@@ -1,9 +1,10 @@
 #pragma once
 // The explorer's address box: its edit shows the folder selected in the folder tree; its
 // drop-down shows the way from the desktop down to that folder, indented by depth, or (in the
-// explorer's view) the visited folders. Typing offers the sub-folders of the folder typed so
-// far. Enter, or choosing a row, sends the address to the target window as 0x83ED (lParam the
-// text) once.
+// explorer's view) the visited folders, and while the tree's Web item is chosen the web addresses
+// typed before. Typing offers the sub-folders of the folder typed so far. Enter, or choosing a
+// row, sends the address to the target window as 0x83ED (lParam the text) once; wParam is 1 while
+// the drop-down holds the typed addresses (the address is then for the web view only).
 
 #include "platform/framework/CWnd.h"
 
@@ -38,8 +39,15 @@ public:
     const QString& GetCurrentFolder() const { return m_strCurrent; }
     // Fills the drop-down as its mode says (done before it opens).
     void FillDropDown();
-    // Sends the text to the target (0x83ED, wParam 0).
+    // Sends the text to the target (0x83ED, wParam the internet flag).
     void OpenCurrent(const QString& text);
+    // Whether the drop-down holds the typed web addresses (until a folder is chosen).
+    bool IsInternetShown() const { return m_bInternet; }
+
+    // The typed web addresses ("TypedURLs", newest first, at most 25). Only http, https and file
+    // addresses are kept; one typed again moves to the front.
+    static QStringList TypedAddresses();
+    static void AddTypedAddress(const QString& address);
     // The completion entries for a typed text: the sub-folders of its folder part, which must
     // exist, as paths ending with "/"; nothing for a text under 3 characters.
     static QStringList CompletionsFor(const QString& text);
@@ -57,4 +65,7 @@ private:
     CHistroyOfExplorer* m_pHistory = nullptr;
     QString m_strCurrent;
     int m_nMode = 0;
+    // The tree's Web item is chosen; the drop-down holds the typed addresses.
+    bool m_bWebCurrent = false;
+    bool m_bInternet = false;
 };

@@ -429,7 +429,8 @@ void CIEShellTreeCtrl::OnSelectionChanged(HTREEITEM item, CObject* extra)
     CUITreeCtrl::OnSelectionChanged(item, extra);
     if (m_pAddressWnd) {
         QString path = GetItemPath(item);
-        m_pAddressWnd->SendMessage(WM_TREE_FOLDER_SELECTED, 0, LPARAM(&path));
+        // wParam 1 tells the address box that the Web item is chosen.
+        m_pAddressWnd->SendMessage(WM_TREE_FOLDER_SELECTED, item && item == m_hWeb ? 1 : 0, LPARAM(&path));
     }
 }
 

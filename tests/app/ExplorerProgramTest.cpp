@@ -298,6 +298,11 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     const bool drawn = Poll([&] { return Count(shot = desk.Grab(explorer), kPageColour, shot.rect()) > 100000; }, 20000);
     shot.save(ArtifactPath("program-explorer-typed-address.png"));
     EXPECT_TRUE(drawn) << "the typed page does not show";
+    // The address box's drop-down now offers the typed address.
+    desk.Press(XK_F4);
+    EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000));
+    QThread::msleep(300);
+    desk.Grab(explorer).save(ArtifactPath("program-explorer-typed-list.png"));
 
     program.terminate();
     program.waitForFinished(10000);

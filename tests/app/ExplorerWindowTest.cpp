@@ -340,7 +340,8 @@ TEST_F(ExplorerWindow, WithNothingToReopenTheWindowStartsInThePicturesFolderElse
 }
 
 // The Web item of the folder tree puts a web view at the home page in the list's place; a typed
-// address opens there; a folder brings the list back. The browser is loaded only then.
+// address opens there and is kept for the address box's drop-down; a folder brings the list back.
+// The browser is loaded only then.
 TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
 {
     const QString site = testsupport::TempPath("site");
@@ -394,11 +395,47 @@ TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
     QGuiApplication::primaryScreen()->grabWindow(frame->GetMainWindow()->winId()).save(
         testsupport::ArtifactPath("explorer-web.png"));
 
-    // A folder brings the list back.
-    frame->OpenFolder(folder + "/inner");
+    // Typed addresses are kept newest first, once each; an address of another kind is not kept.
+    const auto typeAddress = [&](const QString& text) {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    typeAddress(server.Url("a.html"));
+    ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Home page"; }, 20000));
+    typeAddress("ftp://127.0.0.1/x");
+    typeAddress(server.Url("b.html"));
+    ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Typed page"; }, 20000));
+    const QStringList typed{server.Url("b.html"), server.Url("a.html")};
+    EXPECT_EQ(CIEShellComboBox::TypedAddresses(), typed);
+
+    // The drop-down holds them while Web is chosen; a row chosen opens its page.
+    CIEShellComboBox& address = view.GetCombo();
+    QComboBox* combo = address.GetCombo();
+    combo->showPopup();
+    QStringList rows;
+    for (int row = 0; row < combo->count(); ++row)
+        rows << combo->itemText(row);
+    EXPECT_EQ(rows, typed);
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+    EXPECT_TRUE(address.IsInternetShown());
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Home page"; }, 20000));
+    // Meanwhile Enter is for the web view alone: a folder path is not opened in the tree.
+    typeAddress(folder + "/inner");
+    apptest::RunIdle(300);
+    EXPECT_TRUE(html.GetSafeHwnd()->isVisible());
+    EXPECT_EQ(frame->GetTree().GetItemText(frame->GetTree().GetSelectedItem()), "Web");
+
+    // A folder brings the list back, and a path typed then opens in the tree.
+    frame->OpenFolder(folder);
     EXPECT_FALSE(html.GetSafeHwnd()->isVisible());
     EXPECT_TRUE(frame->GetList()->GetWidget()->isVisible());
+    EXPECT_FALSE(address.IsInternetShown());
+    typeAddress(folder + "/inner");
     EXPECT_EQ(frame->GetList()->GetFolderPath(), folder + "/inner");
+    // The addresses stay for the next start.
+    EXPECT_EQ(appprofile::GetProfileString("TypedURLs", "url1", {}), server.Url("a.html"));
 }
 
 TEST_F(ExplorerWindow, CtrlFMakesANewFolderInTheTree)

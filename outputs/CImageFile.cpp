@@ -132,6 +132,7 @@ int CImageFile::PromptFileName(QString& path)
     request.flags = OFN_OVERWRITEPROMPT;
     request.filter = BuildImageFileFilter(false).replace(QChar(0), QChar('|')) + '|';
     request.defaultExt = ImageFileTypeExtension(m_nImageFileType);
+    request.imageType = GetImageTypeFromExtension("png"); // the type row the prompt starts on
     request.colorDepth = m_nImageColorDepth;
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())

@@ -20,7 +20,7 @@ public:
     enum Widget { Button, Field, Label, List, LongField, Blank };
 
     // "" when all three run and the widgets are shown, else the reason. The test process's own
-    // session bus becomes the new one.
+    // session bus becomes the new one. Without a widget program only the two buses start.
     QString Start(const QString& widgetProgram)
     {
         QElapsedTimer clock;
@@ -32,6 +32,8 @@ public:
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
         qunsetenv("AT_SPI_BUS_ADDRESS");
         m_launcher = Launch("/usr/libexec/at-spi-bus-launcher", {});
+        if (widgetProgram.isEmpty())
+            return {}; // the bus alone, for a program the caller starts
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         m_widgets = Launch(widgetProgram, {}, &env);

@@ -2,6 +2,7 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"
+#include "settings/ImageFileTypeTable.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/QtPrinters.h"
@@ -142,6 +143,7 @@ TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)
     SetPromptAnswerer([&](const PromptRequest& r) {
         EXPECT_EQ(r.kind, PromptRequest::ImageFile);
         EXPECT_EQ(r.defaultExt, "png");
+        EXPECT_EQ(r.imageType, GetImageTypeFromExtension("png")); // the row the prompt starts on
         ++prompts;
         PromptAnswer a = testsupport::ChooseFile(m_folder + QStringLiteral("/out%1.png").arg(prompts), 8);
         if (prompts == 2)

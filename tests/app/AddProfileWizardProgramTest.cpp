@@ -1,0 +1,302 @@
+// The add-profile wizard as a user runs it in the program on a desktop with a window manager:
+// the main menu's New Profile, Text then Image, the whole screen chosen in the input sheet, an
+// Image File output into a folder of the test's in the output sheet, the preview off and a
+// comment, Ctrl+Shift+F9 as the hotkey with Back grey, and Save Profile answered in the save
+// prompt: the profile file holds what was chosen, and the profile's Capture writes into the
+// folder. The main and capture buttons are found by the names the program publishes on the
+// accessibility bus; the rest is driven with the X server's keyboard (mnemonics, Space on the
+// focused button) and clicks at the sheets' controls. Every window met leaves a screenshot.
+
+#include "capture/CCapture.h"
+#include "platform/access/AccessibleLookup.h"
+#include "tests/common/AccessibilityBus.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XDesktop.h"
+#include <X11/keysym.h>
+
+namespace {
+
+using xtest::Poll;
+constexpr Window kNone = xtest::kNoWindow;
+
+QRect ScreenRect(xtest::Desktop& desk, Window w)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(desk.d, w, &a);
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(desk.d, w, desk.x.Root(), 0, 0, &rx, &ry, &child);
+    return {rx, ry, a.width, a.height};
+}
+
+// The button of that name inside the area (another window of the program may name one too, and
+// a label beside the button may read the same).
+const accessibility::AccessibleObject* FindNamed(const accessibility::AccessibleNode& node, const QString& name,
+                                                 const QRect& area)
+{
+    if (node.object.name == name && node.object.roleName.contains("button") && !node.object.rect.isEmpty()
+        && area.contains(node.object.rect))
+        return &node.object;
+    for (const accessibility::AccessibleNode& child : node.children)
+        if (const auto* found = FindNamed(child, name, area))
+            return found;
+    return nullptr;
+}
+
+// Where the window shows the control of that accessible name: the objects at points of a grid
+// over the window are read with everything below them, until one holds the control.
+std::optional<QRect> Place(xtest::Desktop& desk, Window w, qint64 pid, const QString& name)
+{
+    const QRect r = ScreenRect(desk, w);
+    constexpr int kSteps = 6;
+    for (int j = 0; j < kSteps; ++j)
+        for (int i = 0; i < kSteps; ++i) {
+            const QPoint at(r.left() + 2 + (r.width() - 4) * i / (kSteps - 1),
+                            r.top() + 2 + (r.height() - 4) * j / (kSteps - 1));
+            const std::optional<accessibility::AccessibleNode> tree = accessibility::AccessibleTreeAt(at, pid);
+            if (!tree)
+                continue;
+            if (const auto* found = FindNamed(*tree, name, r))
+                return found->rect;
+        }
+    return std::nullopt;
+}
+
+void ClickAt(xtest::Desktop& desk, const QPoint& at)
+{
+    desk.Click(desk.x.Root(), at.x(), at.y());
+}
+
+// Clicks the named control of the window; false when the window shows none.
+bool ClickNamed(xtest::Desktop& desk, Window w, qint64 pid, const QString& name)
+{
+    std::optional<QRect> place;
+    if (!Poll([&] { return (place = Place(desk, w, pid, name)).has_value(); }, 5000))
+        return false;
+    if (getenv("QV_DEBUG_TREE"))
+        fprintf(stderr, "%s at %d,%d %dx%d in %d,%d\n", qPrintable(name), place->x(), place->y(), place->width(), place->height(), ScreenRect(desk, w).x(), ScreenRect(desk, w).y());
+    ClickAt(desk, place->center());
+    return true;
+}
+
+// Types the text as keys (letters, digits, "/", ".", "-", "_", blanks).
+void Type(xtest::Desktop& desk, const QString& text)
+{
+    for (const QChar c : text) {
+        KeySym key = NoSymbol;
+        bool shift = c.isUpper();
+        if (c.isLetterOrNumber())
+            key = XStringToKeysym(QString(c.toLower()).toLatin1().constData());
+        else if (c == '/')
+            key = XK_slash;
+        else if (c == '.')
+            key = XK_period;
+        else if (c == '-' || c == '_')
+            key = XK_minus, shift = c == '_';
+        else if (c == ' ')
+            key = XK_space;
+        ASSERT_NE(key, NoSymbol) << "no key for " << QString(c).toStdString();
+        desk.Press(key, shift ? XK_Shift_L : 0);
+    }
+}
+
+void Shot(xtest::Desktop& desk, Window w, const char* name)
+{
+    QThread::msleep(400); // the window paints what it shows now
+    desk.Grab(w).save(testsupport::ArtifactPath(name));
+}
+
+// The modal window of that title once it is the active one.
+Window Active(xtest::Desktop& desk, const std::string& title)
+{
+    Window w = kNone;
+    Poll([&] {
+        w = desk.FindClient(title);
+        return w != kNone && desk.WindowProperty(desk.x.Root(), "_NET_ACTIVE_WINDOW") == w;
+    }, 10000);
+    return w;
+}
+
+// Return in a file prompt whose name was typed, until the file is there: the first Return may go
+// to the name's completion list that followed the typing.
+bool Confirm(xtest::Desktop& desk, const QString& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QThread::msleep(300);
+        desk.Press(XK_Return);
+        if (Poll([&] { return QFileInfo::exists(path); }, 4000))
+            return true;
+    }
+    return false;
+}
+
+// Clicks a point of a window, given inside it (the places of the sheets' lists and buttons).
+void ClickIn(xtest::Desktop& desk, Window w, int px, int py)
+{
+    desk.Click(w, px, py);
+    QThread::msleep(300);
+}
+
+TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAndCapturesIntoItsFolder)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    const QString saved = testsupport::TempPath("mine.qvp");
+    const QString folder = testsupport::TempPath("shots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    Window frame = kNone;
+    ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000)) << "no capture window";
+    ASSERT_TRUE(desk.MakeActive(frame));
+    QThread::msleep(500);
+
+    // Main menu > New Profile.
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Main Menu")) << "no main button";
+    Window menu = kNone;
+    ASSERT_TRUE(Poll([&] { return (menu = desk.ProgramPopup()) != kNone; }, 5000)) << "no main menu";
+    Shot(desk, x.Root(), "add-profile-program-main-menu.png");
+    desk.Press(XK_Down); // New Profile... is the menu's first entry
+    desk.Press(XK_Return);
+
+    Window wizard = Active(desk, "Add Profile Wizard");
+    ASSERT_NE(wizard, kNone) << "no wizard";
+    Shot(desk, wizard, "add-profile-program-1-mode.png");
+    desk.Press(XK_t, XK_Alt_L); // Text
+    desk.Press(XK_i, XK_Alt_L); // then Image again
+    // A mnemonic clicks its button a moment later: every step is shown before the next key.
+    auto next = [&](const char* shot) {
+        desk.Press(XK_n, XK_Alt_L);
+        Shot(desk, wizard, shot);
+    };
+    next("add-profile-program-2-input.png");
+
+    // Step 2: the button opens the input sheet, where the whole screen is chosen.
+    desk.Press(XK_space); // the step's button has the focus
+    Window sheet = Active(desk, "Input");
+    ASSERT_NE(sheet, kNone) << "Input > opened no input sheet";
+    ClickIn(desk, sheet, 40, 20); // Screen, the list's first kind
+    Shot(desk, sheet, "add-profile-program-input-sheet.png");
+    desk.Press(XK_Return);
+    ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
+    Shot(desk, wizard, "add-profile-program-2-input-screen.png");
+    next("add-profile-program-3-effects.png");
+    next("add-profile-program-4-outputs.png");
+
+    // Step 4: the output sheet; Image File added, its folder chosen in the folder prompt.
+    desk.Press(XK_space);
+    sheet = Active(desk, "Output");
+    ASSERT_NE(sheet, kNone) << "Output > opened no output sheet";
+    ClickIn(desk, sheet, 46, 92);  // Image File in the list of kinds
+    ClickIn(desk, sheet, 22, 598); // + puts it into the profile's outputs
+    ClickIn(desk, sheet, 441, 59); // the folder's Browse
+    Window folderPrompt = Active(desk, "Select...");
+    ASSERT_NE(folderPrompt, kNone) << "Browse opened no folder prompt";
+    Type(desk, folder);
+    desk.Press(XK_Return);
+    ASSERT_EQ(Active(desk, "Output"), sheet);
+    Shot(desk, sheet, "add-profile-program-output-sheet.png");
+    ClickIn(desk, sheet, 376, 667); // OK
+    ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
+    Shot(desk, wizard, "add-profile-program-4-outputs-file.png");
+    next("add-profile-program-5-options.png");
+
+    // Step 5: preview off, a comment.
+    desk.Press(XK_p, XK_Alt_L);
+    desk.Press(XK_m, XK_Alt_L);
+    Window comment = Active(desk, "Comment");
+    ASSERT_NE(comment, kNone) << "Comment opened no text box";
+    Type(desk, "Screens for the manual");
+    Shot(desk, comment, "add-profile-program-comment.png");
+    desk.Press(XK_Return);
+    ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
+    Shot(desk, wizard, "add-profile-program-5-options-set.png");
+    next("add-profile-program-6-hotkey-empty.png");
+
+    // Step 6: the hotkey; Back is grey, so a click on it leaves the step as it is.
+    desk.Chord(XK_F9);
+    QThread::msleep(1200); // the field stops waiting for a second chord
+    XWindowAttributes w;
+    XGetWindowAttributes(desk.d, wizard, &w);
+    ClickIn(desk, wizard, w.width - 212, w.height - 24); // < Back
+    Shot(desk, wizard, "add-profile-program-6-hotkey.png");
+    ClickIn(desk, wizard, w.width - 127, w.height - 24); // Next: the field takes every key, Alt+N too
+    Shot(desk, wizard, "add-profile-program-7-finish.png");
+    ClickIn(desk, wizard, w.width - 212, w.height - 24); // Back again: grey on the last step too
+
+    // Step 7: Save Profile, answered in the save prompt.
+    desk.Press(XK_s, XK_Alt_L);
+    Window save = kNone;
+    ASSERT_TRUE(Poll([&] {
+        save = desk.FindClient("Save");
+        return save != kNone && save != frame;
+    }, 10000)) << "Save Profile reached no save prompt";
+    QThread::msleep(500);
+    Shot(desk, save, "add-profile-program-save-prompt.png");
+    desk.Press(XK_a, XK_Control_L);
+    Type(desk, saved);
+    ASSERT_TRUE(Confirm(desk, saved))
+        << "no profile file" << (Shot(desk, x.Root(), "add-profile-program-not-saved.png"), "");
+    QThread::msleep(300);
+
+    std::unique_ptr<CCapture> profile = LoadCaptureProfileFile(saved);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->Mode, CaptureMode::Image);
+    EXPECT_EQ(profile->Description, "Screens for the manual");
+    EXPECT_EQ(profile->VirtualKey, 0x78) << "F9";
+    EXPECT_EQ(profile->Modifier, 2 | 4) << "Ctrl+Shift";
+    EXPECT_EQ(profile->bEnablePreviewWindow, 0);
+    Shot(desk, frame, "add-profile-program-saved.png");
+
+    // The profile's own run: Capture takes the screen and its file output asks for a name, a PNG
+    // file by default.
+    ASSERT_TRUE(desk.MakeActive(frame));
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Capture")) << "no Capture button";
+    Window name = kNone;
+    ASSERT_TRUE(Poll([&] {
+        name = desk.FindClient("Save");
+        return name != kNone && name != frame;
+    }, 15000)) << "the capture's file output asked for no name"
+               << (Shot(desk, x.Root(), "add-profile-program-no-name.png"), "");
+    QThread::msleep(500);
+    Shot(desk, name, "add-profile-program-capture-name.png");
+    Type(desk, folder + "/first");
+    const QString shot = folder + "/first.png";
+    ASSERT_TRUE(Confirm(desk, shot))
+        << "nothing written into the folder: " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+    QImage picture;
+    ASSERT_TRUE(Poll([&] { return picture.load(shot); }, 5000));
+    EXPECT_EQ(picture.size(), QSize(WidthOfScreen(DefaultScreenOfDisplay(desk.d)),
+                                    HeightOfScreen(DefaultScreenOfDisplay(desk.d))));
+
+    program.terminate();
+    program.waitForFinished(20000);
+}
+
+} // namespace

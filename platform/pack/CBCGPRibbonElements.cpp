@@ -434,7 +434,8 @@ QWidget* CBCGPRibbonComboBox::OnCreateWidget(QWidget* parent, BOOL)
     auto* box = new QComboBox(holder);
     box->setEditable(m_bHasEditBox);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setAccessibleName(GetDisplayText().isEmpty() ? QString::number(m_nID) : GetDisplayText());
+    const QString name = GetDisplayText().isEmpty() ? GetToolTipText() : GetDisplayText();
+    box->setAccessibleName(name.isEmpty() ? QString::number(m_nID) : name);
     FillCombo(box);
     if (m_nSelected >= 0)
         box->setCurrentIndex(m_nSelected);

@@ -6,6 +6,7 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPToolBar.h"
+#include "platform/pack/CBCGPVisualManager.h"
 #include "platform/pack/PackIds.h"
 #include "resources/StringTable.h"
 
@@ -45,6 +46,15 @@ QListWidgetItem* commandItem(UINT nID, CBCGPRibbonBar* ribbon)
             icon = !e->GetSmallImage().isNull() ? e->GetSmallImage() : e->GetLargeImage();
     item->setIcon(icon);
     return item;
+}
+
+// A list of command pictures: on the menus' ground, so that a dark look's light pictures show.
+QListWidget* commandList(QWidget* parent, const QString& name)
+{
+    auto* list = new QListWidget(parent);
+    list->setAccessibleName(name);
+    list->setPalette(CBCGPVisualManager::GetInstance()->MenuPalette());
+    return list;
 }
 
 } // namespace
@@ -153,8 +163,7 @@ QWidget* CBCGPToolbarCustomize::buildCommandsPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Commands:"), page));
-    m_pCommandList = new QListWidget(page);
-    m_pCommandList->setAccessibleName("Commands");
+    m_pCommandList = commandList(page, QStringLiteral("Commands"));
     CBCGPRibbonBar* ribbon = m_pFrame ? m_pFrame->GetRibbonBar() : nullptr;
     for (UINT id : allCommands())
         m_pCommandList->addItem(commandItem(id, ribbon));
@@ -279,10 +288,8 @@ QWidget* CBCGPToolbarCustomize::buildQatPage()
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    m_pQatAvailable = new QListWidget(page);
-    m_pQatAvailable->setAccessibleName("Available commands");
-    m_pQatShown = new QListWidget(page);
-    m_pQatShown->setAccessibleName("Quick Access Toolbar commands");
+    m_pQatAvailable = commandList(page, QStringLiteral("Available commands"));
+    m_pQatShown = commandList(page, QStringLiteral("Quick Access Toolbar commands"));
     auto* middle = new QVBoxLayout;
     auto* add = new QPushButton(QStringLiteral("&Add >>"), page);
     add->setAccessibleName("Add");

@@ -17,6 +17,16 @@ QColor colourOf(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// Text of a role in every state; a disabled command's text half way to its ground, so that grey
+// commands look grey in light and dark looks alike.
+void setText(QPalette& palette, QPalette::ColorRole role, const QColor& text, const QColor& ground)
+{
+    palette.setColor(role, text);
+    palette.setColor(QPalette::Disabled, role,
+                     QColor((text.red() + ground.red()) / 2, (text.green() + ground.green()) / 2,
+                            (text.blue() + ground.blue()) / 2));
+}
+
 } // namespace
 
 CBCGPVisualManager* CBCGPVisualManager::GetInstance()
@@ -75,9 +85,9 @@ QPalette CBCGPVisualManager::LookPalette(UINT lookId, int style2007, COLORREF cu
     const QColor frameText = window.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF4, 0xF4));
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::WindowText, frameText);
-    palette.setColor(QPalette::ButtonText, frameText);
+    setText(palette, QPalette::Text, Qt::black, Qt::white);
+    setText(palette, QPalette::WindowText, frameText, window);
+    setText(palette, QPalette::ButtonText, frameText, window);
     palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
     palette.setColor(QPalette::ToolTipText, Qt::black);
     return palette;
@@ -116,7 +126,7 @@ QPalette CBCGPVisualManager::MenuPalette() const
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
             menus.setColor(role, ground);
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            menus.setColor(role, Qt::white);
+            setText(menus, role, Qt::white, ground);
     }
     return menus;
 }

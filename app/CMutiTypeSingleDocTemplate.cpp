@@ -2,6 +2,8 @@
 
 #include "platform/framework/CDocument.h"
 
+#include <QCoreApplication>
+
 CMutiTypeSingleDocTemplate::CMutiTypeSingleDocTemplate(UINT nIDResource,
                                                        const CRuntimeClass* pDocClass,
                                                        const CRuntimeClass* pFrameClass,
@@ -29,4 +31,9 @@ CDocTemplate::Confidence CMutiTypeSingleDocTemplate::MatchDocType(const QString&
             return yesAttemptNative;
     }
     return yesAttemptForeign;
+}
+
+void CMutiTypeSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
+{
+    pDocument->SetTitle(QCoreApplication::translate("CDocTemplate", "Untitled"));
 }

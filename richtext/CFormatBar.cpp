@@ -103,16 +103,25 @@ QComboBox* CFormatBar::GetSizeBox() const
     return boxOf(this, ID_FONT_SIZE);
 }
 
-void CFormatBar::UpdateFromView(CWordPadView* view)
+bool CFormatBar::SelectionFontTexts(CWordPadView* view, QString& face, QString& size)
 {
     QTextEdit* edit = view ? view->GetTextEdit() : nullptr;
-    if (!edit || QApplication::focusWidget() != edit || isHidden())
-        return;
+    if (!edit || QApplication::focusWidget() != edit)
+        return false;
     const CHARFORMAT2 cf = GetSelectionCharFormat(edit->textCursor());
-    if (QComboBox* font = GetFontBox()) {
-        const bool known = (cf.dwMask & CFM_FACE) && (cf.dwMask & CFM_CHARSET);
-        font->setEditText(known ? cf.szFaceName : QString());
-    }
-    if (QComboBox* size = GetSizeBox())
-        size->setEditText((cf.dwMask & CFM_SIZE) ? QString::number(cf.yHeight / 20.0) : QString());
+    const bool known = (cf.dwMask & CFM_FACE) && (cf.dwMask & CFM_CHARSET);
+    face = known ? QString(cf.szFaceName) : QString();
+    size = (cf.dwMask & CFM_SIZE) ? QString::number(cf.yHeight / 20.0) : QString();
+    return true;
+}
+
+void CFormatBar::UpdateFromView(CWordPadView* view)
+{
+    QString face, size;
+    if (isHidden() || !SelectionFontTexts(view, face, size))
+        return;
+    if (QComboBox* font = GetFontBox())
+        font->setEditText(face);
+    if (QComboBox* box = GetSizeBox())
+        box->setEditText(size);
 }

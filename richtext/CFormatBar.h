@@ -6,6 +6,8 @@
 
 #include "platform/pack/CBCGPToolBar.h"
 
+#include <QString>
+
 #include <functional>
 
 class CWordPadView;
@@ -21,6 +23,9 @@ public:
     void OnReset() override;
     // Shows the selection's font and size.
     void UpdateFromView(CWordPadView* view);
+    // What the font and size boxes of any bar show for the view's selection; false while the
+    // text has not the focus (a box the user types in keeps its text).
+    static bool SelectionFontTexts(CWordPadView* view, QString& face, QString& size);
 
     QComboBox* GetFontBox() const;
     QComboBox* GetSizeBox() const;

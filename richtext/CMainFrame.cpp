@@ -22,6 +22,7 @@
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -32,6 +33,8 @@
 #include <QTextLayout>
 #include <QToolBar>
 
+#include <functional>
+
 using namespace richtext_ids;
 
 IMPLEMENT_QV_DYNCREATE(CMainFrame, 0)
@@ -40,6 +43,33 @@ namespace {
 
 // Another window asks, with the path as an X atom's name, whether this frame has the file open.
 const UINT g_openFileMessage = RegisterWindowMessage("QVWPOpenMessage");
+
+// Moves, sizes, maximising and palette changes of the frame's window, handed to the frame.
+class WindowStateFilter : public QObject
+{
+public:
+    WindowStateFilter(std::function<void()> moved, std::function<void()> repainted)
+        : m_moved(std::move(moved)), m_repainted(std::move(repainted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange: m_moved(); break;
+        case QEvent::ApplicationPaletteChange: m_repainted(); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_moved;
+    std::function<void()> m_repainted;
+};
 
 // The tool bar a bar's widget stands in (a control bar's strip), else the widget itself.
 QWidget* barWidget(QWidget* widget)
@@ -54,6 +84,7 @@ QWidget* barWidget(QWidget* widget)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
     ON_MESSAGE(WM_USER, OnTypeLayout)
+    ON_MESSAGE(frame_ids::WM_LOOK_CHANGED, OnLookChanged)
     ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
     ON_REGISTERED_MESSAGE(BCGM_ON_HIGHLIGHT_RIBBON_LIST_ITEM, OnHighlightRibbonListItem)
     ON_REGISTERED_MESSAGE(BCGM_GETDOCUMENTCOLORS, OnGetDocumentColors)
@@ -132,6 +163,8 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
     m_pDropFilter = std::make_unique<FileDropFilter>(
         [this](const QStringList& paths) { OpenDroppedFiles(paths); });
     window->installEventFilter(m_pDropFilter.get());
+    m_pStateFilter = std::make_unique<WindowStateFilter>([this] { keepWindowState(); }, [this] { RefreshLook(); });
+    window->installEventFilter(m_pStateFilter.get());
     // A right click on the bars' rows brings the bars menu, not the window's list of its bars.
     window->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(window, &QWidget::customContextMenuRequested, window,
@@ -205,6 +238,10 @@ void CMainFrame::OnDestroy()
 {
     m_idle.stop();
     m_pDropFilter.reset();
+    m_pStateFilter.reset();
+    // The window opens again where the user left it.
+    if (CWordPadApp* app = WordPadApp())
+        app->SaveWindowState();
     CMainFrameBase::OnDestroy();
 }
 
@@ -230,6 +267,53 @@ void CMainFrame::UpdateFromView()
         m_pRuler->UpdateFromView(view);
     if (m_pFormatBar)
         m_pFormatBar->UpdateFromView(view);
+    showFontOnRibbon(view);
+}
+
+void CMainFrame::showFontOnRibbon(CWordPadView* view)
+{
+    QString face, size;
+    CBCGPRibbonBar* ribbon = GetRibbonBar();
+    if (!ribbon || !CFormatBar::SelectionFontTexts(view, face, size))
+        return;
+    if (auto* box = dynamic_cast<CBCGPRibbonComboBox*>(ribbon->FindByID(ID_FONT_NAME)))
+        box->SetEditText(face);
+    if (auto* box = dynamic_cast<CBCGPRibbonComboBox*>(ribbon->FindByID(ID_FONT_SIZE)))
+        box->SetEditText(size);
+}
+
+void CMainFrame::keepWindowState()
+{
+    const QWidget* window = GetSafeHwnd();
+    if (!window || !window->isVisible())
+        return;
+    EditorGlobalState& state = theEditorState();
+    state.m_bMaximized = window->isMaximized();
+    if (window->isMinimized() || window->isFullScreen())
+        return;
+    // The rectangle of the normal window, right and bottom outside it, as it is stored.
+    const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    if (normal.isValid())
+        state.m_rectInitialFrame = QRect(normal.topLeft(), normal.topLeft() + QPoint(normal.width(), normal.height()));
+}
+
+void CMainFrame::RefreshLook()
+{
+    if (m_pRuler) {
+        m_pRuler->RefreshColors();
+        if (QWidget* ruler = m_pRuler->GetSafeHwnd())
+            ruler->repaint();
+    }
+    if (CBCGPRibbonBar* ribbon = GetRibbonBar())
+        ribbon->RecalcLayout();
+    if (QWidget* window = GetSafeHwnd())
+        window->update();
+}
+
+LRESULT CMainFrame::OnLookChanged(WPARAM, LPARAM)
+{
+    RefreshLook();
+    return 1;
 }
 
 BOOL CMainFrame::IsBarShown(UINT nID) const

@@ -46,8 +46,11 @@ public:
     COLORREF TakeTextColor();
     // Opens the first file as a document of the editor.
     void OpenDroppedFiles(const QStringList& paths);
-    // The ruler, the format bar and the status panes follow the text now.
+    // The ruler, the format bar, the ribbon's font boxes and the status panes follow the text now.
     void UpdateFromView();
+    // After a change of look: the ruler takes the new colours, the bars are laid out again and
+    // the whole window is drawn anew.
+    void RefreshLook();
 
 protected:
     QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
@@ -56,6 +59,7 @@ protected:
     void OnActivate(BOOL bActive) override;
 
     LRESULT OnTypeLayout(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLookChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnHighlightRibbonListItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDocumentColors(WPARAM wParam, LPARAM lParam);
@@ -79,6 +83,9 @@ private:
     bool createStatusBar();
     bool createBars();
     void followView();
+    void showFontOnRibbon(CWordPadView* view);
+    // The editor's window-state fields follow the window as it is moved, sized and maximised.
+    void keepWindowState();
 
     CBCGPRibbonStatusBar* m_pStatusBar = nullptr;
     CBCGPRibbonColorButton* m_pLookColorButton = nullptr; // owned by the ribbon
@@ -89,5 +96,6 @@ private:
     bool m_bPicked = false;
     QTimer m_idle;
     std::unique_ptr<QObject> m_pDropFilter;
+    std::unique_ptr<QObject> m_pStateFilter;
     QWidget* m_pFollowed = nullptr;
 };

@@ -51,6 +51,12 @@ bool BytesRect(const QByteArray& bytes, QRect& r)
     return true;
 }
 
+QByteArray RectBytes(const QRect& r)
+{
+    const qint32 v[4] = {r.left(), r.top(), r.right(), r.bottom()};
+    return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+}
+
 } // namespace
 
 UINT QVWPPrinterChanged()
@@ -192,6 +198,14 @@ void CWordPadApp::SaveEditorOptions()
     WriteProfileInt(kOptions, kUnits, state.m_nUnits);
     for (int i = 0; i < 5; ++i)
         state.m_optionTemplate[size_t(i)].Save(kTypeSections[i]);
+}
+
+void CWordPadApp::SaveWindowState()
+{
+    const EditorGlobalState& state = theEditorState();
+    WriteProfileInt(kOptions, kMaximized, state.m_bMaximized ? 1 : 0);
+    if (!state.m_rectInitialFrame.isNull())
+        appprofile::WriteProfileBinary(kOptions, kFrameRect, RectBytes(state.m_rectInitialFrame));
 }
 
 void CWordPadApp::LoadUnitAbbreviations()

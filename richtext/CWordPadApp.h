@@ -49,6 +49,8 @@ public:
     void LoadEditorOptions();
     // Writes the options the sheet changed back to the profile.
     void SaveEditorOptions();
+    // Writes where the editor's window stands ("FrameRect") and whether it is maximised.
+    void SaveWindowState();
     static void LoadUnitAbbreviations();
     DocTypeOptions& GetDocOptions(int nDocType);
     CDockState& GetDocDockState(int nDocType, bool bPrimary = true);

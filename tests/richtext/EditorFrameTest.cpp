@@ -50,9 +50,9 @@ protected:
     const CRuntimeClass* FrameClass() const override { return CMainFrame::GetThisClass(); }
 
     // A document of the file in the editor's window, shown and active.
-    CMainFrame* open(const QString& path)
+    CMainFrame* open(const QString& path) { return show(openDocument(path)); }
+    CMainFrame* show(CWordPadDoc* doc)
     {
-        CWordPadDoc* doc = openDocument(path);
         if (!doc)
             return nullptr;
         auto* frame = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame());
@@ -138,6 +138,44 @@ TEST_F(EditorFrame, RibbonHoldsItsCategoriesQuickAccessAndGreyCommands)
 }
 
 // --- formatting ---------------------------------------------------------------------------------
+
+TEST_F(EditorFrame, TheRibbonsFontBoxesShowTheKindsFontForANewDocumentAndEmptyForAMix)
+{
+    const struct
+    {
+        int type;
+        QString face;
+    } cases[] = {{DocTypeRtf, "Times New Roman"}, {DocTypeText, "Courier New"}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        CMainFrame* frame = show(newDocument(c.type));
+        ASSERT_NE(frame, nullptr);
+        CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+        ribbon->SetActiveCategory(ribbon->GetCategory(1));
+        settle(frame);
+        auto* font = ribbon->FindByID(ID_FONT_NAME)->GetWidget()->findChild<QComboBox*>();
+        auto* size = ribbon->FindByID(ID_FONT_SIZE)->GetWidget()->findChild<QComboBox*>();
+        ASSERT_TRUE(font && size);
+        EXPECT_EQ(font->currentText(), c.face) << c.type;
+        EXPECT_EQ(size->currentText(), "10") << c.type;
+        if (c.type != DocTypeRtf)
+            continue;
+        frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-new-document.png"));
+        // A word in another font and size before the default text: selecting both mixes them.
+        QTest::keyClicks(edit, "plain");
+        QTextCursor cursor(edit->document());
+        QTextCharFormat other;
+        other.setFontFamilies({"DejaVu Serif"});
+        other.setFontPointSize(14);
+        cursor.insertText("other ", other);
+        cursor.select(QTextCursor::Document);
+        edit->setTextCursor(cursor);
+        settle(frame);
+        EXPECT_EQ(font->currentText(), "");
+        EXPECT_EQ(size->currentText(), "");
+    }
+}
 
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
 {
@@ -573,6 +611,29 @@ TEST_F(EditorFrame, TheSavedRectangleIsUsedOnlyWhenItLiesOnTheScreen)
         const QSize size = frame->GetSafeHwnd()->size();
         EXPECT_EQ(size == QSize(800, 600), c.used) << c.saved.right() << "," << c.saved.bottom();
     }
+}
+
+TEST_F(EditorFrame, TheWindowsPlaceAndMaximisingAreKeptAndStoredWhenItCloses)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi placed\\par}");
+    ASSERT_NE(frame, nullptr);
+    QWidget* window = frame->GetSafeHwnd();
+    const QRect placed(QPoint(120, 90), QPoint(820, 590)); // right and bottom outside, as stored
+    window->setGeometry(120, 90, 700, 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return theEditorState().m_rectInitialFrame == placed; }, 5000))
+        << theEditorState().m_rectInitialFrame.left() << "," << theEditorState().m_rectInitialFrame.top();
+    EXPECT_FALSE(theEditorState().m_bMaximized);
+    window->setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return theEditorState().m_bMaximized != FALSE; }, 5000));
+    EXPECT_EQ(theEditorState().m_rectInitialFrame, placed) << "a maximised window keeps its normal place";
+
+    frame->SendMessage(WM_CLOSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    theEditorState().m_rectInitialFrame = QRect();
+    theEditorState().m_bMaximized = FALSE;
+    app->LoadEditorOptions();
+    EXPECT_EQ(theEditorState().m_rectInitialFrame, placed);
+    EXPECT_TRUE(theEditorState().m_bMaximized);
 }
 
 TEST_F(EditorFrame, TwoDroppedFilesOpenTheFirst)

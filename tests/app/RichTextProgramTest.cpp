@@ -148,6 +148,20 @@ TEST_F(RichTextProgram, TypedWordMadeBoldAndSavedIsBoldInTheFile)
     EXPECT_TRUE(BoldForLibreOffice(*path, "bold", &why)) << why;
 }
 
+TEST_F(RichTextProgram, ANewDocumentIsTitledUntitled)
+{
+    // Ctrl+N asks for the kind; Enter takes the first.
+    desk->Press(XK_n, XK_Control_L);
+    Window dialog = xtest::kNoWindow;
+    ASSERT_TRUE(Poll([&] { return (dialog = desk->FindClient("New")) != xtest::kNoWindow; }, 10000)) << "no New dialog";
+    ASSERT_TRUE(desk->MakeActive(dialog));
+    desk->Press(XK_Return);
+    ASSERT_TRUE(Poll([&] { return desk->Title(frame) == "Untitled - Quorvex WordPad"; }, 10000)) << desk->Title(frame);
+    EXPECT_TRUE(Poll([&] { return desk->FindClient("New") == xtest::kNoWindow; }, 5000));
+    QThread::msleep(500);
+    desk->Grab(frame).save(testsupport::ArtifactPath("wordpad-untitled.png"));
+}
+
 // Where the menu Shift+F10 pops up shows, in root coordinates; none when nothing popped up.
 QPoint ShiftF10Menu(xtest::Desktop& desk, Window* popup)
 {
@@ -191,6 +205,112 @@ TEST_F(RichTextProgram, ShiftF10OpensTheTextsMenuAtTheCaretAndEscapeClosesIt)
     EXPECT_LT(top.x(), fx + 200);
     EXPECT_GT(bottom.y(), top.y() + 10);
     EXPECT_GT(menu.height(), 100) << "a menu of the editor's seven commands";
+}
+
+// The client's place and size on the screen, and whether the window manager shows it maximised.
+struct Placement
+{
+    QRect rect;
+    bool maximised = false;
+};
+
+Placement PlacementOf(xtest::Desktop& desk, Window w)
+{
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(desk.d, w, desk.x.Root(), 0, 0, &rx, &ry, &child);
+    XWindowAttributes a;
+    XGetWindowAttributes(desk.d, w, &a);
+    const Atom vertical = XInternAtom(desk.d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    bool maximised = false;
+    for (unsigned long state : desk.Property(w, "_NET_WM_STATE", XA_ATOM))
+        maximised = maximised || Atom(state) == vertical;
+    return {QRect(rx, ry, a.width, a.height), maximised};
+}
+
+// What the window manager sends when the user closes the window.
+void CloseWindow(xtest::Desktop& desk, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(desk.d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(desk.d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(desk.d, w, False, NoEventMask, &e);
+    XSync(desk.d, False);
+}
+
+// The window manager is asked to maximise the window, as its maximise button does.
+void MaximiseWindow(xtest::Desktop& desk, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(desk.d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1; // add
+    e.xclient.data.l[1] = long(XInternAtom(desk.d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = long(XInternAtom(desk.d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    XSendEvent(desk.d, desk.x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(desk.d, False);
+}
+
+// The program started on the file, run until its window closes; what the check sees of the
+// window before the step closes it.
+void RunAndClose(const QString& path, const std::function<void(xtest::Desktop&, Window)>& step)
+{
+    QProcess program;
+    program.start(QUORVEX_PROGRAM, {path});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    Window w = xtest::kNoWindow;
+    ASSERT_TRUE(Poll([&] { return (w = desk.FindClient("notes.rtf")) != xtest::kNoWindow; }, 30000));
+    step(desk, w);
+    CloseWindow(desk, w);
+    EXPECT_TRUE(program.waitForFinished(20000)) << "closing the only window leaves the program running";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
+TEST(RichTextWindowPlace, TheWindowOpensAgainWhereTheUserLeftItAndMaximisedWhenItWas)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString path = testsupport::TempPath("notes.rtf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi placed\\par}");
+    }
+    // Moved and sized by the user (through the window manager), then closed.
+    QRect left;
+    RunAndClose(path, [&](xtest::Desktop& desk, Window w) {
+        XMoveResizeWindow(desk.d, w, 140, 110, 760, 540);
+        XSync(desk.d, False);
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).rect.size() == QSize(760, 540); }, 10000));
+        QThread::msleep(300);
+        left = PlacementOf(desk, w).rect;
+    });
+    ASSERT_EQ(left.size(), QSize(760, 540));
+    // Opened again: there; then maximised and closed.
+    RunAndClose(path, [&](xtest::Desktop& desk, Window w) {
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).rect == left; }, 10000))
+            << PlacementOf(desk, w).rect.x() << "," << PlacementOf(desk, w).rect.y() << " "
+            << PlacementOf(desk, w).rect.width() << "x" << PlacementOf(desk, w).rect.height();
+        MaximiseWindow(desk, w);
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000));
+        QThread::msleep(300);
+    });
+    // Opened again maximised.
+    RunAndClose(path, [&](xtest::Desktop& desk, Window w) {
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000)) << "opened not maximised";
+        QThread::msleep(1000);
+        desk.Grab(desk.x.Root()).save(testsupport::ArtifactPath("wordpad-reopened-maximised.png"));
+    });
 }
 
 } // namespace

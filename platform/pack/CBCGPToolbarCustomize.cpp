@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,6 +45,12 @@ QListWidgetItem* commandItem(UINT nID, CBCGPRibbonBar* ribbon)
     if (icon.isNull() && ribbon)
         if (CBCGPRibbonBaseElement* e = ribbon->FindByID(nID))
             icon = !e->GetSmallImage().isNull() ? e->GetSmallImage() : e->GetLargeImage();
+    if (icon.isNull()) {
+        // A command without a picture keeps its name in line with the others.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        icon = QIcon(blank);
+    }
     item->setIcon(icon);
     return item;
 }

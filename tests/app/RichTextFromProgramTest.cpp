@@ -7,6 +7,9 @@
 #include "app/Ids.h"
 #include "captor/CCaptorMainFrame.h"
 #include "platform/framework/CView.h"
+#include "platform/pack/CBCGPRibbonBar.h"
+#include "platform/pack/CBCGPRibbonElements.h"
+#include "richtext/CMainFrame.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/CWordPadView.h"
 #include "richtext/Ids.h"
@@ -23,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,40 @@ TEST_F(RichTextFromProgram, WordpadButtonOpensANewTextDocumentAndRestoresAMinimi
     capture->SendMessage(WM_COMMAND, ID_WORDPAD, 0);
     ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() == doc; }));
     EXPECT_EQ(app->GetEditorTemplate()->GetDocuments().size(), 1);
+}
+
+TEST_F(RichTextFromProgram, EveryCommandTheEditorsRibbonShowsEnabledHasAHandler)
+{
+    CFrameWnd* capture = startCaptureWindow();
+    ASSERT_NE(capture, nullptr);
+    capture->SendMessage(WM_COMMAND, ID_WORDPAD, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return shownEditor() != nullptr; }));
+    auto* frame = dynamic_cast<CMainFrame*>(shownEditor()->GetView()->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateCmdUI();
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+
+    // Through the whole routing of the program: view, document, frame, application.
+    int enabled = 0;
+    std::function<void(CBCGPRibbonBaseElement*)> check = [&](CBCGPRibbonBaseElement* e) {
+        if (e->IsCommandElement() && e->GetID() != 0 && e->HasDefaultCommand() && e->IsEnabled()) {
+            ++enabled;
+            AFX_CMDHANDLERINFO info{};
+            EXPECT_TRUE(frame->OnCmdMsg(e->GetID(), CN_COMMAND, &info))
+                << e->GetID() << " " << e->GetDisplayText().toStdString() << " looks enabled and does nothing";
+        }
+        for (const auto& sub : e->GetSubItems())
+            check(sub.get());
+    };
+    for (int c = 0; c < ribbon->GetCategoryCount(); ++c)
+        for (int p = 0; p < ribbon->GetCategory(c)->GetPanelCount(); ++p)
+            for (int i = 0; i < ribbon->GetCategory(c)->GetPanel(p)->GetCount(); ++i)
+                check(ribbon->GetCategory(c)->GetPanel(p)->GetElement(i));
+    for (const auto& e : ribbon->GetMainPanel()->GetElements())
+        check(e.get());
+    EXPECT_GT(enabled, 40);
+    EXPECT_FALSE(ribbon->FindByID(richtext_ids::ID_HELP)->IsEnabled()) << "there is no help to show";
+    EXPECT_TRUE(ribbon->FindByID(richtext_ids::ID_TIP_OF_THE_DAY)->IsEnabled());
 }
 
 TEST_F(RichTextFromProgram, CommandLineOpensFilesAndNewTextDocumentsInTheEditor)

@@ -10,6 +10,7 @@
 #include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/FileOperation.h"
 #include "explorer/shell/ThumbnailBitmap.h"
+#include "explorer/ui/DropTargets.h"
 #include "explorer/ui/ShellItemCommands.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
@@ -1435,4 +1436,64 @@ QString CIEShellListCtrl::GetItemTip(int row) const
     return QStringLiteral("<table><tr><td valign=middle>%1</td><td><center><h2>%2</h2><hr></center>"
                           "Size: %3<br>Type: %4<br>Modified: %5</td></tr></table>")
         .arg(image, text(kNameColumn), text(kSizeColumn), text(kTypeColumn), text(kDateColumn));
+}
+
+// Drag and drop ------------------------------------------------------------------------------------
+
+QString CIEShellListCtrl::GetDropFolder(int row) const
+{
+    const ShellItemData* record = row >= 0 ? GetShellItem(row) : nullptr;
+    if (record && (record->attributes & SFGAO_FOLDER))
+        return GetItemPath(row);
+    return GetFolderPath();
+}
+
+BOOL CIEShellListCtrl::OnDragEnter(CDD_OleDropTargetInfo* info)
+{
+    return m_dragDrop.DragEnter(*info, GetDropFolder(info->m_nItem));
+}
+
+BOOL CIEShellListCtrl::OnDragOver(CDD_OleDropTargetInfo* info)
+{
+    return m_dragDrop.DragOver(*info, GetDropFolder(info->m_nItem));
+}
+
+BOOL CIEShellListCtrl::OnDragLeave(CDD_OleDropTargetInfo* info)
+{
+    return m_dragDrop.DragLeave(*info);
+}
+
+BOOL CIEShellListCtrl::OnDrop(CDD_OleDropTargetInfo* info)
+{
+    return m_dragDrop.Drop(*info, GetDropFolder(info->m_nItem));
+}
+
+DWORD CIEShellListCtrl::BuildDragData(const int* rows, QMimeData* data)
+{
+    QString text;
+    CCF_HDROP files;
+    CCF_ShellIDList items;
+    const ShellItemData* last = nullptr;
+    for (const int* row = rows; row && *row != -1; ++row) {
+        const ShellItemData* record = GetShellItem(*row);
+        if (!record)
+            continue;
+        if (!last)
+            items.Add(record->parentFolder->AbsoluteIdList());
+        const QString path = GetItemPath(*row);
+        text += path + '\n';
+        files.AddFile(path);
+        items.Add(record->relative);
+        last = record;
+    }
+    if (!last)
+        return DROPEFFECT_NONE;
+    CCF_String textPayload(text);
+    const CWDClipboardData& formats = CWDClipboardData::Instance();
+    formats.SetData(*data, textPayload, CF_INDEX_TEXT);
+    formats.SetData(*data, items, CF_INDEX_SHELLIDLIST);
+    formats.SetData(*data, files, CF_INDEX_HDROP);
+    // A file can be moved away only from a folder one may write in.
+    const QFileInfo folder(Utf8(last->parentFolder->Path()));
+    return DROPEFFECT_COPY | DROPEFFECT_LINK | (folder.isWritable() ? DROPEFFECT_MOVE : 0);
 }

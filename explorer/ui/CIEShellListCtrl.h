@@ -7,6 +7,7 @@
 // (the rows on screen first) and show a placeholder until their picture comes; every other item
 // shows its icon centred on white, one picture per distinct icon.
 
+#include "explorer/ui/CIEShellDragDrop.h"
 #include "explorer/ui/CUIODListCtrl.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -148,6 +149,16 @@ public:
     // size, type and date, as rich text; names are escaped.
     QString GetItemTip(int row) const override;
 
+    // Drops: on a folder's row into that folder, anywhere else into the folder shown.
+    BOOL OnDragEnter(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDragOver(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDragLeave(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDrop(CDD_OleDropTargetInfo* info) override;
+    // The folder a drop on the row goes to (-1: no row).
+    QString GetDropFolder(int row) const;
+    // The rows' paths as text (one a line), as file addresses and as shell item lists. Copy and
+    // link are allowed, a move where the folder may be written.
+    DWORD BuildDragData(const int* rows, QMimeData* data) override;
     BOOL OnItemActivate() override;
     BOOL OnReturnKey() override;
     BOOL OnItemFocused(int row) override;
@@ -225,6 +236,7 @@ private:
     void FolderScanned(int generation, std::shared_ptr<const FolderSnapshot> snapshot);
 
     std::shared_ptr<CShellFolder> m_folder;
+    CIEShellDragDrop m_dragDrop;
     std::vector<std::unique_ptr<ShellItemData>> m_records;
     QStringList m_imagePaths;
     QString m_strImageFilter;

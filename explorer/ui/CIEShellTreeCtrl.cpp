@@ -1,5 +1,7 @@
 #include "explorer/ui/CIEShellTreeCtrl.h"
 
+#include "explorer/shell/ClipboardData.h"
+#include "explorer/ui/DropTargets.h"
 #include "explorer/ui/Ids.h"
 #include "platform/base/Ask.h"
 #include "explorer/ui/ShellItemCommands.h"
@@ -12,6 +14,7 @@
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QPointer>
@@ -133,7 +136,7 @@ private:
     bool m_mountsChanged = false;
 };
 
-CIEShellTreeCtrl::CIEShellTreeCtrl() : CUITreeCtrl(FALSE) {}
+CIEShellTreeCtrl::CIEShellTreeCtrl() : CUITreeCtrl(TRUE) {}
 
 CIEShellTreeCtrl::~CIEShellTreeCtrl()
 {
@@ -563,4 +566,50 @@ void CIEShellTreeCtrl::refreshBranch(HTREEITEM item)
         RefreshFolder(item);
     for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
         refreshBranch(child);
+}
+
+// Drag and drop ------------------------------------------------------------------------------------
+
+BOOL CIEShellTreeCtrl::OnDragEnter(CDD_OleDropTargetInfo* info)
+{
+    return info->m_hItem && m_dragDrop.DragEnter(*info, GetItemPath(info->m_hItem));
+}
+
+BOOL CIEShellTreeCtrl::OnDragOver(CDD_OleDropTargetInfo* info)
+{
+    return info->m_hItem && m_dragDrop.DragOver(*info, GetItemPath(info->m_hItem));
+}
+
+BOOL CIEShellTreeCtrl::OnDragLeave(CDD_OleDropTargetInfo* info)
+{
+    return m_dragDrop.DragLeave(*info);
+}
+
+BOOL CIEShellTreeCtrl::OnDrop(CDD_OleDropTargetInfo* info)
+{
+    HTREEITEM target = info->m_hItem;
+    if (!target || !m_dragDrop.Drop(*info, GetItemPath(target)))
+        return FALSE;
+    // The folder that took the files is shown, with what it holds now.
+    if (GetSelectedItem() == target)
+        OnSelectionChanged(target, GetItemData(target));
+    else
+        SelectItem(target);
+    return TRUE;
+}
+
+QMimeData* CIEShellTreeCtrl::BuildDragData(HTREEITEM item, DWORD* effects)
+{
+    const QString path = GetItemPath(item);
+    if (item == m_hDesktop || path.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    CCF_String text(path + "\r\n");
+    CCF_HDROP files;
+    files.AddFile(path);
+    CWDClipboardData::Instance().SetData(*data, text, CF_INDEX_TEXT);
+    CWDClipboardData::Instance().SetData(*data, files, CF_INDEX_HDROP);
+    *effects = DROPEFFECT_COPY | DROPEFFECT_LINK
+               | (IsPlainFolder(item) && QFileInfo(QFileInfo(path).absolutePath()).isWritable() ? DROPEFFECT_MOVE : 0);
+    return data;
 }

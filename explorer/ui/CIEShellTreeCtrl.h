@@ -12,6 +12,7 @@
 // the item's ShellTreeItem) and the address window (0x83EE, the folder's path). 0x83ED opens a
 // folder by its path text.
 
+#include "explorer/ui/CIEShellDragDrop.h"
 #include "explorer/ui/CUITreeCtrl.h"
 
 #include <QString>
@@ -95,6 +96,16 @@ public:
     // the root folder or a mounted volume.
     bool IsPlainFolder(HTREEITEM item) const;
 
+    // Files dropped on a folder go into it (see CIEShellDragDrop); after a drop the folder is
+    // chosen, so that the list shows it.
+    BOOL OnDragEnter(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDragOver(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDragLeave(CDD_OleDropTargetInfo* info) override;
+    BOOL OnDrop(CDD_OleDropTargetInfo* info) override;
+    // A folder goes out as its path (text and file address); copy and link, a move where its
+    // parent may be written. Nothing for the desktop item.
+    QMimeData* BuildDragData(HTREEITEM item, DWORD* effects) override;
+
     void InitImageList() override;
     bool OnExpanding(HTREEITEM item) override;
     void FreeItemExtData(CObject* extra) override;
@@ -118,6 +129,7 @@ private:
     HTREEITEM m_hWeb = nullptr;
     CWnd* m_pAddressWnd = nullptr;
     std::unique_ptr<ShellTreeWatch> m_watch;
+    CIEShellDragDrop m_dragDrop;
     // Indexes in the tree's pictures.
     int m_nDesktopImage = -1;
     int m_nHomeImage = -1;

@@ -1,8 +1,10 @@
 #include "explorer/ui/CUIODListCtrl.h"
 
+#include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/ListRowData.h"
 #include "explorer/ui/ControlKeys.h"
 #include "explorer/ui/CInPlaceEdit.h"
+#include "explorer/ui/DropTargets.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
@@ -11,12 +13,16 @@
 #include <QApplication>
 #include <QCollator>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDateTime>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -156,7 +162,8 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                               : Qt::NoItemFlags;
     }
 
     Qt::Alignment Alignment(int column) const
@@ -259,12 +266,16 @@ public:
             painter->save();
             if (cut)
                 painter->setOpacity(0.5);
+            // The row a drag would drop on shows as chosen.
+            if (row == m_pList->GetDropRow())
+                opt.state |= QStyle::State_Selected | QStyle::State_Active;
             QStyledItemDelegate::paint(painter, opt, index);
             painter->restore();
             return;
         }
         const bool selected = opt.state & QStyle::State_Selected;
-        const bool focused = option.widget && option.widget->hasFocus();
+        // The row a drag would drop on shows as chosen.
+        const bool focused = (option.widget && option.widget->hasFocus()) || row == m_pList->GetDropRow();
         CUIListCtrlData* data = m_pList->GetItemData(row);
         painter->save();
         const QColor back = index.data(Qt::BackgroundRole).value<QColor>();
@@ -357,6 +368,12 @@ protected:
         if (m_pList->GetItemCount() == 0)
             PaintEmptyText(viewport(), m_pList->GetEmptyListText(), 10);
     }
+    // Drags go through the list, which builds the payload.
+    void startDrag(Qt::DropActions) override
+    {
+        m_pList->BeginDrag(QGuiApplication::mouseButtons() & Qt::RightButton,
+                           viewport()->mapFromGlobal(QCursor::pos()));
+    }
 
 private:
     CUIODListCtrl* m_pList;
@@ -373,6 +390,12 @@ protected:
         QListView::paintEvent(event);
         if (m_pList->GetItemCount() == 0)
             PaintEmptyText(viewport(), m_pList->GetEmptyListText(), 10);
+    }
+    // Drags go through the list, which builds the payload.
+    void startDrag(Qt::DropActions) override
+    {
+        m_pList->BeginDrag(QGuiApplication::mouseButtons() & Qt::RightButton,
+                           viewport()->mapFromGlobal(QCursor::pos()));
     }
 
 private:
@@ -462,6 +485,7 @@ CUIODListCtrl::~CUIODListCtrl()
         for (QObject* sender : std::initializer_list<QObject*>{m_pSelection, m_pTree->header(), m_pTree, m_pList})
             QObject::disconnect(sender, nullptr, widget, nullptr);
         delete m_pKeyFilter;
+        m_pDropTarget.reset();
         m_pTree->setModel(nullptr);
         m_pList->setModel(nullptr);
         m_pTree->setItemDelegate(nullptr);
@@ -493,6 +517,9 @@ BOOL CUIODListCtrl::Create(DWORD style, QWidget* parent, CWnd* parentWnd)
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->setTextElideMode(Qt::ElideNone);
+        // A drag starts even with drag and drop off; only the drop target depends on it.
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->viewport()->installEventFilter(new RightButtonDragFilter(view));
     }
     m_pSelection = m_pTree->selectionModel();
     m_pList->setSelectionModel(m_pSelection);
@@ -512,6 +539,11 @@ BOOL CUIODListCtrl::Create(DWORD style, QWidget* parent, CWnd* parentWnd)
     m_pKeyFilter = keys;
     m_pList->installEventFilter(keys);
     m_pTree->installEventFilter(keys);
+    if (m_bDragDrop) {
+        m_pDropTarget = std::make_unique<CListDropTarget>(this);
+        m_pDropTarget->Register(m_pList->viewport());
+        m_pDropTarget->Register(m_pTree->viewport());
+    }
     widget->setAccessibleName("List");
     Attach(widget);
     ConnectViews();
@@ -1648,7 +1680,109 @@ LRESULT CUIODListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         for (const int row : GetSelectedRows())
             ShowItemProperties(row);
         return 0;
+    case WM_APP_DRAG_ENTER:
+        return m_bDragDrop ? OnDragEnter(reinterpret_cast<CDD_OleDropTargetInfo*>(wParam)) : 1;
+    case WM_APP_DRAG_LEAVE:
+        return m_bDragDrop ? OnDragLeave(reinterpret_cast<CDD_OleDropTargetInfo*>(wParam)) : 1;
+    case WM_APP_DROP:
+        return m_bDragDrop ? OnDrop(reinterpret_cast<CDD_OleDropTargetInfo*>(wParam)) : 1;
+    case WM_APP_DRAG_OVER:
+        return m_bDragDrop ? OnDragOver(reinterpret_cast<CDD_OleDropTargetInfo*>(wParam)) : 1;
+    case WM_APP_BEGIN_DRAG:
+        return m_bDragDrop ? LRESULT(BuildDragData(reinterpret_cast<const int*>(wParam),
+                                                   reinterpret_cast<QMimeData*>(lParam)))
+                           : 1;
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+// Drag and drop --------------------------------------------------------------------------------------
+
+void CUIODListCtrl::BeginDrag(bool right, const QPoint& point)
+{
+    std::vector<int> rows = GetSelectedRows();
+    auto* view = static_cast<QAbstractItemView*>(GetActiveView());
+    if (rows.empty() || !view)
+        return;
+    // The outline: label and icon of every selected row on screen (rows scrolled out of view
+    // are counted but not written).
+    const QRect client = view->viewport()->rect();
+    const bool large = GetViewType() == LVS_ICON;
+    const QSize iconSize = GetImageSize(large);
+    std::vector<CDragDropItem> items;
+    int tail[4] = {0, 0, 0, 0};
+    for (const int row : rows) {
+        const QRect cell = view->visualRect(m_model->index(row, 0));
+        if (cell.top() < client.top() || cell.top() > client.bottom())
+            continue;
+        CDragDropItem item;
+        if (large) {
+            item.icon = QRect(cell.left() + (cell.width() - iconSize.width()) / 2, cell.top(),
+                              iconSize.width(), iconSize.height());
+            item.label = QRect(cell.left(), item.icon.bottom() + 1, cell.width(), cell.bottom() - item.icon.bottom());
+        } else {
+            item.icon = QRect(cell.left() + 2, cell.top() + (cell.height() - iconSize.height()) / 2,
+                              iconSize.width(), iconSize.height());
+            item.label = QRect(item.icon.right() + 3, cell.top(), std::max(cell.right() - item.icon.right() - 3, 1),
+                               cell.height());
+        }
+        tail[3] += item.icon.bottom() + 1;
+        items.push_back(item);
+    }
+    if (!items.empty()) {
+        tail[0] = items.front().icon.left();
+        tail[1] = items.front().icon.right() + 1 + items.front().label.right() + 1;
+        tail[2] = items.front().icon.top();
+    }
+    const int mode = int(GetViewType());
+    const QByteArray block = BuildDragImageBlock(mode, int(rows.size()), items, point, tail);
+
+    auto data = std::make_unique<QMimeData>();
+    data->setData(DragImageFormat(), block);
+    CCF_RightMenu rightMenu(right);
+    CWDClipboardData::Instance().SetData(*data, rightMenu, CF_INDEX_RIGHTMENU);
+    rows.push_back(-1);
+    LRESULT effects = SendMessage(WM_APP_BEGIN_DRAG, WPARAM(rows.data()), LPARAM(data.get()));
+    if (effects == 0 && GetParent())
+        effects = GetParent()->SendMessage(WM_APP_BEGIN_DRAG, WPARAM(rows.data()), LPARAM(data.get()));
+    if (effects == 0)
+        return;
+    auto* drag = new QDrag(view);
+    if (auto image = ReadDragImageBlock(block, nullptr)) {
+        QPoint hotSpot;
+        const QPixmap pixmap = DragImagePixmap(*image, point, &hotSpot);
+        if (!pixmap.isNull()) {
+            drag->setPixmap(pixmap);
+            drag->setHotSpot(hotSpot);
+        }
+    }
+    drag->setMimeData(data.release());
+    Qt::DropActions actions;
+    for (const DWORD effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK})
+        if (DWORD(effects) & effect)
+            actions |= DropActionOf(effect);
+    drag->exec(actions, Qt::CopyAction);
+}
+
+DWORD CUIODListCtrl::TrackDragOver(CDD_OleDropTargetInfo& info)
+{
+    info.m_nItem = HitTestEx(info.m_point, nullptr);
+    if (info.m_nItem < 0)
+        info.m_nItem = -1;
+    const DWORD effect = SendDragMessage(this, WM_APP_DRAG_OVER, info) ? info.m_dropEffect : DROPEFFECT_NONE;
+    // Only a row that would take the drop is framed.
+    SetDropRow(effect != DROPEFFECT_NONE ? info.m_nItem : -1);
+    return effect;
+}
+
+void CUIODListCtrl::SetDropRow(int row)
+{
+    if (row == m_nDropRow)
+        return;
+    const int old = m_nDropRow;
+    m_nDropRow = row;
+    for (const int changed : {old, row})
+        if (changed >= 0 && changed < GetItemCount())
+            m_model->RowChanged(changed);
 }

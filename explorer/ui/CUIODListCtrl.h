@@ -25,12 +25,15 @@
 #include <optional>
 #include <vector>
 
+class CDD_OleDropTargetInfo;
 class CInPlaceEdit;
+class CListDropTarget;
 class CUIODListModel;
 class QFont;
 class QHeaderView;
 class QItemSelectionModel;
 class QListView;
+class QMimeData;
 class QObject;
 class QRect;
 class QStackedWidget;
@@ -161,6 +164,26 @@ public:
     // The rich-text tooltip of a row; empty for none.
     virtual QString GetItemTip(int row) const { return {}; }
 
+    // Drag and drop. The drag messages (enter, over, leave, drop) reach these only while drag
+    // and drop is on; each answers whether it handled the drag, and sets the record's effect.
+    virtual BOOL OnDragEnter(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDragOver(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDragLeave(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDrop(CDD_OleDropTargetInfo* info) { return FALSE; }
+    // The payload of a drag of the rows (-1 ends the list); the effects it allows, 0 refusing
+    // the drag. The base adds nothing and allows a copy.
+    virtual DWORD BuildDragData(const int* rows, QMimeData* data) { return explorerui::DROPEFFECT_COPY; }
+    // Starts a drag of the selected rows from a point of the active view's viewport, the right
+    // button's drag when right is set. The list (then its parent) builds the payload.
+    void BeginDrag(bool right, const QPoint& point);
+    // On every move of a drag over the list: the row under the point goes into the record and
+    // becomes the drop row, and the drag-over message asks the list, then its parent. The effect
+    // they allow; 0 when neither answers.
+    DWORD TrackDragOver(CDD_OleDropTargetInfo& info);
+    // The row drawn as the drop target; -1 for none.
+    void SetDropRow(int row);
+    int GetDropRow() const { return m_nDropRow; }
+
     int SetCurSel(int row);
     int ClearCurSel();
     int DeselectItem(int row);
@@ -271,5 +294,7 @@ private:
     QListView* m_pList = nullptr;
     QTreeView* m_pTree = nullptr;
     QObject* m_pKeyFilter = nullptr;
+    std::unique_ptr<CListDropTarget> m_pDropTarget;
+    int m_nDropRow = -1;
     bool m_bLayingOut = false;
 };

@@ -1,7 +1,9 @@
 #include "explorer/ui/CUITreeCtrl.h"
 
+#include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/ListRowData.h"
 #include "explorer/ui/ControlKeys.h"
+#include "explorer/ui/DropTargets.h"
 #include "resources/UiResources.h"
 
 #include <QAbstractItemModel>
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -238,10 +242,14 @@ QVariant CUITreeModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::ForegroundRole:
+        if (node == m_pTree->GetDropHilightItem())
+            return QPalette().color(QPalette::Active, QPalette::HighlightedText);
         if (data && data->GetTextColor(0) != CLR_INVALID)
             return ColourOf(data->GetTextColor(0));
         return {};
     case Qt::BackgroundRole:
+        if (node == m_pTree->GetDropHilightItem())
+            return QPalette().color(QPalette::Active, QPalette::Highlight);
         if (data && data->GetBkColor(0) != CLR_INVALID && data->GetBkColor(0) != RowWindowColor())
             return ColourOf(data->GetBkColor(0));
         return {};
@@ -329,6 +337,81 @@ private:
     CUITreeCtrl* m_pTree;
 };
 
+// The tree's drop target: the item under a drag is marked, the tree scrolls while the drag rests
+// near its top or bottom edge, and the drop goes to the marked item.
+class CUI_TreeDropTarget : public CUI_ImageDropTarget
+{
+public:
+    explicit CUI_TreeDropTarget(CUITreeCtrl* tree) : m_pTree(tree)
+    {
+        m_scroll.setInterval(75);
+        QObject::connect(&m_scroll, &QTimer::timeout, [this] { ScrollTick(); });
+    }
+
+    DWORD OnDragEnter(QWidget* viewport, const QMimeData* data, DWORD keyState, const QPoint& point) override
+    {
+        CUI_ImageDropTarget::OnDragEnter(viewport, data, keyState, point);
+        m_scroll.start();
+        m_enterKeyState = keyState;
+        CDD_OleDropTargetInfo info = Record(point, data, keyState);
+        info.m_hItem = m_pTree->GetDropHilightItem();
+        SendDragMessage(m_pTree, WM_APP_DRAG_ENTER, info);
+        return OnDragOver(viewport, data, keyState, point);
+    }
+    DWORD OnDragOver(QWidget* viewport, const QMimeData* data, DWORD keyState, const QPoint& point) override
+    {
+        CUI_ImageDropTarget::OnDragOver(viewport, data, keyState, point);
+        CDD_OleDropTargetInfo info = Record(point, data, keyState);
+        return m_pTree->TrackDragOver(info);
+    }
+    void OnDragLeave(QWidget* viewport) override
+    {
+        CUI_ImageDropTarget::OnDragLeave(viewport);
+        m_scroll.stop();
+        m_pTree->SelectDropTarget(nullptr);
+        CDD_OleDropTargetInfo info = Record({}, nullptr, 0);
+        SendDragMessage(m_pTree, WM_APP_DRAG_LEAVE, info);
+    }
+    DWORD OnDrop(QWidget* viewport, const QMimeData* data, DWORD effect, const QPoint& point) override
+    {
+        CUI_ImageDropTarget::OnDrop(viewport, data, effect, point);
+        m_scroll.stop();
+        HTREEITEM target = m_pTree->GetDropHilightItem();
+        if (!target)
+            return DROPEFFECT_NONE;
+        CDD_OleDropTargetInfo info = Record(point, data, m_lastKeyState | (m_enterKeyState & (DRAG_MK_LBUTTON | DRAG_MK_RBUTTON)));
+        info.m_dropEffect = effect;
+        info.m_hItem = target;
+        const LRESULT handled = SendDragMessage(m_pTree, WM_APP_DROP, info);
+        m_pTree->SelectDropTarget(nullptr);
+        return handled ? info.m_dropEffect : DROPEFFECT_NONE;
+    }
+
+private:
+    CDD_OleDropTargetInfo Record(const QPoint& point, const QMimeData* data, DWORD keyState) const
+    {
+        return CUI_ImageDropTarget::Record(m_pTree, point, data, keyState);
+    }
+    // Within 10 pixels of the top the tree scrolls up, within 30 of the bottom down, one line a
+    // tick.
+    void ScrollTick()
+    {
+        QTreeView* view = m_pTree->GetView();
+        const QPoint at = view->viewport()->mapFromGlobal(QCursor::pos());
+        const int height = view->viewport()->height();
+        if (at.x() < 0 || at.x() >= view->viewport()->width())
+            return;
+        if (at.y() < 10)
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (at.y() > height - 30)
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+
+    CUITreeCtrl* m_pTree;
+    QTimer m_scroll;
+    DWORD m_enterKeyState = 0;
+};
+
 // CUIDragDropTree -------------------------------------------------------------------------------
 
 CUIDragDropTree::CUIDragDropTree(BOOL dragAndDrop) : m_bDragDrop(dragAndDrop) {}
@@ -343,13 +426,13 @@ BOOL CUIDragDropTree::OnBeginDrag(HTREEITEM item)
         delete data;
         return FALSE;
     }
+    // A drop of a drag begun with the right button asks what to do.
+    CCF_RightMenu right((QGuiApplication::mouseButtons() & Qt::RightButton) != 0);
+    CWDClipboardData::Instance().SetData(*data, right, CF_INDEX_RIGHTMENU);
     Qt::DropActions actions;
-    if (effects & 1)
-        actions |= Qt::CopyAction;
-    if (effects & 2)
-        actions |= Qt::MoveAction;
-    if (effects & 4)
-        actions |= Qt::LinkAction;
+    for (const DWORD effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK})
+        if (effects & effect)
+            actions |= DropActionOf(effect);
     auto* drag = new QDrag(GetSafeHwnd());
     drag->setMimeData(data);
     drag->exec(actions, Qt::CopyAction);
@@ -377,6 +460,7 @@ CUITreeCtrl::~CUITreeCtrl()
         QObject::disconnect(m_pView->selectionModel(), nullptr, widget, nullptr);
         QObject::disconnect(m_pView, nullptr, widget, nullptr);
         delete m_pKeyWatcher;
+        m_pDropTarget.reset();
         m_pView->setModel(nullptr);
     }
     DeleteAllItems();
@@ -401,6 +485,11 @@ BOOL CUITreeCtrl::Create(QWidget* parent, CWnd* parentWnd)
     keys->setParent(m_pView);
     m_pKeyWatcher = keys;
     m_pView->installEventFilter(keys);
+    if (m_bDragDrop) {
+        m_pView->viewport()->installEventFilter(new RightButtonDragFilter(m_pView));
+        m_pDropTarget = std::make_unique<CUI_TreeDropTarget>(this);
+        m_pDropTarget->Register(m_pView->viewport());
+    }
     Attach(m_pView);
     ConnectView();
     InitImageList();
@@ -645,8 +734,48 @@ QMimeData* CUITreeCtrl::BuildDragData(HTREEITEM item, DWORD* effects)
 {
     auto* data = new QMimeData;
     data->setText(GetItemText(item));
-    *effects = 7;
+    *effects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     return data;
+}
+
+BOOL CUITreeCtrl::OnDragOver(CDD_OleDropTargetInfo* info)
+{
+    if (!info->m_pDataObject)
+        return TRUE;
+    if (!CWDClipboardData::Instance().IsDataAvailable(info->m_pDataObject))
+        return FALSE;
+    info->m_dropEffect = (info->m_keyState & DRAG_MK_SHIFT) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    return TRUE;
+}
+
+HTREEITEM CUITreeCtrl::HitTest(const QPoint& point) const
+{
+    return m_model->Node(m_pView->indexAt(point));
+}
+
+void CUITreeCtrl::SelectDropTarget(HTREEITEM item)
+{
+    if (item == m_hDropHilite)
+        return;
+    HTREEITEM old = m_hDropHilite;
+    m_hDropHilite = item;
+    for (HTREEITEM changed : {old, item})
+        if (changed)
+            m_model->Changed(changed);
+}
+
+DWORD CUITreeCtrl::TrackDragOver(CDD_OleDropTargetInfo& info)
+{
+    HTREEITEM item = HitTest(info.m_point);
+    SelectDropTarget(item);
+    if (!item)
+        return DROPEFFECT_NONE;
+    info.m_hItem = item;
+    if (SendDragMessage(this, WM_APP_DRAG_OVER, info) == 0)
+        return DROPEFFECT_NONE;
+    if ((info.m_keyState & DRAG_MK_CONTROL) && (GetChildItem(item) || HasChildrenToMake(item)))
+        Expand(item, true);
+    return info.m_dropEffect;
 }
 
 // Selection notice ------------------------------------------------------------------------------
@@ -746,6 +875,20 @@ LRESULT CUITreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_APP_PROPERTIES:
         ShowItemProperties(GetSelectedItem());
         return 0;
+    case WM_APP_DRAG_ENTER:
+    case WM_APP_DRAG_LEAVE:
+    case WM_APP_DROP:
+    case WM_APP_DRAG_OVER: {
+        auto* info = reinterpret_cast<CDD_OleDropTargetInfo*>(wParam);
+        if (!m_bDragDrop || !info || !info->m_pDataObject)
+            return 1;
+        switch (message) {
+        case WM_APP_DRAG_ENTER: return OnDragEnter(info);
+        case WM_APP_DRAG_LEAVE: return OnDragLeave(info);
+        case WM_APP_DROP: return OnDrop(info);
+        default: return OnDragOver(info);
+        }
+    }
     default:
         return CUIDragDropTree::WindowProc(message, wParam, lParam);
     }

@@ -6,7 +6,8 @@
 // is really released, so that holding an arrow key over many folders opens only the last.
 //
 // CUIDragDropTree holds what dragging needs: an item other than the first root may be dragged
-// out as its text when drag and drop is on.
+// out as its text when drag and drop is on; a drag over the tree marks the item under it as the
+// drop target, scrolls near the edges, and asks the tree (then its parent) what a drop would do.
 
 #include "explorer/ui/Ids.h"
 #include "platform/framework/CWnd.h"
@@ -17,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+class CDD_OleDropTargetInfo;
 class CUIListCtrlData;
+class CUI_TreeDropTarget;
 class CUITreeModel;
 class QMimeData;
 class QObject;
@@ -54,6 +57,12 @@ public:
     virtual HTREEITEM GetFirstRoot() const = 0;
     // The drag's payload for the item; the base gives its text.
     virtual QMimeData* BuildDragData(HTREEITEM item, DWORD* effects) = 0;
+    // Drag events over the tree (their messages reach these only while drag and drop is on and
+    // the drag carries a payload); each answers whether it handled the drag.
+    virtual BOOL OnDragEnter(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDragOver(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDragLeave(CDD_OleDropTargetInfo* info) { return FALSE; }
+    virtual BOOL OnDrop(CDD_OleDropTargetInfo* info) { return FALSE; }
 
 protected:
     bool m_bDragDrop;
@@ -101,6 +110,17 @@ public:
 
     HTREEITEM GetFirstRoot() const override;
     QMimeData* BuildDragData(HTREEITEM item, DWORD* effects) override;
+    // A payload of none of the program's formats is refused; otherwise Shift moves, anything
+    // else copies. A drop is left to a derived tree.
+    BOOL OnDragOver(CDD_OleDropTargetInfo* info) override;
+    // On every move of a drag: the item under the point becomes the drop target and goes into
+    // the record, and the drag-over message asks the tree, then its parent; the effect allowed,
+    // 0 over no item or when neither answers. With Ctrl held the item opens.
+    DWORD TrackDragOver(CDD_OleDropTargetInfo& info);
+    HTREEITEM GetDropHilightItem() const { return m_hDropHilite; }
+    void SelectDropTarget(HTREEITEM item);
+    // The item under a point of the view's viewport; null for none.
+    HTREEITEM HitTest(const QPoint& point) const;
 
     BOOL DeleteItem(HTREEITEM item);
     BOOL DeleteAllItems();
@@ -145,6 +165,8 @@ private:
     void OnKeyReleased(int key);
 
     std::unique_ptr<CUITreeModel> m_model;
+    std::unique_ptr<CUI_TreeDropTarget> m_pDropTarget;
+    HTREEITEM m_hDropHilite = nullptr;
     std::vector<QIcon> m_icons;
     QTreeView* m_pView = nullptr;
     QObject* m_pKeyWatcher = nullptr;

@@ -22,6 +22,32 @@ constexpr UINT WM_APP_REFRESH = WM_APP + 1103;
 constexpr UINT WM_APP_DELETE_ITEMS = WM_APP + 1104;
 constexpr UINT WM_APP_PROPERTIES = WM_APP + 1105;
 
+// Drag events, sent with a CDD_OleDropTargetInfo* in wParam to the window under the drag and,
+// when it answers 0, to its parent; drag start with the rows (wParam) and the payload (lParam).
+constexpr UINT WM_APP_DRAG_ENTER = WM_APP + 2001;
+constexpr UINT WM_APP_DRAG_LEAVE = WM_APP + 2002;
+constexpr UINT WM_APP_DROP = WM_APP + 2003;
+constexpr UINT WM_APP_DRAG_OVER = WM_APP + 2004;
+constexpr UINT WM_APP_BEGIN_DRAG = WM_APP + 2005;
+
+// Drop effects and the key state of a drag.
+constexpr DWORD DROPEFFECT_NONE = 0;
+constexpr DWORD DROPEFFECT_COPY = 1;
+constexpr DWORD DROPEFFECT_MOVE = 2;
+constexpr DWORD DROPEFFECT_LINK = 4;
+constexpr DWORD DRAG_MK_LBUTTON = 0x0001;
+constexpr DWORD DRAG_MK_RBUTTON = 0x0002;
+constexpr DWORD DRAG_MK_SHIFT = 0x0004;
+constexpr DWORD DRAG_MK_CONTROL = 0x0008;
+constexpr DWORD DRAG_MK_MBUTTON = 0x0010;
+constexpr DWORD DRAG_MK_ALT = 0x0020;
+
+// The menu of a drop made with the right mouse button.
+constexpr UINT IDR_DROP_MENU = 364;
+constexpr UINT ID_DROP_MOVE_HERE = 42768;
+constexpr UINT ID_DROP_COPY_HERE = 42769;
+constexpr UINT ID_DROP_CANCEL = 42770;
+
 // The tree's keyboard selection, delivered once the key is released.
 constexpr UINT WM_APP_DELAYED_SELECTION = WM_APP + 4007;
 

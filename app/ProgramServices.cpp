@@ -16,7 +16,6 @@
 #include "engine/EngineServices.h"
 #include "engine/UIElementTree.h"
 #include "engine/X11HotkeyRegistrar.h"
-#include "filters/FilterServices.h"
 #include "outputs/OutputServices.h"
 #include "pages/CDlgVideoFilterCursor.h"
 #include "pages/TransferProgressWindow.h"
@@ -29,7 +28,6 @@
 #include "recorder/CDlgRecordCamera.h"
 #include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoFile.h"
-#include "recorder/CVideoFilterCaption.h"
 #include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "richtext/CWordPadDoc.h"
@@ -245,10 +243,6 @@ void InstallProgramServices()
     EngineServices engine;
     engine.recordFramePicker = PickRecordFrameOnScreen;
     SetEngineServices(std::move(engine));
-
-    FilterServices filters;
-    filters.videoCaption = [] { return std::make_unique<CVideoFilterCaption>(); };
-    SetFilterServices(std::move(filters));
 
     OutputServices outputs;
     outputs.transferProgress = ShowTransferProgress;

@@ -7,8 +7,7 @@
 
 CVideoFilters::CVideoFilters() : CFilters(FILTERS_VIDEO)
 {
-    if (std::unique_ptr<CFilter> caption = CreateVideoCaptionFilter())
-        m_Default.push_back(std::move(caption));
+    m_Default.push_back(CreateVideoCaptionFilter());
     m_Default.push_back(std::make_unique<CWatermarkOptions>());
 }
 

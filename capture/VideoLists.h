@@ -1,8 +1,8 @@
 #pragma once
 // The filter and output lists of a video profile. The video filters draw into every recorded
 // frame through the device context kept between Prepare and Release; the outputs receive the
-// finished AVI file. The caption filter and the video file output come from the recorder,
-// through the program (FilterServices, OutputServices).
+// finished AVI file. The video file output comes from the recorder, through the program
+// (OutputServices).
 
 #include "effects/Ids.h"
 #include "filters/CFilters.h"

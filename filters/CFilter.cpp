@@ -3,7 +3,7 @@
 #include "capture/options/CNameTemplate.h"
 #include "drawing/DrawSurfaces.h"
 #include "filters/EffectCatalogue.h"
-#include "filters/FilterServices.h"
+#include "filters/CVideoFilterCaption.h"
 #include "effects/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
@@ -211,8 +211,7 @@ void CWatermarkOptions::Release()
 
 std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter()
 {
-    const auto& make = GetFilterServices().videoCaption;
-    return make ? make() : nullptr;
+    return std::make_unique<CVideoFilterCaption>();
 }
 
 namespace {

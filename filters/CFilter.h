@@ -126,8 +126,7 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> m_pImage;
 };
 
-// A new video caption filter: the caption belongs to the recorder (FilterServices); none
-// without it.
+// A new video caption filter (CVideoFilterCaption).
 std::unique_ptr<CFilterVideo> CreateVideoCaptionFilter();
 
 // A new filter of a list kind (1 image, 2 text, 3 video) from the id stored under the key, loaded

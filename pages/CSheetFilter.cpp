@@ -13,6 +13,7 @@
 #include "pages/CPageResult.h"
 #include "pages/EffectOptionPages.h"
 #include "pages/Ids.h"
+#include "pages/VideoFilterPages.h"
 #include "resources/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
@@ -56,8 +57,6 @@ const CategoryDef kCategories[] = {
     {"Light", 19059, 19060},   {"Painting", 19061, 19063}, {"Transform", 19064, 19069},
 };
 
-constexpr UINT IDS_TEXT_CAPTION_PAGE = 212;  // "Caption"
-constexpr UINT IDS_WATERMARK_PAGE = 19007;   // "Watermark"
 // The preview bar's id and its first size.
 constexpr UINT IDC_EFFECT_PREVIEW_BAR = 33320;
 constexpr int kPreviewWidth = 300;
@@ -133,8 +132,8 @@ void CSheetFilter::BuildPages(int kind)
         pages.emplace_back(new CPageFilterCaption);
         break;
     case 3:
-        pages.emplace_back(new CPageFilterNoOptions(IDS_TEXT_CAPTION_PAGE));
-        pages.emplace_back(new CPageFilterNoOptions(IDS_WATERMARK_PAGE));
+        pages.emplace_back(new CPageVideoFilterCaption);
+        pages.emplace_back(new CPageVideoFilterWatermark);
         break;
     default:
         break;

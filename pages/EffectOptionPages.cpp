@@ -100,31 +100,42 @@ void RepaintItem(CWnd& page, int id)
 
 // --- shared -------------------------------------------------------------------------------------
 
-CPageFilterImageOptions::CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCaption)
-    : CPageFilterNoOptionsImage(nIDTemplate, nIDCaption)
+void AddAnchorRadios(kit::Table& rows, int firstId, kit::Binding anchor, std::function<void()> changed)
 {
+    // The nine anchors in reading order: the column is the index % 3, the row the index / 3.
+    static const char* const kAnchors[9] = {"Top left", "Top", "Top right", "Left", "Centre",
+                                            "Right", "Bottom left", "Bottom", "Bottom right"};
+    rows.push_back(kit::Group("Position"));
+    for (int i = 0; i < 9; ++i) {
+        kit::Control radio = kit::Radio(firstId + i, kAnchors[i]).At(i / 3, i % 3).Action(changed);
+        if (i == 0)
+            radio.Bind(std::move(anchor));
+        rows.push_back(std::move(radio));
+    }
+    rows.push_back(kit::End());
 }
 
-BOOL CPageFilterImageOptions::OnInitDialog()
+template <class Base> BOOL CPageFilterWithOptions<Base>::OnInitDialog()
 {
     kit::Table rows = Rows();
     rows.push_back(kit::Stretch());
     kit::Build(this, std::move(rows));
-    // The page's own controls stand where the banner of an effect without options would.
+    // The page's own controls stand where the banner of a filter without options would.
     return CPageFilter::OnInitDialog();
 }
 
-BOOL CPageFilterImageOptions::OnCommand(WPARAM wParam, LPARAM lParam)
+template <class Base> BOOL CPageFilterWithOptions<Base>::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) == BN_CLICKED &&
         std::find(m_colourIds.begin(), m_colourIds.end(), int(LOWORD(wParam))) != m_colourIds.end()) {
-        OnOptionChanged();
+        this->OnOptionChanged();
         return TRUE;
     }
-    return CPageFilterNoOptionsImage::OnCommand(wParam, lParam);
+    return Base::OnCommand(wParam, lParam);
 }
 
-LRESULT CPageFilterImageOptions::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+template <class Base>
+LRESULT CPageFilterWithOptions<Base>::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAGE_SHOWED_VALUES) {
         m_showingValues = false;
@@ -132,20 +143,21 @@ LRESULT CPageFilterImageOptions::WindowProc(UINT message, WPARAM wParam, LPARAM 
     }
     if (message == controls::WM_REFLECT_EDIT_CHANGED && m_showingValues)
         return 1;
-    return CPageFilterNoOptionsImage::WindowProc(message, wParam, lParam);
+    return Base::WindowProc(message, wParam, lParam);
 }
 
-void CPageFilterImageOptions::DoDataExchange(CDataExchange* pDX)
+template <class Base> void CPageFilterWithOptions<Base>::DoDataExchange(CDataExchange* pDX)
 {
     // The notices the edits posted while taking the values come before this one.
     if (!pDX->m_bSaveAndValidate) {
         m_showingValues = true;
-        PostMessage(WM_PAGE_SHOWED_VALUES);
+        this->PostMessage(WM_PAGE_SHOWED_VALUES);
     }
 }
 
-void CPageFilterImageOptions::AddGroup(kit::Table& rows, int index, const QString& label, long low,
-                                       long high, std::function<int*()> field)
+template <class Base>
+void CPageFilterWithOptions<Base>::AddGroup(kit::Table& rows, int index, const QString& label,
+                                            long low, long high, std::function<int*()> field)
 {
     EditSpinSlider& group = m_groups[size_t(index)];
     long& value = m_values[size_t(index)];
@@ -170,8 +182,9 @@ void CPageFilterImageOptions::AddGroup(kit::Table& rows, int index, const QStrin
     }, name + " slider").Beside().Width(160));
 }
 
-kit::Control CPageFilterImageOptions::ColourButton(int id, const QString& name, COLORREF automatic,
-                                                   std::function<DWORD*()> field, bool swapped)
+template <class Base>
+kit::Control CPageFilterWithOptions<Base>::ColourButton(int id, const QString& name, COLORREF automatic,
+                                                        std::function<DWORD*()> field, bool swapped)
 {
     m_colourIds.push_back(id);
     return kit::Custom<CBCGPColorButton>(id, name)
@@ -197,9 +210,17 @@ kit::Control CPageFilterImageOptions::ColourButton(int id, const QString& name, 
         }));
 }
 
-CBCGPColorButton* CPageFilterImageOptions::Colour(int id) const
+template <class Base> CBCGPColorButton* CPageFilterWithOptions<Base>::Colour(int id) const
 {
-    return dynamic_cast<CBCGPColorButton*>(GetDlgItem(id));
+    return dynamic_cast<CBCGPColorButton*>(this->GetDlgItem(id));
+}
+
+template class CPageFilterWithOptions<CPageFilter>;
+template class CPageFilterWithOptions<CPageFilterNoOptionsImage>;
+
+CPageFilterImageOptions::CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCaption)
+    : CPageFilterWithOptions(nIDTemplate, nIDCaption)
+{
 }
 
 // --- resize -------------------------------------------------------------------------------------
@@ -487,18 +508,8 @@ kit::Table CPageFilterImageFillPattern::Rows()
                            p->m_bOnlyTexture = on != 0;
                        }))
                        .Action(changed));
-    // The nine anchors in reading order: the column is the index % 3, the row the index / 3.
-    static const char* const kAnchors[9] = {"Top left", "Top", "Top right", "Left", "Centre",
-                                            "Right", "Bottom left", "Bottom", "Bottom right"};
-    rows.push_back(kit::Group("Position"));
-    for (int i = 0; i < 9; ++i) {
-        kit::Control radio = kit::Radio(IDC_ANCHOR_FIRST + i, kAnchors[i]).At(i / 3, i % 3).Action(changed);
-        if (i == 0)
-            radio.Bind(kit::Choice(o(&Pattern::m_nAnchor)));
-        rows.push_back(std::move(radio));
-    }
+    AddAnchorRadios(rows, IDC_ANCHOR_FIRST, kit::Choice(o(&Pattern::m_nAnchor)), changed);
     rows.insert(rows.end(), {
-        kit::End(),
         kit::Group("Layout"),
             kit::Radio(IDC_LAYOUT_NORMAL, "Normal").Bind(kit::Choice(o(&Pattern::m_nPlacement))).Action(changed),
             kit::Radio(IDC_LAYOUT_TILED, "Tiled").Beside().Action(changed),

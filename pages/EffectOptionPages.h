@@ -20,25 +20,23 @@ class CWatermarkOptions;
 class CxImage;
 class FCPixelAddShadow;
 
-// What the effect pages share: value groups bound to int fields, colour buttons whose choice
-// notifies the sheet, and a page of controls instead of the banner.
-class CPageFilterImageOptions : public CPageFilterNoOptionsImage
+// The "Position" box of nine anchor radios (firstId and on, index order: left to right, top to
+// bottom), the first bound to the anchor.
+void AddAnchorRadios(kit::Table& rows, int firstId, kit::Binding anchor, std::function<void()> changed);
+
+// What the option pages share: value groups bound to int fields, colour buttons whose choice
+// notifies the sheet, and a page of controls instead of a banner. Base is the page class it
+// builds on (CPageFilter, or CPageFilterNoOptionsImage for the image effects).
+template <class Base> class CPageFilterWithOptions : public Base
 {
 public:
-    CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCaption);
+    using Base::Base;
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Edits that take the values shown post their change notices: those are not changes.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* pDX) override;
-
-    // The bound filter's processor when it is of the page's class.
-    template <class P> P* Processor() const
-    {
-        CFilterImage* filter = GetImageFilter();
-        return filter ? dynamic_cast<P*>(filter->GetProcessor()) : nullptr;
-    }
 
 protected:
     // The page's controls, built once in OnInitDialog.
@@ -57,6 +55,23 @@ protected:
     std::array<long, 3> m_values{};
     std::vector<int> m_colourIds;
     bool m_showingValues = false;
+};
+
+extern template class CPageFilterWithOptions<CPageFilter>;
+extern template class CPageFilterWithOptions<CPageFilterNoOptionsImage>;
+
+// The image effects' option pages: each edits the processor of its filter.
+class CPageFilterImageOptions : public CPageFilterWithOptions<CPageFilterNoOptionsImage>
+{
+public:
+    CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCaption);
+
+    // The bound filter's processor when it is of the page's class.
+    template <class P> P* Processor() const
+    {
+        CFilterImage* filter = GetImageFilter();
+        return filter ? dynamic_cast<P*>(filter->GetProcessor()) : nullptr;
+    }
 };
 
 class CPageFilterImgSize : public CPageFilterImageOptions

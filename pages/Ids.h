@@ -276,6 +276,15 @@ constexpr int IDC_LAYOUT_NORMAL = 1065, IDC_LAYOUT_TILED = 1066, IDC_LAYOUT_STRE
 constexpr int IDC_MAGIC_MASK_ONLY = 1267, IDC_MAGIC_INVERT = 1268;
 constexpr UINT IDS_FRAME_CATEGORY = 37;
 constexpr UINT IDS_WATERMARK_CAPTION = 33136;
+// The video caption and watermark pages (the watermark page's controls are the picture pages').
+constexpr UINT IDD_VIDEO_CAPTION = 32285, IDD_VIDEO_WATERMARK = 32289;
+constexpr int IDC_VIDEO_CAPTION_POSITION = 1220; // 1220..1228, index order
+constexpr int IDC_VIDEO_TEXT_COLOR = 1048, IDC_VIDEO_SHADOW_COLOR = 3771, IDC_VIDEO_OUTLINE_COLOR = 1057,
+              IDC_VIDEO_BACK_COLOR = 1425;
+constexpr int IDC_VIDEO_TRANSPARENT = 1076, IDC_VIDEO_DROP_SHADOW = 1080, IDC_VIDEO_OUTLINED = 1081;
+constexpr int IDC_VIDEO_FONT = 1235, IDC_VIDEO_NAMING = 414, IDC_VIDEO_NAMING_OPTION = 1278;
+constexpr int IDC_VIDEO_CAPTION_PREVIEW = 1168;
+constexpr UINT IDS_PRODUCT_NAME = 995;
 // The Add Text page: the nine anchor radios in index order and the opacity group's notice
 // aside, its controls are the clipboard text page's (IDC_CLIP_...).
 inline constexpr int IDC_TEXT_ANCHORS[9] = {1067, 1068, 1069, 1070, 1071, 1072, 1073, 1080, 1081};

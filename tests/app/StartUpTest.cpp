@@ -9,7 +9,6 @@
 #include "controls/ControlsServices.h"
 #include "editor/EditorServices.h"
 #include "engine/EngineServices.h"
-#include "filters/FilterServices.h"
 #include "outputs/OutputServices.h"
 #include "platform/base/Ask.h"
 #include "platform/registry/RegistryServices.h"
@@ -151,7 +150,6 @@ const std::vector<HookRow>& Hooks()
         HOOK(GetControlsServices, elementLocator),
         HOOK(GetSettingsServices, hotkeyRegistrar),
         HOOK(GetEngineServices, recordFramePicker),
-        HOOK(GetFilterServices, videoCaption),
         HOOK(GetOutputServices, transferProgress),
         HOOK(GetOutputServices, videoFile),
         HOOK(GetOutputServices, screenNote),

@@ -14,6 +14,8 @@
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
+#include "filters/CVideoFilterCaption.h"
+#include "capture/VideoLists.h"
 #include "capture/options/CNameTemplate.h"
 #include "pages/CDlgFilterCaption.h"
 #include "pages/CDlgImageList.h"
@@ -25,7 +27,9 @@
 #include "pages/EffectOptionPages.h"
 #include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
+#include "pages/VideoFilterPages.h"
 #include "resources/Ids.h"
+#include "platform/gdiplus/GdiDC.h"
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -37,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QListWidget>
@@ -229,6 +234,156 @@ TEST(EffectSheet, TheTextCaptionPageEnablesWhatItsMethodUsesAndEditsTheCaption)
     EXPECT_EQ(t->FileNamingMethod, 1);
     EXPECT_TRUE(item(IDC_CAPTION_FIXED_TEXT)->isEnabled());
     EXPECT_FALSE(item(IDC_CAPTION_PREFIX)->isEnabled());
+}
+
+namespace {
+
+// The pixels of the picture in the rectangle that are near the colour.
+int CountNear(const QImage& picture, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    const QRect r = area & picture.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                     std::abs(qBlue(p) - qBlue(colour)) < 40;
+        }
+    return n;
+}
+
+void ClickButton(CWnd* page, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+} // namespace
+
+// The video profiles' pages: the caption page edits the caption filter and previews the product
+// name in its font, colours and place while the caption asks at capture time; a chosen font
+// reaches the chain with the next change; the watermark page takes a picture and previews it at
+// its anchor.
+TEST(EffectSheet, TheVideoPagesEditTheCaptionAndWatermarkAndPreviewThem)
+{
+    Rig rig(std::make_unique<CVideoFilters>());
+    ASSERT_EQ(rig.sheet->GetPageCount(), 2);
+    auto* captionPage = dynamic_cast<CPageVideoFilterCaption*>(rig.sheet->GetPage(0));
+    auto* watermarkPage = dynamic_cast<CPageVideoFilterWatermark*>(rig.sheet->GetPage(1));
+    ASSERT_NE(captionPage, nullptr);
+    ASSERT_NE(watermarkPage, nullptr);
+    EXPECT_EQ(captionPage->GetFilter(), rig.filters->GetDefaultFilter(0));
+    EXPECT_EQ(watermarkPage->GetFilter(), rig.filters->GetDefaultFilter(1));
+
+    // The caption asks at capture time; the chain holds it.
+    CVideoFilterCaption* caption = captionPage->Caption();
+    ASSERT_NE(caption, nullptr);
+    caption->GetTemplate().FileNamingMethod = 0;
+    caption->GetTemplate().Filename = "kept";
+    caption->Direction = 0;
+    captionPage->UpdateData(FALSE);
+    rig.Press(IDC_CHAIN_ADD);
+    ASSERT_EQ(rig.filters->GetCount(), 1);
+    // Clicking the entry shows a copy of it on the page.
+    rig.ClickEntry(0);
+    caption = captionPage->Caption();
+    ASSERT_NE(caption, nullptr);
+    auto entry = [&] { return dynamic_cast<CVideoFilterCaption*>(rig.filters->GetFilter(0)); };
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_NE(entry(), caption);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(captionPage->GetDlgItem(IDC_VIDEO_NAMING))->text(),
+              "Prompt for File Name");
+
+    // The preview is the product name drawn by the caption itself, top left in the text colour.
+    const QImage face = captionPage->RenderPreview();
+    ASSERT_FALSE(face.isNull());
+    {
+        auto quorvex = std::unique_ptr<CVideoFilterCaption>(
+            static_cast<CVideoFilterCaption*>(caption->Clone().release()));
+        quorvex->GetTemplate().FileNamingMethod = 1;
+        quorvex->GetTemplate().Filename = "Quorvex";
+        Gdiplus::Bitmap expected(face.width(), face.height(), Gdiplus::PixelFormat32bppARGB);
+        expected.Surface().fill(Qt::white);
+        CDC dc(&expected);
+        ASSERT_TRUE(quorvex->Prepare(&dc, face.width(), face.height()));
+        quorvex->Draw(&dc, face.width(), face.height());
+        quorvex->Release();
+        EXPECT_EQ(face.convertToFormat(QImage::Format_ARGB32),
+                  expected.Surface().convertToFormat(QImage::Format_ARGB32));
+    }
+    const QRect left(0, 0, face.width() / 2, face.height() / 2);
+    const QRect right(face.width() / 2, 0, face.width() - face.width() / 2, face.height() / 2);
+    EXPECT_GT(CountNear(face, left, qRgb(255, 0, 0)), 20);
+    EXPECT_EQ(CountNear(face, right, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(caption->GetTemplate().FileNamingMethod, 0);
+    EXPECT_EQ(caption->GetTemplate().Filename, "kept");
+
+    // "Top right" moves it; the entry follows the change.
+    ClickButton(captionPage, IDC_VIDEO_CAPTION_POSITION + 2);
+    EXPECT_EQ(caption->Direction, 2);
+    EXPECT_EQ(entry()->Direction, 2);
+    const QImage moved = captionPage->RenderPreview();
+    EXPECT_EQ(CountNear(moved, left, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(CountNear(moved, right, qRgb(255, 0, 0)), 20);
+
+    // A chosen font shows at once and reaches the chain with the next change; saving the page
+    // leaves the caption's text as it was.
+    AnswerPrompts prompts([](const PromptRequest& request) {
+        PromptAnswer answer;
+        if (request.kind == PromptRequest::Font) {
+            answer.result = IDOK;
+            QFont font("DejaVu Sans");
+            font.setPixelSize(40);
+            font.setBold(true);
+            answer.text = font.toString();
+        }
+        return answer;
+    });
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(captionPage->GetDlgItem(IDC_VIDEO_FONT)), Qt::LeftButton);
+    ASSERT_EQ(prompts.Of(PromptRequest::Font).size(), 1u);
+    EXPECT_EQ(caption->GetLogFont().lfHeight, -40);
+    EXPECT_STREQ(caption->GetLogFont().lfFaceName, "DejaVu Sans");
+    EXPECT_NE(entry()->GetLogFont().lfHeight, -40) << "a font alone is no change";
+    EXPECT_GT(CountNear(captionPage->RenderPreview(), right, qRgb(255, 0, 0)),
+              2 * CountNear(moved, right, qRgb(255, 0, 0)));
+    ClickButton(captionPage, IDC_VIDEO_DROP_SHADOW);
+    EXPECT_EQ(caption->UseShadow, 1);
+    EXPECT_EQ(entry()->GetLogFont().lfHeight, -40);
+    EXPECT_EQ(entry()->GetTemplate().Filename, "kept");
+    EXPECT_EQ(entry()->GetTemplate().FileNamingMethod, 0);
+    rig.parent.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("page-video-caption.png"));
+
+    // The watermark: a picture typed in shows at the top left, then at the bottom right.
+    const QString picture = testsupport::TempPath("video-watermark.png");
+    QImage blue(30, 20, QImage::Format_ARGB32);
+    blue.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(blue.save(picture));
+    rig.ShowPage(1);
+    CWatermarkOptions* watermark = watermarkPage->Watermark();
+    ASSERT_NE(watermark, nullptr);
+    EXPECT_EQ(CountNear(watermarkPage->RenderPreview(), QRect(0, 0, 1000, 1000), qRgb(0, 0, 255)), 0)
+        << "no picture, nothing drawn";
+    watermark->Alpha = 255;
+    watermarkPage->UpdateData(FALSE);
+    auto* path = qobject_cast<QLineEdit*>(watermarkPage->GetDlgItem(IDC_EFFECT_IMAGE_PATH));
+    ASSERT_NE(path, nullptr);
+    QTest::keyClicks(path, picture);
+    EXPECT_EQ(watermark->m_strWatermark, picture);
+    QImage shown = watermarkPage->RenderPreview();
+    EXPECT_EQ(CountNear(shown, QRect(0, 0, 30, 20), qRgb(0, 0, 255)), 600);
+    ClickButton(watermarkPage, IDC_ANCHOR_FIRST + 8);
+    EXPECT_EQ(watermark->Direction, 8u);
+    shown = watermarkPage->RenderPreview();
+    EXPECT_EQ(CountNear(shown, QRect(0, 0, 30, 20), qRgb(0, 0, 255)), 0);
+    EXPECT_EQ(CountNear(shown, QRect(shown.width() - 30, shown.height() - 20, 30, 20), qRgb(0, 0, 255)), 600);
+    rig.parent.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("page-video-watermark.png"));
+    // The opacity group stores 0..255.
+    auto* opacity = qobject_cast<QLineEdit*>(watermarkPage->GetDlgItem(IDC_GROUP1_EDIT));
+    opacity->selectAll();
+    QTest::keyClicks(opacity, "128");
+    ASSERT_TRUE(watermarkPage->UpdateData(TRUE));
+    EXPECT_EQ(watermark->Alpha, 128);
 }
 
 TEST(EffectSheet, ThePageChooserOffersTheNineCategoriesWithTheirPages)

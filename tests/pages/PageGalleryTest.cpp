@@ -92,7 +92,8 @@ TEST(PageGallery, EveryInputPageOfEachMode)
 TEST(PageGallery, EveryEffectPage)
 {
     ShootSheets<CFilters>("effect",
-                          {Of<CFilters, CImageFilters>("image"), Of<CFilters, CTextFilters>("text")},
+                          {Of<CFilters, CImageFilters>("image"), Of<CFilters, CTextFilters>("text"),
+                           Of<CFilters, CVideoFilters>("video")},
                           &CreateEffectSheet);
 }
 

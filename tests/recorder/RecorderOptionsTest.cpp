@@ -7,7 +7,7 @@
 #include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "recorder/CVideoFile.h"
-#include "recorder/CVideoFilterCaption.h"
+#include "filters/CVideoFilterCaption.h"
 #include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"

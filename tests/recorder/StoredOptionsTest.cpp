@@ -27,7 +27,6 @@
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
-#include "filters/FilterServices.h"
 #include "outputs/CExternalToolOptions.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"
@@ -46,7 +45,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "recorder/CVideoFile.h"
-#include "recorder/CVideoFilterCaption.h"
+#include "filters/CVideoFilterCaption.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "tests/common/TestSupport.h"
 
@@ -600,15 +599,12 @@ const OptionClass kClasses[] = {
     Class<CVideoFile>("CVideoFile", [](CVideoFile& o) { Change(o.m_NameTemplate); }),
 };
 
-// The program installs the recorder's caption filter and video file into the video lists.
+// The program installs the recorder's video file into the video lists.
 void InstallVideoMakers()
 {
     OutputServices outputs;
     outputs.videoFile = [] { return new CVideoFile; };
     SetOutputServices(std::move(outputs));
-    FilterServices filters;
-    filters.videoCaption = [] { return std::make_unique<CVideoFilterCaption>(); };
-    SetFilterServices(std::move(filters));
 }
 
 // Switches this thread's settings store to an empty settings-file tree, and back when it goes.

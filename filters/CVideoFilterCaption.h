@@ -90,5 +90,7 @@ private:
     int m_lastDraws = 0;
 };
 
-// The font of a font record.
+// The font of a font record, and the record of a font (its height in pixels as a character
+// height; a face name longer than the record holds is left empty).
 QFont FontFromLogFont(const LOGFONT& font);
+LOGFONT LogFontFromFont(const QFont& font);

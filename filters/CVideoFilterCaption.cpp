@@ -1,13 +1,14 @@
-#include "recorder/CVideoFilterCaption.h"
+#include "filters/CVideoFilterCaption.h"
 
 #include "capture/options/CNameTemplate.h"
 #include "platform/gdiplus/GdiDC.h"
-#include "recorder/RecorderIds.h"
+#include "effects/Ids.h"
 #include "settings/OptionValues.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -68,8 +69,25 @@ QFont FontFromLogFont(const LOGFONT& lf)
     return font;
 }
 
+LOGFONT LogFontFromFont(const QFont& font)
+{
+    LOGFONT lf;
+    int pixels = font.pixelSize();
+    if (pixels <= 0)
+        pixels = int(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    lf.lfHeight = -std::clamp(pixels, 1, 1000);
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    const QByteArray face = font.family().toLocal8Bit();
+    if (face.size() < qsizetype(sizeof(lf.lfFaceName)))
+        std::memcpy(lf.lfFaceName, face.constData(), size_t(face.size()));
+    return lf;
+}
+
 CVideoFilterCaption::CVideoFilterCaption()
-    : CFilterVideo(recorderids::FILTER_VIDEO_CAPTION), m_pTemplate(std::make_unique<CNameTemplate>())
+    : CFilterVideo(FILTER_VIDEO_CAPTION), m_pTemplate(std::make_unique<CNameTemplate>())
 {
 }
 

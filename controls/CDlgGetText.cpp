@@ -43,10 +43,11 @@ BOOL CDlgGetText::OnInitDialog()
     return TRUE;
 }
 
-bool PromptWithGetTextDialog(const QString& caption, QString& text)
+bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label)
 {
     CDlgGetText dlg(caption);
     dlg.m_strText = text;
+    dlg.m_strLabel = label.isEmpty() ? QString(kLabelText) : label;
     if (dlg.DoModal() != IDOK)
         return false;
     text = dlg.m_strText;
@@ -60,7 +61,7 @@ PromptAnswerer TextDialogAnswerer(PromptAnswerer others)
             return others ? others(request) : SafeAnswer(request);
         PromptAnswer answer;
         QString text = request.path;
-        answer.result = PromptWithGetTextDialog(request.caption, text) ? IDOK : IDCANCEL;
+        answer.result = PromptWithGetTextDialog(request.caption, text, request.text) ? IDOK : IDCANCEL;
         if (answer.result == IDOK)
             answer.text = text;
         return answer;

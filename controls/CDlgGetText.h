@@ -29,9 +29,10 @@ private:
     QString m_strCaption;
 };
 
-// The text prompt of the capture code (name templates): the single-line dialog with the caption.
-// True when the user confirmed; the text is changed only then.
-bool PromptWithGetTextDialog(const QString& caption, QString& text);
+// The text prompt of the capture code (name templates, comments): the single-line dialog with the
+// caption and the label over the field ("Text:" when none is given). True when the user
+// confirmed; the text is changed only then.
+bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label = {});
 // An answerer that asks text prompts with this dialog and hands every other question to others
 // (the safe answer when others is empty).
 PromptAnswerer TextDialogAnswerer(PromptAnswerer others);

@@ -131,7 +131,6 @@ bool AskText(const QString& caption, QString& text)
     PromptRequest request;
     request.kind = PromptRequest::Text;
     request.caption = caption;
-    request.text = caption;
     request.path = text;
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK)

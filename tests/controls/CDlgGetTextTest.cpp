@@ -1,5 +1,6 @@
 // The text prompt on a real X server: a name template's prompt opens it, typed text and Enter come
-// back, Escape keeps the old text, and the multi-line form takes Return as a new line.
+// back, a prompt's label stands over the field ("Text:" without one), Escape keeps the old text,
+// and the multi-line form takes Return as a new line.
 
 #include "capture/options/CNameTemplate.h"
 #include "controls/CDlgGetText.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,8 +51,11 @@ TEST_F(GetTextDialog, NameTemplatePromptTakesTypedTextAndEnter)
 {
     QString caption;
     QString shownText;
+    QString label;
     WhenDialogShows([&](QWidget* dialog) {
         caption = dialog->windowTitle();
+        if (auto* shown = dialog->findChild<QLabel*>())
+            label = shown->text();
         auto* edit = dialog->findChild<QLineEdit*>();
         ASSERT_TRUE(edit);
         shownText = edit->text();
@@ -64,8 +69,34 @@ TEST_F(GetTextDialog, NameTemplatePromptTakesTypedTextAndEnter)
     QString name;
     ASSERT_TRUE(t.GetFileName(name));
     EXPECT_EQ(caption, "Input String");
+    EXPECT_EQ(label, "Text:") << "a prompt without a label of its own";
     EXPECT_EQ(shownText, "");
     EXPECT_EQ(name, "holiday shot");
+}
+
+TEST_F(GetTextDialog, APromptsLabelStandsOverTheField)
+{
+    QString label;
+    QString shownText;
+    WhenDialogShows([&](QWidget* dialog) {
+        if (auto* shown = dialog->findChild<QLabel*>())
+            label = shown->text();
+        auto* edit = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        shownText = edit->text();
+        dialog->grab().save(ArtifactPath("CDlgGetText-label.png"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    PromptRequest request;
+    request.kind = PromptRequest::Text;
+    request.caption = "Comment";
+    request.text = "Describe the profile";
+    request.path = "Screens";
+    const PromptAnswer answer = Ask(request);
+    EXPECT_EQ(answer.result, IDOK);
+    EXPECT_EQ(label, "Describe the profile");
+    EXPECT_EQ(shownText, "Screens");
+    EXPECT_EQ(answer.text, "Screens");
 }
 
 TEST_F(GetTextDialog, EscapeKeepsTheOldText)

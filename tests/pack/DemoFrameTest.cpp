@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
@@ -41,6 +42,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace demo;
 
@@ -710,6 +714,21 @@ TEST_F(DemoFrameTest, NamedContextMenusSendTheirCommandsToTheOwner)
     delete menu;
 }
 
+// How far the button's farthest pixel from its middle-left ground lies: its caption's ink.
+int CaptionContrast(QPushButton& button)
+{
+    const QImage shot = button.grab().toImage();
+    const QColor ground = shot.pixelColor(4, shot.height() / 2);
+    int farthest = 0;
+    for (int y = 4; y < shot.height() - 4; ++y)
+        for (int x = 4; x < shot.width() - 4; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            farthest = std::max(farthest, std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                                              + std::abs(c.blue() - ground.blue()));
+        }
+    return farthest;
+}
+
 TEST_F(DemoFrameTest, ScreenshotsInTwoLooks)
 {
     ASSERT_TRUE(openFrame());
@@ -731,6 +750,15 @@ TEST_F(DemoFrameTest, ScreenshotsInTwoLooks)
         EXPECT_TRUE(shot.save(ArtifactPath(look.file)));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
                   CBCGPVisualManager::LookPalette(look.id, 0, 0).color(QPalette::Window));
+        // A greyed button reads as greyed: its caption is drawn much fainter than an enabled one's.
+        QPushButton enabled("< Back");
+        QPushButton greyed("< Back");
+        greyed.setEnabled(false);
+        for (QPushButton* button : {&enabled, &greyed}) {
+            button->resize(90, 26);
+            button->ensurePolished();
+        }
+        EXPECT_LT(CaptionContrast(greyed) * 3, CaptionContrast(enabled) * 2) << look.file;
     }
 }
 

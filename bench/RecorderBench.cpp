@@ -1,11 +1,15 @@
 // The screen recorder against ffmpeg's x11grab, in one run on one X display: the whole screen
-// (1920x1080 under scripts/bench) recorded for some seconds per handler, at the profile's rate
-// (5) and at 30 frames a second, both pinned to the same 2 cores, written to /dev/shm. Prints
-// the frame slots of the recording, frames written per second, dropped frames, processor time
-// per written frame and the file's size, and the ratios of our processor time and size to
-// ffmpeg's. QUORVEX_BENCH_SECONDS changes the length (default 10); handler names as arguments
-// ("MJPG") run only those. "recorder_bench --move" is the changing screen scripts/bench runs
-// beside it: a photo-like window that moves across a photo-like root every 1/60 s.
+// (1920x1080 under scripts/bench) recorded for some seconds per row at 30 frames a second, both
+// pinned to cores 0 and 1, written to /dev/shm, without sound. The rows pair each of our
+// handlers with the ffmpeg coder that does the same work: DIB with rawvideo bgr24, MJPG with
+// mjpeg at about the same quality (our default JPEG quality 50, ffmpeg's -q:v 10 give files of
+// about one size), and MS Video 1 (our default) with mjpeg too, since ffmpeg's msvideo1 keeps only
+// a few frames a second at this size. Prints processor seconds per recorded second, the frames in
+// the file (ffprobe) and the dropped ones for both, the size per frame, the ratio of processor
+// times and whether the row meets its target (ours at most 1.5 times ffmpeg's, nothing dropped,
+// every frame in the file). QUORVEX_BENCH_SECONDS changes the length (default 10); handler names
+// as arguments ("MJPG") run only those. "recorder_bench --animate" is the changing screen
+// scripts/bench runs beside it.
 
 #include "bench/BenchSupport.h"
 #include "capture/CVideoCapture.h"
@@ -13,29 +17,33 @@
 #include "platform/x11/X11Screen.h"
 #include "recorder/CVideoRecorder.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 
 // Xlib last: its macros (Bool, Status) clash with Qt's names.
-#include "bench/PhotoOnRoot.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <sched.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
 
 struct Result
 {
-    int slotCount = 0;
-    double expected = 0; // the time recorded in frame periods
-    double fps = 0;
+    double cpuPerSecond = 0; // processor seconds per recorded second
+    int frames = 0;          // in the file, by ffprobe
     int dropped = 0;
-    double cpuPerFrame = 0; // milliseconds
-    double megabytes = 0;
+    double megabytesPerFrame = 0;
 };
 
 double FileMegabytes(const char* path)
@@ -44,36 +52,50 @@ double FileMegabytes(const char* path)
     return stat(path, &st) == 0 ? double(st.st_size) / 1e6 : 0;
 }
 
-// The changing screen: a window of a photo-like picture moving over the photo on the root.
-int Move()
+// The changing screen: bands of colour moving down the whole root window and a block of fresh
+// noise wandering over it, redrawn every 1/60 s, so that every frame differs from the last in
+// the way a busy desktop does. It keeps off the two recording cores when the machine has more.
+int Animate()
 {
-    bench::PhotoOnRoot root;
-    Display* d = root.display();
-    if (!root.Ok())
+    const int cores = int(std::thread::hardware_concurrency());
+    if (cores > 2) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c = 2; c < cores; ++c)
+            CPU_SET(c, &set);
+        sched_setaffinity(0, sizeof(set), &set);
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
         return 1;
     const int screen = DefaultScreen(d);
-    const int w = 640, h = 480;
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    const Window win = XCreateWindow(d, RootWindow(d, screen), 0, 0, w, h, 0, CopyFromParent,
-                                     InputOutput, CopyFromParent, CWOverrideRedirect, &a);
-    std::vector<char> pixels(size_t(w) * h * 4);
-    bench::PaintPhotoLike(w, h, 4, 77, [&](int y) {
-        return reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * w * 4);
-    });
-    XImage* img = XCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
-                               ZPixmap, 0, pixels.data(), w, h, 32, w * 4);
-    const Pixmap pm = XCreatePixmap(d, win, w, h, unsigned(DefaultDepth(d, screen)));
-    XPutImage(d, pm, DefaultGC(d, screen), img, 0, 0, 0, 0, w, h);
-    img->data = nullptr;
-    XDestroyImage(img);
-    XSetWindowBackgroundPixmap(d, win, pm);
-    XMapWindow(d, win);
-    const int sw = DisplayWidth(d, screen) - w, sh = DisplayHeight(d, screen) - h;
+    const Window root = RootWindow(d, screen);
+    const int sw = DisplayWidth(d, screen), sh = DisplayHeight(d, screen);
+    if (DefaultDepth(d, screen) != 24 && DefaultDepth(d, screen) != 32)
+        return 1;
+    const GC gc = XCreateGC(d, root, 0, nullptr);
+    constexpr int kNoiseW = 320, kNoiseH = 240, kBands = 12;
+    std::vector<uint32_t> noise(size_t(kNoiseW) * kNoiseH);
+    XImage* img = XCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)), ZPixmap, 0,
+                               reinterpret_cast<char*>(noise.data()), kNoiseW, kNoiseH, 32, kNoiseW * 4);
+    std::mt19937 random(77);
+    const int band = (sh + kBands - 1) / kBands;
+    auto next = std::chrono::steady_clock::now();
     for (int t = 0;; ++t) {
-        XMoveWindow(d, win, (t * 7) % sw, (t * 5) % sh);
+        const int shift = t * 3;
+        for (int i = -1; i <= kBands; ++i) {
+            const int k = i - shift / band;
+            XSetForeground(d, gc, (uint32_t(k * 53) & 0xFF) << 16 | (uint32_t(k * 97) & 0xFF) << 8
+                                      | (uint32_t(k * 151) & 0xFF));
+            XFillRectangle(d, root, gc, 0, i * band + shift % band, unsigned(sw), unsigned(band));
+        }
+        for (uint32_t& px : noise)
+            px = random() & 0xFFFFFF;
+        XPutImage(d, root, gc, img, 0, 0, (t * 7) % (sw - kNoiseW), (t * 5) % (sh - kNoiseH), kNoiseW,
+                  kNoiseH);
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
     }
 }
 
@@ -84,6 +106,27 @@ void PinToTwoCores()
     CPU_SET(0, &set);
     CPU_SET(1, &set);
     sched_setaffinity(0, sizeof(set), &set);
+}
+
+// The video frames in the file, as ffprobe counts them.
+int FramesInFile(const QString& path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", path});
+    probe.waitForFinished(60000);
+    return QString(probe.readAllStandardOutput()).trimmed().toInt();
+}
+
+Result Measured(const QString& path, double cpu, double seconds, int dropped)
+{
+    Result r;
+    r.cpuPerSecond = cpu / seconds;
+    r.frames = FramesInFile(path);
+    r.dropped = dropped;
+    r.megabytesPerFrame = r.frames ? FileMegabytes(path.toUtf8().constData()) / r.frames : 0;
+    QFile::remove(path);
+    return r;
 }
 
 Result Ours(DWORD handler, int rate, double seconds)
@@ -98,100 +141,75 @@ Result Ours(DWORD handler, int rate, double seconds)
     if (!recorder.StartRecorder(RecordArea{0, screen, true}, {}))
         return {};
     const double cpu0 = bench::ProcessCpu();
-    const auto t0 = std::chrono::steady_clock::now();
     recorder.BeginRecording();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double recorded =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     recorder.StopRecording();
-    const int slotCount = recorder.GetFrameIndex() + 1, dropped = recorder.GetSkippedPeriods();
+    const int dropped = recorder.GetSkippedPeriods();
     recorder.ReleaseRecorder();
     // The processor time includes the coding of the last frames and the file's end.
-    const double cpu = bench::ProcessCpu() - cpu0;
-    const double size = FileMegabytes("/dev/shm/quorvex-bench.avi");
-    std::remove("/dev/shm/quorvex-bench.avi");
-    const int written = slotCount - dropped;
-    return {slotCount, recorded * rate, written / seconds, dropped,
-            written ? cpu / written * 1000 : 0, size};
+    return Measured("/dev/shm/quorvex-bench.avi", bench::ProcessCpu() - cpu0, seconds, dropped);
 }
 
-Result Ffmpeg(const char* codec, int rate, double seconds)
+Result Ffmpeg(const QStringList& coder, int rate, double seconds)
 {
     const QString out = "/dev/shm/ffmpeg-bench.avi";
     const double cpu0 = bench::ChildrenCpu();
     QProcess p;
-    QStringList args = {"-c", "0,1", "ffmpeg", "-v", "error", "-y", "-f", "x11grab",
-                        "-framerate", QString::number(rate), "-video_size",
-                        QString("%1x%2").arg(x11::GetVirtualScreenSize().cx).arg(x11::GetVirtualScreenSize().cy),
-                        "-i", qEnvironmentVariable("DISPLAY"), "-t", QString::number(seconds),
-                        "-c:v", codec};
-    if (std::string(codec) == "rawvideo")
-        args << "-pix_fmt" << "bgr24";
-    if (std::string(codec) == "msvideo1")
-        args << "-pix_fmt" << "rgb555le";
-    args << out;
-    p.start("taskset", args);
+    const QSize size(x11::GetVirtualScreenSize().cx, x11::GetVirtualScreenSize().cy);
+    p.start("taskset", QStringList{"-c", "0,1", "ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-framerate",
+                                   QString::number(rate), "-video_size",
+                                   QString("%1x%2").arg(size.width()).arg(size.height()), "-i",
+                                   qEnvironmentVariable("DISPLAY"), "-t", QString::number(seconds)}
+                           + coder + QStringList{out});
     p.waitForFinished(int(seconds * 1000) + 60000);
     const double cpu = bench::ChildrenCpu() - cpu0;
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0",
-                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", out});
-    probe.waitForFinished(30000);
-    const int written = QString(probe.readAllStandardOutput()).trimmed().toInt();
-    const double size = FileMegabytes(out.toUtf8().constData());
-    std::remove(out.toUtf8().constData());
-    const int expected = int(rate * seconds);
-    return {written, double(expected), written / seconds, std::max(0, expected - written),
-            written ? cpu / written * 1000 : 0, size};
+    const int expected = int(std::lround(rate * seconds));
+    Result r = Measured(out, cpu, seconds, 0);
+    r.dropped = std::max(0, expected - r.frames);
+    return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "--move")
-        return Move();
+    if (argc > 1 && std::string(argv[1]) == "--animate")
+        return Animate();
     QGuiApplication app(argc, argv);
     PinToTwoCores();
     const double seconds = qEnvironmentVariableIsSet("QUORVEX_BENCH_SECONDS")
                                ? qEnvironmentVariable("QUORVEX_BENCH_SECONDS").toDouble()
                                : 10.0;
+    constexpr int kRate = 30;
+    const int expected = int(std::lround(kRate * seconds));
     QStringList only;
     for (int i = 1; i < argc; ++i)
         only << QString::fromLatin1(argv[i]).leftJustified(4, ' ');
-    struct Handler
+    struct Row
     {
         DWORD fourcc;
         const char* name;
-        const char* ffmpegCodec;
-    } handlers[] = {{kHandlerDIB, "DIB ", "rawvideo"},
-                    {kHandlerMSVC, "MSVC", "msvideo1"},
-                    {kHandlerMJPG, "MJPG", "mjpeg"}};
-    std::printf("%.0f s per run, pinned to 2 cores, load %s; slots: the recording's against the "
-                "time recorded in frame periods; size*: per frame written\n",
-                seconds, bench::MachineLoad().c_str());
-    std::printf("%-5s %4s | %11s %6s %7s %8s %7s | %11s %6s %7s %8s %7s | %5s %5s\n", "codec",
-                "rate", "slots", "fps", "dropped", "ms/frame", "MB", "ffm slots", "fps",
-                "dropped", "ms/frame", "MB", "cpu", "size*");
-    for (const Handler& h : handlers) {
-        if (!only.isEmpty() && !only.contains(h.name))
+        const char* peer;
+        QStringList coder;
+    } rows[] = {{kHandlerDIB, "DIB ", "rawvideo bgr24", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}},
+                {kHandlerMJPG, "MJPG", "mjpeg -q:v 10", {"-c:v", "mjpeg", "-q:v", "10"}},
+                {kHandlerMSVC, "MSVC", "mjpeg -q:v 10", {"-c:v", "mjpeg", "-q:v", "10"}}};
+    std::printf("%.0f s per row at %d frames a second, both pinned to cores 0 and 1, %s\n"
+                "cpu: processor seconds per recorded second; frames: in the file (ffprobe); MB: per frame\n",
+                seconds, kRate, bench::MachineLoad().c_str());
+    std::printf("%-5s %-15s | %5s %7s %7s %6s | %5s %7s %7s %6s | %5s %s\n", "ours", "ffmpeg", "cpu",
+                "frames", "dropped", "MB", "cpu", "frames", "dropped", "MB", "ratio", "target");
+    for (const Row& row : rows) {
+        if (!only.isEmpty() && !only.contains(row.name))
             continue;
-        for (int rate : {5, 30}) {
-            const Result ours = Ours(h.fourcc, rate, seconds);
-            const Result theirs = Ffmpeg(h.ffmpegCodec, rate, seconds);
-            // Size per frame written: ffmpeg's file holds only the frames it kept.
-            const double ourFrames = ours.slotCount - ours.dropped;
-            const double theirFrames = theirs.slotCount;
-            std::printf("%-5s %4d | %4d/%-6.1f %6.1f %7d %8.2f %7.1f | %4d/%-6.1f %6.1f %7d %8.2f "
-                        "%7.1f | %5.2f %5.2f\n",
-                        h.name, rate, ours.slotCount, ours.expected, ours.fps, ours.dropped,
-                        ours.cpuPerFrame, ours.megabytes, theirs.slotCount, theirs.expected,
-                        theirs.fps, theirs.dropped, theirs.cpuPerFrame, theirs.megabytes,
-                        theirs.cpuPerFrame > 0 ? ours.cpuPerFrame / theirs.cpuPerFrame : 0,
-                        theirs.megabytes > 0 && ourFrames > 0
-                            ? ours.megabytes / ourFrames / (theirs.megabytes / theirFrames)
-                            : 0);
-        }
+        const Result ours = Ours(row.fourcc, kRate, seconds);
+        const Result theirs = Ffmpeg(row.coder, kRate, seconds);
+        const double ratio = theirs.cpuPerSecond > 0 ? ours.cpuPerSecond / theirs.cpuPerSecond : 0;
+        const bool met = ratio > 0 && ratio <= 1.5 && ours.dropped == 0 && ours.frames == expected;
+        std::printf("%-5s %-15s | %5.2f %3d/%-3d %7d %6.3f | %5.2f %3d/%-3d %7d %6.3f | %5.2f %s\n", row.name,
+                    row.peer, ours.cpuPerSecond, ours.frames, expected, ours.dropped, ours.megabytesPerFrame,
+                    theirs.cpuPerSecond, theirs.frames, expected, theirs.dropped, theirs.megabytesPerFrame,
+                    ratio, met ? "met" : "NOT met");
     }
     return 0;
 }

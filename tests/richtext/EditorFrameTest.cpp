@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,8 +37,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/controls/DrawViewTestSupport.h"
 
 using namespace richtext_ids;
 using testsupport::ArtifactPath;
@@ -177,27 +182,75 @@ TEST_F(EditorFrame, TheRibbonsFontBoxesShowTheKindsFontForANewDocumentAndEmptyFo
     }
 }
 
+// A user's hand on the test's X server: clicks in the middle of a widget (or at a point of it)
+// and keys, each handled by the program before the next.
+class XHand
+{
+public:
+    explicit XHand(CMainFrame* frame) : m_frame(frame) {}
+    bool Ok() const { return m_hand.Ok(); }
+    void Click(QWidget* widget, QPoint at = {-1, -1})
+    {
+        const QPoint global = widget->mapToGlobal(at.x() < 0 ? widget->rect().center() : at);
+        m_hand.MoveTo(global.x(), global.y());
+        m_hand.Button(1, true);
+        m_hand.Button(1, false);
+        settle();
+    }
+    void Chord(KeySym modifier, KeySym key)
+    {
+        m_hand.Key(modifier, true);
+        m_hand.Tap(key);
+        m_hand.Key(modifier, false);
+        settle();
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(QString(c.toLower()).toLatin1().constData());
+            if (c.isUpper())
+                m_hand.Key(XK_Shift_L, true);
+            m_hand.Tap(sym);
+            if (c.isUpper())
+                m_hand.Key(XK_Shift_L, false);
+        }
+        m_hand.Tap(XK_Return);
+        settle();
+    }
+
+private:
+    void settle()
+    {
+        drawtest::Settle(10);
+        m_frame->UpdateCmdUI();
+    }
+    drawtest::Hand m_hand;
+    CMainFrame* m_frame;
+};
+
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
 {
     CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 first words\\par second\\par}");
     ASSERT_NE(frame, nullptr);
+    XHand hand(frame);
+    ASSERT_TRUE(hand.Ok());
     CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
     ribbon->SetActiveCategory(ribbon->GetCategory(1));
     settle(frame);
+    ASSERT_TRUE(drawtest::WaitFor([&] { return QApplication::focusWidget() == edit; }));
 
-    // "first words" selected: bold by Ctrl+B, then the font and the size typed in the ribbon's boxes.
-    QTextCursor cursor(edit->document());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    // "first words" selected with Shift+End: bold by Ctrl+B, then the font and the size typed
+    // into the ribbon's boxes.
+    hand.Chord(XK_Shift_L, XK_End);
+    hand.Chord(XK_Control_L, XK_b);
+    EXPECT_EQ(edit->textCursor().selectedText(), "first words");
     auto* font = ribbon->FindByID(ID_FONT_NAME)->GetWidget()->findChild<QComboBox*>();
     auto* size = ribbon->FindByID(ID_FONT_SIZE)->GetWidget()->findChild<QComboBox*>();
     ASSERT_TRUE(font && size);
     for (auto [box, text] : {std::pair{font, QString("DejaVu Serif")}, std::pair{size, QString("14")}}) {
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        settle(frame);
+        hand.Click(box->lineEdit());
+        hand.Chord(XK_Control_L, XK_a);
+        hand.Type(text);
     }
     // A palette colour from the format bar, then centre and bullets on both paragraphs.
     frame->ShowBar(ID_VIEW_FORMATBAR, TRUE);
@@ -213,12 +266,32 @@ TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
         if (a->text() == "Dark Red")
             darkRed = a;
     ASSERT_NE(darkRed, nullptr);
-    edit->setFocus();
-    darkRed->trigger();
-    settle(frame);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
-    command(frame, ID_INSERT_BULLET);
+    hand.Click(edit->viewport(), QPoint(40, 8)); // the first line again
+    hand.Chord(XK_Control_L, XK_Home);
+    hand.Chord(XK_Shift_L, XK_End);
+    // The palette runs its own loop: the colour is clicked from there once it shows (a palette
+    // still open after 5 s is closed, so that a failure never hangs the test).
+    QMenu* palette = colour->menu();
+    bool clicked = false;
+    QTimer pick;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (palette->isVisible() && !clicked) {
+            clicked = true;
+            hand.Click(palette, palette->actionGeometry(darkRed).center());
+        } else if (waited.elapsed() > 5000) {
+            palette->close();
+        }
+    });
+    pick.start(100);
+    hand.Click(colour);
+    ASSERT_TRUE(drawtest::WaitFor([&] { return clicked && !palette->isVisible(); }, 8000)) << "no palette";
+    pick.stop();
+    hand.Click(edit->viewport(), QPoint(40, 8));
+    hand.Chord(XK_Control_L, XK_a);
+    hand.Chord(XK_Control_L, XK_e);
+    hand.Click(ribbon->FindByID(ID_INSERT_BULLET)->GetWidget());
     EXPECT_TRUE(ribbon->FindByID(ID_PARA_CENTER)->IsChecked());
     EXPECT_TRUE(ribbon->FindByID(ID_INSERT_BULLET)->IsChecked());
 

@@ -730,6 +730,18 @@ TEST_F(EditorFrame, TwoDroppedFilesOpenTheFirst)
     auto* doc = static_cast<CWordPadDoc*>(app->tmpl->GetDocuments().first());
     EXPECT_EQ(doc->GetPathName(), first);
     EXPECT_EQ(doc->GetView()->GetTextEdit()->toPlainText(), "the first");
+
+    // A file the editor cannot read: the open error, and the text stays.
+    const QString program = testsupport::TempPath("tool.exe");
+    WriteAll(program, "MZ\x90\x00");
+    asked.clear();
+    frame->OpenDroppedFiles({program});
+    settle(frame);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text, "Can not load Executable files.");
+    ASSERT_EQ(app->tmpl->GetDocuments().size(), 1);
+    doc = static_cast<CWordPadDoc*>(app->tmpl->GetDocuments().first());
+    EXPECT_EQ(doc->GetView()->GetTextEdit()->toPlainText(), "the first");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/WebAddresses.h"
 #include "captor/CCaptorMainFrame.h"
 #include "outputs/CPrinterOptions.h"
+#include "platform/framework/Prompts.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
@@ -19,7 +20,9 @@
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -281,16 +284,31 @@ TEST_F(HelpCommands, TipOfTheDaySkipsCommentsWrapsAndKeepsItsPlace)
 TEST_F(HelpCommands, APrintJobGoesToThePrinterOfPrintSetup)
 {
     Start({});
-    // Print Setup asks the print prompt about the session's printer.
-    testsupport::AnswerPrompts prompts([](const PromptRequest&) { return PromptAnswer{}; });
-    app->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].kind, PromptRequest::Print);
-    EXPECT_EQ(prompts.asked[0].printer, &SessionPrinter());
-
+    // Print Setup shows the print dialog on the session's printer; a machine without a print
+    // server offers printing into a PDF file, whose name the user types.
     const QString pdf = testsupport::TempPath("printed.pdf");
-    SessionPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SessionPrinter().setOutputFileName(pdf);
+    testsupport::AnswerPrompts prompts([](const PromptRequest& r) { return AnswerWithDialogs(r); });
+    QStringList printers;
+    testsupport::OnNextModal([&](QDialog* dialog) {
+        auto* choice = dialog->findChild<QComboBox*>("printers");
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(choice && file) << "no printer list or file field";
+        for (int i = 0; i < choice->count(); ++i)
+            printers << choice->itemText(i);
+        const int pdfRow = choice->count() - 1; // printing into a file ends the list
+        choice->setCurrentIndex(pdfRow);
+        file->clear();
+        QTest::keyClicks(file, pdf);
+        QTest::qWait(100);
+        dialog->grab().save(testsupport::ArtifactPath("print-setup.png"));
+        EXPECT_TRUE(testsupport::PressButton(dialog, "Print"));
+    }, 10000);
+    app->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr);
+    ASSERT_EQ(prompts.Of(PromptRequest::Print).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::Print)[0].printer, &SessionPrinter());
+    EXPECT_FALSE(printers.isEmpty());
+    EXPECT_EQ(SessionPrinter().outputFileName(), pdf) << printers.join(", ").toStdString();
+
     const QString picture = testsupport::TempPath("page.png");
     QImage image(90, 45, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

@@ -39,8 +39,10 @@ constexpr int kStartNotches = 10;
 constexpr int kMaxStartSteps = 300;
 // The end: this many steps in a row that changed neither the content nor the scroll bar's thumb.
 // A blank view in a window without a scroll bar says nothing while a blank stretch passes, so
-// it is stepped on for a while longer before its end is believed.
+// it is stepped on for a while longer before its end is believed: at least so many steps, however
+// slowly a busy machine lets the window draw them, and on for the rest of a while.
 constexpr int kEndSteps = 3;
+constexpr int kMinBlankSteps = 80;
 constexpr int kBlankStretchMs = 15000;
 constexpr int kMaxBlankSteps = 400;
 
@@ -286,9 +288,11 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
             // blank view without a scroll bar may be a blank stretch still passing.
             // (Only once something moved: before that there is no step to measure it by.)
             const bool blankStretch = movedOnce && !stitcher.HasScrollBar() && stitcher.ViewBlank();
-            const bool believed = unchanged >= kEndSteps &&
-                                  (!blankStretch || unchangedFor.elapsed() >= kBlankStretchMs ||
-                                   unchanged >= kMaxBlankSteps);
+            const bool believed =
+                unchanged >= kEndSteps &&
+                (!blankStretch ||
+                 (unchanged >= kMinBlankSteps && unchangedFor.elapsed() >= kBlankStretchMs) ||
+                 unchanged >= kMaxBlankSteps);
             if (believed) {
                 end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
                       : blankStretch          ? "a blank view stopped changing"

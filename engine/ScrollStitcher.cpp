@@ -78,7 +78,7 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     // Nothing is final yet: every row of the first grab may still be a fixed bottom.
     m_fixedBottom = m_height;
     m_static.clear();
-    m_barBegin = m_barEnd = 0;
+    m_barBegin = m_barEnd = m_thumbBegin = m_thumbEnd = 0;
     m_steps.clear();
     m_contentMoved = m_thumbMoved = 0;
     m_lastShift = 0;
@@ -179,50 +179,75 @@ bool ScrollStitcher::Uniform(const Hashes& img, int top, int bottom) const
     return true;
 }
 
-// After a step measured on the content: the columns at the left or right edge (at most a few
-// columns in) that changed in place but do not follow the content either are a scroll bar's
-// thumb moving at its own pace.
+// After a step measured on the content: the columns at the left or right edge that changed in
+// place but do not follow the content either are a scroll bar's thumb moving at its own pace.
+// Between them and the edge may lie a few columns of anything, and columns that never change: a
+// window's own border, the track's margin beside a thumb narrower than the bar.
 void ScrollStitcher::FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift,
                                    int bottom)
 {
     const int bpp = m_bits / 8;
-    auto thumbLike = [&](int x) {
-        bool unexplained = false, changed = false;
-        for (int y = 0; y < bottom && !(unexplained && changed); ++y) {
+    struct Column
+    {
+        bool changed = false;
+        bool unexplained = false;
+        bool ThumbLike() const { return changed && unexplained; }
+    };
+    auto look = [&](int x) {
+        Column c;
+        for (int y = 0; y < bottom && !c.ThumbLike(); ++y) {
             // Only pixels that changed count: a tool bar above the content stays in place, and
             // so does a blank stretch.
             if (PixelEqual(before, x, y, after, x, y, bpp))
                 continue;
-            changed = true;
+            c.changed = true;
             if (y + shift < bottom)
-                unexplained = unexplained || !PixelEqual(before, x, y + shift, after, x, y, bpp);
+                c.unexplained = c.unexplained || !PixelEqual(before, x, y + shift, after, x, y, bpp);
         }
-        return unexplained && changed;
+        return c;
     };
-    auto runFrom = [&](int edge, int step) -> std::pair<int, int> {
-        int x = edge;
-        for (int skipped = 0; skipped < kBarInset && x >= 0 && x < m_width && !thumbLike(x); ++skipped)
-            x += step;
+    struct Bar
+    {
+        int thumbBegin = 0, thumbEnd = 0; // the columns the thumb moves in
+        int begin = 0, end = 0;           // and the track's margin on the content's side
+    };
+    auto runFrom = [&](int edge, int step) -> Bar {
+        int x = edge, still = 0;
+        for (int skipped = 0; x >= 0 && x < m_width && skipped < kMaxBarWidth; ++skipped, x += step) {
+            const Column c = look(x);
+            if (c.ThumbLike() || (c.changed && skipped >= kBarInset))
+                break;
+            still += !c.changed;
+        }
         const int first = x;
-        while (x >= 0 && x < m_width && std::abs(x - first) < kMaxBarWidth && thumbLike(x))
+        while (x >= 0 && x < m_width && std::abs(x - first) < kMaxBarWidth && look(x).ThumbLike())
             x += step;
         const int width = std::abs(x - first);
         if (width < 2 || width >= kMaxBarWidth || width * 4 > m_width)
-            return {0, 0};
-        return step > 0 ? std::pair{first, x} : std::pair{x + 1, first + 1};
+            return {};
+        const int thumbEnd = x;
+        // The track beside the thumb on the content's side is no wider than what lay between
+        // the thumb and the edge (its margin there and the window's border).
+        for (int margin = 0; margin < still && x >= 0 && x < m_width && !look(x).changed; ++margin)
+            x += step;
+        return step > 0 ? Bar{first, thumbEnd, first, x} : Bar{thumbEnd + 1, first + 1, x + 1, first + 1};
     };
-    auto bar = runFrom(m_width - 1, -1);
-    if (bar.second <= bar.first)
+    Bar bar = runFrom(m_width - 1, -1);
+    if (bar.thumbEnd <= bar.thumbBegin)
         bar = runFrom(0, 1);
-    if (bar.second > bar.first) {
-        m_barBegin = bar.first;
-        m_barEnd = bar.second;
+    if (bar.thumbEnd > bar.thumbBegin) {
+        m_thumbBegin = bar.thumbBegin;
+        m_thumbEnd = bar.thumbEnd;
+        m_barBegin = bar.begin;
+        m_barEnd = bar.end;
         m_static.clear(); // the content's bands are laid out anew
     }
 }
 
-// How far the thumb in the scroll bar's column moved: the first row after the arrows (rows
-// that are the same in both grabs and not the track) that is not the track, compared.
+// How far the thumb in the scroll bar's column moved. The first row of the column that changed
+// is where the thumb began in the grab it left (the track shows there in the other one): from
+// there, the rows of track down to where the thumb begins in the other grab. Rows above it (a
+// tool bar, the bar's arrow) stayed as they were and are never looked at.
 ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
                                                    const FCObjImage& after) const
 {
@@ -231,13 +256,17 @@ ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
         return thumb;
     const int bpp = m_bits / 8;
     std::vector<uint64_t> hb(static_cast<size_t>(m_height)), ha(static_cast<size_t>(m_height));
+    int first = -1;
     for (int y = 0; y < m_height; ++y) {
-        hb[size_t(y)] = HashBytes(before.GetBits(m_barBegin, y), (m_barEnd - m_barBegin) * bpp);
-        ha[size_t(y)] = HashBytes(after.GetBits(m_barBegin, y), (m_barEnd - m_barBegin) * bpp);
-        thumb.changed = thumb.changed || hb[size_t(y)] != ha[size_t(y)];
+        hb[size_t(y)] = HashBytes(before.GetBits(m_thumbBegin, y), (m_thumbEnd - m_thumbBegin) * bpp);
+        ha[size_t(y)] = HashBytes(after.GetBits(m_thumbBegin, y), (m_thumbEnd - m_thumbBegin) * bpp);
+        if (first < 0 && hb[size_t(y)] != ha[size_t(y)])
+            first = y;
     }
+    thumb.changed = first >= 0;
     if (!thumb.changed)
         return thumb;
+    // The track: the column's most frequent row.
     std::map<uint64_t, int> counts;
     for (uint64_t h : hb)
         ++counts[h];
@@ -245,17 +274,16 @@ ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; })
             ->first;
-    auto edge = [&](const std::vector<uint64_t>& h, int from, int step) {
-        int y = from;
-        while (y >= 0 && y < m_height && hb[size_t(y)] == ha[size_t(y)] && hb[size_t(y)] != track)
-            y += step; // the arrow
-        while (y >= 0 && y < m_height && h[size_t(y)] == track)
-            y += step;
-        return y;
+    auto trackBelow = [&](const std::vector<uint64_t>& h) {
+        int y = first;
+        while (y < m_height && h[size_t(y)] == track)
+            ++y;
+        return y - first;
     };
-    thumb.moved = edge(ha, 0, 1) - edge(hb, 0, 1);
-    if (thumb.moved == 0)
-        thumb.moved = edge(ha, m_height - 1, -1) - edge(hb, m_height - 1, -1);
+    if (ha[size_t(first)] == track)
+        thumb.moved = trackBelow(ha);
+    else if (hb[size_t(first)] == track)
+        thumb.moved = -trackBelow(hb);
     return thumb;
 }
 
@@ -274,7 +302,8 @@ int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, 
 
 // The rows a step moved that the content could not measure: the thumb's travel in proportion,
 // made a whole number of wheel steps where it is that close to one, else the wheel's step
-// (once for each step that showed nothing since the last change).
+// (once for each step that showed nothing since the last change). -1 when the thumb moved a
+// fraction of a wheel step only: the window was grabbed on its way (a smoothly scrolling one).
 int ScrollStitcher::Estimate(const Thumb& thumb) const
 {
     int wheel = 0, seen = 0;
@@ -289,8 +318,8 @@ int ScrollStitcher::Estimate(const Thumb& thumb) const
         if (wheel > 0) {
             const int steps = int(std::lround(double(estimate) / wheel));
             const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
-            if (steps >= 1 && std::abs(estimate - steps * wheel) <= tolerance)
-                return steps * wheel;
+            if (std::abs(estimate - steps * wheel) <= tolerance)
+                return steps >= 1 ? steps * wheel : -1;
         }
         return estimate;
     }
@@ -377,6 +406,12 @@ int ScrollStitcher::Add(const FCObjImage& next)
     // moved the document too.
     const bool blank = !contentChanged || Uniform(before, 0, bottom);
     int shift = blank ? Estimate(thumb) : 0;
+    if (shift < 0) {
+        // Not taken: the next grab is compared with the last one taken, the thumb's whole
+        // travel then counts.
+        m_seen = Seen::Unchanged;
+        return 0;
+    }
     m_estimated = shift > 0;
     // Nothing in a blank view says where a footer begins: the last one found holds.
     int fixedBottom = m_estimated ? m_fixedBottom : still;
@@ -386,7 +421,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
         // below them is a match by chance in a view of mostly blank rows (a blank stretch
         // under a tool bar): taken as far as the thumb or the wheel says, or not at all.
         if (shift > 0 && top + shift > m_height) {
-            shift = Estimate(thumb);
+            shift = std::max(0, Estimate(thumb));
             m_estimated = shift > 0;
             fixedBottom = m_fixedBottom;
         } else if (shift > 0) {

@@ -97,9 +97,12 @@ private:
     int m_fixedBottom = 0;
     // Cells (rows x bands of the content's columns) the same in every grab of the run.
     std::vector<bool> m_static;
-    // The scroll bar's columns, [begin, end); empty when none was found.
+    // The scroll bar's columns, [begin, end), left out of the content; empty when none was found.
+    // Its thumb moves in [m_thumbBegin, m_thumbEnd) of them.
     int m_barBegin = 0;
     int m_barEnd = 0;
+    int m_thumbBegin = 0;
+    int m_thumbEnd = 0;
     // Learned from the steps measured: how often each shift came, and content rows per thumb row.
     std::map<int, int> m_steps;
     long long m_contentMoved = 0;

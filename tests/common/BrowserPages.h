@@ -63,15 +63,19 @@ struct BrowserPage
     int height;
     bool startAtEnd; // scrolled to its end when opened: the capture scrolls to the top first
     bool floatingButton;
+    // Shown in an ordinary browser window (tabs and an address bar above the page) instead of
+    // an application window; its picture is that of the page named.
+    const char* inTabsOf = nullptr;
 };
 
 // 6,000 px with a blank stretch of 1,500 px in the middle; a see-through footer and a round
 // button floating above the content; a header that stays at the top, with a spinner and a
-// colour that keep changing.
+// colour that keep changing; the blank stretch again under the browser's tabs and address bar.
 inline const BrowserPage kPages[] = {
     {"blank-stretch", 6000, false, false},
     {"footer-and-button", 3000, false, true},
     {"animated-header", 3000, true, false},
+    {"blank-stretch-in-tabs", 6000, false, false, "blank-stretch"},
 };
 
 // Writes the pages as <name>.html into the folder; false when one could not be written.
@@ -81,9 +85,10 @@ inline bool WritePages(const QString& folder)
         QFile f(folder + "/" + name + ".html");
         return f.open(QIODevice::WriteOnly) && f.write(html.toUtf8()) > 0;
     };
-    return write("blank-stretch", Page("blank-stretch", 6000, "",
-                                       "<div class=c style=\"height:6000px\">" + Rows(0, 2250) +
-                                           Rows(3750, 6000) + "</div>")) &&
+    const QString blankStretch =
+        "<div class=c style=\"height:6000px\">" + Rows(0, 2250) + Rows(3750, 6000) + "</div>";
+    return write("blank-stretch", Page("blank-stretch", 6000, "", blankStretch)) &&
+           write("blank-stretch-in-tabs", Page("blank-stretch-in-tabs", 6000, "", blankStretch)) &&
            write("footer-and-button",
                  Page("footer-and-button", 3000,
                       "footer{position:fixed;left:0;right:0;bottom:0;height:48px;color:#fff;"

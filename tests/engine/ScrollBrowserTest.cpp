@@ -58,11 +58,38 @@ std::vector<int> ButtonRuns(const QImage& img)
     return runs;
 }
 
+// Where the reference picture's first rows stand in the stitched one: at most `rows` down and a
+// few columns in (an ordinary window's edge).
+QPoint PageTopLeft(const QImage& stitched, const QImage& reference, int rows)
+{
+    const QImage a = stitched.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    constexpr int kRows = 60, kColumns = 8;
+    QPoint best(0, 0);
+    long long bestDiffering = -1;
+    for (int t = 0; t <= rows; ++t)
+        for (int l = 0; l <= kColumns; ++l) {
+            long long differing = 0;
+            for (int y = 0; y < kRows; ++y) {
+                const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(t + y)) + l;
+                const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+                for (int x = 0; x < b.width() - kColumns; ++x)
+                    differing += pa[x] != pb[x];
+            }
+            if (bestDiffering < 0 || differing < bestDiffering) {
+                bestDiffering = differing;
+                best = QPoint(l, t);
+            }
+        }
+    return best;
+}
+
 } // namespace
 
 // Each page scrolled through in the browser is the browser's own picture of the whole page:
 // the blank stretch exactly as tall, the footer and the floating button once at the end, the
-// animated header once at the top (and scrolling to the top from the end stops there).
+// animated header once at the top (and scrolling to the top from the end stops there); the blank
+// stretch as tall in an ordinary window, whose tabs and address bar stay above the page.
 TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
@@ -74,10 +101,12 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
 
     // One browser: each further page opens in a window of the running one.
     const auto windowArguments = [&](const BrowserPage& page) {
+        const QString url =
+            server.Url(QString(page.name) + ".html" + (page.startAtEnd ? "?end" : ""));
         return QStringList{
             QStringLiteral("--window-size=%1,%2").arg(kWindowWidth).arg(kWindowHeight),
-            "--window-position=40,40",
-            "--app=" + server.Url(QString(page.name) + ".html" + (page.startAtEnd ? "?end" : ""))};
+            "--window-position=40,40", page.inTabsOf ? "--new-window" : "--app=" + url} +
+               (page.inTabsOf ? QStringList{url} : QStringList{});
     };
     QProcess browser;
     testsupport::SetUpBrowser(browser, folder.path(), "profile", windowArguments(kPages[0]));
@@ -97,7 +126,8 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
 
     auto [shown, title] = testsupport::WaitForTitle(QString(kPages[0].name) + " ready", 60000);
     ASSERT_NE(shown, 0u) << "the browser showed no page";
-    const auto size = QRegularExpression(" (\\d+)x(\\d+)$").match(title);
+    const QRegularExpression viewSize(" ready (\\d+)x(\\d+)");
+    const auto size = viewSize.match(title);
     ASSERT_TRUE(size.hasMatch()) << title.toStdString();
     const int viewWidth = size.captured(1).toInt();
     ASSERT_GT(viewWidth, kWindowWidth / 2);
@@ -105,6 +135,8 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
     // The browser's own pictures of the whole pages, as wide as its view without the scroll bar.
     std::vector<std::unique_ptr<QProcess>> headless;
     for (const BrowserPage& page : kPages) {
+        if (page.inTabsOf)
+            continue;
         auto p = std::make_unique<QProcess>();
         testsupport::SetUpBrowser(
             *p, folder.path(), QString("headless-") + page.name,
@@ -133,9 +165,10 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
         QThread::msleep(300);
         RECT client{0, 0, 0, 0};
         ASSERT_TRUE(x11::GetClientRect(shown, client));
-        const int viewHeight =
-            QRegularExpression(" (\\d+)x(\\d+)$").match(title).captured(2).toInt();
-        const int below = (client.bottom - client.top) - viewHeight; // the window's edge
+        const auto view = viewSize.match(title);
+        const int viewHeight = view.captured(2).toInt();
+        // The window's edge, and in an ordinary window the tabs and the address bar.
+        const int around = (client.bottom - client.top) - viewHeight;
 
         QElapsedTimer took;
         took.start();
@@ -146,14 +179,20 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
         const QImage stitched = img->ToQImage();
         stitched.save(
             testsupport::ArtifactPath(QString("scrolling-browser-%1.png").arg(page.name)));
-        ASSERT_EQ(stitched.height(), page.height + below) << "taken in " << ms << " ms";
+        ASSERT_EQ(stitched.height(), page.height + around) << "taken in " << ms << " ms";
 
-        // The page's columns, without the scroll bar's.
+        // The page's columns, without the scroll bar's; where the page begins in an ordinary
+        // window, below its bars, is found by its first rows.
+        QImage reference(
+            folder.filePath(QString(page.inTabsOf ? page.inTabsOf : page.name) + ".png"));
+        const int width = std::min(view.captured(1).toInt(), viewWidth);
+        reference = reference.copy(0, 0, width, reference.height());
+        const QPoint at = page.inTabsOf ? PageTopLeft(stitched, reference, around) : QPoint(0, 0);
         const QString ours = folder.filePath(QString(page.name) + "-stitched.png");
-        const QImage content = stitched.copy(0, 0, viewWidth, page.height);
+        const QImage content = stitched.copy(at.x(), at.y(), width, page.height);
         ASSERT_TRUE(content.save(ours));
-        const QString theirs = folder.filePath(QString(page.name) + ".png");
-        const QImage reference(theirs);
+        const QString theirs = folder.filePath(QString(page.name) + "-reference.png");
+        ASSERT_TRUE(reference.save(theirs));
         ASSERT_EQ(reference.size(), content.size());
         const double rmse = Rmse(ours, theirs);
         EXPECT_GE(rmse, 0.0);

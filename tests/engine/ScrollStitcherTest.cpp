@@ -64,23 +64,30 @@ struct Window
     int seeThroughFooter = 0;  // rows at the bottom of the content the content shows through
     Box floating;              // a button that stays in its place over the content
     int partialBar = 0;        // columns of an opaque bar over the content's last 12 rows
+    int border = 0;            // columns of the window's own edge at the left and right
+    int thumbMargin = 0;       // columns of track beside a thumb narrower than the bar
 
     int ContentRows() const { return height - header - footer; }
-    int ContentLeft() const { return scrollBar && barLeft ? kBarWidth : 0; }
-    int ContentRight() const { return scrollBar && !barLeft ? width - kBarWidth : width; }
+    int ContentLeft() const { return border + (scrollBar && barLeft ? kBarWidth : 0); }
+    int ContentRight() const { return width - border - (scrollBar && !barLeft ? kBarWidth : 0); }
     int MaxPosition() const { return docHeight - ContentRows(); }
 
     // What the window shows at (x, y) scrolled to `pos`.
     uint32_t Pixel(int pos, int x, int y) const
     {
         const int rows = ContentRows();
+        if (x < border || x >= width - border)
+            return 0xB0C0D0;
         if (x < ContentLeft() || x >= ContentRight()) {
             if (y < arrows || y >= height - arrows)
                 return 0x505050 + uint32_t(y % 7) * 0x10;
             const int track = rows - 2 * arrows;
             const int thumbTop = arrows + pos * track / docHeight;
             const int thumbEnd = arrows + (pos + rows) * track / docHeight;
-            return y >= thumbTop && y < thumbEnd ? 0x808080 : 0xD0D0D0;
+            const int barLeftEdge = barLeft ? border : ContentRight();
+            const bool inThumbColumns = x >= barLeftEdge + thumbMargin &&
+                                        x < barLeftEdge + kBarWidth - thumbMargin;
+            return y >= thumbTop && y < thumbEnd && inThumbColumns ? 0x808080 : 0xD0D0D0;
         }
         if (y < header)
             return 0x202020 + uint32_t(y);
@@ -228,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankStretchUnderAToolBarBesideAScrollBar",
              Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
                     .docHeight = 600},
+             30, 3},
+        // ... whose thumb is narrower than its track, inside the window's own border.
+        Case{"BlankStretchBesideANarrowThumbInsideTheWindowsBorder",
+             Window{.width = 200, .header = 12, .scrollBar = true, .arrows = 6,
+                    .doc = BlankMiddle, .docHeight = 600, .border = 4, .thumbMargin = 3},
              30, 3},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.

@@ -83,6 +83,7 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     m_contentMoved = m_thumbMoved = 0;
     m_lastShift = 0;
     m_unchangedSteps = 0;
+    m_waiting = -1;
     m_estimated = false;
     m_blank = false;
     m_full = false;
@@ -302,9 +303,10 @@ int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, 
 
 // The rows a step moved that the content could not measure: the thumb's travel in proportion,
 // made a whole number of wheel steps where it is that close to one, else the wheel's step
-// (once for each step that showed nothing since the last change). -1 when the thumb moved a
-// fraction of a wheel step only: the window was grabbed on its way (a smoothly scrolling one).
-int ScrollStitcher::Estimate(const Thumb& thumb) const
+// (once for each step that showed nothing since the last change). `whole` is false when the
+// thumb's travel is not about a whole number of wheel steps: the window may have been grabbed
+// on its way (one that scrolls smoothly), or come to rest short of a step at the document's end.
+int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
 {
     int wheel = 0, seen = 0;
     for (const auto& [shift, count] : m_steps)
@@ -312,14 +314,18 @@ int ScrollStitcher::Estimate(const Thumb& thumb) const
             wheel = shift;
             seen = count;
         }
+    if (whole)
+        *whole = true;
     if (HasScrollBar() && thumb.moved > 0 && m_thumbMoved > 0) {
         const double ratio = double(m_contentMoved) / double(m_thumbMoved);
         const int estimate = int(std::lround(thumb.moved * ratio));
         if (wheel > 0) {
             const int steps = int(std::lround(double(estimate) / wheel));
             const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
-            if (std::abs(estimate - steps * wheel) <= tolerance)
-                return steps >= 1 ? steps * wheel : -1;
+            if (steps >= 1 && std::abs(estimate - steps * wheel) <= tolerance)
+                return steps * wheel;
+            if (whole)
+                *whole = false;
         }
         return estimate;
     }
@@ -356,9 +362,17 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     }
     const int end = m_height - fixedBottom;
     int from = end - shift;
-    // A blank stretch crossed in steps that showed nothing: the rows no grab showed are the
-    // blank ones the last view ended with.
-    for (; from < 0; ++from)
+    // Rows at the top that never changed all run long (a tool bar) are no content.
+    int fixedTop = 0;
+    const size_t bands = m_static.size() / size_t(m_height);
+    while (fixedTop < end && bands > 0 &&
+           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
+                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
+                       [](bool still) { return still; }))
+        ++fixedTop;
+    // A blank stretch crossed in steps larger than what the view showed of it: the rows no grab
+    // showed are the blank ones the last view ended with.
+    for (; from < std::min(fixedTop, end); ++from)
         AppendRows(m_last, end - 1, end);
     AppendRows(next, from, end);
     m_fixedBottom = fixedBottom;
@@ -405,10 +419,12 @@ int ScrollStitcher::Add(const FCObjImage& next)
     // into it) moved as far as the thumb or the wheel says; steps that showed nothing before it
     // moved the document too.
     const bool blank = !contentChanged || Uniform(before, 0, bottom);
-    int shift = blank ? Estimate(thumb) : 0;
-    if (shift < 0) {
-        // Not taken: the next grab is compared with the last one taken, the thumb's whole
-        // travel then counts.
+    bool whole = true;
+    int shift = blank ? Estimate(thumb, &whole) : 0;
+    if (!whole && shift != m_waiting) {
+        // Not taken until the window shows it again: the next grab is compared with the last
+        // one taken, and the thumb's whole travel then counts.
+        m_waiting = shift;
         m_seen = Seen::Unchanged;
         return 0;
     }
@@ -451,6 +467,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
     }
     m_seen = Seen::Moved;
     m_unchangedSteps = 0;
+    m_waiting = -1;
     if (!m_estimated)
         m_lastShift = shift;
     return Append(next, shift, fixedBottom);

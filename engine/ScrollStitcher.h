@@ -80,7 +80,7 @@ private:
     void FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift, int bottom);
     Thumb MeasureThumb(const FCObjImage& before, const FCObjImage& after) const;
     int FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const;
-    int Estimate(const Thumb& thumb) const;
+    int Estimate(const Thumb& thumb, bool* whole = nullptr) const;
     void Learn(int shift, const Thumb& thumb);
     int Append(const FCObjImage& next, int shift, int fixedBottom);
     void AppendRows(const FCObjImage& img, int from, int to);
@@ -109,6 +109,8 @@ private:
     long long m_thumbMoved = 0;
     int m_lastShift = 0;
     int m_unchangedSteps = 0;
+    // The rows of a step not yet taken: its thumb's travel was not about whole wheel steps.
+    int m_waiting = -1;
     bool m_estimated = false;
     bool m_blank = false;
     bool m_full = false;

@@ -155,15 +155,18 @@ testing::AssertionResult ShowsWholeDocument(const FCObjImage* img, const Window&
 
 // Scrolls by `step` until the end, then on at the end, as the capture loop does: it stops after
 // `endSteps` steps in a row that changed nothing.
+// The step numbered `early` is grabbed a third of its way, as a window that scrolls smoothly may
+// be; the next grab shows the rest of it and the next step.
 std::unique_ptr<FCObjImage> ScrollThrough(const Window& w, int step, std::vector<int>* shifts,
-                                          int endSteps)
+                                          int endSteps, int early = -1)
 {
     ScrollStitcher stitcher;
     EXPECT_TRUE(stitcher.Start(w.View(0)));
     int pos = 0, unchanged = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         pos = std::min(pos + step, w.MaxPosition());
-        shifts->push_back(stitcher.Add(w.View(pos)));
+        const int shown = guard == early ? pos - step + step / 3 : pos;
+        shifts->push_back(stitcher.Add(w.View(shown)));
         if (stitcher.LastSeen() == ScrollStitcher::Seen::Unchanged && ++unchanged < endSteps)
             continue;
         if (stitcher.LastSeen() != ScrollStitcher::Seen::Moved)
@@ -181,6 +184,7 @@ struct Case
     // Steps in a row that change nothing before the end is believed: more where a blank
     // stretch passes without a scroll bar to tell it from the end.
     int endSteps = 1;
+    int early = -1; // the step grabbed on its way
 };
 
 class StitchWholeDocument : public testing::TestWithParam<Case>
@@ -193,7 +197,7 @@ TEST_P(StitchWholeDocument, EveryRowOnceInOrder)
 {
     const Case& c = GetParam();
     std::vector<int> shifts;
-    const auto img = ScrollThrough(c.window, c.step, &shifts, c.endSteps);
+    const auto img = ScrollThrough(c.window, c.step, &shifts, c.endSteps, c.early);
     EXPECT_TRUE(ShowsWholeDocument(img.get(), c.window));
     ASSERT_FALSE(shifts.empty());
     EXPECT_EQ(shifts.back(), 0);
@@ -241,6 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.width = 200, .header = 12, .scrollBar = true, .arrows = 6,
                     .doc = BlankMiddle, .docHeight = 600, .border = 4, .thumbMargin = 3},
              30, 3},
+        // ... grabbed once a third of the way: its rows come with the next step's.
+        Case{"BlankStretchGrabbedOnItsWay",
+             Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
+                    .docHeight = 600},
+             30, 3, 8},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},

@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CIEShellListView, CUIListView)
     ON_COMMAND(ID_DELETE_FILES, OnDeleteFiles)
     ON_COMMAND(ID_CUT_FILES, OnCutFiles)
     ON_COMMAND(ID_COPY_FILES, OnCopyFiles)
+    ON_COMMAND(ID_COPY_IMAGE, OnCopyImage)
     ON_COMMAND(ID_PASTE_FILES, OnPasteFiles)
     ON_COMMAND(ID_RENAME, OnRename)
     ON_COMMAND(ID_COPY_TO, OnCopyTo)
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CIEShellListView, CUIListView)
     ON_UPDATE_COMMAND_UI(ID_DELETE_FILES, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_CUT_FILES, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_COPY_FILES, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(ID_COPY_IMAGE, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_PASTE_FILES, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_RENAME, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateAlways)
@@ -211,6 +213,11 @@ void CIEShellListView::OnCutFiles()
 void CIEShellListView::OnCopyFiles()
 {
     GetShellList()->CopyToClipboard();
+}
+
+void CIEShellListView::OnCopyImage()
+{
+    GetShellList()->CopyImage();
 }
 
 void CIEShellListView::OnPasteFiles()

@@ -58,6 +58,7 @@ protected:
     void OnDeleteFiles();
     void OnCutFiles();
     void OnCopyFiles();
+    void OnCopyImage();
     void OnPasteFiles();
     void OnRename();
     void OnCopyTo();

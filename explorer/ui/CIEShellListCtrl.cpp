@@ -6,6 +6,7 @@
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFileInfo.h"
 
+#include "capture/options/CaptureResult.h"
 #include "drawing/ObjectFiles.h"
 #include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/FileOperation.h"
@@ -15,6 +16,7 @@
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
+#include "outputs/ClipboardOutput.h"
 #include "platform/framework/Prompts.h"
 #include "resources/UiResources.h"
 #include "platform/registry/AppProfile.h"
@@ -1187,6 +1189,16 @@ void CIEShellListCtrl::CutToClipboard()
     PutFilesOnClipboard(paths, true);
 }
 
+void CIEShellListCtrl::CopyImage()
+{
+    const QString path = GetItemPath(GetFirstSelected());
+    if (path.isEmpty())
+        return;
+    CaptureResult result;
+    result.Files << path;
+    ClipboardOutput(result);
+}
+
 void CIEShellListCtrl::PasteFromClipboard()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -1407,6 +1419,11 @@ void CIEShellListCtrl::ShowContextMenu(int row, int column, int x, int y)
     if (!OnCommand(id, 0))
         if (CFrameWnd* frame = GetParentFrame())
             frame->SendMessage(WM_COMMAND, id, 0);
+}
+
+QString CIEShellListCtrl::GetHeaderTip(int column) const
+{
+    return QString("<b>Header</b> - column %1").arg(column);
 }
 
 QString CIEShellListCtrl::GetItemTip(int row) const

@@ -118,6 +118,9 @@ public:
     void MoveTo();
     void CopyToClipboard();
     void CutToClipboard();
+    // The first selected file through the clipboard output: a picture as an image, any other
+    // file as its text.
+    void CopyImage();
     // Copies the files on the clipboard into the folder shown; files that were cut are moved,
     // and the clipboard is emptied then.
     void PasteFromClipboard();
@@ -148,6 +151,8 @@ public:
     // The row's picture (an image fitted into 200 x 150 with its size, else its icon), name,
     // size, type and date, as rich text; names are escaped.
     QString GetItemTip(int row) const override;
+    // Over a heading: "<b>Header</b> - column <n>".
+    QString GetHeaderTip(int column) const override;
 
     // Drops: on a folder's row into that folder, anywhere else into the folder shown.
     BOOL OnDragEnter(CDD_OleDropTargetInfo* info) override;

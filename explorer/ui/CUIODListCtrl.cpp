@@ -158,6 +158,10 @@ public:
             return m_pList->m_headingTexts[section];
         if (role == Qt::TextAlignmentRole)
             return int(Alignment(section) | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole) {
+            const QString tip = m_pList->GetHeaderTip(section);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override

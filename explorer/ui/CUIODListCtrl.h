@@ -163,6 +163,8 @@ public:
     virtual COLORREF GetRowBkColor(int row) const { return CLR_INVALID; }
     // The rich-text tooltip of a row; empty for none.
     virtual QString GetItemTip(int row) const { return {}; }
+    // The tooltip of a column's heading; empty for none.
+    virtual QString GetHeaderTip(int column) const { return {}; }
 
     // Drag and drop. The drag messages (enter, over, leave, drop) reach these only while drag
     // and drop is on; each answers whether it handled the drag, and sets the record's effect.

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -678,4 +680,51 @@ TEST(ShellListX11, TooltipsPreviewTheRowAndTheMenuAndCopyToMoveToWork)
     EXPECT_TRUE(texts.contains(folder)) << texts.join('|').toStdString();
     dialog->grab().save(ArtifactPath("ShellList-properties.png"));
     dialog->close();
+}
+
+TEST(ShellListX11, CopyImagePutsThePictureOrTheTextAndAHeadingHasItsTip)
+{
+    const QString folder = TempPath("copied");
+    QDir().mkpath(folder);
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder + "/red.png"));
+    {
+        QFile notes(folder + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("ten bytes!");
+    }
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+
+    // A picture goes on the clipboard as an image, any other file as its text.
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("red.png"));
+    list.CopyImage();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(6, 4));
+    EXPECT_EQ(copied.pixelColor(3, 2), QColor(Qt::red));
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("notes.txt"));
+    list.CopyImage();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ten bytes!");
+    // Nothing chosen: the clipboard keeps what it has.
+    list.ClearCurSel();
+    list.CopyImage();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ten bytes!");
+
+    // Hovering a heading of the details view names its column.
+    QHeaderView* header = list.GetDetailsView()->header();
+    const QPoint over(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, over, header->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(header->viewport(), &help);
+    QLabel* label = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QTipLabel"))
+                label = qobject_cast<QLabel*>(w);
+        return label != nullptr;
+    }));
+    EXPECT_EQ(label->text(), "<b>Header</b> - column 1");
 }

@@ -610,6 +610,10 @@ void CUIODListCtrl::ApplyView()
     } else {
         m_pList->setViewMode(type == LVS_ICON ? QListView::IconMode : QListView::ListMode);
         m_pList->setMovement(QListView::Static);
+        // A static list view turns dragging and drops off: the list's drags and drop target
+        // need them whatever the view.
+        m_pList->setDragDropMode(QAbstractItemView::DragOnly);
+        m_pList->viewport()->setAcceptDrops(m_pDropTarget != nullptr);
         m_pList->setWrapping(true);
         m_pList->setFlow(type == LVS_LIST ? QListView::TopToBottom : QListView::LeftToRight);
         const QSize icon = GetImageSize(type == LVS_ICON);

@@ -64,10 +64,10 @@ struct ListWindow
                 return row;
         return -1;
     }
-    // The middle of the row's name, on the screen.
+    // The middle of the row's name (its picture in the icon views), on the screen.
     QPoint RowCentre(const QString& name) const
     {
-        QTreeView* view = list.GetDetailsView();
+        auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
         const QRect cell = view->visualRect(view->model()->index(RowOf(name), 0));
         return view->viewport()->mapToGlobal(cell.center());
     }
@@ -198,7 +198,7 @@ TEST(DragDropX11, DraggingOntoAnotherListsFolderMovesWithShiftAndCopiesWithCtrl)
 {
     const QString from = TempPath("from");
     const QString to = TempPath("to");
-    MakeFiles(from, {"moved.txt", "copied.txt", "plain.txt"});
+    MakeFiles(from, {"moved.txt", "copied.txt", "plain.txt", "pictured.txt"});
     MakeFiles(to + "/inbox", {});
     ListWindow source(from, QRect(20, 20, 420, 300));
     ListWindow target(to, QRect(480, 20, 420, 300));
@@ -227,6 +227,16 @@ TEST(DragDropX11, DraggingOntoAnotherListsFolderMovesWithShiftAndCopiesWithCtrl)
     }
     EXPECT_FALSE(QFileInfo::exists(from + "/plain.txt"));
     EXPECT_TRUE(WaitFor([&] { return target.RowOf("plain.txt") >= 0; }));
+
+    // The same between the thumbnail views, onto the folder's picture.
+    source.list.OnViewThumbnail();
+    target.list.OnViewThumbnail();
+    QTest::qWait(100);
+    {
+        XDrag drag(source.RowCentre("pictured.txt"), target.RowCentre("inbox"), {XK_Shift_L});
+        ASSERT_TRUE(WaitFor([&] { return drag.done && QFileInfo::exists(to + "/inbox/pictured.txt"); }));
+    }
+    EXPECT_FALSE(QFileInfo::exists(from + "/pictured.txt"));
     source.window.grab().save(ArtifactPath("DragDrop-source-after.png"));
 }
 

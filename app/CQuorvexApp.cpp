@@ -465,6 +465,11 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
     return doc;
 }
 
+void CQuorvexApp::AddOptionPageClasses(QList<const CRuntimeClass*>& classes)
+{
+    ::AddOptionPageClasses(classes);
+}
+
 BOOL CQuorvexApp::OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop)
 {
     auto* doc = dynamic_cast<CPainterDoc*>(OpenImageInPainter(path));

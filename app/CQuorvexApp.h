@@ -77,6 +77,7 @@ public:
     void ExploreFolder(const QString& path);
     CDocument* OpenImageInPainter(const QString& path);
     BOOL OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop) override;
+    void AddOptionPageClasses(QList<const CRuntimeClass*>& classes) override;
 
     // Start-up switches run their commands through here (a test may watch them).
     virtual BOOL RunStartCommand(UINT nID);

@@ -1,6 +1,7 @@
 #include "explorer/CExplorerMainFrame.h"
 
 #include "controls/COutputBar.h"
+#include "explorer/CPathComboButton.h"
 #include "explorer/ExplorerRibbon.h"
 #include "explorer/Ids.h"
 #include "explorer/shell/CHistroyOfExplorer.h"
@@ -8,7 +9,9 @@
 #include "platform/base/Ask.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPToolBar.h"
+#include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/shell/ItemIdList.h"
 #include "resources/StringTable.h"
@@ -16,6 +19,7 @@
 #include "settings/ImageFileTypeTable.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +87,12 @@ BEGIN_MESSAGE_MAP(CExplorerMainFrame, CBCGPFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_PANE, OnUpdatePreviewPane)
     ON_COMMAND(ID_VIEW_STATUS, OnStatusBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS, OnUpdateStatusBar)
+    ON_COMMAND(ID_VIEW_CUSTOMIZE, OnViewCustomize)
+    ON_COMMAND_EX_RANGE(ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, OnUserToolbar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, OnUpdateUserToolbar)
+    ON_COMMAND(ID_OPEN_PATH, OnOpenPath)
+    ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
+    ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZEHELP, OnCustomizeHelp)
 END_MESSAGE_MAP()
 
 CExplorerMainFrame::CExplorerMainFrame()
@@ -148,6 +158,10 @@ int CExplorerMainFrame::OnCreate(CCreateContext* pContext)
     window->resizeDocks({m_wndFolderPane.GetDockWidget(), m_pPreviewPane->GetDockWidget()}, {300, 220},
                         Qt::Vertical);
     m_Impl.LoadAccelTable(IDR_EXPLORER_ACCEL);
+    // The user's own tool bars; the address box is one of the buttons they may hold.
+    m_Impl.InitUserToolbars(ID_FIRST_USER_BAR, ID_LAST_USER_BAR);
+    m_Impl.SetCommandButton(CPathComboButton());
+    m_Impl.SetCustomizeHandler([this] { SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE, 0); });
 
     // Wiring: the tree tells the frame (which fills the list) and the combo; the combo asks the
     // frame to open what is typed.
@@ -279,6 +293,68 @@ LRESULT CExplorerMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     default:
         return CMainFrameBase::WindowProc(message, wParam, lParam);
     }
+}
+
+void CExplorerMainFrame::OnViewCustomize()
+{
+    QList<const CRuntimeClass*> pages;
+    if (CMainFrameHost* host = MainFrameHost())
+        host->AddOptionPageClasses(pages);
+    auto* dialog = new CBCGPToolbarCustomize(&m_Impl, pages);
+    dialog->EnableUserDefinedToolbars(TRUE);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Create();
+}
+
+BOOL CExplorerMainFrame::OnUserToolbar(UINT nID)
+{
+    CBCGPToolBar* bar = m_Impl.FindToolBar(ID_FIRST_USER_BAR + nID - ID_USER_TOOLBAR_FIRST);
+    if (!bar || !bar->IsUserDefined())
+        return FALSE;
+    bar->setVisible(bar->isHidden());
+    return TRUE;
+}
+
+void CExplorerMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
+{
+    CBCGPToolBar* bar = m_Impl.FindToolBar(ID_FIRST_USER_BAR + pCmdUI->m_nID - ID_USER_TOOLBAR_FIRST);
+    const bool exists = bar && bar->IsUserDefined();
+    pCmdUI->Enable(exists);
+    pCmdUI->SetCheck(exists && !bar->isHidden());
+}
+
+void CExplorerMainFrame::OnOpenPath()
+{
+    for (CBCGPToolBar* bar : m_Impl.GetToolBars())
+        if (QAction* action = bar->GetButtonAction(ID_OPEN_PATH))
+            if (auto* combo = qobject_cast<QComboBox*>(bar->widgetForAction(action))) {
+                QString text = combo->currentText();
+                SendMessage(WM_LIST_SHOW_PATH, 0, LPARAM(&text));
+                return;
+            }
+}
+
+LRESULT CExplorerMainFrame::OnToolbarMenu(WPARAM, LPARAM lParam)
+{
+    // The bars and panes, then the user's own bars.
+    const std::optional<MenuResource> menu = uires::FindMenu(IDR_BARS_MENU);
+    if (!menu || menu->items.isEmpty())
+        return 0;
+    QList<MenuItemResource> items = menu->items.first().popup;
+    for (CBCGPToolBar* bar : m_Impl.GetUserToolbars())
+        if (const UINT id = bar->property("qvToolbarId").toUInt(); id >= ID_FIRST_USER_BAR && id <= ID_LAST_USER_BAR)
+            items.insert(items.size() - 1, MenuItemResource(ID_USER_TOOLBAR_FIRST + id - ID_FIRST_USER_BAR, bar->windowTitle()));
+    QMenu* popup = CBCGPFrameImpl::BuildMenu(items, this, GetSafeHwnd());
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    UpdateCmdUI();
+    popup->popup(QPoint(int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF)));
+    return 1;
+}
+
+LRESULT CExplorerMainFrame::OnCustomizeHelp(WPARAM, LPARAM)
+{
+    // The dialog has no help here.
+    return 0;
 }
 
 void CExplorerMainFrame::FolderSelected(const QString& path)

@@ -90,6 +90,13 @@ protected:
     void OnUpdatePreviewPane(CCmdUI* pCmdUI);
     void OnStatusBar();
     void OnUpdateStatusBar(CCmdUI* pCmdUI);
+    void OnViewCustomize();
+    BOOL OnUserToolbar(UINT nID);
+    void OnUpdateUserToolbar(CCmdUI* pCmdUI);
+    // The text of the first address box on a tool bar is opened.
+    void OnOpenPath();
+    LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCustomizeHelp(WPARAM wParam, LPARAM lParam);
 
     // A folder was selected in the tree: the list shows it and the history records it.
     void FolderSelected(const QString& path);

@@ -85,6 +85,11 @@ QList<MenuResource> explorerMenus()
             {M(ID_SORT_BY_NAME, "By Name"), M(ID_SORT_BY_SIZE, "By Size"), M(ID_SORT_BY_TYPE, "By Type"),
              M(ID_SORT_BY_DATE, "By Date"), M(ID_SORT_REVERSE, "Reverse")})}},
         {IDR_HISTORY_MENU, {M(0, "History", {M(ID_CLEAR_HISTORY, "&Clear History"), M()})}},
+        {IDR_BARS_MENU,
+         {M(0, "Toolbars",
+            {M(IDR_EXPLORER_TOOLBAR, "Main Toolbar"), M(ID_PREVIEW_PANE, "&Output Toolbar"),
+             M(ID_NAVIGATION_TOOLBAR, "Navigation Toolbar"), M(ID_FOLDER_PANE, "&Folder Pane"),
+             M(ID_PREVIEW_PANE, "&Output"), M(ID_VIEW_CUSTOMIZE, "&Customize...")})}},
     };
 }
 

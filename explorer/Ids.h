@@ -4,6 +4,7 @@
 #include "explorer/ui/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "pages/Ids.h"
+#include "platform/pack/PackIds.h"
 #include "resources/Ids.h"
 
 namespace explorer_ids {
@@ -51,6 +52,15 @@ constexpr UINT ID_HISTORY_LAST = 3839;
 constexpr UINT ID_PREVIOUS_FILE = 33500;
 constexpr UINT ID_NEXT_FILE = 33501;
 constexpr UINT ID_OPEN_PATH = 33210;
+// Tool bars: the user's own (bars 59432-59441, shown and hidden by 32793-32802), the menu of bars
+// and panes on a tool bar's right click, and the customise dialog.
+constexpr UINT ID_FIRST_USER_BAR = 59432;
+constexpr UINT ID_LAST_USER_BAR = 59441;
+constexpr UINT IDR_BARS_MENU = 867;
+constexpr UINT ID_NAVIGATION_TOOLBAR = 982;
+using ids::ID_VIEW_CUSTOMIZE;
+using packids::ID_USER_TOOLBAR_FIRST;
+using packids::ID_USER_TOOLBAR_LAST;
 
 // Files.
 constexpr UINT ID_VIEW_SELECTED_ITEM = 33018;

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include <memory>
+
 using namespace explorerui;
 
 namespace {
@@ -63,19 +65,23 @@ private:
     CIEShellComboBox& m_combo;
 };
 
-// The combo opens its rows through this subclass so that they are filled first.
+// The combo opens its rows through this subclass so that they are filled first. A combo made
+// for a tool bar owns its window object, which lets the widget go while it is still whole.
 class ShellCombo : public QComboBox
 {
 public:
     ShellCombo(CIEShellComboBox& owner, QWidget* parent) : QComboBox(parent), m_owner(owner) {}
+    ~ShellCombo() override { m_owned.reset(); }
     void showPopup() override
     {
         m_owner.FillDropDown();
         QComboBox::showPopup();
     }
+    void Own(std::unique_ptr<CIEShellComboBox> owner) { m_owned = std::move(owner); }
 
 private:
     CIEShellComboBox& m_owner;
+    std::unique_ptr<CIEShellComboBox> m_owned;
 };
 
 constexpr const char* kTypedSection = "TypedURLs";
@@ -113,8 +119,10 @@ BOOL CIEShellComboBox::Create(QWidget* parent, CWnd* parentWnd, UINT nID)
                      [this](const QString& text) { updateCompletion(text); });
     QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [this](int row) {
         const QString path = m_pCombo->itemData(row, kPathRole).toString();
-        if (!path.isEmpty())
-            OpenCurrent(path);
+        if (path.isEmpty())
+            return;
+        m_pCombo->setEditText(path);
+        OpenCurrent(path);
     });
     Attach(combo);
     combo->installEventFilter(keys);
@@ -126,6 +134,20 @@ BOOL CIEShellComboBox::Create(QWidget* parent, CWnd* parentWnd, UINT nID)
         combo->setEditText(text);
     }
     return TRUE;
+}
+
+QComboBox* CIEShellComboBox::CreateOwnedByWidget(QWidget* parent)
+{
+    auto owner = std::make_unique<CIEShellComboBox>();
+    owner->Create(parent, nullptr, 0);
+    auto* combo = static_cast<ShellCombo*>(owner->GetCombo());
+    combo->Own(std::move(owner));
+    return combo;
+}
+
+CIEShellComboBox* CIEShellComboBox::FromCombo(QComboBox* combo)
+{
+    return dynamic_cast<CIEShellComboBox*>(CWnd::FromHandle(combo));
 }
 
 void CIEShellComboBox::SetCurrentFolder(const QString& path)
@@ -202,8 +224,11 @@ void CIEShellComboBox::FillDropDown()
 void CIEShellComboBox::OpenCurrent(const QString& text)
 {
     CWnd* target = m_pTarget ? m_pTarget : m_pParentWnd;
-    if (!target)
+    if (!target) {
+        if (m_open)
+            m_open(text);
         return;
+    }
     QString address = text;
     target->SendMessage(WM_LIST_SHOW_PATH, m_bInternet ? 1 : 0, LPARAM(&address));
 }

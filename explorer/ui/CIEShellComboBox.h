@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CHistroyOfExplorer;
 class QComboBox;
 class QCompleter;
@@ -27,9 +29,14 @@ public:
     ~CIEShellComboBox() override;
 
     BOOL Create(QWidget* parent, CWnd* parentWnd, UINT nID);
+    // A combo that belongs to its widget (a tool bar's) and goes with it; the combo widget.
+    static QComboBox* CreateOwnedByWidget(QWidget* parent);
+    static CIEShellComboBox* FromCombo(QComboBox* combo);
     QComboBox* GetCombo() const { return m_pCombo; }
 
     void SetTarget(CWnd* target) { m_pTarget = target; }
+    // With no target window, what is opened goes here.
+    void SetOpenHandler(std::function<void(const QString&)> handler) { m_open = std::move(handler); }
     void SetHistory(CHistroyOfExplorer* history) { m_pHistory = history; }
     // 0: the shell hierarchy drop-down; 1: the history.
     void SetDropDownMode(int mode) { m_nMode = mode; }
@@ -62,6 +69,7 @@ private:
     QStringListModel* m_pCompletions = nullptr;
     QString m_strCompletionFolder;
     CWnd* m_pTarget = nullptr;
+    std::function<void(const QString&)> m_open;
     CHistroyOfExplorer* m_pHistory = nullptr;
     QString m_strCurrent;
     int m_nMode = 0;

@@ -70,6 +70,8 @@ public:
     // Opens the picture in the image editor, whose previous and next then walk the files from
     // the index; the editor comes to the front when asked. FALSE when it did not open.
     virtual BOOL OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop) = 0;
+    // The program's option pages that a frame's customise dialog shows after its own.
+    virtual void AddOptionPageClasses(QList<const CRuntimeClass*>& classes) = 0;
 };
 
 // The running application's frame host; null where the application is not the program's (tests).

@@ -282,6 +282,25 @@ QList<CBCGPToolBar*> CBCGPFrameImpl::GetUserToolbars() const
     return bars;
 }
 
+void CBCGPFrameImpl::SetCommandButton(const CBCGPToolbarButton& button)
+{
+    m_commandButtons[button.m_nID] = button.Clone();
+}
+
+const CBCGPToolbarButton* CBCGPFrameImpl::GetCommandButton(UINT nID) const
+{
+    const auto found = m_commandButtons.find(nID);
+    return found == m_commandButtons.end() ? nullptr : found->second.get();
+}
+
+QList<UINT> CBCGPFrameImpl::GetCommandButtonIds() const
+{
+    QList<UINT> ids;
+    for (const auto& [id, button] : m_commandButtons)
+        ids.append(id);
+    return ids;
+}
+
 CBCGPToolBar* CBCGPFrameImpl::CreateUserToolbar(const QString& name)
 {
     QMainWindow* window = m_pFrame->GetMainWindow();

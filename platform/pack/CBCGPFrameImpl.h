@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class CBCGPDockingControlBar;
@@ -25,6 +26,7 @@ class CBCGPRibbonColorButton;
 class CBCGPStatusBar;
 class CBCGPRibbonStatusBar;
 class CBCGPToolBar;
+class CBCGPToolbarButton;
 class CFrameWnd;
 class CWnd;
 class QMenu;
@@ -73,6 +75,11 @@ public:
     CBCGPToolBar* CreateUserToolbar(const QString& name);
     BOOL DeleteUserToolbar(CBCGPToolBar* pBar);
     QList<CBCGPToolBar*> GetUserToolbars() const;
+    // A command shown as a button of its own kind (a combo...) wherever it is put on a tool bar:
+    // the customise dialog offers it, and a user bar made again from the saved state gets it.
+    void SetCommandButton(const CBCGPToolbarButton& button);
+    const CBCGPToolbarButton* GetCommandButton(UINT nID) const;
+    QList<UINT> GetCommandButtonIds() const;
     // The tool bars' right-click menu: BCGM_TOOLBARMENU to the frame first; when the frame shows
     // nothing, the list of tool bars with "Customize...".
     void OnToolbarContextMenu(const QPoint& globalPos);
@@ -133,6 +140,7 @@ private:
     CBCGPToolBar* m_pFullScreenBar = nullptr;
     QMetaObject::Connection m_fullScreenPlacing;
     std::function<void()> m_customize;
+    std::map<UINT, std::unique_ptr<CBCGPToolbarButton>> m_commandButtons;
     // The context of connections that reach this object; they end with it.
     std::unique_ptr<QObject> m_pGuard;
 };

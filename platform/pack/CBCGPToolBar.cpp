@@ -114,9 +114,19 @@ std::unique_ptr<CBCGPToolbarButton> CBCGPToolbarComboBoxButton::Clone() const
     return std::make_unique<CBCGPToolbarComboBoxButton>(*this);
 }
 
+QComboBox* CBCGPToolbarComboBoxButton::CreateCombo(CBCGPToolBar* pBar) const
+{
+    return new QComboBox(pBar);
+}
+
+void CBCGPToolbarComboBoxButton::ConnectCommand(QComboBox* combo, QAction* command) const
+{
+    QObject::connect(combo, &QComboBox::activated, command, [command] { command->trigger(); });
+}
+
 QAction* CBCGPToolbarComboBoxButton::Create(CBCGPToolBar* pBar, QAction* before)
 {
-    auto* combo = new QComboBox(pBar);
+    QComboBox* combo = CreateCombo(pBar);
     combo->setEditable(m_bEdit);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(m_items);
@@ -128,7 +138,7 @@ QAction* CBCGPToolbarComboBoxButton::Create(CBCGPToolBar* pBar, QAction* before)
     QAction* command = pBar->AddCommandAction(m_nID, commandText(m_nID), {}, nullptr);
     pBar->removeAction(command);
     command->setParent(combo);
-    QObject::connect(combo, &QComboBox::activated, command, [command] { command->trigger(); });
+    ConnectCommand(combo, command);
     QObject::connect(command, &QAction::changed, combo, [combo, command] { combo->setEnabled(command->isEnabled()); });
     QAction* action = before ? pBar->insertWidget(before, combo) : pBar->addWidget(combo);
     SetActionCommandId(action, m_nID);
@@ -344,6 +354,10 @@ void CBCGPToolBar::InsertButton(UINT nID, int nIndex)
         QAction* sep = new QAction(this);
         sep->setSeparator(true);
         before ? insertAction(before, sep) : addAction(sep);
+        return;
+    }
+    if (const CBCGPToolbarButton* own = m_pFrame ? m_pFrame->GetCommandButton(nID) : nullptr) {
+        own->Clone()->Create(this, before);
         return;
     }
     CBCGPToolbarButton(nID).Create(this, before);

@@ -17,6 +17,7 @@
 class CBCGPFrameImpl;
 class CBCGPToolBar;
 class CFrameWnd;
+class QComboBox;
 
 class CBCGPToolbarButton
 {
@@ -51,6 +52,12 @@ public:
     int m_nWidth;
     QStringList m_items;
     BOOL m_bEdit;
+
+protected:
+    // The combo the button shows (a plain one here), a child of the bar.
+    virtual QComboBox* CreateCombo(CBCGPToolBar* pBar) const;
+    // Makes the combo run its command: here, choosing an entry does.
+    virtual void ConnectCommand(QComboBox* combo, QAction* command) const;
 };
 
 class CBCGPToolbarFontCombo : public CBCGPToolbarComboBoxButton

@@ -162,6 +162,9 @@ QList<UINT> CBCGPToolbarCustomize::allCommands() const
                         ids.append(id);
                 }
             }
+    for (UINT id : m_pFrame->GetCommandButtonIds())
+        if (!ids.contains(id))
+            ids.append(id);
     return ids;
 }
 

@@ -16,11 +16,14 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPStatusBar.h"
+#include "platform/pack/CBCGPToolBar.h"
+#include "platform/pack/CBCGPToolbarCustomize.h"
 #include "tests/app/AppFixture.h"
 #include "platform/registry/AppProfile.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/ModalSteps.h"
+#include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -33,6 +36,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -436,6 +442,100 @@ TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
     EXPECT_EQ(frame->GetList()->GetFolderPath(), folder + "/inner");
     // The addresses stay for the next start.
     EXPECT_EQ(appprofile::GetProfileString("TypedURLs", "url1", {}), server.Url("a.html"));
+}
+
+// A tool bar of the user's own, made in the customise dialog, may hold an address box: a path
+// typed there, or a folder chosen in its drop-down, opens in the explorer. The bars menu lists
+// the user's bar; the bar and its box come back at the next start.
+TEST_F(ExplorerWindow, AUserToolBarHoldsAnAddressBoxThatOpensFolders)
+{
+    const QString folder = MakeFixture();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    Command(*frame, ID_VIEW_CUSTOMIZE);
+    CBCGPToolbarCustomize* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!dialog && w->isVisible())
+            dialog = dynamic_cast<CBCGPToolbarCustomize*>(w);
+    ASSERT_NE(dialog, nullptr);
+    // The program's own pages follow the dialog's.
+    EXPECT_EQ(dialog->GetExtraPages().size(), 2u);
+
+    auto* tabs = dialog->GetTabs();
+    tabs->setCurrentIndex(1);
+    testsupport::ShownNamed<QLineEdit>(dialog, "Toolbar name")->setText("Places");
+    QTest::mouseClick(testsupport::ShownNamed<QPushButton>(dialog, "New..."), Qt::LeftButton);
+    tabs->setCurrentIndex(0);
+    auto* commands = testsupport::ShownNamed<QListWidget>(dialog, "Commands");
+    auto* target = testsupport::ShownNamed<QComboBox>(dialog, "Toolbar");
+    ASSERT_TRUE(commands && target);
+    const QList<QListWidgetItem*> path = commands->findItems("Address", Qt::MatchExactly);
+    ASSERT_EQ(path.size(), 1) << "the address box is not offered";
+    commands->setCurrentItem(path.first());
+    target->setCurrentIndex(target->findText("Places"));
+    QTest::mouseClick(testsupport::ShownNamed<QPushButton>(dialog, "Add to Toolbar"), Qt::LeftButton);
+    apptest::RunIdle(200);
+    dialog->grab().save(testsupport::ArtifactPath("explorer-customize.png"));
+    dialog->close();
+
+    const auto addressOnBar = [](CExplorerMainFrame& f) -> QComboBox* {
+        const QList<CBCGPToolBar*> bars = f.GetFrameImpl().GetUserToolbars();
+        if (bars.size() != 1 || bars[0]->windowTitle() != "Places")
+            return nullptr;
+        QAction* action = bars[0]->GetButtonAction(ID_OPEN_PATH);
+        return action ? qobject_cast<QComboBox*>(bars[0]->widgetForAction(action)) : nullptr;
+    };
+    QComboBox* box = addressOnBar(*frame);
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->minimumWidth(), 400);
+
+    // A path typed with Enter opens; so does a folder chosen in the drop-down.
+    box->lineEdit()->setText(folder + "/inner");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), folder + "/inner");
+    box->showPopup();
+    const int home = box->findText("Home");
+    ASSERT_GE(home, 0);
+    box->view()->setCurrentIndex(box->model()->index(home, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(frame->GetList()->GetFolderPath(), QDir::homePath());
+    apptest::RunIdle(300);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-user-toolbar.png"));
+
+    // The bars menu (a right click on a tool bar) lists the bar, ticked while it shows.
+    const auto barsMenu = [&] {
+        frame->GetFrameImpl().OnToolbarContextMenu(frame->GetMainWindow()->mapToGlobal(QPoint(300, 300)));
+        QMenu* menu = nullptr;
+        WaitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        });
+        return menu;
+    };
+    QMenu* menu = barsMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(entries, (QStringList{"Main Toolbar", "&Output Toolbar*", "Navigation Toolbar", "&Folder Pane*",
+                                    "&Output*", "Places*", "&Customize..."}));
+    menu->actions()[5]->trigger();
+    menu->close();
+    EXPECT_TRUE(frame->GetFrameImpl().GetUserToolbars()[0]->isHidden());
+    Command(*frame, ID_USER_TOOLBAR_FIRST);
+    EXPECT_FALSE(frame->GetFrameImpl().GetUserToolbars()[0]->isHidden());
+    EXPECT_FALSE(CommandEnabled(*frame, ID_USER_TOOLBAR_FIRST + 1));
+
+    // The next start brings the bar back with its address box.
+    Shutdown();
+    Start({});
+    app->ShowExplorerFrame();
+    auto* again = dynamic_cast<CExplorerMainFrame*>(app->ExplorerFrame);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(addressOnBar(*again), nullptr);
 }
 
 TEST_F(ExplorerWindow, CtrlFMakesANewFolderInTheTree)

@@ -172,17 +172,17 @@ enum class Ending { Finished, NotStarted, Cancelled, TimedOut };
 struct HelperRun
 {
     Ending ending = Ending::Finished;
+    bool crashed = false; // ended by a signal
     QString startError;
     QList<QJsonObject> events;
     QByteArray badLine;
     QByteArray errors;
 };
 
-void KillGroup(QProcess& process)
+void KillGroup(QProcess& process, qint64 group)
 {
-    const qint64 pid = process.processId();
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
     process.waitForFinished(5000);
 }
 
@@ -202,6 +202,7 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
         run.startError = process.program() + ": " + process.errorString();
         return run;
     }
+    const qint64 group = process.processId();
     std::unique_ptr<TransferProgressWindow> window;
     if (OnUserInterfaceThread())
         window = MakeTransferProgressWindow(outputids::IDD_FTP_PROGRESS,
@@ -243,8 +244,10 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
             break;
         }
     }
-    if (run.ending != Ending::Finished)
-        KillGroup(process);
+    run.crashed = run.ending == Ending::Finished && process.exitStatus() == QProcess::CrashExit;
+    // A helper stopped from outside leaves the soffice it started: it goes with the group.
+    if (run.ending != Ending::Finished || run.crashed)
+        KillGroup(process, group);
     readLines();
     if (!pending.trimmed().isEmpty() && run.badLine.isEmpty())
         run.badLine = pending.trimmed();
@@ -334,6 +337,7 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
     bool created = false;
     QString failure;
     int reported = 0;
+    int inserted = 0;
     for (const QJsonObject& event : run.events) {
         if (event.contains("start")) {
             Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(event["what"].toString()));
@@ -347,6 +351,7 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
                               .arg(QDir::toNativeSeparators(event["file"].toString()),
                                    event["error"].toString());
             }
+            inserted += event["done"].toBool();
         } else if (event.contains("stored")) {
             stored = true;
             created = event["created"].toBool();
@@ -367,8 +372,18 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
         Say(failure);
         return false;
     }
+    if (inserted > 0 && !stored) {
+        // Ended between the insertions and the store: the document is as it was.
+        Say(QStringLiteral("%1 ended before it stored %2: nothing was written.%3")
+                .arg(QString::fromLatin1(kind.caption), QDir::toNativeSeparators(document),
+                     run.errors.isEmpty() ? QString() : "\n\n" + Tail(run.errors)));
+        return false;
+    }
     if (reported < files.size()) {
-        Say(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(kind.caption), Tail(run.errors)));
+        Say(QStringLiteral("%1 failed: %2")
+                .arg(QString::fromLatin1(kind.caption),
+                     run.errors.isEmpty() && run.crashed ? QStringLiteral("it ended unexpectedly.")
+                                                         : Tail(run.errors)));
         return false;
     }
     return handledAll;

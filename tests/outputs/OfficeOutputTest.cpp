@@ -11,6 +11,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -18,10 +19,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <vector>
 
 namespace {
 
@@ -286,6 +290,23 @@ public:
     int updates = 0;
 };
 
+// The processes of a process group that have not ended.
+std::vector<pid_t> InGroup(pid_t group)
+{
+    std::vector<pid_t> members;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) S ppid pgrp ...": after the name, the state, the parent and the group.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z")
+            members.push_back(pid_t(entry.toInt()));
+    }
+    return members;
+}
+
 bool Running(pid_t pid)
 {
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -351,4 +372,57 @@ TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
             EXPECT_FALSE(Running(pid_t(Bytes(childPid).toInt()))) << "the helper's child runs on";
         }
     }
+}
+
+// Killed at the worst moment, once LibreOffice has written the document to its temporary name
+// and before the helper gives it the document's own: the document stays as it was, nothing of
+// the run is left behind, LibreOffice goes with the helper, and the user is told.
+TEST_F(OfficeOutput, AHelperKilledWhileItStoresLeavesTheDocumentAsItWas)
+{
+    const QString shot = Picture("kept.png", 400, 300, qRgb(120, 30, 30));
+    testsupport::AnswerPrompts prompts;
+    CWordOptions word;
+    ASSERT_TRUE(word.Output(Files({shot}))) << Message(prompts).toStdString();
+    const QString document = QFileInfo(shot).absolutePath() + "/kept.odt";
+    const QByteArray before = Bytes(document);
+    ASSERT_FALSE(before.isEmpty());
+
+    // The real helper, run by an interpreter that kills it where it renames.
+    const QString killedAt = testsupport::TempPath("killed-at");
+    const QString group = testsupport::TempPath("group");
+    const QString interpreter = TextFile(
+        "killed-at-rename.py",
+        "#!/usr/bin/python3\n"
+        "import os, runpy, signal, sys\n"
+        "open('" + group.toUtf8() + "', 'w').write(str(os.getpid()))\n"
+        "def killed(source, target):\n"
+        "    open('" + killedAt.toUtf8() + "', 'w').write('%s %d' % (source, os.path.getsize(source)))\n"
+        "    os.kill(os.getpid(), signal.SIGKILL)\n"
+        "os.replace = killed\n"
+        "sys.argv = sys.argv[1:]\n"
+        "runpy.run_path(sys.argv[0], run_name='__main__')\n");
+    QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OutputSeams seams;
+    seams.officeInterpreter = interpreter;
+    SetOutputSeams(seams);
+    notes.clear();
+    EXPECT_FALSE(word.Output(Files({Picture("more.png", 40, 30, qRgb(1, 2, 3))})));
+
+    const QList<QByteArray> temporary = Bytes(killedAt).split(' ');
+    ASSERT_EQ(temporary.size(), 2) << "the helper never reached the rename";
+    EXPECT_TRUE(temporary[0].endsWith("/.kept.odt.store~")) << temporary[0].toStdString();
+    EXPECT_GT(temporary[1].toLongLong(), 0) << "LibreOffice had written it";
+    EXPECT_EQ(Bytes(document), before);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(temporary[0])));
+    EXPECT_TRUE(Message(prompts).startsWith(
+        "LibreOffice Writer ended before it stored " + QDir::toNativeSeparators(document)))
+        << Message(prompts).toStdString();
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(' ').toStdString();
+    const pid_t helper = pid_t(Bytes(group).toInt());
+    ASSERT_GT(helper, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!InGroup(helper).empty() && waited.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_TRUE(InGroup(helper).empty()) << "LibreOffice runs on";
 }

@@ -3,7 +3,8 @@
 # private session bus, a python3-dbus client creates objects (the bus starts
 # "quorvex -automation"), reads and sets their properties, and releases them; the program then
 # ends by itself, and "/unregserver" removes the registration. A script captures through the
-# image profile: the screen into a file, and an overlay capture while the bus is served on.
+# image profile: the screen into a file, and an overlay capture while the bus is served on; and
+# through the text profile: the clipboard's text into a file.
 #
 #   automation_client.py <program> [Automation.test_...]
 import ctypes
@@ -556,6 +557,28 @@ class Automation(unittest.TestCase):
         obj.Set("", "Input", dbus.Int32(0), dbus_interface=PROPS)
         obj.Set("", "bEnablePreviewWindow", dbus.Int16(0), dbus_interface=PROPS)
         self.assertTrue(wait_until(lambda: self.captured(capture), 10), "still busy")
+
+    def test_a_script_captures_the_clipboards_text_into_a_file(self):
+        s = self.session
+        text = "Clipboard text \u00fcber alles \u2013 42\nsecond line"
+        # A clipboard owner on the test's X server, in the foreground until the test ends.
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=s.env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(owner.kill)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        self.assertEqual(s.program("/regserver").returncode, 0)
+        bus = s.start_bus()
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        obj = bus.get_object(NAME, root.CreateObject("Quorvex.TextCapture.1"))
+        props = dbus.Interface(obj, PROPS)
+        props.Set("", "Input", dbus.Int32(5))  # the clipboard
+        self.assertEqual(dbus.Interface(obj, NAME + ".ITextCapture").Capture(timeout=60), 0)
+        written = str(props.Get("", "CaptureFile"))
+        self.assertTrue(written.startswith(s.home + "/home") and written.endswith(".txt"), written)
+        with open(written, "rb") as f:
+            self.assertEqual(f.read().decode("utf-8-sig"), text)
 
     def captured(self, capture):
         try:

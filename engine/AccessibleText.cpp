@@ -1,5 +1,6 @@
 #include "engine/AccessibleText.h"
 
+#include "engine/UIElementTree.h"
 #include "engine/WindowPicking.h"
 #include "platform/access/AccessibleLookup.h"
 #include "platform/x11/X11Window.h"
@@ -25,18 +26,6 @@ AccessibleTextFields FieldsOf(const accessibility::AccessibleObject& object, int
     if (flags & accessfields::Location)
         fields.location = ToRECT(object.rect);
     return fields;
-}
-
-void AppendTreeText(const accessibility::AccessibleNode& node, int flags, bool recursive,
-                    QString& text)
-{
-    QString line;
-    FormatAccessibleText(FieldsOf(node.object, flags), line);
-    text += line;
-    if (!recursive)
-        return;
-    for (const accessibility::AccessibleNode& child : node.children)
-        AppendTreeText(child, flags, true, text);
 }
 
 } // namespace
@@ -91,9 +80,9 @@ void GetAccessibleTextAtPoint(POINT pt, int flags, QString& text)
 void GetElementTreeTextAtPoint(POINT pt, QString& text, int flags, BOOL bRecursive)
 {
     text.clear();
-    const auto tree = accessibility::AccessibleTreeAt(QPoint(pt.x, pt.y), GetProgramAtPoint(pt));
-    if (tree)
-        AppendTreeText(*tree, flags, bRecursive != FALSE, text);
+    UIElementTree tree;
+    if (tree.BuildFromPoint(flags, pt.x, pt.y))
+        tree.GetText(text, flags, bRecursive != FALSE);
 }
 
 QString ReadObjectTextAt(POINT pt, int flags, bool wholeTree)

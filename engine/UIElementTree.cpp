@@ -1,5 +1,7 @@
 #include "engine/UIElementTree.h"
 
+#include "engine/AccessibleText.h"
+#include "engine/WindowPicking.h"
 #include "platform/access/AccessibleLookup.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
@@ -172,6 +174,50 @@ bool UIElementTree::GetWindowAtPoint(POINT pt, x11::WindowId& hWnd) const
         return false;
     hWnd = m_hWnd;
     return true;
+}
+
+namespace {
+
+void TakeNode(UIElementTree& into, const accessibility::AccessibleNode& node, int flags)
+{
+    into.m_strName = node.object.name;
+    into.m_strValue = node.object.value;
+    into.m_strDescription = node.object.description;
+    if (flags & accessfields::Location)
+        into.m_rc = ToRect(node.object.rect);
+    into.m_Children.resize(node.children.size());
+    for (size_t i = 0; i < node.children.size(); ++i)
+        TakeNode(into.m_Children[i], node.children[i], flags);
+}
+
+} // namespace
+
+bool UIElementTree::BuildFromPoint(int flags, int x, int y)
+{
+    const POINT pt{x, y};
+    const auto tree = accessibility::AccessibleTreeAt(QPoint(x, y), GetProgramAtPoint(pt));
+    if (!tree)
+        return false;
+    TakeNode(*this, *tree, flags);
+    return true;
+}
+
+void UIElementTree::GetText(QString& text, int flags, bool recursive) const
+{
+    AccessibleTextFields fields;
+    fields.flags = flags;
+    fields.name = m_strName;
+    fields.value = m_strValue;
+    fields.description = m_strDescription;
+    fields.location = m_rc;
+    FormatAccessibleText(fields, text);
+    if (!recursive)
+        return;
+    QString below;
+    for (const UIElementTree& child : m_Children) {
+        child.GetText(below, flags, true);
+        text += below;
+    }
 }
 
 void RefreshElementTree()

@@ -7,6 +7,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/x11/X11Display.h"
 
+#include <QString>
+
 #include <vector>
 
 class UIElementTree
@@ -26,11 +28,22 @@ public:
     // The window of the deepest window element containing the point; false outside.
     bool GetWindowAtPoint(POINT pt, x11::WindowId& hWnd) const;
 
+    // The accessible object at the point, in the program on top there, with everything below
+    // it: their texts, and with the location flag their rectangles. False when no program
+    // publishes an object there.
+    bool BuildFromPoint(int flags, int x, int y);
+    // The node's line of the fields the flags select and, when recursive, the lines of every node
+    // below it, parents before children.
+    void GetText(QString& text, int flags, bool recursive) const;
+
     std::vector<UIElementTree> m_Children;
     x11::WindowId m_hWnd = 0; // 0 for a widget
     RECT m_rc{0, 0, 0, 0};
     RECT m_rcClient{0, 0, 0, 0};
     bool m_bAccessibleAdded = false;
+    QString m_strName;
+    QString m_strValue;
+    QString m_strDescription;
 };
 
 // The process-wide tree: rebuilt from the desktop when an overlay view is made, emptied when it

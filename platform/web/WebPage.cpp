@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
-#include <atomic>
 
 // Qt keeps one context every shared one is made from; the application makes it at start when
 // asked (Qt::AA_ShareOpenGLContexts), which loads the GL driver into every run. The setter is
@@ -31,8 +30,6 @@ void ShareContextsOnFirstUse()
     context->create();
     qt_gl_set_global_share_context(context);
 }
-
-std::atomic<bool> g_opened{false};
 
 // The browser module beside the program, else the one the build made.
 LibraryOnUse& Module()
@@ -71,7 +68,6 @@ bool OpenModule(QString* error)
     if (!Module().Available())
         return fail(QStringLiteral("The web browser module could not be loaded: %1")
                         .arg(QString::fromStdString(Module().Error())));
-    g_opened = true;
     return true;
 }
 
@@ -93,11 +89,6 @@ std::unique_ptr<WebView> CreateWebView(QWidget* parent, WebView::Events events, 
     using Create = WebView* (*)(QWidget*, WebView::Events*);
     static const Create create = reinterpret_cast<Create>(Module().Function("QuorvexCreateWebView"));
     return std::unique_ptr<WebView>(create(parent, &events));
-}
-
-bool IsWebModuleLoaded()
-{
-    return g_opened;
 }
 
 } // namespace quorvex

@@ -51,7 +51,4 @@ QString CheckWebAddress(const QUrl& url);
 // A new page, or null with the reason (the browser module missing, no display).
 std::unique_ptr<WebPage> CreateWebPage(QString* error = nullptr);
 
-// Whether the browser module has been opened in this process.
-bool IsWebModuleLoaded();
-
 } // namespace quorvex

@@ -417,11 +417,17 @@ bool CPainterCommands::RunEffectFile(const QString& path)
     CPainterDoc* doc = Doc();
     if (!doc || !doc->GetCanvas().GetCurrentLayer())
         return false;
-    CImageFilters filters;
-    if (!filters.ImportFromFile(path))
+    // The entry's chain becomes the editor's chain of effects, shown in the effect sheet first;
+    // a file that does not load leaves the chain as it was.
+    CImageFilters* filters = CPainterView::GetImageFilters();
+    if (!filters)
         return false;
-    if (doc->ConfirmShapeToImage())
-        ApplyChain(filters);
+    CImageFilters loaded;
+    loaded = *filters;
+    if (!loaded.ImportFromFile(path))
+        return false;
+    *filters = loaded;
+    RunImageFilters(*filters, ID_EFFECT_FIRST);
     return true;
 }
 
@@ -432,11 +438,18 @@ void CPainterCommands::ApplyChain(const CImageFilters& filters)
         return;
     auto composite = std::make_unique<FCCmdComposite>();
     int added = 0;
+    // The size each effect meets: the resizes before it changed it.
+    const FCObjLayer* layer = doc->GetCanvas().GetCurrentLayer();
+    int width = layer->Width(), height = layer->Height();
     for (int i = 0; i < filters.GetCount(); ++i) {
         auto* filter = dynamic_cast<CFilterImage*>(filters.GetFilter(i));
         FCSinglePixelProcessBase* processor = filter ? filter->GetProcessor() : nullptr;
         if (!processor)
             continue;
+        if (const UINT refusal = EffectRefusalForSize(*processor, width, height, layer->ColorBits())) {
+            AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
+            continue;
+        }
         if (HasSelection())
             if (const UINT refusal = RefusalOnSelection(*processor)) {
                 AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);

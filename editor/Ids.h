@@ -223,7 +223,7 @@ constexpr int IDC_SIZE_WIDTH_PERCENT = 465;
 constexpr int IDC_SIZE_HEIGHT_PERCENT = 466;
 constexpr int IDC_SIZE_KEEP_ASPECT = 447;
 constexpr UINT IDS_SIZE_NOT_POSITIVE = 39015; // "Image width/height must > 0"
-constexpr UINT IDS_SIZE_TOO_BIG = 39016;      // "Image size is too big!"
+using ids::IDS_SIZE_TOO_BIG;
 constexpr int kMaxLayerSide = 10000;
 constexpr int kMaxLayerKilobytes = 204800;
 

@@ -1,4 +1,5 @@
 #include "imaging/FCObjImage.h"
+#include "imaging/ImageLimits.h"
 
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
@@ -36,6 +37,12 @@ bool IsSupportedDepth(int bpp)
 }
 
 } // namespace
+
+bool FitsImageLimit(int width, int height, int colorBits)
+{
+    const int pitch = width > 0 && height > 0 ? FCObjImage::CalcPitch(width, colorBits) : 0;
+    return pitch != 0 && int64_t(pitch) * height <= kMaxPixelBytes;
+}
 
 int FCObjGraph::Serialize(bool bSave, BYTE* pBuffer, size_t nBytes)
 {
@@ -143,9 +150,9 @@ bool FCObjImage::CreateWithPixels(const BITMAPINFOHEADER* pBmih,
     const int bpp = pBmih->biBitCount;
     if (!IsSupportedDepth(bpp))
         return false;
-    const int pitch = CalcPitch(pBmih->biWidth, bpp);
-    if (pitch == 0 || int64_t(pitch) * pBmih->biHeight > kMaxPixelBytes)
+    if (!FitsImageLimit(pBmih->biWidth, pBmih->biHeight, bpp))
         return false;
+    const int pitch = CalcPitch(pBmih->biWidth, bpp);
 
     // Read the masks before anything is freed: the header may live inside this image's buffers.
     DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};

@@ -2,15 +2,19 @@
 
 #include "canvas/FCCmdImgEffect.h"
 #include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjLayer.h"
 #include "effects/GlowShadow.h"
+#include "effects/Resize.h"
 #include "filters/CFilter.h"
 #include "filters/Frames.h"
+#include "imaging/ImageLimits.h"
 #include "pages/CPageFilter.h"
 #include "pages/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/ScreenPlacement.h"
+#include "resources/Ids.h"
 #include "resources/StringTable.h"
 
 #include <QAbstractSpinBox>
@@ -21,6 +25,7 @@
 #include <QWidget>
 
 using namespace pages_ids;
+using ids::IDS_SIZE_TOO_BIG;
 
 namespace {
 
@@ -37,6 +42,23 @@ UINT EffectRefusalOnSelection(const FCInterface_PixelProcess& processor)
         return IDS_CANNOT_SHADOW_SELECTION;
     if (auto* frame = dynamic_cast<const FCPixelPatternFrameEx*>(&processor); frame && frame->m_nOutside)
         return IDS_CANNOT_EXPAND_SELECTION;
+    return 0;
+}
+
+UINT EffectRefusalForSize(const FCInterface_PixelProcess& processor, int& width, int& height,
+                          int colorBits)
+{
+    auto* resize = dynamic_cast<const FCPixelSize*>(&processor);
+    if (!resize)
+        return 0;
+    int w = 0, h = 0;
+    resize->TargetSize(width, height, w, h);
+    if (w <= 0 || h <= 0)
+        return 0;
+    if (!FitsImageLimit(w, h, colorBits))
+        return IDS_SIZE_TOO_BIG;
+    width = w;
+    height = h;
     return 0;
 }
 
@@ -124,8 +146,11 @@ BOOL CFilterSheet::DestroyWindow()
 
 LRESULT CFilterSheet::OnFilterChanged(WPARAM, LPARAM)
 {
-    if (Refused())
+    // Refused values are the newest: a step still waiting for older ones does not run either.
+    if (Refused()) {
+        m_pending->stop();
         return 0;
+    }
     m_pending->start();
     return 1;
 }
@@ -136,6 +161,13 @@ bool CFilterSheet::Refused()
     CFilterImage* filter = page ? page->GetImageFilter() : nullptr;
     if (!filter || !filter->GetProcessor() || !ownerView)
         return true;
+    if (FCObjLayer* layer = ownerView->GetPreviewCanvas().GetCurrentLayer()) {
+        int width = layer->Width(), height = layer->Height();
+        if (const UINT refusal = EffectRefusalForSize(*filter->GetProcessor(), width, height, layer->ColorBits())) {
+            AskMessage(LoadStringText(refusal), MB_OK | MB_ICONWARNING);
+            return true;
+        }
+    }
     if (!ownerView->GetPreviewCanvas().HasSelection())
         return false;
     if (const UINT refusal = EffectRefusalOnSelection(*filter->GetProcessor())) {

@@ -18,6 +18,11 @@ class QTimer;
 // Why an effect may not run on a selection: a string id (a shadow, a frame that grows the
 // picture), or 0.
 UINT EffectRefusalOnSelection(const FCInterface_PixelProcess& processor);
+// Why an effect may not run on a picture of width x height at that depth: IDS_SIZE_TOO_BIG when
+// it would make a picture larger than the program holds, or 0. The size becomes the one the
+// effect leaves.
+UINT EffectRefusalForSize(const FCInterface_PixelProcess& processor, int& width, int& height,
+                          int colorBits);
 
 class CFilterSheet : public CBCGPPropertySheet
 {

@@ -65,5 +65,7 @@ constexpr UINT WM_RICH_TEXT_CHANGED = 0x615; // WM_USER + 0x215
 constexpr UINT IDB_PANEL_IMAGES = 873;
 // Open Image: a picture chosen in the file prompt opens in the image editor.
 constexpr UINT ID_OPEN_IMAGE = 20002;
+// A picture larger than the program can hold (the editor's sizes, the resize effect).
+constexpr UINT IDS_SIZE_TOO_BIG = 39016; // "Image size is too big!"
 
 } // namespace ids

@@ -17,6 +17,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
+#include "editor/CPainterView.h"
 #include "editor/Ids.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CRecentFileList.h"
@@ -26,6 +27,7 @@
 #include "platform/registry/AppProfile.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -484,7 +486,7 @@ TEST_F(PainterWindow, TheOneClickScreenButtonWritesTheDatedCaptureAndOpensItInTh
     EXPECT_FALSE(GetCaptureManager()->Busy);
 }
 
-TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)
+TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorShowsItsChainInTheSheetAndOkRunsItAsOneStep)
 {
     CPainterMainFrame* frame = startWithPicture();
     ASSERT_NE(frame, nullptr);
@@ -495,7 +497,13 @@ TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)
     const QString entry = testsupport::TempPath("Invert and grey.QVE");
     ASSERT_TRUE(chain.ExportToFile(entry));
     const BYTE before = doc->GetCanvas().GetCurrentLayer()->GetBits(50, 50)[0];
-    EXPECT_EQ(frame->SendMessage(WM_INSERT_FILE, WPARAM(&entry), 0), 1);
+    // The effect sheet shows the entry's chain first; Cancel applies nothing, OK the chain.
+    for (const char* button : {"Cancel", "OK"}) {
+        testsupport::OnNextModal(
+            [&](QDialog* dialog) { EXPECT_TRUE(testsupport::PressButton(dialog, button)); }, 5000);
+        EXPECT_EQ(frame->SendMessage(WM_INSERT_FILE, WPARAM(&entry), 0), 1);
+        EXPECT_EQ(CPainterView::GetImageFilters()->GetCount(), 2);
+    }
     EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 1);
     EXPECT_NE(doc->GetCanvas().GetCurrentLayer()->GetBits(50, 50)[0], before);
     // A file that is no effect entry goes on to the view.
@@ -503,6 +511,7 @@ TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorRunsItsChainAsOneStep)
     QFile(broken).open(QIODevice::WriteOnly);
     frame->SendMessage(WM_INSERT_FILE, WPARAM(&broken), 0);
     EXPECT_EQ(doc->GetCanvas().GetUndoCount(), 1);
+    EXPECT_EQ(CPainterView::GetImageFilters()->GetCount(), 2);
 }
 
 TEST_F(PainterWindow, TheZoomSliderSetsTheViewsZoomAndThePaneShowsThePosition)

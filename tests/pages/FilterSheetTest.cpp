@@ -282,10 +282,12 @@ TEST(FilterSheet, AShadowOnASelectionIsRefusedBeforeTheSheetShows)
     EXPECT_EQ(sheet.sheet.DoModal(), IDABORT);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked.front().text, "Can't add shadow to selection");
-    EXPECT_FALSE(shown);
     EXPECT_TRUE(SamePixels(doc.Layer(), before));
     EXPECT_EQ(doc.canvas.GetUndoCount(), 1);
     EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 0);
+    // The watch for a dialog ends here, not in the next test's sheet.
+    WaitFor([] { return false; }, 400);
+    EXPECT_FALSE(shown);
 }
 
 // A frame picture: a horizontal strip, dark at the outer edge.
@@ -325,6 +327,50 @@ TEST(FilterSheet, AFrameGrowingASelectionIsRefusedAndTheLastPreviewStays)
         EXPECT_TRUE(testsupport::PressButton(dialog, "Cancel"));
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+// A resize larger than a picture can be is refused with the message: a stored one before the
+// sheet shows, a typed one while it is open (the last preview stays); nothing more is applied.
+TEST(FilterSheet, AResizeBeyondThePictureLimitIsRefused)
+{
+    Document doc(20);
+    const FCObjImage before = doc.Layer();
+    testsupport::AnswerPrompts prompts;
+    {
+        EffectSheet sheet(doc, effectid::Resize);
+        auto* size = static_cast<FCPixelSize*>(sheet.filter.GetProcessor());
+        size->m_nMode = FCPixelSize::kFixedSize;
+        size->m_nFixedWidth = size->m_nFixedHeight = 100000;
+        EXPECT_EQ(sheet.sheet.DoModal(), IDABORT);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked.front().text, "Image size is too big!");
+        EXPECT_TRUE(SamePixels(doc.Layer(), before));
+        EXPECT_EQ(doc.canvas.GetUndoCount(), 0);
+    }
+    prompts.asked.clear();
+    EffectSheet sheet(doc, effectid::Resize);
+    const INT_PTR result = sheet.Run([&](QDialog* dialog) {
+        ASSERT_TRUE(sheet.WaitForRuns(1));
+        QTest::mouseClick(qobject_cast<QRadioButton*>(sheet.page->GetDlgItem(IDC_RESIZE_FIXED)), Qt::LeftButton);
+        ASSERT_TRUE(sheet.WaitForRuns(2));
+        EXPECT_EQ(doc.Layer().Width(), 100);
+        // Both sizes put in at once, then taken with the next change.
+        for (int id : {IDC_RESIZE_FIXED_WIDTH, IDC_RESIZE_FIXED_HEIGHT})
+            qobject_cast<QLineEdit*>(sheet.page->GetDlgItem(id))->setText("100000");
+        auto* smooth = qobject_cast<QCheckBox*>(sheet.page->GetDlgItem(IDC_RESIZE_SMOOTH));
+        QTest::mouseClick(smooth, Qt::LeftButton, {}, QPoint(6, smooth->height() / 2));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.back().text, "Image size is too big!");
+        EXPECT_EQ(doc.Layer().Width(), 100);
+        EXPECT_EQ(doc.Layer().Height(), 100);
+        EXPECT_EQ(sheet.sheet.GetPreviewRuns(), 2);
+        EXPECT_TRUE(testsupport::PressButton(dialog, "Cancel"));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(SamePixels(doc.Layer(), before));
+    EXPECT_EQ(doc.canvas.GetUndoCount(), 0);
 }
 
 // The class of the page an effect id gets, by name.

@@ -4,7 +4,6 @@
 #include "drawing/DrawStyles.h"
 #include "effects/Ids.h"
 #include "filters/FCPixelAddText.h"
-#include "pages/CDlgObjectShadow.h"
 #include "controls/StyleControlGroups.h"
 #include "pages/CPageInputImageAddText.h"
 #include "pages/Ids.h"
@@ -158,16 +157,7 @@ void CPageFilterImageAddText::RefreshControls()
 
 void CPageFilterImageAddText::OnDropShadow()
 {
-    ObjTextStyle* style = Style();
-    if (!style)
-        return;
-    CDlgObjectShadow dialog;
-    if (style->m_shadow)
-        dialog.m_shadow = *style->m_shadow;
-    if (dialog.DoModal() != IDOK)
-        return;
-    style->m_shadow = std::make_unique<ObjShadow>(dialog.m_shadow);
-    if (style->m_shadow->UseShadow)
+    if (ObjTextStyle* style = Style(); style && EditTextShadow(*style, this))
         OnOptionChanged();
 }
 

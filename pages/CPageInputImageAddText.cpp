@@ -3,6 +3,7 @@
 #include "capture/InputOptions.h"
 #include "controls/Ids.h"
 #include "drawing/CTextObj.h"
+#include "pages/CDlgObjectShadow.h"
 #include "pages/Ids.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
@@ -88,9 +89,9 @@ BOOL CPageInputImageAddText::OnInitDialog()
         kit::End(),
         kit::Panel(),
             kit::Check(IDC_CLIP_SHADOW, "Shadow").Action(changed),
-            // The shadow dialog belongs to the drawing tools' dialogs, not built yet: "Drop Shadow"
-            // stays off.
-            kit::Button(IDC_CLIP_DROP_SHADOW, "Drop Shadow").Beside().EnableWhen([] { return false; }),
+            kit::Button(IDC_CLIP_DROP_SHADOW, "Drop Shadow").Beside()
+                .EnableWhen([this] { return kit::Ticked(this, IDC_CLIP_SHADOW); })
+                .Action([this] { OnDropShadow(); }),
             kit::Button(IDC_CLIP_SMOOTH_EDGE, "Smooth Edge").Beside().Hidden().EnableWhen([this] {
                 ObjTextStyle* style = Style();
                 return style && style->m_smoothEdge && style->m_smoothEdge->UseSmoothEdge != 0;
@@ -108,6 +109,23 @@ void CPageInputImageAddText::OnFontSizeSelected(int index)
     if (auto* size = qobject_cast<QComboBox*>(GetDlgItem(IDC_CLIP_SIZE)))
         size->setEditText(size->itemText(index));
     UpdateAndNotify();
+}
+
+void CPageInputImageAddText::OnDropShadow()
+{
+    if (ObjTextStyle* style = Style(); style && EditTextShadow(*style, this))
+        UpdateAndNotify();
+}
+
+bool EditTextShadow(ObjTextStyle& style, CWnd* parent)
+{
+    CDlgObjectShadow dialog(parent);
+    if (style.m_shadow)
+        dialog.m_shadow = *style.m_shadow;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    style.m_shadow = std::make_unique<ObjShadow>(dialog.m_shadow);
+    return style.m_shadow->UseShadow != 0;
 }
 
 void CPageInputImageAddText::DoDataExchange(CDataExchange* pDX)

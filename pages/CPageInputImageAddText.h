@@ -14,6 +14,9 @@ struct ObjTextStyle;
 // switch. A size that is no number fails the saving exchange; a size of 0 or less keeps the font;
 // a family the desktop lacks is shown where the font list has an edit, and kept.
 void ExchangeTextStyle(CDataExchange* pDX, CWnd& page, ObjTextStyle& style);
+// "Drop Shadow": the shadow dialog on a copy of the style's shadow; OK writes it back. True when
+// it was written back with the shadow on (the page then tells of the change).
+bool EditTextShadow(ObjTextStyle& style, CWnd* parent);
 
 class CPageInputImageAddText : public CPageInput
 {
@@ -26,9 +29,8 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     // A size chosen from the list is put into the combo's edit first.
     void OnFontSizeSelected(int index);
-    // The style's shadow is edited by the shadow dialog of the drawing tools, which this build
-    // lacks; the button stays disabled.
-    void OnDropShadow() {}
+    // "Drop Shadow", enabled while the shadow is ticked.
+    void OnDropShadow();
     CClipboardOptions* Options() const;
     ObjTextStyle* Style() const;
 

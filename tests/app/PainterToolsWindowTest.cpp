@@ -505,7 +505,14 @@ TEST_F(PainterToolsWindow, TheSelectionWidthCommandsAskForTheWidth)
             ++x;
         return x;
     }();
+    const int top = [&] {
+        int y = 0;
+        while (y < 360 && mask(200, y) == 0)
+            ++y;
+        return y;
+    }();
     ASSERT_EQ(mask(200, 160), 255);
+    ASSERT_EQ(mask(left, top), 255);
 
     struct Case
     {
@@ -521,6 +528,11 @@ TEST_F(PainterToolsWindow, TheSelectionWidthCommandsAskForTheWidth)
          }},
         {33413, "Selection Expand", "6",
          [&] { return mask(left - 5, 160) == 255 && mask(left - 9, 160) == 0; }},
+        {33414, "Selection Shrink", "6",
+         [&] { return mask(left + 5, 160) == 0 && mask(left + 9, 160) == 255; }},
+        // The corner is cut round; the edge away from it and the middle stay.
+        {33415, "Selection Smooth", "6",
+         [&] { return mask(left, top) == 0 && mask(left + 6, 160) == 255 && mask(200, 160) == 255; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);

@@ -21,11 +21,13 @@
 #include "platform/pack/CBCGPControlBar.h"
 #include "resources/Ids.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/ModalSteps.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -437,7 +439,42 @@ TEST_F(PageFixture, ClipboardTextFontSizeZeroKeepsTheFont)
     Click(page, IDC_CLIP_ITALIC);
     EXPECT_EQ(style->m_font->GetSize(), 20);
     EXPECT_EQ(style->m_font->GetStyle(), Gdiplus::FontStyleBold | Gdiplus::FontStyleItalic);
+}
+
+// "Drop Shadow" opens while the shadow is ticked and edits the style's shadow; Cancel keeps it.
+TEST_F(PageFixture, ClipboardTextDropShadowEditsTheStylesShadow)
+{
+    CClipboardOptions options;
+    ObjTextStyle* style = options.TextObj->GetTextStyle();
+    style->m_shadow = std::make_unique<ObjShadow>();
+    style->m_shadow->UseShadow = 0;
+    style->m_shadow->xShadow = 10;
+    CPageInputImageAddText page;
+    Open(page, &options);
     EXPECT_FALSE(Enabled(&page, IDC_CLIP_DROP_SHADOW));
+    Click(page, IDC_CLIP_SHADOW);
+    ASSERT_TRUE(style->m_shadow->UseShadow);
+    ASSERT_TRUE(Enabled(&page, IDC_CLIP_DROP_SHADOW));
+
+    auto setX = [](QDialog* dialog, const char* value, const char* button) {
+        QLineEdit* x = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == "Offset &X:")
+                x = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->text(), "10");
+        x->selectAll();
+        QTest::keyClicks(x, value);
+        dialog->grab().save(testsupport::ArtifactPath("dialog-clipboard-drop-shadow.png"));
+        EXPECT_TRUE(testsupport::PressButton(dialog, button));
+    };
+    testsupport::OnNextModal([&](QDialog* d) { setX(d, "3", "Cancel"); }, 5000);
+    Click(page, IDC_CLIP_DROP_SHADOW);
+    EXPECT_EQ(style->m_shadow->xShadow, 10);
+    testsupport::OnNextModal([&](QDialog* d) { setX(d, "7", "OK"); }, 5000);
+    Click(page, IDC_CLIP_DROP_SHADOW);
+    EXPECT_EQ(style->m_shadow->xShadow, 7);
+    EXPECT_TRUE(style->m_shadow->UseShadow);
 }
 
 } // namespace

@@ -216,6 +216,9 @@ bool CMainFrame::createBars()
     window->addToolBarBreak(Qt::TopToolBarArea);
     m_pRuler->DockTo(window, CBRS_TOP);
     m_pFormatBar->hide();
+    // The customise dialog lists both, with the user's own bars after them.
+    m_Impl.AdoptToolBar(m_pOutputBar);
+    m_Impl.AdoptToolBar(m_pFormatBar);
     return true;
 }
 

@@ -253,9 +253,17 @@ CBCGPToolBar* CBCGPFrameImpl::AddToolBar(UINT nResId, const QString& name)
     }
     window->addToolBar(bar);
     bar->show();
+    AdoptToolBar(bar);
+    return bar;
+}
+
+void CBCGPFrameImpl::AdoptToolBar(CBCGPToolBar* bar)
+{
+    if (!bar || m_toolBars.contains(bar))
+        return;
+    bar->SetFrame(this);
     m_toolBars.append(bar);
     QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
-    return bar;
 }
 
 CBCGPToolBar* CBCGPFrameImpl::FindToolBar(UINT nID) const
@@ -321,8 +329,7 @@ CBCGPToolBar* CBCGPFrameImpl::CreateUserToolbar(const QString& name)
     bar->setProperty("qvToolbarId", id);
     window->addToolBar(bar);
     bar->show();
-    m_toolBars.append(bar);
-    QObject::connect(bar, &QObject::destroyed, m_pGuard.get(), [this, bar] { m_toolBars.removeOne(bar); });
+    AdoptToolBar(bar);
     if (m_pFrame->SendMessage(BCGM_CREATETOOLBAR, 0, LPARAM(reinterpret_cast<intptr_t>(bar))) == LRESULT(-1)) {
         DeleteUserToolbar(bar);
         return nullptr;

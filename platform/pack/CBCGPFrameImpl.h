@@ -68,6 +68,9 @@ public:
 
     // Tool bars.
     CBCGPToolBar* AddToolBar(UINT nResId, const QString& name);
+    // A bar the frame made and placed itself joins the frame's bars (the customise dialog lists
+    // it, commands can be added to it).
+    void AdoptToolBar(CBCGPToolBar* bar);
     const QList<CBCGPToolBar*>& GetToolBars() const { return m_toolBars; }
     CBCGPToolBar* FindToolBar(UINT nID) const;
     void InitUserToolbars(UINT uiFirstID, UINT uiLastID);

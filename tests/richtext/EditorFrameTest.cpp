@@ -558,6 +558,16 @@ TEST_F(EditorFrame, ToolBarsMadeInTheCustomizeDialogCarryCommandsAndShowByTheirO
     EXPECT_EQ(mine->windowTitle(), "Mine");
     EXPECT_EQ(mine->property("qvToolbarId").toUInt(), 32793u);
     EXPECT_EQ(bars[1]->property("qvToolbarId").toUInt(), 32794u) << "each bar its own command";
+    // The window's own bars come first; ticking one there shows it.
+    auto* list = ShownIn<QListWidget>(dialog, "Toolbars");
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"Standard", "Format Bar", "Mine", "Spare"}));
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
 
     // Full Screen is one of the commands offered; added to the bar it goes before the bar's
     // customise button, which stays last.

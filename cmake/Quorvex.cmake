@@ -34,7 +34,7 @@ function(quorvex_compile_in_batches target)
       continue()
     endif()
     file(STRINGS ${source} system_headers
-      REGEX "^#include (<(X11|xcb|gio|glib)|\"tests/common/XTestWindows.h\")")
+      REGEX "^#include (<(X11|xcb|gio|glib)|\"tests/(common/XTestWindows|controls/DrawViewTestSupport).h\")")
     if(system_headers)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()

@@ -159,7 +159,8 @@ def batched(folder, root):
     return not (os.path.exists(path) and 'UNITY_BUILD OFF' in open(path).read())
 
 
-ALONE_HEADERS = re.compile(r'^#include (<(X11|xcb|gio|glib)|"tests/common/XTestWindows.h")', re.M)
+ALONE_HEADERS = re.compile(
+    r'^#include (<(X11|xcb|gio|glib)|"tests/(common/XTestWindows|controls/DrawViewTestSupport).h")', re.M)
 
 
 def read_test_programs(map_path):

@@ -48,7 +48,10 @@ function(quorvex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(qv_${name} STATIC ${ARG_SOURCES})
   target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(qv_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Designated initialisers of tables (ribbon elements and the like) name only the members that
+  # differ from their defaults; -Wextra would warn for every member left out.
+  target_compile_options(qv_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter
+    -Wno-missing-field-initializers)
   if(QUORVEX_UNITY)
     quorvex_compile_in_batches(qv_${name} ${ARG_SOURCES})
   endif()

@@ -1,11 +1,13 @@
 // The capture overlay's element tool as a user meets it: 1-Click Image Capture > Object in the
-// running program over a GTK window; the pointer on the window's entry frames the entry, and a
-// click opens the editor with a picture of the entry's size.
+// running program over a GTK window; the pointer on the window's entry frames the entry, Ctrl held
+// frames the window's client area, and a click opens the editor with a picture of the entry's
+// size.
 
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
+#include <QColor>
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
@@ -13,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XDesktop.h"
@@ -41,6 +47,69 @@ void MoveTo(xtest::Desktop& desk, QPoint p)
 {
     XTestFakeMotionEvent(desk.d, -1, p.x(), p.y(), CurrentTime);
     XSync(desk.d, False);
+}
+
+// The overlay's dotted box, red on the frozen screen, drawn with a thick pen centred on the
+// rectangle's edges (right and bottom past the last pixel): the rows and columns that carry a
+// red line, and the rectangle between their centres; empty when there is no such box.
+QRect DottedBox(const QImage& screen)
+{
+    std::vector<int> rows(size_t(screen.height())), columns(size_t(screen.width()));
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80) {
+                ++rows[size_t(y)];
+                ++columns[size_t(x)];
+            }
+        }
+    // The first and the last line: the middle of each run of rows (columns) that are mostly red.
+    const auto lines = [](const std::vector<int>& counts) -> std::pair<int, int> {
+        const int least = std::max(8, *std::max_element(counts.begin(), counts.end()) / 2);
+        const auto isLine = [&](size_t i) { return counts[i] >= least; };
+        size_t first = 0;
+        while (first < counts.size() && !isLine(first))
+            ++first;
+        size_t firstEnd = first;
+        while (firstEnd < counts.size() && isLine(firstEnd))
+            ++firstEnd;
+        size_t last = counts.size();
+        while (last > firstEnd && !isLine(last - 1))
+            --last;
+        size_t lastBegin = last;
+        while (lastBegin > firstEnd && isLine(lastBegin - 1))
+            --lastBegin;
+        if (first == counts.size() || lastBegin == last)
+            return {-1, -1};
+        return {int(first + firstEnd - 1) / 2, int(lastBegin + last - 1) / 2};
+    };
+    const auto [top, bottom] = lines(rows);
+    const auto [left, right] = lines(columns);
+    if (top < 0 || left < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QString Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool Near(const QRect& a, const QRect& b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+           && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+// A window's client area on the screen.
+QRect ClientRect(xtest::Desktop& desk, Window w)
+{
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    Window child = kNone;
+    if (!XGetWindowAttributes(desk.d, w, &a) || !XTranslateCoordinates(desk.d, w, desk.x.Root(), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, a.width, a.height);
 }
 
 void ClickHere(xtest::Desktop& desk)
@@ -82,7 +151,28 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     QThread::msleep(300);
     MoveTo(desk, entry.center());
     QThread::msleep(1000);
-    desk.Grab(x.Root()).save(ArtifactPath("element-overlay-entry.png"));
+    const QImage onEntry = desk.Grab(x.Root());
+    onEntry.save(ArtifactPath("element-overlay-entry.png"));
+    EXPECT_TRUE(Near(DottedBox(onEntry), entry)) << Text(DottedBox(onEntry)).toStdString() << " for the entry "
+                                                 << Text(entry).toStdString();
+
+    // Ctrl held: the box frames the window's client area; let go, the entry again.
+    const QRect client = ClientRect(desk, bus.otherWindow);
+    ASSERT_FALSE(client.isEmpty());
+    x.Key(XK_Control_L, true);
+    MoveTo(desk, entry.center() + QPoint(1, 0));
+    QThread::msleep(1000);
+    const QImage withCtrl = desk.Grab(x.Root());
+    x.Key(XK_Control_L, false);
+    withCtrl.save(ArtifactPath("element-overlay-ctrl.png"));
+    const QRect ctrlBox = DottedBox(withCtrl);
+    EXPECT_TRUE(Near(ctrlBox, client)) << Text(ctrlBox).toStdString() << " for the client area "
+                                       << Text(client).toStdString();
+    MoveTo(desk, entry.center());
+    QThread::msleep(1000);
+    const QRect released = DottedBox(desk.Grab(x.Root()));
+    EXPECT_TRUE(Near(released, entry)) << "Ctrl let go: " << Text(released).toStdString();
+
     ClickHere(desk);
     ASSERT_TRUE(Poll([&] { return PicturesUnder(home).size() == 1; }, 20000)) << "no picture";
     EXPECT_EQ(QImage(PicturesUnder(home).first()).size(), entry.size());

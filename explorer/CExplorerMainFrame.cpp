@@ -308,19 +308,12 @@ void CExplorerMainFrame::OnViewCustomize()
 
 BOOL CExplorerMainFrame::OnUserToolbar(UINT nID)
 {
-    CBCGPToolBar* bar = m_Impl.FindToolBar(ID_FIRST_USER_BAR + nID - ID_USER_TOOLBAR_FIRST);
-    if (!bar || !bar->IsUserDefined())
-        return FALSE;
-    bar->setVisible(bar->isHidden());
-    return TRUE;
+    return m_Impl.OnUserToolbar(nID);
 }
 
 void CExplorerMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
 {
-    CBCGPToolBar* bar = m_Impl.FindToolBar(ID_FIRST_USER_BAR + pCmdUI->m_nID - ID_USER_TOOLBAR_FIRST);
-    const bool exists = bar && bar->IsUserDefined();
-    pCmdUI->Enable(exists);
-    pCmdUI->SetCheck(exists && !bar->isHidden());
+    m_Impl.OnUpdateUserToolbar(pCmdUI);
 }
 
 void CExplorerMainFrame::OnOpenPath()
@@ -342,8 +335,8 @@ LRESULT CExplorerMainFrame::OnToolbarMenu(WPARAM, LPARAM lParam)
         return 0;
     QList<MenuItemResource> items = menu->items.first().popup;
     for (CBCGPToolBar* bar : m_Impl.GetUserToolbars())
-        if (const UINT id = bar->property("qvToolbarId").toUInt(); id >= ID_FIRST_USER_BAR && id <= ID_LAST_USER_BAR)
-            items.insert(items.size() - 1, MenuItemResource(ID_USER_TOOLBAR_FIRST + id - ID_FIRST_USER_BAR, bar->windowTitle()));
+        if (const UINT command = m_Impl.GetUserToolbarCommand(bar))
+            items.insert(items.size() - 1, MenuItemResource(command, bar->windowTitle()));
     QMenu* popup = CBCGPFrameImpl::BuildMenu(items, this, GetSafeHwnd());
     popup->setAttribute(Qt::WA_DeleteOnClose);
     UpdateCmdUI();

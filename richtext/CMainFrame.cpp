@@ -534,19 +534,12 @@ void CMainFrame::OnViewCustomize()
 
 BOOL CMainFrame::OnUserToolbar(UINT nID)
 {
-    CBCGPToolBar* bar = m_Impl.FindToolBar(nID);
-    if (!bar || !bar->IsUserDefined())
-        return FALSE;
-    bar->setVisible(bar->isHidden());
-    return TRUE;
+    return m_Impl.OnUserToolbar(nID);
 }
 
 void CMainFrame::OnUpdateUserToolbar(CCmdUI* pCmdUI)
 {
-    CBCGPToolBar* bar = m_Impl.FindToolBar(pCmdUI->m_nID);
-    const bool exists = bar && bar->IsUserDefined();
-    pCmdUI->Enable(exists);
-    pCmdUI->SetCheck(exists && !bar->isHidden());
+    m_Impl.OnUpdateUserToolbar(pCmdUI);
 }
 
 void CMainFrame::OnViewFullScreen()

@@ -290,6 +290,44 @@ QList<CBCGPToolBar*> CBCGPFrameImpl::GetUserToolbars() const
     return bars;
 }
 
+CBCGPToolBar* CBCGPFrameImpl::UserToolbarOfCommand(UINT nCmd) const
+{
+    if (!m_nFirstUserToolbar || nCmd < packids::ID_USER_TOOLBAR_FIRST || nCmd > packids::ID_USER_TOOLBAR_LAST)
+        return nullptr;
+    const UINT id = m_nFirstUserToolbar + (nCmd - packids::ID_USER_TOOLBAR_FIRST);
+    if (id > m_nLastUserToolbar)
+        return nullptr;
+    CBCGPToolBar* bar = FindToolBar(id);
+    return bar && bar->IsUserDefined() ? bar : nullptr;
+}
+
+UINT CBCGPFrameImpl::GetUserToolbarCommand(const CBCGPToolBar* pBar) const
+{
+    if (!pBar || !pBar->IsUserDefined() || !m_nFirstUserToolbar)
+        return 0;
+    const UINT id = pBar->property("qvToolbarId").toUInt();
+    if (id < m_nFirstUserToolbar || id > m_nLastUserToolbar)
+        return 0;
+    const UINT cmd = packids::ID_USER_TOOLBAR_FIRST + (id - m_nFirstUserToolbar);
+    return cmd <= packids::ID_USER_TOOLBAR_LAST ? cmd : 0;
+}
+
+BOOL CBCGPFrameImpl::OnUserToolbar(UINT nCmd)
+{
+    CBCGPToolBar* bar = UserToolbarOfCommand(nCmd);
+    if (!bar)
+        return FALSE;
+    bar->setVisible(bar->isHidden());
+    return TRUE;
+}
+
+void CBCGPFrameImpl::OnUpdateUserToolbar(CCmdUI* pCmdUI) const
+{
+    const CBCGPToolBar* bar = UserToolbarOfCommand(pCmdUI->m_nID);
+    pCmdUI->Enable(bar != nullptr);
+    pCmdUI->SetCheck(bar && !bar->isHidden());
+}
+
 void CBCGPFrameImpl::SetCommandButton(const CBCGPToolbarButton& button)
 {
     m_commandButtons[button.m_nID] = button.Clone();

@@ -27,6 +27,7 @@ class CBCGPStatusBar;
 class CBCGPRibbonStatusBar;
 class CBCGPToolBar;
 class CBCGPToolbarButton;
+class CCmdUI;
 class CFrameWnd;
 class CWnd;
 class QMenu;
@@ -78,6 +79,14 @@ public:
     CBCGPToolBar* CreateUserToolbar(const QString& name);
     BOOL DeleteUserToolbar(CBCGPToolBar* pBar);
     QList<CBCGPToolBar*> GetUserToolbars() const;
+    // The commands ID_USER_TOOLBAR_FIRST.. show and hide the user bars in the order of their ids
+    // (the first command the bar with the first id of InitUserToolbars); a command is ticked
+    // while its bar shows, and unavailable when there is no such bar. The frame's message map
+    // sends the command range here; FALSE when the command has no bar.
+    BOOL OnUserToolbar(UINT nCmd);
+    void OnUpdateUserToolbar(CCmdUI* pCmdUI) const;
+    // The command of a user bar; 0 for another bar.
+    UINT GetUserToolbarCommand(const CBCGPToolBar* pBar) const;
     // A command shown as a button of its own kind (a combo...) wherever it is put on a tool bar:
     // the customise dialog offers it, and a user bar made again from the saved state gets it.
     void SetCommandButton(const CBCGPToolbarButton& button);
@@ -127,6 +136,8 @@ public:
     static void SetLastCreationError(const QString& reason);
 
 private:
+    CBCGPToolBar* UserToolbarOfCommand(UINT nCmd) const;
+
     CFrameWnd* m_pFrame;
     QPointer<QWidget> m_pRibbon; // the ribbon bar
     QPointer<QWidget> m_pStatusBar;

@@ -7,14 +7,6 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace {
-
-// A host that wants the compact forms of the selection and colour bars says so with this
-// widget property.
-constexpr const char* kCompactBarsProperty = "qvCompactBars";
-
-} // namespace
-
 void CToolDialogBar::ShowBar(bool bShow)
 {
     if (QWidget* w = GetSafeHwnd())

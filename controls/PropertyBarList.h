@@ -30,6 +30,9 @@ constexpr UINT WM_CURSOR_INFO = 0x619;
 constexpr UINT WM_CATEGORY_FILE_CHOSEN = 0x938C;
 // Control-bar style of the bars: aligned left, right border, fly-by status, tool tips.
 constexpr DWORD kPropertyBarStyle = 0x1430;
+// A host that keeps out of the cursor's way (the capture overlay's floating bar) sets this widget
+// property: the selection and colour bars are then made in their compact forms.
+constexpr const char* kCompactBarsProperty = "qvCompactBars";
 
 // Dialog ids of the tool property bars.
 constexpr UINT IDD_BAR_LINE = 32254;

@@ -1,5 +1,7 @@
 #include "engine/CDlgOption.h"
 
+#include "controls/PropertyBarList.h"
+
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Screen.h"
 
@@ -94,8 +96,10 @@ BOOL CDlgOption::Create(CWnd* pParent, UINT nTemplate, const QRect& rc, UINT nID
     widget->setProperty("qvCtrlId", nID);
     widget->setGeometry(rc);
     Attach(widget);
-    if (m_bKeepAway)
+    if (m_bKeepAway) {
+        widget->setProperty(kCompactBarsProperty, true);
         SetTimer(kKeepAwayTimer, kKeepAwayInterval);
+    }
     return TRUE;
 }
 

@@ -383,6 +383,14 @@ CDlgOption* CSnapShotChildView::GetOptionBar()
     return m_pOptionBar.get();
 }
 
+void CSnapShotChildView::ShowZoomWindow()
+{
+    const CommonSettings* settings = CommonSettings::Instance();
+    if (settings && settings->UseZoomWindow)
+        if (CDlgOption* bar = GetOptionBar())
+            bar->Show(true);
+}
+
 CSnapShotFrame* CSnapShotChildView::GetFrame() const
 {
     return dynamic_cast<CSnapShotFrame*>(GetParentFrame());
@@ -929,8 +937,7 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
                                  ? GetViewImage().GetBits(at.x, at.y)
                                  : nullptr;
             if (px)
-                bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])),
-                                 PackPoint(point));
+                bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])), PackPoint(at));
         }
     }
     CDrawView::OnMouseMove(nFlags, point);

@@ -66,6 +66,9 @@ public:
     int GetMode() const { return m_nMode; }
     CSnapShotCanvas& GetOverlay() { return m_Overlay; }
     CDlgOption* GetOptionBar();
+    // Shows the option bar (made when the first tool bar was asked for, before the overlay
+    // showed) when the settings use the zoom window.
+    void ShowZoomWindow();
     CDlgOption* FindOptionBar() const { return m_pOptionBar.get(); }
     bool IsDarkened() const { return m_Overlay.IsDarkened(); }
     const QString& GetCapturedText() const { return m_strText; }

@@ -118,10 +118,9 @@ std::unique_ptr<FCObjImage> CaptureImageOnOverlay(COverlayProfile& profile)
         return nullptr;
     }
     view->OnInitialUpdate();
-    if (frame->ShowOverlay()) {
-        // The zoom window shows with the overlay of an image capture when the settings ask.
-        view->GetOptionBar();
-    }
+    // The zoom window shows with the overlay of an image capture when the settings ask.
+    if (frame->ShowOverlay())
+        view->ShowZoomWindow();
     if (window)
         PumpUntilEvent(done, window);
     return image;

@@ -24,10 +24,13 @@
 #include "engine/FrozenScreen.h"
 #include "engine/OverlayTables.h"
 #include "engine/WindowPicking.h"
+#include "settings/CommonSettings.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/engine/OverlayTestSupport.h"
 #include "tests/common/XServer.h"
 
 #include "tests/common/XTestWindows.h"
+#include "tests/engine/OverlaySteps.h"
 #include "tests/common/TestSupport.h"
 
 #include <X11/extensions/shape.h>
@@ -41,89 +44,10 @@ namespace {
 
 constexpr uint32_t kBackdrop = 0x204060;
 
-// An image profile as the overlay sees it, recording what the overlay asks of it.
-class TestProfile : public COverlayProfile
-{
-public:
-    int GetMode() const override { return overlaymode::Image; }
-    int GetInput() const override { return input; }
-    void SetObjectInput() override { input = 2; }
-    bool GetMultipleAreas() const override { return multiple; }
-    void SetMultipleAreas(bool b) override { multiple = b; }
-    int GetRegionSelectionMethod() const override { return 0; }
-    SIZE GetRegionSize() const override { return SIZE{0, 0}; }
-    int GetShapeType() const override { return 1; }
-    QString GetShapeImageFile() const override { return {}; }
-    COLORREF GetBackgroundColor() const override { return background; }
-    const CCursorOptions& GetCursorOptions() const override { return cursor; }
-    bool IsForegroundScrollWindow() override { return scrollWindow; }
-    bool IsForegroundScrollRegion() override { return false; }
-    void SetWindowAutoScroll(int m, int s) override { scrollModes.emplace_back(m, s); }
-    void SetRegionAutoScroll(int, int) override {}
-    QString FormatColor(COLORREF) const override { return {}; }
-    void PlayCaptureSound() override { ++sounds; }
-
-    int input = 3;
-    bool multiple = false;
-    bool scrollWindow = false;
-    COLORREF background = 0x00332211;
-    CCursorOptions cursor;
-    int sounds = 0;
-    std::vector<std::pair<int, int>> scrollModes;
-};
-
-// Steps run one after the other on the program's event loop, each once its condition holds.
-// Steps that have not all run within a minute close the overlay, so that the capture waiting on
-// it returns and the test fails instead of hanging.
-class Driver
-{
-public:
-    using Step = std::pair<std::function<bool()>, std::function<void()>>;
-    explicit Driver(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_clock.elapsed() > kDeadlineMs) {
-                m_timer.stop();
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    popup->close();
-                if (CSnapShotFrame* frame = CSnapShotFrame::GetActive())
-                    frame->PostMessage(WM_CLOSE);
-                return;
-            }
-            while (m_next < m_steps.size()) {
-                Step& step = m_steps[m_next];
-                if (step.first && !step.first())
-                    return;
-                ++m_next;
-                step.second();
-                return;
-            }
-            m_timer.stop();
-        });
-        m_timer.start(40);
-    }
-    bool Done() const { return m_next >= m_steps.size(); }
-
-private:
-    static constexpr qint64 kDeadlineMs = 60000;
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
-CSnapShotChildView* ActiveView()
-{
-    CSnapShotFrame* frame = CSnapShotFrame::GetActive();
-    return frame ? dynamic_cast<CSnapShotChildView*>(frame->GetActiveView()) : nullptr;
-}
-
-bool Ready()
-{
-    CSnapShotFrame* frame = CSnapShotFrame::GetActive();
-    return frame && frame->IsInputGrabbed();
-}
+using overlaytest::TestProfile;
+using overlaytest::ActiveView;
+using overlaytest::Driver;
+using overlaytest::Ready;
 
 int Darkenings()
 {
@@ -162,6 +86,10 @@ protected:
     {
         ASSERT_NE(x.d, nullptr);
         ASSERT_EQ(testsupport::StartWindowManager(), "");
+        // The zoom window starts at the screen's top left and keeps out of the pointer's way only
+        // once the pointer has come near; these drags press at once where they arrive, so they
+        // run without it (the overlay bars' own tests show it).
+        CommonSettings::Instance()->UseZoomWindow = 0;
         x.Backdrop(kBackdrop);
         xtest::WindowSpec s = xtest::Spec(600, 300, 200, 150);
         s.overrideRedirect = true;
@@ -170,35 +98,10 @@ protected:
         XSync(x.d, False);
     }
 
-    Driver::Step Move(int px, int py)
-    {
-        return {nullptr, [this, px, py] {
-                    XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
-                    XSync(x.d, False);
-                }};
-    }
-    Driver::Step Button(bool down)
-    {
-        return {nullptr, [this, down] {
-                    XTestFakeButtonEvent(x.d, 1, down ? True : False, CurrentTime);
-                    XSync(x.d, False);
-                }};
-    }
-    Driver::Step RightButton(bool down)
-    {
-        return {nullptr, [this, down] {
-                    XTestFakeButtonEvent(x.d, 3, down ? True : False, CurrentTime);
-                    XSync(x.d, False);
-                }};
-    }
-    Driver::Step Hold(KeySym sym, bool down)
-    {
-        return {nullptr, [this, sym, down] {
-                    XTestFakeKeyEvent(x.d, XKeysymToKeycode(x.d, sym), down ? True : False,
-                                      CurrentTime);
-                    XSync(x.d, False);
-                }};
-    }
+    Driver::Step Move(int px, int py) { return overlaytest::Move(x.d, px, py); }
+    Driver::Step Button(bool down) { return overlaytest::Button(x.d, 1, down); }
+    Driver::Step RightButton(bool down) { return overlaytest::Button(x.d, 3, down); }
+    Driver::Step Hold(KeySym sym, bool down) { return overlaytest::Hold(x.d, sym, down); }
     // Right-clicks at the point and, once the menu shows, clicks its entry of that text; see is
     // handed the menu first.
     void ChooseFromMenu(std::vector<Driver::Step>& steps, POINT at, const QString& text,

@@ -6,6 +6,7 @@
 #include "editor/CLayerPropertiesViewBar.h"
 #include "editor/bars/CategoryFolders.h"
 #include "editor/CPainterCommands.h"
+#include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
 #include "editor/EditorServices.h"
@@ -377,6 +378,8 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
                          [this](QMdiSubWindow*) {
                              OnUpdateFrameTitle(TRUE);
                              BindLayerList();
+                             if (CPainterView* view = GetActivePainterView())
+                                 view->TakePropertyBars();
                          });
     }
     ApplyMDITabs(FALSE);

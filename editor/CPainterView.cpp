@@ -1108,6 +1108,13 @@ CWnd* CPainterView::GetPropertyBarHost()
     return pane ? pane->GetOptionBar() : nullptr;
 }
 
+void CPainterView::TakePropertyBars()
+{
+    GetPropertyBarList().AttachView(this);
+    if (CTool* tool = GetCurrentTool())
+        tool->ActivatePropertyBar();
+}
+
 double CPainterView::GetZoomFactor()
 {
     return double(GetZoom());

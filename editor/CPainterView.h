@@ -63,6 +63,8 @@ public:
     void ReleaseMouse() override;
     BOOL CaptureMouse(POINT point) override;
     CWnd* GetPropertyBarHost() override;
+    // The view became the active image: the shared bars act on it and show its tool's bar.
+    void TakePropertyBars();
     // The editor's main frame holding this view; null outside one.
     CPainterMainFrame* GetPainterMainFrame();
     // The Layer Manager's list while it shows this view's document; null otherwise.

@@ -24,11 +24,13 @@ BOOL CInnerBevel::OnInitDialog()
         kit::Label(QStringLiteral("&Width:")),
         kit::Slider(IDC_BEVEL_WIDTH, kMinWidth, kMaxWidth).Beside().Width(180)
             .Bind(kit::Position(m_nWidth)).Action(follow),
-        kit::Label(IDC_BEVEL_WIDTH_VALUE, QString()).Beside().Width(28),
+        kit::Label(IDC_BEVEL_WIDTH_VALUE, QString()).Beside().Width(28)
+            .Name(QStringLiteral("Width value")),
         kit::Label(QStringLiteral("&Smoothness:")),
         kit::Slider(IDC_BEVEL_SMOOTH, kMinSmooth, kMaxSmooth).Beside().Width(180)
             .Bind(kit::Position(m_nSmooth)).Action(follow),
-        kit::Label(IDC_BEVEL_SMOOTH_VALUE, QString()).Beside().Width(28),
+        kit::Label(IDC_BEVEL_SMOOTH_VALUE, QString()).Beside().Width(28)
+            .Name(QStringLiteral("Smoothness value")),
         kit::Buttons(kit::Ok | kit::Cancel),
     });
     const BOOL result = CDialog::OnInitDialog();

@@ -474,13 +474,16 @@ TEST_F(PropertyBars, TheBevelDialogRestylesTheSelectedShape)
     testsupport::OnNextModal([&](QDialog* dialog) {
         auto* width = dialog->findChild<QSlider*>();
         ASSERT_NE(width, nullptr);
+        // The slider takes the keys a person presses once the dialog is the active window.
+        drawtest::WaitFor([&] { return dialog->isActiveWindow(); });
         width->setFocus();
+        ASSERT_TRUE(drawtest::WaitFor([&] { return width->hasFocus(); }));
         for (int i = 0; i < 36; ++i)
             QTest::keyClick(width, Qt::Key_Right);
-        drawtest::Settle(5);
-        for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->text() == "40")
-                widthShown = label->text();
+        auto* number = testsupport::Named<QLabel>(*dialog, "Width value");
+        ASSERT_NE(number, nullptr);
+        drawtest::WaitFor([&] { return number->text() == "40"; });
+        widthShown = number->text();
         dialog->grab().save(testsupport::ArtifactPath("dialog-inner-bevel.png"));
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->text() == "OK")

@@ -51,8 +51,9 @@ void MoveTo(xtest::Desktop& desk, QPoint p)
 
 // The overlay's dotted box, red on the frozen screen, drawn with a thick pen centred on the
 // rectangle's edges (right and bottom past the last pixel): the rows and columns that carry a
-// red line, and the rectangle between their centres; empty when there is no such box.
-QRect DottedBox(const QImage& screen)
+// red line, and the rectangle between their centres; empty when there is no such box. Only the
+// part of the screen around the window is read: the zoom window elsewhere magnifies the box too.
+QRect DottedBoxIn(const QImage& screen)
 {
     std::vector<int> rows(size_t(screen.height())), columns(size_t(screen.width()));
     for (int y = 0; y < screen.height(); ++y)
@@ -88,6 +89,13 @@ QRect DottedBox(const QImage& screen)
     if (top < 0 || left < 0)
         return {};
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect DottedBox(const QImage& screen, const QRect& around)
+{
+    const QRect area = around.intersected(screen.rect());
+    const QRect box = DottedBoxIn(screen.copy(area));
+    return box.isEmpty() ? box : box.translated(area.topLeft());
 }
 
 QString Text(const QRect& r)
@@ -153,24 +161,25 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     QThread::msleep(1000);
     const QImage onEntry = desk.Grab(x.Root());
     onEntry.save(ArtifactPath("element-overlay-entry.png"));
-    EXPECT_TRUE(Near(DottedBox(onEntry), entry)) << Text(DottedBox(onEntry)).toStdString() << " for the entry "
-                                                 << Text(entry).toStdString();
-
-    // Ctrl held: the box frames the window's client area; let go, the entry again.
     const QRect client = ClientRect(desk, bus.otherWindow);
     ASSERT_FALSE(client.isEmpty());
+    const QRect around = client.adjusted(-40, -40, 40, 40);
+    EXPECT_TRUE(Near(DottedBox(onEntry, around), entry))
+        << Text(DottedBox(onEntry, around)).toStdString() << " for the entry " << Text(entry).toStdString();
+
+    // Ctrl held: the box frames the window's client area; let go, the entry again.
     x.Key(XK_Control_L, true);
     MoveTo(desk, entry.center() + QPoint(1, 0));
     QThread::msleep(1000);
     const QImage withCtrl = desk.Grab(x.Root());
     x.Key(XK_Control_L, false);
     withCtrl.save(ArtifactPath("element-overlay-ctrl.png"));
-    const QRect ctrlBox = DottedBox(withCtrl);
+    const QRect ctrlBox = DottedBox(withCtrl, around);
     EXPECT_TRUE(Near(ctrlBox, client)) << Text(ctrlBox).toStdString() << " for the client area "
                                        << Text(client).toStdString();
     MoveTo(desk, entry.center());
     QThread::msleep(1000);
-    const QRect released = DottedBox(desk.Grab(x.Root()));
+    const QRect released = DottedBox(desk.Grab(x.Root()), around);
     EXPECT_TRUE(Near(released, entry)) << "Ctrl let go: " << Text(released).toStdString();
 
     ClickHere(desk);

@@ -317,6 +317,17 @@ bool Running(pid_t pid)
     return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// A killed process ends when it is next scheduled, which on a busy machine is not at once:
+// whether it is still running after five seconds.
+bool StillRunningAfterAWhile(pid_t pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (Running(pid) && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    return Running(pid);
+}
+
 } // namespace
 
 TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
@@ -369,7 +380,8 @@ TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
             EXPECT_TRUE(Message(prompts).startsWith(c.says)) << Message(prompts).toStdString();
         EXPECT_FALSE(QFileInfo::exists(document));
         if (QFileInfo::exists(childPid)) {
-            EXPECT_FALSE(Running(pid_t(Bytes(childPid).toInt()))) << "the helper's child runs on";
+            EXPECT_FALSE(StillRunningAfterAWhile(pid_t(Bytes(childPid).toInt())))
+                << "the helper's child runs on";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/media/CWaveIn.h"
 #include "platform/media/CaptureDriver.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/x11/X11Window.h"
 #include "recorder/ChooseCompression.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -36,6 +38,7 @@ constexpr const char* kFramesPerSecond = "FramesPerSecond";
 constexpr const char* kAVIChangeInterval = "AVIChangeInterval";
 
 constexpr const char* kTitle = "Record Camera";
+constexpr const char* kCameraIcon = "camera-web"; // the window's icon, shown while minimised
 constexpr const char* kPreviewTitle = "Preview window";
 constexpr const char* kConnectFailed = "Failed to connect to device!";
 constexpr const char* kNoDevice = "No device selected!";
@@ -78,7 +81,7 @@ CWriteAVI::CWriteAVI()
     : UseAVI(ProfileInt(kUseAVI, 0)),
       ArchiveAVI(appprofile::GetProfileString(kSection, kArchiveAVI, QString())),
       FramesPerSecond(ProfileInt(kFramesPerSecond, 1)),
-      AVIChangeInterval(ProfileInt(kAVIChangeInterval, 0))
+      AVIChangeInterval(ProfileInt(kAVIChangeInterval, 0)), Day(CTM().GetSystemTime().wDay)
 {
 }
 
@@ -96,6 +99,7 @@ BOOL CDlgRecordCamera::OnInitDialog()
 {
     QWidget* window = GetSafeHwnd();
     window->setWindowTitle(kTitle);
+    window->setWindowIcon(QIcon::fromTheme(kCameraIcon));
     if (!m_pProfile)
         return CBCGPDialog::OnInitDialog();
     CVideoCapture& p = *m_pProfile;
@@ -270,6 +274,7 @@ void CDlgRecordCamera::OnPreview()
         return;
     if (preview->isVisible()) {
         preview->hide();
+        m_wndCap.Preview(false);
         m_bPreviewShown = false;
         return;
     }
@@ -279,10 +284,52 @@ void CDlgRecordCamera::OnPreview()
     }
     if (!m_wndCap.IsConnected() && !Connect())
         return;
-    preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    preview->show();
+    ShowPreview();
     m_bPreviewShown = true;
+}
+
+void CDlgRecordCamera::ShowPreview()
+{
+    QWidget* preview = m_preview->GetSafeHwnd();
+    // Set while hidden: the window is made anew with it, and shown above every other one.
+    if (!preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The window manager may have minimised it with this window: it comes back as it was.
+    preview->showNormal();
+    x11::SetTopmost(x11::WindowId(preview->winId()), true);
     m_wndCap.Preview(true);
+}
+
+void CDlgRecordCamera::OnShowStateChanged()
+{
+    QWidget* window = GetSafeHwnd();
+    QWidget* preview = m_preview ? m_preview->GetSafeHwnd() : nullptr;
+    if (!window || !preview || window->isMinimized() == m_bMinimised)
+        return;
+    m_bMinimised = window->isMinimized();
+    if (!m_bPreviewShown)
+        return;
+    if (m_bMinimised) {
+        m_previewPlace = preview->geometry().topLeft();
+        preview->hide();
+        m_wndCap.Preview(false);
+    } else {
+        // Back where the user left it: shown again, it would be placed as a new window.
+        preview->setGeometry(QRect(m_previewPlace, preview->size()));
+        ShowPreview();
+    }
+}
+
+void CDlgRecordCamera::OnActivate(BOOL bActive)
+{
+    QWidget* preview = m_preview ? m_preview->GetSafeHwnd() : nullptr;
+    if (!preview || !preview->isVisible() || m_bMinimised)
+        return;
+    if (!bActive && QApplication::activeWindow() == preview)
+        return; // the user went to the preview itself
+    // The window manager's state, not the widget's flag: a changed flag would make the window
+    // anew the next time it is shown.
+    x11::SetTopmost(x11::WindowId(preview->winId()), bActive != FALSE);
 }
 
 void CDlgRecordCamera::OnStart()

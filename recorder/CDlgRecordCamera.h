@@ -7,7 +7,9 @@
 #include "platform/framework/CDialog.h"
 #include "platform/pack/CBCGPDialog.h"
 #include "recorder/CAVICapWnd.h"
+#include "recorder/CTM.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -31,6 +33,7 @@ struct CWriteAVI
     QString ArchiveAVI;
     int FramesPerSecond = 1;
     int AVIChangeInterval = 0;
+    int Day = 0; // today's day of the month
 };
 
 class CDlgRecordCamera : public CBCGPDialog
@@ -61,6 +64,11 @@ public:
 
 protected:
     void OnDestroy() override;
+    // Minimised, a shown preview is hidden and stops; restored, it is shown and runs again.
+    void OnShowStateChanged() override;
+    // Active, a shown preview stays above every window; inactive, it is an ordinary window again
+    // (the window manager keeps it just above this one, its owner).
+    void OnActivate(BOOL bActive) override;
 
 private:
     bool Connect();
@@ -69,6 +77,7 @@ private:
     void Refresh();
     void OnDeviceLost(const QString& why);
     void EndRecording(int result);
+    void ShowPreview();
 
     CVideoCapture* m_pProfile;
     QString m_aviPath;
@@ -76,12 +85,15 @@ private:
     std::unique_ptr<CRecordPreviewDlg> m_preview;
     CAVICapWnd m_wndCap;
     CWriteAVI m_archive;
+    CTM m_time; // when the window was opened
     std::vector<int> m_drivers; // the device combo's driver indexes, in its order
     int m_nDevice = -1;
     int m_nDeviceChoice = -1;
     int m_nAudioChoice = 0;
     bool m_bPreviewShown = false;
     bool m_bEnded = false;
+    bool m_bMinimised = false;
+    QPoint m_previewPlace; // the preview's place while this window is minimised
 };
 
 // The camera window of every camera recording (RecorderServices::cameraWindow): IDOK when

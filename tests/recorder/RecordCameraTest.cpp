@@ -31,12 +31,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
 
 #include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XTestWindows.h"
+#include "tests/common/XDesktop.h"
 
 using namespace recorderids;
 using testsupport::ArtifactPath;
@@ -356,6 +362,138 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
     EXPECT_EQ(result, IDCANCEL) << "nothing recorded";
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "No device selected!");
+}
+
+// Under a window manager. While the camera window is active its preview stays above every window;
+// when another window becomes active the preview is an ordinary window under it, and above it
+// again when the camera window is. Minimised while recording, the window hides the preview, whose
+// pictures stop; restored, the preview is back and runs again, and the recording went on all the
+// while (the AVI has the frames of the whole time).
+TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    const auto askActive = [&](Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x.d, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2; // as a task bar asks
+        XSendEvent(x.d, x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x.d, False);
+    };
+    // Whether the window is the active one; asks for it again now and then until it is (the first
+    // request may come before the window manager took the window).
+    QElapsedTimer asked;
+    const auto activeIs = [&](Window w) {
+        if (desk.Active() == w)
+            return true;
+        if (!asked.isValid() || asked.elapsed() > 300) {
+            askActive(w);
+            asked.start();
+        }
+        return false;
+    };
+    const Atom above = XInternAtom(x.d, "_NET_WM_STATE_ABOVE", False);
+    const auto isAbove = [&](Window w) {
+        for (unsigned long state : desk.Property(w, "_NET_WM_STATE", XA_ATOM))
+            if (Atom(state) == above)
+                return true;
+        return false;
+    };
+    // Where the window stands in the window manager's stacking order, bottom to top.
+    const auto level = [&](Window w) {
+        const auto order = desk.Property(x.Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+        return int(std::find(order.begin(), order.end(), w) - order.begin());
+    };
+
+    // The window's place on the screen.
+    const auto place = [&](Window w) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(x.d, w, x.Root(), 0, 0, &rx, &ry, &child);
+        return QPoint(rx, ry);
+    };
+
+    const QString avi = folder + "/minimised.avi";
+    CDlgRecordCamera dialog(&profile, avi, folder + "/minimised.wav");
+    Window camera = xtest::kNoWindow, preview = xtest::kNoWindow, other = xtest::kNoWindow;
+    QElapsedTimer recording, minimised;
+    qint64 recorded = 0;
+    int shown = 0;
+    QPoint previewPlace;
+    const int result = RunWithSteps(dialog, {
+        [&] {
+            if (!dialog.GetSafeHwnd()->isVisible())
+                return false;
+            camera = Window(dialog.GetSafeHwnd()->winId());
+            PickSource(dialog);
+            Click(Item(dialog, IDC_CAM_PREVIEW));
+            preview = Window(dialog.GetPreviewWindow()->GetSafeHwnd()->winId());
+            return true;
+        },
+        [&] {
+            if (!activeIs(camera) || x.MapState(preview) != IsViewable || !isAbove(preview)
+                || dialog.GetCaptureWindow().GetShownCount() < 5)
+                return false;
+            EXPECT_FALSE(isAbove(camera));
+            Click(Item(dialog, IDC_CAM_START));
+            recording.start();
+            // Another program's window, over the preview's place; the window manager makes it active.
+            other = x.Create(xtest::Spec(0, 0, 900, 700));
+            return true;
+        },
+        [&] {
+            if (!activeIs(other) || isAbove(preview))
+                return false;
+            EXPECT_GT(level(other), level(preview)) << "the active program's window covers the preview";
+            desk.Grab(x.Root()).save(ArtifactPath("record-camera-inactive.png"));
+            return true;
+        },
+        [&] {
+            if (!activeIs(camera) || !isAbove(preview))
+                return false;
+            EXPECT_GT(level(preview), level(other));
+            EXPECT_GT(level(preview), level(camera));
+            desk.Grab(x.Root()).save(ArtifactPath("record-camera-active.png"));
+            previewPlace = place(preview);
+            desk.Minimise(camera);
+            return true;
+        },
+        [&] {
+            if (desk.WmState(camera) != IconicState || x.MapState(preview) == IsViewable
+                || dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible())
+                return false;
+            EXPECT_FALSE(desk.Property(camera, "_NET_WM_ICON", XA_CARDINAL).empty()) << "an icon to show";
+            shown = dialog.GetCaptureWindow().GetShownCount();
+            minimised.start();
+            return true;
+        },
+        [&] {
+            // A second at 15 pictures a second: the running preview would show about 15.
+            if (minimised.elapsed() < 1000)
+                return false;
+            EXPECT_EQ(dialog.GetCaptureWindow().GetShownCount(), shown) << "the preview stopped";
+            EXPECT_TRUE(dialog.GetCaptureWindow().IsCapturing());
+            return true;
+        },
+        [&] {
+            activeIs(camera); // restores it, as its task bar button does
+            if (desk.WmState(camera) != NormalState || x.MapState(preview) != IsViewable || !isAbove(preview)
+                || dialog.GetCaptureWindow().GetShownCount() < shown + 5)
+                return false;
+            EXPECT_EQ(place(preview), previewPlace) << "the preview is back where it was";
+            desk.Grab(x.Root()).save(ArtifactPath("record-camera-restored.png"));
+            recorded = recording.elapsed();
+            Click(Item(dialog, IDOK));
+            return true;
+        }});
+    EXPECT_EQ(result, IDOK);
+    auto probe = mediatest::Probe(avi);
+    const int expected = int(recorded * 15 / 1000);
+    EXPECT_NEAR(probe["v.nb_frames"].toInt(), expected, 3) << "recorded for " << recorded << " ms";
 }
 
 // A real camera, when the machine has one: its card name and its controls.

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace bar_ids;
 
@@ -271,7 +273,24 @@ kit::Table CDlgBarGetColor::Controls()
     QStringList formats;
     for (const char* label : kColorFormatLabels)
         formats << QString::fromLatin1(label).trimmed();
-    const kit::Table own = {
+    auto add = [this] {
+        if (CColorListCtrl* list = GetList()) {
+            list->AddColor(ButtonColor(this, IDC_COLOR_1), 0);
+            list->AddColor(ButtonColor(this, IDC_COLOR_2), 1);
+        }
+    };
+    // Add and Remove are picture buttons where the theme has the pictures (their names stay for
+    // the screen reader).
+    auto picture = [](const char* icon) {
+        return [icon](QPushButton* b) {
+            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+            if (themed.isNull())
+                return;
+            b->setIcon(themed);
+            b->setText(QString());
+        };
+    };
+    kit::Table own = {
         kit::Custom<CColorListCtrl>(IDC_COLOR_LIST, QStringLiteral("Colors")).Span(-1),
         kit::Label(QStringLiteral("&Format:")),
         kit::Combo(IDC_COLOR_FORMAT, formats, QStringLiteral("Format")).Beside().Action([this] {
@@ -283,20 +302,18 @@ kit::Table CDlgBarGetColor::Controls()
         ColorButton(IDC_COLOR_1, QStringLiteral("Color 1"), false),
         ColorButton(IDC_COLOR_2, QStringLiteral("Color 2"), false).Beside(),
         kit::Button(IDC_ADD_COLOR, QStringLiteral("Add")).Beside().Tip(QStringLiteral("Add Color to List"))
-            .Action([this] {
-                if (CColorListCtrl* list = GetList()) {
-                    list->AddColor(ButtonColor(this, IDC_COLOR_1), 0);
-                    list->AddColor(ButtonColor(this, IDC_COLOR_2), 1);
-                }
-            }),
+            .Setup(picture("list-add")).Action(add),
         kit::Button(IDC_REMOVE_COLOR, QStringLiteral("Remove")).Beside()
-            .Tip(QStringLiteral("Remove List Item")).Action([this] { OnRemove(); }),
+            .Tip(QStringLiteral("Remove List Item")).Setup(picture("list-remove"))
+            .Action([this] { OnRemove(); }),
         kit::End(),
         kit::Button(IDC_COPY_COLOR, QStringLiteral("&Copy to Clipboard")).Action([this] { OnCopy(); }),
-        kit::Button(IDC_SWAP_COLORS, QStringLiteral("&Swap Colors...")).Beside()
-            .Action([this] { OnSwap(); }),
-        kit::Stretch(),
     };
+    // The overlay's narrow zoom window has no layer whose colours could be swapped.
+    if (!IsCompact())
+        own.push_back(kit::Button(IDC_SWAP_COLORS, QStringLiteral("&Swap Colors...")).Beside()
+                          .Action([this] { OnSwap(); }));
+    own.push_back(kit::Stretch());
     rows.insert(rows.end(), own.begin(), own.end());
     return rows;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -81,6 +82,8 @@ protected:
         ControlsServices bars;
         bars.propertyBar = MakePropertyBar;
         SetControlsServices(bars);
+        // The program's pictures come from the icon theme of its (light) look.
+        QIcon::setThemeName(QStringLiteral("breeze"));
     }
     void TearDown() override { SetControlsServices({}); }
 
@@ -173,6 +176,7 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
     const QRgb pattern = xtest::Pattern(50, 50, kTag);
     std::optional<CColorListCtrl::ColorPair> first, second;
     int rows = -1;
+    bool swapOffered = true;
     auto click = [&](std::vector<Driver::Step>& steps, int px, int py) {
         steps.push_back(Move(px, py));
         steps.push_back(Read(px, py, [] {}));
@@ -192,6 +196,7 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
     click(steps, 700, 400);
     steps.push_back({[&] { return list() && list()->GetItemCount() == 2; }, [&] {
                          rows = list()->GetItemCount();
+                         swapOffered = Control("Swap Colors...") != nullptr;
                          first = list()->GetPair(0);
                          second = list()->GetPair(1);
                          Shot("overlay-bar-getcolor.png");
@@ -203,6 +208,7 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
 
     ASSERT_TRUE(driver.Done());
     EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(swapOffered) << "the overlay has no layer to swap colours in";
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->color1, RGB(qRed(pattern), qGreen(pattern), qBlue(pattern)));
     EXPECT_TRUE(first->hasColor1);

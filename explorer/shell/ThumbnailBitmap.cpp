@@ -129,6 +129,15 @@ std::unique_ptr<FCObjImage> LoadThumbnail(const QString& path, int width, int he
         facts.bpp = dib.Bpp();
         if (!DibToImage(dib, image))
             return nullptr;
+    } else if (type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_TGA) {
+        // The image library leaves these two to the program's own readers.
+        FCImageFrameList frames;
+        std::unique_ptr<ImageFileProperty> property;
+        const std::unique_ptr<FCImageHandleBase> reader = GetImageHandleFactory().CreateImageHandle(int(type));
+        if (!reader || !reader->LoadImageMemory(data, size_t(bytes.size()), frames, property) || !frames.GetObj(0))
+            return nullptr;
+        image = *frames.GetObj(0);
+        facts = {image.Width(), image.Height(), image.ColorBits(), type};
     } else {
         CxImage cx;
         if (!cx.Decode(data, size_t(bytes.size()), type) || !CxImageToFCObjImage(&cx, image))

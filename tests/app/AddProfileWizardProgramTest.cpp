@@ -8,7 +8,6 @@
 // focused button) and clicks at the sheets' controls. Every window met leaves a screenshot.
 
 #include "capture/CCapture.h"
-#include "platform/access/AccessibleLookup.h"
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -21,77 +20,16 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/common/AccessibleClick.h"
 #include <X11/keysym.h>
 
 namespace {
 
 using xtest::Poll;
 constexpr Window kNone = xtest::kNoWindow;
-
-QRect ScreenRect(xtest::Desktop& desk, Window w)
-{
-    XWindowAttributes a;
-    XGetWindowAttributes(desk.d, w, &a);
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(desk.d, w, desk.x.Root(), 0, 0, &rx, &ry, &child);
-    return {rx, ry, a.width, a.height};
-}
-
-// The button of that name inside the area (another window of the program may name one too, and
-// a label beside the button may read the same).
-const accessibility::AccessibleObject* FindNamed(const accessibility::AccessibleNode& node, const QString& name,
-                                                 const QRect& area)
-{
-    if (node.object.name == name && node.object.roleName.contains("button") && !node.object.rect.isEmpty()
-        && area.contains(node.object.rect))
-        return &node.object;
-    for (const accessibility::AccessibleNode& child : node.children)
-        if (const auto* found = FindNamed(child, name, area))
-            return found;
-    return nullptr;
-}
-
-// Where the window shows the control of that accessible name: the objects at points of a grid
-// over the window are read with everything below them, until one holds the control.
-std::optional<QRect> Place(xtest::Desktop& desk, Window w, qint64 pid, const QString& name)
-{
-    const QRect r = ScreenRect(desk, w);
-    constexpr int kSteps = 6;
-    for (int j = 0; j < kSteps; ++j)
-        for (int i = 0; i < kSteps; ++i) {
-            const QPoint at(r.left() + 2 + (r.width() - 4) * i / (kSteps - 1),
-                            r.top() + 2 + (r.height() - 4) * j / (kSteps - 1));
-            const std::optional<accessibility::AccessibleNode> tree = accessibility::AccessibleTreeAt(at, pid);
-            if (!tree)
-                continue;
-            if (const auto* found = FindNamed(*tree, name, r))
-                return found->rect;
-        }
-    return std::nullopt;
-}
-
-void ClickAt(xtest::Desktop& desk, const QPoint& at)
-{
-    desk.Click(desk.x.Root(), at.x(), at.y());
-}
-
-// Clicks the named control of the window; false when the window shows none.
-bool ClickNamed(xtest::Desktop& desk, Window w, qint64 pid, const QString& name)
-{
-    std::optional<QRect> place;
-    if (!Poll([&] { return (place = Place(desk, w, pid, name)).has_value(); }, 5000))
-        return false;
-    if (getenv("QV_DEBUG_TREE"))
-        fprintf(stderr, "%s at %d,%d %dx%d in %d,%d\n", qPrintable(name), place->x(), place->y(), place->width(), place->height(), ScreenRect(desk, w).x(), ScreenRect(desk, w).y());
-    ClickAt(desk, place->center());
-    return true;
-}
 
 // Types the text as keys (letters, digits, "/", ".", "-", "_", blanks).
 void Type(xtest::Desktop& desk, const QString& text)
@@ -178,7 +116,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     QThread::msleep(500);
 
     // Main menu > New Profile.
-    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Main Menu")) << "no main button";
+    ASSERT_TRUE(xtest::ClickNamedButton(desk, frame, pid, "Main Menu")) << "no main button";
     Window menu = kNone;
     ASSERT_TRUE(Poll([&] { return (menu = desk.ProgramPopup()) != kNone; }, 5000)) << "no main menu";
     Shot(desk, x.Root(), "add-profile-program-main-menu.png");
@@ -277,7 +215,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     // The profile's own run: Capture takes the screen and its file output asks for a name, a PNG
     // file by default.
     ASSERT_TRUE(desk.MakeActive(frame));
-    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Capture")) << "no Capture button";
+    ASSERT_TRUE(xtest::ClickNamedButton(desk, frame, pid, "Capture")) << "no Capture button";
     Window name = kNone;
     ASSERT_TRUE(Poll([&] {
         name = desk.FindClient("Save");

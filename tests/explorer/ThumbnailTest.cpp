@@ -151,3 +151,26 @@ TEST(Thumbnail, ReducedJpegDecodeMatchesAFullOne)
     EXPECT_FALSE(codecs::DecodeJpegReduced(reinterpret_cast<const BYTE*>(bytes.constData()), 100,
                                            80, 60, dib));
 }
+
+TEST(Thumbnail, EveryPictureTypeTheProgramReadsGivesOne)
+{
+    // BMP and TGA are read by the program's own readers, the rest by the image library.
+    const FCObjImage picture = Solid(160, 120, 0x2040C8);
+    for (const char* type : {"bmp", "tga", "png", "pcx"}) {
+        SCOPED_TRACE(type);
+        const QString path = testsupport::TempPath(QString("picture.") + type);
+        ASSERT_TRUE(picture.Save(QFile::encodeName(path).toStdString()));
+        auto thumb = LoadThumbnail(path, 80, 60, false);
+        ASSERT_TRUE(thumb);
+        const QImage out = thumb->ToQImage();
+        EXPECT_EQ(out.size(), QSize(80, 60));
+        EXPECT_EQ(PictureBox(out), QRect(0, 0, 80, 60));
+        EXPECT_EQ(out.pixel(40, 30) & 0xFFFFFF, 0x2040C8u);
+    }
+    // A header that promises more than the file holds gives none.
+    const QString cut = testsupport::TempPath("cut.bmp");
+    ASSERT_TRUE(picture.Save(QFile::encodeName(cut).toStdString()));
+    QFile file(cut);
+    ASSERT_TRUE(file.resize(200));
+    EXPECT_FALSE(LoadThumbnail(cut, 80, 60, false));
+}

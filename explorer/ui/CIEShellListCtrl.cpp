@@ -73,8 +73,23 @@ QString Utf8(const std::string& bytes)
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool MatchesPatterns(const QString& name, const QString& filter)
+// A filter text taken apart once: the "*.ext" patterns become the endings a name is compared
+// with, any other pattern a wildcard expression. A fill asks for every item of the folder, so a
+// pattern compiled for each name cost more than the rest of the fill together.
+struct FilterPatterns
 {
+    QStringList endings;
+    std::vector<QRegularExpression> expressions;
+};
+
+const FilterPatterns& PatternsOf(const QString& filter)
+{
+    thread_local std::unordered_map<QString, FilterPatterns> compiled;
+    if (const auto found = compiled.find(filter); found != compiled.end())
+        return found->second;
+    if (compiled.size() > 32)
+        compiled.clear();
+    FilterPatterns patterns;
     int position = 0;
     QString pattern;
     while (position >= 0) {
@@ -82,11 +97,26 @@ bool MatchesPatterns(const QString& name, const QString& filter)
         pattern = pattern.trimmed();
         if (pattern.isEmpty())
             continue;
-        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
-                                       QRegularExpression::CaseInsensitiveOption);
-        if (match.match(name).hasMatch())
-            return true;
+        const QString rest = pattern.mid(2);
+        if (pattern.startsWith("*.") && !rest.isEmpty() && !rest.contains('*') && !rest.contains('?') &&
+            !rest.contains('['))
+            patterns.endings << pattern.mid(1);
+        else
+            patterns.expressions.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                                              QRegularExpression::CaseInsensitiveOption);
     }
+    return compiled.emplace(filter, std::move(patterns)).first->second;
+}
+
+bool MatchesPatterns(const QString& name, const QString& filter)
+{
+    const FilterPatterns& patterns = PatternsOf(filter);
+    for (const QString& ending : patterns.endings)
+        if (name.endsWith(ending, Qt::CaseInsensitive))
+            return true;
+    for (const QRegularExpression& expression : patterns.expressions)
+        if (expression.match(name).hasMatch())
+            return true;
     return false;
 }
 
@@ -394,7 +424,8 @@ int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bo
 {
     DWORD attributes = SFGAO_FOLDER | SFGAO_LINK | SFGAO_READONLY | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER;
     m_folder->GetAttributesOf(relative, attributes);
-    const QString path = Utf8(m_folder->ItemPath(relative));
+    const std::string bytes = m_folder->ItemPath(relative);
+    const QString path = Utf8(bytes);
     int imageNumber = -1;
     const bool folder = attributes & SFGAO_FOLDER;
     if (!(m_bShowFolders && folder) && !FilterItem(path, attributes, &imageNumber)) {
@@ -410,8 +441,10 @@ int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bo
     record->texts = std::make_unique<ShellItemTexts>();
     for (int c = 0; c < GetColumnCount(); ++c)
         record->texts->texts << QString();
+    // The icon from the attributes just read: the disk is not asked twice for each item.
     SHFILEINFO info;
-    if (const uintptr_t answer = SHGetFileInfo(record->absolute, 0, info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+    if (const uintptr_t answer = SHGetFileInfo(bytes, attributes, info,
+                                               SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
         record->texts->systemIndex = int(answer) - 1;
     record->texts->thumbnailSlot = GetThumbnailIndex(*record->texts, path, queueThumbnail);
     ShellItemData* raw = record.get();

@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -26,6 +27,26 @@ bool IsHiddenName(std::string_view name)
 QString DecodeName(std::string_view bytes)
 {
     return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+// Names in any case, as their text compares; plain ASCII names (most of a folder) without
+// decoding them, since a sort compares each name many times.
+int CompareNamesIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto ascii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (!ascii(a) || !ascii(b))
+        return DecodeName(a).compare(DecodeName(b), Qt::CaseInsensitive);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = lower(a[i]);
+        const int cb = lower(b[i]);
+        if (ca != cb)
+            return ca - cb;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 bool IsFolderKind(ItemKind kind)
@@ -253,7 +274,9 @@ HRESULT CShellFolder::GetAttributesOf(LPCITEMIDLIST relative, DWORD& inOut) cons
     };
     if (path.empty() || ::lstat(path.c_str(), &lst) != 0)
         return E_FAIL;
-    const bool resolved = ::stat(path.c_str(), &st) == 0;
+    // Only a link's target is looked up again; and the access checks run only for the
+    // attributes asked for (a folder's fill asks for each of thousands of items).
+    const bool resolved = S_ISLNK(lst.st_mode) ? ::stat(path.c_str(), &st) == 0 : (st = lst, true);
     const bool folder = resolved && S_ISDIR(st.st_mode);
     DWORD have = SFGAO_FILESYSTEM | SFGAO_CANLINK;
     if (folder)
@@ -263,12 +286,12 @@ HRESULT CShellFolder::GetAttributesOf(LPCITEMIDLIST relative, DWORD& inOut) cons
     if (IsHiddenName(ItemName(last)) && (kind == kKindFolder || kind == kKindFile))
         have |= SFGAO_HIDDEN;
     // Read-only as the mode says, even for a user who may write anything.
-    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+    if ((inOut & SFGAO_READONLY) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
         have |= SFGAO_READONLY;
-    if (::access(path.c_str(), R_OK) == 0)
+    if ((inOut & SFGAO_CANCOPY) && ::access(path.c_str(), R_OK) == 0)
         have |= SFGAO_CANCOPY;
     const std::string parent = path.substr(0, path.find_last_of('/'));
-    if (kind == kKindFolder || kind == kKindFile) {
+    if ((inOut & (SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE)) && (kind == kKindFolder || kind == kKindFile)) {
         if (::access(parent.empty() ? "/" : parent.c_str(), W_OK) == 0)
             have |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
     }
@@ -347,7 +370,7 @@ HRESULT CShellFolder::CompareIDs(LPARAM column, LPCITEMIDLIST a, LPCITEMIDLIST b
         const std::string_view nb = ItemName(ib);
         if (na == nb)
             continue;
-        const int order = DecodeName(na).compare(DecodeName(nb), Qt::CaseInsensitive);
+        const int order = CompareNamesIgnoringCase(na, nb);
         if (order)
             return MakeCompareResult(order);
         return MakeCompareResult(na < nb ? -1 : 1);

@@ -221,7 +221,7 @@ uintptr_t SHGetFileInfo(const std::string& path, DWORD attributes, SHFILEINFO& i
         if (!pidl)
             return 0;
         auto desktop = CShellFolder::Desktop();
-        have = 0xFFFFFFFF;
+        have = (flags & SHGFI_ATTRIBUTES) ? 0xFFFFFFFF : SFGAO_FOLDER;
         const HRESULT hr = desktop ? desktop->GetAttributesOf(pidl, have) : E_FAIL;
         SHFree(pidl);
         if (FAILED(hr))
@@ -238,11 +238,13 @@ uintptr_t SHGetFileInfo(LPCITEMIDLIST absolute, DWORD, SHFILEINFO& info, UINT fl
     auto desktop = CShellFolder::Desktop();
     if (!desktop)
         return 0;
-    DWORD have = 0xFFFFFFFF;
+    // Every attribute only when they are asked for: each costs the disk a look.
+    DWORD have = (flags & SHGFI_ATTRIBUTES) ? 0xFFFFFFFF : SFGAO_FOLDER;
     if (FAILED(desktop->GetAttributesOf(absolute, have)))
         return 0;
     STRRET name;
-    desktop->GetDisplayNameOf(absolute, SHGDN_NORMAL, name);
+    if (flags & SHGFI_DISPLAYNAME)
+        desktop->GetDisplayNameOf(absolute, SHGDN_NORMAL, name);
     const std::string path = shell::PathFromIdList(absolute);
     const bool folder = have & SFGAO_FOLDER;
     return FileInfo(path, QString::fromStdString(name.cStr), folder, have, info, flags);

@@ -232,6 +232,52 @@ TEST(ShellFolder, ListsNamesTypesIconsAndAttributes)
     EXPECT_EQ(CSystemImageList::Instance().MimeTypeAt(byName["a.png"].icon), "image/png");
 }
 
+TEST(ShellFolder, NamesSortAsTheirTextWithoutRegardToCaseAndAttributesAreReadAsAsked)
+{
+    const std::string dir = Home() + "/names";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    // Folded to lower case "_" sorts before the letters, "ä" after them; bytes would differ.
+    for (const char* name : {"Zeta", "_under", "apple", "Banana", "\xC3\xA4rger", "10", "9", "b2"})
+        Touch(dir + "/" + name);
+    List pidl(shell::IdListFromPath(dir));
+    auto folder = CShellFolder::FromIdList(pidl.get());
+    ASSERT_TRUE(folder);
+    std::vector<LPITEMIDLIST> items;
+    ASSERT_EQ(folder->EnumObjects(SHCONTF_NONFOLDERS, items), S_OK);
+    std::sort(items.begin(), items.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
+        return CompareResultOrder(folder->CompareIDs(0, a, b)) < 0;
+    });
+    std::vector<std::string> names;
+    for (LPITEMIDLIST item : items) {
+        names.push_back(std::string(shell::ItemName(shell::FirstItem(item))));
+        SHFree(item);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "_under", "apple", "b2", "Banana", "Zeta", "\xC3\xA4rger"}));
+
+    // Each attribute asked for alone: a link's target decides whether it is a folder.
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("sub", (dir + "/to-sub").c_str()), 0);
+    ASSERT_EQ(::chmod((dir + "/apple").c_str(), 0444), 0);
+    const struct
+    {
+        const char* name;
+        DWORD asked, expected;
+    } cases[] = {
+        {"to-sub", SFGAO_FOLDER, SFGAO_FOLDER},
+        {"to-sub", SFGAO_LINK, SFGAO_LINK},
+        {"sub", SFGAO_LINK | SFGAO_READONLY, 0},
+        {"apple", SFGAO_READONLY, SFGAO_READONLY},
+        {"apple", SFGAO_FOLDER | SFGAO_CANCOPY | SFGAO_CANDELETE, SFGAO_CANCOPY | SFGAO_CANDELETE},
+        {"Zeta", SFGAO_READONLY | SFGAO_CANRENAME, SFGAO_CANRENAME},
+    };
+    for (const auto& c : cases) {
+        List item(shell::IdListFromPath(dir + "/" + c.name));
+        DWORD attributes = c.asked;
+        ASSERT_EQ(CShellFolder::Desktop()->GetAttributesOf(item.get(), attributes), S_OK) << c.name;
+        EXPECT_EQ(attributes, c.expected) << c.name << " asked " << c.asked;
+    }
+}
+
 TEST(ShellFolder, SizeTypeAndDateColumnsSortFoldersFirstWithTheNameBreakingTies)
 {
     const std::string dir = Home() + "/columns";

@@ -422,7 +422,8 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
 
 int CIEShellListCtrl::AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bool queueThumbnail)
 {
-    DWORD attributes = SFGAO_FOLDER | SFGAO_LINK | SFGAO_READONLY | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER;
+    // What the rows use; read-only would cost an access check for each item and no row reads it.
+    DWORD attributes = SFGAO_FOLDER | SFGAO_LINK | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER;
     m_folder->GetAttributesOf(relative, attributes);
     const std::string bytes = m_folder->ItemPath(relative);
     const QString path = Utf8(bytes);

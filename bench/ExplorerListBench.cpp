@@ -1,0 +1,295 @@
+// The explorer's file list in a window on a real X server (scripts/bench gives it an Xvfb of its
+// own), over a warm /dev/shm folder of 9,500 small files and 500 photo-like JPEGs of 3000 x 2000,
+// beside what a user of the desktop has instead:
+//  - rows painted: from OpenFolderByPath to the end of the list's first paint of the folder, in
+//    the thumbnail view as the program's hosts show it; the median of five fills (each into a new
+//    list, after one warm-up), beside the median of `ls -l` of the folder (target: within 2x);
+//  - all 500 thumbnails in (each one's picture on its row), counted from OpenFolderByPath, with
+//    one worker beside `VIPS_CONCURRENCY=1 vipsthumbnail --size 80x60` over the same photos
+//    (target: at least its rate), and with the default workers beside `gdk-pixbuf-thumbnailer -s
+//    128`, the desktop's thumbnailer, which runs once per file (target: at least 3x its rate);
+//  - the longest stall of the window's event loop while the thumbnails come in (a 1 ms timer's
+//    longest late tick; target: under 50 ms). The fill itself is the first figure.
+// One run of each thumbnail figure. The photos are 20 distinct pictures, each under 25 names
+// (hard links): decoding costs the same for every name.
+//
+// For a profiler: `explorer_list_bench fill ROUNDS [WORKERS]` makes the folder and only fills the
+// list ROUNDS times (with no thumbnail workers unless given), printing nothing but the median time.
+
+#include "bench/BenchSupport.h"
+#include "explorer/ui/CIEShellListCtrl.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSmallFiles = 9500;
+constexpr int kPhotos = 500;
+constexpr int kDistinctPhotos = 20;
+constexpr int kGnomeFiles = 40; // gdk-pixbuf-thumbnailer runs, one process a file
+
+double Since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+std::string Quoted(const QString& path)
+{
+    return "'" + QFile::encodeName(path).toStdString() + "'";
+}
+
+QString PhotoName(int i)
+{
+    return QString("photo-%1.jpg").arg(i, 4, 10, QChar('0'));
+}
+
+// The folder: small files of kinds that are not pictures, and the photos.
+bool MakeFolder(const QString& folder)
+{
+    static const char* const kExtensions[] = {".txt", ".pdf", ".cpp", ".html", ".mp4", ".zip", ".csv", ".md"};
+    for (int i = 0; i < kSmallFiles; ++i) {
+        QFile f(QString("%1/note %2%3").arg(folder).arg(i, 5, 10, QChar('0')).arg(kExtensions[i % 8]));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QByteArray(1 + i % 200, 'x'));
+    }
+    std::vector<std::thread> painters;
+    std::vector<char> saved(kDistinctPhotos, 0);
+    const int threads = std::max(1, std::min(4, int(std::thread::hardware_concurrency())));
+    for (int t = 0; t < threads; ++t)
+        painters.emplace_back([&, t] {
+            for (int i = t; i < kDistinctPhotos; i += threads) {
+                QImage photo(3000, 2000, QImage::Format_RGB32);
+                bench::PaintPhotoLike(3000, 2000, 4, uint32_t(i + 1), [&](int y) { return photo.scanLine(y); });
+                saved[size_t(i)] = photo.save(folder + "/" + PhotoName(i), "JPG", 90);
+            }
+        });
+    for (std::thread& t : painters)
+        t.join();
+    if (std::count(saved.begin(), saved.end(), 1) != kDistinctPhotos)
+        return false;
+    for (int i = kDistinctPhotos; i < kPhotos; ++i)
+        if (::link(QFile::encodeName(folder + "/" + PhotoName(i % kDistinctPhotos)).constData(),
+                   QFile::encodeName(folder + "/" + PhotoName(i)).constData()) != 0)
+            return false;
+    return true;
+}
+
+// Keeps the time at which a paint of the widget ended.
+class PaintClock : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside)
+            return false;
+        // The paint itself, through the view's own handling, so that its end can be taken.
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        painted = Clock::now();
+        ++paints;
+        return true;
+    }
+    Clock::time_point painted;
+    int paints = 0;
+
+private:
+    bool m_inside = false;
+};
+
+// A window holding a list in its thumbnail view, as the profiles bar and the program dialog show
+// one.
+struct ListWindow
+{
+    explicit ListWindow(int workers)
+    {
+        window.resize(1200, 800);
+        list.Create(explorerui::LVS_ICON, nullptr);
+        list.m_nWorkers = workers;
+        window.setCentralWidget(list.GetWidget());
+        list.Initialize();
+        list.OnViewThumbnail();
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+        for (QAbstractItemView* view : list.GetWidget()->findChildren<QAbstractItemView*>())
+            if (view->isVisible())
+                shown = view;
+        if (shown)
+            shown->viewport()->installEventFilter(&paintClock);
+    }
+
+    // Fills the list from the folder; the seconds until the rows are painted (-1: never).
+    double Fill(const QString& folder)
+    {
+        const int before = paintClock.paints;
+        const Clock::time_point t0 = Clock::now();
+        if (!list.OpenFolderByPath(folder))
+            return -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (paintClock.paints == before && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return paintClock.paints == before ? -1 : std::chrono::duration<double>(paintClock.painted - t0).count();
+    }
+
+    QMainWindow window;
+    CIEShellListCtrl list;
+    QAbstractItemView* shown = nullptr;
+    PaintClock paintClock;
+};
+
+struct ThumbnailRun
+{
+    double seconds = -1;   // from OpenFolderByPath until every photo's picture is on its row
+    double longestStall = 0;
+    int made = 0;
+};
+
+ThumbnailRun Thumbnails(const QString& folder, int workers)
+{
+    ListWindow w(workers);
+    ThumbnailRun run;
+    const QImage placeholder = w.list.CreateIconThumbnail(-1);
+    const Clock::time_point t0 = Clock::now();
+    if (!w.list.OpenFolderByPath(folder))
+        return run;
+    std::vector<int> imageSlots;
+    for (int row = 0; row < w.list.GetItemCount(); ++row)
+        if (const ShellItemData* item = w.list.GetShellItem(row); item && item->imageNumber >= 0)
+            imageSlots.push_back(item->texts->thumbnailSlot);
+    // The event loop runs as a user's would; a 1 ms timer measures how late it comes round.
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    Clock::time_point lastTick = Clock::now();
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        run.longestStall = std::max(run.longestStall, std::chrono::duration<double>(now - lastTick).count());
+        lastTick = now;
+    });
+    size_t in = 0;
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        while (in < imageSlots.size() && w.list.GetThumbnailImage(imageSlots[in]) != placeholder)
+            ++in;
+        if (in == imageSlots.size()) {
+            run.seconds = Since(t0);
+            loop.quit();
+        } else if (Since(t0) > 300) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        lastTick = Clock::now();
+        ticker.start();
+        check.start();
+    });
+    loop.exec();
+    run.made = int(in);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    bench::TempDir home;
+    qputenv("QUORVEX_HOME", QFile::encodeName(QString::fromStdString(home.Path().string())));
+    bench::TempDir shm("/dev/shm");
+    const QString folder = QString::fromStdString(shm.Path().string()) + "/folder";
+    const QString out = QString::fromStdString(shm.Path().string()) + "/out";
+    if (!home.Ok() || !shm.Ok() || !QDir().mkpath(folder) || !QDir().mkpath(out) || !MakeFolder(folder)) {
+        std::fprintf(stderr, "cannot make the folder under /dev/shm\n");
+        return 1;
+    }
+    const int defaultWorkers = CIEShellListCtrl().m_nWorkers;
+    if (argc > 2 && std::string(argv[1]) == "fill") {
+        std::vector<double> times;
+        for (int i = 0; i < std::atoi(argv[2]); ++i)
+            times.push_back(ListWindow(argc > 3 ? std::atoi(argv[3]) : 0).Fill(folder));
+        std::printf("%.1f ms\n", bench::Median(times) * 1e3);
+        return 0;
+    }
+    std::printf("Explorer list: %d small files and %d JPEGs of 3000x2000 in /dev/shm, %s\n", kSmallFiles, kPhotos,
+                bench::MachineLoad().c_str());
+
+    // Rows painted, each fill into a new list.
+    std::vector<double> fills;
+    for (int i = -1; i < bench::kRepetitions; ++i) {
+        ListWindow w(defaultWorkers);
+        const double s = w.Fill(folder);
+        if (s < 0) {
+            std::fprintf(stderr, "the list painted no rows\n");
+            return 1;
+        }
+        if (i >= 0)
+            fills.push_back(s);
+    }
+    const double fill = bench::Median(fills);
+    const bench::Seconds ls = bench::TimeCommand("ls -l " + Quoted(folder));
+
+    // Thumbnails.
+    const ThumbnailRun one = Thumbnails(folder, 1);
+    const ThumbnailRun many = Thumbnails(folder, defaultWorkers);
+    std::string photos;
+    for (int i = 0; i < kPhotos; ++i)
+        photos += " " + Quoted(folder + "/" + PhotoName(i));
+    const std::string vips = "VIPS_CONCURRENCY=1 vipsthumbnail --size 80x60 -o " + Quoted(out) + "/tn_%s.jpg";
+    bench::RunCommand(vips + " " + Quoted(folder + "/" + PhotoName(0))); // warm-up
+    bench::Seconds vipsTime;
+    const bool vipsOk = bench::RunCommand(vips + photos, &vipsTime);
+    std::string gnome = "for f in";
+    for (int i = 0; i < kGnomeFiles; ++i)
+        gnome += " " + Quoted(folder + "/" + PhotoName(i));
+    gnome += "; do gdk-pixbuf-thumbnailer -s 128 \"$f\" " + Quoted(out) + "/gnome.png || exit 1; done";
+    bench::RunCommand("gdk-pixbuf-thumbnailer -s 128 " + Quoted(folder + "/" + PhotoName(0)) + " " + Quoted(out) +
+                      "/gnome.png"); // warm-up
+    bench::Seconds gnomeTime;
+    const bool gnomeOk = bench::RunCommand("bash -c " + Quoted(QString::fromStdString(gnome)), &gnomeTime);
+
+    std::printf("\n");
+    bench::PrintTargetHeader();
+    bench::PrintTargetRow("rows painted", fill, "ls -l", ls.wall, "ratio >= 0.5");
+    char what[64];
+    std::snprintf(what, sizeof what, "thumbnail, 1 worker");
+    bench::PrintTargetRow(what, one.made == kPhotos ? one.seconds / kPhotos : -1, "vipsthumbnail, 1 thread",
+                          vipsOk ? vipsTime.wall / kPhotos : -1, "ratio >= 1");
+    std::snprintf(what, sizeof what, "thumbnail, %d workers", defaultWorkers);
+    bench::PrintTargetRow(what, many.made == kPhotos ? many.seconds / kPhotos : -1, "gdk-pixbuf-thumbnailer",
+                          gnomeOk ? gnomeTime.wall / kGnomeFiles : -1, "ratio >= 3");
+    std::printf("(thumbnail rows: ms a file; all %d in after %.0f ms with 1 worker (%d in), %.0f ms with %d)\n", kPhotos,
+                one.seconds * 1e3, one.made, many.seconds * 1e3, defaultWorkers);
+    std::printf("longest event-loop stall while the thumbnails came in: %.1f ms (1 worker), %.1f ms (%d workers); "
+                "target < 50 ms\n",
+                one.longestStall * 1e3, many.longestStall * 1e3, defaultWorkers);
+    return 0;
+}

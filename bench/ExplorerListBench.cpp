@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,14 @@ constexpr int kSmallFiles = 9500;
 constexpr int kPhotos = 500;
 constexpr int kDistinctPhotos = 20;
 constexpr int kGnomeFiles = 40; // gdk-pixbuf-thumbnailer runs, one process a file
+
+// The calling thread's processor time: a stall it spent working, not waiting for a processor.
+double ThreadCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 double Since(Clock::time_point t0)
 {
@@ -168,6 +177,7 @@ struct ThumbnailRun
 {
     double seconds = -1;   // from OpenFolderByPath until every photo's picture is on its row
     double longestStall = 0;
+    double stallWork = 0; // the interface thread's own processor time in that stall
     int made = 0;
 };
 
@@ -189,10 +199,17 @@ ThumbnailRun Thumbnails(const QString& folder, int workers)
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
     Clock::time_point lastTick = Clock::now();
+    double lastCpu = ThreadCpu();
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        run.longestStall = std::max(run.longestStall, std::chrono::duration<double>(now - lastTick).count());
+        const double cpu = ThreadCpu();
+        const double gap = std::chrono::duration<double>(now - lastTick).count();
+        if (gap > run.longestStall) {
+            run.longestStall = gap;
+            run.stallWork = cpu - lastCpu;
+        }
         lastTick = now;
+        lastCpu = cpu;
     });
     size_t in = 0;
     QTimer check;
@@ -209,6 +226,7 @@ ThumbnailRun Thumbnails(const QString& folder, int workers)
     });
     QTimer::singleShot(0, [&] {
         lastTick = Clock::now();
+        lastCpu = ThreadCpu();
         ticker.start();
         check.start();
     });
@@ -289,7 +307,9 @@ int main(int argc, char** argv)
     std::printf("(thumbnail rows: ms a file; all %d in after %.0f ms with 1 worker (%d in), %.0f ms with %d)\n", kPhotos,
                 one.seconds * 1e3, one.made, many.seconds * 1e3, defaultWorkers);
     std::printf("longest event-loop stall while the thumbnails came in: %.1f ms (1 worker), %.1f ms (%d workers); "
-                "target < 50 ms\n",
-                one.longestStall * 1e3, many.longestStall * 1e3, defaultWorkers);
+                "target < 50 ms\n  of which the interface thread worked %.1f ms and %.1f ms (the rest it waited "
+                "for a processor)\n",
+                one.longestStall * 1e3, many.longestStall * 1e3, defaultWorkers, one.stallWork * 1e3,
+                many.stallWork * 1e3);
     return 0;
 }

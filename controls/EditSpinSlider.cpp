@@ -62,7 +62,8 @@ void EditSpinSlider::AddRows(kit::Table& rows, const QString& name, int editWidt
 {
     rows.push_back(kit::Custom<CReflectEdit>(m_nEditId).Beside().MaxWidth(editWidth).Bind(
         kit::Exchange([this](CDataExchange* pDX, int) { DoDataExchange(pDX); })));
-    rows.push_back(kit::Custom<CReflectSpin>(m_nSpinId, name + " spin").Beside());
+    // The spin is the edit's buddy: its arrows only, so the value shows once, in the edit.
+    rows.push_back(kit::Custom<CReflectSpin>(m_nSpinId, name + " spin").Beside().MaxWidth(22));
     rows.push_back(kit::Custom(m_nSliderId, [](QWidget* parent) -> QWidget* {
         return new CReflectSlider(Qt::Horizontal, parent);
     }, name + " slider").Beside());

@@ -20,7 +20,7 @@ public:
     void DoDataExchange(CDataExchange* pDX);
     // Adds the three controls to a dialog's control table, beside the row before (their label):
     // the edit (at most editWidth wide, named by the label) exchanging the value, then the spin
-    // and the slider named after name. The ids are those set before.
+    // (its arrows only) and the slider named after name. The ids are those set before.
     void AddRows(kit::Table& rows, const QString& name, int editWidth);
 
     int m_nEditId = 0;

@@ -1,15 +1,18 @@
 // The edit-spin-slider group on a dialog: a typed value outside the bounds fails the exchange
 // with the range message and keeps the value, a slider move writes the edit and tells the
-// dialog, and bounds wider than 16 bits reach the spin as well as the slider.
+// dialog, and bounds wider than 16 bits reach the spin as well as the slider. Laid out by the
+// dialog kit, the spin is the edit's buddy: arrows only, the value shows once.
 
 #include "controls/EditSpinSlider.h"
 #include "controls/Ids.h"
 #include "controls/ReflectControls.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/DialogKit.h"
 #include "tests/common/AnswerPrompts.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,36 @@ TEST(EditSpinSlider, BoundsWiderThanSixteenBitsReachTheSpinAndTheSlider)
     EXPECT_EQ(dlg.Item<CReflectEdit>(kEdit)->text(), "99999");
     EXPECT_TRUE(dlg.UpdateData(TRUE));
     EXPECT_EQ(dlg.m_value, 99999);
+}
+
+TEST(EditSpinSlider, LaidOutByTheKitTheValueShowsOnceInTheEditBesideTheSpinsArrows)
+{
+    long value = 300;
+    EditSpinSlider group;
+    group.SetControlIds(kEdit, kSpin, kSlider);
+    group.Bind(&value, 0, 2000);
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    kit::Table rows{kit::Label("Capture &Delay (ms):")};
+    group.AddRows(rows, "Capture Delay", 70);
+    kit::Build(&dlg, std::move(rows));
+    dlg.UpdateData(FALSE);
+    QWidget* w = dlg.GetSafeHwnd();
+    w->resize(420, 60);
+    w->show();
+    QCoreApplication::processEvents();
+    auto* edit = dynamic_cast<CReflectEdit*>(dlg.GetDlgItem(kEdit));
+    auto* spin = dynamic_cast<CReflectSpin*>(dlg.GetDlgItem(kSpin));
+    ASSERT_TRUE(edit && spin);
+    EXPECT_EQ(edit->text(), "300");
+    EXPECT_EQ(spin->value(), 300);
+    // The spin's own text field has no room for a digit: only the edit shows the number.
+    const auto* field = spin->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_LT(field->width(), spin->fontMetrics().horizontalAdvance("0"))
+        << "the spin shows the value a second time";
+    EXPECT_GT(edit->width(), spin->width());
+    dlg.DestroyWindow();
 }
 
 } // namespace

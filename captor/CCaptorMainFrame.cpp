@@ -112,6 +112,9 @@ int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
         message->EnableDocking(CBRS_ALIGN_ANY);
         m_pMessageBar = std::move(message);
     }
+    // On the first start the profiles folder does not exist yet: the pane would only say so, and
+    // the first Save As of a profile would propose a folder that is not there.
+    MakeDefaultDataFolder(IDS_FOLDER_PROFILES);
     auto profiles = std::make_unique<CProfilesBar>();
     profiles->SetListCtrl(std::make_unique<CIEShellListCtrlProfile>());
     if (profiles->Create("Profiles", this, QRect(0, 0, 400, 400), TRUE, ID_VIEW_PROFILES_BAR,

@@ -4,6 +4,8 @@
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 
+#include <QDir>
+
 namespace {
 
 const char* const kSectionFolder = "Folder";
@@ -32,6 +34,16 @@ QString ResetDataFolder(UINT nSubFolderId)
 {
     SetDataFolder(QString(), nSubFolderId);
     return GetDataFolder(nSubFolderId);
+}
+
+bool MakeDefaultDataFolder(UINT nSubFolderId)
+{
+    const QString folder = GetDataFolder(nSubFolderId);
+    const QString name = nSubFolderId ? LoadStringText(nSubFolderId) : QString();
+    const bool chosen = !name.isEmpty() && !appprofile::GetProfileString(kSectionFolder, name).isEmpty();
+    if (!chosen)
+        QDir().mkpath(folder);
+    return QDir(folder).exists();
 }
 
 QString GetTempFolder(UINT nSubFolderId)

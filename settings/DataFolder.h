@@ -14,5 +14,9 @@ QString GetDataFolder(UINT nSubFolderId);
 void SetDataFolder(const QString& path, UINT nSubFolderId);
 // Forgets the user's folder and returns the default one.
 QString ResetDataFolder(UINT nSubFolderId);
+// Makes the sub-folder's default folder when the user chose none for it and it is missing (the
+// first start, as an installation would); a folder the user chose is never made. Whether the
+// folder GetDataFolder gives exists now.
+bool MakeDefaultDataFolder(UINT nSubFolderId);
 // The sub-folder of the temporary folder.
 QString GetTempFolder(UINT nSubFolderId);

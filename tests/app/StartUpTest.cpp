@@ -6,6 +6,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureServices.h"
+#include "controls/CProfilesBar.h"
 #include "controls/ControlsServices.h"
 #include "editor/EditorServices.h"
 #include "engine/EngineServices.h"
@@ -22,6 +23,7 @@
 #include "platform/framework/Prompts.h"
 #include "tests/common/AnswerPrompts.h"
 #include "app/Ids.h"
+#include "resources/Ids.h"
 #include "drawing/CBoxObj.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "platform/base/QuorvexPaths.h"
@@ -499,6 +501,38 @@ TEST_F(StartUp, DataFoldersDefaultBelowTheDataFolderAndCanBeMoved)
     EXPECT_EQ(app->GetTempPathSetting(), temp + "/"); // the folder does not exist
     QDir().mkpath(testsupport::TempPath("scratch"));
     EXPECT_EQ(app->GetTempPathSetting(), testsupport::TempPath("scratch"));
+}
+
+TEST_F(StartUp, TheFirstStartMakesTheProfilesFolderWhereTheFirstSavedProfileLandsAndShows)
+{
+    BOOL ok = FALSE;
+    Start({}, &ok);
+    ASSERT_TRUE(ok);
+    auto* frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());
+    ASSERT_NE(frame, nullptr);
+    const QString folder = quorvex::DataFolder() + "/Profiles";
+    EXPECT_TRUE(QDir(folder).exists());
+    // Save As of the profile, the user pressing Save on the proposed name.
+    testsupport::AnswerPrompts prompts([](const PromptRequest& request) {
+        return testsupport::ChooseFile(request.path + ".qvp");
+    });
+    ASSERT_TRUE(frame->OnCmdMsg(ids::ID_FILE_SAVE_AS, CN_COMMAND, nullptr));
+    ASSERT_EQ(prompts.Of(PromptRequest::SaveFile).size(), 1u);
+    EXPECT_EQ(prompts.Of(PromptRequest::SaveFile).front().path, folder + "/Untitled Profile");
+    EXPECT_TRUE(QFile::exists(folder + "/Untitled Profile.qvp"));
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty()) << "the save failed";
+    CIEShellListCtrl* list = frame->GetProfilesBar()->GetList();
+    EXPECT_TRUE(apptest::WaitUntil([&] {
+        return list->GetItemCount() == 1 && list->GetItemText(0, 0).startsWith("Untitled Profile");
+    })) << "the Profiles pane does not list the saved profile";
+
+    // A folder the user chose is never made: the pane says it is missing.
+    const QString chosen = testsupport::TempPath("moved profiles");
+    SetDataFolder(chosen, IDS_FOLDER_PROFILES);
+    Shutdown();
+    Start({}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(QDir(chosen).exists());
 }
 
 TEST(SystemErrorText, TheSystemsMessageOrTheNumber)

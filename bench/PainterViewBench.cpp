@@ -14,6 +14,7 @@
 // steps at that zoom, ROUNDS times, and prints nothing but the time.
 
 #include "bench/BenchSupport.h"
+#include "bench/EditorBench.h"
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
@@ -44,11 +45,7 @@ constexpr int kViewW = 1600, kViewH = 900;
 constexpr int kMoves = 200;
 constexpr int kZoomSteps = 20;
 
-class BenchDoc : public CPainterDoc
-{
-public:
-    BenchDoc() { m_bAutoDelete = FALSE; }
-};
+using bench::BenchDoc;
 
 QImage PhotoLike(uint32_t seed, int alpha)
 {
@@ -113,18 +110,8 @@ struct Ours
     {
         if (!BuildDocument(doc))
             return false;
-        view = new CPainterView;
-        CCreateContext ctx;
-        ctx.m_pCurrentDoc = &doc;
-        if (!view->Create(nullptr, &ctx))
-            return false;
-        QWidget* w = view->GetSafeHwnd();
-        w->setGeometry(0, 0, kViewW, kViewH);
-        w->show();
-        QApplication::processEvents();
-        view->OnInitialUpdate();
-        QApplication::processEvents();
-        return true;
+        view = bench::ShowView(doc, kViewW, kViewH);
+        return view != nullptr;
     }
     void Close()
     {

@@ -67,8 +67,9 @@ public:
     void TakePropertyBars();
     // The editor's main frame holding this view; null outside one.
     CPainterMainFrame* GetPainterMainFrame();
-    // The Layer Manager's list while it shows this view's document; null otherwise.
-    CLayerListCtrl* GetBoundLayerList();
+    // The Layer Manager's list while it shows this view's document; null otherwise (a view of
+    // its own may name another list).
+    virtual CLayerListCtrl* GetBoundLayerList();
     // Tells the shown bar the image point under a client point and the current layer's colour
     // there (0 outside the layer).
     void ShowCursorInfo(POINT point);

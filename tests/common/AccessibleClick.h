@@ -28,18 +28,46 @@ inline QRect ScreenRect(Desktop& desk, Window w)
     return {rx, ry, a.width, a.height};
 }
 
-// The button of that name inside the area (another window of the program may name one too, and
-// a label beside the button may read the same).
+// The first object in the tree of that name and a role naming the kind (any role when empty)
+// that lies inside the area (another window of the program may name one too, and a label beside
+// a button may read the same).
+inline const accessibility::AccessibleObject* FindNamed(const accessibility::AccessibleNode& node,
+                                                        const QString& name, const QString& kind,
+                                                        const QRect& area)
+{
+    const accessibility::AccessibleObject& o = node.object;
+    if (o.name == name && (kind.isEmpty() || o.roleName.contains(kind)) && !o.rect.isEmpty() &&
+        area.contains(o.rect))
+        return &o;
+    for (const accessibility::AccessibleNode& child : node.children)
+        if (const auto* found = FindNamed(child, name, kind, area))
+            return found;
+    return nullptr;
+}
+
+// The button of that name inside the area.
 inline const accessibility::AccessibleObject* FindNamedButton(const accessibility::AccessibleNode& node,
                                                               const QString& name, const QRect& area)
 {
-    if (node.object.name == name && node.object.roleName.contains("button") && !node.object.rect.isEmpty()
-        && area.contains(node.object.rect))
-        return &node.object;
-    for (const accessibility::AccessibleNode& child : node.children)
-        if (const auto* found = FindNamedButton(child, name, area))
-            return found;
-    return nullptr;
+    return FindNamed(node, name, QStringLiteral("button"), area);
+}
+
+// Where the program of that process shows the object inside an area of the screen (a dock of a
+// window, where the window's grid would step over small controls): the objects at points a step
+// apart are read with everything below them until one holds it.
+inline std::optional<QRect> NamedPlaceIn(qint64 pid, const QRect& area, const QString& name,
+                                         const QString& kind = {}, int step = 24)
+{
+    for (int y = area.top() + step / 2; y < area.bottom(); y += step)
+        for (int x = area.left() + step / 2; x < area.right(); x += step) {
+            const std::optional<accessibility::AccessibleNode> tree =
+                accessibility::AccessibleTreeAt(QPoint(x, y), pid);
+            if (!tree)
+                continue;
+            if (const auto* found = FindNamed(*tree, name, kind, area))
+                return found->rect;
+        }
+    return std::nullopt;
 }
 
 // Where the window shows the button of that accessible name.

@@ -50,8 +50,7 @@ CWnd* ShownBar()
     return host && host->IsWindowVisible() ? host->GetHostedChild() : nullptr;
 }
 
-template <class W = QWidget>
-W* Control(const QString& name)
+template <class W = QWidget> W* Control(const QString& name)
 {
     CWnd* bar = ShownBar();
     return bar && bar->GetSafeHwnd() ? testsupport::Named<W>(*bar->GetSafeHwnd(), name) : nullptr;
@@ -94,7 +93,7 @@ protected:
     static Driver::Step Read(int px, int py, std::function<void()> look)
     {
         const QString at = QString::asprintf("(%5d, %5d)", px, py);
-        return {[at] { static int n; if (++n % 25 == 0) { auto* v = ActiveView(); auto* h = v ? v->FindOptionBar() : nullptr; fprintf(stderr, "want %s pos %s\n", qPrintable(at), qPrintable(Text("Position"))); } return Text("Position") == at; }, std::move(look)};
+        return {[at] { return Text("Position") == at; }, std::move(look)};
     }
     static Driver::Step Command(UINT id)
     {
@@ -190,11 +189,12 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
     steps.push_back({[&] { return list() && list()->GetItemCount() == 1; }, [] {}});
     steps.push_back(Shift(true));
     click(steps, 1200, 700);
-    steps.push_back({[&] { return list() && list()->GetPair(0) && list()->GetPair(0)->hasColor2; },
-                     [] {}});
+    steps.push_back(
+        {[&] { return list() && list()->GetPair(0) && list()->GetPair(0)->hasColor2; }, [] {}});
     steps.push_back(Shift(false));
     click(steps, 700, 400);
-    steps.push_back({[&] { return list() && list()->GetItemCount() == 2; }, [&] {
+    steps.push_back({[&] { return list() && list()->GetItemCount() == 2; },
+                     [&] {
                          rows = list()->GetItemCount();
                          swapOffered = Control("Swap Colors...") != nullptr;
                          first = list()->GetPair(0);
@@ -217,8 +217,9 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
     EXPECT_EQ(second->color1, RGB(qRed(third), qGreen(third), qBlue(third)));
     EXPECT_FALSE(second->hasColor2);
     // The capture's own text: each pick in the profile's format.
-    EXPECT_EQ(text.split('\n', Qt::SkipEmptyParts),
-              QStringList({QString::asprintf("%d,%d,%d", qRed(pattern), qGreen(pattern), qBlue(pattern)),
-                           "32,64,96",
-                           QString::asprintf("%d,%d,%d", qRed(third), qGreen(third), qBlue(third))}));
+    EXPECT_EQ(
+        text.split('\n', Qt::SkipEmptyParts),
+        QStringList({QString::asprintf("%d,%d,%d", qRed(pattern), qGreen(pattern), qBlue(pattern)),
+                     "32,64,96",
+                     QString::asprintf("%d,%d,%d", qRed(third), qGreen(third), qBlue(third))}));
 }

@@ -105,11 +105,11 @@ protected:
     CWnd* Bar() { return host.GetHostedChild(); }
 
     // The shown bar's control of that accessible name.
-    template <class W = QWidget>
-    W* Find(const QString& name)
+    template <class W = QWidget> W* Find(const QString& name)
     {
         CWnd* bar = Bar();
-        return bar && bar->GetSafeHwnd() ? testsupport::Named<W>(*bar->GetSafeHwnd(), name) : nullptr;
+        return bar && bar->GetSafeHwnd() ? testsupport::Named<W>(*bar->GetSafeHwnd(), name)
+                                         : nullptr;
     }
 
     void Pick(int kind)
@@ -122,7 +122,8 @@ protected:
     {
         ASSERT_NE(w, nullptr);
         // A check box takes clicks on its box and caption, at its left.
-        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+        const QPoint at =
+            qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
         const QPoint g = w->mapToGlobal(at);
         ReleaseSeen seen;
         w->installEventFilter(&seen);
@@ -150,8 +151,11 @@ protected:
         hand.Tap(XK_BackSpace);
         for (const QChar c : text) {
             const bool shift = c.isUpper() || c == '_';
-            const KeySym sym = c == '/' ? XK_slash : c == '.' ? XK_period : c == '-' || c == '_' ? XK_minus
-                             : XStringToKeysym(QString(c.toLower()).toLatin1().constData());
+            const KeySym sym = c == '/'   ? XK_slash
+                               : c == '.' ? XK_period
+                               : c == '-' || c == '_'
+                                   ? XK_minus
+                                   : XStringToKeysym(QString(c.toLower()).toLatin1().constData());
             if (shift)
                 hand.Key(XK_Shift_L, true);
             hand.Tap(sym);
@@ -187,10 +191,10 @@ TEST_F(PropertyBars, EveryShowingIsAnnouncedAndTheSameBarComesBack)
         int kind;
         const char* control; // a control only that bar has
     } tools[] = {
-        {17, "Straight Line"}, {25, "Rectangle"},   {43, "Rich Text (graph,table...)"},
-        {33, "Height"},        {37, "Hatch Style"}, {23, "Add Frame"},
+        {17, "Straight Line"},  {25, "Rectangle"},       {43, "Rich Text (graph,table...)"},
+        {33, "Height"},         {37, "Hatch Style"},     {23, "Add Frame"},
         {34, "Invert picture"}, {3, "Rectangle Select"}, {46, "Colors"},
-        {16, "Magnifier"},     {41, "Magnifier"},
+        {16, "Magnifier"},      {41, "Magnifier"},
     };
     std::vector<CWnd*> first;
     for (int round = 0; round < 2; ++round)
@@ -227,7 +231,8 @@ TEST_F(PropertyBars, TwoViewsShareTheSettingsTheBarsShow)
 {
     Pick(17);
     ASSERT_NO_FATAL_FAILURE(Type("Width", "7"));
-    ASSERT_TRUE(drawtest::WaitFor([] { return GetToolSettings().LineStyle.m_pen->GetWidth() == 7.0f; }));
+    ASSERT_TRUE(
+        drawtest::WaitFor([] { return GetToolSettings().LineStyle.m_pen->GetWidth() == 7.0f; }));
     CWnd* bar = Bar();
 
     editortest::TestDoc other;
@@ -430,7 +435,10 @@ TEST_F(PropertyBars, TheTextBarsRichTextPromptStyleBitsAndBadSizes)
         std::vector<const char*> on;
         int style;
     } styles[] = {
-        {{"Bold"}, 1}, {{"Bold", "Underline"}, 5}, {{"Italic"}, 2}, {{"Bold", "Italic", "Underline"}, 7},
+        {{"Bold"}, 1},
+        {{"Bold", "Underline"}, 5},
+        {{"Italic"}, 2},
+        {{"Bold", "Italic", "Underline"}, 7},
     };
     for (const auto& st : styles) {
         SCOPED_TRACE(st.style);
@@ -471,24 +479,26 @@ TEST_F(PropertyBars, TheBevelDialogRestylesTheSelectedShape)
 
     const int undos = Undos();
     QString widthShown;
-    testsupport::OnNextModal([&](QDialog* dialog) {
-        auto* width = dialog->findChild<QSlider*>();
-        ASSERT_NE(width, nullptr);
-        // The slider takes the keys a person presses once the dialog is the active window.
-        drawtest::WaitFor([&] { return dialog->isActiveWindow(); });
-        width->setFocus();
-        ASSERT_TRUE(drawtest::WaitFor([&] { return width->hasFocus(); }));
-        for (int i = 0; i < 36; ++i)
-            QTest::keyClick(width, Qt::Key_Right);
-        auto* number = testsupport::Named<QLabel>(*dialog, "Width value");
-        ASSERT_NE(number, nullptr);
-        drawtest::WaitFor([&] { return number->text() == "40"; });
-        widthShown = number->text();
-        dialog->grab().save(testsupport::ArtifactPath("dialog-inner-bevel.png"));
-        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->text() == "OK")
-                b->click();
-    }, 10000);
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            auto* width = dialog->findChild<QSlider*>();
+            ASSERT_NE(width, nullptr);
+            // The slider takes the keys a person presses once the dialog is the active window.
+            drawtest::WaitFor([&] { return dialog->isActiveWindow(); });
+            width->setFocus();
+            ASSERT_TRUE(drawtest::WaitFor([&] { return width->hasFocus(); }));
+            for (int i = 0; i < 36; ++i)
+                QTest::keyClick(width, Qt::Key_Right);
+            auto* number = testsupport::Named<QLabel>(*dialog, "Width value");
+            ASSERT_NE(number, nullptr);
+            drawtest::WaitFor([&] { return number->text() == "40"; });
+            widthShown = number->text();
+            dialog->grab().save(testsupport::ArtifactPath("dialog-inner-bevel.png"));
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == "OK")
+                    b->click();
+        },
+        10000);
     Click("Bevel...");
     ASSERT_TRUE(drawtest::WaitFor([&] { return Undos() == undos + 1; }));
     EXPECT_EQ(widthShown, "40");

@@ -406,8 +406,10 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
         return false;
     }
     SetEmptyListText({});
+    BeginAddingRows();
     for (LPITEMIDLIST item : items)
         AddShellItem(item, textsOnDemand);
+    EndAddingRows();
     Sort();
     SendToOwner(WM_LIST_FILLED, WPARAM(GetItemCount()), LPARAM(m_folder->AbsoluteIdList()));
     if (GetItemCount() > 0) {

@@ -187,6 +187,8 @@ public:
     void EndReset() { endResetModel(); }
     void RowChanged(int row)
     {
+        if (m_pList->m_bAddingRows)
+            return; // the views learn of the rows when they are all in
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
     void HeadingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
@@ -686,12 +688,32 @@ CUIListCtrlData* CUIODListCtrl::CreateItemData(CObject* extra, int)
 int CUIODListCtrl::InsertRow(CUIListCtrlData* data, int image)
 {
     const int row = int(m_rows.size());
-    m_model->BeginInsert(row);
-    m_rows.push_back({data, image, 0});
-    m_model->EndInsert();
+    if (m_bAddingRows) {
+        m_rows.push_back({data, image, 0});
+    } else {
+        m_model->BeginInsert(row);
+        m_rows.push_back({data, image, 0});
+        m_model->EndInsert();
+    }
     if (image != 0)
         m_bHasItemImages = true;
     return row;
+}
+
+void CUIODListCtrl::BeginAddingRows()
+{
+    if (m_bAddingRows)
+        return;
+    m_model->BeginReset();
+    m_bAddingRows = true;
+}
+
+void CUIODListCtrl::EndAddingRows()
+{
+    if (!m_bAddingRows)
+        return;
+    m_bAddingRows = false;
+    m_model->EndReset();
 }
 
 int CUIODListCtrl::AddItem(CObject* extra, int image)

@@ -142,6 +142,10 @@ public:
     // The new row's index; 0 and nothing inserted while the list has no column.
     int AddItem(CObject* extra, int image = 0);
     int AddTextItem(int image = 0);
+    // Rows added between these two reach the views as one change (a whole folder's rows), not
+    // one at a time.
+    void BeginAddingRows();
+    void EndAddingRows();
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
     int GetItemCount() const;
@@ -285,6 +289,7 @@ private:
     };
     int InsertRow(CUIListCtrlData* data, int image);
     void ConnectViews();
+    bool m_bAddingRows = false;
     void ColumnResizedByUser(int column);
 
     std::unique_ptr<CUIObjList> m_rowData;

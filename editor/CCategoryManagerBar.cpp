@@ -12,12 +12,18 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <utility>
+
 using namespace editor_ids;
 
 namespace {
 
 constexpr QSize kCategoryMinimumClient(160, 220);
 constexpr UINT kCategoryBarId = 3;
+
+// The family commands have no text of their own in the string table: the bar names them.
+constexpr std::pair<UINT, const char*> kFamilyCaptions[] = {
+    {3072, "Selection Tools"}, {3037, "Line Tools"}, {3036, "Shape Tools"}};
 
 } // namespace
 
@@ -41,6 +47,12 @@ int CCategoryManagerBar::OnCreate()
         const UINT command = action ? GetActionCommandId(action) : 0;
         if (!command)
             continue;
+        for (const auto& [id, caption] : kFamilyCaptions)
+            if (id == command) {
+                action->setText(QString::fromLatin1(caption));
+                action->setToolTip(action->text());
+                button->setAccessibleName(action->text());
+            }
         QObject::connect(action, &QAction::triggered, client, [this, command] {
             auto* frame = dynamic_cast<CPainterMainFrame*>(m_pParentWnd);
             if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)

@@ -17,6 +17,7 @@
 #include "platform/framework/Prompts.h"
 #include "tests/app/PainterToolsFixture.h"
 #include "tests/common/ModalSteps.h"
+#include "tests/common/NamedWidget.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -199,6 +200,15 @@ TEST_F(CategoryWindow, TheCategoryManagerFollowsTheToolAndHandsItsFilesToTheBarA
     };
     EXPECT_TRUE(apptest::WaitUntil([&] { return tags().size() == 3; }));
     EXPECT_EQ(tags(), QStringList({"Browse...", "arrows", "mine"}));
+
+    // The manager's own tool bar picks a family's last tool, and with it the category.
+    QWidget* managerBar = frame->GetCategoryBar()->GetDockWidget();
+    ClickButton(testsupport::Named<QAbstractButton>(*managerBar, "Shape Tools"));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == 25; }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return Category()->GetCategoryFolder().endsWith("/Shapes"); }))
+        << Category()->GetCategoryFolder().toStdString();
+    EXPECT_NE(testsupport::Named<QAbstractButton>(*managerBar, "Selection Tools"), nullptr);
+    EXPECT_NE(testsupport::Named<QAbstractButton>(*managerBar, "Line Tools"), nullptr);
 
     // The eraser has no category: the menu button and the list wait.
     view->SelectTool(40);

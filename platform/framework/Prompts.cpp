@@ -195,8 +195,8 @@ PromptAnswer runDialog(const PromptRequest& request)
     }
     case PromptRequest::YesNo: {
         OwnedDialog<QMessageBox> box(
-            new QMessageBox(QMessageBox::Question, request.caption, request.text,
-                            QMessageBox::Yes | QMessageBox::No, dialogParent()));
+            new QMessageBox(QMessageBox::Question, request.caption.isEmpty() ? appTitle() : request.caption,
+                            request.text, QMessageBox::Yes | QMessageBox::No, dialogParent()));
         keepAboveTopMost(box.get());
         QPointer<QCheckBox> remember;
         if (request.offerDontAskAgain) {

@@ -1,7 +1,9 @@
 // A message box of the program while one of its windows stays on top (a recorder's control
 // window): under a window manager the box stands above that window, whether the top-most window
-// or another one is active, so that the user sees it.
+// or another one is active, so that the user sees it. A box whose asker gives no caption is
+// titled with the program's name, a question as a notice.
 
+#include "platform/base/Ask.h"
 #include "platform/framework/Prompts.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
@@ -17,6 +19,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -101,5 +104,25 @@ INSTANTIATE_TEST_SUITE_P(Prompts, PromptOverTopMost,
                          testing::Values(Case{"AnotherWindowActive", false},
                                          Case{"TopMostActive", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PromptTitles, ABoxWithoutACaptionIsTitledWithTheProgramsName)
+{
+    SetPromptAnswerer(AnswerWithDialogs);
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"notice", [] { AskMessage("The recording was saved.", MB_OK | MB_ICONINFORMATION); }},
+        {"question", [] { AskYesNo("Are you sure you want to cancel the current video capture?"); }},
+    };
+    for (const auto& c : cases) {
+        QString title;
+        testsupport::OnNextModal([&](QDialog* box) { title = box->windowTitle(); }, 10000);
+        c.ask();
+        EXPECT_EQ(title, "Quorvex") << c.name;
+    }
+    SetPromptAnswerer({});
+}
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/framework/CDialog.h"
 
+#include "platform/framework/Prompts.h"
+
 #include <QDialog>
 
 namespace {
@@ -51,6 +53,8 @@ INT_PTR CDialog::DoModal()
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     if (!dialog)
         return IDCANCEL;
+    // As the message boxes: a top-most window of the program never covers the dialog.
+    KeepAboveTopMost(dialog);
     if (m_nModalResult == -1)
         dialog->exec();
     DestroyWindow();

@@ -73,15 +73,6 @@ QWidget* dialogParent()
 
 // While any window of the program stays on top, its dialogs do too: a question under a top-most
 // window is never seen, whichever window it belongs to.
-void keepAboveTopMost(QWidget* dialog)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            return;
-        }
-}
-
 // A dialog sits over the active window and belongs to it: when that window is destroyed while the
 // dialog is open, the dialog goes with it. So dialogs live on the heap and are watched; one that
 // went answers as if cancelled.
@@ -110,7 +101,7 @@ int runMessageBox(const PromptRequest& request)
     OwnedDialog<QMessageBox> box(
         new QMessageBox(boxIcon(type), request.caption.isEmpty() ? appTitle() : request.caption,
                         request.text, QMessageBox::NoButton, dialogParent()));
-    keepAboveTopMost(box.get());
+    KeepAboveTopMost(box.get());
     for (int i = 0; i < set.count; ++i) {
         QPushButton* button = box->addButton(set.buttons[i]);
         if (i < request.buttons.size()) {
@@ -138,7 +129,7 @@ int runButtonBox(const PromptRequest& request)
     OwnedDialog<QMessageBox> box(new QMessageBox(
         boxIcon(request.type), request.caption.isEmpty() ? appTitle() : request.caption,
         request.text, QMessageBox::NoButton, dialogParent()));
-    keepAboveTopMost(box.get());
+    KeepAboveTopMost(box.get());
     QList<QAbstractButton*> buttons;
     for (const QString& caption : request.buttons) {
         QPushButton* button = box->addButton(caption, QMessageBox::ActionRole);
@@ -159,7 +150,7 @@ QStringList runFileDialog(const PromptRequest& request)
     const bool open = request.kind == PromptRequest::OpenFile;
     OwnedDialog<QFileDialog> dialog(new QFileDialog(dialogParent(), request.text, request.path,
                                                     ConvertFileFilter(request.filter)));
-    keepAboveTopMost(dialog.get());
+    KeepAboveTopMost(dialog.get());
     dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (open)
         dialog->setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
@@ -197,7 +188,7 @@ PromptAnswer runDialog(const PromptRequest& request)
         OwnedDialog<QMessageBox> box(
             new QMessageBox(QMessageBox::Question, request.caption.isEmpty() ? appTitle() : request.caption,
                             request.text, QMessageBox::Yes | QMessageBox::No, dialogParent()));
-        keepAboveTopMost(box.get());
+        KeepAboveTopMost(box.get());
         QPointer<QCheckBox> remember;
         if (request.offerDontAskAgain) {
             remember = new QCheckBox(QObject::tr("Do not ask again"));
@@ -223,7 +214,7 @@ PromptAnswer runDialog(const PromptRequest& request)
         break;
     case PromptRequest::Color: {
         OwnedDialog<QColorDialog> dialog(new QColorDialog(QColor(request.path), dialogParent()));
-        keepAboveTopMost(dialog.get());
+        KeepAboveTopMost(dialog.get());
         if (!request.caption.isEmpty())
             dialog->setWindowTitle(request.caption);
         const int code = dialog->exec();
@@ -237,7 +228,7 @@ PromptAnswer runDialog(const PromptRequest& request)
         QFont initial;
         initial.fromString(request.path);
         OwnedDialog<QFontDialog> dialog(new QFontDialog(initial, dialogParent()));
-        keepAboveTopMost(dialog.get());
+        KeepAboveTopMost(dialog.get());
         if (!request.caption.isEmpty())
             dialog->setWindowTitle(request.caption);
         const int code = dialog->exec();
@@ -251,7 +242,7 @@ PromptAnswer runDialog(const PromptRequest& request)
         if (!request.printer)
             break;
         OwnedDialog<QPrintDialog> dialog(new QPrintDialog(request.printer, dialogParent()));
-        keepAboveTopMost(dialog.get());
+        KeepAboveTopMost(dialog.get());
         if (!request.text.isEmpty())
             dialog->setWindowTitle(request.text);
         if (request.maxPage > 0)
@@ -264,7 +255,7 @@ PromptAnswer runDialog(const PromptRequest& request)
         if (!request.printer)
             break;
         OwnedDialog<QPageSetupDialog> dialog(new QPageSetupDialog(request.printer, dialogParent()));
-        keepAboveTopMost(dialog.get());
+        KeepAboveTopMost(dialog.get());
         const int code = dialog->exec();
         answer.result = dialog && code == QDialog::Accepted ? IDOK : IDCANCEL;
         break;
@@ -331,6 +322,15 @@ QString StoreReportText(const registry::StoreReport& report)
 }
 
 } // namespace
+
+void KeepAboveTopMost(QWidget* dialog)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+}
 
 void ReportStoreError(const registry::StoreReport& report)
 {

@@ -34,6 +34,9 @@ void InstallPromptDialogs();
 // program does not hold up the windows: its message comes once the program's loop runs; met
 // once the program ends, it is not told on its own (closing the store says what was not saved).
 void ReportStoreError(const registry::StoreReport& report);
+// A dialog about to open stays on top while one of the program's top-most windows (a recorder's
+// control window) shows, so that the window manager never puts that window over it.
+void KeepAboveTopMost(QWidget* dialog);
 
 // The message box with the application title as caption; the result is the button pressed.
 int AfxMessageBox(const QString& text, UINT nType = MB_OK, UINT nIDHelp = 0);

@@ -1,9 +1,11 @@
 // A message box of the program while one of its windows stays on top (a recorder's control
 // window): under a window manager the box stands above that window, whether the top-most window
-// or another one is active, so that the user sees it. A box whose asker gives no caption is
-// titled with the program's name, a question as a notice.
+// or another one is active, so that the user sees it; so does one of the program's own modal
+// dialogs (the recorder's notice that there is no sound input). A box whose asker gives no
+// caption is titled with the program's name, a question as a notice.
 
 #include "platform/base/Ask.h"
+#include "platform/framework/CDialog.h"
 #include "platform/framework/Prompts.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
@@ -59,6 +61,7 @@ struct Case
 {
     const char* name;
     bool topMostActive;
+    bool programDialog; // one of the program's own modal dialogs instead of a message box
 };
 
 class PromptOverTopMost : public testing::TestWithParam<Case>
@@ -94,15 +97,22 @@ TEST_P(PromptOverTopMost, TheMessageBoxStandsAboveTheTopMostWindow)
                 QString("prompt-over-top-most-%1.png").arg(GetParam().name)));
         },
         10000);
-    AfxMessageBox("Failed to initialize the recorder.", MB_OK | MB_ICONERROR);
+    if (GetParam().programDialog) {
+        CDialog dlg;
+        dlg.DoModal();
+    } else {
+        AfxMessageBox("Failed to initialize the recorder.", MB_OK | MB_ICONERROR);
+    }
     SetPromptAnswerer({});
     EXPECT_GE(boxIndex, 0) << "the box was never managed";
     EXPECT_GT(boxIndex, recorderIndex) << "the box opened under the top-most window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, PromptOverTopMost,
-                         testing::Values(Case{"AnotherWindowActive", false},
-                                         Case{"TopMostActive", true}),
+                         testing::Values(Case{"AnotherWindowActive", false, false},
+                                         Case{"TopMostActive", true, false},
+                                         Case{"ADialogWhileAnotherWindowIsActive", false, true},
+                                         Case{"ADialogWhileTheTopMostIsActive", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PromptTitles, ABoxWithoutACaptionIsTitledWithTheProgramsName)

@@ -393,6 +393,8 @@ void CCaptorView::layoutForMode(int nMode)
         background->setToolTip(nMode == CaptureMode::Text ? QString()
                                                           : LoadStringText(nMode == CaptureMode::Video ? 684 : 683));
         background->setIcon(QIcon::fromTheme(nMode == CaptureMode::Video ? "configure" : "color-fill"));
+        // In video mode the button opens the video options: it is named for them.
+        background->setAccessibleName(nMode == CaptureMode::Video ? "Video Capture Options" : "Background");
     }
 }
 

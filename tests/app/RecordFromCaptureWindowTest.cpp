@@ -59,6 +59,7 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
+#include "tests/app/RecordedPattern.h"
 #include "tests/common/TestSupport.h"
 
 using namespace captor_ids;
@@ -234,23 +235,6 @@ CVideoCapture* RecordFromCaptureWindow::VideoModeOverThePattern(xtest::Connectio
     return profile;
 }
 
-// The largest channel difference between the file's first frame and the pattern, every 5 pixels.
-int FirstFrameDifference(const QString& path)
-{
-    const QByteArray first = mediatest::FirstFrameBGR(path);
-    if (first.size() != kW * kH * 3)
-        return 256;
-    int most = 0;
-    for (int py = 0; py < kH; py += 5)
-        for (int px = 0; px < kW; px += 5) {
-            const auto* p = reinterpret_cast<const uchar*>(first.constData()) + (py * kW + px) * 3;
-            const uint32_t want = xtest::Pattern(px, py, kTag);
-            for (int s = 0; s < 3; ++s)
-                most = std::max(most, std::abs(int(p[s]) - int((want >> (8 * s)) & 0xFF)));
-        }
-    return most;
-}
-
 } // namespace
 
 TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
@@ -295,7 +279,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
     EXPECT_EQ(probe["v.height"], QString::number(kH));
     EXPECT_GE(probe["v.nb_read_packets"].toInt(), 5);
     // The area under the frame, through the profile's codec (5 bits a channel at worst).
-    EXPECT_LE(FirstFrameDifference(seen.avi), 10);
+    EXPECT_LE(FirstFrameDifference(seen.avi, kW, kH, kTag), 10);
 }
 
 // A machine without a sound input (an ALSA configuration whose default device cannot be opened,
@@ -341,7 +325,7 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
     auto probe = mediatest::Probe(seen.avi);
     EXPECT_EQ(probe["v.width"], QString::number(kW));
     EXPECT_EQ(probe["a.codec_name"], "") << "a video stream only";
-    EXPECT_LE(FirstFrameDifference(seen.avi), 10);
+    EXPECT_LE(FirstFrameDifference(seen.avi, kW, kH, kTag), 10);
     EXPECT_TRUE(QDir(GetVideoCaptureFolder()).entryList({"*.wav"}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi"))) << "the outputs ran";
 

@@ -70,22 +70,30 @@ inline std::optional<QRect> NamedPlaceIn(qint64 pid, const QRect& area, const QS
     return std::nullopt;
 }
 
-// Where the window shows the button of that accessible name.
-inline std::optional<QRect> NamedButtonPlace(Desktop& desk, Window w, qint64 pid, const QString& name)
+// Where the window shows the object of that accessible name and kind: the points of a grid of
+// steps x steps over the window, edges included (a finer grid meets controls that fall between the
+// points of a coarser one).
+inline std::optional<QRect> NamedPlace(Desktop& desk, Window w, qint64 pid, const QString& name,
+                                       const QString& kind, int steps = 6)
 {
     const QRect r = ScreenRect(desk, w);
-    constexpr int kSteps = 6;
-    for (int j = 0; j < kSteps; ++j)
-        for (int i = 0; i < kSteps; ++i) {
-            const QPoint at(r.left() + 2 + (r.width() - 4) * i / (kSteps - 1),
-                            r.top() + 2 + (r.height() - 4) * j / (kSteps - 1));
+    for (int j = 0; j < steps; ++j)
+        for (int i = 0; i < steps; ++i) {
+            const QPoint at(r.left() + 2 + (r.width() - 4) * i / (steps - 1),
+                            r.top() + 2 + (r.height() - 4) * j / (steps - 1));
             const std::optional<accessibility::AccessibleNode> tree = accessibility::AccessibleTreeAt(at, pid);
             if (!tree)
                 continue;
-            if (const auto* found = FindNamedButton(*tree, name, r))
+            if (const auto* found = FindNamed(*tree, name, kind, r))
                 return found->rect;
         }
     return std::nullopt;
+}
+
+// Where the window shows the button of that accessible name.
+inline std::optional<QRect> NamedButtonPlace(Desktop& desk, Window w, qint64 pid, const QString& name)
+{
+    return NamedPlace(desk, w, pid, name, QStringLiteral("button"));
 }
 
 // Clicks the named button of the window; false when the window shows none within 5 s.

@@ -1,0 +1,300 @@
+// Recording as a user does it in the program started by itself, with a fresh home, under a window
+// manager, on a machine without a sound input (an ALSA configuration whose default device cannot
+// be opened, whatever the machine has): Video mode, the Region input, Capture and a 320 x 240
+// region dragged over a patterned window, Start, Stop. A new video profile records sound, so the
+// recording goes on without it and says so once; the AVI holds a video stream alone with the
+// pattern in its first frame, the preview plays it and its File output writes a copy. Then the
+// options button, Record Audio unticked, OK: the next recording says nothing. Buttons are found
+// by the names the program publishes on the accessibility bus.
+
+#include "tests/common/AccessibilityBus.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XServer.h"
+#include "tests/platform/MediaTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// Xlib last: its macros clash with the names above.
+#include "tests/common/XTestWindows.h"
+#include "tests/common/AccessibleClick.h"
+#include "tests/app/RecordedPattern.h"
+
+namespace {
+
+using xtest::Poll;
+constexpr Window kNone = xtest::kNoWindow;
+constexpr int kX = 60, kY = 70, kW = 320, kH = 240;
+constexpr uint8_t kTag = 0x33;
+
+using xtest::ScreenRect;
+
+// Clicks the named control of the window (a button unless another kind is given), and gives the
+// click a moment to take effect; false when the window shows none. The grid is 10 x 10: the
+// capture window's mode buttons fall between the points of a coarser one.
+bool ClickNamed(xtest::Desktop& desk, Window w, qint64 pid, const QString& name, const QString& kind = "button")
+{
+    std::optional<QRect> place;
+    if (!Poll([&] { return (place = xtest::NamedPlace(desk, w, pid, name, kind, 10)).has_value(); }, 15000))
+        return false;
+    desk.Click(desk.x.Root(), place->center().x(), place->center().y());
+    QThread::msleep(300);
+    return true;
+}
+
+void Shot(xtest::Desktop& desk, Window w, const char* name)
+{
+    QThread::msleep(300); // the window paints what it shows now
+    desk.Grab(w).save(testsupport::ArtifactPath(name));
+}
+
+// A shown managed window of that title other than the ones given.
+Window WaitForClient(xtest::Desktop& desk, const std::string& title, int ms = 15000,
+                     std::initializer_list<Window> besides = {})
+{
+    Window w = kNone;
+    Poll([&] {
+        w = desk.FindClient(title);
+        for (Window other : besides)
+            if (w == other)
+                w = kNone;
+        return w != kNone;
+    }, ms);
+    return w;
+}
+
+// What the window manager's close button does.
+void CloseWindow(xtest::Desktop& desk, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(desk.d, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;
+    XSendEvent(desk.d, desk.x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(desk.d, False);
+}
+
+// A drag with the first button, in steps as a hand moves.
+void Drag(xtest::Desktop& desk, QPoint from, QPoint to)
+{
+    XTestFakeMotionEvent(desk.d, -1, from.x(), from.y(), CurrentTime);
+    XSync(desk.d, False);
+    QThread::msleep(200);
+    XTestFakeButtonEvent(desk.d, 1, True, CurrentTime);
+    XSync(desk.d, False);
+    QThread::msleep(200);
+    for (int i = 1; i <= 10; ++i) {
+        XTestFakeMotionEvent(desk.d, -1, from.x() + (to.x() - from.x()) * i / 10,
+                             from.y() + (to.y() - from.y()) * i / 10, CurrentTime);
+        XSync(desk.d, False);
+        QThread::msleep(50);
+    }
+    QThread::msleep(200);
+    XTestFakeButtonEvent(desk.d, 1, False, CurrentTime);
+    XSync(desk.d, False);
+}
+
+// The sound message windows ("Confirm", a remembered-answer prompt) met so far.
+struct Messages
+{
+    QSet<Window> seen;
+    // Closes a message window that is up with its title bar's button, as a user does (it has no
+    // other), and says whether there was one.
+    bool CloseAny(xtest::Desktop& desk, const char* shot)
+    {
+        const Window w = desk.FindClient("Confirm");
+        if (w == kNone)
+            return false;
+        if (!seen.contains(w)) {
+            seen.insert(w);
+            Shot(desk, w, shot);
+        }
+        CloseWindow(desk, w);
+        Poll([&] { return desk.x.MapState(w) != IsViewable; }, 5000);
+        return true;
+    }
+};
+
+// What a user saw of one recording.
+struct Recording
+{
+    bool recorded = false;
+    bool previewShowedThePattern = false;
+    bool copied = false;
+};
+
+// Pixels of the window that show the pattern (its blue tag, after the codec's 5 bits a channel).
+int PatternPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QRgb p = picture.pixel(x, y);
+            count += std::abs(qBlue(p) - kTag) <= 8 && (qRed(p) > 16 || qGreen(p) > 16);
+        }
+    return count;
+}
+
+// One recording from the capture window's Capture button to the preview left with Cancel and
+// Yes; the preview's File output first when a copy is asked for. Every message window met is
+// closed and counted.
+Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& messages, const QString& copy,
+                     const std::string& tag)
+{
+    Recording r;
+    EXPECT_TRUE(desk.MakeActive(frame));
+    if (!ClickNamed(desk, frame, pid, "Capture")) {
+        ADD_FAILURE() << "no Capture button";
+        return r;
+    }
+    // The frozen screen: the area is dragged over the pattern.
+    if (!Poll([&] { return desk.ProgramPopup() != kNone; }, 10000)) {
+        ADD_FAILURE() << "Capture showed no frozen screen";
+        return r;
+    }
+    QThread::msleep(500);
+    Drag(desk, {kX, kY}, {kX + kW, kY + kH});
+    const Window recorder = WaitForClient(desk, "Quorvex Recorder");
+    if (recorder == kNone) {
+        ADD_FAILURE() << "no recorder window after the drag";
+        return r;
+    }
+    Shot(desk, recorder, ("recorder-program-" + tag + ".png").c_str());
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
+    // Two seconds recorded, closing whatever message comes on the way.
+    QElapsedTimer recording;
+    recording.start();
+    Poll([&] {
+        if (messages.CloseAny(desk, ("recorder-program-message-" + tag + ".png").c_str()))
+            recording.start();
+        return recording.elapsed() > 2000;
+    }, 30000);
+    messages.CloseAny(desk, "recorder-program-message-late.png");
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop"));
+
+    const Window preview = WaitForClient(desk, "Preview Video");
+    if (preview == kNone) {
+        ADD_FAILURE() << "Stop showed no preview";
+        return r;
+    }
+    r.recorded = true;
+    r.previewShowedThePattern = Poll([&] { return PatternPixels(desk.Grab(preview)) > kW * kH / 8; }, 10000);
+    Shot(desk, preview, ("preview-program-" + tag + ".png").c_str());
+    if (!copy.isEmpty() && ClickNamed(desk, preview, pid, "File")) {
+        const Window save = WaitForClient(desk, "Save As");
+        if (save != kNone) {
+            QThread::msleep(500);
+            desk.Press(XK_a, XK_Control_L);
+            desk.Type(copy);
+            for (int attempt = 0; attempt < 3 && !r.copied; ++attempt) {
+                QThread::msleep(300);
+                desk.Press(XK_Return);
+                r.copied = Poll([&] { return QFileInfo(copy).size() > 0; }, 4000);
+            }
+        }
+    }
+    // Cancel leaves the preview; its question is answered Yes (its default button).
+    EXPECT_TRUE(ClickNamed(desk, preview, pid, "Cancel"));
+    QThread::msleep(500);
+    desk.Press(XK_Return);
+    EXPECT_TRUE(Poll([&] { return desk.x.MapState(preview) != IsViewable; }, 10000)) << "the preview stayed";
+    return r;
+}
+
+TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    QTemporaryDir dir;
+    const QString alsaConf = dir.filePath("asound.conf");
+    {
+        QFile conf(alsaConf);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("pcm.!default { type hw card 31 device 0 }\n");
+    }
+
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    xtest::WindowSpec spec = xtest::Spec(kX, kY, kW, kH);
+    spec.tag = kTag;
+    spec.overrideRedirect = true;
+    x.Create(spec);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.insert("ALSA_CONFIG_PATH", alsaConf);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+
+    Window frame = kNone;
+    ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000)) << "no capture window";
+    ASSERT_TRUE(desk.MakeActive(frame));
+    // The mode buttons are checked like boxes.
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Video Capture", "check box")) << "no Video mode button";
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Region", "list item")) << "no Region input";
+    Shot(desk, frame, "capture-window-program-video-region.png");
+
+    const QString captures = QDir::cleanPath(qEnvironmentVariable("QUORVEX_HOME") + "/data/Capture");
+    Messages messages;
+    const QString copy = dir.filePath("kept.avi");
+    const Recording first = RecordOnce(desk, frame, pid, messages, copy, "without-sound");
+    EXPECT_TRUE(first.recorded);
+    EXPECT_EQ(messages.seen.size(), 1) << "told exactly once";
+    EXPECT_TRUE(first.previewShowedThePattern) << "the preview plays the recording";
+    EXPECT_TRUE(first.copied) << "the File output wrote " << copy.toStdString();
+
+    const QStringList avis = QDir(captures).entryList({"*.avi"}, QDir::Files);
+    ASSERT_EQ(avis.size(), 1) << captures.toStdString();
+    const QString avi = captures + "/" + avis[0];
+    auto probe = mediatest::Probe(avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_EQ(probe["v.height"], QString::number(kH));
+    EXPECT_EQ(probe["a.codec_name"], "") << "a video stream only";
+    EXPECT_LE(FirstFrameDifference(avi, kW, kH, kTag), 10) << "the pattern in frame 0";
+    EXPECT_TRUE(QDir(captures).entryList({"*.wav"}, QDir::Files).isEmpty()) << "no sound file beside it";
+    EXPECT_EQ(mediatest::Probe(copy)["v.width"], QString::number(kW)) << "the copy is the recording";
+
+    // The options button of video mode: Record Audio unticked in "Video Capture Options", OK.
+    ASSERT_TRUE(desk.MakeActive(frame));
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Video Capture Options")) << "no options button";
+    const Window sheet = WaitForClient(desk, "Video Capture Options", 15000, {frame});
+    ASSERT_NE(sheet, kNone);
+    // The sheet stands over the capture window, whose objects the accessibility bus gives for its
+    // places: its check box is clicked at its place, and OK is its default button.
+    QThread::msleep(500);
+    desk.Click(sheet, 38, 236);
+    Shot(desk, sheet, "video-capture-options-program.png");
+    desk.Press(XK_Return);
+    EXPECT_TRUE(Poll([&] { return desk.x.MapState(sheet) != IsViewable; }, 5000));
+
+    const Recording again = RecordOnce(desk, frame, pid, messages, {}, "sound-off");
+    EXPECT_TRUE(again.recorded);
+    EXPECT_EQ(messages.seen.size(), 1) << "no message the second time";
+    EXPECT_EQ(QDir(captures).entryList({"*.avi"}, QDir::Files).size(), 2);
+
+    program.terminate();
+    program.waitForFinished(20000);
+}
+
+} // namespace

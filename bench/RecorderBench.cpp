@@ -7,7 +7,8 @@
 // a few frames a second at this size. Prints processor seconds per recorded second, the frames in
 // the file (ffprobe) and the dropped ones for both, the size per frame, the ratio of processor
 // times and whether the row meets its target (ours at most 1.5 times ffmpeg's, nothing dropped,
-// every frame in the file). QUORVEX_BENCH_SECONDS changes the length (default 10); handler names
+// every frame in the file). ffmpeg's dropped frames are those it repeated to keep the rate and
+// those missing from its file. QUORVEX_BENCH_SECONDS changes the length (default 10); handler names
 // as arguments ("MJPG") run only those. "recorder_bench --animate" is the changing screen
 // scripts/bench runs beside it.
 
@@ -156,16 +157,23 @@ Result Ffmpeg(const QStringList& coder, int rate, double seconds)
     const double cpu0 = bench::ChildrenCpu();
     QProcess p;
     const QSize size(x11::GetVirtualScreenSize().cx, x11::GetVirtualScreenSize().cy);
-    p.start("taskset", QStringList{"-c", "0,1", "ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-framerate",
+    // ffmpeg keeps an AVI at its rate by repeating a frame where the grab came late: those
+    // repeats are its dropped frames (it reports them as dup_frames), as our skipped slots are.
+    p.start("taskset", QStringList{"-c", "0,1", "ffmpeg", "-v", "error", "-nostats", "-progress", "pipe:1", "-y",
+                                   "-f", "x11grab", "-framerate",
                                    QString::number(rate), "-video_size",
                                    QString("%1x%2").arg(size.width()).arg(size.height()), "-i",
                                    qEnvironmentVariable("DISPLAY"), "-t", QString::number(seconds)}
                            + coder + QStringList{out});
     p.waitForFinished(int(seconds * 1000) + 60000);
     const double cpu = bench::ChildrenCpu() - cpu0;
+    int repeated = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("dup_frames="))
+            repeated = line.mid(11).toInt(); // the last report is the whole run's
     const int expected = int(std::lround(rate * seconds));
     Result r = Measured(out, cpu, seconds, 0);
-    r.dropped = std::max(0, expected - r.frames);
+    r.dropped = repeated + std::max(0, expected - r.frames);
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
+#include "settings/CommonSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/LoopbackWebServer.h"
@@ -279,6 +280,18 @@ TEST_F(HelpCommands, TipOfTheDaySkipsCommentsWrapsAndKeepsItsPlace)
         10000, &ran);
     none.DoModal();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(HelpCommands, TheInstalledTipOnCapturingFromAnywhereNamesTheCaptureHotkey)
+{
+    Start({});
+    // The first tip of the tips file the program installs.
+    CTipDlg dlg(nullptr, QUORVEX_SOURCE_DIR "/resources/tips.txt");
+    ASSERT_TRUE(dlg.Tip.contains("from anywhere on the desktop")) << dlg.Tip.toStdString();
+    // As the capture window shows it under its Capture button.
+    const QString hotkey = CommonSettings::Instance()->GetCaptureHotkeyText();
+    EXPECT_TRUE(dlg.Tip.startsWith("Press " + hotkey + " "))
+        << dlg.Tip.toStdString() << " (the capture hotkey is " << hotkey.toStdString() << ")";
 }
 
 TEST_F(HelpCommands, APrintJobGoesToThePrinterOfPrintSetup)

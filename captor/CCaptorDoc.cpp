@@ -12,6 +12,7 @@
 #include "settings/DataFolder.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <new>
 
@@ -82,8 +83,19 @@ BOOL CCaptorDoc::OnOpenDocument(const QString& path)
 
 BOOL CCaptorDoc::OnSaveDocument(const QString& path)
 {
-    if (!SaveCaptureProfileFile(path, m_pCapture.get()))
+    if (!SaveCaptureProfileFile(path, m_pCapture.get())) {
+        // Said, with the system's reason when the file cannot be written (a missing or read-only
+        // folder): the path, the title and the modified flag stay as they were.
+        QSaveFile probe(path);
+        QString why = QStringLiteral("the profile could not be written");
+        if (!probe.open(QIODevice::WriteOnly))
+            why = probe.errorString();
+        else
+            probe.cancelWriting();
+        AfxMessageBox(QStringLiteral("%1 could not be saved: %2.").arg(path, why),
+                      MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, 256, nullptr);
     return TRUE;

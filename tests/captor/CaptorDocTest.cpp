@@ -1,7 +1,8 @@
 // The capture profile document through its template, frame and file commands: profiles of every
 // mode survive a save and an open byte for byte, Save As proposes the profiles folder and never
 // replaces a file unasked, closing a modified profile asks once and records the answer, damaged
-// and foreign files are refused with a message, and replacing the profile frees the old one.
+// and foreign files are refused with a message, a save that fails says why, and replacing the
+// profile frees the old one.
 
 #include "captor/CCaptorDoc.h"
 #include "captor/CCaptorMainFrame.h"
@@ -177,6 +178,26 @@ TEST_F(CaptorDoc, ANewProfileIsAnImageProfileAndSaveAsAsksBeforeReplacingAFile)
     EXPECT_EQ(doc->GetPathName(), existing);
     ASSERT_NE(LoadCaptureProfileFile(existing), nullptr);
     EXPECT_EQ(LoadCaptureProfileFile(existing)->Mode, CaptureMode::Image);
+}
+
+TEST_F(CaptorDoc, ASaveThatFailsSaysWhyAndTheProfileKeepsItsFile)
+{
+    const QString good = TempPath("good.qvp");
+    ASSERT_TRUE(SaveCaptureProfileFile(good, MakeProfile(CaptureMode::Image).get()));
+    CCaptorDoc* doc = Open(good);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    const QString gone = TempPath("gone/copy.qvp");
+    AnswerPrompts prompts([&](const PromptRequest& r) {
+        return r.kind == PromptRequest::SaveFile ? ChooseFile(gone) : Answer(IDOK);
+    });
+    Command(doc, ID_FILE_SAVE_AS);
+    ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u) << "the failure said nothing";
+    EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).front().text,
+              gone + " could not be saved: No such file or directory.");
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_EQ(doc->GetPathName(), good);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 struct CloseCase

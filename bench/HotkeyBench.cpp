@@ -1,0 +1,252 @@
+// From a hotkey to what the user waits for, through the program as a user starts it: the program
+// (its path the argument) on the X server of $DISPLAY, with a window manager and a D-Bus session
+// (scripts/bench starts them), a settings folder of its own and so the default hotkeys, a
+// photo-like picture on the root. XTest presses the keys.
+// - Region: Control+Shift+B until a screen-sized window is mapped and the program holds the
+//   keyboard (then Esc), beside `flameshot gui` (to its running daemon) and `ksnip -r`, timed
+//   from their start until their screen-sized window is mapped (neither grabs the keyboard).
+// - Full screen: Control+Shift+F until its PNG is in the capture folder (the default output; it
+//   is written to another name and renamed, so a PNG there is whole), beside `scrot` until its
+//   PNG is written (the process's end).
+// In turns, one warm-up round and five timed; medians of wall time.
+
+#include <QCoreApplication>
+#include <QImage>
+
+// Xlib after Qt: its macros clash with Qt's names.
+#include "bench/ScreenWindowPeers.h"
+#include "bench/PhotoOnRoot.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+using bench::Clock;
+using bench::RootWatch;
+using bench::Since;
+namespace fs = std::filesystem;
+
+constexpr double kGiveUp = 20;
+// What the program does after each capture (showing its windows again, opening the picture in
+// the editor) is over by then, and so not in the next figure.
+constexpr auto kAfterCapture = std::chrono::milliseconds(2500);
+
+// Whether another client holds Control+Shift and the key: grabbing it here is refused.
+bool HotkeyHeld(Display* d, KeySym key)
+{
+    static bool refused;
+    refused = false;
+    XSync(d, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+        if (e->error_code == BadAccess)
+            refused = true;
+        return 0;
+    });
+    const KeyCode code = XKeysymToKeycode(d, key);
+    XGrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(d, False);
+    if (!refused)
+        XUngrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d));
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return refused;
+}
+
+std::set<std::string> PngsIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".png")
+            names.insert(e.path().string());
+    return names;
+}
+
+class Program
+{
+public:
+    Program(const std::string& path, const std::string& home)
+    {
+        setenv("QUORVEX_HOME", home.c_str(), 1);
+        std::string arg0 = path;
+        char* argv[] = {arg0.data(), nullptr};
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+            m_pid = 0;
+    }
+    ~Program()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// Control+Shift+B: seconds until the overlay covers the screen and holds the keyboard.
+double RegionOnce(RootWatch& watch)
+{
+    watch.Reset();
+    const auto t0 = Clock::now();
+    watch.Press({XK_Control_L, XK_Shift_L, XK_b});
+    double ready = -1;
+    while (Since(t0) < kGiveUp) {
+        if (watch.ScreenWindowMapped() && watch.KeyboardHeldByOthers()) {
+            ready = Since(t0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    watch.PressEscape();
+    std::this_thread::sleep_for(kAfterCapture);
+    return ready;
+}
+
+// Control+Shift+F: seconds until a new PNG is in the capture folder.
+double FullScreenOnce(RootWatch& watch, const fs::path& folder, std::string& written)
+{
+    const std::set<std::string> before = PngsIn(folder);
+    const auto t0 = Clock::now();
+    watch.Press({XK_Control_L, XK_Shift_L, XK_f});
+    double ready = -1;
+    while (Since(t0) < kGiveUp && ready < 0) {
+        for (const std::string& name : PngsIn(folder))
+            if (!before.count(name)) {
+                ready = Since(t0);
+                written = name;
+            }
+        if (ready < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(kAfterCapture);
+    return ready;
+}
+
+// scrot writing the screen to a PNG: seconds until it has written it and ended.
+double ScrotOnce(const bench::TempDir& dir)
+{
+    const std::string file = dir.File("scrot.png");
+    fs::remove(file);
+    std::string arg0 = "scrot", arg1 = file;
+    char* args[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    const auto t0 = Clock::now();
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args, environ) != 0 ||
+        waitpid(pid, &status, 0) != pid)
+        return -1;
+    const double done = Since(t0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file) ? done : -1;
+}
+
+// The whole screen, as a PNG of its size.
+bool IsScreenPng(const std::string& path, Display* d)
+{
+    const QImage img(QString::fromStdString(path));
+    return img.width() == DisplayWidth(d, DefaultScreen(d)) &&
+           img.height() == DisplayHeight(d, DefaultScreen(d));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s path/to/quorvex\n", argv[0]);
+        return 2;
+    }
+    RootWatch watch;
+    const bench::PhotoOnRoot photo;
+    if (!watch.Ok() || !photo.Ok()) {
+        std::fprintf(stderr, "no X server on $DISPLAY (24 or 32 bits deep)\n");
+        return 1;
+    }
+    const bench::TempDir dir;
+    const fs::path home = dir.Path() / "home";
+    const Program program(argv[1], home.string());
+    const auto t0 = Clock::now();
+    while (!(HotkeyHeld(watch.d(), XK_b) && HotkeyHeld(watch.d(), XK_f))) {
+        if (Since(t0) > 60 || !program.Running()) {
+            std::fprintf(stderr, "the program did not take its hotkeys\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Its capture window up and painted.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const fs::path captures = home / "data" / "Capture";
+
+    std::map<std::string, std::vector<double>> figures;
+    std::set<std::string> failed;
+    auto take = [&](const std::string& name, bool record, double seconds) {
+        if (seconds < 0)
+            failed.insert(name);
+        else if (record)
+            figures[name].push_back(seconds);
+    };
+    const bool flameshot = bench::Installed("flameshot"), ksnip = bench::Installed("ksnip"),
+               scrot = bench::Installed("scrot");
+    std::optional<bench::FlameshotDaemon> daemon;
+    if (flameshot)
+        daemon.emplace();
+    std::string written;
+    for (int round = -1; round < bench::kRepetitions; ++round) {
+        const bool record = round >= 0;
+        take("quorvex region", record, RegionOnce(watch));
+        if (flameshot)
+            take("flameshot gui", record, bench::FlameshotOnce(watch));
+        if (ksnip)
+            take("ksnip -r", record, bench::KsnipOnce(watch));
+        take("quorvex full screen", record, FullScreenOnce(watch, captures, written));
+        if (scrot)
+            take("scrot", record, ScrotOnce(dir));
+    }
+    if (!written.empty() && !IsScreenPng(written, watch.d()))
+        failed.insert("quorvex full screen");
+
+    const auto median = [&](const std::string& name) {
+        return failed.count(name) || figures[name].empty() ? -1.0 : bench::Median(figures[name]);
+    };
+    std::printf("Hotkey to overlay and to PNG, default settings, medians of %d in turns, %s\n",
+                bench::kRepetitions, bench::MachineLoad().c_str());
+    const auto row = [&](const char* name, const char* note) {
+        const double s = median(name);
+        if (s < 0)
+            std::printf("  %-22s failed\n", name);
+        else
+            std::printf("  %-22s %8.1f ms  %s\n", name, s * 1e3, note);
+        return s;
+    };
+    const double region = row("quorvex region", "hotkey to overlay mapped, keyboard grabbed");
+    double quickest = -1;
+    for (const char* peer : {"flameshot gui", "ksnip -r"}) {
+        const double s = row(peer, "start to screen window mapped");
+        if (s > 0 && (quickest < 0 || s < quickest))
+            quickest = s;
+    }
+    if (region > 0 && quickest > 0)
+        std::printf("  ratio region/quickest  %8.2f (target: at most 1)\n", region / quickest);
+    const double full = row("quorvex full screen", "hotkey to PNG in the capture folder");
+    const double peer = row("scrot", "start to PNG written");
+    if (full > 0 && peer > 0)
+        std::printf("  ratio full/scrot       %8.2f (target: at most 1)\n", full / peer);
+    return failed.empty() ? 0 : 1;
+}

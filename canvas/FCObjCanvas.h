@@ -138,3 +138,7 @@ private:
 // Renders every visible layer at its place and opacity over opaque white into one 32-bit image
 // of the canvas's size.
 void FlattenCanvasLayers(const FCObjCanvas& canvas, FCObjImage& img);
+// The canvas's layer when every rendering of the canvas (over white, over a checkerboard) would
+// be exactly its pixels: the one layer, visible, at full opacity, covering the canvas from its
+// top left, 32 bits, every pixel opaque; null otherwise.
+const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas);

@@ -886,7 +886,21 @@ void CDrawView::SetViewCursor(UINT nCursorId)
         vp->setCursor(CursorShapeFor(nCursorId));
 }
 
-void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
+bool CDrawView::ShowsPictureRows(const FCObjImage& shown) const
+{
+    return &shown != &m_ViewImage && shown.ColorBits() == 32;
+}
+
+const QImage& CDrawView::ScreenImage(const FCObjImage& shown)
+{
+    if (m_bScreenImageStale || m_ScreenImage.isNull()) {
+        MakeScreenImage(shown, m_ScreenImage);
+        m_bScreenImageStale = false;
+    }
+    return m_ScreenImage;
+}
+
+void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, int zoom, bool smooth)
 {
     // The visible part of the zoomed image, in image pixels (whole pixels around it).
     const QPoint origin(m_ptImageOrigin.x, m_ptImageOrigin.y);
@@ -894,7 +908,7 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
     const POINT a = ToImagePoint(zoom, POINT{viewArea.left(), viewArea.top()});
     const POINT b = ToImagePoint(zoom, POINT{viewArea.right() + 1, viewArea.bottom() + 1});
     QRect src = QRect(QPoint(a.x - 1, a.y - 1), QPoint(b.x + 1, b.y + 1))
-                    .intersected(m_ScreenImage.rect());
+                    .intersected(QRect(0, 0, shown.Width(), shown.Height()));
     // The old stretch's pixels are written over when the new one has its size.
     QImage stretch;
     stretch.swap(m_Stretch);
@@ -906,11 +920,19 @@ void CDrawView::RebuildStretch(const QRect& visible, int zoom, bool smooth)
     const QRect target(QPoint(ta.x, ta.y), QPoint(tb.x - 1, tb.y - 1));
     if (target.isEmpty())
         return;
-    if (!smooth || !(SmoothEnlarge(m_ScreenImage, src, target.size(), stretch) ||
-                     SmoothReduce(m_ScreenImage, src, target.size(), stretch))) {
+    // A picture shown as it is is stretched from its own rows, where they lie.
+    const PictureRows rows =
+        ShowsPictureRows(shown)
+            ? PictureRows{shown.GetBits(0, 0),
+                          shown.Height() > 1 ? shown.GetBits(0, 1) - shown.GetBits(0, 0) : 0,
+                          QSize(shown.Width(), shown.Height())}
+            : PictureRows::Of(ScreenImage(shown));
+    if (!smooth || !(SmoothEnlarge(rows, src, target.size(), stretch) ||
+                     SmoothReduce(rows, src, target.size(), stretch))) {
         // The part read where it lies, without a copy.
-        const QImage part(m_ScreenImage.constScanLine(src.top()) + src.left() * 4, src.width(),
-                          src.height(), m_ScreenImage.bytesPerLine(), m_ScreenImage.format());
+        const QImage& screen = ScreenImage(shown);
+        const QImage part(screen.constScanLine(src.top()) + src.left() * 4, src.width(),
+                          src.height(), screen.bytesPerLine(), screen.format());
         stretch = part.scaled(target.size(), Qt::IgnoreAspectRatio,
                               smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
     }
@@ -926,26 +948,43 @@ QRect CDrawView::PaintViewImage(QPainter& painter, const QRect& area, int zoom, 
     const FCObjImage& shown = ShownImage();
     if (!shown.IsValidImage())
         return {};
-    if (m_bScreenImageStale || m_ScreenImage.isNull()) {
-        MakeScreenImage(shown, m_ScreenImage);
-        m_bScreenImageStale = false;
+    const bool rows = ShowsPictureRows(shown);
+    if (m_bScreenImageStale) {
         m_Stretch = QImage();
+        // Shown from its own rows, the picture needs no screen copy, unless a stretch asks for
+        // one later.
+        if (rows) {
+            m_ScreenImage = QImage();
+            m_bScreenImageStale = false;
+        }
     }
+    if (!rows)
+        ScreenImage(shown);
     const QPoint origin(m_ptImageOrigin.x, m_ptImageOrigin.y);
-    const POINT zs = ToViewPoint(zoom, POINT{m_ScreenImage.width(), m_ScreenImage.height()});
+    const POINT zs = ToViewPoint(zoom, POINT{shown.Width(), shown.Height()});
     const QRect imageRect(origin, QSize(zs.x, zs.y));
     const QRect need = area.intersected(imageRect);
     if (need.isEmpty())
         return {};
     if (zoom >= -1 && zoom <= 1) {
-        painter.drawImage(need.topLeft(), m_ScreenImage, need.translated(-origin));
+        if (!rows) {
+            painter.drawImage(need.topLeft(), m_ScreenImage, need.translated(-origin));
+            return need;
+        }
+        // Row by row where the rows lie: as quick as one copy of a top-down picture.
+        const QRect part = need.translated(-origin);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const QImage row(shown.GetBits(part.left(), y), part.width(), 1, part.width() * 4,
+                             QImage::Format_RGB32);
+            painter.drawImage(QPoint(need.left(), origin.y() + y), row);
+        }
         return need;
     }
     // Stretch the whole visible part once; later paints of the same view only copy from it.
     const QRect visible = QRect(QPoint(GetScrollPosition()), GetClientSize()).intersected(imageRect);
     if (m_Stretch.isNull() || zoom != m_nStretchZoom || smooth != m_bStretchSmooth ||
         origin != m_ptStretchOrigin || !m_rcStretch.contains(need))
-        RebuildStretch(visible.united(need), zoom, smooth);
+        RebuildStretch(shown, visible.united(need), zoom, smooth);
     if (m_Stretch.isNull())
         return {};
     painter.drawImage(need.topLeft(), m_Stretch, need.translated(-m_rcStretch.topLeft()));

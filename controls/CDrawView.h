@@ -158,7 +158,8 @@ public:
     // --- the picture --------------------------------------------------------------------------------
     FCObjImage& GetViewImage() { return m_ViewImage; }
     // The picture the view shows: its view image, unless a derived view shows a picture it holds
-    // anyway that is exactly what the view image would be (then the view image stays empty).
+    // anyway that is exactly what the view image would be (then the view image stays empty). Such
+    // a picture is 32 bits and opaque: its rows are painted where they lie, with no screen copy.
     virtual const FCObjImage& ShownImage() { return m_ViewImage; }
     // The view image changed: its screen copy is made again at the next paint.
     void ViewImageChanged();
@@ -267,7 +268,12 @@ private:
     // A repaint of the whole viewport drawn straight into the window's buffer when that is
     // plain 32-bit memory; false (nothing drawn) otherwise.
     bool PaintIntoWindowBuffer(const QRegion& exposed);
-    void RebuildStretch(const QRect& visibleLogical, int zoom, bool smooth);
+    // Whether the picture is painted from its own rows rather than from the screen copy.
+    bool ShowsPictureRows(const FCObjImage& shown) const;
+    // The screen copy of the picture, made again when stale.
+    const QImage& ScreenImage(const FCObjImage& shown);
+    void RebuildStretch(const FCObjImage& shown, const QRect& visibleLogical, int zoom,
+                        bool smooth);
     void ApplyCursor();
 
     std::unique_ptr<CObj> m_pCurrentObject;
@@ -294,7 +300,8 @@ private:
     int m_nDirectPaints = 0;
     RECT m_rcLastRepaint{0, 0, 0, 0};
 
-    // The view image as the screen shows it, and its stretch over the visible area.
+    // The view image as the screen shows it (none while the picture is shown from its own rows and
+    // no stretch needs it), and its stretch over the visible area.
     QImage m_ScreenImage;
     bool m_bScreenImageStale = true;
     QImage m_Stretch;

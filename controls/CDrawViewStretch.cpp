@@ -275,11 +275,10 @@ bool MakeTarget(QImage& out, QSize target)
 
 } // namespace
 
-bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out)
+bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out)
 {
-    if (picture.format() != QImage::Format_RGB32 || part.isEmpty() ||
-        !picture.rect().contains(part) || target.width() < part.width() ||
-        target.height() < part.height())
+    if (!picture.top || part.isEmpty() || !QRect(QPoint(), picture.size).contains(part) ||
+        target.width() < part.width() || target.height() < part.height())
         return false;
     const int sw = part.width(), sh = part.height();
     const int dw = target.width(), dh = target.height();
@@ -296,10 +295,7 @@ bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImag
     const ColumnBlocks blocks =
         __builtin_cpu_supports("avx2") ? MakeColumnBlocks(x, sw) : ColumnBlocks();
 #endif
-    const auto sourceRow = [&](int row) {
-        return reinterpret_cast<const uint32_t*>(picture.constScanLine(part.top() + row)) +
-               part.left();
-    };
+    const auto sourceRow = [&](int row) { return picture.Row(part.top() + row) + part.left(); };
     const auto rows = [&](int from, int to) {
         std::vector<uint32_t> mix(static_cast<size_t>(sw));
         for (int r = from; r < to; ++r) {
@@ -322,10 +318,10 @@ bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImag
     return true;
 }
 
-bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage& out)
+bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out)
 {
-    if (picture.format() != QImage::Format_RGB32 || part.isEmpty() || target.isEmpty() ||
-        !picture.rect().contains(part) || target.width() >= part.width() ||
+    if (!picture.top || part.isEmpty() || target.isEmpty() ||
+        !QRect(QPoint(), picture.size).contains(part) || target.width() >= part.width() ||
         target.height() >= part.height())
         return false;
     const int dw = target.width(), dh = target.height();
@@ -349,10 +345,7 @@ bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage
                 if (w == 0)
                     continue;
                 if (row != lastRow) {
-                    ReduceAcross(
-                        reinterpret_cast<const uint32_t*>(picture.constScanLine(part.top() + row)) +
-                            part.left(),
-                        x, across.data(), dw);
+                    ReduceAcross(picture.Row(part.top() + row) + part.left(), x, across.data(), dw);
                     lastRow = row;
                 }
                 // At most 255 * 16384 / 16 * 16384 in all: fits 32 bits unsigned.
@@ -367,4 +360,21 @@ bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage
     };
     InRowBands(dh, rows);
     return true;
+}
+
+PictureRows PictureRows::Of(const QImage& picture)
+{
+    if (picture.format() != QImage::Format_RGB32)
+        return {};
+    return PictureRows{picture.constBits(), picture.bytesPerLine(), picture.size()};
+}
+
+bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out)
+{
+    return SmoothEnlarge(PictureRows::Of(picture), part, target, out);
+}
+
+bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage& out)
+{
+    return SmoothReduce(PictureRows::Of(picture), part, target, out);
 }

@@ -5,6 +5,24 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
+
+// The rows of an opaque 32-bit picture (blue, green, red, 255) where they lie: row y starts at
+// top + y * stride, so a picture kept bottom row first is read through a negative stride.
+struct PictureRows
+{
+    const uchar* top = nullptr;
+    qsizetype stride = 0;
+    QSize size;
+
+    const uint32_t* Row(int y) const
+    {
+        return reinterpret_cast<const uint32_t*>(top + qsizetype(y) * stride);
+    }
+    // The rows of a Format_RGB32 image; none for any other format.
+    static PictureRows Of(const QImage& picture);
+};
+
 // Enlarges `part` of an opaque picture (Format_RGB32) to `target` (at least as wide and as high as
 // the part), into `out`, with the very pixels QImage::scaled(target, Qt::IgnoreAspectRatio,
 // Qt::SmoothTransformation) gives for a copy of the part: each target pixel blends the two
@@ -12,6 +30,8 @@
 // among the processor's cores. `out` is reused when it already has the target's size and format.
 // Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
 bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out);
+// The same from rows where they lie (no copy of the picture is made).
+bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out);
 
 // Reduces `part` of an opaque picture (Format_RGB32) to `target` (narrower and lower than the
 // part), into `out`, with the very pixels QImage::scaled(target, Qt::IgnoreAspectRatio,
@@ -20,3 +40,4 @@ bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImag
 // the processor's cores; `out` is reused when it already has the target's size and format.
 // Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
 bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage& out);
+bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out);

@@ -245,25 +245,6 @@ void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img)
     }
 }
 
-const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas)
-{
-    if (canvas.GetLayerCount() != 1)
-        return nullptr;
-    const FCObjLayer* layer = canvas.GetLayer(0);
-    const POINT at = layer->GetGraphObjPos();
-    if (!layer->Visible || layer->Alpha < 100 || at.x != 0 || at.y != 0 ||
-        layer->ColorBits() != 32 || layer->Width() != canvas.Width() ||
-        layer->Height() != canvas.Height())
-        return nullptr;
-    for (int y = 0; y < layer->Height(); ++y) {
-        const BYTE* p = layer->GetBits(0, y) + 3;
-        for (int x = 0; x < layer->Width(); ++x, p += 4)
-            if (*p != 0xFF)
-                return nullptr;
-    }
-    return layer;
-}
-
 BEGIN_MESSAGE_MAP(CPainterView, CDrawView)
     ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)

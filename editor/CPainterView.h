@@ -27,10 +27,6 @@ class FCObjLayer;
 // at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
 // image cannot be made.
 void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img);
-// The canvas's layer when the rendered picture would be exactly its pixels: the one layer,
-// visible, at full opacity, covering the canvas from its top left, every pixel opaque; null
-// otherwise.
-const FCObjLayer* LayerShownAsIs(const FCObjCanvas& canvas);
 
 class CPainterView : public CDrawView
 {

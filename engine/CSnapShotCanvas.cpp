@@ -92,7 +92,7 @@ void CSnapShotCanvas::Update(int hint, const void* object)
         OnUpdate(hint, object);
 }
 
-bool CSnapShotCanvas::LoadOverlayImage(const FCObjImage& image, bool bSelectAll)
+bool CSnapShotCanvas::LoadOverlayImage(FCObjImage image, bool bSelectAll)
 {
     if (!image.IsValidImage())
         return false;
@@ -112,6 +112,8 @@ bool CSnapShotCanvas::LoadOverlayImage(const FCObjImage& image, bool bSelectAll)
                 d[3] = 0xFF;
             }
         }
+    } else if (image.ColorBits() == 32) {
+        static_cast<FCObjImage&>(*layer) = std::move(image);
     } else {
         CopyImageState(*layer, image);
         if (layer->ColorBits() != 32)

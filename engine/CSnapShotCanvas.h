@@ -50,8 +50,9 @@ public:
     std::function<void(int hint, const void* object)> OnUpdate;
 
     // The frozen screen as the only layer (32 bits), the canvas sized to it; everything
-    // selected when asked. False, and nothing changes, for an image without pixels.
-    bool LoadOverlayImage(const FCObjImage& image, bool bSelectAll);
+    // selected when asked. False, and nothing changes, for an image without pixels. A 32-bit
+    // screenshot becomes the layer itself, without a copy.
+    bool LoadOverlayImage(FCObjImage image, bool bSelectAll);
     // The frozen screen again, undarkened, with no history; everything selected when asked.
     void RestartCapture(bool bSelectAll);
 

@@ -178,9 +178,9 @@ CSnapShotChildView::~CSnapShotChildView()
 
 // --- opening --------------------------------------------------------------------------------------
 
-bool CSnapShotChildView::LoadOverlayImage(const FCObjImage& image)
+bool CSnapShotChildView::LoadOverlayImage(FCObjImage image)
 {
-    if (!m_Overlay.LoadOverlayImage(image, MultipleAreas()))
+    if (!m_Overlay.LoadOverlayImage(std::move(image), MultipleAreas()))
         return false;
     SetImageOrigin(POINT{0, 0});
     RefreshDisplay();
@@ -189,11 +189,12 @@ bool CSnapShotChildView::LoadOverlayImage(const FCObjImage& image)
 
 bool CSnapShotChildView::TakeScreenshot(const CCursorOptions& cursor, COLORREF background)
 {
-    CapturedImage desktop = CaptureDesktopBitmap(cursor);
+    // At 32 bits: the layer's own layout, taken over as it is.
+    CapturedImage desktop = CaptureDesktopBitmap(cursor, kUnshownBackground, 32);
     if (!desktop)
         return false;
     MaskImageOutsideMonitors(*desktop, background);
-    return LoadOverlayImage(*desktop);
+    return LoadOverlayImage(std::move(*desktop));
 }
 
 bool CSnapShotChildView::InitForWindowPick(x11::WindowId* pResult)
@@ -222,7 +223,7 @@ bool CSnapShotChildView::InitFromRect(const RECT& rc)
 {
     m_nMode = overlayview::ScreenDrawing;
     CapturedImage shot = CaptureScreenRect(rc, CCursorOptions());
-    const bool ok = shot && LoadOverlayImage(*shot);
+    const bool ok = shot && LoadOverlayImage(std::move(*shot));
     SelectOverlayTool(overlaytool::PolygonDrawing);
     return ok;
 }
@@ -310,7 +311,14 @@ void CSnapShotChildView::OnInitialUpdate()
 
 void CSnapShotChildView::RefreshDisplay()
 {
-    FlattenCanvasLayers(m_Overlay.GetCanvas(), GetViewImage());
+    // The frozen screen alone (the usual case until something is drawn on it) is shown from its
+    // layer: a flattened copy would be the same pixels, made again for every change.
+    const FCObjCanvas& canvas = m_Overlay.GetCanvas();
+    m_pShownLayer = LayerShownAsIs(canvas);
+    if (m_pShownLayer)
+        GetViewImage().Destroy();
+    else
+        FlattenCanvasLayers(canvas, GetViewImage());
     ViewImageChanged();
     if (QWidget* vp = GetViewport())
         vp->update();
@@ -322,9 +330,17 @@ void CSnapShotChildView::OnUpdate(CView*, LPARAM lHint, CObject*)
         RefreshDisplay();
 }
 
+const FCObjImage& CSnapShotChildView::ShownImage()
+{
+    const FCObjCanvas& canvas = m_Overlay.GetCanvas();
+    if (m_pShownLayer && canvas.GetLayerCount() == 1 && canvas.GetLayer(0) == m_pShownLayer)
+        return *m_pShownLayer;
+    return GetViewImage();
+}
+
 void CSnapShotChildView::OnDraw(QPainter* pDC)
 {
-    if (!GetViewImage().IsValidImage() || !pDC)
+    if (!ShownImage().IsValidImage() || !pDC)
         return;
     const int zoom = GetZoom();
     PaintViewImage(*pDC, GetClientRect(), zoom, false);
@@ -632,7 +648,7 @@ void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
     if (m_pProfile->GetInput() == kTextObject) {
         m_strPickText = ReadTextAt(pt);
     } else if (m_pProfile->GetInput() == kTextColour) {
-        const FCObjImage& shown = GetViewImage();
+        const FCObjImage& shown = ShownImage();
         if (shown.IsValidImage() && pt.x >= 0 && pt.y >= 0 && pt.x < shown.Width() &&
             pt.y < shown.Height()) {
             const BYTE* px = shown.GetBits(pt.x, pt.y);
@@ -777,6 +793,7 @@ std::unique_ptr<CObj> CSnapShotChildView::LoadObjectIntoBox(const RECT& box)
 
 void CSnapShotChildView::OnAbortCapture()
 {
+    m_pShownLayer = nullptr;
     GetViewImage().Destroy();
     m_strText.clear();
     CloseFrame();
@@ -932,9 +949,9 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
         CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
         if (layer && bar && at.x >= 0 && at.y >= 0 && at.x < layer->Width() &&
             at.y < layer->Height()) {
-            const BYTE* px = GetViewImage().IsValidImage() &&
-                                     at.x < GetViewImage().Width() && at.y < GetViewImage().Height()
-                                 ? GetViewImage().GetBits(at.x, at.y)
+            const FCObjImage& shown = ShownImage();
+            const BYTE* px = shown.IsValidImage() && at.x < shown.Width() && at.y < shown.Height()
+                                 ? shown.GetBits(at.x, at.y)
                                  : nullptr;
             if (px)
                 bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])), PackPoint(at));
@@ -1025,7 +1042,7 @@ void CSnapShotChildView::OnDestroy()
             const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
             if (m_pDirectResult) {
                 *m_pImageResult = std::move(m_pDirectResult);
-            } else if (m_bFinished && GetViewImage().IsValidImage() && layer &&
+            } else if (m_bFinished && ShownImage().IsValidImage() && layer &&
                        layer->IsValidImage()) {
                 auto image = std::make_unique<FCObjImage>(*layer);
                 image->SetGraphObjPos(0, 0);

@@ -44,7 +44,7 @@ public:
     bool InitForImageCapture(COverlayProfile* pProfile, std::unique_ptr<FCObjImage>* pImage,
                              CaptureEvent* pEvent);
     // The screenshot the initialisers take; tests may put a picture in its place.
-    bool LoadOverlayImage(const FCObjImage& image);
+    bool LoadOverlayImage(FCObjImage image);
 
     // --- commands -----------------------------------------------------------------------------
     void OnAbortCapture();
@@ -86,6 +86,9 @@ public:
     CWnd* GetPropertyBarHost() override;
     const DrawOverlayState* GetOverlayState() const override { return &m_OverlayState; }
     void OnInitialUpdate() override;
+    // The frozen screen as it shows: the canvas's one opaque layer itself while it is that (no
+    // flattened copy), else the flattened canvas.
+    const FCObjImage& ShownImage() override;
 
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -134,6 +137,8 @@ private:
     std::unique_ptr<CObj> LoadObjectIntoBox(const RECT& box);
 
     CSnapShotCanvas m_Overlay;
+    // The layer shown as it is, while the flattened canvas would be its very pixels.
+    const FCObjLayer* m_pShownLayer = nullptr;
     int m_nMode = overlayview::ImageCapture;
     COverlayProfile* m_pProfile = nullptr;
     CaptureEvent* m_pEvent = nullptr;

@@ -58,13 +58,15 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A grab's 24-bit picture, filled band by band. Every byte of it is written by the bands, so its
-// memory is taken as it comes: clearing it first would be one more pass over a full screen's 6 MB.
-class Picture24
+// A grab's 24- or 32-bit picture (the 32-bit one opaque), filled band by band. Every byte of it
+// is written by the bands, so its memory is taken as it comes: clearing it first would be one more
+// pass over a full screen's 6 MB.
+class Picture
 {
 public:
-    Picture24(int width, int height)
-        : m_width(width), m_height(height), m_pitch(FCObjImage::CalcPitch(width, 24))
+    Picture(int width, int height, int bits = 24)
+        : m_width(width), m_height(height), m_bits(bits == 32 ? 32 : 24),
+          m_pitch(FCObjImage::CalcPitch(width, m_bits))
     {
         if (width <= 0 || height <= 0 || m_pitch == 0)
             return;
@@ -77,8 +79,11 @@ public:
     {
         if (!m_pixels || band.width != m_width || top < 0 || top + band.height > m_height)
             return;
-        band.ToBGR24BottomUp(m_pixels.get() + size_t(m_height - top - band.height) * size_t(m_pitch),
-                             size_t(m_pitch), bytes());
+        BYTE* rows = m_pixels.get() + size_t(m_height - top - band.height) * size_t(m_pitch);
+        if (m_bits == 32)
+            band.ToBGRA32BottomUp(rows, size_t(m_pitch));
+        else
+            band.ToBGR24BottomUp(rows, size_t(m_pitch), bytes());
         m_rowsDone = std::max(m_rowsDone, top + band.height);
     }
 
@@ -93,7 +98,7 @@ public:
         info.biWidth = m_width;
         info.biHeight = m_height;
         info.biPlanes = 1;
-        info.biBitCount = 24;
+        info.biBitCount = WORD(m_bits);
         info.biCompression = BI_RGB;
         auto img = std::make_unique<FCObjImage>();
         // Taken over by the image, or freed when it cannot be made.
@@ -109,19 +114,19 @@ private:
     {
         void operator()(BYTE* p) const { std::free(p); }
     };
-    int m_width, m_height, m_pitch;
+    int m_width, m_height, m_bits, m_pitch;
     std::unique_ptr<BYTE, Free> m_pixels;
     int m_rowsDone = 0;
 };
 
 CapturedImage imageFromPixels(const x11::PixelView& view)
 {
-    Picture24 picture(view.width, view.height);
+    Picture picture(view.width, view.height);
     picture.Put(view, 0);
     return picture.Take();
 }
 
-// Paints the pixels of a 24-bit grab of the root area that no monitor shows. Without monitors to go by
+// Paints the pixels of a grab of the root area that no monitor shows. Without monitors to go by
 // (no RandR) the whole root counts as shown.
 void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
 {
@@ -142,9 +147,9 @@ void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
     fillOutsideRects(img, background, shown, false);
 }
 
-CapturedImage grabScreen(const RECT& rc, COLORREF background)
+CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
 {
-    Picture24 picture(rc.right - rc.left, rc.bottom - rc.top);
+    Picture picture(rc.right - rc.left, rc.bottom - rc.top, bits);
     // Each band converted as it comes, while the server copies the next.
     if (!x11::GrabScreenRectInBands(
             rc, [&picture](const x11::PixelView& band, int top) { picture.Put(band, top); }))
@@ -231,8 +236,10 @@ CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor, CO
     return img;
 }
 
-CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
-                                  COLORREF background)
+namespace {
+
+CapturedImage captureWindow(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
+                            COLORREF background, int bits)
 {
     if (!hWnd || !x11::IsWindow(hWnd)) {
         AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);
@@ -262,7 +269,7 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     if (haveRect && IntersectRect(&area, rc, screenBounds())) {
         if (!desktop)
             bringToFront(hWnd);
-        img = grabScreen(area, background);
+        img = grabScreen(area, background, bits);
         if (img)
             drawCursorAt(*img, area, cursor);
         if (!desktop)
@@ -273,9 +280,18 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
     return img;
 }
 
-CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor, COLORREF background)
+} // namespace
+
+CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
+                                  COLORREF background)
 {
-    return CaptureWindowBitmap(x11::GetDesktopWindow(), false, cursor, background);
+    return captureWindow(hWnd, bClient, cursor, background, 24);
+}
+
+CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor, COLORREF background,
+                                   int nColorBits)
+{
+    return captureWindow(x11::GetDesktopWindow(), false, cursor, background, nColorBits);
 }
 
 CapturedImage CaptureCursorImage(COLORREF background)

@@ -28,9 +28,9 @@ CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor,
 // window shows message 194.
 CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,
                                   COLORREF background = kUnshownBackground);
-// The desktop window, whole: the root over every monitor.
+// The desktop window, whole: the root over every monitor; 24 bits, or 32 (opaque) when asked.
 CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor,
-                                   COLORREF background = kUnshownBackground);
+                                   COLORREF background = kUnshownBackground, int nColorBits = 24);
 // One cursor cell filled with the background colour, holding the current cursor at (0, 0).
 CapturedImage CaptureCursorImage(COLORREF background);
 // Draws the options' cursor with its hot spot at pt (the image's coordinates).

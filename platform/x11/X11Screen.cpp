@@ -590,6 +590,27 @@ void PixelView::ToBGR24BottomUp(uint8_t* dst, size_t pitch, size_t pictureBytes)
 #endif
 }
 
+void PixelView::ToBGRA32BottomUp(uint8_t* dst, size_t pitch) const
+{
+    const bool bgrx = isBGRX(*this);
+    for (int r = 0; r < height; ++r) {
+        auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * pitch);
+        const int y = height - 1 - r;
+        if (bgrx) {
+            // The server's bytes as they are, the unused one made opaque.
+            const uint8_t* src = data + size_t(y) * size_t(bytesPerLine);
+            for (int x = 0; x < width; ++x) {
+                uint32_t px;
+                std::memcpy(&px, src + size_t(x) * 4, 4);
+                row[x] = px | 0xFF000000u;
+            }
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = PixelRGB(x, y) | 0xFF000000u;
+        }
+    }
+}
+
 namespace {
 
 // The rectangle in bands of bandRows rows (0: the whole rectangle at once).

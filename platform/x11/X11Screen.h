@@ -31,6 +31,9 @@ struct PixelView
     // pictureBytes is the size of the whole picture these rows go into when they are only a part
     // of it (0: these rows are the picture): a big picture is written around the caches.
     void ToBGR24BottomUp(uint8_t* dst, size_t pitch, size_t pictureBytes = 0) const;
+    // Every row as blue, green, red, 255 (four bytes a pixel), bottom row first, pitch bytes apart
+    // from dst (at least width × 4).
+    void ToBGRA32BottomUp(uint8_t* dst, size_t pitch) const;
     // The pixel as 0x00RRGGBB.
     uint32_t PixelRGB(int x, int y) const;
 };

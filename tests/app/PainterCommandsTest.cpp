@@ -463,7 +463,11 @@ TEST_F(PainterCommands, TheViewMessagesRenderEveryViewAgainAndShowAPageOfAMultiP
     CPainterView* view = frame->GetActivePainterView();
     ASSERT_NE(view, nullptr);
     // A pixel changed behind the view's back shows on the screen once 0x601 asks for a new
-    // layout.
+    // layout. The picture has a clear pixel, so the view shows a rendered copy of it (an opaque
+    // one it shows from the layer itself, always as the layer is).
+    layer().GetBits(layer().Width() - 1, layer().Height() - 1)[3] = 0;
+    EXPECT_EQ(view->SendMessage(WM_RELAYOUT_VIEWS), 0);
+    ASSERT_TRUE(view->GetViewImage().IsValidImage());
     const auto shownAtOrigin = [&] {
         const QRect r = view->GetImageRect();
         const QPoint s = view->GetScrollPosition();

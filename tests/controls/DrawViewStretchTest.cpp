@@ -113,6 +113,37 @@ TEST(DrawViewStretch, ReducesAsQtsSmoothScalingDoes)
     }
 }
 
+TEST(DrawViewStretch, ReadsAPictureKeptBottomRowFirstThroughItsRows)
+{
+    // The picture kept upside down in memory, as the editor's layers are, read through a
+    // negative stride: the same pixels as from the picture itself.
+    const QImage picture = Picture(301, 197);
+    const QImage upsideDown = picture.mirrored(false, true);
+    const PictureRows rows{upsideDown.constScanLine(upsideDown.height() - 1),
+                           -upsideDown.bytesPerLine(), upsideDown.size()};
+    struct Case
+    {
+        QRect part;
+        QSize target;
+    } const cases[] = {
+        {{0, 0, 301, 197}, {75, 49}},      // the whole picture reduced, as a fitted view shows it
+        {{13, 150, 90, 47}, {30, 15}},     // reduced, to the last row
+        {{0, 0, 40, 30}, {160, 120}},      // enlarged from the first row
+        {{200, 101, 101, 96}, {303, 288}}, // enlarged to the far corner
+    };
+    for (const Case& c : cases) {
+        const bool enlarge = c.target.width() > c.part.width();
+        QImage want, got;
+        ASSERT_TRUE(enlarge ? SmoothEnlarge(picture, c.part, c.target, want)
+                            : SmoothReduce(picture, c.part, c.target, want));
+        ASSERT_TRUE(enlarge ? SmoothEnlarge(rows, c.part, c.target, got)
+                            : SmoothReduce(rows, c.part, c.target, got));
+        EXPECT_EQ(FirstDifference(got, want), "")
+            << c.part.x() << "," << c.part.y() << " " << c.part.width() << "x" << c.part.height()
+            << " to " << c.target.width() << "x" << c.target.height();
+    }
+}
+
 TEST(DrawViewStretch, WritesOverAKeptImageOfTheSameSize)
 {
     const QImage picture = Picture(120, 90);

@@ -143,6 +143,33 @@ TEST_F(PainterViewTest, AnOpaquePictureIsShownFromItsLayerUntilPartOfItIsClear)
     const QRect r = view->GetImageRect();
     for (const QPoint p : {QPoint(0, 0), QPoint(63, 47), QPoint(20, 30)})
         EXPECT_EQ(At(shot, r.left() + p.x(), r.top() + p.y()), pic.pixel(p) & 0xFFFFFF) << p.x();
+    // Zoomed, it is stretched from the layer's own rows into what scaling the picture gives.
+    struct Zoomed
+    {
+        UINT command;
+        bool smooth;
+        QSize size;
+    } const zoomed[] = {{ID_ZOOM_OUT, true, {32, 24}},
+                        {ID_ZOOM_OUT, false, {32, 24}},
+                        {ID_ZOOM_IN, true, {128, 96}}};
+    for (const Zoomed& z : zoomed) {
+        view->SetSmoothView(z.smooth);
+        ASSERT_TRUE(editortest::RunCommand(*view, ID_ZOOM_ACTUAL));
+        ASSERT_TRUE(editortest::RunCommand(*view, z.command));
+        const QImage want =
+            pic.convertToFormat(QImage::Format_RGB32)
+                .scaled(z.size, Qt::IgnoreAspectRatio,
+                        z.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        shot = view->GrabViewImage();
+        const QRect zr = view->GetImageRect();
+        ASSERT_EQ(zr.size(), z.size);
+        int differ = 0;
+        for (int y = 0; y < zr.height(); ++y)
+            for (int x = 0; x < zr.width(); ++x)
+                differ += At(shot, zr.left() + x, zr.top() + y) != At(want, x, y);
+        EXPECT_EQ(differ, 0) << z.size.width() << (z.smooth ? " smooth" : " by pixels");
+    }
+    ASSERT_TRUE(editortest::RunCommand(*view, ID_ZOOM_ACTUAL));
 
     layer->GetBits(0, 0)[3] = 0;
     doc.UpdateAllViews(nullptr, editor_ids::HINT_LAYER_CHANGED);

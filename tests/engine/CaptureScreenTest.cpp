@@ -28,18 +28,20 @@ constexpr uint32_t kBorder = 0x123456;
 
 using Expected = std::function<uint32_t(int, int)>;
 
-// Every pixel of the image against the expected colour at its place.
-testing::AssertionResult PixelsAre(const FCObjImage* img, int width, int height, const Expected& want)
+// Every pixel of the image against the expected colour at its place (opaque at 32 bits).
+testing::AssertionResult PixelsAre(const FCObjImage* img, int width, int height,
+                                   const Expected& want, int bits = 24)
 {
     if (!img)
         return testing::AssertionFailure() << "no image";
-    if (img->ColorBits() != 24 || img->Width() != width || img->Height() != height)
-        return testing::AssertionFailure() << "image is " << img->Width() << "x" << img->Height()
-                                           << "x" << img->ColorBits() << ", expected " << width
-                                           << "x" << height << "x24";
+    if (img->ColorBits() != bits || img->Width() != width || img->Height() != height)
+        return testing::AssertionFailure()
+               << "image is " << img->Width() << "x" << img->Height() << "x" << img->ColorBits()
+               << ", expected " << width << "x" << height << "x" << bits;
+    const uint32_t alpha = bits == 32 ? 0xFF000000u : 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (img->GetPixelData(x, y) != want(x, y))
+            if (img->GetPixelData(x, y) != (want(x, y) | alpha))
                 return testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << std::hex
                        << img->GetPixelData(x, y) << ", expected " << want(x, y);
@@ -197,8 +199,11 @@ TEST_F(CaptureScreenTest, DesktopIsTheWholeScreen)
 {
     xtest::WindowSpec s = xtest::Spec(700, 500, 33, 21);
     x.Create(s);
-    CapturedImage img = CaptureDesktopBitmap(NoCursor());
-    EXPECT_TRUE(PixelsAre(img.get(), 1920, 1080, WindowOnBackdrop(s, 0, 0)));
+    // At 32 bits (the overlay's layer) the same pixels, opaque.
+    for (const int bits : {24, 32}) {
+        CapturedImage img = CaptureDesktopBitmap(NoCursor(), kUnshownBackground, bits);
+        EXPECT_TRUE(PixelsAre(img.get(), 1920, 1080, WindowOnBackdrop(s, 0, 0), bits));
+    }
 }
 
 // A screen full of rows that differ: a big grab, read and converted band by band, has every

@@ -268,6 +268,82 @@ TEST_F(SnapShotView, ARectangleDrawnForASelectionComesBackInRootPixels)
     EXPECT_EQ(rc.bottom, 760);
 }
 
+namespace {
+
+// What the X server shows of the whole screen, as 0xRRGGBB values, top row first.
+std::vector<uint32_t> ScreenPixels(Display* d)
+{
+    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+    std::vector<uint32_t> pixels;
+    XImage* img =
+        XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!img)
+        return pixels;
+    pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
+    XDestroyImage(img);
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(SnapShotView, TheOverlayShowsItsPictureOnTheScreenPixelForPixel)
+{
+    // The frozen screen as the overlay opens, then the same darkened around a chosen area: every
+    // pixel on the screen is the picture's (rows painted upside down or shifted by one would
+    // differ at once), away from the marching ants around the area and along the screen's edge
+    // (the selection of several areas starts as the whole screen).
+    const std::vector<uint32_t> before = ScreenPixels(x.d);
+    ASSERT_EQ(before.size(), size_t(1920 * 1080));
+    const RECT area{200, 200, 400, 300};
+    std::vector<uint32_t> frozen, darkened, layerPixels;
+    const auto shown = [this](std::vector<uint32_t>& into) {
+        return Check([this, &into] {
+            ActiveView()->GetViewport()->repaint();
+            into = ScreenPixels(x.d);
+        });
+    };
+    TestProfile profile;
+    profile.multiple = true;
+    profile.cursor.CursorMethod = CCursorOptions::NoCursor;
+    std::vector<Driver::Step> steps{{Ready, [] {}}};
+    steps.push_back(shown(frozen));
+    Drag(steps, POINT{area.left, area.top}, POINT{area.right, area.bottom});
+    steps.push_back({[] { return Darkenings() == 1; }, [] {}});
+    steps.push_back(shown(darkened));
+    steps.push_back(Check([&] {
+        const FCObjLayer* layer = ActiveView()->GetOverlay().GetCanvas().GetLayer(0);
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x)
+                layerPixels.push_back(layer->GetPixelData(x, y) & 0xFFFFFF);
+        CSnapShotFrame::GetActive()->GetSafeHwnd()->grab().save(
+            testsupport::ArtifactPath("overlay-darkened.png"));
+    }));
+    steps.push_back(Key(XK_Escape));
+    Driver driver(std::move(steps));
+    EXPECT_EQ(CaptureImageOnOverlay(profile), nullptr);
+    ASSERT_TRUE(driver.Done());
+
+    ASSERT_EQ(frozen.size(), before.size());
+    ASSERT_EQ(darkened.size(), layerPixels.size());
+    int notFrozen = 0, notDarkened = 0, darker = 0;
+    for (int y = 2; y < 1078; ++y)
+        for (int x = 2; x < 1918; ++x) {
+            const size_t i = size_t(y) * 1920 + size_t(x);
+            notFrozen += frozen[i] != before[i];
+            if (x >= area.left - 2 && x <= area.right + 2 && y >= area.top - 2 &&
+                y <= area.bottom + 2)
+                continue;
+            notDarkened += darkened[i] != layerPixels[i];
+            darker += darkened[i] != before[i];
+        }
+    EXPECT_EQ(notFrozen, 0) << "pixels of the screen that are not the frozen screen's";
+    EXPECT_EQ(notDarkened, 0) << "pixels of the screen that are not the darkened picture's";
+    EXPECT_GT(darker, 1920 * 1080 / 2) << "the darkening does not show";
+}
+
 TEST_F(SnapShotView, CtrlStepsTheScrollModesOfAScrollingWindowInput)
 {
     TestProfile profile;

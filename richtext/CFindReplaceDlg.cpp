@@ -90,9 +90,25 @@ BOOL CFindReplaceDlg::FindNext()
 {
     if (!m_pEdit || m_strFind.isEmpty())
         return FALSE;
-    const QTextCursor found =
-        m_pEdit->document()->find(m_strFind, m_pEdit->textCursor(), flagsOf(m_bWholeWord, m_bMatchCase));
+    const QTextCursor caret = m_pEdit->textCursor();
+    if (m_bFirstSearch || m_strFind != m_strSearched) {
+        m_bFirstSearch = false;
+        m_strSearched = m_strFind;
+        m_nInitialPos = caret.selectionStart();
+        m_bWrapped = false;
+    }
+    QTextDocument* doc = m_pEdit->document();
+    const auto flags = flagsOf(m_bWholeWord, m_bMatchCase);
+    QTextCursor found = doc->find(m_strFind, caret, flags);
+    if (found.isNull() && !m_bWrapped && m_nInitialPos > 0) {
+        // Once round: on from the start of the text up to where the search began.
+        m_bWrapped = true;
+        found = doc->find(m_strFind, 0, flags);
+    }
+    if (m_bWrapped && !found.isNull() && found.selectionEnd() > m_nInitialPos)
+        found = QTextCursor();
     if (found.isNull()) {
+        m_bFirstSearch = true;
         notFound();
         return FALSE;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Find and Replace over the editor's text, a window that stays open beside it. Find Next searches
-// from the caret towards the end and selects the match; Replace changes the selected match and
-// finds the next; Replace All changes every match as one undo step. When nothing more is found:
-// a beep and "WordPad has finished searching the document."
+// from the caret towards the end and selects the match, then goes on once from the start of the
+// text up to where the search began; Replace changes the selected match and finds the next;
+// Replace All changes every match as one undo step. When nothing more is found: a beep and
+// "WordPad has finished searching the document.", and the next Find Next starts a new search.
 
 #include "controls/CDlgSkin.h"
 
@@ -22,6 +23,8 @@ public:
     BOOL ReplaceCurrent();
     // The number of matches replaced.
     int ReplaceAll();
+    // The next Find Next starts a new search from the caret (the window is opened again).
+    void BeginSearch() { m_bFirstSearch = true; }
 
     QString m_strFind;
     QString m_strReplace;
@@ -37,4 +40,9 @@ private:
 
     QPointer<QTextEdit> m_pEdit;
     bool m_bReplace;
+    // The search under way: its text, where it began and whether it went on from the start.
+    bool m_bFirstSearch = true;
+    QString m_strSearched;
+    int m_nInitialPos = 0;
+    bool m_bWrapped = false;
 };

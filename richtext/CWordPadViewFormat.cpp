@@ -249,6 +249,7 @@ void CWordPadView::OnEditFind()
         m_pFindDlg = std::make_unique<CFindReplaceDlg>(GetTextEdit(), false);
         m_pFindDlg->Create(0, GetParentFrame());
     }
+    m_pFindDlg->BeginSearch();
     m_pFindDlg->GetSafeHwnd()->show();
     m_pFindDlg->GetSafeHwnd()->raise();
 }
@@ -261,6 +262,7 @@ void CWordPadView::OnEditReplace()
         m_pFindDlg = std::make_unique<CFindReplaceDlg>(GetTextEdit(), true);
         m_pFindDlg->Create(0, GetParentFrame());
     }
+    m_pFindDlg->BeginSearch();
     m_pFindDlg->GetSafeHwnd()->show();
     m_pFindDlg->GetSafeHwnd()->raise();
 }

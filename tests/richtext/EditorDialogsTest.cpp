@@ -232,6 +232,41 @@ TEST_F(EditorDialogs, ReplaceAllIsOneUndoStepAndNothingFoundSaysSo)
     EXPECT_EQ(messages(), QStringList{"WordPad has finished searching the document."});
 }
 
+TEST_F(EditorDialogs, FindNextGoesOnFromTheStartOnceUpToWhereTheSearchBegan)
+{
+    CWordPadView* view = openRtf("{\\rtf1\\ansi cat dog cat bird\\par}");
+    ASSERT_NE(view, nullptr);
+    QTextEdit* edit = view->GetTextEdit();
+    // The caret after "cat dog ", as a user leaves it there.
+    QTextCursor caret(edit->document());
+    caret.setPosition(8);
+    edit->setTextCursor(caret);
+    view->GetParentFrame()->SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+    QWidget* window = view->GetFindDialog()->GetSafeHwnd();
+    ASSERT_TRUE(window->isVisible());
+    type(field(window, "Find what"), "dog");
+    asked.clear();
+    // Each press: where the selection is, or the message.
+    auto press = [&] {
+        testsupport::PressButton(window, "Find Next");
+        const QTextCursor c = edit->textCursor();
+        const QString said = messages().join("");
+        asked.clear();
+        return (said.isEmpty() ? QString("%1-%2").arg(c.selectionStart()).arg(c.selectionEnd()) : said)
+            .toStdString();
+    };
+    const std::string finished = "WordPad has finished searching the document.";
+    EXPECT_EQ(press(), "4-7") << "a word before the caret is found from the start";
+    EXPECT_EQ(press(), finished);
+    type(field(window, "Find what"), "cat");
+    caret.setPosition(8);
+    edit->setTextCursor(caret);
+    EXPECT_EQ(press(), "8-11");
+    EXPECT_EQ(press(), "0-3");
+    EXPECT_EQ(press(), finished) << "the search ends where it began";
+    EXPECT_EQ(press(), "8-11") << "and the next one starts anew";
+}
+
 TEST_F(EditorDialogs, PageMarginsWithoutAPrinterUseTheEditorsOwnDialog)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())

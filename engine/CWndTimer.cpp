@@ -186,6 +186,10 @@ void CWndTimer::OnTimer(UINT_PTR nIDEvent)
             GetSafeHwnd(),
             [this] {
                 KillTimer(kTimerId);
+                // The window handle goes at once and the widget a moment later: from now on
+                // this is no longer the count-down in progress.
+                if (g_activeTimer == this)
+                    g_activeTimer = nullptr;
                 DestroyWindow();
             },
             Qt::QueuedConnection);

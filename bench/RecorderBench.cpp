@@ -7,9 +7,10 @@
 // a few frames a second at this size. Prints processor seconds per recorded second, the frames in
 // the file (ffprobe) and the dropped ones for both, the size per frame, the ratio of processor
 // times and whether the row meets its target (ours at most 1.5 times ffmpeg's, nothing dropped,
-// every frame in the file). ffmpeg's dropped frames are those it repeated to keep the rate and
-// those missing from its file. QUORVEX_BENCH_SECONDS changes the length (default 10); handler names
-// as arguments ("MJPG") run only those. "recorder_bench --animate" is the changing screen
+// a frame in the file for every frame time of the 10 s, a late stop's one more included).
+// ffmpeg's dropped frames are those it repeated to keep the rate and those missing from its file.
+// QUORVEX_BENCH_SECONDS changes the length (default 10); handler names as arguments ("MJPG") run
+// only those. "recorder_bench --animate" is the changing screen
 // scripts/bench runs beside it.
 
 #include "bench/BenchSupport.h"
@@ -43,6 +44,7 @@ struct Result
 {
     double cpuPerSecond = 0; // processor seconds per recorded second
     int frames = 0;          // in the file, by ffprobe
+    int covered = 0;         // the frame times the recording covered
     int dropped = 0;
     double megabytesPerFrame = 0;
 };
@@ -146,9 +148,14 @@ Result Ours(DWORD handler, int rate, double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     recorder.StopRecording();
     const int dropped = recorder.GetSkippedPeriods();
+    // A stop that comes late (this thread woke late on a busy machine) records one more frame
+    // time than 10 s hold: the file is measured against the times the recording covered.
+    const int covered = recorder.GetFrameIndex() + 1;
     recorder.ReleaseRecorder();
     // The processor time includes the coding of the last frames and the file's end.
-    return Measured("/dev/shm/quorvex-bench.avi", bench::ProcessCpu() - cpu0, seconds, dropped);
+    Result r = Measured("/dev/shm/quorvex-bench.avi", bench::ProcessCpu() - cpu0, seconds, dropped);
+    r.covered = covered;
+    return r;
 }
 
 Result Ffmpeg(const QStringList& coder, int rate, double seconds)
@@ -173,6 +180,7 @@ Result Ffmpeg(const QStringList& coder, int rate, double seconds)
             repeated = line.mid(11).toInt(); // the last report is the whole run's
     const int expected = int(std::lround(rate * seconds));
     Result r = Measured(out, cpu, seconds, 0);
+    r.covered = expected; // ffmpeg's -t ends the file at the time given
     r.dropped = repeated + std::max(0, expected - r.frames);
     return r;
 }
@@ -203,7 +211,8 @@ int main(int argc, char** argv)
                 {kHandlerMJPG, "MJPG", "mjpeg -q:v 10", {"-c:v", "mjpeg", "-q:v", "10"}},
                 {kHandlerMSVC, "MSVC", "mjpeg -q:v 10", {"-c:v", "mjpeg", "-q:v", "10"}}};
     std::printf("%.0f s per row at %d frames a second, both pinned to cores 0 and 1, %s\n"
-                "cpu: processor seconds per recorded second; frames: in the file (ffprobe); MB: per frame\n",
+                "cpu: processor seconds per recorded second; frames: in the file (ffprobe) of the frame times "
+                "recorded; MB: per frame\n",
                 seconds, kRate, bench::MachineLoad().c_str());
     std::printf("%-5s %-15s | %5s %7s %7s %6s | %5s %7s %7s %6s | %5s %s\n", "ours", "ffmpeg", "cpu",
                 "frames", "dropped", "MB", "cpu", "frames", "dropped", "MB", "ratio", "target");
@@ -213,10 +222,11 @@ int main(int argc, char** argv)
         const Result ours = Ours(row.fourcc, kRate, seconds);
         const Result theirs = Ffmpeg(row.coder, kRate, seconds);
         const double ratio = theirs.cpuPerSecond > 0 ? ours.cpuPerSecond / theirs.cpuPerSecond : 0;
-        const bool met = ratio > 0 && ratio <= 1.5 && ours.dropped == 0 && ours.frames == expected;
+        const bool met = ratio > 0 && ratio <= 1.5 && ours.dropped == 0 && ours.covered >= expected
+                         && ours.frames == ours.covered;
         std::printf("%-5s %-15s | %5.2f %3d/%-3d %7d %6.3f | %5.2f %3d/%-3d %7d %6.3f | %5.2f %s\n", row.name,
-                    row.peer, ours.cpuPerSecond, ours.frames, expected, ours.dropped, ours.megabytesPerFrame,
-                    theirs.cpuPerSecond, theirs.frames, expected, theirs.dropped, theirs.megabytesPerFrame,
+                    row.peer, ours.cpuPerSecond, ours.frames, ours.covered, ours.dropped, ours.megabytesPerFrame,
+                    theirs.cpuPerSecond, theirs.frames, theirs.covered, theirs.dropped, theirs.megabytesPerFrame,
                     ratio, met ? "met" : "NOT met");
     }
     return 0;

@@ -6,8 +6,9 @@
 // The document: one 4000 x 3000 layer, in a 1600 x 900 view at 1:1. A stroke is a press, 200
 // moves of 8 pixels (two dab steps of the 32-pixel tip: one dab each) and a release, the
 // program's events run after every move as its event loop would; between strokes the stroke is
-// undone and the list's pending thumbnails are let finish (not timed). Median of five strokes
-// after a warm-up, wall time. Needs an X server on $DISPLAY (or QT_QPA_PLATFORM=offscreen).
+// undone and the list's pending thumbnails are let finish (not timed). The two kinds of stroke
+// take turns, nine of each after a warm-up; the medians of their wall times are compared. Needs
+// an X server on $DISPLAY (or QT_QPA_PLATFORM=offscreen).
 // Target: the bound stroke takes at most 1.1 times the closed one.
 
 #include "bench/BenchSupport.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr int kCanvasW = 4000, kCanvasH = 3000;
 constexpr int kViewW = 1600, kViewH = 900;
 constexpr int kMoves = 200;
 constexpr int kTip = 32;
+constexpr int kRounds = 9;
 
 // The view tells its list (none: the Layer Manager is closed) of every dab, as the frame's
 // docked list is told.
@@ -117,17 +120,25 @@ int main(int argc, char** argv)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         RunEvents();
     };
-    auto timeWith = [&](CLayerListCtrl* bound) {
+    auto bind = [&](CLayerListCtrl* bound) {
         view->list = bound;
         list.SetDocument(bound ? &doc : nullptr);
         RunEvents();
-        return bench::Time(reset, stroke);
     };
 
     std::printf("paint-brush stroke of %d dabs (%d px tip) on a %dx%d layer, %dx%d view at 1:1\n",
                 kMoves, kTip, kCanvasW, kCanvasH, kViewW, kViewH);
-    const bench::Seconds closed = timeWith(nullptr);
-    const bench::Seconds bound = timeWith(&list);
+    // The two take turns, so that a change of the machine's load falls on both alike.
+    std::vector<double> closedRuns, boundRuns;
+    for (int i = -1; i < kRounds; ++i)
+        for (CLayerListCtrl* bound : {static_cast<CLayerListCtrl*>(nullptr), &list}) {
+            bind(bound);
+            const bench::Seconds t = bench::Time(reset, stroke, 1);
+            if (i >= 0)
+                (bound ? boundRuns : closedRuns).push_back(t.wall);
+        }
+    const bench::Seconds closed{bench::Median(closedRuns), 0};
+    const bench::Seconds bound{bench::Median(boundRuns), 0};
     view->list = nullptr;
     list.SetDocument(nullptr);
     bench::PrintTargetHeader();

@@ -41,7 +41,7 @@ void DDX_DateTime(CDataExchange* pDX, int id, double& oleDate)
 
 const char* const kStartNote =
     "Invoke a capture to start the delayed capture. Quorvex will countdown before performing the "
-    "capture.Use when you need extra time to set up a capture, such as for a menu or dropdown "
+    "capture. Use when you need extra time to set up a capture, such as for a menu or dropdown "
     "list.";
 const char* const kStopNote =
     "Automatic timer-activated captures will start immediately after the next capture you "

@@ -53,6 +53,7 @@ const Word kWords[] = {
     {"extact", "extract"},
     {"vaule", "value"},
     {"arraw", "arrow"},
+    {"capture.Use", "capture. Use"},
 };
 
 // The words a text holds, as "word (say: ...)".

@@ -367,8 +367,8 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
 // Under a window manager. While the camera window is active its preview stays above every window;
 // when another window becomes active the preview is an ordinary window under it, and above it
 // again when the camera window is. Minimised while recording, the window hides the preview, whose
-// pictures stop; restored, the preview is back and runs again, and the recording went on all the
-// while (the AVI has the frames of the whole time).
+// pictures stop; restored, the preview is back and runs again; Preview hides and stops it too.
+// The recording went on all the while (the AVI has the frames of the whole time).
 TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
@@ -486,6 +486,17 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
                 return false;
             EXPECT_EQ(place(preview), previewPlace) << "the preview is back where it was";
             desk.Grab(x.Root()).save(ArtifactPath("record-camera-restored.png"));
+            // Preview again hides it, and its pictures stop as they did while minimised.
+            Click(Item(dialog, IDC_CAM_PREVIEW));
+            shown = dialog.GetCaptureWindow().GetShownCount();
+            minimised.start();
+            return true;
+        },
+        [&] {
+            if (minimised.elapsed() < 1000)
+                return false;
+            EXPECT_FALSE(dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible());
+            EXPECT_EQ(dialog.GetCaptureWindow().GetShownCount(), shown) << "the hidden preview stopped";
             recorded = recording.elapsed();
             Click(Item(dialog, IDOK));
             return true;

@@ -538,7 +538,7 @@ void CCaptorView::OnComment()
     CCapture* profile = GetProfile();
     if (!profile)
         return;
-    const std::optional<QString> text = AskComment(profile->Description);
+    const std::optional<QString> text = AskComment(profile->Description, false);
     if (text && *text != profile->Description) {
         profile->Description = *text;
         SetProfileDirty(TRUE);

@@ -21,17 +21,6 @@ QString InputKey(const QString& key, int index)
     return key + QString::asprintf("\\Input%d", index);
 }
 
-// The registry keeps a line break as carriage return plus line feed, a settings file reads it
-// back as a bare carriage return or line feed; every form becomes one CR LF, so a description
-// stays the same over any number of saves and loads.
-QString NormalizeLineBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
-}
-
 // The filter or output list of the profile's mode, under its sub-key; a profile without one
 // fails.
 template <class L> OptionField<CCapture> ListPart(const char* subKey, L* (CCapture::*list)())
@@ -86,7 +75,7 @@ const OptionFields<CCapture>& CCapture::Fields()
         Field<C>(
             "Description", "Description", FieldType::Text,
             [](const C& o) { return QVariant(o.Description); },
-            [](C& o, const QVariant& v) { o.Description = NormalizeLineBreaks(v.toString()); }),
+            [](C& o, const QVariant& v) { o.Description = DescriptionText(v.toString()); }),
         Field("Modifier", &C::Modifier),
         Field("VirtualKey", "Virtual Key", &C::VirtualKey),
         Field("Input", &C::Input),
@@ -233,6 +222,17 @@ std::unique_ptr<CCapture> CreateCaptureFromKey(const QString& key)
     if (!profile->Load(key))
         return nullptr;
     return profile;
+}
+
+// The registry keeps a line break as carriage return plus line feed, a settings file reads it
+// back as a bare carriage return and loses a bare line feed; every form becomes one CR LF, so a
+// description stays the same over any number of saves and loads.
+QString DescriptionText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text;
 }
 
 std::unique_ptr<CCapture> LoadCaptureProfileFile(const QString& path)

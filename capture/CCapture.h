@@ -84,7 +84,7 @@ public:
     void ChangeMode(int newMode, int oldMode);
 
     int Mode;
-    QString Description;
+    QString Description; // line breaks as carriage return plus line feed (DescriptionText)
     int Modifier = 0;   // register-hotkey form: 1 Alt, 2 Control, 4 Shift
     int VirtualKey = 0; // 0 = no hotkey
     int Input = 0;
@@ -115,6 +115,10 @@ std::unique_ptr<CCapture> CreateCaptureFromKey(const QString& key);
 // The single profile of a ".qvp" profile file (the settings-file tree under the key "Profile").
 std::unique_ptr<CCapture> LoadCaptureProfileFile(const QString& path);
 BOOL SaveCaptureProfileFile(const QString& path, CCapture* profile);
+
+// A text as a profile's description keeps it: every line break one carriage return plus line
+// feed, the form a settings file keeps (it loses a bare line feed) and gives back on loading.
+QString DescriptionText(QString text);
 
 // The key of the profile in a profile file.
 extern const char* const kProfileFileKey;

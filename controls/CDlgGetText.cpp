@@ -43,9 +43,9 @@ BOOL CDlgGetText::OnInitDialog()
     return TRUE;
 }
 
-bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label)
+bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label, bool multiLine)
 {
-    CDlgGetText dlg(caption);
+    CDlgGetText dlg(caption, multiLine);
     dlg.m_strText = text;
     dlg.m_strLabel = label.isEmpty() ? QString(kLabelText) : label;
     if (dlg.DoModal() != IDOK)
@@ -61,7 +61,8 @@ PromptAnswerer TextDialogAnswerer(PromptAnswerer others)
             return others ? others(request) : SafeAnswer(request);
         PromptAnswer answer;
         QString text = request.path;
-        answer.result = PromptWithGetTextDialog(request.caption, text, request.text) ? IDOK : IDCANCEL;
+        const bool typed = PromptWithGetTextDialog(request.caption, text, request.text, request.multiLine);
+        answer.result = typed ? IDOK : IDCANCEL;
         if (answer.result == IDOK)
             answer.text = text;
         return answer;

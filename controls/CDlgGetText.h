@@ -29,10 +29,11 @@ private:
     QString m_strCaption;
 };
 
-// The text prompt of the capture code (name templates, comments): the single-line dialog with the
-// caption and the label over the field ("Text:" when none is given). True when the user
-// confirmed; the text is changed only then.
-bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label = {});
+// The text prompt of the capture code (name templates, comments): the dialog with the caption
+// and the label over the field ("Text:" when none is given), single-line unless several lines are
+// asked for. True when the user confirmed; the text is changed only then.
+bool PromptWithGetTextDialog(const QString& caption, QString& text, const QString& label = {},
+                             bool multiLine = false);
 // An answerer that asks text prompts with this dialog and hands every other question to others
 // (the safe answer when others is empty).
 PromptAnswerer TextDialogAnswerer(PromptAnswerer others);

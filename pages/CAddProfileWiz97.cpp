@@ -83,17 +83,18 @@ std::unique_ptr<CCapture> ProfileInMode(const CCapture& current, int mode)
     return fresh;
 }
 
-std::optional<QString> AskComment(const QString& description)
+std::optional<QString> AskComment(const QString& description, bool severalLines)
 {
     PromptRequest request;
     request.kind = PromptRequest::Text;
     request.caption = LoadStringText(IDS_COMMENT_TITLE);
     request.text = LoadStringText(IDS_COMMENT_PROMPT);
     request.path = description;
+    request.multiLine = severalLines;
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK)
         return std::nullopt;
-    return answer.text;
+    return DescriptionText(answer.text);
 }
 
 // --- the pages' base ----------------------------------------------------------------------------
@@ -366,7 +367,8 @@ void AddCapturePage4::OnComment()
     CCapture* profile = Profile();
     if (!profile)
         return;
-    if (const std::optional<QString> text = AskComment(profile->Description); text && !text->isEmpty())
+    if (const std::optional<QString> text = AskComment(profile->Description, true);
+        text && !text->isEmpty())
         profile->Description = *text;
     ShowProfile();
 }

@@ -25,8 +25,9 @@ std::unique_ptr<CCapture> NewProfileOfMode(int mode);
 // inputs, effects and outputs are the new class's defaults.
 std::unique_ptr<CCapture> ProfileInMode(const CCapture& current, int mode);
 
-// "Comment" on the description: the text typed when OK was chosen.
-std::optional<QString> AskComment(const QString& description);
+// "Comment" on the description: the text typed when OK was chosen, its line breaks in the
+// description's form. The wizard's prompt takes several lines; the capture window's takes one.
+std::optional<QString> AskComment(const QString& description, bool severalLines);
 
 // Steps 1 to 6: a skinned page of the wizard.
 class CAddCapturePage : public CPageSkin

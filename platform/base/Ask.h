@@ -58,8 +58,8 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 struct PromptRequest
 {
     // ImageFile asks for an image file over the program's image types (open or save; saving
-    // also offers the colour depth); Text is a one-line entry; Color asks for a colour, starting
-    // at the "#rrggbb" of path and answering one in text.
+    // also offers the colour depth); Text is a one-line entry (several lines with multiLine);
+    // Color asks for a colour, starting at the "#rrggbb" of path and answering one in text.
     // Buttons is a message box with the caller's own button captions, answering the index of
     // the button pressed.
     // Window asks for one of the screen's top-level windows, answering its id in window.
@@ -101,6 +101,7 @@ struct PromptRequest
     int imageType = 0;
     UINT categoryFolder = 0;
     bool offerDontAskAgain = false; // a yes/no question shows its remember box
+    bool multiLine = false; // a text prompt takes several lines (Return starts a new one)
     // A button box: the captions in order, the default one and the one closing the box stands
     // for (-1: none; closing then gives the default). A message box may name its buttons too,
     // in the order its MB_ type gives them ("&Save", "Do&n't Save", "Cancel" for Yes, No and

@@ -203,8 +203,11 @@ PromptAnswer runDialog(const PromptRequest& request)
     }
     case PromptRequest::Text: {
         bool ok = false;
-        const QString typed = QInputDialog::getText(
-            dialogParent(), request.caption, request.caption, QLineEdit::Normal, request.path, &ok);
+        const QString typed =
+            request.multiLine ? QInputDialog::getMultiLineText(dialogParent(), request.caption,
+                                                               request.caption, request.path, &ok)
+                              : QInputDialog::getText(dialogParent(), request.caption, request.caption,
+                                                      QLineEdit::Normal, request.path, &ok);
         answer.result = ok ? IDOK : IDCANCEL;
         answer.text = typed;
         break;

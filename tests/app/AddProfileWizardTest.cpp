@@ -250,6 +250,7 @@ TEST_F(AddProfileWizard, TheCommentTakesATextAndAnEmptyOneKeepsTheDescription)
         EXPECT_EQ(comment->toolTip(), typed);
         ASSERT_FALSE(prompts->Of(PromptRequest::Text).empty());
         EXPECT_EQ(prompts->Of(PromptRequest::Text).back().path, "") << "the box starts with the description";
+        EXPECT_TRUE(prompts->Of(PromptRequest::Text).back().multiLine) << "the comment takes several lines";
 
         typed.clear();
         Click(comment);

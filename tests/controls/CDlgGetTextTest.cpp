@@ -1,6 +1,6 @@
 // The text prompt on a real X server: a name template's prompt opens it, typed text and Enter come
 // back, a prompt's label stands over the field ("Text:" without one), Escape keeps the old text,
-// and the multi-line form takes Return as a new line.
+// and the multi-line form (also when a prompt asks for several lines) takes Return as a new line.
 
 #include "capture/options/CNameTemplate.h"
 #include "controls/CDlgGetText.h"
@@ -97,6 +97,31 @@ TEST_F(GetTextDialog, APromptsLabelStandsOverTheField)
     EXPECT_EQ(label, "Describe the profile");
     EXPECT_EQ(shownText, "Screens");
     EXPECT_EQ(answer.text, "Screens");
+}
+
+TEST_F(GetTextDialog, APromptForSeveralLinesOpensTheSeveralLineForm)
+{
+    bool singleLine = true;
+    WhenDialogShows([&](QWidget* dialog) {
+        singleLine = dialog->findChild<QLineEdit*>() != nullptr;
+        auto* edit = dialog->findChild<QPlainTextEdit*>();
+        ASSERT_TRUE(edit);
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "and the web");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    PromptRequest request;
+    request.kind = PromptRequest::Text;
+    request.caption = "Comment";
+    request.path = "Screens";
+    request.multiLine = true;
+    const PromptAnswer answer = Ask(request);
+    EXPECT_FALSE(singleLine);
+    EXPECT_EQ(answer.result, IDOK);
+    EXPECT_EQ(answer.text, "Screens\nand the web");
 }
 
 TEST_F(GetTextDialog, EscapeKeepsTheOldText)

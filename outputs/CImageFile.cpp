@@ -134,6 +134,7 @@ int CImageFile::PromptFileName(QString& path)
     request.defaultExt = ImageFileTypeExtension(m_nImageFileType);
     request.imageType = GetImageTypeFromExtension("png"); // the type row the prompt starts on
     request.colorDepth = m_nImageColorDepth;
+    request.path = PromptStartFolder(m_NameTemplate); // the folder the output names
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty() || answer.paths.first().isEmpty())
         return 0;

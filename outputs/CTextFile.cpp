@@ -56,7 +56,7 @@ int CTextFile::Load(const QString& key)
 
 int CTextFile::PromptFileName(QString& path)
 {
-    QString chosen;
+    QString chosen = PromptStartFolder(m_NameTemplate); // the folder the output names
     if (!AskSaveFile(QString(), LoadStringText(outputids::IDS_TEXT_FILE_FILTER),
                      QStringLiteral("txt"), chosen) ||
         chosen.isEmpty())

@@ -22,6 +22,12 @@ constexpr int kMaxNameTries = 10000;
 
 } // namespace
 
+QString PromptStartFolder(const CNameTemplate& nameTemplate)
+{
+    const QFileInfo folder(nameTemplate.Directory);
+    return !nameTemplate.Directory.isEmpty() && folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+
 QString TemplateWriteFailure(CNameTemplate& nameTemplate, const QString& file, int savedErrno)
 {
     QString folder;

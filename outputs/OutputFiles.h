@@ -32,6 +32,10 @@ QString FreeFilePath(const QString& path);
 // no path or the user keeps the existing file.
 bool TemplateTargetPath(CNameTemplate& nameTemplate, QString& path, bool appending);
 
+// Where a save prompt of an output starts: the template's folder when it is there, else nothing
+// (the prompt's own start).
+QString PromptStartFolder(const CNameTemplate& nameTemplate);
+
 // What could not be written and why, in the system's words ("PATH: reason"): the template's folder
 // when it cannot be made or written, else the file (the folder when none is given) with the
 // error of the write (savedErrno, EIO when there was none).

@@ -144,6 +144,7 @@ TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)
         EXPECT_EQ(r.kind, PromptRequest::ImageFile);
         EXPECT_EQ(r.defaultExt, "png");
         EXPECT_EQ(r.imageType, GetImageTypeFromExtension("png")); // the row the prompt starts on
+        EXPECT_EQ(r.path, m_folder) << "the prompt starts in the output's folder";
         ++prompts;
         PromptAnswer a = testsupport::ChooseFile(m_folder + QStringLiteral("/out%1.png").arg(prompts), 8);
         if (prompts == 2)
@@ -152,6 +153,7 @@ TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)
     });
     CImageFile output;
     output.m_NameTemplate.FileNamingMethod = 0;
+    output.m_NameTemplate.Directory = m_folder;
     CaptureResult result;
     result.Files = sources;
     EXPECT_EQ(output.Output(result), 1);
@@ -320,6 +322,7 @@ TEST_F(FileOutput, TextFileIsWrittenThenAppendedTo)
         EXPECT_EQ(r.kind, PromptRequest::SaveFile);
         EXPECT_EQ(r.filter, "Text File (*.txt)|*.txt||");
         EXPECT_EQ(r.defaultExt, "txt");
+        EXPECT_EQ(r.path, m_folder) << "the prompt starts in the output's folder";
         return testsupport::ChooseFile(m_folder + "/chosen.txt");
     });
     output.m_NameTemplate.FileNamingMethod = 0;

@@ -293,8 +293,9 @@ BOOL CPageOutputFolderAndFile::OnInitDialog()
     EnableColorDepths(GetImageTypeFromExtension(ImageFile.m_NameTemplate.Extension));
     for (const DepthRadio& d : kBatchDepths)
         TickRadio(this, d.id, d.depth == ImageFile.m_nImageColorDepth);
-    QObject::connect(TypeList, &QTreeWidget::currentItemChanged, TypeList, [this](QTreeWidgetItem* now) {
-        if (Initialized && now)
+    // On the selection, not the current row: a click makes the row current before it selects it.
+    QObject::connect(TypeList, &QTreeWidget::itemSelectionChanged, TypeList, [this] {
+        if (Initialized && !SelectedExtension().isEmpty())
             OnOptionChanged();
     });
     Initialized = 1;

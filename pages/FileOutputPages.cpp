@@ -219,11 +219,11 @@ BOOL CPageImageFile::OnInitDialog()
         for (int i = 0; i < 4; ++i)
             TickRadio(this, kDepths[i].id, i == index);
     }
-    QObject::connect(TypeList, &QTreeWidget::currentItemChanged, TypeList,
-                     [this](QTreeWidgetItem* now) {
-                         if (Initialized && now)
-                             ApplyAndNotify();
-                     });
+    // On the selection, not the current row: a click makes the row current before it selects it.
+    QObject::connect(TypeList, &QTreeWidget::itemSelectionChanged, TypeList, [this] {
+        if (Initialized && !SelectedExtension().isEmpty())
+            ApplyAndNotify();
+    });
     Initialized = 1;
     DisableUnboundOutputPage(this);
     return result;

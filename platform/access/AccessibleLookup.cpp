@@ -32,6 +32,8 @@ constexpr int kMaxDepth = 64;
 // A tree or a screen read stops after this many objects: some programs publish endless tables.
 constexpr int kMaxObjects = 4000;
 constexpr unsigned kScreenCoordinates = 0;
+constexpr int kStateActive = 1;
+constexpr int kStateChecked = 4;
 constexpr int kStateSensitive = 24;
 constexpr int kStateShowing = 25;
 
@@ -283,6 +285,9 @@ public:
         object.roleName = roleName.isEmpty() ? QString() : roleName.first().toString();
         object.name = Name(ref);
         object.description = Property(ref, kAccessible, "Description").toString();
+        const unsigned states = States(ref);
+        object.sensitive = states & (1u << kStateSensitive);
+        object.checked = states & (1u << kStateChecked);
         const QStringList interfaces = Interfaces(ref);
         if (interfaces.contains(kText))
             object.text = Text(ref);
@@ -480,6 +485,33 @@ std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid)
     }
     int budget = kMaxObjects;
     return caller.Tree(root, rect, 0, budget);
+}
+
+std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name)
+{
+    QDBusConnection bus = Bus();
+    if (!bus.isConnected() || pid <= 0)
+        return std::nullopt;
+    Caller caller(bus);
+    // A message box may bear the name of the window it stands over: the active one comes first.
+    Ref chosen;
+    for (const Ref& app : caller.Programs(pid))
+        for (const Ref& window : caller.Children(app)) {
+            if (window.IsNull() || caller.Name(window) != name)
+                continue;
+            const unsigned states = caller.States(window);
+            if (!(states & (1u << kStateShowing)))
+                continue;
+            if (chosen.IsNull() || (states & (1u << kStateActive)))
+                chosen = window;
+        }
+    if (chosen.IsNull())
+        return std::nullopt;
+    int budget = kMaxObjects;
+    AccessibleNode tree = caller.Tree(chosen, caller.Extents(chosen).value_or(QRect()), 0, budget);
+    if (caller.TimedOut())
+        return std::nullopt;
+    return tree;
 }
 
 QStringList AccessibleTextsIn(const QRect& area)

@@ -25,6 +25,8 @@ struct AccessibleObject
     QString text;     // the whole text of an object that has one (fields, labels)
     QString description;
     QString value;    // what a field, slider or spin box holds: its text, else its number
+    bool sensitive = true; // not greyed
+    bool checked = false;  // a ticked check box or radio button
 };
 
 // An object with everything below it, in the program's order.
@@ -68,6 +70,11 @@ std::optional<AccessibleObject> AccessibleObjectAt(QPoint screen, qint64 pid = 0
 // tab row stands for its container, so that the whole list comes with it. At most a few thousand
 // objects are read.
 std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid = 0);
+
+// The program's showing window of that name (its title; the active one when several bear it)
+// with all its descendants. None when no accessibility bus runs, the program shows no such
+// window, or the bus does not answer.
+std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name);
 
 // The texts the programs show inside the screen area, one per object, window by window in each
 // program's order: a field's or label's text, else the name of an object with nothing below it

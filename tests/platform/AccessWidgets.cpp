@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    window.setWindowTitle("Widgets");
     window.setGeometry(100, 100, 400, 250);
     auto* button = new QPushButton("Press me", &window);
     button->setGeometry(20, 20, 120, 40);

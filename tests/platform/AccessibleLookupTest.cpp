@@ -124,6 +124,28 @@ TEST_F(AccessibleLookup, ValuesDescriptionsTreesAndTheTextsShownInAnArea)
     EXPECT_TRUE(accessibility::AccessibleTextsIn(QRect(1500, 900, 50, 50)).isEmpty());
 }
 
+TEST_F(AccessibleLookup, AWindowReadByItsTitle)
+{
+    ASSERT_TRUE(LookUp(bus->rects[0].center()).has_value()); // the program is on the bus
+    const auto tree = accessibility::AccessibleWindowTree(bus->WidgetsPid(), "Widgets");
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(tree->object.rect.size(), QSize(400, 250));
+    const accessibility::AccessibleObject* button = nullptr;
+    std::function<void(const accessibility::AccessibleNode&)> find = [&](const accessibility::AccessibleNode& node) {
+        if (node.object.name == "Press me")
+            button = &node.object;
+        for (const auto& child : node.children)
+            find(child);
+    };
+    find(*tree);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->rect, bus->rects[testsupport::AccessibilityBus::Button]);
+    EXPECT_TRUE(button->sensitive);
+    EXPECT_FALSE(button->checked);
+    EXPECT_FALSE(accessibility::AccessibleWindowTree(bus->WidgetsPid(), "Gadgets").has_value());
+    EXPECT_FALSE(accessibility::AccessibleWindowTree(bus->WidgetsPid() + 1000000, "Widgets").has_value());
+}
+
 TEST_F(AccessibleLookup, NothingOutsideTheWindowsOrInAnotherProcess)
 {
     ASSERT_TRUE(LookUp(bus->rects[0].center()).has_value()); // the program is on the bus

@@ -1,11 +1,12 @@
 // The add-profile wizard as a user runs it in the program on a desktop with a window manager:
 // the main menu's New Profile, Text then Image, the whole screen chosen in the input sheet, an
 // Image File output into a folder of the test's in the output sheet, the preview off and a
-// comment, Ctrl+Shift+F9 as the hotkey with Back grey, and Save Profile answered in the save
-// prompt: the profile file holds what was chosen, and the profile's Capture writes into the
-// folder. The main and capture buttons are found by the names the program publishes on the
-// accessibility bus; the rest is driven with the X server's keyboard (mnemonics, Space on the
-// focused button) and clicks at the sheets' controls. Every window met leaves a screenshot.
+// comment of two lines, Ctrl+Shift+F9 as the hotkey with Back grey, and Save Profile answered in
+// the save prompt: the profile file holds what was chosen, and the profile's Capture asks for a
+// name in the output's folder and writes there. The main, capture and OK buttons are found by the
+// names the program publishes on the accessibility bus; the rest is driven with the X server's
+// keyboard (mnemonics, Space on the focused button) and clicks at the sheets' controls. Every
+// window met leaves a screenshot.
 
 #include "capture/CCapture.h"
 #include "tests/common/AccessibilityBus.h"
@@ -23,71 +24,14 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/AccessibleClick.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
 
+using namespace programtest;
 using xtest::Poll;
 constexpr Window kNone = xtest::kNoWindow;
-
-// Types the text as keys (letters, digits, "/", ".", "-", "_", blanks).
-void Type(xtest::Desktop& desk, const QString& text)
-{
-    for (const QChar c : text) {
-        KeySym key = NoSymbol;
-        bool shift = c.isUpper();
-        if (c.isLetterOrNumber())
-            key = XStringToKeysym(QString(c.toLower()).toLatin1().constData());
-        else if (c == '/')
-            key = XK_slash;
-        else if (c == '.')
-            key = XK_period;
-        else if (c == '-' || c == '_')
-            key = XK_minus, shift = c == '_';
-        else if (c == ' ')
-            key = XK_space;
-        ASSERT_NE(key, NoSymbol) << "no key for " << QString(c).toStdString();
-        desk.Press(key, shift ? XK_Shift_L : 0);
-    }
-}
-
-void Shot(xtest::Desktop& desk, Window w, const char* name)
-{
-    QThread::msleep(400); // the window paints what it shows now
-    desk.Grab(w).save(testsupport::ArtifactPath(name));
-}
-
-// The modal window of that title once it is the active one.
-Window Active(xtest::Desktop& desk, const std::string& title)
-{
-    Window w = kNone;
-    Poll([&] {
-        w = desk.FindClient(title);
-        return w != kNone && desk.WindowProperty(desk.x.Root(), "_NET_ACTIVE_WINDOW") == w;
-    }, 10000);
-    return w;
-}
-
-// Return in a file prompt whose name was typed, until the file is there: the first Return may go
-// to the name's completion list that followed the typing.
-bool Confirm(xtest::Desktop& desk, const QString& path)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QThread::msleep(300);
-        desk.Press(XK_Return);
-        if (Poll([&] { return QFileInfo::exists(path); }, 4000))
-            return true;
-    }
-    return false;
-}
-
-// Clicks a point of a window, given inside it (the places of the sheets' lists and buttons).
-void ClickIn(xtest::Desktop& desk, Window w, int px, int py)
-{
-    desk.Click(w, px, py);
-    QThread::msleep(300);
-}
 
 TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAndCapturesIntoItsFolder)
 {
@@ -156,7 +100,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     ClickIn(desk, sheet, 441, 59); // the folder's Browse
     Window folderPrompt = Active(desk, "Select...");
     ASSERT_NE(folderPrompt, kNone) << "Browse opened no folder prompt";
-    Type(desk, folder);
+    desk.Type(folder);
     desk.Press(XK_Return);
     ASSERT_EQ(Active(desk, "Output"), sheet);
     Shot(desk, sheet, "add-profile-program-output-sheet.png");
@@ -165,14 +109,17 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     Shot(desk, wizard, "add-profile-program-4-outputs-file.png");
     next("add-profile-program-5-options.png");
 
-    // Step 5: preview off, a comment.
+    // Step 5: preview off, a comment of two lines (Return starts the second; OK ends it).
     desk.Press(XK_p, XK_Alt_L);
     desk.Press(XK_m, XK_Alt_L);
     Window comment = Active(desk, "Comment");
     ASSERT_NE(comment, kNone) << "Comment opened no text box";
-    Type(desk, "Screens for the manual");
-    Shot(desk, comment, "add-profile-program-comment.png");
+    desk.Type("Screens for the manual");
     desk.Press(XK_Return);
+    desk.Type("and the web");
+    Shot(desk, comment, "add-profile-program-comment.png");
+    ASSERT_NE(Active(desk, "Comment"), kNone) << "Return closed the comment box";
+    ASSERT_TRUE(ClickNamed(desk, pid, "Comment", "OK"));
     ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
     Shot(desk, wizard, "add-profile-program-5-options-set.png");
     next("add-profile-program-6-hotkey-empty.png");
@@ -198,7 +145,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     QThread::msleep(500);
     Shot(desk, save, "add-profile-program-save-prompt.png");
     desk.Press(XK_a, XK_Control_L);
-    Type(desk, saved);
+    desk.Type(saved);
     ASSERT_TRUE(Confirm(desk, saved))
         << "no profile file" << (Shot(desk, x.Root(), "add-profile-program-not-saved.png"), "");
     QThread::msleep(300);
@@ -206,14 +153,14 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     std::unique_ptr<CCapture> profile = LoadCaptureProfileFile(saved);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->Mode, CaptureMode::Image);
-    EXPECT_EQ(profile->Description, "Screens for the manual");
+    EXPECT_EQ(profile->Description, "Screens for the manual\r\nand the web") << "the line break kept";
     EXPECT_EQ(profile->VirtualKey, 0x78) << "F9";
     EXPECT_EQ(profile->Modifier, 2 | 4) << "Ctrl+Shift";
     EXPECT_EQ(profile->bEnablePreviewWindow, 0);
     Shot(desk, frame, "add-profile-program-saved.png");
 
     // The profile's own run: Capture takes the screen and its file output asks for a name, a PNG
-    // file by default.
+    // file by default, in the output's folder.
     ASSERT_TRUE(desk.MakeActive(frame));
     ASSERT_TRUE(xtest::ClickNamedButton(desk, frame, pid, "Capture")) << "no Capture button";
     Window name = kNone;
@@ -224,7 +171,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
                << (Shot(desk, x.Root(), "add-profile-program-no-name.png"), "");
     QThread::msleep(500);
     Shot(desk, name, "add-profile-program-capture-name.png");
-    Type(desk, folder + "/first");
+    desk.Type("first");
     const QString shot = folder + "/first.png";
     ASSERT_TRUE(Confirm(desk, shot))
         << "nothing written into the folder: " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();

@@ -225,12 +225,14 @@ public:
         if (modifier)
             x.Key(modifier, false);
     }
-    // Types plain text as keys: letters, digits and the signs of paths and addresses.
+    // Types plain text as keys: letters, digits and the signs of paths, addresses and quoted
+    // lists of file names.
     void Type(const QString& text)
     {
         for (const QChar c : text) {
             switch (c.unicode()) {
             case ':': Press(XK_colon, XK_Shift_L); break;
+            case '"': Press(XK_quotedbl, XK_Shift_L); break;
             case '_': Press(XK_underscore, XK_Shift_L); break;
             case '/': Press(XK_slash); break;
             case '.': Press(XK_period); break;

@@ -1,0 +1,161 @@
+#pragma once
+// Driving the running program as a user does, from outside it: its windows found by their
+// titles, their controls by the names the program publishes on the accessibility bus (read
+// window by window, so a modal window is read and not the one below it), clicks and keys sent
+// through the X server, and screenshots of what was met. Include after the Qt headers: Xlib's
+// macros clash with their names.
+
+#include "platform/access/AccessibleLookup.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/AccessibleClick.h"
+
+#include <QFileInfo>
+#include <QRect>
+#include <QStringList>
+#include <QThread>
+
+#include <X11/keysym.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace programtest {
+
+using accessibility::AccessibleNode;
+using accessibility::AccessibleObject;
+
+inline void Shot(xtest::Desktop& desk, Window w, const char* name)
+{
+    QThread::msleep(400); // the window paints what it shows now
+    desk.Grab(w).save(testsupport::ArtifactPath(name));
+}
+
+// The window of exactly that title once it is the active one; none after ten seconds.
+inline Window Active(xtest::Desktop& desk, const std::string& title)
+{
+    Window w = xtest::kNoWindow;
+    xtest::Poll([&] {
+        w = desk.Active();
+        return w != xtest::kNoWindow && desk.Title(w) == title;
+    }, 10000);
+    return w != xtest::kNoWindow && desk.Title(w) == title ? w : xtest::kNoWindow;
+}
+
+// Return in a file prompt whose name was typed, until the file is there: the first Return may go
+// to the name's completion list that followed the typing.
+inline bool Confirm(xtest::Desktop& desk, const QString& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QThread::msleep(300);
+        desk.Press(XK_Return);
+        if (xtest::Poll([&] { return QFileInfo::exists(path); }, 4000))
+            return true;
+    }
+    return false;
+}
+
+// Clicks a point given inside a window, and lets the program answer.
+inline void ClickIn(xtest::Desktop& desk, Window w, int px, int py)
+{
+    desk.Click(w, px, py);
+    QThread::msleep(300);
+}
+
+// The first node below the node (itself included) whose object matches.
+inline const AccessibleNode* FindNode(const AccessibleNode& node,
+                                      const std::function<bool(const AccessibleObject&)>& match)
+{
+    if (match(node.object))
+        return &node;
+    for (const AccessibleNode& child : node.children)
+        if (const AccessibleNode* found = FindNode(child, match))
+            return found;
+    return nullptr;
+}
+
+inline const AccessibleObject* FindObject(const AccessibleNode& node,
+                                          const std::function<bool(const AccessibleObject&)>& match)
+{
+    const AccessibleNode* found = FindNode(node, match);
+    return found ? &found->object : nullptr;
+}
+
+// The shown object of that name in the window's tree whose role contains the role given ("" for
+// any).
+inline const AccessibleObject* FindNamed(const AccessibleNode& window, const QString& name,
+                                         const QString& role = {})
+{
+    return xtest::FindNamed(window, name, role, window.object.rect);
+}
+
+// The items of the shown list of that name, in order; none when no such list shows.
+inline std::optional<QStringList> ListItems(const AccessibleNode& tree, const QString& name)
+{
+    const AccessibleNode* list = FindNode(tree, [&](const AccessibleObject& o) {
+        return o.name == name && o.roleName == "list" && !o.rect.isEmpty();
+    });
+    if (!list)
+        return std::nullopt;
+    QStringList items;
+    for (const AccessibleNode& item : list->children)
+        if (item.object.roleName == "list item")
+            items << item.object.name;
+    return items;
+}
+
+// The program's window of that title as the accessibility bus shows it, once the condition holds
+// for it (the program publishes a change a moment after it shows it).
+inline std::optional<AccessibleNode> WindowTree(qint64 pid, const QString& title,
+                                                const std::function<bool(const AccessibleNode&)>& until = {},
+                                                int ms = 10000)
+{
+    std::optional<AccessibleNode> tree;
+    xtest::Poll([&] {
+        tree = accessibility::AccessibleWindowTree(pid, title);
+        return tree && (!until || until(*tree));
+    }, ms);
+    return tree;
+}
+
+// Types the text into the focused field of the window of that title, again when the window does
+// not show it whole (a file prompt may enter a folder while its path is typed), then presses
+// Return. False when the text never showed.
+inline bool TypeAndEnter(xtest::Desktop& desk, qint64 pid, const QString& title, const QString& text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desk.Press(XK_a, XK_Control_L);
+        desk.Type(text);
+        const auto shown = [&](const AccessibleNode& tree) {
+            return FindObject(tree, [&](const AccessibleObject& o) {
+                       return o.roleName == "text" && o.value == text;
+                   }) != nullptr;
+        };
+        const std::optional<AccessibleNode> tree = WindowTree(pid, title, shown, 3000);
+        if (tree && shown(*tree)) {
+            desk.Press(XK_Return);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the control of that name in the window of that title; false when it shows none.
+inline bool ClickNamed(xtest::Desktop& desk, qint64 pid, const QString& title, const QString& name,
+                       const QString& role = "button")
+{
+    std::optional<QRect> place;
+    WindowTree(pid, title, [&](const AccessibleNode& tree) {
+        const AccessibleObject* found = FindNamed(tree, name, role);
+        if (found && found->sensitive)
+            place = found->rect;
+        return place.has_value();
+    });
+    if (!place)
+        return false;
+    desk.Click(desk.x.Root(), place->center().x(), place->center().y());
+    QThread::msleep(300);
+    return true;
+}
+
+} // namespace programtest

@@ -100,8 +100,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     ClickIn(desk, sheet, 441, 59); // the folder's Browse
     Window folderPrompt = Active(desk, "Select...");
     ASSERT_NE(folderPrompt, kNone) << "Browse opened no folder prompt";
-    desk.Type(folder);
-    desk.Press(XK_Return);
+    ASSERT_TRUE(TypeAndEnter(desk, pid, "Select...", folder));
     ASSERT_EQ(Active(desk, "Output"), sheet);
     Shot(desk, sheet, "add-profile-program-output-sheet.png");
     ClickIn(desk, sheet, 376, 667); // OK

@@ -7,7 +7,7 @@
 // a few frames a second at this size. Prints processor seconds per recorded second, the frames in
 // the file (ffprobe) and the dropped ones for both, the size per frame, the ratio of processor
 // times and whether the row meets its target (ours at most 1.5 times ffmpeg's, nothing dropped,
-// a frame in the file for every frame time of the 10 s, a late stop's one more included).
+// a frame in the file for every frame time the recording began).
 // ffmpeg's dropped frames are those it repeated to keep the rate and those missing from its file.
 // QUORVEX_BENCH_SECONDS changes the length (default 10); handler names as arguments ("MJPG") run
 // only those. "recorder_bench --animate" is the changing screen
@@ -148,8 +148,9 @@ Result Ours(DWORD handler, int rate, double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     recorder.StopRecording();
     const int dropped = recorder.GetSkippedPeriods();
-    // A stop that comes late (this thread woke late on a busy machine) records one more frame
-    // time than 10 s hold: the file is measured against the times the recording covered.
+    // The stop falls on the start of frame time 300 (10 s are 300 of them), whose frame the
+    // recording thread grabs at that same moment, before the stop is known: the file then holds
+    // 301 frames for 301 frame times begun. It is measured against the times the recording covered.
     const int covered = recorder.GetFrameIndex() + 1;
     recorder.ReleaseRecorder();
     // The processor time includes the coding of the last frames and the file's end.

@@ -395,15 +395,16 @@ int CVideoRecorder::WriteFrame(int withBitmap)
             m_begin = m_clock->Now();
         return m_writer->AppendFrame(bitmap, 0) == S_OK ? 1 : 0;
     }
-    // After a pause the next slot starts a period from now: the pause is not recorded.
+    // After a pause the next frame comes a period from now: the pause is not recorded.
     if (!withBitmap)
-        m_begin = m_clock->Now() - m_frameIndex * m_period;
-    // Each frame waits for the start of its slot, on a grid fixed at the beginning, so that
-    // late wake-ups do not add up over the recording.
+        m_begin = m_clock->Now() - (m_frameIndex + 0.5) * m_period;
+    // Each frame waits for the middle of its slot, on a grid fixed at the beginning, so that
+    // late wake-ups do not add up over the recording. Not its start: a slot counts only when
+    // more than half of it was recorded, and a stop in its first half must find it unwritten.
     const int next = m_frameIndex + 1;
     if (const int last = LastSlot(); last >= 0 && next > last)
         return 1; // the recording was stopped before this slot
-    const double due = m_begin + next * m_period;
+    const double due = m_begin + (next + 0.5) * m_period;
     double now = m_clock->Now();
     if (now < due) {
         m_clock->SleepUntil(due);

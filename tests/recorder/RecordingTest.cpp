@@ -128,8 +128,8 @@ TEST(RecorderPacingTest, FramesLandAtTheIndexOfTheirTime)
     } steps[] = {
         {0.0, 1, 0, 0, 0},
         {0.5, 1, 2, 1, 0},               // 0.5 s = 2 whole periods
-        {0.05, 1, 3, 1, start + 0.6},   // waits for its slot, [0.6, 0.8)
-        {0.3, 0, 4, 1, start + 0.9 + 0.2}, // after a pause: re-based, one period, empty sample
+        {0.05, 1, 3, 1, start + 0.7},   // waits for the middle of its slot, [0.6, 0.8)
+        {0.3, 0, 4, 1, start + 1.0 + 0.2}, // after a pause: re-based, one period, empty sample
     };
     for (const Step& s : steps) {
         clock.Advance(s.grabTakes);
@@ -150,41 +150,52 @@ TEST(RecorderPacingTest, FramesLandAtTheIndexOfTheirTime)
     EXPECT_EQ(probe["v.nb_read_packets"], "3");
 }
 
-// A recording is as long as the user recorded: stopped 0.85 s after it began at 5 frames a
-// second, it has 4 slots, and the last one holds a frame of its own (grabbed at the stop) even
-// though the record thread was still waiting for its slot's time; nothing comes after it.
+// A recording is as long as the user recorded, a slot counting when more than half of it was
+// recorded. At 5 frames a second, stopped 0.85 s after it began: 4 slots, the last one holding
+// a frame of its own (grabbed at the stop) though the record thread was still waiting for its
+// slot's time. Stopped 0.61 s after it began, just after slot 3 began: 3 slots, and the thread,
+// free to run until then, has not written slot 3 early. Nothing comes after the last slot.
 TEST(RecorderPacingTest, TheSlotTheStopFallsInGetsAFrameAndNoneComesAfter)
 {
-    Recording r;
-    rectest::FakeClock clock;
-    CVideoRecorder recorder(r.profile, r.folder, "stop.avi", "stop.wav");
-    recorder.SetClock(&clock);
-    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
-    const double begin = clock.Now();
-    clock.SetGate(begin + 0.4);
-    ASSERT_TRUE(recorder.BeginRecording());
-    // Frames 0, 1 and 2 are written; the thread waits for slot 3 at the gate.
-    ASSERT_TRUE(clock.WaitAtGate());
-    EXPECT_EQ(recorder.GetFrameIndex(), 2);
-    clock.Advance(0.45);
-    // The gate opens only after the stop has been asked for (the stop waits for the thread).
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        clock.SetGate(1e300);
-    });
-    ASSERT_TRUE(recorder.StopRecording());
-    opener.join();
-    EXPECT_EQ(recorder.GetFrameIndex(), 3);
-    EXPECT_EQ(recorder.GetSkippedPeriods(), 0);
-    recorder.ReleaseRecorder();
-    auto probe = mediatest::Probe(r.folder + "/stop.avi");
-    EXPECT_EQ(probe["v.nb_frames"], "4");
-    EXPECT_EQ(probe["v.nb_read_packets"], "4");
-    const std::vector<QByteArray> frames = AllFrames(r.folder + "/stop.avi");
-    ASSERT_EQ(frames.size(), 4u);
-    for (int y = 0; y < kH; y += 9)
-        for (int x = 0; x < kW; x += 9)
-            ASSERT_EQ(Rgb(frames[3], x, y), xtest::Pattern(x, y, kTag)) << x << "," << y;
+    const struct
+    {
+        double stopAt;
+        int frames;
+    } cases[] = {{0.85, 4}, {0.61, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        Recording r;
+        rectest::FakeClock clock;
+        CVideoRecorder recorder(r.profile, r.folder, "stop.avi", "stop.wav");
+        recorder.SetClock(&clock);
+        ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+        const double begin = clock.Now();
+        clock.SetGate(begin + 0.6);
+        ASSERT_TRUE(recorder.BeginRecording());
+        // The clock may run to 0.6 s: frames 0, 1 and 2 are written, and the thread waits at
+        // the gate for slot 3's time.
+        ASSERT_TRUE(clock.WaitAtGate());
+        EXPECT_EQ(recorder.GetFrameIndex(), 2);
+        clock.Advance(begin + c.stopAt - clock.Now());
+        // The gate opens only after the stop has been asked for (the stop waits for the thread).
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            clock.SetGate(1e300);
+        });
+        ASSERT_TRUE(recorder.StopRecording());
+        opener.join();
+        EXPECT_EQ(recorder.GetFrameIndex(), c.frames - 1);
+        EXPECT_EQ(recorder.GetSkippedPeriods(), 0);
+        recorder.ReleaseRecorder();
+        auto probe = mediatest::Probe(r.folder + "/stop.avi");
+        EXPECT_EQ(probe["v.nb_frames"], QString::number(c.frames));
+        EXPECT_EQ(probe["v.nb_read_packets"], QString::number(c.frames));
+        const std::vector<QByteArray> frames = AllFrames(r.folder + "/stop.avi");
+        ASSERT_EQ(frames.size(), size_t(c.frames));
+        for (int y = 0; y < kH; y += 9)
+            for (int x = 0; x < kW; x += 9)
+                ASSERT_EQ(Rgb(frames.back(), x, y), xtest::Pattern(x, y, kTag)) << x << "," << y;
+    }
 }
 
 // Single-frame mode: one frame per start or resume, a pause notice (-2) after each.

@@ -148,9 +148,8 @@ Result Ours(DWORD handler, int rate, double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     recorder.StopRecording();
     const int dropped = recorder.GetSkippedPeriods();
-    // The stop falls on the start of frame time 300 (10 s are 300 of them), whose frame the
-    // recording thread grabs at that same moment, before the stop is known: the file then holds
-    // 301 frames for 301 frame times begun. It is measured against the times the recording covered.
+    // The file is measured against the frame times the recording covered (a time counts when
+    // more than half of it was recorded: 300 for the 10 s).
     const int covered = recorder.GetFrameIndex() + 1;
     recorder.ReleaseRecorder();
     // The processor time includes the coding of the last frames and the file's end.

@@ -255,6 +255,14 @@ void CMainFrame::OnActivate(BOOL bActive)
             host->SetActiveFrame(this);
 }
 
+void CMainFrame::ActivateFrame(int nCmdShow)
+{
+    CMainFrameBase::ActivateFrame(nCmdShow);
+    // The bars and the ribbon's font boxes start following the view's text here: nothing else
+    // asks for the first update, and the text's own signals drive the later ones.
+    m_idle.start();
+}
+
 CWordPadView* CMainFrame::GetWordPadView() const
 {
     return dynamic_cast<CWordPadView*>(GetActiveView());

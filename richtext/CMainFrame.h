@@ -48,6 +48,8 @@ public:
     void OpenDroppedFiles(const QStringList& paths);
     // The ruler, the format bar, the ribbon's font boxes and the status panes follow the text now.
     void UpdateFromView();
+    // Shows the window; the bars and the ribbon's font boxes follow the text from then on.
+    void ActivateFrame(int nCmdShow = -1) override;
     // After a change of look: the ruler takes the new colours, the bars are laid out again and
     // the whole window is drawn anew.
     void RefreshLook();

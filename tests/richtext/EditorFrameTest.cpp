@@ -228,6 +228,58 @@ private:
     CMainFrame* m_frame;
 };
 
+// Nobody but the text itself updates the boxes here: the window is opened and used as a user
+// does, with real keys and clicks on the test's X server. A plain-text document shows no ruler,
+// whose showing would start the updates on its own.
+TEST_F(EditorFrame, TheRibbonsFontBoxesFollowTheTextAUserTypesAndClicks)
+{
+    const struct
+    {
+        int type;
+        QString face;
+    } cases[] = {{DocTypeText, "Courier New"}, {DocTypeRtf, "Times New Roman"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        TearDown();
+        SetUp();
+        CWordPadDoc* doc = newDocument(c.type);
+        ASSERT_NE(doc, nullptr);
+        auto* frame = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->ActivateFrame(SW_SHOW);
+        QWidget* window = frame->GetSafeHwnd();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        edit = doc->GetView()->GetTextEdit();
+        CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+        ribbon->SetActiveCategory(ribbon->GetCategory(1));
+        auto* font = ribbon->FindByID(ID_FONT_NAME)->GetWidget()->findChild<QComboBox*>();
+        auto* size = ribbon->FindByID(ID_FONT_SIZE)->GetWidget()->findChild<QComboBox*>();
+        ASSERT_TRUE(font && size);
+
+        XHand hand(frame);
+        ASSERT_TRUE(hand.Ok());
+        hand.Click(edit->viewport());
+        hand.Type("plain");
+        EXPECT_EQ(font->currentText(), c.face);
+        EXPECT_EQ(size->currentText(), "10");
+        if (c.type == DocTypeText)
+            continue;
+        // A word in another font: a click into it shows its font and size.
+        QTextCursor cursor(edit->document());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat other;
+        other.setFontFamilies({"DejaVu Serif"});
+        other.setFontPointSize(14);
+        cursor.insertText("other", other);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 2);
+        hand.Click(edit->viewport(), edit->cursorRect(cursor).center());
+        EXPECT_EQ(font->currentText(), "DejaVu Serif");
+        EXPECT_EQ(size->currentText(), "14");
+        window->grab().save(ArtifactPath("wordpad-font-box-follows.png"));
+    }
+}
+
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
 {
     CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 first words\\par second\\par}");

@@ -152,6 +152,9 @@ void CBCGPRibbonPanel::EnableLaunchButton(UINT nID)
         return;
     auto launcher = std::make_unique<CBCGPRibbonButton>(nID, QStringLiteral("..."));
     launcher->SetToolTipText(QString());
+    // A button shows its action's icon text, which drops a trailing "...": without this the
+    // launcher is an empty square nobody sees.
+    launcher->GetAction()->setIconText(QStringLiteral("..."));
     CBCGPRibbonBar* bar = m_pCategory->GetParentRibbonBar();
     launcher->SetParentRibbonBar(bar);
     launcher->SetParentPanel(this);

@@ -14,6 +14,7 @@
 #include "richtext/rtf/RichEditFormats.h"
 #include "richtext/rtf/RtfFormats.h"
 #include "richtext/rtf/RtfReader.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -32,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -278,6 +280,42 @@ TEST_F(EditorFrame, TheRibbonsFontBoxesFollowTheTextAUserTypesAndClicks)
         EXPECT_EQ(size->currentText(), "14");
         window->grab().save(ArtifactPath("wordpad-font-box-follows.png"));
     }
+}
+
+// The Font panel's corner button is seen, and a click on it asks for the selection's font.
+TEST_F(EditorFrame, TheFontPanelsLauncherShowsAndOpensTheFontDialog)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 some words\\par}");
+    ASSERT_NE(frame, nullptr);
+    CBCGPRibbonBar* ribbon = frame->GetRibbonBar();
+    ribbon->SetActiveCategory(ribbon->GetCategory(1));
+    settle(frame);
+    auto* launcher = testsupport::ShownNamed<QToolButton>(ribbon, "Font Launcher");
+    ASSERT_NE(launcher, nullptr);
+    // Something is drawn on it: more than the one colour of the panel behind it.
+    const QImage face = launcher->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            colours.insert(face.pixel(x, y));
+    EXPECT_GT(colours.size(), 1) << "an empty button";
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-font-launcher.png"));
+
+    testsupport::AnswerPrompts answers([](const PromptRequest& r) {
+        PromptAnswer a;
+        if (r.kind == PromptRequest::Font) {
+            a.result = IDOK;
+            a.text = QFont("DejaVu Serif", 16).toString();
+        }
+        return a;
+    });
+    edit->selectAll();
+    QTest::mouseClick(launcher, Qt::LeftButton);
+    settle(frame);
+    ASSERT_EQ(answers.Of(PromptRequest::Font).size(), 1u);
+    const QTextCharFormat f = edit->document()->firstBlock().begin().fragment().charFormat();
+    EXPECT_EQ(f.fontFamilies().toStringList().value(0), "DejaVu Serif");
+    EXPECT_EQ(f.fontPointSize(), 16);
 }
 
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)

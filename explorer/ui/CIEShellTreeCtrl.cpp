@@ -77,7 +77,7 @@ public:
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
                          [this](const QString& path) {
                              m_changed.insert(path);
-                             m_timer.start(kGatherMs);
+                             gather();
                          });
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
@@ -91,7 +91,7 @@ public:
                 while (::read(m_fd, buffer, sizeof buffer) > 0) {
                 }
                 m_mountsChanged = true;
-                m_timer.start(kGatherMs);
+                gather();
             });
         }
     }
@@ -114,6 +114,14 @@ public:
     int Count() const { return int(m_watcher.directories().size()); }
 
 private:
+    // Changes are gathered for a moment from the first one, not until they stop: a folder that
+    // keeps changing (the temporary folder, a download) would hold back every refresh.
+    void gather()
+    {
+        if (!m_timer.isActive())
+            m_timer.start(kGatherMs);
+    }
+
     void flush()
     {
         if (m_mountsChanged) {

@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -128,8 +132,20 @@ TEST(ShellTreeX11, AFolderMadeFromOutsideShowsSortedWithinASecond)
     t.tree.Expand(t.tree.FindPath(root + "/a"), true);
     ASSERT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"bravo", "delta"}));
 
+    // Another open folder keeps changing all the while (as the temporary folder does): the
+    // change still shows within the second.
+    std::atomic<bool> churning{true};
+    std::thread churn([&] {
+        while (churning) {
+            QDir().mkdir(root + "/churn");
+            QDir().rmdir(root + "/churn");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     ASSERT_TRUE(QDir().mkdir(root + "/a/charlie"));
     EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")).size() == 3; }, 1000));
+    churning = false;
+    churn.join();
     EXPECT_EQ(t.Children(t.tree.FindPath(root + "/a")), QStringList({"bravo", "charlie", "delta"}));
     ASSERT_TRUE(QDir().rmdir(root + "/a/bravo"));
     EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")).size() == 2; }, 1000));

@@ -10,6 +10,7 @@
 #include "resources/UiResources.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -644,7 +646,13 @@ QWidget* CBCGPRibbonLabel::OnCreateWidget(QWidget* parent, BOOL)
 
 void CBCGPRibbonLabel::AddToMenu(QMenu* menu)
 {
-    menu->addSection(m_pAction->text());
+    const QString text = m_pAction->text();
+    menu->addSection(text);
+    // A menu sizes itself by its items only: a heading wider than them was cut off.
+    const QMargins margins = menu->contentsMargins();
+    const int room = 4 * menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu) + margins.left()
+                     + margins.right() + menu->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 2;
+    menu->setMinimumWidth(std::max(menu->minimumWidth(), menu->fontMetrics().horizontalAdvance(text) + room));
 }
 
 CBCGPRibbonSeparator::CBCGPRibbonSeparator() : CBCGPRibbonBaseElement(0, {}) {}

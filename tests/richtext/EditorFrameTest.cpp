@@ -318,6 +318,34 @@ TEST_F(EditorFrame, TheFontPanelsLauncherShowsAndOpensTheFontDialog)
     EXPECT_EQ(f.fontPointSize(), 16);
 }
 
+// The headings of the main menu's sub-menus ("Preview and print the document") are read whole.
+TEST_F(EditorFrame, TheMainMenusHeadingsFitTheirMenus)
+{
+    CMainFrame* frame = show(newDocument(DocTypeText));
+    ASSERT_NE(frame, nullptr);
+    QMenu* main = frame->GetRibbonBar()->GetMainMenu();
+    ASSERT_NE(main, nullptr);
+    QStringList headings;
+    for (QAction* entry : main->actions()) {
+        QMenu* sub = entry->menu();
+        if (!sub)
+            continue;
+        // Shown as a user opens it: the width it gets on the screen.
+        sub->popup(frame->GetSafeHwnd()->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+        for (QAction* a : sub->actions()) {
+            if (!a->isSeparator() || a->text().isEmpty())
+                continue;
+            headings << a->text();
+            EXPECT_GT(sub->width(), sub->fontMetrics().horizontalAdvance(a->text()) + 10) << qPrintable(a->text());
+        }
+        if (entry->text() == "&Print")
+            sub->grab().save(ArtifactPath("wordpad-print-menu.png"));
+        sub->close();
+    }
+    EXPECT_EQ(headings, (QStringList{"Save a copy of the document", "Preview and print the document"}));
+}
+
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
 {
     CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 first words\\par second\\par}");

@@ -410,8 +410,13 @@ TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
     hand.Chord(XK_Control_L, XK_a);
     hand.Chord(XK_Control_L, XK_e);
     hand.Click(ribbon->FindByID(ID_INSERT_BULLET)->GetWidget());
-    EXPECT_TRUE(ribbon->FindByID(ID_PARA_CENTER)->IsChecked());
-    EXPECT_TRUE(ribbon->FindByID(ID_INSERT_BULLET)->IsChecked());
+    // The keys and the click reach the program through the X server, on a busy machine later
+    // than the hand's short settling: their effect is waited for.
+    EXPECT_TRUE(drawtest::WaitFor([&] {
+        frame->UpdateCmdUI();
+        return ribbon->FindByID(ID_PARA_CENTER)->IsChecked() && ribbon->FindByID(ID_INSERT_BULLET)->IsChecked();
+    })) << "centre " << ribbon->FindByID(ID_PARA_CENTER)->IsChecked() << ", bullets "
+        << ribbon->FindByID(ID_INSERT_BULLET)->IsChecked();
 
     savePath = testsupport::TempPath("doc.rtf");
     command(frame, ID_FILE_SAVE);

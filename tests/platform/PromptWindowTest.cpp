@@ -89,9 +89,13 @@ TEST_P(PromptOverTopMost, TheMessageBoxStandsAboveTheTopMostWindow)
     int boxIndex = -1, recorderIndex = -1;
     testsupport::OnNextModal(
         [&](QDialog* box) {
-            QTest::qWaitFor([&] { return StackIndex(box) >= 0; });
-            boxIndex = StackIndex(box);
-            recorderIndex = StackIndex(&recorder);
+            // The window manager lists a new window before it has placed it in its layer: on a
+            // busy machine the first listing can still show it under the top-most window.
+            QTest::qWaitFor([&] {
+                boxIndex = StackIndex(box);
+                recorderIndex = StackIndex(&recorder);
+                return boxIndex >= 0 && boxIndex > recorderIndex;
+            });
             QTest::qWait(300); // painted before the picture is taken
             box->screen()->grabWindow(0).save(testsupport::ArtifactPath(
                 QString("prompt-over-top-most-%1.png").arg(GetParam().name)));

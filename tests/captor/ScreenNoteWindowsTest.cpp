@@ -27,6 +27,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -211,11 +212,22 @@ TEST_F(NoteWindows, ThePadMenuListsItsCommandsInOrderAndClicksCloseAndHideIt)
 
     // A right click opens the menu once the time for a second click has passed.
     QStringList entries;
+    QElapsedTimer sinceClose;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !entries.isEmpty())
+        if (!menu)
+            return;
+        // The menu runs its own loop: one still open long after its Close was clicked is shut,
+        // so that the test fails below instead of waiting for ever.
+        if (!entries.isEmpty()) {
+            if (sinceClose.isValid() && sinceClose.elapsed() > 5000)
+                menu->close();
+            return;
+        }
+        // A click reaches the menu only once the server shows it.
+        if (!menu->windowHandle() || !menu->windowHandle()->isExposed())
             return;
         for (QAction* a : menu->actions())
             entries << (a->isSeparator() ? QString("-") : a->text());
@@ -226,6 +238,7 @@ TEST_F(NoteWindows, ThePadMenuListsItsCommandsInOrderAndClicksCloseAndHideIt)
                 const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
                 Click(c.x(), c.y(), 1);
             }
+        sinceClose.start();
     });
     watch.start();
     const QPoint inside = first->Pad->GetSafeHwnd()->pos() + QPoint(120, 50);

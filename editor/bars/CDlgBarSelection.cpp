@@ -96,9 +96,11 @@ void CDlgBarSelection::ReadoutRows(kit::Table& rows, bool bColorPrefix)
                        label->setWordWrap(true);
                        return label;
                    }, QStringLiteral("Hint")).Span(-1));
+    // Square: the magnifier draws a square as wide as the button, centred on the cursor's pixel.
     rows.push_back(kit::Custom<CZoomButton>(IDC_ZOOM_VIEW, QStringLiteral("Magnifier"))
                        .Span(-1)
-                       .Setup([](CZoomButton* b) { b->setFixedHeight(72); }));
+                       .Align(Qt::AlignLeft)
+                       .Setup([](CZoomButton* b) { b->setFixedSize(72, 72); }));
     rows.push_back(Readout(IDC_CURSOR_POSITION, QStringLiteral("Position")).Span(-1));
     rows.push_back(Readout(IDC_CURSOR_COLOR, QStringLiteral("Color under the cursor")).Span(-1));
     rows.push_back(Readout(IDC_BOX_SIZE, QStringLiteral("Size")).Span(-1));

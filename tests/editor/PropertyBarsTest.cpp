@@ -206,9 +206,27 @@ TEST_F(PropertyBars, EveryShowingIsAnnouncedAndTheSameBarComesBack)
             ASSERT_NE(Bar(), nullptr);
             EXPECT_NE(Find(t.control), nullptr);
             EXPECT_TRUE(Bar()->GetSafeHwnd()->isVisible());
-            if (round == 0)
+            if (round == 0) {
                 first.push_back(Bar());
-            else
+                // The pan and zoom bars as the editor's pane shows them over the picture (the
+                // others are shot in the program's window tests).
+                if (t.kind == 16 || t.kind == 41) {
+                    const QPoint over = view->GetViewport()->mapToGlobal(
+                        view->GetViewport()->rect().center());
+                    hand.MoveTo(over.x(), over.y());
+                    drawtest::Settle(10);
+                    // The magnifier shows the cursor's pixel: the cross-hair's bands (outlined
+                    // in black, one pixel before the cell) cross in the middle of its square.
+                    QWidget* magnifier = Find("Magnifier");
+                    ASSERT_NE(magnifier, nullptr);
+                    ASSERT_EQ(magnifier->width(), magnifier->height());
+                    const QImage seen = magnifier->grab().toImage();
+                    const int middle = seen.width() / 3 / 2 * 3;
+                    EXPECT_EQ(seen.pixel(2, middle - 1) & 0xFFFFFF, 0u) << "no horizontal band";
+                    EXPECT_EQ(seen.pixel(middle - 1, 2) & 0xFFFFFF, 0u) << "no vertical band";
+                    pane.grab().save(testsupport::ArtifactPath(t.kind == 16 ? "bar-pan.png" : "bar-zoom.png"));
+                }
+            } else
                 EXPECT_EQ(Bar(), first[&t - tools]);
         }
     // The shown bar asked for again: announced, neither hidden nor made anew.

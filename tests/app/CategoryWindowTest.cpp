@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <QComboBox>
 #include <QDir>
@@ -146,14 +147,18 @@ TEST_F(CategoryWindow, AStampFileReachesTheStampBarByBrowsingAndFromTheCategoryL
 
 TEST_F(CategoryWindow, TheCategoryManagerFollowsTheToolAndHandsItsFilesToTheBarAndTheView)
 {
-    WriteEntry(IDS_CATEGORY_STAMPS, "flags", "red.png", qRgb(230, 20, 20));
+    const QString red = WriteEntry(IDS_CATEGORY_STAMPS, "flags", "red.png", qRgb(230, 20, 20));
     const QString blue = WriteEntry(IDS_CATEGORY_STAMPS, "flags", "blue.png", qRgb(20, 20, 230));
+    // A second tag after "flags": the category still opens at the first.
+    WriteEntry(IDS_CATEGORY_STAMPS, "zoo", "green.png", qRgb(20, 200, 20));
     const DrawToolSettings styles;
     CLineObj saved(styles.LineStyle);
     saved.SetStartPoint(0, 0);
     saved.SetEndPoint(40, 30);
     QDir().mkpath(CategoryFolderPath(IDS_CATEGORY_LINES) + "/mine");
     ASSERT_TRUE(SaveObjectToFile(saved, CategoryFolderPath(IDS_CATEGORY_LINES) + "/mine/diagonal.qvb"));
+    // A file beside the tags is no tag.
+    ASSERT_TRUE(SaveObjectToFile(saved, CategoryFolderPath(IDS_CATEGORY_LINES) + "/loose.qvb"));
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     QDockWidget* dock = frame->GetCategoryBar()->GetDockWidget();
     ASSERT_TRUE(apptest::WaitUntil([&] { return dock->isVisible(); }));
@@ -170,18 +175,41 @@ TEST_F(CategoryWindow, TheCategoryManagerFollowsTheToolAndHandsItsFilesToTheBarA
     drawtest::Settle(20);
     EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("category-manager.png")));
 
-    // A click on a picture hands it to the stamp bar.
+    // A click on a picture hands it to the stamp bar; with a stamp selected, another picture
+    // restyles that stamp, one undo step.
+    const QPoint redAt = RowCentre("red.png");
+    ASSERT_FALSE(redAt.isNull());
+    ClickAt(redAt);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return file->text() == red; })) << file->text().toStdString();
+    DragImage(60, 60, 180, 140);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
+    auto stamp = [&] { return CurrentPictureBox(); };
+    ASSERT_NE(stamp(), nullptr);
+    ASSERT_NE(stamp()->GetStampProperties(), nullptr);
+    EXPECT_EQ(stamp()->GetStampProperties()->m_strExternalFile, red);
+    const int undos = doc->GetCanvas().GetUndoCount();
     const QPoint at = RowCentre("blue.png");
     ASSERT_FALSE(at.isNull());
     ClickAt(at);
     ASSERT_TRUE(apptest::WaitUntil([&] { return file->text() == blue; })) << file->text().toStdString();
     EXPECT_EQ(view->GetToolSettings().Stamp.m_strExternalFile, blue);
+    EXPECT_TRUE(apptest::WaitUntil([&] {
+        return stamp() && stamp()->GetStampProperties() && stamp()->GetStampProperties()->m_strExternalFile == blue;
+    }));
+    EXPECT_EQ(doc->GetCanvas().GetUndoCount(), undos + 1);
 
     // The line tool: the line entries; activating one adds its line as a layer.
     PickTool(3047, 17);
     ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetFolderPath().endsWith("/Lines/mine"); }))
         << list->GetFolderPath().toStdString();
     ASSERT_TRUE(apptest::WaitUntil([&] { return list->GetItemCount() == 1; }));
+    // Another line tool keeps the folder: the menu is not made again.
+    const QPointer<QAction> firstTag = Category()->GetTagMenu()->actions().value(1);
+    ASSERT_FALSE(firstTag.isNull());
+    view->SelectTool(19);
+    drawtest::Settle(10);
+    EXPECT_FALSE(firstTag.isNull()) << "the menu was rebuilt";
+    EXPECT_TRUE(list->GetFolderPath().endsWith("/Lines/mine"));
     const int layers = doc->GetCanvas().GetLayerCount();
     const QPoint entry = RowCentre("diagonal.qvb");
     ASSERT_FALSE(entry.isNull());
@@ -189,7 +217,8 @@ TEST_F(CategoryWindow, TheCategoryManagerFollowsTheToolAndHandsItsFilesToTheBarA
     hand.DoubleClick(1);
     ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == layers + 1; }));
 
-    // A tag made outside the program shows in the menu after Refresh.
+    // A tag made outside the program shows in the menu after Refresh; the file beside the tags
+    // does not.
     QDir().mkpath(CategoryFolderPath(IDS_CATEGORY_LINES) + "/arrows");
     ClickButton(qobject_cast<QAbstractButton*>(Category()->GetDlgItem(IDC_CATEGORY_REFRESH)));
     auto tags = [&] {

@@ -3,6 +3,9 @@
 // palette with the mouse, the shown property bar's controls found by accessible name, drags on
 // the picture and the screen read back.
 
+#include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjVectorLayer.h"
+#include "drawing/CImageBoxObj.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
@@ -204,6 +207,13 @@ protected:
     }
 
     QImage Layer0() { return doc->GetCanvas().GetLayer(0)->ToQImage(); }
+
+    // The picture box (stamp, frame or clip) of the current layer; null when it holds none.
+    CImageBoxObj* CurrentPictureBox()
+    {
+        auto* vector = dynamic_cast<FCObjVectorLayer*>(doc->GetCanvas().GetCurrentLayer());
+        return vector ? dynamic_cast<CImageBoxObj*>(vector->GetObject()) : nullptr;
+    }
 
     QString ToolsCaption()
     {

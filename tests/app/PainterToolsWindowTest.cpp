@@ -20,6 +20,7 @@
 #include "editor/Ids.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
+#include "effects/Ids.h"
 #include "engine/CDlgOption.h"
 #include "platform/pack/CBCGPListCtrl.h"
 #include "tests/app/AppFixture.h"
@@ -35,6 +36,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
@@ -463,10 +465,7 @@ TEST_F(PainterToolsWindow, TheStampAndClipBarsEditTheirToolsSettings)
     s.Stamp.m_strExternalFile = WritePicture();
     DragImage(60, 60, 180, 140);
     ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
-    auto box = [&]() -> CImageBoxObj* {
-        auto* vector = dynamic_cast<FCObjVectorLayer*>(doc->GetCanvas().GetCurrentLayer());
-        return vector ? dynamic_cast<CImageBoxObj*>(vector->GetObject()) : nullptr;
-    };
+    auto box = [&] { return CurrentPictureBox(); };
     ASSERT_NE(box(), nullptr);
     const int undos = doc->GetCanvas().GetUndoCount();
     TypeInto("Opacity", "9");
@@ -721,6 +720,29 @@ TEST_F(LayerManagerWindow, RowsFollowTheCanvasThroughTheLayerCommandsAndTheirUnd
         EXPECT_NEAR(qBlue(mine), qBlue(theirs), 6) << r;
         EXPECT_NEAR(qRed(mine), qRed(theirs), 6) << r;
     }
+
+    // An effect on the current layer (Invert, its sheet answered OK): the row's picture turns to
+    // the inverse, and undo brings it back.
+    const int current = canvas.GetCurrentLayerIndex();
+    const QRgb plain = ThumbCentre(current);
+    const int undos = canvas.GetUndoCount();
+    bool answered = false;
+    testsupport::OnNextModal([&](QDialog* dialog) { answered = testsupport::PressButton(dialog, "OK"); },
+                             10000);
+    frame->SendMessage(WM_COMMAND, effectid::Invert, 0);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetUndoCount() == undos + 1; }));
+    EXPECT_TRUE(RowsMatchCanvas());
+    ASSERT_TRUE(ThumbsSettled());
+    const QRgb inverted = ThumbCentre(current);
+    EXPECT_NEAR(qRed(inverted), 255 - qRed(plain), 6);
+    EXPECT_NEAR(qGreen(inverted), 255 - qGreen(plain), 6);
+    EXPECT_NEAR(qBlue(inverted), 255 - qBlue(plain), 6);
+    frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
+    drawtest::Settle();
+    EXPECT_TRUE(RowsMatchCanvas());
+    ASSERT_TRUE(ThumbsSettled());
+    EXPECT_EQ(ThumbCentre(current), plain);
 }
 
 TEST_F(LayerManagerWindow, DoubleClicksToggleFlagsAsStepsAndAStrokeShowsInTheRow)

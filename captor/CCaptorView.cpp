@@ -626,7 +626,14 @@ void CCaptorView::RunProfile(CCapture* profile)
 
 void CCaptorView::OnCapture()
 {
-    RunProfile(GetProfile());
+    CCapture* profile = GetProfile();
+    // What the input page shows is what is captured, though some of its fields are read only
+    // when the page is left.
+    if (auto* frame = dynamic_cast<CCaptorMainFrame*>(GetParentFrame()))
+        if (COutlookBarCaptor* bar = frame->GetOutlookBar())
+            if (profile && bar->GetShownProfile() == profile && !bar->CommitInputPage())
+                return;
+    RunProfile(profile);
 }
 
 LRESULT CCaptorView::OnCaptureRequest(WPARAM, LPARAM)

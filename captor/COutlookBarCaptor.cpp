@@ -103,6 +103,15 @@ CWnd* COutlookBarCaptor::GetEffectPreviewWindow() const
     return sheet ? sheet->GetPreviewBar() : nullptr;
 }
 
+BOOL COutlookBarCaptor::CommitInputPage()
+{
+    auto* sheet = dynamic_cast<CSheetQuorvex*>(m_pInputSheet.get());
+    CPropertyPage* page = sheet ? sheet->GetActivePage() : nullptr;
+    if (!page || !page->GetSafeHwnd())
+        return TRUE;
+    return page->UpdateData(TRUE);
+}
+
 LRESULT COutlookBarCaptor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == captor_ids::WM_SHOW_PROFILE_PAGES) {

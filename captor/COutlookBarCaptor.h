@@ -29,6 +29,10 @@ public:
     CWnd* GetOutputSheet() const { return m_pOutputSheet.get(); }
     // The effect sheet's floating preview window; null without an effect page.
     CWnd* GetEffectPreviewWindow() const;
+    // Reads the shown input page's controls into the profile, as leaving the page would, so that a
+    // value typed into a field that tells nobody (the fixed region's size and starting point) is
+    // the one a capture uses. FALSE when a value is not valid: the page has said so.
+    BOOL CommitInputPage();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -4,8 +4,9 @@
 // region dragged over a patterned window, Start, Stop. A new video profile records sound, so the
 // recording goes on without it and says so once; the AVI holds a video stream alone with the
 // pattern in its first frame, the preview plays it and its File output writes a copy. Then the
-// options button, Record Audio unticked, OK: the next recording says nothing. Buttons are found
-// by the names the program publishes on the accessibility bus.
+// options button, Record Audio unticked, OK: the next recording says nothing. A fixed region whose
+// starting point is typed into the Region page, Capture at once: the recording is of that place.
+// Buttons are found by the names the program publishes on the accessibility bus.
 
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
@@ -150,6 +151,33 @@ int PatternPixels(const QImage& picture)
     return count;
 }
 
+// Start in the recorder window, two seconds recorded closing whatever message comes on the way,
+// Stop: the preview window that follows (none when none came).
+Window RecordUntilStopped(xtest::Desktop& desk, Window recorder, qint64 pid, Messages& messages,
+                          const std::string& tag)
+{
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
+    QElapsedTimer recording;
+    recording.start();
+    Poll([&] {
+        if (messages.CloseAny(desk, ("recorder-program-message-" + tag + ".png").c_str()))
+            recording.start();
+        return recording.elapsed() > 2000;
+    }, 30000);
+    messages.CloseAny(desk, ("recorder-program-message-late-" + tag + ".png").c_str());
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop"));
+    return WaitForClient(desk, "Preview Video");
+}
+
+// Cancel leaves the preview; its question is answered Yes (its default button).
+void LeavePreview(xtest::Desktop& desk, Window preview, qint64 pid)
+{
+    EXPECT_TRUE(ClickNamed(desk, preview, pid, "Cancel"));
+    QThread::msleep(500);
+    desk.Press(XK_Return);
+    EXPECT_TRUE(Poll([&] { return desk.x.MapState(preview) != IsViewable; }, 10000)) << "the preview stayed";
+}
+
 // One recording from the capture window's Capture button to the preview left with Cancel and
 // Yes; the preview's File output first when a copy is asked for. Every message window met is
 // closed and counted.
@@ -175,19 +203,7 @@ Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& m
         return r;
     }
     Shot(desk, recorder, ("recorder-program-" + tag + ".png").c_str());
-    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
-    // Two seconds recorded, closing whatever message comes on the way.
-    QElapsedTimer recording;
-    recording.start();
-    Poll([&] {
-        if (messages.CloseAny(desk, ("recorder-program-message-" + tag + ".png").c_str()))
-            recording.start();
-        return recording.elapsed() > 2000;
-    }, 30000);
-    messages.CloseAny(desk, "recorder-program-message-late.png");
-    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop"));
-
-    const Window preview = WaitForClient(desk, "Preview Video");
+    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, tag);
     if (preview == kNone) {
         ADD_FAILURE() << "Stop showed no preview";
         return r;
@@ -208,54 +224,87 @@ Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& m
             }
         }
     }
-    // Cancel leaves the preview; its question is answered Yes (its default button).
-    EXPECT_TRUE(ClickNamed(desk, preview, pid, "Cancel"));
-    QThread::msleep(500);
-    desk.Press(XK_Return);
-    EXPECT_TRUE(Poll([&] { return desk.x.MapState(preview) != IsViewable; }, 10000)) << "the preview stayed";
+    LeavePreview(desk, preview, pid);
     return r;
 }
 
-TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
+// The program on a desktop with a window manager and an accessibility bus, on a machine whose sound
+// input cannot be opened (an ALSA configuration whose default device is missing, whatever the
+// machine has), with a window of the test pattern at x, y; its capture window in Video mode with
+// the Region input shown.
+struct ProgramInVideoRegion
 {
-    ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
-    ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
     QTemporaryDir dir;
-    const QString alsaConf = dir.filePath("asound.conf");
+    xtest::Connection x;
+    xtest::Desktop desk{x};
+    QProcess program;
+    qint64 pid = 0;
+    Window frame = kNone;
+    QString captures;
+
+    ~ProgramInVideoRegion()
     {
-        QFile conf(alsaConf);
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("pcm.!default { type hw card 31 device 0 }\n");
+        program.terminate();
+        program.waitForFinished(20000);
     }
 
-    xtest::Connection x;
-    xtest::Desktop desk(x);
-    xtest::WindowSpec spec = xtest::Spec(kX, kY, kW, kH);
-    spec.tag = kTag;
-    spec.overrideRedirect = true;
-    x.Create(spec);
+    // Empty when all is up, else what failed.
+    std::string Start(int x0, int y0, const char* shot)
+    {
+        if (const QString why = testsupport::StartWindowManager(); !why.isEmpty())
+            return why.toStdString();
+        if (const QString why = bus.Start({}); !why.isEmpty())
+            return why.toStdString();
+        if (!Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+            return "no accessibility bus";
+        const QString alsaConf = dir.filePath("asound.conf");
+        QFile conf(alsaConf);
+        if (!conf.open(QIODevice::WriteOnly))
+            return "cannot write the ALSA configuration";
+        conf.write("pcm.!default { type hw card 31 device 0 }\n");
+        conf.close();
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    env.insert("ALSA_CONFIG_PATH", alsaConf);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QUORVEX_PROGRAM, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const qint64 pid = program.processId();
+        xtest::WindowSpec spec = xtest::Spec(x0, y0, kW, kH);
+        spec.tag = kTag;
+        spec.overrideRedirect = true;
+        XLowerWindow(x.d, x.Create(spec)); // under the program's windows, seen while they hide
+        XSync(x.d, False);
 
-    Window frame = kNone;
-    ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000)) << "no capture window";
-    ASSERT_TRUE(desk.MakeActive(frame));
-    // The mode buttons are checked like boxes.
-    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Video Capture", "check box")) << "no Video mode button";
-    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Region", "list item")) << "no Region input";
-    Shot(desk, frame, "capture-window-program-video-region.png");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        env.insert("ALSA_CONFIG_PATH", alsaConf);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUORVEX_PROGRAM, {});
+        if (!program.waitForStarted(10000))
+            return "the program did not start";
+        pid = program.processId();
+        captures = QDir::cleanPath(qEnvironmentVariable("QUORVEX_HOME") + "/data/Capture");
 
-    const QString captures = QDir::cleanPath(qEnvironmentVariable("QUORVEX_HOME") + "/data/Capture");
+        if (!Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000))
+            return "no capture window";
+        if (!desk.MakeActive(frame))
+            return "the capture window cannot be made active";
+        // The mode buttons are checked like boxes.
+        if (!ClickNamed(desk, frame, pid, "Video Capture", "check box"))
+            return "no Video mode button";
+        if (!ClickNamed(desk, frame, pid, "Region", "list item"))
+            return "no Region input";
+        Shot(desk, frame, shot);
+        return {};
+    }
+};
+
+TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
+{
+    ProgramInVideoRegion run;
+    ASSERT_EQ(run.Start(kX, kY, "capture-window-program-video-region.png"), "");
+    xtest::Desktop& desk = run.desk;
+    const Window frame = run.frame;
+    const qint64 pid = run.pid;
+    QTemporaryDir& dir = run.dir;
+    const QString& captures = run.captures;
     Messages messages;
     const QString copy = dir.filePath("kept.avi");
     const Recording first = RecordOnce(desk, frame, pid, messages, copy, "without-sound");
@@ -292,9 +341,49 @@ TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
     EXPECT_TRUE(again.recorded);
     EXPECT_EQ(messages.seen.size(), 1) << "no message the second time";
     EXPECT_EQ(QDir(captures).entryList({"*.avi"}, QDir::Files).size(), 2);
+}
 
-    program.terminate();
-    program.waitForFinished(20000);
+// The starting point and size of a fixed region are typed into their fields, which tell nobody of
+// a change: Capture right after still records that place, not the one the profile held before.
+TEST(RecordProgram, AFixedRegionTypedOnTheRegionPageIsRecordedWhereItWasTyped)
+{
+    constexpr int kFixedX = 1480, kFixedY = 760;
+    ProgramInVideoRegion run;
+    ASSERT_EQ(run.Start(kFixedX, kFixedY, "capture-window-program-video-region-fixed.png"), "");
+    xtest::Desktop& desk = run.desk;
+    const Window frame = run.frame;
+    const qint64 pid = run.pid;
+
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Fixed Region", "radio button"));
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Use fixed starting point", "check box"));
+    // The size and the point last, each field's text replaced as a hand does.
+    const struct
+    {
+        const char* name;
+        int value;
+    } fields[] = {{"Width:", kW}, {"Height:", kH}, {"X:", kFixedX}, {"Y:", kFixedY}};
+    for (const auto& field : fields) {
+        ASSERT_TRUE(ClickNamed(desk, frame, pid, field.name, "text")) << field.name;
+        desk.Press(XK_a, XK_Control_L);
+        desk.Type(QString::number(field.value));
+    }
+    Shot(desk, frame, "capture-window-program-fixed-region-typed.png");
+
+    ASSERT_TRUE(ClickNamed(desk, frame, pid, "Capture"));
+    const Window recorder = WaitForClient(desk, "Quorvex Recorder");
+    ASSERT_NE(recorder, kNone) << "Capture showed no recorder window";
+    Shot(desk, desk.x.Root(), "recorder-program-fixed-region.png");
+    Messages messages;
+    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, "fixed-region");
+    ASSERT_NE(preview, kNone) << "Stop showed no preview";
+    LeavePreview(desk, preview, pid);
+
+    const QStringList avis = QDir(run.captures).entryList({"*.avi"}, QDir::Files);
+    ASSERT_EQ(avis.size(), 1) << run.captures.toStdString();
+    const QString avi = run.captures + "/" + avis[0];
+    EXPECT_EQ(mediatest::Probe(avi)["v.width"], QString::number(kW));
+    EXPECT_LE(FirstFrameDifference(avi, kW, kH, kTag), 10)
+        << "the first frame is not the pattern at " << kFixedX << "," << kFixedY;
 }
 
 } // namespace

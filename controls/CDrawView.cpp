@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_QV_DYNCREATE(CDrawView, 0)
 
@@ -864,6 +865,65 @@ void CDrawView::ViewImageChanged()
         vp->update();
 }
 
+void CDrawView::ViewImageAreaChanged(const QRect& area)
+{
+    const FCObjImage& shown = ShownImage();
+    const QRect picture(0, 0, shown.Width(), shown.Height());
+    const QRect part = area.intersected(picture);
+    QWidget* vp = GetViewport();
+    if (part.isEmpty() || !vp)
+        return;
+    // The screen copy, when there is one up to date, is made again over the part alone.
+    if (!m_bScreenImageStale && !m_ScreenImage.isNull()) {
+        if (shown.ColorBits() != 32 || m_ScreenImage.size() != picture.size() ||
+            m_ScreenImage.format() != QImage::Format_RGB32) {
+            ViewImageChanged();
+            return;
+        }
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(shown.GetBits(part.left(), y));
+            auto* to = reinterpret_cast<uint32_t*>(m_ScreenImage.scanLine(y)) + part.left();
+            for (int x = 0; x < part.width(); ++x)
+                to[x] = from[x] | 0xFF000000u;
+        }
+    }
+    const int zoom = GetZoom();
+    const QPoint origin(m_ptImageOrigin.x, m_ptImageOrigin.y);
+    // The client area showing the part; a smooth stretch mixes each pixel with its neighbours,
+    // so two picture pixels more on every side.
+    const POINT a = ToViewPoint(zoom, POINT{part.left() - 2, part.top() - 2});
+    const POINT b = ToViewPoint(zoom, POINT{part.right() + 3, part.bottom() + 3});
+    QRect shows = QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).translated(origin);
+    if (!m_Stretch.isNull() && (zoom != m_nStretchZoom || origin != m_ptStretchOrigin)) {
+        // A stretch for another zoom or place is not shown; the next paint makes its own.
+        m_Stretch = QImage();
+    } else if (!m_Stretch.isNull()) {
+        // The stretch's rows that read the part's rows (two more on each side) are made again
+        // from its own source and sizes, so they get the pixels a whole stretch gives them.
+        const QRect& src = m_rcStretchSource;
+        const int sh = src.height(), dh = m_Stretch.height();
+        const int first = part.top() - src.top() - 2, last = part.bottom() - src.top() + 3;
+        const int from = std::max(0, int(std::floor(double(first) * dh / sh)) - 1);
+        const int to = std::min(dh, int(std::ceil(double(last) * dh / sh)) + 2);
+        // No row of a smooth stretch reads the part when the band is empty.
+        bool made = m_bStretchBands && from >= to;
+        if (m_bStretchBands && from < to) {
+            const PictureRows rows = StretchSource(shown);
+            made = zoom >= 2 ? SmoothEnlarge(rows, src, m_Stretch.size(), m_Stretch, from, to)
+                             : SmoothReduce(rows, src, m_Stretch.size(), m_Stretch, from, to);
+            shows |= QRect(m_rcStretch.left(), m_rcStretch.top() + from, m_rcStretch.width(),
+                           to - from);
+        }
+        // Any other stretch is made again over the visible area at the next paint.
+        if (!made)
+            m_Stretch = QImage();
+    }
+    const QRect client = shows.translated(-GetScrollPosition()).intersected(vp->rect());
+    if (!client.isEmpty())
+        InvalidateClientRect(RECT{client.left(), client.top(), client.right() + 1,
+                                  client.bottom() + 1});
+}
+
 void CDrawView::InvalidateClientRect(const RECT& rc)
 {
     ++m_nRepaintRequests;
@@ -900,6 +960,16 @@ const QImage& CDrawView::ScreenImage(const FCObjImage& shown)
     return m_ScreenImage;
 }
 
+PictureRows CDrawView::StretchSource(const FCObjImage& shown)
+{
+    // A picture shown as it is is stretched from its own rows, where they lie.
+    if (ShowsPictureRows(shown))
+        return PictureRows{shown.GetBits(0, 0),
+                           shown.Height() > 1 ? shown.GetBits(0, 1) - shown.GetBits(0, 0) : 0,
+                           QSize(shown.Width(), shown.Height())};
+    return PictureRows::Of(ScreenImage(shown));
+}
+
 void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, int zoom, bool smooth)
 {
     // The visible part of the zoomed image, in image pixels (whole pixels around it).
@@ -920,15 +990,10 @@ void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, in
     const QRect target(QPoint(ta.x, ta.y), QPoint(tb.x - 1, tb.y - 1));
     if (target.isEmpty())
         return;
-    // A picture shown as it is is stretched from its own rows, where they lie.
-    const PictureRows rows =
-        ShowsPictureRows(shown)
-            ? PictureRows{shown.GetBits(0, 0),
-                          shown.Height() > 1 ? shown.GetBits(0, 1) - shown.GetBits(0, 0) : 0,
-                          QSize(shown.Width(), shown.Height())}
-            : PictureRows::Of(ScreenImage(shown));
-    if (!smooth || !(SmoothEnlarge(rows, src, target.size(), stretch) ||
-                     SmoothReduce(rows, src, target.size(), stretch))) {
+    const PictureRows rows = StretchSource(shown);
+    m_bStretchBands = smooth && (SmoothEnlarge(rows, src, target.size(), stretch) ||
+                                 SmoothReduce(rows, src, target.size(), stretch));
+    if (!m_bStretchBands) {
         // The part read where it lies, without a copy.
         const QImage& screen = ScreenImage(shown);
         const QImage part(screen.constScanLine(src.top()) + src.left() * 4, src.width(),
@@ -938,6 +1003,7 @@ void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, in
     }
     m_Stretch = stretch;
     m_rcStretch = target.translated(origin);
+    m_rcStretchSource = src;
     m_nStretchZoom = zoom;
     m_bStretchSmooth = smooth;
     m_ptStretchOrigin = origin;

@@ -44,6 +44,7 @@ class FCObjCanvas;
 class FCObjSelect;
 class QPainter;
 struct DrawToolSettings;
+struct PictureRows;
 
 // Messages the tools post to their view.
 constexpr UINT WM_TOOL_ROTATE = 0x608;       // wParam the rotation value
@@ -163,6 +164,10 @@ public:
     virtual const FCObjImage& ShownImage() { return m_ViewImage; }
     // The view image changed: its screen copy is made again at the next paint.
     void ViewImageChanged();
+    // Only the area (image pixels) of the shown picture changed, its size staying: the screen
+    // copy and the stretch are made again there alone, and only the client area showing it is
+    // repainted. The screen then shows what ViewImageChanged would have shown.
+    void ViewImageAreaChanged(const QRect& area);
     POINT GetImageOrigin() const { return m_ptImageOrigin; }
     void SetImageOrigin(POINT pt) { m_ptImageOrigin = pt; }
     // Paints the view image zoomed into its place (image origin, zoomed size) on the painter,
@@ -272,6 +277,8 @@ private:
     bool ShowsPictureRows(const FCObjImage& shown) const;
     // The screen copy of the picture, made again when stale.
     const QImage& ScreenImage(const FCObjImage& shown);
+    // The rows a stretch of the picture reads: its own, or its screen copy's.
+    PictureRows StretchSource(const FCObjImage& shown);
     void RebuildStretch(const FCObjImage& shown, const QRect& visibleLogical, int zoom,
                         bool smooth);
     void ApplyCursor();
@@ -306,6 +313,8 @@ private:
     bool m_bScreenImageStale = true;
     QImage m_Stretch;
     QRect m_rcStretch;       // logical area the stretch covers
+    QRect m_rcStretchSource; // the picture's part it is made from
+    bool m_bStretchBands = false; // made by the smooth stretches, which remake bands of rows
     int m_nStretchZoom = 0x7FFF;
     bool m_bStretchSmooth = false;
     QPoint m_ptStretchOrigin;

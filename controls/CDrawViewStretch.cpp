@@ -273,9 +273,24 @@ bool MakeTarget(QImage& out, QSize target)
     return !out.isNull();
 }
 
+// The band of target rows a stretch makes: all of them, or [from, to) of an `out` that has the
+// target's size already. False for a band outside the rows or a target not made yet.
+bool TargetBand(QImage& out, QSize target, int& from, int& to)
+{
+    if (to < 0) {
+        from = 0;
+        to = target.height();
+        return MakeTarget(out, target);
+    }
+    from = std::max(from, 0);
+    to = std::min(to, target.height());
+    return from < to && out.size() == target && out.format() == QImage::Format_RGB32;
+}
+
 } // namespace
 
-bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out)
+bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out,
+                   int fromRow, int toRow)
 {
     if (!picture.top || part.isEmpty() || !QRect(QPoint(), picture.size).contains(part) ||
         target.width() < part.width() || target.height() < part.height())
@@ -287,7 +302,7 @@ bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, 
     std::vector<uint16_t> weights4(size_t(dw) * 4);
     for (int i = 0; i < dw; ++i)
         std::fill_n(weights4.begin() + i * 4, 4, uint16_t(x.weight[size_t(i)]));
-    if (!MakeTarget(out, target))
+    if (!TargetBand(out, target, fromRow, toRow))
         return false;
     uchar* outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
@@ -314,11 +329,13 @@ bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, 
             BlendColumns(row, x, weights4.data(), line, done, dw);
         }
     };
-    InRowBands(dh, rows);
+    InRowBands(toRow - fromRow,
+               [&](int from, int to) { rows(fromRow + from, fromRow + to); });
     return true;
 }
 
-bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out)
+bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out,
+                  int fromRow, int toRow)
 {
     if (!picture.top || part.isEmpty() || target.isEmpty() ||
         !QRect(QPoint(), picture.size).contains(part) || target.width() >= part.width() ||
@@ -328,7 +345,7 @@ bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, Q
     Shares x, y;
     if (!ReductionShares(part.width(), dw, x) || !ReductionShares(part.height(), dh, y))
         return false;
-    if (!MakeTarget(out, target))
+    if (!TargetBand(out, target, fromRow, toRow))
         return false;
     uchar* outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
@@ -358,7 +375,8 @@ bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, Q
                           (down[size_t(i) * 4 + 1] >> 24) << 8 | down[size_t(i) * 4] >> 24;
         }
     };
-    InRowBands(dh, rows);
+    InRowBands(toRow - fromRow,
+               [&](int from, int to) { rows(fromRow + from, fromRow + to); });
     return true;
 }
 

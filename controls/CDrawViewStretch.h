@@ -30,8 +30,11 @@ struct PictureRows
 // among the processor's cores. `out` is reused when it already has the target's size and format.
 // Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
 bool SmoothEnlarge(const QImage& picture, const QRect& part, QSize target, QImage& out);
-// The same from rows where they lie (no copy of the picture is made).
-bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out);
+// The same from rows where they lie (no copy of the picture is made). With a band of target rows
+// [fromRow, toRow) only those rows of `out` are made again, the very pixels a whole stretch
+// gives them; the band needs `out` at the target's size already (else false).
+bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, QImage& out,
+                   int fromRow = 0, int toRow = -1);
 
 // Reduces `part` of an opaque picture (Format_RGB32) to `target` (narrower and lower than the
 // part), into `out`, with the very pixels QImage::scaled(target, Qt::IgnoreAspectRatio,
@@ -40,4 +43,6 @@ bool SmoothEnlarge(const PictureRows& picture, const QRect& part, QSize target, 
 // the processor's cores; `out` is reused when it already has the target's size and format.
 // Returns false (and leaves `out` alone) for a picture or sizes it does not handle.
 bool SmoothReduce(const QImage& picture, const QRect& part, QSize target, QImage& out);
-bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out);
+// The same from rows where they lie; a band of target rows as for SmoothEnlarge.
+bool SmoothReduce(const PictureRows& picture, const QRect& part, QSize target, QImage& out,
+                  int fromRow = 0, int toRow = -1);

@@ -235,6 +235,12 @@ void LayerListModel::UpdateLayerRow(const FCObjLayer* layer)
     MarkDirty(layer);
 }
 
+void LayerListModel::LayerPixelsChanged(const FCObjLayer* layer)
+{
+    if (RowOf(layer) >= 0)
+        MarkDirty(layer);
+}
+
 void LayerListModel::RemoveLayerRow(const FCObjLayer* layer)
 {
     const int row = RowOf(layer);

@@ -62,6 +62,8 @@ public:
     // removed, or everything is read again.
     void AddLayerRow(FCObjLayer* layer);
     void UpdateLayerRow(const FCObjLayer* layer);
+    // Only the layer's pixels changed (a brush dab): its thumbnail alone is made again.
+    void LayerPixelsChanged(const FCObjLayer* layer);
     void RemoveLayerRow(const FCObjLayer* layer);
     void Rebuild();
     // The texts of every row again (flags changed without a canvas notice).

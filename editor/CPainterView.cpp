@@ -231,17 +231,26 @@ void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img)
         img.Destroy();
         return;
     }
-    for (int y = 0; y < img.Height(); ++y) {
+    RenderViewImageArea(canvas, img, QRect(0, 0, img.Width(), img.Height()));
+}
+
+void RenderViewImageArea(const FCObjCanvas& canvas, FCObjImage& img, const QRect& area)
+{
+    const QRect part = area.intersected(QRect(0, 0, img.Width(), img.Height()));
+    if (part.isEmpty() || img.ColorBits() != 32)
+        return;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.GetBits(0, y));
-        for (int x = 0; x < img.Width(); ++x)
+        for (int x = part.left(); x <= part.right(); ++x)
             row[x] = ((x / kCheckerCell + y / kCheckerCell) % 2) ? kCheckerPink : kCheckerWhite;
     }
+    const RECT clip{part.left(), part.top(), part.right() + 1, part.bottom() + 1};
     for (int i = 0; i < canvas.GetLayerCount(); ++i) {
         const FCObjLayer* layer = canvas.GetLayer(i);
         if (!layer->Visible)
             continue;
         const POINT p = layer->GetGraphObjPos();
-        BlendImage(img, *layer, p.x, p.y, layer->Alpha);
+        BlendImage(img, *layer, p.x, p.y, layer->Alpha, clip);
     }
 }
 
@@ -794,8 +803,12 @@ void CPainterView::ContinueBrushStroke(POINT point)
     const int opacity = brush.FillColorEnabled ? 100 : brush.m_blend.Alpha * 100 / 255;
     const FCObjImage& tip = *m_pBrushTip;
     const POINT lp = layer->GetGraphObjPos();
+    // The canvas pixels the dabs cover.
+    QRect changed;
     auto dab = [&](int x, int y) {
-        BlendImage(*layer, tip, x - tip.Width() / 2 - lp.x, y - tip.Height() / 2 - lp.y, opacity);
+        const int left = x - tip.Width() / 2, top = y - tip.Height() / 2;
+        BlendImage(*layer, tip, left - lp.x, top - lp.y, opacity);
+        changed |= QRect(left, top, tip.Width(), tip.Height());
     };
     if (!m_bStrokeStarted) {
         dab(point.x, point.y);
@@ -826,10 +839,11 @@ void CPainterView::ContinueBrushStroke(POINT point)
         }
     }
     m_ptLastDab = point;
-    OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
-    // The dabs change the layer outside any command: its row's picture follows them.
+    CanvasAreaChanged(changed);
+    // The dabs change the layer's pixels outside any command: its row's picture follows them
+    // (the row's texts and the current row stay).
     if (CLayerListCtrl* list = GetBoundLayerList())
-        list->OnLayerNotify(CANVAS_LAYER_CHANGED, layer, 0);
+        list->GetModel()->LayerPixelsChanged(layer);
 }
 
 // --- bar and frame messages ------------------------------------------------------------------------------
@@ -1488,6 +1502,38 @@ void CPainterView::RenderAgain()
     if (canvas && !m_pShownLayer)
         RenderViewImage(*canvas, GetViewImage());
     ViewImageChanged();
+}
+
+void CPainterView::CanvasAreaChanged(const QRect& area)
+{
+    FCObjCanvas* canvas = GetCanvas();
+    if (!canvas || !GetPainterDoc())
+        return;
+    const QRect part = area.intersected(QRect(0, 0, canvas->Width(), canvas->Height()));
+    if (part.isEmpty())
+        return;
+    FCObjImage& rendered = GetViewImage();
+    bool shown = false;
+    if (m_pShownLayer && &ShownImage() == m_pShownLayer) {
+        // The layer stays its own rendering while the part is still opaque.
+        shown = true;
+        for (int y = part.top(); shown && y <= part.bottom(); ++y) {
+            const BYTE* p = m_pShownLayer->GetBits(part.left(), y) + 3;
+            for (int x = 0; x < part.width(); ++x, p += 4)
+                if (*p != 0xFF) {
+                    shown = false;
+                    break;
+                }
+        }
+    } else if (!m_pShownLayer && rendered.IsValidImage() && rendered.ColorBits() == 32 &&
+               rendered.Width() == canvas->Width() && rendered.Height() == canvas->Height()) {
+        RenderViewImageArea(*canvas, rendered, part);
+        shown = true;
+    }
+    if (shown)
+        ViewImageAreaChanged(part);
+    else
+        OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
 }
 
 const FCObjImage& CPainterView::ShownImage()

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,9 @@ class FCObjLayer;
 // at the top left, then pink) into a 32-bit image of the canvas's size; left empty when that
 // image cannot be made.
 void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img);
+// Renders the area (canvas pixels) of such an image again, the rest staying: its pixels become
+// what RenderViewImage gives them.
+void RenderViewImageArea(const FCObjCanvas& canvas, FCObjImage& img, const QRect& area);
 
 class CPainterView : public CDrawView
 {
@@ -118,6 +122,10 @@ public:
     // dabs the tip along the way from the last one.
     int BeginBrushStroke();
     void ContinueBrushStroke(POINT point);
+    // Only the pixels of the area (canvas pixels) changed, on layers that stay where they are:
+    // the view renders and repaints that area alone (all of it again when the picture it shows
+    // cannot take the change in place).
+    void CanvasAreaChanged(const QRect& area);
     const FCObjImage* GetBrushTip() const { return m_pBrushTip.get(); }
     // A file given to the current tool (a category entry, the stamp click, an inserted file).
     int OnInsertCategoryItem(const QString& path);

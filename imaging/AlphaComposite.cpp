@@ -29,12 +29,21 @@ void CombineAlphaPixel(BYTE* pDst, const BYTE* pBg, const BYTE* pSrc, int nAlpha
 
 void BlendImage(FCObjImage& img, const FCObjImage& imgSrc, int x, int y, int nOpacity)
 {
+    BlendImage(img, imgSrc, x, y, nOpacity, RECT{0, 0, img.Width(), img.Height()});
+}
+
+void BlendImage(FCObjImage& img, const FCObjImage& imgSrc, int x, int y, int nOpacity,
+                const RECT& rcClip)
+{
     if (!img.IsValidImage() || !imgSrc.IsValidImage() || img.ColorBits() != 32 ||
         imgSrc.ColorBits() != 32)
         return;
-    const long long left = std::max<long long>(x, 0), top = std::max<long long>(y, 0);
-    const long long right = std::min<long long>(1LL * x + imgSrc.Width(), img.Width());
-    const long long bottom = std::min<long long>(1LL * y + imgSrc.Height(), img.Height());
+    const long long left = std::max<long long>({x, 0, rcClip.left});
+    const long long top = std::max<long long>({y, 0, rcClip.top});
+    const long long right =
+        std::min<long long>({1LL * x + imgSrc.Width(), img.Width(), rcClip.right});
+    const long long bottom =
+        std::min<long long>({1LL * y + imgSrc.Height(), img.Height(), rcClip.bottom});
     if (left >= right || top >= bottom)
         return;
     const int opacity = std::clamp(nOpacity, 0, 100);

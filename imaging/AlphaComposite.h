@@ -13,6 +13,10 @@ void CombineAlphaPixel(BYTE* pDst, const BYTE* pBg, const BYTE* pSrc, int nAlpha
 // Blends the 32-bit imgSrc onto the 32-bit img with its top-left corner at (x, y); nOpacity in
 // percent (clamped to 0..100). Nothing happens for other depths or when they do not overlap.
 void BlendImage(FCObjImage& img, const FCObjImage& imgSrc, int x, int y, int nOpacity);
+// The same within the clip rectangle of img alone (right and bottom exclusive): its pixels
+// become what the whole blend gives them, the others stay.
+void BlendImage(FCObjImage& img, const FCObjImage& imgSrc, int x, int y, int nOpacity,
+                const RECT& rcClip);
 
 // Makes imgMask an 8-bit image of img's size holding each pixel's alpha byte; nothing happens
 // unless img has pixels at 32 bits and imgMask is another image.

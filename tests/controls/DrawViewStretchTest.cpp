@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -156,6 +157,50 @@ TEST(DrawViewStretch, WritesOverAKeptImageOfTheSameSize)
                   out, picture.copy(10, 10, 60, 40)
                            .scaled(300, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
               "");
+}
+
+// A band of rows made again over a kept stretch gets the very pixels of the whole stretch there
+// and leaves every other row alone; a band needs the stretch made already.
+TEST(DrawViewStretch, ABandOfRowsIsMadeAsTheWholeStretchMakesIt)
+{
+    const QImage picture = Picture(240, 160);
+    struct Case
+    {
+        QRect part;
+        QSize target;
+        int from, to;
+    } const cases[] = {
+        {{10, 20, 100, 60}, {300, 180}, 37, 52}, // enlarged 3 times
+        {{0, 0, 81, 53}, {567, 371}, 0, 200},    // 7, from the top: rows for several threads
+        {{7, 3, 230, 150}, {76, 50}, 12, 19},    // reduced to a third
+        {{0, 0, 240, 160}, {120, 80}, 70, 95},   // halved, the band past the last row
+    };
+    for (const Case& c : cases) {
+        const bool enlarge = c.target.width() > c.part.width();
+        const PictureRows rows = PictureRows::Of(picture);
+        QImage whole;
+        ASSERT_TRUE(enlarge ? SmoothEnlarge(rows, c.part, c.target, whole)
+                            : SmoothReduce(rows, c.part, c.target, whole));
+        QImage banded(c.target, QImage::Format_RGB32);
+        banded.fill(Qt::red);
+        ASSERT_TRUE(enlarge ? SmoothEnlarge(rows, c.part, c.target, banded, c.from, c.to)
+                            : SmoothReduce(rows, c.part, c.target, banded, c.from, c.to));
+        QImage red(c.target.width(), 1, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        for (int y = 0; y < c.target.height(); ++y) {
+            const bool inBand = y >= c.from && y < c.to;
+            EXPECT_EQ(FirstDifference(banded.copy(0, y, c.target.width(), 1),
+                                      inBand ? whole.copy(0, y, c.target.width(), 1) : red),
+                      "")
+                << "row " << y << " of " << c.target.width() << "x" << c.target.height();
+        }
+    }
+    // Without a stretch of the target's size there is nothing to make a band of.
+    const PictureRows rows = PictureRows::Of(picture);
+    QImage none;
+    EXPECT_FALSE(SmoothEnlarge(rows, {0, 0, 50, 40}, {100, 80}, none, 10, 20));
+    EXPECT_FALSE(SmoothReduce(rows, {0, 0, 50, 40}, {25, 20}, none, 10, 20));
+    EXPECT_TRUE(none.isNull());
 }
 
 TEST(DrawViewStretch, RefusesWhatItDoesNotHandleAndLeavesTheImage)

@@ -69,6 +69,18 @@ std::vector<BYTE> Pixels(const FCObjImage& img)
     return editortest::PixelsOf(img);
 }
 
+// The brush takes its tip from a file of the picture at its own size; with the fill colour the
+// file's alpha is the tip's, else its brightness.
+void UseTipFile(DrawToolSettings& s, const QImage& tip, const char* name, bool fillColour)
+{
+    const QString tipFile = testsupport::TempPath(name);
+    editortest::SaveImage(tip, tipFile);
+    s.PaintBrush.BrushKind = 6;
+    s.PaintBrush.m_strExternalFile = tipFile;
+    s.PaintBrush.UseImageSize = 1;
+    s.PaintBrush.FillColorEnabled = fillColour ? 1 : 0;
+}
+
 class PainterToolsTest : public editortest::PainterViewFixture
 {
 protected:
@@ -383,12 +395,7 @@ TEST_F(PainterToolsTest, BrushDabsKeepTheirPlaceAndImageTipsTakeTheColour)
     for (int y = 4; y < 12; ++y)
         for (int x = 4; x < 12; ++x)
             tipPicture.setPixel(x, y, 0xFF000000);
-    const QString tipFile = testsupport::TempPath("tip.png");
-    editortest::SaveImage(tipPicture, tipFile);
-    s.PaintBrush.BrushKind = 6;
-    s.PaintBrush.m_strExternalFile = tipFile;
-    s.PaintBrush.UseImageSize = 1;
-    s.PaintBrush.FillColorEnabled = 1;
+    UseTipFile(s, tipPicture, "tip.png", true);
     ASSERT_EQ(view->BeginBrushStroke(), 1);
     EXPECT_EQ(view->GetBrushTip()->Width(), 8); // the clear border cut away
     view->ContinueBrushStroke(ClientOf(100, 100));
@@ -409,6 +416,103 @@ TEST_F(PainterToolsTest, BrushDabsKeepTheirPlaceAndImageTipsTakeTheColour)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("It must use an image file."));
     EXPECT_EQ(view->GetBrushTip(), nullptr);
+}
+
+// A brush stroke repaints only where its dabs fall, never the whole view, and the screen then
+// shows exactly what a whole rendering of the picture shows: at 1:1, reduced and enlarged,
+// smooth and not, over a picture shown as it is (one opaque layer) and over a rendered one (a
+// half-transparent layer above it, so the dabs fall on the checkerboard too).
+TEST_F(PainterToolsTest, ABrushStrokeRepaintsOnlyItsDabsAndTheScreenShowsAWholeRendering)
+{
+    QImage picture(900, 700, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5 + x / 3) & 0xFF, (x ^ y) & 0xFF));
+    Open(picture, QSize(400, 300));
+    DrawToolSettings& s = Settings();
+    // A soft round tip: its brightness is the dabs' alpha, at 80 percent.
+    QImage tip(24, 24, QImage::Format_RGB32);
+    tip.fill(Qt::black);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int d = (x - 12) * (x - 12) + (y - 12) * (y - 12);
+            tip.setPixel(x, y, d < 144 ? qRgb(255 - d, 255 - d, 255 - d) : qRgb(0, 0, 0));
+        }
+    UseTipFile(s, tip, "soft-tip.png", false);
+    s.PaintBrush.BrushColor[0] = 40;
+    s.PaintBrush.BrushColor[1] = 200;
+    s.PaintBrush.BrushColor[2] = 250;
+    s.PaintBrush.m_blend.Alpha = 204;
+    view->SelectTool(33);
+
+    QWidget* vp = view->GetViewport();
+    auto screen = [&] {
+        drawtest::Settle();
+        const QPoint at = vp->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), vp->width(), vp->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const struct
+    {
+        bool layered;
+        int zoom;
+        bool smooth;
+    } cases[] = {{false, 1, true}, {false, -3, true}, {false, 3, true}, {true, 1, true},
+                 {true, -2, true}, {true, 2, true},   {true, -2, false}, {true, 4, false}};
+    for (const auto& c : cases) {
+        const std::string what = (c.layered ? "layered, zoom " : "one layer, zoom ") +
+                                 std::to_string(c.zoom) + (c.smooth ? " smooth" : "");
+        if (c.layered && Layers() == 1) {
+            // Transparent but for a half-transparent band across the middle, the one painted on.
+            FCObjLayer* band = SquareLayer(900, 700, RECT{0, 250, 900, 450}, 0x8000C000);
+            doc.ExecuteCommand(new FCCmdLayerAdd(band, -1));
+            doc.GetCanvas().SetCurrentLayer(band);
+            doc.UpdateAllViews(nullptr, editor_ids::HINT_LAYER_ADDED, nullptr);
+            ASSERT_EQ(Layers(), 2);
+        }
+        view->SetSmoothView(c.smooth);
+        doc.GetCanvas().SetZoomScale(c.zoom);
+        view->SetZoom(c.zoom);
+        const QImage before = screen();
+        const int direct = view->GetDirectPaints();
+        // Across the middle of the view, from the band's edge into it, the button held.
+        Move(POINT{60, 110});
+        Press();
+        for (int i = 1; i <= 12; ++i)
+            Move(POINT{60 + i * 22, 110 + i * 6});
+        const QImage stroked = screen();
+        // Only parts of the view were repainted, each near the dabs.
+        EXPECT_EQ(view->GetDirectPaints(), direct) << what;
+        const RECT last = view->GetLastRepaintRect();
+        // One move's dabs: the tip's 24 pixels and the move's 6 down, and the few pixels a
+        // smooth stretch mixes in, zoomed.
+        const int reach = (24 + 6 + 12) * std::max(c.zoom, 1) + 8;
+        EXPECT_LE(last.bottom - last.top, reach) << what;
+        // The picture again, rendered whole and repainted whole.
+        view->OnUpdate(view, editor_ids::HINT_CANVAS_CHANGED, nullptr);
+        vp->repaint();
+        const QImage whole = screen();
+        Release();
+        drawtest::Settle();
+        int changed = 0, differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                changed += (before.pixel(x, y) ^ whole.pixel(x, y)) & 0xFFFFFF ? 1 : 0;
+                differing += (stroked.pixel(x, y) ^ whole.pixel(x, y)) & 0xFFFFFF ? 1 : 0;
+            }
+        EXPECT_GT(changed, 500) << what;
+        EXPECT_EQ(differing, 0) << what;
+        if (differing > 0 || c.zoom == 2) {
+            stroked.save(drawtest::ArtifactPath(QString("brush-stroke-zoom%1-%2-stroked.png")
+                                                    .arg(c.zoom)
+                                                    .arg(c.layered ? "layered" : "one")));
+            whole.save(drawtest::ArtifactPath(QString("brush-stroke-zoom%1-%2-whole.png")
+                                                  .arg(c.zoom)
+                                                  .arg(c.layered ? "layered" : "one")));
+        }
+    }
 }
 
 TEST_F(PainterToolsTest, TheZoomBoxZoomsSoLaterToolsHitTheRightPixels)

@@ -378,8 +378,10 @@ int CPainterMainFrame::OnCreate(CCreateContext* pContext)
                          [this](QMdiSubWindow*) {
                              OnUpdateFrameTitle(TRUE);
                              BindLayerList();
-                             if (CPainterView* view = GetActivePainterView())
+                             if (CPainterView* view = GetActivePainterView()) {
                                  view->TakePropertyBars();
+                                 view->ShowZoomInFrame();
+                             }
                          });
     }
     ApplyMDITabs(FALSE);

@@ -1201,6 +1201,7 @@ void CPainterView::ShowWholeImage()
     canvas->SetZoomScale(z);
     m_nZoom = z;
     LayoutImage(0, 0);
+    ShowZoomInFrame();
 }
 
 void CPainterView::ZoomIn()
@@ -1214,6 +1215,7 @@ void CPainterView::ZoomIn()
         z = z == -1 ? 2 : z + 1;
     canvas->SetZoomScale(z);
     SetZoom(z);
+    ShowZoomInFrame();
 }
 
 void CPainterView::OnZoomTo()
@@ -1228,6 +1230,7 @@ void CPainterView::OnZoomTo()
     const int z = ZToomToDlg::ZoomFactor(percent);
     canvas->SetZoomScale(z);
     SetZoom(z);
+    ShowZoomInFrame();
 }
 
 void CPainterView::ZoomOut()
@@ -1242,6 +1245,7 @@ void CPainterView::ZoomOut()
     z = z == 1 ? -2 : z - 1;
     canvas->SetZoomScale(z);
     SetZoom(z);
+    ShowZoomInFrame();
 }
 
 void CPainterView::ZoomActualSize()
@@ -1253,6 +1257,7 @@ void CPainterView::ZoomActualSize()
     canvas->SetZoomScale(1);
     m_nZoom = 1;
     LayoutImage(-1, -1);
+    ShowZoomInFrame();
 }
 
 void CPainterView::ZoomFit()
@@ -1273,6 +1278,18 @@ void CPainterView::ZoomFit()
     canvas->SetZoomScale(z);
     m_nZoom = z;
     LayoutImage(-1, -1);
+    ShowZoomInFrame();
+}
+
+void CPainterView::ShowZoomInFrame()
+{
+    CPainterMainFrame* main = GetPainterMainFrame();
+    const FCObjCanvas* canvas = GetCanvas();
+    if (!main || !canvas || main->GetActivePainterView() != this)
+        return;
+    const int z = canvas->GetZoomScale();
+    const int percent = z >= 2 ? z * 100 : z <= -2 ? int(std::lround(100.0 / -z)) : 100;
+    main->SetZoomText(QString::number(percent) + QLatin1Char('%'));
 }
 
 void CPainterView::SetZoomFromSlider(int nPos)
@@ -1316,6 +1333,7 @@ void CPainterView::ZoomToRect(const RECT& rcClient)
                             std::max(0, int(centre.y + m_rcImage.top() - client.height() / 2))));
     if (QWidget* vp = GetViewport())
         vp->update();
+    ShowZoomInFrame();
 }
 
 void CPainterView::ClientToImagePoint(POINT& point)

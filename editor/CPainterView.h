@@ -95,6 +95,10 @@ public:
     const FCObjImage& ShownImage() override;
     // A slider position: it becomes the zoom factor (-1 becomes 1).
     void SetZoomFromSlider(int nPos);
+    // The status bar's zoom pane of the editor's frame shows the zoom as a percent (33% for a
+    // third), while this view is the frame's active one. The zoom commands and the whole-image
+    // layout call it; the slider writes its own position there instead.
+    void ShowZoomInFrame();
     bool CanZoomIn() const;
     bool CanZoomOut() const;
     // Places the zoomed image: centred where it is smaller than the client area, else at 0 with

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +54,11 @@
 #undef Status
 
 using namespace editor_ids;
+
+// The zoom commands of the ribbon's Zoom panel.
+constexpr UINT ID_ZOOM_IN_CMD = 15255;
+constexpr UINT ID_ZOOM_OUT_CMD = 15256;
+constexpr UINT ID_ZOOM_ACTUAL_CMD = 15259;
 
 namespace {
 
@@ -536,6 +542,50 @@ TEST_F(PainterWindow, TheZoomSliderSetsTheViewsZoomAndThePaneShowsThePosition)
     // Position 0 shows the picture 1:1.
     slider->setValue(0);
     EXPECT_EQ(view->GetImageRect().size(), QSize(320, 240));
+}
+
+// A capture larger than the window opens in the editor reduced to show whole; the status bar's
+// zoom pane says so, and follows the zoom commands.
+TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    CImageOutputs profileOutputs;
+    ASSERT_TRUE(GetCaptureServices().openImageInEditor(writePicture("large.png", {2400, 1600}),
+                                                       profileOutputs, true));
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    CPainterView* view = frame->GetActivePainterView();
+    ASSERT_NE(view, nullptr);
+    auto* label = qobject_cast<QLabel*>(frame->GetStatusBar()->FindByID(ID_ZOOM_PANE)->GetWidget());
+    ASSERT_NE(label, nullptr);
+    // The percent of a zoom: z times for z >= 2, a z-th for z <= -2.
+    auto percent = [](int z) {
+        return QString::number(z >= 2 ? z * 100 : z <= -2 ? qRound(100.0 / -z) : 100) + "%";
+    };
+    const auto zoom = [&] { return view->GetCanvas()->GetZoomScale(); };
+    ASSERT_TRUE(apptest::WaitUntil([&] { return zoom() <= -2 && label->text() == percent(zoom()); }))
+        << zoom() << " " << label->text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(0, 0), view->GetClientSize()).contains(view->GetImageRect()));
+    EXPECT_EQ(frame->GetZoomText(), label->text());
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("painter-zoom-pane-fitted.png")));
+    const struct
+    {
+        UINT command;
+        int zoom; // 0: the one before, one step further in
+    } steps[] = {{ID_ZOOM_IN_CMD, 0}, {ID_ZOOM_ACTUAL_CMD, 1}, {ID_ZOOM_IN_CMD, 2}, {ID_ZOOM_OUT_CMD, 1}};
+    for (const auto& step : steps) {
+        const int before = zoom();
+        frame->SendMessage(WM_COMMAND, step.command);
+        QApplication::processEvents();
+        EXPECT_EQ(zoom(), step.zoom ? step.zoom : before + 1) << step.command;
+        EXPECT_EQ(label->text(), percent(zoom())) << step.command;
+    }
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("painter-zoom-pane.png")));
 }
 
 TEST_F(PainterWindow, Screenshot)

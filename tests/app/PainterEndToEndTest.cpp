@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -175,6 +176,14 @@ protected:
         auto* timer = new QTimer(qApp);
         auto* clock = new QElapsedTimer;
         auto* clicked = new QElapsedTimer;
+        // The dialog this call clicked in: the call ends when it has gone, whatever dialog comes
+        // next (the shared flag is reset by the next call, which may come before this one ends).
+        struct Answered
+        {
+            bool clicked = false;
+            QPointer<QWidget> in;
+        };
+        auto* answeredIn = new Answered;
         clock->start();
         QObject::connect(timer, &QTimer::timeout, timer, [=, this] {
             QWidget* dialog = QApplication::activeModalWidget();
@@ -188,6 +197,8 @@ protected:
                 clicked->start();
             } else if (target && clicked->isValid() && clicked->elapsed() > 200) {
                 answered = true;
+                answeredIn->clicked = true;
+                answeredIn->in = dialog;
                 clicked->start();
                 const QPoint g = target->mapToGlobal(target->rect().center());
                 XTestFakeMotionEvent(x.d, -1, g.x(), g.y(), CurrentTime);
@@ -195,14 +206,17 @@ protected:
                 XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
                 XSync(x.d, False);
             }
-            if (clock->elapsed() > 10000 || (answered && !dialog)) {
-                if (dialog)
+            const bool gone = answeredIn->clicked &&
+                              (answeredIn->in.isNull() || !dialog || dialog != answeredIn->in.data());
+            if (clock->elapsed() > 10000 || gone) {
+                if (dialog && !gone)
                     if (auto* d = qobject_cast<QDialog*>(dialog))
                         d->reject();
                 timer->stop();
                 timer->deleteLater();
                 delete clock;
                 delete clicked;
+                delete answeredIn;
             }
         });
         timer->start(50);

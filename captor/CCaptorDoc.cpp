@@ -3,6 +3,7 @@
 #include "capture/CCapture.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
+#include "captor/CCaptorView.h"
 #include "captor/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/framework/CWaitCursor.h"
@@ -124,6 +125,11 @@ void CCaptorDoc::SetCapture(CCapture* profile)
 
 BOOL CCaptorDoc::DoSave(const QString& pathIn, BOOL bReplace)
 {
+    // The profile saved is the one the capture window shows, fields just typed included.
+    for (CView* each : GetViews())
+        if (auto* view = dynamic_cast<CCaptorView*>(each))
+            if (!view->CommitShownInputPage())
+                return FALSE;
     if (pathIn.isEmpty() && !bReplace)
         return CDocument::DoSave(pathIn, bReplace);
     QString path = pathIn;

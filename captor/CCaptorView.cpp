@@ -626,14 +626,20 @@ void CCaptorView::RunProfile(CCapture* profile)
 
 void CCaptorView::OnCapture()
 {
+    // What the input page shows is what is captured.
+    if (!CommitShownInputPage())
+        return;
+    RunProfile(GetProfile());
+}
+
+BOOL CCaptorView::CommitShownInputPage()
+{
     CCapture* profile = GetProfile();
-    // What the input page shows is what is captured, though some of its fields are read only
-    // when the page is left.
     if (auto* frame = dynamic_cast<CCaptorMainFrame*>(GetParentFrame()))
         if (COutlookBarCaptor* bar = frame->GetOutlookBar())
-            if (profile && bar->GetShownProfile() == profile && !bar->CommitInputPage())
-                return;
-    RunProfile(profile);
+            if (profile && bar->GetShownProfile() == profile)
+                return bar->CommitInputPage();
+    return TRUE;
 }
 
 LRESULT CCaptorView::OnCaptureRequest(WPARAM, LPARAM)

@@ -46,6 +46,11 @@ public:
 
     // Runs the profile with the parent frame as the capture's owner.
     void RunProfile(CCapture* profile);
+    // Reads what the capture window's input page shows into the document's profile, as leaving
+    // the page does: some of its fields tell nobody of a change, so a capture or a save right after
+    // typing would take the values the profile held before. FALSE when a value is not valid (the
+    // page has said so).
+    BOOL CommitShownInputPage();
     // The menu a right click on the tray icon shows: the workspace's menu 30757 with its commands
     // going to the frame; null when the application has not named it.
     QMenu* CreateTrayMenu(QWidget* parent);

@@ -8,9 +8,11 @@
 #include "captor/CCaptorMainFrame.h"
 #include "captor/CCaptorView.h"
 #include "captor/COutlookBarCaptor.h"
+#include "captor/Ids.h"
 #include "app/Ids.h"
 #include "capture/CCapture.h"
 #include "capture/Ids.h"
+#include "capture/InputOptions.h"
 #include "controls/CFileTypeListCtrl.h"
 #include "controls/COutputBar.h"
 #include "controls/CViewPreviewImage.h"
@@ -22,8 +24,10 @@
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "pages/CPageFilter.h"
+#include "pages/CPageInputWindow.h"
 #include "pages/CPageResult.h"
 #include "pages/CSheetFilter.h"
+#include "pages/CSheetInput.h"
 #include "pages/CSheetOutput.h"
 #include "pages/Ids.h"
 #include "platform/pack/CBCGPOutlookBar.h"
@@ -32,6 +36,7 @@
 #include "tests/platform/PackTestSupport.h"
 
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +45,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 using namespace pages_ids;
 
@@ -253,4 +261,58 @@ TEST_F(CaptureWindowSheets, BoxBlurChangesShowInTheFloatingPreviewAsTheEffectBlu
     EXPECT_TRUE(apptest::WaitUntil([&] { return dock->isVisible(); }));
     EXPECT_EQ(sheet->GetPreviewBar(), bar);
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A fixed region's size and starting point typed on the Region page and saved at once: the fields
+// tell nobody of a change, yet the saved profile holds what was typed.
+TEST_F(CaptureWindowSheets, ARegionTypedOnTheInputPageIsWhatSaveWrites)
+{
+    COutlookBarCaptor* bar = frame->GetOutlookBar();
+    CBCGPOutlookWnd* outlook = bar->GetUnderlinedWindow();
+    auto* sheet = dynamic_cast<CSheetInput*>(bar->GetInputSheet());
+    ASSERT_NE(sheet, nullptr);
+    // A fixed region from a starting point, chosen before.
+    CRegionOptions* live = view->GetProfile()->GetRegionOptions();
+    ASSERT_NE(live, nullptr);
+    live->SelectionMethod = 2;
+    live->UseStartPosition = 1;
+    ShowOutlookPage(outlook, 0);
+    QListWidget* names = sheet->GetNavigationControl();
+    QListWidgetItem* region = names->findItems("Region", Qt::MatchExactly).value(0);
+    ASSERT_NE(region, nullptr);
+    names->scrollToItem(region);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(region).center());
+    CPageInputRegion* page = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return (page = dynamic_cast<CPageInputRegion*>(sheet->GetActivePage())) != nullptr; }));
+    const auto control = [&](int id) { return page->GetDlgItem(id); };
+    // Typed last, as a hand does: each field's text replaced.
+    for (const auto& [id, text] : {std::pair{IDC_REGION_WIDTH, "400"}, std::pair{IDC_REGION_HEIGHT, "300"},
+                                   std::pair{IDC_REGION_X, "120"}, std::pair{IDC_REGION_Y, "90"}}) {
+        auto* edit = qobject_cast<QLineEdit*>(control(id));
+        ASSERT_NE(edit, nullptr) << id;
+        ASSERT_TRUE(apptest::WaitUntil([&] { return edit->isEnabled(); })) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Save As, the file named in its prompt.
+    const QString path = testsupport::TempPath("typed-region.qvp");
+    testsupport::AnswerPrompts saveAs([&](const PromptRequest& request) {
+        return request.kind == PromptRequest::SaveFile ? testsupport::ChooseFile(path)
+                                                       : SafeAnswer(request);
+    });
+    frame->SendMessage(WM_COMMAND, captor_ids::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(QFile::exists(path));
+    const std::unique_ptr<CCapture> saved = LoadCaptureProfileFile(path);
+    ASSERT_NE(saved, nullptr);
+    CRegionOptions* options = saved->GetRegionOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->SelectionMethod, 2);
+    EXPECT_EQ(options->Width, 400);
+    EXPECT_EQ(options->Height, 300);
+    EXPECT_EQ(options->UseStartPosition, 1);
+    EXPECT_EQ(options->StartX, 120);
+    EXPECT_EQ(options->StartY, 90);
 }

@@ -106,7 +106,10 @@ protected:
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             CWndTimer* wnd = GetActiveCountdown();
-            if (!wnd || wnd->GetPicture().isNull())
+            // The count-down in progress always has its window.
+            if (wnd && !wnd->GetSafeHwnd())
+                activeWithoutWindow = true;
+            if (!wnd || !wnd->GetSafeHwnd() || wnd->GetPicture().isNull())
                 return;
             if (shown.empty() || shown.back() != wnd->m_remaining) {
                 shown.push_back(wnd->m_remaining);
@@ -114,13 +117,16 @@ protected:
                     wnd->GetSafeHwnd()->grab().save(ArtifactPath("countdown-window.png"));
             }
         });
-        watch.start(5);
+        // At every turn of the event loop, so that no moment between two events is missed.
+        watch.start(0);
         RunCaptureCountdown(seconds, TRUE, sound);
+        EXPECT_FALSE(activeWithoutWindow) << "the count-down in progress had no window";
         return shown;
     }
 
     static constexpr int kSecondMs = 50;
     std::atomic<int> ticks{0};
+    bool activeWithoutWindow = false;
 };
 
 TEST_F(CountdownTest, AWindowOfThreeShowsTwoOneZeroAndEndsAfterFourTicks)

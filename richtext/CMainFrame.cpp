@@ -216,6 +216,12 @@ bool CMainFrame::createBars()
     window->addToolBarBreak(Qt::TopToolBarArea);
     m_pRuler->DockTo(window, CBRS_TOP);
     m_pFormatBar->hide();
+    // A bar shown again holds what it showed when it was hidden: it takes the text's font and
+    // size at once, however it is shown (bars menu, customise dialog, a restored layout).
+    QObject::connect(m_pFormatBar, &QToolBar::visibilityChanged, &m_idle, [this](bool shown) {
+        if (shown)
+            m_idle.start();
+    });
     // The customise dialog lists both, with the user's own bars after them.
     m_Impl.AdoptToolBar(m_pOutputBar);
     m_Impl.AdoptToolBar(m_pFormatBar);

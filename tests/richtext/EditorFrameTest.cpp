@@ -346,6 +346,36 @@ TEST_F(EditorFrame, TheMainMenusHeadingsFitTheirMenus)
     EXPECT_EQ(headings, (QStringList{"Save a copy of the document", "Preview and print the document"}));
 }
 
+// The format bar shows the text's font and size from the moment it is shown (the caret moved
+// while it was hidden), not the first entries of its lists, and follows the caret from then on.
+TEST_F(EditorFrame, TheFormatBarsBoxesShowTheTextsFontOnceShownAndFollowTheCaret)
+{
+    CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Serif;}{\\f1 DejaVu Sans Mono;}}"
+                                "\\f0\\fs24 Serif line\\par\\f1\\fs36 Mono line\\par}");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+    QComboBox* font = frame->GetFormatBar()->GetFontBox();
+    QComboBox* size = frame->GetFormatBar()->GetSizeBox();
+    ASSERT_TRUE(font && size);
+    XHand hand(frame);
+    ASSERT_TRUE(hand.Ok());
+    const auto clickInto = [&](int line) {
+        QTextCursor cursor(edit->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        hand.Click(edit->viewport(), edit->cursorRect(cursor).center());
+    };
+    clickInto(1);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_FORMATBAR, 0);
+    drawtest::Settle(10);
+    ASSERT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
+    EXPECT_EQ(font->currentText(), "DejaVu Sans Mono");
+    EXPECT_EQ(size->currentText(), "18");
+    frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-format-bar-shown.png"));
+    clickInto(0);
+    EXPECT_EQ(font->currentText(), "DejaVu Serif");
+    EXPECT_EQ(size->currentText(), "12");
+}
+
 TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
 {
     CMainFrame* frame = openRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 first words\\par second\\par}");

@@ -1,5 +1,6 @@
 #include "controls/CImageFileDlg.h"
 
+#include "platform/framework/FileDialogStart.h"
 #include "platform/framework/Prompts.h"
 #include "resources/StringTable.h"
 #include "settings/ImageFileTypeTable.h"
@@ -99,16 +100,10 @@ INT_PTR CImageFileDlg::DoModal()
     const int start = (m_nFilterIndex >= 1 && m_nFilterIndex <= m_filters.size()) ? m_nFilterIndex : 1;
     dialog.selectNameFilter(m_filters.value(start - 1));
     dialog.setDefaultSuffix(m_strDefExt);
-    if (!m_strFileName.isEmpty()) {
-        const QFileInfo info(m_strFileName);
-        if (info.isDir())
-            dialog.setDirectory(info.absoluteFilePath());
-        else {
-            if (!info.path().isEmpty() && info.path() != ".")
-                dialog.setDirectory(info.absolutePath());
-            dialog.selectFile(info.fileName());
-        }
-    }
+    const FileDialogStart opening = FileDialogStartFor(m_strFileName, m_filters);
+    dialog.setDirectory(opening.folder);
+    if (!opening.name.isEmpty())
+        dialog.selectFile(opening.name);
     m_dialog = &dialog;
 
     m_preview.m_bHideColorFormats = m_bOpenFileDialog;
@@ -140,8 +135,10 @@ INT_PTR CImageFileDlg::DoModal()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_nFilterIndex = types ? types->currentIndex() + 1
                            : int(m_filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (accepted)
+    if (accepted) {
         m_files = dialog.selectedFiles();
+        RememberFileDialogChoice(m_files);
+    }
     m_preview.DestroyWindow();
     m_dialog = nullptr;
     if (!accepted)

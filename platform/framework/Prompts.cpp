@@ -2,6 +2,7 @@
 
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DialogKit.h"
+#include "platform/framework/FileDialogStart.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
 
@@ -148,8 +149,12 @@ int runButtonBox(const PromptRequest& request)
 QStringList runFileDialog(const PromptRequest& request)
 {
     const bool open = request.kind == PromptRequest::OpenFile;
-    OwnedDialog<QFileDialog> dialog(new QFileDialog(dialogParent(), request.text, request.path,
-                                                    ConvertFileFilter(request.filter)));
+    const QString filter = ConvertFileFilter(request.filter);
+    const FileDialogStart start =
+        FileDialogStartFor(request.path, filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+    OwnedDialog<QFileDialog> dialog(new QFileDialog(dialogParent(), request.text, start.folder, filter));
+    if (!start.name.isEmpty())
+        dialog->selectFile(start.name);
     KeepAboveTopMost(dialog.get());
     dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (open)
@@ -161,7 +166,9 @@ QStringList runFileDialog(const PromptRequest& request)
     dialog->setDefaultSuffix(request.defaultExt);
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return {};
-    return dialog->selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
+    RememberFileDialogChoice(chosen);
+    return chosen;
 }
 
 PromptAnswer runDialog(const PromptRequest& request)
@@ -178,8 +185,8 @@ PromptAnswer runDialog(const PromptRequest& request)
         answer.result = answer.paths.isEmpty() ? IDCANCEL : IDOK;
         break;
     case PromptRequest::Folder: {
-        const QString chosen =
-            QFileDialog::getExistingDirectory(dialogParent(), request.text, request.path);
+        const QString chosen = QFileDialog::getExistingDirectory(
+            dialogParent(), request.text, FileDialogStartFor(request.path, {}).folder);
         answer.result = chosen.isEmpty() ? IDCANCEL : IDOK;
         answer.paths = QStringList{chosen};
         break;

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 // Xlib last: its macros clash with the names above.
 #include "tests/app/ProgramDriving.h"
@@ -73,20 +72,14 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QProcessEnvironment env = AccessibleEnvironment();
     env.insert("PATH", bin + ":" + env.value("PATH"));
     env.insert("XDG_CURRENT_DESKTOP", "X-Generic");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    // The program ends with the test, also when a step fails.
-    const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&program, [](QProcess* p) {
-        p->terminate();
-        if (!p->waitForFinished(20000))
-            p->kill();
-    });
+    const EndsWithTheTest ending(program);
     const qint64 pid = program.processId();
 
     xtest::Connection x;

@@ -10,6 +10,7 @@
 #include "tests/common/AccessibleClick.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QThread>
@@ -24,6 +25,33 @@ namespace programtest {
 
 using accessibility::AccessibleNode;
 using accessibility::AccessibleObject;
+
+// The environment a driven program runs in: the test's, with the program's widgets published on
+// the accessibility bus.
+inline QProcessEnvironment AccessibleEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return env;
+}
+
+// The started program ends with the test, also when a step fails.
+class EndsWithTheTest
+{
+public:
+    explicit EndsWithTheTest(QProcess& program) : m_program(program) {}
+    ~EndsWithTheTest()
+    {
+        m_program.terminate();
+        if (!m_program.waitForFinished(20000))
+            m_program.kill();
+    }
+    EndsWithTheTest(const EndsWithTheTest&) = delete;
+    EndsWithTheTest& operator=(const EndsWithTheTest&) = delete;
+
+private:
+    QProcess& m_program;
+};
 
 inline void Shot(xtest::Desktop& desk, Window w, const char* name)
 {

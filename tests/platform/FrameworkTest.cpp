@@ -12,6 +12,7 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/FileDialogStart.h"
 #include "platform/framework/Prompts.h"
 #include "platform/framework/ScreenPlacement.h"
 #include "platform/registry/AppProfile.h"
@@ -23,7 +24,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -854,6 +857,56 @@ TEST(ScreenPlacement, KeepsAPlaceAMonitorShowsAndBringsAnOtherBackToTheNearestOn
         EXPECT_EQ(PlaceOnNearestScreen(c.asked, window), c.placed) << c.asked.x() << "," << c.asked.y();
     // A window larger than the monitor starts at its corner.
     EXPECT_EQ(PlaceOnNearestScreen({-50, -50}, screen.size() * 2), screen.topLeft());
+}
+
+// Where a file dialog opens for the starting name a caller gives: a name with a folder keeps it;
+// a bare name or none opens in the working folder only when it holds files the dialog lists, else
+// in the documents folder; once a file was chosen, in that file's folder.
+TEST(FileDialogStart, ANameWithAFolderKeepsItOthersOpenInTheUsersFolders)
+{
+    const QString home = testsupport::TempPath("home");
+    const QString documents = home + "/Documents";
+    const QString started = testsupport::TempPath("started");
+    const QString album = testsupport::TempPath("album");
+    for (const QString& folder : {documents, started, album})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : {started + "/notes.txt", album + "/red.png"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    const QString oldWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    const QStringList pictures{"Pictures (*.png *.jpg)"};
+    const QStringList texts{"Text Document (*.txt)", "Rich Text (*.rtf)"};
+    const struct
+    {
+        QString path;
+        QStringList filters;
+        QString folder, name;
+    } cases[] = {
+        {"", pictures, documents, ""},
+        {"", texts, started, ""},
+        {"", {}, documents, ""},
+        {"Untitled.rtf", pictures, documents, "Untitled.rtf"},
+        {album + "/new.png", pictures, album, "new.png"},
+        {album, pictures, album, ""},
+        {home + "/gone/new.png", pictures, documents, "new.png"},
+    };
+    for (const auto& c : cases) {
+        const FileDialogStart start = FileDialogStartFor(c.path, c.filters);
+        EXPECT_EQ(start.folder, c.folder) << c.path.toStdString();
+        EXPECT_EQ(start.name, c.name) << c.path.toStdString();
+    }
+    RememberFileDialogChoice({album + "/red.png"});
+    EXPECT_EQ(FileDialogStartFor("", texts).folder, album);
+    EXPECT_EQ(FileDialogStartFor("Untitled.rtf", texts).folder, album);
+    EXPECT_EQ(FileDialogStartFor(documents + "/a.png", texts).folder, documents);
+    QDir::setCurrent(oldWorking);
+    for (const auto& [name, value] : {std::pair{"HOME", oldHome}, std::pair{"XDG_CONFIG_HOME", oldConfig}})
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CView.h"
+#include "platform/framework/LabelAccessibility.h"
 #include "platform/framework/Prompts.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
@@ -131,6 +132,7 @@ int AfxWinMain(CWinApp* pApp)
     if (!pApp)
         return -1;
     InstallPromptDialogs();
+    InstallLabelAccessibility();
     int code = 0;
     if (!pApp->InitInstance()) {
         // Destroying the main window asks for the loop to end with 0; the code InitInstance set

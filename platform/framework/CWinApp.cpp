@@ -7,6 +7,7 @@
 #include "platform/framework/CView.h"
 #include "platform/framework/LabelAccessibility.h"
 #include "platform/framework/Prompts.h"
+#include "platform/framework/ScreenPlacement.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "platform/registry/RegistryStore.h"
@@ -133,6 +134,7 @@ int AfxWinMain(CWinApp* pApp)
         return -1;
     InstallPromptDialogs();
     InstallLabelAccessibility();
+    InstallOnScreenKeeper();
     int code = 0;
     if (!pApp->InitInstance()) {
         // Destroying the main window asks for the loop to end with 0; the code InitInstance set

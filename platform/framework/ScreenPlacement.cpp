@@ -1,8 +1,11 @@
 #include "platform/framework/ScreenPlacement.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -48,4 +51,88 @@ bool IsOnSomeScreen(const QRect& rect)
     const QList<QScreen*> screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
                        [&rect](const QScreen* s) { return s->geometry().intersects(rect); });
+}
+
+QRect FitInside(const QRect& window, const QMargins& frame, const QRect& area)
+{
+    const QRect outer = window.marginsAdded(frame);
+    const int width = std::min(outer.width(), area.width());
+    const int height = std::min(outer.height(), area.height());
+    const int x = std::clamp(outer.x(), area.left(), area.right() + 1 - width);
+    const int y = std::clamp(outer.y(), area.top(), area.bottom() + 1 - height);
+    return QRect(x, y, width, height).marginsRemoved(frame);
+}
+
+namespace {
+
+// The window manager's frame is known once a window was shown; before the first one, a usual
+// title bar and border stand for it.
+QMargins frameOf(const QWidget* window)
+{
+    const auto margins = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry(), inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    if (!margins(window).isNull())
+        return margins(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+            !margins(other).isNull())
+            return margins(other);
+    const int title = window->fontMetrics().height() + 12;
+    return QMargins(2, title, 2, 4);
+}
+
+class OnScreenKeeper : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only a window being opened: one the user brings back from the task bar stays as it was.
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
+            keepOnScreen(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void keepOnScreen(QWidget* w)
+    {
+        if (!w->isWindow())
+            return;
+        const Qt::WindowType type = w->windowType();
+        if ((type != Qt::Window && type != Qt::Dialog) ||
+            w->windowFlags().testAnyFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                          Qt::BypassWindowManagerHint) ||
+            (w->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        const bool placed = w->testAttribute(Qt::WA_Moved);
+        const QRect rect = w->geometry();
+        QScreen* screen = placed ? QGuiApplication::screenAt(rect.center()) : nullptr;
+        if (!screen)
+            screen = w->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect fitted = FitInside(rect, frameOf(w), area);
+        if (fitted == rect || (!placed && fitted.size() == rect.size()))
+            return;
+        // A window the window manager places only needs to be small enough.
+        if (placed)
+            w->setGeometry(fitted);
+        else
+            w->resize(fitted.size());
+    }
+};
+
+} // namespace
+
+void InstallOnScreenKeeper()
+{
+    static OnScreenKeeper* keeper = nullptr;
+    if (keeper || !qApp)
+        return;
+    keeper = new OnScreenKeeper;
+    keeper->setParent(qApp);
+    qApp->installEventFilter(keeper);
 }

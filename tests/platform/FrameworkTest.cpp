@@ -859,6 +859,26 @@ TEST(ScreenPlacement, KeepsAPlaceAMonitorShowsAndBringsAnOtherBackToTheNearestOn
     EXPECT_EQ(PlaceOnNearestScreen({-50, -50}, screen.size() * 2), screen.topLeft());
 }
 
+// A window's frame moved in, and made smaller where it is larger, to lie inside the area; its
+// own rectangle, inside the frame, comes back.
+TEST(ScreenPlacement, FitInsideMovesAndShrinksTheFramedWindowIntoTheArea)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QMargins frame(1, 20, 1, 5);
+    const struct
+    {
+        QRect window, fitted;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},       // inside: kept
+        {{1, 20, 1100, 760}, {1, 20, 1022, 743}},           // larger than the screen
+        {{900, 600, 400, 300}, {623, 463, 400, 300}},       // past the right and bottom edges
+        {{-50, -10, 400, 300}, {1, 20, 400, 300}},          // past the left and top edges
+        {{500, 20, 2000, 300}, {1, 20, 1022, 300}},         // too wide only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitInside(c.window, frame, area), c.fitted) << c.window.x() << "," << c.window.y();
+}
+
 // Where a file dialog opens for the starting name a caller gives: a name with a folder keeps it;
 // a bare name or none opens in the working folder only when it holds files the dialog lists, else
 // in the documents folder; once a file was chosen, in that file's folder.

@@ -1,6 +1,7 @@
 #include "platform/framework/Prompts.h"
 
 #include "platform/framework/CWinApp.h"
+#include "platform/framework/CWnd.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/framework/FileDialogStart.h"
 #include "resources/Ids.h"
@@ -61,14 +62,20 @@ ButtonSet buttonsOf(UINT type)
 }
 
 // The window a dialog belongs to: the active one, else a shown window of the program that stays
-// on top (a recorder's control window), so that the dialog never opens behind it.
+// on top (a recorder's control window), so that the dialog never opens behind it, else the shown
+// main window. Frameless top-most windows (a screen note's pad, a region's border) are pictures on
+// the desktop, not windows a dialog can belong to: the dialog would open squeezed over them.
 QWidget* dialogParent()
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+            !w->windowFlags().testFlag(Qt::FramelessWindowHint))
             return w;
+    if (CWnd* main = AfxGetMainWnd())
+        if (QWidget* w = main->GetSafeHwnd(); w && w->isVisible())
+            return w->window();
     return nullptr;
 }
 

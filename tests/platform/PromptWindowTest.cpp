@@ -119,6 +119,43 @@ INSTANTIATE_TEST_SUITE_P(Prompts, PromptOverTopMost,
                                          Case{"ADialogWhileTheTopMostIsActive", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With no window active (a wizard has just closed), a box does not take a screen note's pad for
+// its window: a pad is a frameless top-most picture in a corner of the screen, and the box came up
+// squeezed into that corner over the note. It belongs to the program's main window when that
+// shows, else it stands free in the middle of the screen.
+TEST(PromptOwner, WithNoWindowActiveABoxOpensAwayFromAScreenNotesPad)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    SetPromptAnswerer(AnswerWithDialogs);
+    QWidget pad(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    pad.setAttribute(Qt::WA_ShowWithoutActivating);
+    pad.setGeometry(0, 0, 135, 95);
+    pad.setStyleSheet("background: blue");
+    pad.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StackIndex(&pad) >= 0; }));
+    QTest::qWait(300);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the pad took the focus";
+
+    QRect box;
+    QWidget* owner = &pad;
+    testsupport::OnNextModal(
+        [&](QDialog* dialog) {
+            QTest::qWaitFor([&] { return StackIndex(dialog) >= 0; });
+            QTest::qWait(300);
+            box = dialog->frameGeometry();
+            owner = dialog->parentWidget();
+            dialog->screen()->grabWindow(0).save(
+                testsupport::ArtifactPath("prompt-with-a-screen-note-and-no-active-window.png"));
+        },
+        10000);
+    AskMessage("Batch processing is done.\n3 of 3 files written to /tmp/out.", MB_ICONINFORMATION);
+    SetPromptAnswerer({});
+    EXPECT_NE(owner, &pad) << "the box belongs to the note's pad";
+    ASSERT_FALSE(box.isEmpty()) << "no box was shown";
+    EXPECT_FALSE(box.intersects(pad.geometry()))
+        << "the box opened over the note at " << box.x() << "," << box.y();
+}
+
 TEST(PromptTitles, ABoxWithoutACaptionIsTitledWithTheProgramsName)
 {
     SetPromptAnswerer(AnswerWithDialogs);

@@ -38,11 +38,9 @@ QString CRecentFileList::GetDisplayName(int nIndex) const
     const QString path = (*this)[nIndex];
     if (path.isEmpty() || m_nMaxDisplayLength <= 0 || path.size() <= m_nMaxDisplayLength)
         return path;
-    // Too long: the file name alone, itself cut with an ellipsis when even that does not fit.
-    const QString name = QFileInfo(path).fileName();
-    if (name.size() <= m_nMaxDisplayLength)
-        return name;
-    return name.left(qMax(0, m_nMaxDisplayLength - 3)) + "...";
+    // Too long: the file name alone, whole even when it is longer than the limit. Cut, names that
+    // differ only at their ends (captures named by date and time) would all read the same.
+    return QFileInfo(path).fileName();
 }
 
 void CRecentFileList::ReadList()

@@ -19,7 +19,8 @@ public:
     // Puts the path first, removing an older entry of the same path and the oldest entry when full.
     virtual void Add(const QString& path);
     virtual void Remove(int nIndex);
-    // The entry shortened to the longest name shown in menus (the file name, then "..." forms).
+    // The entry as menus show it: the whole path when it fits the longest name shown in menus,
+    // else the whole file name.
     QString GetDisplayName(int nIndex) const;
 
     virtual void ReadList();

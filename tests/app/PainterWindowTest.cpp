@@ -42,6 +42,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -286,6 +287,35 @@ TEST_F(PainterWindow, DroppedFilesOpenAndRecentFilesListTheSavedOneAndDropAVanis
     frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FIRST);
     EXPECT_EQ(children(frame).size(), without);
     EXPECT_NE((*recent)[0], saved);
+}
+
+// Captures are named by the day and time they were taken, so recent captures differ only at the
+// ends of their names: the application menu shows each name whole, one telling it from the other.
+TEST_F(PainterWindow, RecentCapturesOfOneDayReadApartInTheApplicationMenu)
+{
+    CPainterMainFrame* frame = startWith({"-i"});
+    ASSERT_NE(frame, nullptr);
+    const QStringList names{"Quorvex Wednesday 2026-12-16 23-00-01.png",
+                            "Quorvex Wednesday 2026-12-16 23-03-42.png"};
+    for (const QString& name : names)
+        frame->OpenDroppedFiles({writePicture(name)});
+    app->SetActiveFrame(frame);
+    frame->UpdateCmdUI(TRUE);
+
+    QMenu* menu = frame->GetRibbonBar()->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith('&') && a->text().contains("Quorvex Wednesday"))
+            shown << a->text();
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              ("&1 " + names[1] + " | &2 " + names[0]).toStdString());
+
+    menu->popup(frame->GetSafeHwnd()->mapToGlobal(QPoint(0, 0)));
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    EXPECT_TRUE(menu->grab().save(testsupport::ArtifactPath("painter-recent-captures.png")));
+    menu->hide();
 }
 
 TEST_F(PainterWindow, ThePanesHoldThePaletteAndTheSixtyFourEffectsAndTheStatusBarTheZoom)

@@ -827,8 +827,14 @@ TEST(RecentFileList, NewestFirstWithoutRepeatsAndWrittenAsNumberedEntries)
     EXPECT_EQ(read[0], "/a/three.txt");
     EXPECT_EQ(read[1], "/a/one.txt");
 
+    // Shown in menus: a path that fits whole, else the file name alone, whole even when it is
+    // longer than the limit (cut, two captures of one day would read the same).
     list.Add("/a/very/long/folder/name/that/goes/on/picture-name.png");
-    EXPECT_EQ(list.GetDisplayName(0), "picture-name.png");
+    list.Add("/a/short.png");
+    list.Add("/a/long/folder/Quorvex Wednesday 2026-12-16 23-00-01.png");
+    EXPECT_EQ(list.GetDisplayName(2), "picture-name.png");
+    EXPECT_EQ(list.GetDisplayName(1), "/a/short.png");
+    EXPECT_EQ(list.GetDisplayName(0), "Quorvex Wednesday 2026-12-16 23-00-01.png");
 }
 
 // A remembered place is kept while a monitor shows it; one no monitor shows moves to the nearest

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -83,13 +84,20 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(testsupport::StartWindowManager(), "");
-        path = new QString(testsupport::TempPath("notes.rtf"));
+        // The suite's program outlives any one test, and a test's fresh home is made only when
+        // the test starts: the suite has a home of its own for the file and the program.
+        home = new QTemporaryDir(QDir::tempPath() + "/quorvex-richtext-XXXXXX");
+        ASSERT_TRUE(home->isValid());
+        path = new QString(home->filePath("notes.rtf"));
         {
             QFile file(*path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Serif;}}\\f0\\fs24 Old line\\par second line\\par third line\\par}");
         }
         program = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_HOME", home->path());
+        program->setProcessEnvironment(env);
         program->start(QUORVEX_PROGRAM, {*path});
         ASSERT_TRUE(program->waitForStarted(10000));
         x = new xtest::Connection;
@@ -109,6 +117,7 @@ protected:
         delete x;
         delete program;
         delete path;
+        delete home;
     }
     void SetUp() override
     {
@@ -116,6 +125,7 @@ protected:
         ASSERT_TRUE(desk->MakeActive(frame));
     }
 
+    static inline QTemporaryDir* home = nullptr;
     static inline QString* path = nullptr;
     static inline QProcess* program = nullptr;
     static inline xtest::Connection* x = nullptr;

@@ -11,6 +11,10 @@ QString Home()
 
 QString TempPath(const QString& name)
 {
+    // Outside a test (a suite's set-up runs before the test's home is made) there is no home:
+    // the path would be the same for every test program running at once.
+    if (Home().isEmpty())
+        qFatal("TempPath(%s) outside a test: no QUORVEX_HOME", qPrintable(name));
     const QString folder = Home() + "/work";
     QDir().mkpath(folder);
     return folder + "/" + name;

@@ -579,6 +579,7 @@ TEST_F(RecordFromCaptureWindow, TheCameraPageRecordsFromTheCameraWindow)
     });
     int step = 0;
     bool busy = false, previewed = false;
+    qint64 recordedMs = 0;
     QElapsedTimer clock, recording;
     clock.start();
     QTimer ticker;
@@ -605,6 +606,8 @@ TEST_F(RecordFromCaptureWindow, TheCameraPageRecordsFromTheCameraWindow)
             step = 1;
         } else if (step == 1 && camera && recording.elapsed() > 2000) {
             camera->GetSafeHwnd()->grab().save(ArtifactPath("record-camera-from-capture-window.png"));
+            // A busy machine runs this tick late: the recording is as long as it was let run.
+            recordedMs = recording.elapsed();
             Click(camera->GetDlgItem(IDOK));
             step = 2;
         } else if (step == 2) {
@@ -631,5 +634,6 @@ TEST_F(RecordFromCaptureWindow, TheCameraPageRecordsFromTheCameraWindow)
     auto probe = mediatest::Probe(GetVideoCaptureFolder() + "/" + added[0]);
     EXPECT_EQ(probe["v.width"], "320");
     EXPECT_EQ(probe["v.height"], "240");
-    EXPECT_NEAR(probe["v.nb_frames"].toInt(), 30, 3);
+    // The camera's 15 frames a second for as long as it recorded.
+    EXPECT_NEAR(probe["v.nb_frames"].toInt(), 15 * recordedMs / 1000, 3) << recordedMs << " ms";
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Window.h"
+#include "tests/common/LogCapture.h"
 #include "tests/common/ScrollingLines.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -171,7 +173,7 @@ public:
 TEST(ScrollCapture, AnAnimatedHeaderAndABlinkingCaretDoNotKeepItScrollingToTheTop)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
-    qint64 still = 0;
+    int still = 0;
     for (const bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "animated" : "still");
         HeaderedLines window(animated);
@@ -186,11 +188,9 @@ TEST(ScrollCapture, AnAnimatedHeaderAndABlinkingCaretDoNotKeepItScrollingToTheTo
         window.area.verticalScrollBar()->setValue(window.area.verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
 
-        QElapsedTimer took;
-        took.start();
+        testsupport::LogCapture log("quorvex.engine.scroll");
         const CapturedImage img = ScrollCapture(id, RECT{0, 0, 0, 0}, true, true, false, false,
                                                 500, false, ScrollArrows{});
-        const qint64 ms = took.elapsed();
         ASSERT_TRUE(img);
         img->Save(QFile::encodeName(testsupport::ArtifactPath(
                                         QStringLiteral("scrolling-%1-header.png")
@@ -202,9 +202,19 @@ TEST(ScrollCapture, AnAnimatedHeaderAndABlinkingCaretDoNotKeepItScrollingToTheTo
                 ASSERT_EQ(img->GetPixelData(x, HeaderedLines::kHeader + y) & 0xFFFFFF,
                           testsupport::LinePixel(x, y))
                     << "pixel (" << x << ", " << y << ")";
+        // The steps it took to find the top, as the capture tells them (not the time: on a busy
+        // machine one run may be given the processor far less than the other).
+        const QRegularExpression atStart(QStringLiteral("at the start after (\\d+) steps"));
+        int steps = -1;
+        for (const QString& line : log.lines)
+            if (const QRegularExpressionMatch m = atStart.match(line); m.hasMatch())
+                steps = m.captured(1).toInt();
+        ASSERT_GT(steps, 0) << log.lines.join('\n').toStdString();
         if (!animated)
-            still = ms;
+            still = steps;
         else
-            EXPECT_LT(ms, 2 * still) << "still " << still << " ms, animated " << ms << " ms";
+            // A step the window drew late counts as one that found nothing, and the search goes
+            // on a little; change taken for movement would step on to the most steps.
+            EXPECT_LE(steps, still + 3) << "still " << still << " steps, animated " << steps;
     }
 }

@@ -16,6 +16,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,9 +83,21 @@ protected:
         QToolButton* button = frame->GetEditingPane()->GetPalette()->GetPaletteButton(command);
         ASSERT_NE(button, nullptr) << command;
         ASSERT_TRUE(apptest::WaitUntil([&] { return button->isVisible(); })) << command;
-        ClickAt(button->mapToGlobal(button->rect().center()));
-        ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == kind; }))
-            << command << " gave kind " << view->GetToolKind();
+        // As a person does: the pointer on the button, which shows it is under it, then the
+        // click (a pane that moved or anything over the button would take the click).
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        hand.MoveTo(at.x(), at.y());
+        ASSERT_TRUE(apptest::WaitUntil([&] {
+            return button->underMouse() && QApplication::widgetAt(at) == button;
+        })) << command << " is not under the pointer";
+        hand.Button(1, true);
+        hand.Button(1, false);
+        drawtest::Settle();
+        if (!apptest::WaitUntil([&] { return view->GetToolKind() == kind; })) {
+            frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath(
+                QStringLiteral("tool-%1-not-picked.png").arg(command)));
+            FAIL() << command << " gave kind " << view->GetToolKind();
+        }
     }
 
     // Picks a kind from the drop-down of a palette button: its arrow, then the entry.

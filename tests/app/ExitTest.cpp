@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -61,20 +62,46 @@ protected:
         return desk.MakeActive(editor) ? editor : kNone;
     }
     // Select All, then Cut: the picture under the selection turns to the background colour.
+    // The keys go to the window that has the keyboard: on a busy machine the program may still
+    // be settling the window it just opened, and a key pressed then is lost. As a person who saw
+    // nothing happen, the test brings the editor to the front and presses both again until the
+    // title shows the change.
     bool ChangePicture(Window editor)
     {
-        desk.Press(XK_a, XK_Control_L);
-        // Cut is offered once the command states have seen the selection, which takes a while on
-        // a busy machine: pressed again until the title shows the change.
         const auto changed = [&] {
             return desk.Title(editor).find(" * - Quorvex Painter") != std::string::npos;
         };
+        // Whether the keyboard's focus is in the editor's window (the keys go there).
+        const auto hasKeys = [&] {
+            Window focus = kNone, root = kNone, parent = kNone, *children = nullptr;
+            int revert = 0;
+            unsigned count = 0;
+            XGetInputFocus(desk.d, &focus, &revert);
+            for (Window w = focus; w != kNone && w != PointerRoot && w != x.Root(); w = parent) {
+                if (w == editor)
+                    return true;
+                if (!XQueryTree(desk.d, w, &root, &parent, &children, &count))
+                    return false;
+                if (children)
+                    XFree(children);
+            }
+            return false;
+        };
         for (int i = 0; i < 5; ++i) {
+            if (!desk.MakeActive(editor) || !Poll(hasKeys, 5000))
+                continue;
+            desk.Press(XK_a, XK_Control_L);
             QThread::msleep(300);
             desk.Press(XK_x, XK_Control_L);
             if (Poll(changed, 3000))
                 return true;
+            Window focus = kNone;
+            int revert = 0;
+            XGetInputFocus(desk.d, &focus, &revert);
+            std::fprintf(stderr, "try %d: no change; active 0x%lx, focus 0x%lx, editor 0x%lx\n", i,
+                         desk.Active(), focus, editor);
         }
+        desk.Grab(x.Root()).save(testsupport::ArtifactPath("exit-unchanged.png"));
         return false;
     }
     // Answers every question that comes until the program ends, the first with the key given and

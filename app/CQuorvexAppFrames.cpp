@@ -121,11 +121,19 @@ void CQuorvexApp::ShowOtherFrames(CFrameWnd* frame, BOOL bShow)
 void CQuorvexApp::MinimizeRestoreOtherFrames(CFrameWnd* frame)
 {
     for (CFrameWnd* other : QList<CFrameWnd*>(MainFrameList)) {
-        // Restoring would show a frame hidden to the tray; it is repainted when shown anyway.
+        // A hidden frame (in the tray) is repainted when shown anyway.
         if (other == frame || !other->IsWindowVisible())
             continue;
-        other->ShowWindow(SW_MINIMIZE);
-        other->ShowWindow(SW_RESTORE);
+        // Every window of the frame paints itself again. Iconifying and restoring the frame, the
+        // repaint this stands for, goes through the window manager, which carries out the two
+        // requests later and out of step: the frame stayed iconified, and with it the modal
+        // dialog open over it (the options sheet whose skin page asked for the repaint).
+        QWidget* window = other->GetSafeHwnd();
+        if (!window)
+            continue;
+        window->update();
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->update();
     }
 }
 

@@ -34,9 +34,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -46,6 +48,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -316,6 +319,53 @@ TEST_F(PainterWindow, RecentCapturesOfOneDayReadApartInTheApplicationMenu)
         QApplication::processEvents(QEventLoop::AllEvents, 30);
     EXPECT_TRUE(menu->grab().save(testsupport::ArtifactPath("painter-recent-captures.png")));
     menu->hide();
+}
+
+// Choosing a background on the options' skin page repaints every main frame. On the desktop, with
+// its window manager, each frame and the options sheet open over one stay on the screen.
+TEST_F(PainterWindow, RepaintingTheFramesForANewSkinLeavesThemAndAnOpenDialogOnTheScreen)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    QWidget* window = frame->GetSafeHwnd();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const auto mapState = [&](QWidget* w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, Window(w->winId()), &a);
+        return a.map_state;
+    };
+    const auto settle = [](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        QApplication::processEvents();
+        return mapState(window) == IsViewable;
+    }));
+
+    // The sheet runs modally over the frame; its skin page asks for the repaint.
+    QDialog sheet(window);
+    sheet.setWindowTitle("Quorvex Options");
+    sheet.resize(400, 300);
+    int frameState = -1, sheetState = -1;
+    QTimer::singleShot(0, &sheet, [&] {
+        settle(700);
+        if (mapState(&sheet) != IsViewable)
+            return sheet.reject();
+        app->MinimizeRestoreOtherFrames(nullptr);
+        settle(1500); // the window manager carries out whatever was asked of it
+        frameState = mapState(window);
+        sheetState = mapState(&sheet);
+        sheet.reject();
+    });
+    sheet.exec();
+    EXPECT_EQ(frameState, IsViewable) << "the editor's window left the screen";
+    EXPECT_EQ(sheetState, IsViewable) << "the dialog over it left the screen";
+    EXPECT_FALSE(frame->IsIconic());
+    XCloseDisplay(d);
 }
 
 TEST_F(PainterWindow, ThePanesHoldThePaletteAndTheSixtyFourEffectsAndTheStatusBarTheZoom)

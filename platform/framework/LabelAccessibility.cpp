@@ -1,5 +1,7 @@
 #include "platform/framework/LabelAccessibility.h"
 
+#include "platform/framework/DialogKit.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -16,15 +18,7 @@ QString shownText(const QLabel* label)
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     if (rich)
         return QTextDocumentFragment::fromHtml(text).toPlainText();
-    if (!label->buddy())
-        return text;
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
+    return label->buddy() ? kit::PlainCaption(text) : text;
 }
 
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface

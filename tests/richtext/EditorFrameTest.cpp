@@ -184,6 +184,31 @@ TEST_F(EditorFrame, TheRibbonsFontBoxesShowTheKindsFontForANewDocumentAndEmptyFo
     }
 }
 
+// Whether the server's keyboard focus is the window or inside it.
+bool KeyboardIn(WId window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Window focus = 0, root = 0, parent = 0, *children = nullptr;
+    int revert = 0;
+    unsigned count = 0;
+    XGetInputFocus(d, &focus, &revert);
+    bool in = false;
+    for (Window w = focus; w != 0 && w != Window(PointerRoot) && w != DefaultRootWindow(d); w = parent) {
+        if (w == Window(window)) {
+            in = true;
+            break;
+        }
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(d);
+    return in;
+}
+
 // A user's hand on the test's X server: clicks in the middle of a widget (or at a point of it)
 // and keys, each handled by the program before the next.
 class XHand
@@ -386,12 +411,18 @@ TEST_F(EditorFrame, FormattingFromTheRibbonAndTheFormatBarIsSaved)
     ribbon->SetActiveCategory(ribbon->GetCategory(1));
     settle(frame);
     ASSERT_TRUE(drawtest::WaitFor([&] { return QApplication::focusWidget() == edit; }));
+    // The keys go where the server has the keyboard's focus: on a busy machine the window manager
+    // hands it to the new window a moment after the program calls it active.
+    ASSERT_TRUE(drawtest::WaitFor([&] { return KeyboardIn(frame->GetSafeHwnd()->winId()); }))
+        << "the keyboard's focus never reached the window";
 
     // "first words" selected with Shift+End: bold by Ctrl+B, then the font and the size typed
-    // into the ribbon's boxes.
+    // into the ribbon's boxes. The keys reach the program in their own time.
     hand.Chord(XK_Shift_L, XK_End);
+    EXPECT_TRUE(drawtest::WaitFor([&] { return edit->textCursor().selectedText() == "first words"; }))
+        << edit->textCursor().selectedText().toStdString();
     hand.Chord(XK_Control_L, XK_b);
-    EXPECT_EQ(edit->textCursor().selectedText(), "first words");
+    EXPECT_TRUE(drawtest::WaitFor([&] { return edit->currentCharFormat().fontWeight() >= QFont::Bold; }));
     auto* font = ribbon->FindByID(ID_FONT_NAME)->GetWidget()->findChild<QComboBox*>();
     auto* size = ribbon->FindByID(ID_FONT_SIZE)->GetWidget()->findChild<QComboBox*>();
     ASSERT_TRUE(font && size);

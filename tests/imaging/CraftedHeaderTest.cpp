@@ -9,15 +9,24 @@
 #include "canvas/MultiLayerFile.h"
 #include "imaging/FCImageHandleBase.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImage.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/CxImage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" const char* __asan_default_options()
 {
@@ -28,6 +37,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 using imagetest::BuildTiff;
+using imagetest::Crc32;
 using imagetest::TiffField;
 
 void Put(Bytes& b, uint32_t v, int bytes, bool bigEndian = false)
@@ -226,17 +236,6 @@ Bytes JpegOfSize(uint16_t width, uint16_t height)
             break;
         }
     return b;
-}
-
-uint32_t Crc32(const BYTE* p, size_t n)
-{
-    uint32_t c = 0xFFFFFFFF;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
 }
 
 Bytes PngOfSize(uint32_t width, uint32_t height)
@@ -462,5 +461,123 @@ TEST_P(CraftedHeaders, AreReadOrRefusedQuickly)
 
 INSTANTIATE_TEST_SUITE_P(Readers, CraftedHeaders, ::testing::Range(size_t(0), Cases().size()),
                          [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+
+// ---- what the user is told ----------------------------------------------------------------
+
+// A refused file, saved under its type's extension, and the words its refusal must carry.
+struct Refusal
+{
+    const char* name;
+    const char* file;
+    std::function<Bytes()> make;
+    const char* reason;
+};
+
+std::vector<Refusal> Refusals()
+{
+    return {
+        {"TiffOfSixtyFiveThousandSamples", "samples.tif",
+         [] { return Tiff(65535, 900, {{277, S, {65535}}}); },
+         "tiff: a strip of 4294836225 bytes is more than this file of 222 bytes can hold"},
+        {"GifCodeSizeBeyondTwelve", "code.gif", [] { return Gif(4, 4, 4, 4, 13); },
+         "gif: an LZW minimum code size of 13 is more than the format allows"},
+        {"PngLargerThanThePictureLimit", "large.png", [] { return PngOfSize(70000, 70000); },
+         "a picture of 70000 × 70000 pixels is larger than the program handles"},
+        {"JpegLargerThanThePictureLimit", "large.jpg", [] { return JpegOfSize(65500, 65500); },
+         "a picture of 65500 × 65500 pixels is larger than the program handles"},
+        {"TiffWiderThanAnySide", "wide.tif", [] { return Tiff(70000, 2, {}); },
+         "a picture of 70000 × 2 pixels is larger than the program handles"},
+        {"Empty", "empty.png", [] { return Bytes{}; }, "the file is empty"},
+        {"NeitherPngNorTiff", "text.png", [] { return Text("GIF89a"); },
+         "neither a PNG nor a TIFF"},
+        {"PngCutInItsHeader", "cut.png",
+         [] {
+             Bytes b = PngOfSize(16, 16);
+             b.resize(20);
+             return b;
+         },
+         "png: "},
+        {"MultiLayerCanvasBeyondTheLimit", "canvas.qvi", [] { return Qvi(100000, 100000, 16, 16); },
+         "multi-layer file: the canvas: a picture of 100000 × 100000 pixels is larger"},
+    };
+}
+
+// How the editor opens a file: a picture through its handle, else a multi-layer file; what it
+// tells the user on failure.
+std::string OpenAndSayWhy(const std::string& path)
+{
+    FCObjImage image;
+    if (image.Load(path))
+        return "(read)";
+    if (path.ends_with(".qvi")) {
+        FCObjCanvas canvas(0);
+        if (canvas.LoadMultiLayerFile(path))
+            return "(read)";
+    }
+    return ImageLoadFailureReason(path);
+}
+
+class CraftedRefusals : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(CraftedRefusals, SayTheReadersOwnReason)
+{
+    const Refusal r = Refusals()[GetParam()];
+    const std::string path = imagetest::Path(r.file);
+    {
+        const Bytes bytes = r.make();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    }
+    const std::string said = OpenAndSayWhy(path);
+    EXPECT_NE(said.find(r.reason), std::string::npos) << r.name << ": " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CraftedRefusals, ::testing::Range(size_t(0), Refusals().size()),
+                         [](const auto& info) { return std::string(Refusals()[info.param].name); });
+
+// Paths that are no picture file at all are refused at once with what they are; a named pipe
+// with no writer is never waited on.
+TEST(CraftedRefusals, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = imagetest::Path("pipe.png");
+    const std::string folder = imagetest::Path("folder.png");
+    const std::string missing = imagetest::Path("missing.png");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "it is a named pipe, not a regular file"},
+        {folder, "it is a folder, not a regular file"},
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {missing, "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        // On a thread of its own, so that a read that waits fails the test instead of hanging it.
+        auto said = std::async(std::launch::async, [path = path] { return OpenAndSayWhy(path); });
+        if (said.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A writer lets the waiting read go on.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            ADD_FAILURE() << path << " was waited on";
+            continue;
+        }
+        const std::string text = said.get();
+        EXPECT_NE(text.find(reason), std::string::npos) << path << ": " << text;
+    }
+    // Also when the multi-layer reader takes it.
+    std::filesystem::rename(fifo, imagetest::Path("pipe.qvi"));
+    FCObjCanvas canvas(0);
+    auto read = std::async(std::launch::async, [&] {
+        return canvas.LoadMultiLayerFile(imagetest::Path("pipe.qvi"));
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(read.get());
+}
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -689,6 +690,85 @@ TEST(PreviewVideoTest, AnUnplayableFileIsToldAndTheOutputsStillRun)
     timer.stop();
     EXPECT_TRUE(message.startsWith("This video cannot be played here")) << message.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(testsupport::Home()).filePath("kept.avi")));
+}
+
+// The preview plays the recording: it runs to the end by itself and the time shown reaches the
+// recording's length; Play then plays it again from the start, Pause holds the picture shown and
+// Play goes on from there.
+TEST(PreviewVideoTest, PlaysToTheEndPausesAndPlaysAgain)
+{
+    InstallRecorder();
+    const QString path = QDir(testsupport::Home()).filePath("steps.avi");
+    {
+        // Two seconds at 5 frames a second, each frame a grey of its own.
+        AviFrameWriter writer;
+        writer.Open(path);
+        COMPVARS choice = CVideoCapture().VideoDevice.Compressor;
+        choice.fccHandler = kHandlerMSVC;
+        writer.SetCompression(choice, 5);
+        for (int i = 0; i < 10; ++i) {
+            const std::vector<BYTE> bits(size_t(kW) * kH * 3, BYTE(20 + 20 * i));
+            const AviFrame frame{bits.data(), kW, kH, kW * 3, 24};
+            ASSERT_EQ(writer.AppendFrame(&frame, i), S_OK);
+        }
+        ASSERT_TRUE(writer.Close());
+    }
+    testsupport::AnswerPrompts prompts([](const PromptRequest& request) {
+        PromptAnswer a = SafeAnswer(request);
+        a.result = IDYES; // leave the preview
+        return a;
+    });
+    auto position = [](CDlgPreviewVideo& d) {
+        for (auto* label : d.GetSafeHwnd()->findChildren<QLabel*>())
+            if (label->accessibleName() == "Position")
+                return label->text();
+        return QString();
+    };
+    int step = 0, shownBefore = 0;
+    QString pausedAt;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+        if (!dialog)
+            return;
+        const int shown = dialog->GetShownPictureCount();
+        if (step == 0 && shown > 0) {
+            EndPreviewAfterAMinute(*dialog);
+            EXPECT_TRUE(Button(*dialog, "Pause")) << "it plays from the start";
+            step = 1;
+        } else if (step == 1 && !dialog->IsPlaying()) {
+            EXPECT_EQ(position(*dialog), "0:02 / 0:02");
+            EXPECT_GE(shown, 2);
+            dialog->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("preview-ended.png"));
+            ASSERT_TRUE(Button(*dialog, "Play"));
+            shownBefore = shown;
+            Button(*dialog, "Play")->click();
+            EXPECT_TRUE(dialog->IsPlaying());
+            EXPECT_EQ(position(*dialog), "0:00 / 0:02") << "again from the start";
+            step = 2;
+        } else if (step == 2 && shown >= shownBefore + 2) {
+            ASSERT_TRUE(Button(*dialog, "Pause"));
+            Button(*dialog, "Pause")->click();
+            EXPECT_FALSE(dialog->IsPlaying());
+            EXPECT_TRUE(Button(*dialog, "Play"));
+            pausedAt = position(*dialog);
+            shownBefore = dialog->GetShownPictureCount();
+            dialog->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("preview-paused.png"));
+            Button(*dialog, "Play")->click();
+            EXPECT_EQ(position(*dialog), pausedAt) << "on from the picture held";
+            step = 3;
+        } else if (step == 3 && !dialog->IsPlaying()) {
+            EXPECT_GT(shown, shownBefore);
+            EXPECT_EQ(position(*dialog), "0:02 / 0:02");
+            step = 4;
+            Button(*dialog, "Cancel")->click();
+        }
+    });
+    timer.start(20);
+    CDlgPreviewVideo preview(nullptr, path);
+    EXPECT_EQ(preview.DoModal(), IDCANCEL);
+    timer.stop();
+    EXPECT_EQ(step, 4);
 }
 
 namespace {

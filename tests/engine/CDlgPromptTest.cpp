@@ -134,7 +134,10 @@ TEST_F(PromptTest, TheTableOfNoticesAndTheirRemembering)
     };
     for (const Case& c : cases) {
         Seen seen;
-        EXPECT_EQ(Answer(c.name, c.message, TRUE, c.tick, c.action, &seen), c.result) << c.name;
+        EXPECT_EQ(Answer(c.name, c.message, TRUE, c.tick, c.action, &seen,
+                         c.action == Action::Ok && !c.tick ? "prompt-notice.png" : ""),
+                  c.result)
+            << c.name;
         EXPECT_TRUE(seen.shown) << c.name;
         // Its one button closes it; it asks nothing.
         EXPECT_EQ(seen.buttons, QStringList({"OK"})) << c.name;

@@ -187,7 +187,8 @@ bool SizeWithinLimits(const BYTE* data, size_t size, bool jp2)
     r.Seek(CodeStreamStart(data, size, jp2));
     if (r.U16BE() != 0xFF4F || r.U16BE() != 0xFF51)
         return false;
-    r.U16BE(); // length
+    const size_t sizAt = r.Pos();
+    const size_t sizLength = r.U16BE();
     r.U16BE(); // capabilities
     const uint64_t xs = r.U32BE(), ys = r.U32BE(), xo = r.U32BE(), yo = r.U32BE();
     const uint64_t tw = r.U32BE(), th = r.U32BE(), txo = r.U32BE(), tyo = r.U32BE();
@@ -217,7 +218,23 @@ bool SizeWithinLimits(const BYTE* data, size_t size, bool jp2)
         NoteFailure("jpeg 2000", reason.c_str());
         return false;
     }
-    return true;
+    // The main header's marker segments, up to the first tile part: a code stream without one
+    // holds no picture, only its size, and is refused before the library sets the picture up.
+    r.Seek(sizAt + sizLength);
+    while (!r.Failed() && r.Left() >= 4) {
+        const unsigned marker = r.U16BE();
+        if (marker == 0xFF90)
+            return true;
+        if (marker < 0xFF30 || marker == 0xFFD9)
+            break;
+        if (marker <= 0xFF3F) // markers without a segment
+            continue;
+        const unsigned length = r.U16BE();
+        if (length < 2 || !r.Skip(length - 2))
+            break;
+    }
+    NoteFailure("jpeg 2000", "the code stream holds no tile of the picture");
+    return false;
 }
 
 } // namespace

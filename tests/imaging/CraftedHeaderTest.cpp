@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -500,6 +501,8 @@ std::vector<Refusal> Refusals()
          "png: "},
         {"MultiLayerCanvasBeyondTheLimit", "canvas.qvi", [] { return Qvi(100000, 100000, 16, 16); },
          "multi-layer file: the canvas: a picture of 100000 × 100000 pixels is larger"},
+        {"Jpeg2000WithoutATile", "empty.jp2", [] { return J2k(8192, 8192, 8192, 3, true); },
+         "jpeg 2000: the code stream holds no tile of the picture"},
     };
 }
 
@@ -539,6 +542,76 @@ TEST_P(CraftedRefusals, SayTheReadersOwnReason)
 
 INSTANTIATE_TEST_SUITE_P(Readers, CraftedRefusals, ::testing::Range(size_t(0), Refusals().size()),
                          [](const auto& info) { return std::string(Refusals()[info.param].name); });
+
+// Sets the peak of this process's resident memory back to what it holds now.
+void ResetPeakMemory()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// A figure of /proc/self/status in bytes.
+size_t StatusBytes(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    size_t kb = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+            kb = std::strtoull(line + std::strlen(key), nullptr, 10);
+    if (f)
+        std::fclose(f);
+    return kb * 1024;
+}
+
+// A JPEG 2000 of 313 bytes that describes a picture of 8192 x 8192 and holds none of it, and a
+// multi-layer file whose canvas is beyond the limit behind layers of 16 MB: both refused before
+// anything of that size is allocated or unpacked.
+TEST(CraftedRefusals, ShortFilesThatAskForMuchAreRefusedWithinLittleMemoryAndTime)
+{
+    Bytes jp2 = J2k(8192, 8192, 8192, 3, true);
+    // Padded with a comment, after the size marker, to the size of the file that was met: the
+    // code stream starts behind the three boxes' 40 bytes, its size marker after 2 bytes.
+    const size_t add = 313 - jp2.size();
+    Bytes comment = {0xFF, 0x64, BYTE((add - 2) >> 8), BYTE(add - 2), 0, 1};
+    comment.resize(add, 'x');
+    jp2.insert(jp2.begin() + 40 + 2 + 2 + 38 + 3 * 3, comment.begin(), comment.end());
+    const uint32_t box = uint32_t(jp2.size() - 32);
+    for (int i = 0; i < 4; ++i)
+        jp2[32 + size_t(i)] = BYTE(box >> (24 - 8 * i));
+    ASSERT_EQ(jp2.size(), 313u);
+
+    Bytes qvi = Qvi(100000, 100000, 16, 16);
+    FCObjImage layer = imagetest::MakePicture(2048, 2048, 32);
+    Bytes chunk;
+    Put(chunk, qvi::CHUNK_RASTER_LAYER, 4);
+    Put(chunk, uint32_t(layer.GetSerializeSize()), 4);
+    chunk.resize(8 + layer.GetSerializeSize());
+    ASSERT_GT(layer.Serialize(true, chunk.data() + 8, layer.GetSerializeSize()), 0);
+    qvi.insert(qvi.end() - 8, chunk.begin(), chunk.end());
+
+    const std::pair<std::string, Bytes> files[] = {{"short.jp2", jp2}, {"huge.qvi", qvi}};
+    for (const auto& [name, bytes] : files) {
+        const std::string path = imagetest::Path(name.c_str());
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ResetPeakMemory();
+        const size_t before = StatusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said = OpenAndSayWhy(path);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const size_t peak = StatusBytes("VmHWM:");
+        EXPECT_NE(said, "(read)") << name;
+        EXPECT_LT(peak - std::min(peak, before), size_t(100) << 20) << name << ": " << said;
+        EXPECT_LT(seconds, 1.0) << name;
+        RecordProperty(name + "_peak_bytes", std::to_string(peak - std::min(peak, before)));
+    }
+}
 
 // Paths that are no picture file at all are refused at once with what they are; a named pipe
 // with no writer is never waited on.

@@ -11,6 +11,7 @@
 #include "engine/COverlayProfile.h"
 #include "engine/UIElementTree.h"
 #include "engine/CSnapShotFrame.h"
+#include "engine/ScreenBackEnd.h"
 #include "engine/CaptureScreen.h"
 #include "engine/ScrollCapture.h"
 #include "capture/options/CCursorOptions.h"
@@ -571,10 +572,17 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
             if (multiple)
                 m_Overlay.UndoDarkening();
             RECT rc{0, 0, 0, 0};
-            const x11::WindowId window = WindowUnder(CursorClientPoint());
+            // On a Wayland desktop the window's place is what the compositor tells.
+            const bool portal = screen::IsPortal();
+            const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
             const std::vector<RECT> shape =
                 window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (!shape.empty() && x11::GetClientRect(window, rc)) {
+            if (portal) {
+                if (screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc))
+                    m_Overlay.CommitRegionAsSelection(
+                        QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top),
+                        IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode());
+            } else if (!shape.empty() && x11::GetClientRect(window, rc)) {
                 // A shaped window is taken by its shape, which lies on its client area.
                 QRegion region;
                 for (const RECT& r : shape)

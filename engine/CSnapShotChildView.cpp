@@ -256,7 +256,8 @@ bool CSnapShotChildView::InitForImageCapture(COverlayProfile* pProfile,
     m_FrozenPointerOptions = pProfile->GetCursorOptions();
     POINT pointer{0, 0};
     if (pProfile->GetInput() != kMenuInput &&
-        m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor && x11::GetCursorPos(pointer))
+        m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor &&
+        screen::Can(screen::Ability::PointerImage) && x11::GetCursorPos(pointer))
         m_ptFrozenPointer = pointer;
     CCursorOptions none;
     none.CursorMethod = CCursorOptions::NoCursor;
@@ -468,7 +469,15 @@ void CSnapShotChildView::CloseFrame()
 POINT CSnapShotChildView::CursorClientPoint() const
 {
     POINT root{0, 0};
-    if (!GetViewport() || !x11::GetCursorPos(root))
+    QWidget* vp = GetViewport();
+    if (vp && screen::IsPortal()) {
+        // A Wayland desktop tells the pointer's place only in the events of the program's own
+        // windows, in points.
+        const QPoint at = QCursor::pos();
+        const qreal ratio = vp->devicePixelRatioF();
+        return ScreenToClient(POINT{qRound(at.x() * ratio), qRound(at.y() * ratio)});
+    }
+    if (!vp || !x11::GetCursorPos(root))
         return POINT{0, 0};
     return ScreenToClient(root);
 }

@@ -39,6 +39,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -455,6 +456,11 @@ TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
         ScreenNoteList* notes = ScreenNoteList::Instance();
         switch (phase) {
         case 0:
+            // A new note opens under the pointer: at the recorded area's corner.
+            XTestFakeMotionEvent(x.d, -1, 0, 0, CurrentTime);
+            XSync(x.d, False);
+            if (QCursor::pos() != QPoint(0, 0))
+                return false;
             rec.GetMenuButton(recorderids::IDC_HIGHLIGHT_BUTTON)->ChooseCommand(33147);
             since.start();
             phase = 1;

@@ -39,7 +39,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -338,7 +337,9 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
         }
         return SafeAnswer(r);
     });
-    const UserRecording seen = RecordAsAUser(view, true, "without-sound");
+    // Stop is clicked once the notice has been closed.
+    const UserRecording seen = RecordAsAUser(view, true, "without-sound",
+                                             [&](CDlgRecordScreen&) { return framesWhenClosed >= 0; });
     EXPECT_EQ(seen.step, 3);
     EXPECT_GE(framesWhenTold, 0) << "told while the recorder window shows the recording";
     EXPECT_LE(framesWhenTold, 3) << "told as the recording begins";
@@ -456,11 +457,8 @@ TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
         ScreenNoteList* notes = ScreenNoteList::Instance();
         switch (phase) {
         case 0:
-            // A new note opens under the pointer: at the recorded area's corner.
-            XTestFakeMotionEvent(x.d, -1, 0, 0, CurrentTime);
-            XSync(x.d, False);
-            if (QCursor::pos() != QPoint(0, 0))
-                return false;
+            // A new note opens under the pointer: at the area's top-left corner.
+            x.WarpPointer(0, 0);
             rec.GetMenuButton(recorderids::IDC_HIGHLIGHT_BUTTON)->ChooseCommand(33147);
             since.start();
             phase = 1;

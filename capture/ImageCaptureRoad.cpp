@@ -9,6 +9,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/OverlayProfiles.h"
+#include "capture/SessionAbilities.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CaptureResult.h"
@@ -159,7 +160,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
     if (region->SelectionMethod == 2 && region->UseStartPosition) {
         const RECT rc{region->StartX, region->StartY, region->StartX + region->Width,
                       region->StartY + region->Height};
-        taken.image = DesktopInside({rc}, BackgroundColor, CursorOptions);
+        taken.image = DesktopInside({rc}, BackgroundColor, region->PointerFor(CursorOptions));
         taken.origin = QPoint(rc.left, rc.top);
         return true;
     }
@@ -172,7 +173,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
         if (IsForegroundScrollRegion())
             taken.bitmap = CaptureScrollingRegion(rc, region->AutoScroll, BackgroundColor);
         else
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+            taken.bitmap = CaptureScreenRect(rc, region->PointerFor(CursorOptions), BackgroundColor);
         taken.origin = QPoint(rc.left, rc.top);
         return true;
     }
@@ -298,6 +299,11 @@ void CImageCapture::TakeWallpaper(Taken& taken)
 
 bool CImageCapture::TakeInput(Taken& taken)
 {
+    if (const std::optional<screen::Ability> missing = MissingForImageInput(Input, this)) {
+        screen::TellCannot(*missing);
+        taken.ended = true;
+        return true;
+    }
     switch (Input) {
     case ImageInput::Screen: {
         taken.bitmap = CaptureDesktopBitmap(CursorOptions, BackgroundColor);

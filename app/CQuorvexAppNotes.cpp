@@ -56,14 +56,19 @@ ScreenNoteItem* NewTextNoteFromText(const QString& text)
     return UnderPointer(ScreenNoteList::Instance()->NewTextNoteFromText(text));
 }
 
-bool MakeScreenNote(const QString& path, bool isImage)
+bool MakeScreenNote(const QString& path, bool isImage, std::optional<QPoint> at)
 {
     ScreenNoteList* list = ScreenNoteList::Instance();
-    ScreenNoteItem* note =
-        UnderPointer(isImage ? list->NewImageNote(path) : list->NewTextNote(path));
-    if (!note)
+    ScreenNoteItem* note = isImage ? list->NewImageNote(path) : list->NewTextNote(path);
+    if (!note) {
         ReportFailedToOpen(path);
-    return note != nullptr;
+        return false;
+    }
+    if (at && isImage)
+        note->PlaceAt(*at);
+    else
+        UnderPointer(note);
+    return true;
 }
 
 void CQuorvexApp::OnNewTextNote()

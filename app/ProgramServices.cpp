@@ -49,13 +49,13 @@
 namespace {
 
 // Notes are windows: a capture run on a worker has the user-interface thread make them.
-bool MakeScreenNoteOnUiThread(const QString& path, bool isImage)
+bool MakeScreenNoteOnUiThread(const QString& path, bool isImage, std::optional<QPoint> at)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
-        return MakeScreenNote(path, isImage);
+        return MakeScreenNote(path, isImage, at);
     bool made = false;
-    QMetaObject::invokeMethod(app, [&] { made = MakeScreenNote(path, isImage); },
+    QMetaObject::invokeMethod(app, [&] { made = MakeScreenNote(path, isImage, at); },
                               Qt::BlockingQueuedConnection);
     return made;
 }

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 short CImageCapture::EditorToFront = 1;
 int CImageCapture::ImageCaptureValue = 0;
@@ -60,6 +61,8 @@ struct CImageCapture::Taken
     std::unique_ptr<FCObjImage> image;
     // The input ended the capture before anything was taken: no sound, nothing written.
     bool ended = false;
+    // Where the picture's corner stood on the screen, for the inputs that grab a place of it.
+    std::optional<QPoint> origin;
 };
 
 namespace {
@@ -143,6 +146,11 @@ bool CImageCapture::CaptureWithOverlay(Taken& taken)
     }
     CImageOverlayProfile overlay(*this);
     taken.image = CaptureImageOnOverlay(overlay);
+    // The overlay covers the desktop from its corner: the selection's box is a place on it.
+    if (taken.image && LastOverlaySelection().HasSelection()) {
+        const RECT box = LastOverlaySelection().GetCanvasRect();
+        taken.origin = QPoint(box.left, box.top);
+    }
     return true;
 }
 
@@ -153,6 +161,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
         const RECT rc{region->StartX, region->StartY, region->StartX + region->Width,
                       region->StartY + region->Height};
         taken.image = DesktopInside({rc}, BackgroundColor, region->PointerFor(CursorOptions));
+        taken.origin = QPoint(rc.left, rc.top);
         return true;
     }
     if (region->SelectionMethod == 1) {
@@ -165,6 +174,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
             taken.bitmap = CaptureScrollingRegion(rc, region->AutoScroll, BackgroundColor);
         else
             taken.bitmap = CaptureScreenRect(rc, region->PointerFor(CursorOptions), BackgroundColor);
+        taken.origin = QPoint(rc.left, rc.top);
         return true;
     }
     return CaptureWithOverlay(taken);
@@ -181,6 +191,8 @@ bool CImageCapture::TakeMenu(Taken& taken)
         return false;
     }
     taken.image = DesktopInside(menus, BackgroundColor, CursorOptions);
+    const RECT all = UnionOf(menus);
+    taken.origin = QPoint(all.left, all.top);
     return true;
 }
 
@@ -295,6 +307,7 @@ bool CImageCapture::TakeInput(Taken& taken)
     switch (Input) {
     case ImageInput::Screen: {
         taken.bitmap = CaptureDesktopBitmap(CursorOptions, BackgroundColor);
+        taken.origin = QPoint(0, 0); // the root window's corner
         return true;
     }
     case ImageInput::Window:
@@ -305,8 +318,10 @@ bool CImageCapture::TakeInput(Taken& taken)
             return CaptureWithOverlay(taken);
         if (object->SelectionMethod == 1) {
             const RECT rc = HookPickObject();
-            if (!IsRectEmpty(rc))
+            if (!IsRectEmpty(rc)) {
                 taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+                taken.origin = QPoint(rc.left, rc.top);
+            }
             return true;
         }
         // The object at the stored point; the list method takes nothing.
@@ -392,6 +407,7 @@ BOOL CImageCapture::Capture()
         if (!KeepUnwrittenCapture(picture, *file, path, failure))
             return FALSE;
     }
+    const std::optional<QPoint> origin = taken.origin;
     taken = Taken();
     CaptureFile = path;
 
@@ -399,6 +415,7 @@ BOOL CImageCapture::Capture()
         return ShowInEditor(path);
     CaptureResult result;
     result.Files = QStringList{path};
+    result.ScreenPos = origin;
     Outputs->Run(result);
     return TRUE;
 }

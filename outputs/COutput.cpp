@@ -101,7 +101,7 @@ int ScreenNoteOutput(const CaptureResult& result)
     }
     bool any = false;
     for (const QString& file : result.Files)
-        any = maker(file, IsImageFilePath(file)) || any; // a file that makes no note is skipped
+        any = maker(file, IsImageFilePath(file), result.ScreenPos) || any; // a file that makes no note is skipped
     return any || result.Files.isEmpty() ? 1 : 0;
 }
 

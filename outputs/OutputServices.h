@@ -7,9 +7,11 @@
 #include "outputs/TransferProgress.h"
 #include "platform/base/ProcessWide.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class COutput;
 class CWindowOptions;
@@ -22,9 +24,10 @@ struct OutputServices
     TransferProgressMaker transferProgress;
     // A new video file output, owned by the caller. Without it video lists have no file output.
     std::function<COutput*()> videoFile;
-    // Makes a screen note of the file (true when a note was made). Without it the screen-note
-    // output tells the user that screen notes are not available and delivers nothing.
-    std::function<bool(const QString& path, bool isImage)> screenNote;
+    // Makes a screen note of the file (true when a note was made), its corner where the
+    // picture stood on the screen when that is known. Without it the screen-note output tells
+    // the user that screen notes are not available and delivers nothing.
+    std::function<bool(const QString& path, bool isImage, std::optional<QPoint> at)> screenNote;
     // Finds the window output's target window and pastes into it. Without it there is no
     // window to paste into and the output fails.
     std::function<bool(const CWindowOptions& options)> windowPaste;

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class FCObjImage;
 
@@ -25,4 +28,6 @@ public:
     const QByteArray* Dib = nullptr;
     // Full paths of the files that hold the result, in the order they were written.
     QStringList Files;
+    // Where the picture's top-left corner stood on the screen, when it was taken from there.
+    std::optional<QPoint> ScreenPos;
 };

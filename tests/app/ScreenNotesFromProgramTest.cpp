@@ -6,6 +6,7 @@
 #include "app/ScreenNotes.h"
 #include "capture/CCapture.h"
 #include "capture/CImageCapture.h"
+#include "capture/InputOptions.h"
 #include "capture/CaptureManager.h"
 #include "capture/options/CCursorOptions.h"
 #include "capture/options/CaptureResult.h"
@@ -219,7 +220,7 @@ TEST_F(ScreenNotesFromProgram, StartedOnALayoutFileItOpensItsNotesInTheirPlaces)
     EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
 }
 
-TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapture)
+TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCaptureWhereItWas)
 {
     const QString folder = TempPath("captures");
     QDir().mkpath(folder);
@@ -253,7 +254,34 @@ TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapt
     EXPECT_EQ(QImage(ImageOf(note)).size(), QSize(1920, 1080));
     ASSERT_TRUE(note->HasWindow());
     EXPECT_TRUE(note->Pad->GetSafeHwnd()->isVisible());
+    EXPECT_EQ(note->Pad->GetSafeHwnd()->pos(), QPoint(0, 0)) << "where the screen was";
     EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+
+    // A region of the screen is pinned where it was captured.
+    CImageCapture region;
+    {
+        region.Input = ImageInput::Region;
+        region.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        region.bEnablePreviewWindow = 0;
+        CRegionOptions* options = region.GetRegionOptions();
+        options->SelectionMethod = 2;
+        options->UseStartPosition = 1;
+        options->StartX = 300;
+        options->StartY = 200;
+        options->Width = 160;
+        options->Height = 90;
+        auto* file = new CImageFile;
+        file->m_NameTemplate.FileNamingMethod = 2;
+        file->m_NameTemplate.Directory = folder;
+        region.Outputs->AddResult(file);
+        region.Outputs->AddResult(new COutput(OutputKind::ScreenNote));
+        GetCaptureManager()->RunCapture(&region, nullptr);
+    }
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list()->GetCount() == 2; }));
+    const ScreenNoteItem* pinned = list()->GetAt(1);
+    EXPECT_EQ(QImage(ImageOf(pinned)).size(), QSize(160, 90));
+    ASSERT_TRUE(pinned->HasWindow());
+    EXPECT_EQ(pinned->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
 }
 
 TEST_F(ScreenNotesFromProgram, TheScreenNoteOutputOfATextCapturePinsItsText)

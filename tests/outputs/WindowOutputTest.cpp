@@ -114,7 +114,7 @@ TEST_F(WindowOutput, ScreenNotesAreMadeInFileOrderAndTheMessengerSendsNothing)
 {
     QStringList notes;
     OutputServices services;
-    services.screenNote = [&](const QString& path, bool isImage) {
+    services.screenNote = [&](const QString& path, bool isImage, std::optional<QPoint>) {
         notes << (isImage ? "image:" : "text:") + QFileInfo(path).fileName();
         return true;
     };

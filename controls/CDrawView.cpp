@@ -10,6 +10,7 @@
 #include "platform/codecs/DibImage.h"
 #include "platform/gdiplus/GdiplusImage.h"
 #include "platform/x11/X11Input.h"
+#include "resources/StringTable.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -312,6 +313,11 @@ private:
 };
 
 // --- free functions ----------------------------------------------------------------------------
+
+QString CDrawView::ToolHintText(UINT nStringId) const
+{
+    return nStringId ? LoadStringText(nStringId) : QString();
+}
 
 POINT ToImagePoint(int zoom, POINT pt)
 {

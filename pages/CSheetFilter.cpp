@@ -445,16 +445,20 @@ BOOL CSheetFilter::OnInitDialog()
         return FALSE;
     // A page coming up is previewed as a change of its effect is, once it has set itself up,
     // with the values its controls show: those are what OK keeps.
+    // The sheet's own guard carries the call, so a sheet gone before it runs drops it.
+    previewGuard = std::make_unique<QObject>();
     if (QTabWidget* tabs = GetTabControl())
-        QObject::connect(
-            tabs, &QTabWidget::currentChanged, tabs,
-            [this](int index) {
-                auto* page = dynamic_cast<CPageFilter*>(GetPage(index));
-                if (page && page == GetActivePage() && page->GetSafeHwnd())
-                    page->UpdateData(TRUE);
-                PreviewPage(GetPage(index));
-            },
-            Qt::QueuedConnection);
+        QObject::connect(tabs, &QTabWidget::currentChanged, previewGuard.get(), [this](int index) {
+            QMetaObject::invokeMethod(
+                previewGuard.get(),
+                [this, index] {
+                    auto* page = dynamic_cast<CPageFilter*>(GetPage(index));
+                    if (page && page == GetActivePage() && page->GetSafeHwnd())
+                        page->UpdateData(TRUE);
+                    PreviewPage(GetPage(index));
+                },
+                Qt::QueuedConnection);
+        });
     if (!IsEmbedded() && builtKind == 1)
         ShowPreviewBar();
     return TRUE;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CFilter;
+class QObject;
 class CFilters;
 class COutputBar;
 #include "imaging/FCObjImage.h"
@@ -77,6 +78,7 @@ protected:
 private:
     CFilters* m_pFilters = nullptr;
     std::unique_ptr<COutputBar> previewBar;
+    std::unique_ptr<QObject> previewGuard;
 };
 
 // The picture effects preview on: "PreviewImagePath"/"File", else "test.jpg" beside the

@@ -337,7 +337,9 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
         }
         return SafeAnswer(r);
     });
-    const UserRecording seen = RecordAsAUser(view, true, "without-sound");
+    // Stop is clicked once the notice has been closed.
+    const UserRecording seen = RecordAsAUser(view, true, "without-sound",
+                                             [&](CDlgRecordScreen&) { return framesWhenClosed >= 0; });
     EXPECT_EQ(seen.step, 3);
     EXPECT_GE(framesWhenTold, 0) << "told while the recorder window shows the recording";
     EXPECT_LE(framesWhenTold, 3) << "told as the recording begins";
@@ -455,6 +457,8 @@ TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
         ScreenNoteList* notes = ScreenNoteList::Instance();
         switch (phase) {
         case 0:
+            // A new note opens under the pointer: at the area's top-left corner.
+            x.WarpPointer(0, 0);
             rec.GetMenuButton(recorderids::IDC_HIGHLIGHT_BUTTON)->ChooseCommand(33147);
             since.start();
             phase = 1;

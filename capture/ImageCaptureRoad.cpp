@@ -151,7 +151,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
     if (region->SelectionMethod == 2 && region->UseStartPosition) {
         const RECT rc{region->StartX, region->StartY, region->StartX + region->Width,
                       region->StartY + region->Height};
-        taken.image = DesktopInside({rc}, BackgroundColor, CursorOptions);
+        taken.image = DesktopInside({rc}, BackgroundColor, region->PointerFor(CursorOptions));
         return true;
     }
     if (region->SelectionMethod == 1) {
@@ -163,7 +163,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
         if (IsForegroundScrollRegion())
             taken.bitmap = CaptureScrollingRegion(rc, region->AutoScroll, BackgroundColor);
         else
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+            taken.bitmap = CaptureScreenRect(rc, region->PointerFor(CursorOptions), BackgroundColor);
         return true;
     }
     return CaptureWithOverlay(taken);

@@ -9,6 +9,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/OverlayProfiles.h"
+#include "capture/SessionAbilities.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CaptureResult.h"
@@ -286,6 +287,11 @@ void CImageCapture::TakeWallpaper(Taken& taken)
 
 bool CImageCapture::TakeInput(Taken& taken)
 {
+    if (const std::optional<screen::Ability> missing = MissingForImageInput(Input, this)) {
+        screen::TellCannot(*missing);
+        taken.ended = true;
+        return true;
+    }
     switch (Input) {
     case ImageInput::Screen: {
         taken.bitmap = CaptureDesktopBitmap(CursorOptions, BackgroundColor);

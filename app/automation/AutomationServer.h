@@ -1,7 +1,8 @@
 #pragma once
 // The automation objects on the session bus. The name org.quorvex.Quorvex; its root object
 // /org/quorvex/Quorvex makes objects (CreateObject(s) -> o) and lists the classes
-// (ProgIds() -> as). Every object is served at /org/quorvex/Quorvex/<n> with the interface
+// (ProgIds() -> as), and runs a capture the command line asked for (CaptureVerb(kind, profile),
+// answered at once). Every object is served at /org/quorvex/Quorvex/<n> with the interface
 // org.quorvex.Quorvex.<interface> (its properties through org.freedesktop.DBus.Properties,
 // Release()) and introspection made from the class table. A profile also runs Capture() -> i
 // (0 when the capture went through, 1 when it failed), answered when the capture is over while
@@ -38,6 +39,9 @@ public:
     int ObjectCount() const { return int(m_objects.size()); }
     // Called whenever an object is made or freed.
     std::function<void()> objectsChanged;
+    // Runs the root's CaptureVerb(kind, profile) (the command line's --capture), from the event
+    // loop after the call was answered; without it the call fails.
+    std::function<void(const QString& kind, const QString& profile)> captureVerb;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

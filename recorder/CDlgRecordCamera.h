@@ -92,6 +92,7 @@ private:
     int m_nAudioChoice = 0;
     bool m_bPreviewShown = false;
     bool m_bEnded = false;
+    bool m_bCancelled = false; // Cancel came while a source was opening
     bool m_bMinimised = false;
     QPoint m_previewPlace; // the preview's place while this window is minimised
 };

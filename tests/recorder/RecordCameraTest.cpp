@@ -37,6 +37,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -362,6 +364,105 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
     EXPECT_EQ(result, IDCANCEL) << "nothing recorded";
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "No device selected!");
+}
+
+namespace {
+
+// A camera source that is a FIFO nobody writes to: it is listed, and picking it opens it while
+// the window goes on answering. The event loop's longest gap while the window's camera opens is
+// counted tick by tick.
+struct SilentFifoSource
+{
+    explicit SilentFifoSource(CDlgRecordCamera& dialog)
+    {
+        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        qputenv("QUORVEX_CAMERA_SOURCES", "mpegts:" + QFile::encodeName(path));
+        ticks.setInterval(5);
+        QObject::connect(&ticks, &QTimer::timeout, [this, &dialog] {
+            if (!dialog.GetCaptureWindow().IsConnecting()) {
+                sinceTick.invalidate();
+                return;
+            }
+            ++ticksWhileOpening;
+            if (sinceTick.isValid())
+                longestGap = std::max(longestGap, sinceTick.restart());
+            else
+                sinceTick.start();
+        });
+        ticks.start();
+    }
+    ~SilentFifoSource() { QFile::remove(path); }
+
+    static void Pick(CDlgRecordCamera& dialog)
+    {
+        auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_CAM_DEVICE));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), 1);
+        combo->setCurrentIndex(-1);
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    QString path = testsupport::TempPath("silent.ts");
+    QTimer ticks;
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticksWhileOpening = 0;
+};
+
+} // namespace
+
+TEST_F(RecordCamera, AFifoNobodyWritesToIsGivenUpWithItsReasonWhileTheWindowAnswers)
+{
+    CAVICapWnd::OpenLimitMs = 1500;
+    CDlgRecordCamera dialog(&profile, folder + "/fifo.avi", folder + "/fifo.wav");
+    SilentFifoSource source(dialog);
+    const int result = RunWithSteps(dialog, {[&] {
+                                                 if (!dialog.GetSafeHwnd()->isVisible())
+                                                     return false;
+                                                 source.Pick(dialog);
+                                                 return true;
+                                             },
+                                             [&] {
+                                                 EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
+                                                 EXPECT_TRUE(Item(dialog, IDC_CAM_DEVICE)->isEnabled());
+                                                 Click(Item(dialog, IDCANCEL));
+                                                 return true;
+                                             }});
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(source.path + ": it is a FIFO (named pipe) that "
+                                               "nothing was written to within 1.5 seconds"))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_GT(source.ticksWhileOpening, 10);
+    EXPECT_LT(source.longestGap, 100);
+}
+
+// Cancel while the source opens ends the window at once, with nothing to say.
+TEST_F(RecordCamera, CancelWhileASourceOpensEndsTheWindowAtOnce)
+{
+    CAVICapWnd::OpenLimitMs = 60000;
+    CDlgRecordCamera dialog(&profile, folder + "/fifo.avi", folder + "/fifo.wav");
+    SilentFifoSource source(dialog);
+    QElapsedTimer sinceCancel;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (dialog.GetCaptureWindow().IsConnecting() && !sinceCancel.isValid()) {
+            sinceCancel.start();
+            Click(Item(dialog, IDCANCEL));
+        }
+    });
+    cancel.start(10);
+    const int result = RunWithSteps(dialog, {[&] {
+        if (!dialog.GetSafeHwnd()->isVisible())
+            return false;
+        source.Pick(dialog);
+        return true;
+    }});
+    ASSERT_TRUE(sinceCancel.isValid()) << "the source was never opening";
+    EXPECT_LT(sinceCancel.elapsed(), 500);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    EXPECT_LT(source.longestGap, 100);
 }
 
 // Under a window manager. While the camera window is active its preview stays above every window;

@@ -15,9 +15,10 @@ using namespace captor_ids;
 
 namespace {
 
-void ReportFailedToOpen(const QString& path)
+void ReportFailedToOpen(const QString& path, const QString& why = {})
 {
-    AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path),
+    AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path) +
+                   (why.isEmpty() ? QString() : "\n\n" + why),
                MB_OK | MB_ICONERROR);
 }
 
@@ -83,9 +84,10 @@ void CQuorvexApp::OnOpenLayout()
     const QString path = answer.paths.first();
     ScreenNoteList* list = ScreenNoteList::Instance();
     bool opened = false;
+    QString why;
     // Told by the suffix, in any case: "a.splash.png" is a picture, "A.SPL" a layout.
     if (HasSuffix(path, "spl")) {
-        opened = list->LoadLayoutFile(path);
+        opened = list->LoadLayoutFile(path, &why);
     } else if (HasSuffix(path, "txt")) {
         QString text;
         opened = ReadJoinedLines(path, text) && list->NewTextNoteFromText(text);
@@ -93,7 +95,7 @@ void CQuorvexApp::OnOpenLayout()
         opened = list->NewImageNote(path) != nullptr;
     }
     if (!opened)
-        ReportFailedToOpen(path);
+        ReportFailedToOpen(path, why);
 }
 
 void CQuorvexApp::OnSaveLayout()

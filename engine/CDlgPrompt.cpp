@@ -46,9 +46,10 @@ BOOL CDlgPrompt::OnInitDialog()
         }),
         kit::Check(prompt_ids::IDC_DONT_SHOW_AGAIN, "Don't display this message again")
             .Bind(kit::Checked(m_nDontShowAgain)),
-        // A notice has no answer to give: the user closes it.
-        kit::Buttons(kit::Ok | kit::Cancel).Beside().Relabel(kit::Ok, "&Yes").Relabel(kit::Cancel, "&No")
-            .ShowWhen([this] { return !m_bNoButtons; }),
+        // A notice has no answer to give, only an OK that closes it; a question says Yes or No.
+        kit::Buttons(m_bNoButtons ? kit::Ok : kit::Ok | kit::Cancel).Beside()
+            .Relabel(kit::Ok, m_bNoButtons ? QStringLiteral("OK") : QStringLiteral("&Yes"))
+            .Relabel(kit::Cancel, "&No"),
     });
     return CDlgSkin::OnInitDialog();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The dialog of the remembered-answer prompts (settings/ShowPrompt.h): the message, the box
-// "Don't display this message again" and "&Yes"/"&No", which a notice hides (the user closes
-// it). ShowPrompt asks through Ask; the program answers those requests with this dialog
+// "Don't display this message again" and "&Yes"/"&No"; a notice has an OK in their place. ShowPrompt asks through Ask; the program answers those requests with this dialog
 // (PromptDialogAnswerer), and ShowPrompt remembers what the user chose.
 // User-interface thread only.
 

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcCapWnd, "quorvex.recorder.camera")
 
@@ -350,6 +351,7 @@ BOOL CAVICapWnd::CaptureSequence(const QString& aviPath, const QString& wavPath,
         return FALSE;
     }
     m_wavPath.clear();
+    std::optional<QString> noSound;
     if (m_captureAudio) {
         CWave format;
         format.SetFormat(m_audioFormat.nChannels, int(m_audioFormat.nSamplesPerSec),
@@ -361,7 +363,7 @@ BOOL CAVICapWnd::CaptureSequence(const QString& aviPath, const QString& wavPath,
             m_waveIn = std::move(wave);
             m_wavPath = wavPath;
         } else {
-            TellRecordingWithoutSound(wave->ErrorString());
+            noSound = wave->ErrorString();
         }
     }
     auto writer = std::make_unique<AviFrameWriter>();
@@ -375,6 +377,9 @@ BOOL CAVICapWnd::CaptureSequence(const QString& aviPath, const QString& wavPath,
         m_recorded = 0;
     }
     m_capturing = true;
+    // Told while the frames are recorded, not before: the notice holds nothing back.
+    if (noSound)
+        TellRecordingWithoutSound(*noSound);
     return TRUE;
 }
 

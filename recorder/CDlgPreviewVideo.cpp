@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 struct ButtonSpec
@@ -47,7 +49,8 @@ const ButtonSpec kButtons[] = {
 } // namespace
 
 // The player: shows the file's pictures one after another, each at its own time from the start,
-// fitted into the widget on black. The last picture stays when the file ends.
+// fitted into the widget on black. The last picture stays when the file ends; Play then plays it
+// again from the start, and Pause holds the picture on screen.
 class CDlgPreviewVideo::Player : public QWidget
 {
 public:
@@ -58,25 +61,50 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { ShowNext(); });
     }
 
+    // Told whenever playing starts or stops and whenever another picture is shown.
+    std::function<void()> onChanged;
+
     // False, with the reason, when the file cannot be played.
     bool Play(const QString& path, QString* error)
     {
-        if (!m_reader.Open(path)) {
+        m_path = path;
+        if (!Restart()) {
             *error = m_reader.GetError();
             return false;
         }
-        m_clock.start();
-        ShowNext();
         if (m_shown == 0) {
             *error = "it holds no pictures";
+            m_playing = false;
             return false;
         }
         return true;
     }
     void Stop() { m_timer.stop(); }
 
+    // Play or Pause, as the button says.
+    void Toggle()
+    {
+        if (m_playing) {
+            m_timer.stop();
+            m_position = Now();
+            m_playing = false;
+        } else if (m_ended) {
+            Restart();
+        } else {
+            m_playing = true;
+            m_clock.start();
+            ShowNext();
+        }
+        Changed();
+    }
+
+    bool IsPlaying() const { return m_playing; }
+    bool CanPlay() const { return m_opened; }
     const QImage& GetPicture() const { return m_picture; }
     int GetShownCount() const { return m_shown; }
+    // Milliseconds from the start of the file of the picture shown, and the file's length.
+    qint64 GetShownAt() const { return m_shownAt; }
+    qint64 GetLength() const { return m_length; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -94,42 +122,98 @@ protected:
     }
 
 private:
+    // Opens the file again and plays it from its first picture.
+    bool Restart()
+    {
+        m_timer.stop();
+        m_pending = QImage();
+        m_ended = false;
+        m_opened = m_reader.Open(m_path);
+        if (!m_opened)
+            return false;
+        m_length = m_reader.GetDurationMs();
+        m_position = 0;
+        m_playing = true;
+        m_first = true;
+        m_clock.start();
+        ShowNext();
+        return true;
+    }
+
+    // Milliseconds into the file now.
+    qint64 Now() const { return m_position + (m_playing ? m_clock.elapsed() : 0); }
+
+    void Changed()
+    {
+        if (onChanged)
+            onChanged();
+    }
+
     // Shows the picture that is due and waits for the next one; pictures already late when a
     // busy machine gets to them are skipped, but never the first or the last.
     void ShowNext()
     {
+        if (!m_playing)
+            return;
         qint64 due = 0;
         QImage next = m_pending.isNull() ? m_reader.ReadFrame(&due) : m_pending;
         if (!m_pending.isNull())
             due = m_pendingDue;
         m_pending = QImage();
         while (!next.isNull()) {
-            if (due > m_clock.elapsed() && m_shown > 0) {
+            if (due > Now() && !m_first) {
                 m_pending = next;
                 m_pendingDue = due;
-                m_timer.start(int(qMin<qint64>(due - m_clock.elapsed(), 1000)));
+                m_timer.start(int(qMin<qint64>(due - Now(), 1000)));
                 return;
             }
             qint64 afterDue = 0;
             QImage after = m_reader.ReadFrame(&afterDue);
-            if (m_shown == 0 || after.isNull() || afterDue > m_clock.elapsed()) {
+            if (m_first || after.isNull() || afterDue > Now()) {
+                m_first = false;
                 m_picture = next;
+                m_shownAt = due;
                 ++m_shown;
                 update();
+                Changed();
             }
             next = after;
             due = afterDue;
         }
+        // The end: the last picture stays.
+        m_playing = false;
+        m_ended = true;
+        m_shownAt = std::max(m_shownAt, m_length);
+        Changed();
     }
 
     VideoFileReader m_reader;
+    QString m_path;
     QElapsedTimer m_clock;
+    qint64 m_position = 0; // where playing went on from
     QTimer m_timer;
     QImage m_picture;
     QImage m_pending;
     qint64 m_pendingDue = 0;
+    qint64 m_shownAt = 0;
+    qint64 m_length = 0;
     int m_shown = 0;
+    bool m_opened = false;
+    bool m_playing = false;
+    bool m_ended = false;
+    bool m_first = true;
 };
+
+namespace {
+
+// "m:ss".
+QString Clock(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 bool OpenOutputSheet(COutputs& outputs, CWnd* parent)
 {
@@ -158,6 +242,9 @@ BOOL CDlgPreviewVideo::OnInitDialog()
             m_player->setMinimumSize(480, 300);
             return m_player;
         }, "Preview Video"),
+        kit::Button(recorderids::IDC_PREVIEW_PLAY, "&Pause").MaxWidth(90).Action([this] { m_player->Toggle(); })
+            .Setup([this](QPushButton* b) { b->setAutoDefault(false); m_play = b; }),
+        kit::Note(QString()).Name("Position").Beside().Setup([this](QLabel* label) { m_position = label; }),
         kit::Note(QString()).Name("Player message").Hidden().Setup([this](QLabel* label) { m_message = label; }),
         kit::Panel(),
     };
@@ -186,16 +273,36 @@ BOOL CDlgPreviewVideo::OnInitDialog()
     CDialog::OnInitDialog();
     if (!m_strPath.isEmpty()) {
         // Started from the event loop, once the dialog is on screen.
+        m_player->onChanged = [this] { ShowPlayerState(); };
         QTimer::singleShot(0, m_player, [this] {
             QString why;
             if (m_player->Play(m_strPath, &why))
                 return;
+            ShowPlayerState();
             // The outputs still run on a file that cannot be played here.
             m_message->setText("This video cannot be played here: " + why);
             m_message->show();
         });
     }
     return TRUE;
+}
+
+void CDlgPreviewVideo::ShowPlayerState()
+{
+    if (!m_play || !m_position)
+        return;
+    const bool playing = m_player->IsPlaying();
+    m_play->setText(playing ? "&Pause" : "&Play");
+    m_play->setAccessibleName(playing ? "Pause" : "Play");
+    m_play->setEnabled(m_player->CanPlay());
+    m_position->setText(m_player->CanPlay()
+                            ? Clock(m_player->GetShownAt()) + " / " + Clock(m_player->GetLength())
+                            : QString());
+}
+
+bool CDlgPreviewVideo::IsPlaying() const
+{
+    return m_player && m_player->IsPlaying();
 }
 
 const QImage& CDlgPreviewVideo::GetShownPicture() const

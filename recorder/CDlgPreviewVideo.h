@@ -1,6 +1,7 @@
 #pragma once
-// "Preview Video": plays the recording, sends it to one output of the profile's list, or ends
-// with OK so that the caller runs the whole list. Cancel asks first.
+// "Preview Video": plays the recording (Pause and Play under the picture, with the time shown
+// of the recording's length; Play after the end plays it again), sends it to one output of the
+// profile's list, or ends with OK so that the caller runs the whole list. Cancel asks first.
 
 #include "platform/framework/CDialog.h"
 
@@ -11,6 +12,7 @@
 
 class COutputs;
 class QLabel;
+class QPushButton;
 
 class CDlgPreviewVideo : public CDialog
 {
@@ -32,14 +34,19 @@ public:
     int GetShownPictureCount() const;
     // What the dialog says about playing ("" while the file plays).
     QString GetPlayerMessage() const;
+    bool IsPlaying() const;
 
 private:
     class Player;
 
     COutputs* m_pOutputs;
     QString m_strPath;
+    void ShowPlayerState();
+
     Player* m_player = nullptr;
     QLabel* m_message = nullptr;
+    QPushButton* m_play = nullptr;
+    QLabel* m_position = nullptr;
 };
 
 // "Output Options...": the profile's output sheet, modal, on the list given (a copy of the

@@ -14,12 +14,17 @@
 #include "resources/StringTable.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace recorderids;
 
@@ -62,6 +67,36 @@ public:
         return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     }
 };
+
+// Puts window to the right of beside, else to its left, else below it, else above it: the first
+// side where it fits in the screen's available area (the right side, clipped, when none does).
+void PlaceBeside(QWidget* window, QWidget* beside)
+{
+    const QRect by = beside->frameGeometry();
+    const QScreen* screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds, as this window has it.
+    const QSize frame = beside->frameGeometry().size() - beside->geometry().size();
+    const QSize size = window->size() + frame;
+    const int gap = 8;
+    const QPoint tries[] = {
+        {by.right() + 1 + gap, by.top()},
+        {by.left() - gap - size.width(), by.top()},
+        {by.left(), by.bottom() + 1 + gap},
+        {by.left(), by.top() - gap - size.height()},
+    };
+    QPoint at = tries[0];
+    for (const QPoint& p : tries)
+        if (area.contains(QRect(p, size))) {
+            at = p;
+            break;
+        }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    window->move(at);
+}
 
 } // namespace
 
@@ -114,6 +149,11 @@ BOOL CDlgRecordCamera::OnInitDialog()
             m_nDeviceChoice = int(m_drivers.size());
         m_drivers.push_back(index);
         devices << (version.isEmpty() ? name : name + "\t" + version);
+    }
+    // A single source is the one the user will record from: chosen, so that Start is ready.
+    if (m_nDeviceChoice < 0 && m_drivers.size() == 1) {
+        m_nDeviceChoice = 0;
+        m_nDevice = m_drivers.front();
     }
     // The sound devices, after the default one; a device no longer there is the default again.
     QStringList audio;
@@ -303,6 +343,18 @@ void CDlgRecordCamera::ShowPreview()
     // Set while hidden: the window is made anew with it, and shown above every other one.
     if (!preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The first time, beside this window rather than over its controls.
+    const auto place = [this, preview] {
+        QWidget* window = GetSafeHwnd();
+        if (m_bPreviewPlaced || !window || !window->isVisible())
+            return;
+        PlaceBeside(preview, window);
+        m_bPreviewPlaced = true;
+    };
+    place();
+    // Shown with this window's start-up, before this window has its place: placed once it has.
+    if (!m_bPreviewPlaced)
+        QTimer::singleShot(0, preview, place);
     // The window manager may have minimised it with this window: it comes back as it was.
     preview->showNormal();
     x11::SetTopmost(x11::WindowId(preview->winId()), true);

@@ -91,6 +91,7 @@ private:
     int m_nDeviceChoice = -1;
     int m_nAudioChoice = 0;
     bool m_bPreviewShown = false;
+    bool m_bPreviewPlaced = false; // put beside this window once
     bool m_bEnded = false;
     bool m_bCancelled = false; // Cancel came while a source was opening
     bool m_bMinimised = false;

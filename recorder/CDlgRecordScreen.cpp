@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -370,6 +371,8 @@ BOOL CDlgRecordScreen::OnInitDialog()
         return FALSE;
     }
     m_wndRecord.m_pOwner = this;
+    if (m_pRecorder)
+        m_pRecorder->SetNoticesLater(true);
     m_wndRecord.m_onMoved = [this] {
         UpdateData(FALSE);
     };
@@ -681,6 +684,10 @@ void CDlgRecordScreen::OnStart()
     if (beginning && m_pProfile->PauseBeforeStart)
         Pause();
     EnableControls();
+    // What the start has to tell (a recording without sound) comes once this window shows the
+    // recording going on, while the frames are recorded.
+    if (beginning)
+        QTimer::singleShot(0, GetSafeHwnd(), [recorder = m_pRecorder] { recorder->TellPendingNotice(); });
 }
 
 void CDlgRecordScreen::Pause()

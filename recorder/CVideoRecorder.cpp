@@ -217,12 +217,22 @@ void TellRecordingWithoutSound(const QString& why)
 
 void CVideoRecorder::TellNoSound(const QString& why)
 {
-    if (m_toldNoSound) {
+    if (m_toldNoSound || m_noSoundPending) {
         qCWarning(lcRecorder) << "recording without sound:" << why;
         return;
     }
+    // Told once the frames are being recorded, so that the notice never holds them back.
+    m_noSoundPending = true;
+    m_noSoundReason = why;
+}
+
+void CVideoRecorder::TellPendingNotice()
+{
+    if (!m_noSoundPending)
+        return;
+    m_noSoundPending = false;
     m_toldNoSound = true;
-    TellRecordingWithoutSound(why);
+    TellRecordingWithoutSound(m_noSoundReason);
 }
 
 BOOL CVideoRecorder::BeginRecording()
@@ -238,6 +248,8 @@ BOOL CVideoRecorder::BeginRecording()
     if (m_frameIndex < 0)
         m_begin = m_clock->Now();
     m_thread->Start();
+    if (!m_noticesLater)
+        TellPendingNotice();
     return TRUE;
 }
 

@@ -52,10 +52,15 @@ public:
     void SetClock(IRecorderClock* clock) { m_clock = clock; }
 
     // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
-    // told the user and freed what was made. Sound that cannot be opened is told once and the
-    // video is recorded alone.
+    // told the user and freed what was made. Sound that cannot be opened leaves the video to be
+    // recorded alone, which is told once the recording has begun.
     BOOL StartRecorder(const RecordArea& area, ThreadMessagePoster owner);
+    // Starts the frames; then tells what the start found (sound that cannot be recorded), unless
+    // the owner tells it later with TellPendingNotice.
     BOOL BeginRecording();
+    void SetNoticesLater(bool later) { m_noticesLater = later; }
+    // The notice of a recording without sound, once, when one is waiting to be told.
+    void TellPendingNotice();
     BOOL PauseRecording();
     BOOL ResumeRecording();
     // Ends the frames and saves the sound to the WAV file.
@@ -97,7 +102,8 @@ private:
     void ReleaseFrameResources();
     // Opens the sound input; one that cannot be opened is told (TellNoSound) and left out.
     BOOL StartAudio();
-    // Tells the user, once for this recording, that it goes on without sound and why.
+    // Keeps, for the notice told once the recording has begun, that it goes on without sound
+    // and why.
     void TellNoSound(const QString& why);
     bool AreaRect(RECT& rc) const;
     bool GrabInto(const RECT& rc);
@@ -128,6 +134,9 @@ private:
     std::unique_ptr<CWave> m_wave;
     std::unique_ptr<AviFrameWriter> m_writer;
     bool m_toldNoSound = false;
+    bool m_noSoundPending = false;
+    QString m_noSoundReason;
+    bool m_noticesLater = false;
     std::atomic<int> m_frameIndex{-1};
     std::atomic<int> m_dropped{0};
     // Pacing: the slots' grid (set before the record thread starts, then moved by it only) and

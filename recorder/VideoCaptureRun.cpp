@@ -15,6 +15,7 @@
 #include "platform/framework/CPropertySheet.h"
 #include "platform/framework/CWnd.h"
 #include "platform/media/AviAudioMuxer.h"
+#include "platform/media/AviRepair.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
 #include "recorder/CDlgPreviewVideo.h"
@@ -37,6 +38,10 @@ namespace {
 
 constexpr const char* kSoundKeptText =
     "The sound could not be added to the video. It is kept in the file:\n%1";
+constexpr const char* kRecoveredOneText =
+    "A recording that was cut off before it ended has been recovered as:\n%1";
+constexpr const char* kRecoveredManyText =
+    "Recordings that were cut off before they ended have been recovered as:\n%1";
 constexpr const char* kNoCameraText = "Recording from a camera is not available in this version.";
 constexpr const char* kNoCursorDialogText =
     "The cursor options of a video profile are not available in this version.";
@@ -125,8 +130,24 @@ BOOL MergeAudioIntoVideo(const QString& wavName, const QString& aviName)
     return TRUE;
 }
 
+QStringList RecoverCutOffRecordings(const QString& folder)
+{
+    const QStringList made = RepairAviPartsIn(folder);
+    if (made.isEmpty())
+        return made;
+    QStringList shown;
+    for (const QString& path : made)
+        shown << QDir::toNativeSeparators(path);
+    AskMessage(QString::fromLatin1(made.size() == 1 ? kRecoveredOneText : kRecoveredManyText)
+                   .arg(shown.join('\n')),
+               MB_OK | MB_ICONINFORMATION);
+    return made;
+}
+
 BOOL RunVideoCapture(CVideoCapture& profile)
 {
+    // What a recording that was killed left in the capture folder is made playable first.
+    RecoverCutOffRecordings(GetVideoCaptureFolder());
     QString base;
     GetCaptureImageFile()->m_NameTemplate.GenerateName(base);
     const QString aviName = base + ".avi", wavName = base + ".wav";

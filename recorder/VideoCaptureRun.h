@@ -7,6 +7,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 class CVideoCapture;
 class CWnd;
@@ -25,5 +26,8 @@ RECT SelectRecordRect(CVideoCapture& profile, int inputKind);
 // Adds the WAV file's sound to the AVI file (names in the capture folder). The WAV is deleted
 // only when its sound went in; otherwise the user is told where it stays. 1 on success.
 BOOL MergeAudioIntoVideo(const QString& wavName, const QString& aviName);
+// Repairs (or renames) the recordings that a killed recording left in the folder as .part files
+// and tells the user, once, the names they now have; the names, empty when there were none.
+QStringList RecoverCutOffRecordings(const QString& folder);
 // The capture folder (the data folder "Capture").
 QString GetVideoCaptureFolder();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/media/Ffmpeg.h"
+#include "platform/media/AviCopy.h"
 
 Q_LOGGING_CATEGORY(lcMux, "quorvex.media.mux")
 
@@ -15,32 +15,9 @@ namespace {
 
 constexpr int kHeaderSize = 44;
 
-struct InputCloser
-{
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct OutputCloser
-{
-    void operator()(AVFormatContext* c) const
-    {
-        if (c->pb)
-            avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
-
-Input OpenInput(const QString& path)
-{
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return nullptr;
-    Input in(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return nullptr;
-    return in;
-}
+using avicopy::Input;
+using avicopy::OpenInput;
+using avicopy::Output;
 
 AVCodecID PcmCodec(WORD bits)
 {
@@ -134,7 +111,8 @@ HRESULT AviAudioMuxer::Write()
     Input in = OpenInput(m_path);
     if (!in)
         return AVIERR_FILEREAD;
-    const QString temp = m_path + ".part";
+    // Not ".part": that is what a recording cut off leaves, which the recorder repairs.
+    const QString temp = m_path + ".merging";
     const QByteArray tempName = QFile::encodeName(temp);
     AVFormatContext* rawOut = nullptr;
     if (avformat_alloc_output_context2(&rawOut, nullptr, "avi", tempName.constData()) < 0)
@@ -146,17 +124,9 @@ HRESULT AviAudioMuxer::Write()
         const AVStream* src = in->streams[i];
         if (src->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             continue;
-        AVStream* dst = avformat_new_stream(rawOut, nullptr);
-        if (!dst || avcodec_parameters_copy(dst->codecpar, src->codecpar) < 0)
+        AVStream* dst = avicopy::AddCopiedStream(rawOut, src, rawVideo);
+        if (!dst)
             return AVIERR_MEMORY;
-        if (dst->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO) {
-            // The reader marks bottom-up rows in the extra data; the writer's option says it.
-            av_freep(&dst->codecpar->extradata);
-            dst->codecpar->extradata_size = 0;
-            rawVideo = true;
-        }
-        dst->time_base = src->time_base;
-        dst->avg_frame_rate = src->avg_frame_rate;
         map[i] = dst->index;
     }
     AVStream* audio = avformat_new_stream(rawOut, nullptr);

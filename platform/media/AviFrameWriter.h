@@ -1,15 +1,20 @@
 #pragma once
 // Writes recorded frames into the video stream of a new AVI file, one sample per frame at an
 // index the caller chooses; indexes left out become empty samples, so the file keeps the real
-// timing. The file is written as "<name>.part" and takes its name at Close.
+// timing. The file is written as "<name>.part" and takes its name at Close. While it grows, the
+// sizes and frame counts of its header are brought up to date every second of video, so that a
+// recording that is killed leaves a .part that players open with the length recorded.
 //
 // Handlers: "DIB " raw bottom-up rows, "MSVC" our own MS Video 1 encoder, "MJPG" a JPEG per
-// frame (libjpeg-turbo); "MRLE" (8-bit screens) is written as "DIB ". Any other handler is refused
+// frame (libjpeg-turbo); "MRLE" (8-bit screens) is written as "DIB ". MS Video 1 frames hold only
+// the blocks that changed since the frame before, with a key frame every ten seconds (or every
+// lKey frames of the compressor choice). Any other handler is refused
 // at the first frame. MSVC and MJPG frames are coded on worker threads while the caller goes on:
 // a failed write shows on a later append or at Close. Used by one thread at a time.
 
 #include "platform/media/Vfw.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -67,6 +72,20 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// MS Video 1 (16-bit colour): 4x4 blocks from the bottom row up, each one colour or two.
-// Appends the coded frame to out; width and height beyond a multiple of 4 are not coded.
-void EncodeMsVideo1(const AviFrame& frame, std::vector<BYTE>& out);
+// MS Video 1 (16-bit colour): 4x4 blocks from the bottom row up, each one colour or two, or
+// skipped. Appends the coded frame to out; width and height beyond a multiple of 4 are not coded.
+// With previous (the frame before, laid out as frame), the blocks whose 15-bit colours did not
+// change are skipped; without it the frame is a key frame.
+void EncodeMsVideo1(const AviFrame& frame, const BYTE* previous, std::vector<BYTE>& out);
+
+// Where an AVI file's header keeps what grows with the file: the offsets of the main header's
+// frame count, the video stream header's length, the extended header's frame count and the
+// frame list ("LIST....movi"); -1 for what the bytes do not hold.
+struct AviHeaderSpots
+{
+    qint64 avihFrames = -1;
+    qint64 strhLength = -1;
+    qint64 dmlhFrames = -1;
+    qint64 movi = -1;
+};
+AviHeaderSpots FindAviHeaderSpots(const QByteArray& head);

@@ -118,6 +118,9 @@ QV_CALL_ON_USE(Ffmpeg(), int64_t, av_rescale_q, (int64_t a, AVRational b, AVRati
 QV_CALL_ON_USE(Ffmpeg(), int, av_write_frame, (AVFormatContext * context, AVPacket* packet),
                (context, packet))
 QV_CALL_ON_USE(Ffmpeg(), int, av_write_trailer, (AVFormatContext * context), (context))
+QV_CALL_ON_USE(Ffmpeg(), void, avio_flush, (AVIOContext * context), (context))
+QV_CALL_ON_USE(Ffmpeg(), int64_t, avio_seek, (AVIOContext * context, int64_t offset, int whence),
+               (context, offset, whence))
 QV_CALL_ON_USE(Ffmpeg(), AVCodecContext*, avcodec_alloc_context3, (const AVCodec* codec), (codec))
 QV_CALL_ON_USE(Ffmpeg(), int, avcodec_open2,
                (AVCodecContext * context, const AVCodec* codec, AVDictionary** options),

@@ -27,7 +27,8 @@ FrameEncodePool::~FrameEncodePool()
         t.join();
 }
 
-bool FrameEncodePool::Submit(int index, const BYTE* bits, int stride, int rowBytes, int height)
+bool FrameEncodePool::Submit(int index, const BYTE* bits, int stride, int rowBytes, int height,
+                             bool key)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_progress.wait(lock, [this] { return m_failed || m_order.size() < m_capacity; });
@@ -37,15 +38,21 @@ bool FrameEncodePool::Submit(int index, const BYTE* bits, int stride, int rowByt
     frame->index = index;
     frame->picture = bits != nullptr;
     if (frame->picture) {
+        frame->key = key || !m_last;
+        if (!frame->key)
+            frame->previous = m_last;
+        frame->pixels = std::make_shared<std::vector<BYTE>>();
         if (!m_spare.empty()) {
-            frame->pixels = std::move(m_spare.back());
+            *frame->pixels = std::move(m_spare.back());
             m_spare.pop_back();
         }
+        m_last = frame->pixels;
+        std::vector<BYTE>& pixels = *frame->pixels;
         lock.unlock();
         // The copy is made outside the lock: the workers go on meanwhile.
-        frame->pixels.resize(size_t(rowBytes) * size_t(height));
+        pixels.resize(size_t(rowBytes) * size_t(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(frame->pixels.data() + size_t(y) * size_t(rowBytes),
+            std::memcpy(pixels.data() + size_t(y) * size_t(rowBytes),
                         bits + size_t(y) * size_t(stride), size_t(rowBytes));
         frame->stride = rowBytes;
         lock.lock();
@@ -78,7 +85,9 @@ void FrameEncodePool::Work(Coder code)
         Pending* frame = m_todo.front();
         m_todo.pop_front();
         lock.unlock();
-        const bool ok = code(frame->pixels.data(), frame->stride, frame->coded);
+        const bool ok = code(frame->pixels->data(),
+                             frame->previous ? frame->previous->data() : nullptr, frame->stride,
+                             frame->coded);
         lock.lock();
         frame->ready = true;
         if (!ok)
@@ -97,12 +106,13 @@ void FrameEncodePool::WriteReady(std::unique_lock<std::mutex>& lock)
         std::unique_ptr<Pending> frame = std::move(m_order.front());
         m_order.pop_front();
         lock.unlock();
-        const bool ok = m_write(frame->index, frame->coded);
+        const bool ok = m_write(frame->index, frame->coded, frame->key);
         lock.lock();
         if (!ok)
             m_failed = true;
-        if (frame->picture)
-            m_spare.push_back(std::move(frame->pixels));
+        // The picture this one was coded against is free once nothing else holds it.
+        if (frame->previous && frame->previous.use_count() == 1)
+            m_spare.push_back(std::move(*frame->previous));
         m_progress.notify_all();
     }
     m_writing = false;

@@ -120,6 +120,18 @@ double VideoFileReader::GetFrameRate() const
     return 0;
 }
 
+qint64 VideoFileReader::GetDurationMs() const
+{
+    if (!d)
+        return 0;
+    const AVStream* stream = d->format->streams[d->stream];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+    if (d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0)
+        return d->format->duration / (AV_TIME_BASE / 1000);
+    return 0;
+}
+
 bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url,
                                const QList<QPair<QByteArray, QByteArray>>& options)
 {

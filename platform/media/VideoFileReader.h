@@ -39,6 +39,8 @@ public:
                           const std::function<bool()>& cancelled = {});
     // Frames a second the stream says it runs at; 0 when it does not say.
     double GetFrameRate() const;
+    // How long the stream plays, in milliseconds; 0 when the file does not say.
+    qint64 GetDurationMs() const;
     QString GetError() const { return m_error; }
     QSize GetSize() const;
 

@@ -10,6 +10,14 @@
 #include "captor/CPageSCHotKey.h"
 #include "captor/CPageSCSetup.h"
 #include "captor/CPageSCToolBar.h"
+#include "captor/ScreenNoteList.h"
+#include "capture/InputOptions.h"
+#include "outputs/COutput.h"
+#include "outputs/Ids.h"
+#include "pages/CPageResult.h"
+#include "pages/CSheetOutput.h"
+#include "pages/Ids.h"
+#include "platform/pack/CBCGPOutlookBar.h"
 #include "pages/HotkeyField.h"
 #include "captor/Ids.h"
 #include "app/Ids.h"
@@ -47,6 +55,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -623,3 +634,62 @@ TEST_F(CaptureOptions, AVideoProfilesCursorButtonOpensCursorSetupAndOkKeepsTheFo
 }
 
 } // namespace
+
+// As a user sets it up: in "1-Click Image Capture" the bar's Output page chains the screen note
+// and the preview window is switched off; 1-Click Region then makes the region captured a screen
+// note, and nothing is asked.
+TEST_F(CaptureOptions, OneClickRegionRunsTheNoteChosenInItsOptions)
+{
+    CImageCapture* oneClick = GetOneClickImageCapture();
+    ASSERT_NE(oneClick, nullptr);
+    testsupport::AnswerPrompts prompts;
+    WithModal(ID_ONECLICK_IMAGE_OPTIONS, [&](QDialog* dialog) {
+        auto* dlg = dynamic_cast<CPageSCToolBar*>(CWnd::FromHandle(dialog));
+        ASSERT_NE(dlg, nullptr);
+        CBCGPOutlookWnd* outlook = dlg->GetProfileBar()->GetUnderlinedWindow();
+        QToolButton* tab = outlook->GetTabButton(2);
+        ASSERT_NE(tab, nullptr);
+        QTest::mouseClick(tab, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return outlook->GetActiveTab() == 2; }, 10000));
+        auto* sheet = dynamic_cast<CSheetOutput*>(dlg->GetProfileBar()->GetOutputSheet());
+        ASSERT_NE(sheet, nullptr);
+        QListWidget* names = sheet->GetNavigationControl();
+        QListWidgetItem* note = names->findItems("ScreenNote", Qt::MatchExactly).value(0);
+        ASSERT_NE(note, nullptr);
+        names->scrollToItem(note);
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(note).center());
+        ASSERT_TRUE(WaitFor([&] { return sheet->GetActivePage() && names->currentItem() == note; }, 10000));
+        // The chain panel's Add, scrolled into view as a user scrolls the bar to it.
+        QWidget* add = sheet->GetChainPanel()->GetButton(pages_ids::IDC_CHAIN_ADD);
+        ASSERT_NE(add, nullptr);
+        for (QWidget* w = add->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                scroll->ensureWidgetVisible(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(dlg->m_pProfile->GetOutputs()->m_Result.size(), 1u);
+        QAbstractButton* preview = ButtonNamed(dialog, "Preview Window");
+        ASSERT_NE(preview, nullptr);
+        if (preview->isChecked())
+            preview->click();
+        dialog->grab().save(ArtifactPath("oneclick-image-note.png"));
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_EQ(oneClick->Outputs->m_Result.size(), 1u);
+    EXPECT_EQ(oneClick->Outputs->m_Result[0]->GetOutputKind(), OutputKind::ScreenNote);
+    EXPECT_EQ(oneClick->bEnablePreviewWindow, 0);
+
+    // The region: a fixed one at its start position, taken without asking.
+    CRegionOptions* region = oneClick->GetRegionOptions();
+    region->SelectionMethod = 2;
+    region->UseStartPosition = 1;
+    region->StartX = 100;
+    region->StartY = 100;
+    region->Width = 200;
+    region->Height = 150;
+    ScreenNoteList* notes = ScreenNoteList::Instance();
+    const int before = notes->GetCount();
+    frame->SendMessage(WM_COMMAND, ID_ONECLICK_IMAGE_FIRST + 6, 0); // 1-Click Region
+    EXPECT_TRUE(WaitFor([&] { return notes->GetCount() == before + 1; }, 30000));
+    for (const PromptRequest& r : prompts.asked)
+        ADD_FAILURE() << "asked: " << r.text.toStdString();
+}

@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
@@ -117,7 +118,19 @@ struct UserRecording
     bool sheetOpened = false;
     QImage shownPicture;
     QString avi; // the recording added to the capture folder
+    qint64 startMs = -1, stopMs = -1; // when Start and Stop were clicked
 };
+
+// The "Frames:" count the recorder window shows; -1 without the window.
+int FramesShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Quorvex Recorder")
+            if (auto* rec = dynamic_cast<CDlgRecordScreen*>(CWnd::FromHandle(w)))
+                if (auto* frames = qobject_cast<QLabel*>(rec->GetDlgItem(int(recorderids::IDC_FRAMES))))
+                    return frames->text().toInt();
+    return -1;
+}
 
 // The profile's area: a fixed region at its start position, as its input page sets it.
 void RecordTheArea(CVideoCapture& profile)
@@ -163,6 +176,7 @@ UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& s
         } else if (seen.step == 0) {
             if (auto* rec = OpenWindow<CDlgRecordScreen>("Quorvex Recorder")) {
                 seen.ring = rec->GetRecordFrame().GetSafeHwnd()->geometry();
+                seen.startMs = clock.elapsed();
                 Click(rec->GetDlgItem(int(recorderids::IDC_START)));
                 seen.step = 1;
             }
@@ -175,6 +189,7 @@ UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& s
                 EXPECT_FALSE(rec->GetDlgItem(int(recorderids::IDC_START))->isEnabled());
                 EXPECT_TRUE(rec->GetDlgItem(int(recorderids::IDC_PAUSE))->isEnabled());
                 rec->GetSafeHwnd()->grab().save(ArtifactPath("recorder-" + shot + ".png"));
+                seen.stopMs = clock.elapsed();
                 Click(rec->GetDlgItem(IDOK));
                 seen.step = 2;
             }
@@ -308,9 +323,25 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
     file->m_NameTemplate.SetDirectory(dir.path());
     profile->Outputs->AddResult(file);
 
-    testsupport::AnswerPrompts prompts;
+    // The notice is left open until the recorder window has counted five more frames: a notice
+    // that held the recording back would never see them.
+    int framesWhenTold = -1, framesWhenClosed = -1;
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        if (r.text.startsWith("No sound input could be opened (")) {
+            framesWhenTold = FramesShown();
+            QElapsedTimer open;
+            open.start();
+            while (FramesShown() < framesWhenTold + 5 && open.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            framesWhenClosed = FramesShown();
+        }
+        return SafeAnswer(r);
+    });
     const UserRecording seen = RecordAsAUser(view, true, "without-sound");
     EXPECT_EQ(seen.step, 3);
+    EXPECT_GE(framesWhenTold, 0) << "told while the recorder window shows the recording";
+    EXPECT_LE(framesWhenTold, 3) << "told as the recording begins";
+    EXPECT_GE(framesWhenClosed, framesWhenTold + 5) << "the recording went on under the notice";
     EXPECT_TRUE(seen.previewShowedAFrame) << "the preview played the recording";
     int told = 0;
     for (const PromptRequest& r : prompts.asked) {
@@ -325,6 +356,9 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
     auto probe = mediatest::Probe(seen.avi);
     EXPECT_EQ(probe["v.width"], QString::number(kW));
     EXPECT_EQ(probe["a.codec_name"], "") << "a video stream only";
+    // Recorded from the Start click to the Stop click, at 10 frames a second.
+    const double clicked = double(seen.stopMs - seen.startMs) / 1000.0;
+    EXPECT_NEAR(probe["v.nb_frames"].toDouble(), clicked * 10, std::max(3.0, clicked));
     EXPECT_LE(FirstFrameDifference(seen.avi, kW, kH, kTag), 10);
     EXPECT_TRUE(QDir(GetVideoCaptureFolder()).entryList({"*.wav"}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi"))) << "the outputs ran";

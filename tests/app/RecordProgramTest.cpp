@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -114,9 +115,9 @@ void Drag(xtest::Desktop& desk, QPoint from, QPoint to)
 struct Messages
 {
     QSet<Window> seen;
-    // Closes a message window that is up with its title bar's button, as a user does (it has no
-    // other), and says whether there was one.
-    bool CloseAny(xtest::Desktop& desk, const char* shot)
+    // Closes a message window that is up with its OK, as a user does, and says whether there was
+    // one.
+    bool CloseAny(xtest::Desktop& desk, qint64 pid, const char* shot)
     {
         const Window w = desk.FindClient("Confirm");
         if (w == kNone)
@@ -125,7 +126,10 @@ struct Messages
             seen.insert(w);
             Shot(desk, w, shot);
         }
-        CloseWindow(desk, w);
+        if (!ClickNamed(desk, w, pid, "OK")) {
+            ADD_FAILURE() << "the message has no OK";
+            CloseWindow(desk, w);
+        }
         Poll([&] { return desk.x.MapState(w) != IsViewable; }, 5000);
         return true;
     }
@@ -137,6 +141,7 @@ struct Recording
     bool recorded = false;
     bool previewShowedThePattern = false;
     bool copied = false;
+    double clickedSeconds = 0; // from the Start click to the Stop click
 };
 
 // Pixels of the window that show the pattern (its blue tag, after the codec's 5 bits a channel).
@@ -151,21 +156,25 @@ int PatternPixels(const QImage& picture)
     return count;
 }
 
-// Start in the recorder window, two seconds recorded closing whatever message comes on the way,
-// Stop: the preview window that follows (none when none came).
+// Start in the recorder window, three seconds from the click closing whatever message comes on
+// the way (the recording goes on under it), Stop: the preview window that follows (none when none
+// came), and the seconds from the Start click to the Stop click.
 Window RecordUntilStopped(xtest::Desktop& desk, Window recorder, qint64 pid, Messages& messages,
-                          const std::string& tag)
+                          const std::string& tag, double& clickedSeconds)
 {
-    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
     QElapsedTimer recording;
     recording.start();
+    // ClickNamed lets the window take the click for kClickSettles after it.
+    constexpr qint64 kClickSettles = 300;
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
+    const qint64 started = recording.elapsed() - kClickSettles;
     Poll([&] {
-        if (messages.CloseAny(desk, ("recorder-program-message-" + tag + ".png").c_str()))
-            recording.start();
-        return recording.elapsed() > 2000;
+        messages.CloseAny(desk, pid, ("recorder-program-message-" + tag + ".png").c_str());
+        return recording.elapsed() - started > 3000;
     }, 30000);
-    messages.CloseAny(desk, ("recorder-program-message-late-" + tag + ".png").c_str());
+    messages.CloseAny(desk, pid, ("recorder-program-message-late-" + tag + ".png").c_str());
     EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop"));
+    clickedSeconds = double(recording.elapsed() - kClickSettles - started) / 1000.0;
     return WaitForClient(desk, "Preview Video");
 }
 
@@ -203,7 +212,7 @@ Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& m
         return r;
     }
     Shot(desk, recorder, ("recorder-program-" + tag + ".png").c_str());
-    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, tag);
+    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, tag, r.clickedSeconds);
     if (preview == kNone) {
         ADD_FAILURE() << "Stop showed no preview";
         return r;
@@ -320,6 +329,10 @@ TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
     EXPECT_EQ(probe["v.width"], QString::number(kW));
     EXPECT_EQ(probe["v.height"], QString::number(kH));
     EXPECT_EQ(probe["a.codec_name"], "") << "a video stream only";
+    // Recorded from the Start click, at the profile's 5 frames a second, the notice or not.
+    EXPECT_NEAR(probe["v.nb_frames"].toDouble(), first.clickedSeconds * 5,
+                std::max(3.0, first.clickedSeconds * 5 / 10))
+        << first.clickedSeconds << " s between the clicks";
     EXPECT_LE(FirstFrameDifference(avi, kW, kH, kTag), 10) << "the pattern in frame 0";
     EXPECT_TRUE(QDir(captures).entryList({"*.wav"}, QDir::Files).isEmpty()) << "no sound file beside it";
     EXPECT_EQ(mediatest::Probe(copy)["v.width"], QString::number(kW)) << "the copy is the recording";
@@ -374,7 +387,8 @@ TEST(RecordProgram, AFixedRegionTypedOnTheRegionPageIsRecordedWhereItWasTyped)
     ASSERT_NE(recorder, kNone) << "Capture showed no recorder window";
     Shot(desk, desk.x.Root(), "recorder-program-fixed-region.png");
     Messages messages;
-    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, "fixed-region");
+    double clickedSeconds = 0;
+    const Window preview = RecordUntilStopped(desk, recorder, pid, messages, "fixed-region", clickedSeconds);
     ASSERT_NE(preview, kNone) << "Stop showed no preview";
     LeavePreview(desk, preview, pid);
 

@@ -26,13 +26,14 @@ enum class Action
 {
     Yes,
     No,
+    Ok,
     Close
 };
 
 struct Seen
 {
     bool shown = false;
-    bool buttonsVisible = false;
+    QStringList buttons; // the push buttons shown, by accessible name
     QString caption;
     QString text;
 };
@@ -60,8 +61,9 @@ protected:
                 seen->shown = true;
                 seen->caption = dlg->windowTitle();
                 seen->text = dlg->findChild<QLabel*>()->text();
-                seen->buttonsVisible = !dlg->findChildren<QPushButton*>().isEmpty() &&
-                                       dlg->findChildren<QPushButton*>().front()->isVisible();
+                for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                    if (b->isVisible())
+                        seen->buttons << b->accessibleName();
             }
             if (!screenshot.isEmpty())
                 dlg->grab().save(ArtifactPath(screenshot));
@@ -69,7 +71,8 @@ protected:
                 QTest::mouseClick(dlg->findChild<QCheckBox*>(), Qt::LeftButton, {}, QPoint(5, 5));
             for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
                 if ((action == Action::Yes && b->accessibleName() == "Yes") ||
-                    (action == Action::No && b->accessibleName() == "No"))
+                    (action == Action::No && b->accessibleName() == "No") ||
+                    (action == Action::Ok && b->accessibleName() == "OK"))
                     QTest::mouseClick(b, Qt::LeftButton);
             }
             if (action == Action::Close)
@@ -94,7 +97,7 @@ TEST_F(PromptTest, ASilencedQuestionGivesItsAnswerWithoutShowing)
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, "Confirm");
     EXPECT_EQ(seen.text, "Commit shape to an image layer?");
-    EXPECT_TRUE(seen.buttonsVisible);
+    EXPECT_EQ(seen.buttons, QStringList({"Yes", "No"}));
     EXPECT_EQ(Stored(kShapeToImage), 1);
     EXPECT_EQ(Stored(text), IDCANCEL);
 
@@ -126,13 +129,18 @@ TEST_F(PromptTest, TheTableOfNoticesAndTheirRemembering)
         // A notice closed without the box: shown next time.
         {kNote, IDS_NOTE, false, Action::Close, IDCANCEL, 0},
         {kBrushTexture, IDS_BRUSH_TEXTURE, true, Action::Close, IDCANCEL, 1},
-        {kRound4Pixels, IDS_ROUND_4_PIXELS, false, Action::Close, IDCANCEL, 0},
+        {kRound4Pixels, IDS_ROUND_4_PIXELS, false, Action::Ok, IDOK, 0},
+        {kAntiAliasing, IDS_ANTIALIASING, true, Action::Ok, IDOK, 1},
     };
     for (const Case& c : cases) {
         Seen seen;
-        EXPECT_EQ(Answer(c.name, c.message, TRUE, c.tick, c.action, &seen), c.result) << c.name;
+        EXPECT_EQ(Answer(c.name, c.message, TRUE, c.tick, c.action, &seen,
+                         c.action == Action::Ok && !c.tick ? "prompt-notice.png" : ""),
+                  c.result)
+            << c.name;
         EXPECT_TRUE(seen.shown) << c.name;
-        EXPECT_FALSE(seen.buttonsVisible) << c.name;
+        // Its one button closes it; it asks nothing.
+        EXPECT_EQ(seen.buttons, QStringList({"OK"})) << c.name;
         EXPECT_EQ(Stored(c.name), c.silenced) << c.name;
     }
     Seen note;

@@ -3,6 +3,7 @@
 
 #include "platform/media/AviAudioMuxer.h"
 #include "platform/media/AviFrameWriter.h"
+#include "platform/media/AviRepair.h"
 #include "platform/media/CaptureDriver.h"
 #include "platform/media/CWave.h"
 #include "platform/media/CWaveIn.h"
@@ -14,7 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -180,6 +183,172 @@ TEST(FrameWriterFailureTest, ShowsTheMessageOnceAndWritesNothing)
 
 namespace {
 
+// The video packets of a file as ffprobe lists them: size and whether it is a key frame.
+struct PacketInfo
+{
+    int size = 0;
+    bool key = false;
+};
+std::vector<PacketInfo> VideoPackets(const QString& path)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "packet=size,flags", "-of", "csv=p=0", path});
+    p.waitForFinished(30000);
+    std::vector<PacketInfo> packets;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QStringList fields = line.split(',');
+        if (fields.size() >= 2)
+            packets.push_back({fields[0].toInt(), fields[1].startsWith('K')});
+    }
+    return packets;
+}
+
+std::vector<QByteArray> DecodedFrames(const QString& path)
+{
+    return mediatest::DecodedFrames(path, kW, kH);
+}
+
+// The pattern with a square of 8 x 8 (two blocks a side) of its own colour at x, y (as seen).
+Pattern WithSquare(int x, int y)
+{
+    Pattern p;
+    for (int row = y; row < y + 8; ++row)
+        for (int col = x; col < x + 8; ++col) {
+            BYTE* px = &p.bits[(size_t(kH - 1 - row) * kW + col) * 3];
+            px[0] = 250, px[1] = 250, px[2] = 20;
+        }
+    return p;
+}
+
+} // namespace
+
+// MS Video 1 codes only the blocks that changed since the frame before: the still frames between
+// are one skip code, the frames with a moving square its blocks; a key frame comes every ten
+// seconds (50 frames at 5 a second). ffmpeg decodes every frame as given (16-bit rounding).
+TEST(MsVideo1Test, CodesTheChangedBlocksWithAKeyFrameEveryTenSeconds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("delta.avi");
+    AviFrameWriter writer;
+    writer.Open(path);
+    writer.SetCompression(Choice(kHandlerMSVC), 5);
+    std::vector<Pattern> given;
+    for (int i = 0; i < 60; ++i) {
+        // Still, then a square moving a block a frame, then still again.
+        given.push_back(i >= 20 && i < 30 ? WithSquare(4 * (i - 20), 16) : Pattern());
+        const AviFrame frame = given.back().Frame();
+        ASSERT_EQ(writer.AppendFrame(&frame, i), S_OK) << i;
+    }
+    ASSERT_TRUE(writer.Close());
+
+    const std::vector<PacketInfo> packets = VideoPackets(path);
+    ASSERT_EQ(packets.size(), 60u);
+    constexpr int kBlocks = (kW / 4) * (kH / 4);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packets[size_t(i)].key, i == 0 || i == 50);
+        if (i == 0 || i == 50)
+            EXPECT_GE(packets[size_t(i)].size, kBlocks * 2) << "every block coded";
+        else if (i >= 20 && i <= 30)
+            EXPECT_LT(packets[size_t(i)].size, 10 * 6) << "the blocks the square left and entered";
+        else
+            EXPECT_EQ(packets[size_t(i)].size, 2) << "one skip code for a still frame";
+    }
+
+    const std::vector<QByteArray> decoded = DecodedFrames(path);
+    ASSERT_EQ(decoded.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        const auto [most, mean] = Diff(decoded[size_t(i)], given[size_t(i)].TopDown());
+        EXPECT_LE(most, 4) << "frame " << i;
+    }
+}
+
+// A recording killed while it is written leaves its .part as the disk has it: the header's
+// counts and sizes were kept current, so ffprobe reads the length recorded up to the last second
+// of video; the repair copies it into "<name>.avi" with an index, and a .part that holds no frame
+// is renamed as it is.
+TEST(KilledRecordingTest, ThePartPlaysAndIsRepairedUnderItsName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.avi");
+    AviFrameWriter writer;
+    writer.Open(path);
+    writer.SetCompression(Choice(kHandlerMSVC), 5);
+    for (int i = 0; i < 23; ++i) {
+        const Pattern p(i / 3);
+        const AviFrame frame = p.Frame();
+        ASSERT_EQ(writer.AppendFrame(&frame, i), S_OK);
+    }
+    // What a kill would leave: the file as it is on disk now, never finished.
+    const QString left = dir.filePath("left.avi.part");
+    {
+        // The frames are coded on workers: the header is current once the 20th is written,
+        // which the file shows.
+        for (int tries = 0; tries < 3000; ++tries) {
+            QFile part(path + ".part");
+            ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+            const AviHeaderSpots spots = FindAviHeaderSpots(part.read(1 << 16));
+            ASSERT_GE(spots.strhLength, 0);
+            part.seek(spots.strhLength);
+            const QByteArray length = part.read(4);
+            if (qFromLittleEndian<quint32>(length.constData()) >= 20)
+                break;
+            QThread::msleep(10);
+        }
+        ASSERT_TRUE(QFile::copy(path + ".part", left));
+    }
+    ASSERT_TRUE(writer.Close());
+
+    auto probe = mediatest::Probe(left);
+    EXPECT_EQ(probe["v.codec_tag_string"], "MSVC");
+    EXPECT_NEAR(probe["v.duration"].toDouble(), 20 / 5.0, 0.001) << "the length as recorded";
+
+    QString why;
+    const QString repaired = RepairAviPart(left, &why);
+    EXPECT_EQ(repaired, dir.filePath("left.avi")) << why.toStdString();
+    EXPECT_FALSE(QFile::exists(left));
+    probe = mediatest::Probe(repaired);
+    EXPECT_GE(probe["v.nb_frames"].toInt(), 20);
+    EXPECT_NEAR(probe["v.duration"].toDouble(), probe["v.nb_frames"].toDouble() / 5, 0.001);
+    const std::vector<QByteArray> decoded = DecodedFrames(repaired);
+    ASSERT_GE(decoded.size(), 20u);
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_LE(Diff(decoded[i], Pattern(int(i) / 3).TopDown()).first, 4) << i;
+
+    // A name that is taken gets a number; a .part that holds nothing readable keeps its bytes.
+    const QString empty = dir.filePath("left.avi.part"); // left.avi is the repaired one
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    EXPECT_EQ(RepairAviPart(empty), dir.filePath("left (2).avi"));
+    QFile kept(dir.filePath("left (2).avi"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "RIFF");
+}
+
+// A recording that is still being written is left alone; once it is finished nothing is left.
+TEST(KilledRecordingTest, ALiveRecordingIsNotTouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("live.avi");
+    AviFrameWriter writer;
+    writer.Open(path);
+    writer.SetCompression(Choice(kHandlerMSVC), 5);
+    const Pattern p;
+    const AviFrame frame = p.Frame();
+    ASSERT_EQ(writer.AppendFrame(&frame, 0), S_OK);
+    EXPECT_TRUE(RepairAviPartsIn(dir.path()).isEmpty());
+    EXPECT_TRUE(QFile::exists(path + ".part"));
+    ASSERT_EQ(writer.AppendFrame(&frame, 1), S_OK);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], "2");
+}
+
+namespace {
+
 // A canonical WAV image of a sine tone.
 QByteArray WavImage(int channels, int rate, int bits, int dataBytes, double hz = 440)
 {
@@ -283,7 +452,7 @@ TEST(AviAudioMuxerTest, MergesPcmBesideTheVideo)
         const QByteArray name = wav.toUtf8();
         ASSERT_EQ(AviAudioMuxer::AddWave(record, &name, SND_FILENAME), AVIERR_OK);
         ASSERT_EQ(AviAudioMuxer::Close(record), AVIERR_OK);
-        EXPECT_FALSE(QFile::exists(video + ".part"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"s.wav", "v.avi"}));
         auto probe = mediatest::Probe(video);
         EXPECT_EQ(probe["a.codec_name"], "pcm_s16le");
         EXPECT_EQ(probe["a.sample_rate"], "8000");

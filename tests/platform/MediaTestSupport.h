@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace mediatest {
 
@@ -42,6 +43,22 @@ inline QByteArray FirstFrameBGR(const QString& path)
                        "bgr24", "-"});
     p.waitForFinished(30000);
     return p.readAllStandardOutput();
+}
+
+// Every frame ffmpeg decodes, as it was coded (no frame repeated or dropped), each top-down
+// blue-green-red bytes of width x height.
+inline std::vector<QByteArray> DecodedFrames(const QString& path, int width, int height)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-vsync", "passthrough", "-f", "rawvideo",
+                       "-pix_fmt", "bgr24", "-"});
+    p.waitForFinished(60000);
+    const QByteArray all = p.readAllStandardOutput();
+    const qsizetype size = qsizetype(width) * height * 3;
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; size > 0 && at + size <= all.size(); at += size)
+        frames.push_back(all.mid(at, size));
+    return frames;
 }
 
 // The sound decoded: seconds of 16-bit samples at the rate and channel count given.

@@ -211,7 +211,11 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
             if (!dialog.GetSafeHwnd()->isVisible())
                 return false;
             EXPECT_GE(SourceEntry(dialog), 0) << "listed by name";
-            EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled()) << "no device chosen yet";
+            // The only source is chosen and connected from the start: Start is ready.
+            EXPECT_EQ(qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE))->currentIndex(),
+                      SourceEntry(dialog));
+            EXPECT_TRUE(dialog.GetCaptureWindow().IsConnected());
+            EXPECT_TRUE(Item(dialog, IDC_CAM_START)->isEnabled()) << "the only source is chosen";
             PickSource(dialog);
             EXPECT_TRUE(dialog.GetCaptureWindow().IsConnected()) << dialog.GetCaptureWindow().GetError().toStdString();
             EXPECT_EQ(dialog.GetCaptureWindow().GetStatus(), QSize(kW, kH));
@@ -220,6 +224,9 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
                 EXPECT_FALSE(Item(dialog, id)->isEnabled()) << id;
             Click(Item(dialog, IDC_CAM_PREVIEW));
             EXPECT_TRUE(dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible());
+            EXPECT_FALSE(dialog.GetPreviewWindow()->GetSafeHwnd()->frameGeometry().intersects(
+                dialog.GetSafeHwnd()->frameGeometry()))
+                << "the preview opens beside its dialog, not over its controls";
             shownBefore = dialog.GetCaptureWindow().GetShownCount();
             return true;
         },

@@ -8,8 +8,10 @@
 #include "capture/VideoLists.h"
 #include "outputs/OutputServices.h"
 #include "engine/CSnapShotFrame.h"
+#include "platform/media/AviFrameWriter.h"
 #include "platform/media/CWaveIn.h"
 #include "platform/media/MediaSeams.h"
+#include "platform/x11/X11Screen.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CVideoFile.h"
 #include "recorder/CVideoRecorder.h"
@@ -27,10 +29,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -86,15 +96,7 @@ int ChannelDiff(uint32_t a, uint32_t b)
 // Every coded frame of the file, top-down BGR, in the order written.
 std::vector<QByteArray> AllFrames(const QString& path)
 {
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-vsync", "passthrough", "-f", "rawvideo",
-                       "-pix_fmt", "bgr24", "-"});
-    p.waitForFinished(30000);
-    const QByteArray all = p.readAllStandardOutput();
-    std::vector<QByteArray> frames;
-    for (qsizetype at = 0; at + kW * kH * 3 <= all.size(); at += kW * kH * 3)
-        frames.push_back(all.mid(at, kW * kH * 3));
-    return frames;
+    return mediatest::DecodedFrames(path, kW, kH);
 }
 
 // Waits on the frames the record thread writes (a real clock runs): at most 30 s.
@@ -443,8 +445,12 @@ TEST(RecorderSoundTest, NoSoundWithoutIncludeAudioAndARefusedFormatRecordsTheVid
                 return answer;
             });
             CVideoRecorder again(r.profile, r.folder, "again.avi", "again.wav");
+            again.SetClock(&clock);
             ASSERT_TRUE(again.StartRecorder(RecordArea{0, kRect, true}, {}));
+            EXPECT_TRUE(silence.asked.empty()) << "told once the recording has begun";
+            ASSERT_TRUE(again.BeginRecording());
             ASSERT_EQ(silence.asked.size(), 1u);
+            ASSERT_TRUE(again.StopRecording());
         }
     }
     SetMediaSeams({});
@@ -684,6 +690,85 @@ TEST(PreviewVideoTest, AnUnplayableFileIsToldAndTheOutputsStillRun)
     timer.stop();
     EXPECT_TRUE(message.startsWith("This video cannot be played here")) << message.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(testsupport::Home()).filePath("kept.avi")));
+}
+
+// The preview plays the recording: it runs to the end by itself and the time shown reaches the
+// recording's length; Play then plays it again from the start, Pause holds the picture shown and
+// Play goes on from there.
+TEST(PreviewVideoTest, PlaysToTheEndPausesAndPlaysAgain)
+{
+    InstallRecorder();
+    const QString path = QDir(testsupport::Home()).filePath("steps.avi");
+    {
+        // Two seconds at 5 frames a second, each frame a grey of its own.
+        AviFrameWriter writer;
+        writer.Open(path);
+        COMPVARS choice = CVideoCapture().VideoDevice.Compressor;
+        choice.fccHandler = kHandlerMSVC;
+        writer.SetCompression(choice, 5);
+        for (int i = 0; i < 10; ++i) {
+            const std::vector<BYTE> bits(size_t(kW) * kH * 3, BYTE(20 + 20 * i));
+            const AviFrame frame{bits.data(), kW, kH, kW * 3, 24};
+            ASSERT_EQ(writer.AppendFrame(&frame, i), S_OK);
+        }
+        ASSERT_TRUE(writer.Close());
+    }
+    testsupport::AnswerPrompts prompts([](const PromptRequest& request) {
+        PromptAnswer a = SafeAnswer(request);
+        a.result = IDYES; // leave the preview
+        return a;
+    });
+    auto position = [](CDlgPreviewVideo& d) {
+        for (auto* label : d.GetSafeHwnd()->findChildren<QLabel*>())
+            if (label->accessibleName() == "Position")
+                return label->text();
+        return QString();
+    };
+    int step = 0, shownBefore = 0;
+    QString pausedAt;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CDlgPreviewVideo*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+        if (!dialog)
+            return;
+        const int shown = dialog->GetShownPictureCount();
+        if (step == 0 && shown > 0) {
+            EndPreviewAfterAMinute(*dialog);
+            EXPECT_TRUE(Button(*dialog, "Pause")) << "it plays from the start";
+            step = 1;
+        } else if (step == 1 && !dialog->IsPlaying()) {
+            EXPECT_EQ(position(*dialog), "0:02 / 0:02");
+            EXPECT_GE(shown, 2);
+            dialog->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("preview-ended.png"));
+            ASSERT_TRUE(Button(*dialog, "Play"));
+            shownBefore = shown;
+            Button(*dialog, "Play")->click();
+            EXPECT_TRUE(dialog->IsPlaying());
+            EXPECT_EQ(position(*dialog), "0:00 / 0:02") << "again from the start";
+            step = 2;
+        } else if (step == 2 && shown >= shownBefore + 2) {
+            ASSERT_TRUE(Button(*dialog, "Pause"));
+            Button(*dialog, "Pause")->click();
+            EXPECT_FALSE(dialog->IsPlaying());
+            EXPECT_TRUE(Button(*dialog, "Play"));
+            pausedAt = position(*dialog);
+            shownBefore = dialog->GetShownPictureCount();
+            dialog->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("preview-paused.png"));
+            Button(*dialog, "Play")->click();
+            EXPECT_EQ(position(*dialog), pausedAt) << "on from the picture held";
+            step = 3;
+        } else if (step == 3 && !dialog->IsPlaying()) {
+            EXPECT_GT(shown, shownBefore);
+            EXPECT_EQ(position(*dialog), "0:02 / 0:02");
+            step = 4;
+            Button(*dialog, "Cancel")->click();
+        }
+    });
+    timer.start(20);
+    CDlgPreviewVideo preview(nullptr, path);
+    EXPECT_EQ(preview.DoModal(), IDCANCEL);
+    timer.stop();
+    EXPECT_EQ(step, 4);
 }
 
 namespace {
@@ -943,4 +1028,258 @@ TEST(RecordRectTest, AFixedRegionIsPlacedOnTheFrozenScreen)
         EXPECT_EQ(rc.right, c.expected.right);
         EXPECT_EQ(rc.bottom, c.expected.bottom);
     }
+}
+
+namespace {
+
+// A desktop as a user has it, still: a shaded background, icons, a window of text and a panel.
+class StillDesktop : public QWidget
+{
+public:
+    StillDesktop()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(0, 0, 1920, 1080);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, QColor(40, 90, 140));
+        shade.setColorAt(1, QColor(10, 30, 60));
+        p.fillRect(rect(), shade);
+        for (int i = 0; i < 8; ++i)
+            p.fillRect(QRect(40, 60 + i * 110, 64, 64), QColor::fromHsv(i * 40, 200, 220));
+        p.fillRect(QRect(200, 120, 1100, 760), QColor(236, 236, 236));
+        p.fillRect(QRect(200, 120, 1100, 32), QColor(60, 60, 70));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(14);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(212, 120, 800, 32), Qt::AlignVCenter, "Quarterly figures - Notes");
+        p.setPen(QColor(20, 20, 20));
+        for (int i = 0; i < 40; ++i)
+            p.drawText(220, 180 + i * 17,
+                       QString("Line %1: the quick brown fox jumps over the lazy dog 0123456789").arg(i));
+        p.fillRect(QRect(0, height() - 40, width(), 40), QColor(30, 30, 30));
+    }
+};
+
+// The screen as the recorder grabs it: top-down blue, green, red rows.
+QByteArray GrabScreenBGR(int w, int h)
+{
+    QByteArray out(qsizetype(w) * h * 3, '\0');
+    x11::GrabScreenRect(RECT{0, 0, w, h}, [&](const x11::PixelView& view) {
+        for (int y = 0; y < h; ++y)
+            view.RowToBGR24(y, reinterpret_cast<uint8_t*>(out.data()) + size_t(y) * w * 3);
+    });
+    return out;
+}
+
+// The MD5 of every frame ffmpeg decodes.
+QStringList FrameDigests(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-vsync", "passthrough", "-f", "framemd5", "-"});
+    p.waitForFinished(120000);
+    QStringList digests;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (!line.startsWith('#') && line.count(',') >= 5)
+            digests << line.section(',', 5).trimmed();
+    return digests;
+}
+
+} // namespace
+
+// Ten seconds of a still full-HD screen at 5 frames a second in MS Video 1: one key frame and
+// then frames that keep every block, under 2 MB (every frame a key frame made 32 MB). ffmpeg
+// decodes every frame the same, and that frame is the screen within what the codec can say: a
+// 4 x 4 block of at most two colours comes back as it is (15-bit colour), any other takes two of
+// its own colours.
+TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderTwoMegabytes)
+{
+    constexpr int kScreenW = 1920, kScreenH = 1080;
+    StillDesktop desktop;
+    desktop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+    // Drawn once the panel's colour is on the screen.
+    for (int i = 0; i < 500; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QByteArray row = GrabScreenBGR(kScreenW, kScreenH).right(3);
+        if (row == QByteArray("\x1e\x1e\x1e", 3))
+            break;
+    }
+    const QByteArray screen = GrabScreenBGR(kScreenW, kScreenH);
+    ASSERT_EQ(screen.right(3), QByteArray("\x1e\x1e\x1e", 3)) << "the desktop is on the screen";
+
+    xtest::Connection x;
+    x.WarpPointer(1900, 1060); // on the panel, drawn as it is: no cursor
+    CVideoCapture profile;
+    profile.IncludeAudio = 0;
+    profile.VideoDevice.AutoConfigure = 0;
+    profile.VideoDevice.Compressor.fccHandler = kHandlerMSVC;
+    profile.VideoDevice.FrameRate = 5;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    const QString folder = GetVideoCaptureFolder();
+    rectest::FakeClock clock;
+    CVideoRecorder recorder(profile, folder, "still.avi", "still.wav");
+    recorder.SetClock(&clock);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, RECT{0, 0, kScreenW, kScreenH}, true}, {}));
+    const double begin = clock.Now();
+    clock.SetGate(begin + 9.9);
+    ASSERT_TRUE(recorder.BeginRecording());
+    ASSERT_TRUE(clock.WaitAtGate());
+    clock.Advance(begin + 10.0 - clock.Now());
+    // The gate opens only after the stop has been asked for (the stop waits for the thread).
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        clock.SetGate(1e300);
+    });
+    ASSERT_TRUE(recorder.StopRecording());
+    opener.join();
+    recorder.ReleaseRecorder();
+
+    const QString path = folder + "/still.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.codec_tag_string"], "MSVC");
+    EXPECT_EQ(probe["v.width"], QString::number(kScreenW));
+    EXPECT_EQ(probe["v.nb_frames"], "50") << "ten seconds";
+    EXPECT_LT(QFileInfo(path).size(), 2'000'000);
+
+    const QStringList digests = FrameDigests(path);
+    ASSERT_EQ(digests.size(), 50);
+    EXPECT_EQ(digests.count(digests[0]), 50) << "every frame decodes the same";
+
+    const QByteArray decoded = mediatest::FirstFrameBGR(path);
+    ASSERT_EQ(decoded.size(), screen.size());
+    const auto* got = reinterpret_cast<const uchar*>(decoded.constData());
+    const auto* want = reinterpret_cast<const uchar*>(screen.constData());
+    auto near = [](const uchar* a, const uchar* b) {
+        // 5 bits a channel, rounded, and spread back to 8.
+        return std::abs(a[0] - b[0]) <= 8 && std::abs(a[1] - b[1]) <= 8 && std::abs(a[2] - b[2]) <= 8;
+    };
+    int twoColourBlocks = 0, wrongPixels = 0;
+    double sum = 0;
+    for (int by = 0; by < kScreenH / 4; ++by)
+        for (int bx = 0; bx < kScreenW / 4; ++bx) {
+            std::vector<uint32_t> colours;
+            for (int y = by * 4; y < by * 4 + 4; ++y)
+                for (int x = bx * 4; x < bx * 4 + 4; ++x) {
+                    const uchar* s = want + (size_t(y) * kScreenW + x) * 3;
+                    const uint32_t c = uint32_t(s[0] >> 3) | uint32_t(s[1] >> 3) << 5 | uint32_t(s[2] >> 3) << 10;
+                    if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                        colours.push_back(c);
+                }
+            const bool two = colours.size() <= 2;
+            twoColourBlocks += two;
+            for (int y = by * 4; y < by * 4 + 4; ++y)
+                for (int x = bx * 4; x < bx * 4 + 4; ++x) {
+                    const uchar* d = got + (size_t(y) * kScreenW + x) * 3;
+                    const uchar* s = want + (size_t(y) * kScreenW + x) * 3;
+                    for (int c = 0; c < 3; ++c)
+                        sum += std::abs(d[c] - s[c]);
+                    bool ok = near(d, s);
+                    // Any other block: each pixel one of the block's own colours.
+                    for (int yy = by * 4; !ok && !two && yy < by * 4 + 4; ++yy)
+                        for (int xx = bx * 4; !ok && xx < bx * 4 + 4; ++xx)
+                            ok = near(d, want + (size_t(yy) * kScreenW + xx) * 3);
+                    wrongPixels += !ok;
+                }
+        }
+    EXPECT_EQ(wrongPixels, 0);
+    EXPECT_GT(twoColourBlocks, kScreenW / 4 * kScreenH / 4 / 2) << "a desktop is mostly flat";
+    // 15-bit colour alone is 2 levels a channel off on average; two colours a block add to it.
+    EXPECT_LT(sum / screen.size(), 5.0) << "mean error per channel";
+    std::printf("still full-HD screen, 10 s at 5 fps: %lld bytes, mean error %.2f\n",
+                qint64(QFileInfo(path).size()), sum / screen.size());
+}
+
+// Not a test by itself: the recording that the killed-recording test runs in a process of its
+// own and kills. It records into the folder it is given until it is killed (a minute at most).
+TEST(KilledRecordingChild, DISABLED_RecordsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("QUORVEX_KILLED_RECORDING_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    Recording r(kHandlerMSVC, 5);
+    CVideoRecorder recorder(r.profile, folder, "killed.avi", "killed.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
+    ASSERT_TRUE(recorder.BeginRecording());
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    ADD_FAILURE() << "the recording was not killed";
+}
+
+namespace {
+
+// The frame count in the header of an AVI file as it is on disk; 0 when there is none yet.
+int HeaderFrames(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const AviHeaderSpots spots = FindAviHeaderSpots(f.read(1 << 16));
+    if (spots.strhLength < 0 || !f.seek(spots.strhLength))
+        return 0;
+    const QByteArray length = f.read(4);
+    return length.size() == 4 ? int(qFromLittleEndian<quint32>(length.constData())) : 0;
+}
+
+} // namespace
+
+// kill -9 during a ten-second recording: the .part it leaves plays for the time recorded
+// (ffprobe reads its length), and the next recording's start repairs it and names it, once.
+TEST(KilledRecordingTest, AKilledRecordingPlaysAndTheNextStartNamesIt)
+{
+    const QString folder = GetVideoCaptureFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString part = folder + "/killed.avi.part";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEX_KILLED_RECORDING_FOLDER", folder);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=KilledRecordingChild.DISABLED_RecordsUntilKilled",
+                 "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed once six seconds of it are in the file (it would have run for ten).
+    for (int i = 0; i < 1200 && HeaderFrames(part) < 30 && child.state() == QProcess::Running; ++i)
+        child.waitForFinished(50);
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
+    ASSERT_GE(HeaderFrames(part), 30);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished());
+    const int frames = HeaderFrames(part);
+
+    auto probe = mediatest::Probe(part);
+    EXPECT_EQ(probe["v.codec_tag_string"], "MSVC");
+    EXPECT_NEAR(probe["v.duration"].toDouble(), frames / 5.0, 0.001) << "the length recorded";
+
+    CVideoCapture profile;
+    profile.Input = VideoInput::Screen;
+    SetRecorderSeams({[](CVideoRecorder&, const RECT&) { return int(IDCANCEL); }, {}});
+    testsupport::AnswerPrompts prompts;
+    EXPECT_TRUE(RunVideoCapture(profile));
+    const QString recovered = folder + "/killed.avi";
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              "A recording that was cut off before it ended has been recovered as:\n" + recovered);
+    EXPECT_FALSE(QFile::exists(part));
+    probe = mediatest::Probe(recovered);
+    EXPECT_GE(probe["v.nb_frames"].toInt(), frames);
+    EXPECT_GE(probe["v.duration"].toDouble(), frames / 5.0);
+    const std::vector<QByteArray> decoded = AllFrames(recovered);
+    ASSERT_GE(decoded.size(), size_t(frames) - 1) << "every frame recorded, however many were dropped";
+    int most = 0;
+    for (const QByteArray& f : decoded)
+        for (int y = 0; y < kH; y += 7)
+            for (int x = 0; x < kW; x += 7)
+                most = std::max(most, ChannelDiff(Rgb(f, x, y), xtest::Pattern(x, y, kTag)));
+    EXPECT_LE(most, 10);
+
+    // Said once: the start after finds nothing to recover.
+    prompts.asked.clear();
+    EXPECT_TRUE(RunVideoCapture(profile));
+    EXPECT_TRUE(prompts.asked.empty());
+    SetRecorderSeams({});
 }

@@ -231,8 +231,15 @@ BOOL CDlgRecordCamera::OnInitDialog()
     m_wndCap.onDeviceLost = [this](const QString& why) { OnDeviceLost(why); };
 
     if (m_nDeviceChoice >= 0) {
-        if (Connect() && ProfileInt(kPreview, 0))
-            OnPreview();
+        // Once the window shows: a source that takes long to open (or never does) keeps a
+        // window on the screen that answers, and Cancel ends it.
+        EnableDeviceButtons(false);
+        m_bOpening = true;
+        QTimer::singleShot(0, GetSafeHwnd(), [this] {
+            m_bOpening = false;
+            if (Connect() && ProfileInt(kPreview, 0))
+                OnPreview();
+        });
     } else {
         m_nDevice = -1;
         EnableDeviceButtons(false);

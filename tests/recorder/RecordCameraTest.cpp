@@ -56,6 +56,12 @@ const char* const kSource = "testsrc2=size=320x240:rate=15";
 
 using rectest::RunWithSteps;
 
+// Shown, with the source chosen at its start opened (or failed).
+bool Ready(CDlgRecordCamera& dialog)
+{
+    return dialog.GetSafeHwnd()->isVisible() && !dialog.IsOpeningSource();
+}
+
 QWidget* Item(CDlgRecordCamera& dialog, int id)
 {
     return dialog.GetDlgItem(id);
@@ -208,7 +214,7 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
     QImage previewed;
     const int result = RunWithSteps(dialog, {
         [&] {
-            if (!dialog.GetSafeHwnd()->isVisible())
+            if (!Ready(dialog))
                 return false;
             EXPECT_GE(SourceEntry(dialog), 0) << "listed by name";
             // The only source is chosen and connected from the start: Start is ready.
@@ -267,7 +273,7 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
     // The choice is kept: the next window connects it at once.
     CDlgRecordCamera again(&profile, folder + "/again.avi", folder + "/again.wav");
     RunWithSteps(again, {[&] {
-        if (!again.GetSafeHwnd()->isVisible())
+        if (!Ready(again))
             return false;
         EXPECT_TRUE(again.GetCaptureWindow().IsConnected());
         EXPECT_EQ(qobject_cast<QComboBox*>(Item(again, IDC_CAM_DEVICE))->currentIndex(), SourceEntry(again));
@@ -286,7 +292,7 @@ TEST_F(RecordCamera, CaptureAudioPutsTheSoundBesideThePictures)
         QElapsedTimer recording;
         return RunWithSteps(dialog, {
             [&] {
-                if (!dialog.GetSafeHwnd()->isVisible())
+                if (!Ready(dialog))
                     return false;
                 PickSource(dialog);
                 auto* audio = qobject_cast<QAbstractButton*>(Item(dialog, IDC_CAM_CAPTURE_AUDIO));
@@ -329,7 +335,7 @@ TEST_F(RecordCamera, ASourceThatEndsStopsTheRecordingAndKeepsIt)
     const QString avi = folder + "/ended.avi";
     CDlgRecordCamera dialog(&profile, avi, folder + "/ended.wav");
     const int result = RunWithSteps(dialog, {[&] {
-        if (!dialog.GetSafeHwnd()->isVisible())
+        if (!Ready(dialog))
             return false;
         auto* combo = qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE));
         EXPECT_EQ(combo->count(), 1);
@@ -358,7 +364,7 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
             GTEST_SKIP() << "this machine has a camera: " << name.toStdString();
     CDlgRecordCamera dialog(&profile, folder + "/none.avi", folder + "/none.wav");
     const int result = RunWithSteps(dialog, {[&] {
-        if (!dialog.GetSafeHwnd()->isVisible())
+        if (!Ready(dialog))
             return false;
         EXPECT_EQ(qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE))->count(), 0);
         EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
@@ -400,15 +406,6 @@ struct SilentFifoSource
     }
     ~SilentFifoSource() { QFile::remove(path); }
 
-    static void Pick(CDlgRecordCamera& dialog)
-    {
-        auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_CAM_DEVICE));
-        ASSERT_NE(combo, nullptr);
-        ASSERT_EQ(combo->count(), 1);
-        combo->setCurrentIndex(-1);
-        QTest::keyClick(combo, Qt::Key_Down);
-    }
-
     QString path = testsupport::TempPath("silent.ts");
     QTimer ticks;
     QElapsedTimer sinceTick;
@@ -423,18 +420,15 @@ TEST_F(RecordCamera, AFifoNobodyWritesToIsGivenUpWithItsReasonWhileTheWindowAnsw
     CAVICapWnd::OpenLimitMs = 1500;
     CDlgRecordCamera dialog(&profile, folder + "/fifo.avi", folder + "/fifo.wav");
     SilentFifoSource source(dialog);
+    // The only source is chosen and opened once the window shows.
     const int result = RunWithSteps(dialog, {[&] {
-                                                 if (!dialog.GetSafeHwnd()->isVisible())
-                                                     return false;
-                                                 source.Pick(dialog);
-                                                 return true;
-                                             },
-                                             [&] {
-                                                 EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
-                                                 EXPECT_TRUE(Item(dialog, IDC_CAM_DEVICE)->isEnabled());
-                                                 Click(Item(dialog, IDCANCEL));
-                                                 return true;
-                                             }});
+        if (!Ready(dialog) || prompts.asked.empty())
+            return false;
+        EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
+        EXPECT_TRUE(Item(dialog, IDC_CAM_DEVICE)->isEnabled());
+        Click(Item(dialog, IDCANCEL));
+        return true;
+    }});
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains(source.path + ": it is a FIFO (named pipe) that "
@@ -459,12 +453,7 @@ TEST_F(RecordCamera, CancelWhileASourceOpensEndsTheWindowAtOnce)
         }
     });
     cancel.start(10);
-    const int result = RunWithSteps(dialog, {[&] {
-        if (!dialog.GetSafeHwnd()->isVisible())
-            return false;
-        source.Pick(dialog);
-        return true;
-    }});
+    const int result = RunWithSteps(dialog, {});
     ASSERT_TRUE(sinceCancel.isValid()) << "the source was never opening";
     EXPECT_LT(sinceCancel.elapsed(), 500);
     EXPECT_EQ(result, IDCANCEL);
@@ -534,7 +523,7 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
     QPoint previewPlace;
     const int result = RunWithSteps(dialog, {
         [&] {
-            if (!dialog.GetSafeHwnd()->isVisible())
+            if (!Ready(dialog))
                 return false;
             camera = Window(dialog.GetSafeHwnd()->winId());
             PickSource(dialog);

@@ -174,6 +174,7 @@ BOOL CQuorvexApp::InitInstance()
                        MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    RestoreLastNotes();
     if (!ParseStartSwitches(*this, CmdInfo)) {
         // A document the command line named could not be opened (the user was told why): a
         // script that started the program hears it from the exit status.
@@ -236,6 +237,7 @@ int CQuorvexApp::ExitInstance()
     writeLookSettings();
     SavePreviewPenToProfile();
     ReleaseCaptureImageFile();
+    KeepNotesForNextStart();
     ScreenNoteList::Release();
     return CWordPadApp::ExitInstance();
 }
@@ -261,6 +263,8 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
             app.ExploreFolder(info.absoluteFilePath());
             return TRUE;
         }
+        if (CQuorvexApp::IsLayoutFile(info.filePath()))
+            return app.OpenLayoutFile(info.absoluteFilePath());
         if (GetImageTypeFromExtension(CPath(cmdInfo.m_strFileName).GetExtension()) != 0)
             return app.OpenImageInPainter(info.absoluteFilePath()) != nullptr;
         return app.ProcessShellCommand(cmdInfo);

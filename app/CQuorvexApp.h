@@ -23,6 +23,11 @@ class CQuorvexApp : public CWordPadApp, public CMainFrameHost, public CBCGPWorks
     DECLARE_MESSAGE_MAP()
 
 public:
+    // Whether a file is a note layout (told by its suffix, in any case), and opening one: its
+    // notes come up where the layout puts them. False when the file could not be read (the
+    // user is told, with its path).
+    static bool IsLayoutFile(const QString& path);
+    bool OpenLayoutFile(const QString& path);
     CQuorvexApp();
     ~CQuorvexApp() override;
 
@@ -138,6 +143,9 @@ protected:
     void OnNewTextNote();
     void OnNewImageNote();
     void OnOpenLayout();
+    // The notes on the screen at exit come back at the next start.
+    void RestoreLastNotes();
+    void KeepNotesForNextStart();
     void OnSaveLayout();
     void OnCloseLayout();
     void OnRefreshLayout();
@@ -148,6 +156,7 @@ private:
     void writeLookSettings();
 
     int m_nLook2007Style = 1;
+    bool m_bNotesRestored = false;
 };
 
 CQuorvexApp* QuorvexApp();

@@ -6,8 +6,11 @@
 #include "captor/ScreenNoteList.h"
 #include "controls/CImageFileDlg.h"
 #include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
 #include "resources/StringTable.h"
 
+#include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,17 +42,26 @@ bool ReadJoinedLines(const QString& path, QString& text)
     return true;
 }
 
+// A new note opens under the pointer, not at the screen's corner.
+ScreenNoteItem* UnderPointer(ScreenNoteItem* note)
+{
+    if (note)
+        note->PlaceAt(QCursor::pos());
+    return note;
+}
+
 } // namespace
 
 ScreenNoteItem* NewTextNoteFromText(const QString& text)
 {
-    return ScreenNoteList::Instance()->NewTextNoteFromText(text);
+    return UnderPointer(ScreenNoteList::Instance()->NewTextNoteFromText(text));
 }
 
 bool MakeScreenNote(const QString& path, bool isImage)
 {
     ScreenNoteList* list = ScreenNoteList::Instance();
-    ScreenNoteItem* note = isImage ? list->NewImageNote(path) : list->NewTextNote(path);
+    ScreenNoteItem* note =
+        UnderPointer(isImage ? list->NewImageNote(path) : list->NewTextNote(path));
     if (!note)
         ReportFailedToOpen(path);
     return note != nullptr;
@@ -66,10 +78,60 @@ void CQuorvexApp::OnNewImageNote()
     QString path;
     if (!PromptImageFileName(path, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE))
         return;
-    if (ScreenNoteItem* note = ScreenNoteList::Instance()->NewImageNote(path))
+    if (ScreenNoteItem* note = UnderPointer(ScreenNoteList::Instance()->NewImageNote(path)))
         note->Show();
     else
         ReportFailedToOpen(path);
+}
+
+// The notes on the screen when the program ended, kept as a layout of their own; a layout the
+// user saves stays apart from it for sharing.
+namespace {
+
+QString LastLayoutPath()
+{
+    return quorvex::DataFolder() + QStringLiteral("/last-layout.spl");
+}
+
+} // namespace
+
+void CQuorvexApp::RestoreLastNotes()
+{
+    m_bNotesRestored = true;
+    const QString path = LastLayoutPath();
+    if (QFile::exists(path) && !ScreenNoteList::Instance()->LoadLayoutFile(path))
+        qWarning("screen notes: the last layout %s could not be read", qPrintable(path));
+}
+
+void CQuorvexApp::KeepNotesForNextStart()
+{
+    // A start that never brought the last notes back (an automation client, a registration)
+    // leaves them for the next.
+    if (!m_bNotesRestored)
+        return;
+    ScreenNoteList* list = ScreenNoteList::Instance();
+    const QString path = LastLayoutPath();
+    if (list->GetCount() == 0) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    if (!list->SaveLayoutFile(path))
+        qWarning("screen notes: the layout %s could not be written", qPrintable(path));
+}
+
+bool CQuorvexApp::IsLayoutFile(const QString& path)
+{
+    return HasSuffix(path, "spl");
+}
+
+bool CQuorvexApp::OpenLayoutFile(const QString& path)
+{
+    QString why;
+    if (ScreenNoteList::Instance()->LoadLayoutFile(path, &why))
+        return true;
+    ReportFailedToOpen(path, why);
+    return false;
 }
 
 void CQuorvexApp::OnOpenLayout()
@@ -84,18 +146,19 @@ void CQuorvexApp::OnOpenLayout()
     const QString path = answer.paths.first();
     ScreenNoteList* list = ScreenNoteList::Instance();
     bool opened = false;
-    QString why;
     // Told by the suffix, in any case: "a.splash.png" is a picture, "A.SPL" a layout.
-    if (HasSuffix(path, "spl")) {
-        opened = list->LoadLayoutFile(path, &why);
-    } else if (HasSuffix(path, "txt")) {
+    if (IsLayoutFile(path)) {
+        OpenLayoutFile(path); // tells its own failure
+        return;
+    }
+    if (HasSuffix(path, "txt")) {
         QString text;
         opened = ReadJoinedLines(path, text) && list->NewTextNoteFromText(text);
     } else {
         opened = list->NewImageNote(path) != nullptr;
     }
     if (!opened)
-        ReportFailedToOpen(path, why);
+        ReportFailedToOpen(path);
 }
 
 void CQuorvexApp::OnSaveLayout()

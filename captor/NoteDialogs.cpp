@@ -85,6 +85,9 @@ BOOL CDlgNoteBase::CreateAtStoredPlace()
     if (!Create(m_nIDTemplate, nullptr))
         return FALSE;
     QWidget* w = GetSafeHwnd();
+    // The pads stay above other windows: the window that edits one stands in that band too, so
+    // that no pad hides its controls.
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     w->adjustSize();
     w->move(PlaceOnNearestScreen(QPoint(left, top), w->frameGeometry().size()));
     w->show();
@@ -272,6 +275,9 @@ void CDlgNoteBase::ScheduleRefresh()
         m_bRefreshPending = false;
         if (note == m_pNote && ScreenNoteList::Instance()->Contains(note))
             note->Refresh();
+        // The pad made anew maps on top: the editing window goes above it again.
+        if (GetSafeHwnd())
+            GetSafeHwnd()->raise();
         kit::ApplyRules(this);
         if (!IsImageWindow() && GetSafeHwnd())
             GetSafeHwnd()->activateWindow();

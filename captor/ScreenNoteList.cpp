@@ -17,6 +17,8 @@
 #include "settings/SettingsFileScope.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -139,6 +141,26 @@ void ScreenNoteItem::TakePadPosition()
         X = at.x();
         Y = at.y();
     }
+}
+
+void ScreenNoteItem::PlaceAt(const QPoint& topLeft)
+{
+    QPoint at = topLeft;
+    if (HasWindow()) {
+        // Whole on the screen the point is on, where it fits.
+        QWidget* pad = Pad->GetSafeHwnd();
+        QScreen* screen = QGuiApplication::screenAt(topLeft);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - pad->width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - pad->height())));
+        }
+        pad->move(at);
+    }
+    X = at.x();
+    Y = at.y();
 }
 
 void ScreenNoteItem::Reset(bool image)

@@ -4,6 +4,7 @@
 // the only stored form of notes: a settings file holding "ScreenNote" with "Count" and one key per
 // note. User-interface thread only.
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     bool HasWindow() const;
     // The pad's top-left corner on the screen, else (X, Y).
     void TakePadPosition();
+    // Moves the pad's corner to the point, as far as the pad stays whole on that screen's
+    // free area.
+    void PlaceAt(const QPoint& topLeft);
 
     QString Name;
     int X = 0;

@@ -147,5 +147,9 @@ int CFindReplaceDlg::ReplaceAll()
     edit.endEditBlock();
     if (count == 0)
         notFound();
+    else
+        AfxMessageBox(count == 1 ? QStringLiteral("1 occurrence was replaced.")
+                                 : QStringLiteral("%1 occurrences were replaced.").arg(count),
+                      MB_ICONINFORMATION);
     return count;
 }

@@ -332,10 +332,8 @@ bool CWordPadDoc::writeFile(const QString& path, int nDocType, int& error)
         const QTextDocument* doc = view->GetTextEdit()->document();
         if (nDocType == DocTypeText || nDocType == DocTypeOemText)
         {
-            // The raw text: plain text would turn no-break spaces into spaces.
-            QString text = doc->toRawText();
-            text.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
-            bytes = EncodeTextFile(text, nDocType);
+            // No-break spaces stay what they are.
+            bytes = EncodeTextFile(PlainTextOf(*doc), nDocType);
         }
         else
             bytes = rtf::WriteRtf(*doc);
@@ -444,7 +442,8 @@ BOOL CWordPadDoc::DoSave(const QString& pathIn, BOOL bReplace)
         }
     }
     CWordPadView* view = GetView();
-    if ((m_nDocType == DocTypeText || m_nDocType == DocTypeOemText) && view
+    // A copy in text loses nothing of the open document: only a replacing save warns.
+    if ((m_nDocType == DocTypeText || m_nDocType == DocTypeOemText) && view && bReplace
         && !view->IsPlainFormatted()) {
         const int button =
             AskButtons(IDS_TEXT_ONLY_WARNING, GetTitle(), LoadStringText(IDS_APP_TITLE),
@@ -459,7 +458,11 @@ BOOL CWordPadDoc::DoSave(const QString& pathIn, BOOL bReplace)
     }
     if (saveAs) {
         newName = GetPathName();
-        if (bReplace && newName.isEmpty()) {
+        if (!bReplace && !newName.isEmpty()) {
+            // A copy is offered beside the document, named for its own type.
+            const QFileInfo info(newName);
+            newName = info.path() + '/' + info.completeBaseName() + GetDocTypeExtension(m_nDocType);
+        } else if (bReplace && newName.isEmpty()) {
             newName = GetTitle();
             const int cut = newName.indexOf(QRegularExpression("[ #%;/\\\\]"));
             if (cut >= 0)
@@ -501,10 +504,13 @@ BOOL CWordPadDoc::OnSaveInFormat(UINT nID)
 {
     const int type = nID == ID_SAVE_AS_WORD6 ? DocTypeWord6 : nID == ID_SAVE_AS_RTF ? DocTypeRtf
                                                                                      : DocTypeText;
+    // The menu saves a copy under a name the user gives: the open document keeps its name, its
+    // type and whether it has changes.
+    const int own = m_nDocType;
     SetDocumentType(type, true);
-    const QFileInfo info(GetPathName());
-    const bool inPlace = !GetPathName().isEmpty() && info.exists() && info.isWritable();
-    return DoSave(inPlace ? GetPathName() : QString(), TRUE);
+    const BOOL saved = DoSave(QString(), FALSE);
+    SetDocumentType(own, true);
+    return saved;
 }
 
 void CWordPadDoc::OnOptions()

@@ -90,6 +90,7 @@ const QList<AcceleratorResource::Entry> kKeys = {
     {kCtrl, 'B', ID_CHAR_BOLD},       {kCtrl, 'I', ID_CHAR_ITALIC},
     {kCtrl, 'U', ID_CHAR_UNDERLINE},  {kCtrl, 'L', ID_PARA_LEFT},
     {kCtrl, 'E', ID_PARA_CENTER},     {kCtrl, 'R', ID_PARA_RIGHT},
+    {kCtrl, 'Y', ID_EDIT_REDO},
 };
 
 RibbonElementDef button(UINT id, const QString& text, int small, int large = -1)

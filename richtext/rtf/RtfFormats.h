@@ -47,6 +47,24 @@ enum TabLeader : char {
     LeaderEquals = 5,
 };
 
+// A table cell's sides, top, left, bottom and right (the order of a row definition's border
+// words): the cell format's properties for each side's width, style and brush.
+struct CellSide
+{
+    const char* word; // the row definition's word for the side
+    int width, style, brush;
+};
+inline constexpr CellSide CellSides[4] = {
+    {"clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+     QTextFormat::TableCellTopBorderBrush},
+    {"clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+     QTextFormat::TableCellLeftBorderBrush},
+    {"clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+     QTextFormat::TableCellBottomBorderBrush},
+    {"clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+     QTextFormat::TableCellRightBorderBrush},
+};
+
 // The ranges the reader clamps to; the writer never writes outside them either.
 constexpr int MaxTabStops = 32;
 constexpr int MinHalfPoints = 2;    // 1 pt

@@ -48,6 +48,8 @@ enum class Dest {
     Object,    // an embedded object's group, kept whole
     ObjClass,  // its class name
     ObjResult, // the picture that shows it
+    ShapeInst, // a drawn shape's properties: only its text box is read
+    FieldInst, // a field's instruction, kept for a field whose result shows nothing
 };
 
 struct Tab
@@ -96,9 +98,68 @@ struct State
     Dest uprOuter = Dest::Normal; // where the Unicode half of a \upr group reads to
     int ucSkip = 1;
     bool notes = false;       // the group is (in) a footnote
+    bool frame = false;       // the group is (in) the text box of a shape
+    bool field = false;       // the group is a field's own
     bool fresh = true;        // nothing read in this group yet
     qsizetype groupStart = 0; // offset of this group's '{'
 };
+
+// A field being read: its instruction, and how much content stood before its result.
+struct FieldRead
+{
+    QString instruction;
+    QByteArray bytes; // code-page bytes of the instruction not yet decoded
+    qint64 contentBefore = 0;
+};
+
+// The text an equation field shows when its result is empty: the instruction's arguments,
+// without the switches and the brackets that only say how to set them.
+QString EquationText(const QString& instruction)
+{
+    const QString s = instruction.trimmed();
+    if (!s.startsWith(QLatin1String("EQ"), Qt::CaseInsensitive)
+        || (s.size() > 2 && s[2] != QLatin1Char(' ') && s[2] != QLatin1Char('\\')))
+        return {};
+    QString out;
+    for (qsizetype i = 2; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\\') && i + 1 < s.size()) {
+            const QChar n = s[i + 1];
+            if (n == QLatin1Char('*')) {
+                // A format switch and its word.
+                i += 2;
+                while (i < s.size() && s[i] == QLatin1Char(' '))
+                    ++i;
+                while (i < s.size() && s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\\'))
+                    ++i;
+                --i;
+            } else if (n.isLetter()) {
+                // A switch, with the number some of them take.
+                ++i;
+                while (i + 1 < s.size() && s[i + 1].isLetter())
+                    ++i;
+                qsizetype j = i + 1;
+                while (j < s.size() && s[j] == QLatin1Char(' '))
+                    ++j;
+                if (j < s.size() && (s[j].isDigit() || s[j] == QLatin1Char('-'))) {
+                    ++j;
+                    while (j < s.size() && s[j].isDigit())
+                        ++j;
+                    i = j - 1;
+                }
+            } else {
+                out += n; // an escaped character stands for itself
+                ++i;
+            }
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')
+                   || c == QLatin1Char(';')) {
+            out += QLatin1Char(' '); // brackets and argument separators part the words
+        } else {
+            out += c;
+        }
+    }
+    return out.simplified();
+}
 
 struct FontEntry
 {
@@ -127,6 +188,23 @@ struct ListDef
 constexpr int MaxTableDepth = 15;
 constexpr int MaxTableColumns = 63;
 
+// A cell's border as a row definition gives it: width in twips (-1 none given), style and
+// colour number.
+struct CellBorder
+{
+    int twips = -1;
+    int style = QTextFrameFormat::BorderStyle_None;
+    int color = 0;
+};
+
+// A cell of a row definition: its right edge in twips and its top, left, bottom and right
+// borders.
+struct CellDef
+{
+    int right = 0;
+    CellBorder borders[4];
+};
+
 // A table being filled: where its text goes, and whether the cell or the row there has ended,
 // so that what follows starts the next one.
 struct OpenTable
@@ -136,6 +214,7 @@ struct OpenTable
     int col = 0;
     bool cellDone = false;
     bool rowDone = false;
+    bool formatted = false; // the first row's definition gave the columns their widths
 };
 
 // Where text goes: the document itself, or the footnotes gathered for its end.
@@ -146,6 +225,9 @@ struct Output
     bool blockHasContent = false; // the current paragraph holds something
     std::vector<OpenTable> tables;
 };
+
+void CopyPictures(const QTextDocument& from, QTextDocument* to);
+bool IsLeadByte(unsigned char b, int codePage);
 
 class Reader
 {
@@ -173,6 +255,17 @@ private:
     QTextDocument m_notesDoc;
     Output m_notes;
     Output* m_out = &m_body;
+    QTextDocument m_frameDoc; // the text box being read
+    Output m_frame;
+    bool m_shapeText = false; // the shape being read had a text box
+    std::vector<FieldRead> m_fields;
+    qint64 m_content = 0; // content started so far: a field's result adds to it
+    int m_pageBreaks = 0;
+    // The row definition being read (outside nested tables' properties).
+    std::vector<CellDef> m_rowCells;
+    CellDef m_cellPending;
+    int m_borderSide = -1; // which border of m_cellPending \brdr words set; -1 none
+    int m_rowLeft = 0, m_rowGap = -1;
     int m_footnotes = 0;
     QString m_run;
     CharState m_runChar; // the format of m_run
@@ -186,6 +279,10 @@ private:
     bool m_starPending = false;
     int m_skipChars = 0;
     char16_t m_highSurrogate = 0;
+    // A double-byte page's lead byte stood as a plain character: the byte after it is its
+    // trail, whatever it looks like (0x5C, 0x7B and 0x7D are trail bytes of Shift-JIS).
+    bool m_rawTrail = false;
+    bool m_rawTrailDropped = false;
 
     // Tables.
     int m_ansiCodePage = 1252;
@@ -250,12 +347,21 @@ private:
     }
     void switchOutput(bool notes);
     void footnoteMark();
+    void startFrame();
+    void finishFrameText();
+    void insertFrame();
+    void endField();
+    void fieldText(char32_t ch);
+    void flushFieldBytes();
+    int textCodePage() const;
     void enterTables(int level, bool intoCell = true);
     void openTable();
     void closeTable();
     void placeInCell(OpenTable& t);
     void endCell(int level);
     void endRow(int level);
+    bool rowWord(const QByteArray& word, bool hasParam, int param);
+    void applyRow(OpenTable& t);
     bool reportProgress();
     void appendNotes();
     int currentCodePage() const;
@@ -271,6 +377,17 @@ int Reader::currentCodePage() const
     if (it != m_fonts.end() && it->second.codePage != 0)
         return it->second.codePage;
     return m_ansiCodePage;
+}
+
+int Reader::textCodePage() const
+{
+    if (m_stack.back().dest == Dest::FontTable) {
+        const auto it = m_fonts.find(m_fontEntry);
+        if (it != m_fonts.end() && it->second.codePage != 0)
+            return it->second.codePage;
+        return m_ansiCodePage;
+    }
+    return currentCodePage();
 }
 
 bool IsLeadByte(unsigned char b, int codePage)
@@ -318,6 +435,7 @@ void Reader::startRun()
 
 void Reader::beginContent()
 {
+    ++m_content;
     enterTables(top().para.itap);
     if (m_out->blockPending) {
         flushRun();
@@ -547,6 +665,10 @@ void Reader::flushRun()
 
 void Reader::appendChar(char32_t ch)
 {
+    if (top().dest == Dest::FieldInst) {
+        fieldText(ch);
+        return;
+    }
     if (top().dest == Dest::LevelText) {
         if (m_levelText.size() < 64)
             m_levelText += QString::fromUcs4(&ch, 1);
@@ -610,6 +732,16 @@ void Reader::text(char ch)
         appendChar(static_cast<unsigned char>(ch)); // collected below, never shown
         return;
     }
+    if (d == Dest::FieldInst) {
+        const QByteArray& pending = m_fields.back().bytes;
+        if (static_cast<unsigned char>(ch) >= 0x80
+            || (!pending.isEmpty()
+                && IsLeadByte(static_cast<unsigned char>(pending.back()), currentCodePage())))
+            m_fields.back().bytes.append(ch);
+        else
+            fieldText(char32_t(static_cast<unsigned char>(ch)));
+        return;
+    }
     if (d == Dest::ObjClass) {
         constexpr qsizetype MaxClassName = 128;
         if (m_objClass.size() < MaxClassName && ch != ';')
@@ -643,6 +775,8 @@ void Reader::byteText(unsigned char b)
         m_bytes.append(char(b));
     } else if (d == Dest::FontTable) {
         text(char(b));
+    } else if (d == Dest::FieldInst) {
+        m_fields.back().bytes.append(char(b));
     } else if (d == Dest::LevelText) {
         if (b >= 0x20)
             appendChar(DecodeCodePage(QByteArray(1, char(b)), currentCodePage())[0].unicode());
@@ -652,7 +786,9 @@ void Reader::byteText(unsigned char b)
 void Reader::unicodeText(int value)
 {
     m_skipChars = top().ucSkip;
-    if (skipping() || (top().dest != Dest::Normal && top().dest != Dest::LevelText))
+    if (skipping()
+        || (top().dest != Dest::Normal && top().dest != Dest::LevelText
+            && top().dest != Dest::FieldInst))
         return;
     if (value < 0)
         value += 65536;
@@ -687,6 +823,7 @@ void Reader::openGroup()
     s.fresh = true;
     if (s.dest == Dest::Pict || s.dest == Dest::ColorTable)
         s.dest = Dest::Skip; // nothing nests there that we read
+    s.field = false;
     m_stack.push_back(s);
     m_starPending = false;
 }
@@ -701,11 +838,98 @@ void Reader::closeGroup()
     }
     if (m_stack.size() <= 1)
         return;
+    const bool frameEnds = top().frame && !m_stack[m_stack.size() - 2].frame;
+    if (frameEnds)
+        finishFrameText();
     const State closing = top();
     m_stack.pop_back();
     if (closing.notes && !top().notes)
         switchOutput(false);
+    if (frameEnds)
+        insertFrame();
+    if (closing.field)
+        endField();
     endDestination(closing);
+}
+
+void Reader::fieldText(char32_t ch)
+{
+    constexpr qsizetype MaxInstruction = 4096;
+    flushFieldBytes();
+    QString& instruction = m_fields.back().instruction;
+    if (instruction.size() < MaxInstruction)
+        instruction += QString::fromUcs4(&ch, 1);
+}
+
+void Reader::flushFieldBytes()
+{
+    if (m_fields.empty() || m_fields.back().bytes.isEmpty())
+        return;
+    FieldRead& f = m_fields.back();
+    const QString decoded = DecodeCodePage(f.bytes, currentCodePage());
+    f.bytes.clear();
+    if (f.instruction.size() < 4096)
+        f.instruction += decoded;
+}
+
+// A field shows its result; an equation whose result is empty shows its own text.
+void Reader::endField()
+{
+    if (m_fields.empty())
+        return;
+    flushFieldBytes();
+    const FieldRead field = m_fields.back();
+    m_fields.pop_back();
+    if (m_content != field.contentBefore || skipping() || top().dest != Dest::Normal)
+        return;
+    const QString text = EquationText(field.instruction);
+    for (const uint ch : text.toUcs4())
+        appendChar(ch);
+}
+
+// A shape's text box is read into a document of its own and placed as a frame where the shape
+// is anchored; the shape's result, which repeats that text for readers that know no shapes,
+// is then passed over.
+void Reader::startFrame()
+{
+    flushBytes();
+    flushRun();
+    m_frameDoc.clear();
+    m_frame = Output();
+    m_frame.cursor = QTextCursor(&m_frameDoc);
+    m_out = &m_frame;
+    m_shapeText = true;
+}
+
+void Reader::finishFrameText()
+{
+    flushBytes();
+    flushRun();
+    if (m_frame.blockHasContent)
+        applyParagraph();
+}
+
+void Reader::insertFrame()
+{
+    m_out = &m_body;
+    if (m_frameDoc.isEmpty() && m_frameDoc.rootFrame()->childFrames().isEmpty())
+        return;
+    enterTables(top().para.itap);
+    flushRun();
+    ++m_content;
+    QTextFrameFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setPadding(4);
+    QTextFrame* frame = cursor().insertFrame(format);
+    CopyPictures(m_frameDoc, cursor().document());
+    QTextCursor inside = frame->firstCursorPosition();
+    inside.insertFragment(QTextDocumentFragment(&m_frameDoc));
+    cursor() = frame->lastCursorPosition();
+    cursor().movePosition(QTextCursor::NextBlock);
+    m_body.blockPending = false;
+    m_body.blockHasContent = false;
+    m_frameDoc.clear();
 }
 
 void Reader::endDestination(const State& closing)
@@ -965,8 +1189,122 @@ void Reader::endRow(int level)
     flushRun();
     while (int(tables.size()) > level)
         closeTable();
+    if (level == 1)
+        applyRow(tables.back());
     tables.back().rowDone = true;
     tables.back().cellDone = false;
+}
+
+// A row's definition: its cells' right edges and borders, the space inside its cells.
+bool Reader::rowWord(const QByteArray& w, bool hasParam, int param)
+{
+    static const QHash<QByteArray, int> styles = {
+        {"brdrs", QTextFrameFormat::BorderStyle_Solid},
+        {"brdrth", QTextFrameFormat::BorderStyle_Solid},
+        {"brdrsh", QTextFrameFormat::BorderStyle_Solid},
+        {"brdrhair", QTextFrameFormat::BorderStyle_Solid},
+        {"brdrdb", QTextFrameFormat::BorderStyle_Double},
+        {"brdrdot", QTextFrameFormat::BorderStyle_Dotted},
+        {"brdrdash", QTextFrameFormat::BorderStyle_Dashed},
+        {"brdrdashsm", QTextFrameFormat::BorderStyle_Dashed},
+        {"brdrnone", QTextFrameFormat::BorderStyle_None},
+        {"brdrnil", QTextFrameFormat::BorderStyle_None},
+    };
+    if (top().dest == Dest::NestProps)
+        return false; // nested rows keep Qt's own layout
+    if (w == "trowd") {
+        m_rowCells.clear();
+        m_cellPending = CellDef();
+        m_borderSide = -1;
+        m_rowLeft = 0;
+        m_rowGap = -1;
+    } else if (w == "trleft") {
+        m_rowLeft = Clamp(param, -MaxIndentTwips, MaxIndentTwips);
+    } else if (w == "trgaph") {
+        m_rowGap = Clamp(param, 0, MaxIndentTwips);
+    } else if (w.startsWith("clbrdr")) {
+        m_borderSide = -1;
+        for (int side = 0; side < 4; ++side)
+            if (w == CellSides[side].word) {
+                m_borderSide = side;
+                m_cellPending.borders[side] = CellBorder();
+            }
+    } else if (w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr" || w == "box"
+               || w.startsWith("trbrdr")) {
+        m_borderSide = -1; // a paragraph's or the row's own border, not a cell's
+    } else if (w == "brdrw" || w == "brdrcf" || styles.contains(w)) {
+        if (m_borderSide >= 0) {
+            CellBorder& b = m_cellPending.borders[m_borderSide];
+            if (w == "brdrw")
+                b.twips = Clamp(hasParam ? param : 0, 0, 255);
+            else if (w == "brdrcf")
+                b.color = Clamp(param, 0, 255);
+            else
+                b.style = styles.value(w);
+        }
+    } else if (w == "cellx") {
+        m_cellPending.right = Clamp(param, -MaxIndentTwips, MaxIndentTwips);
+        if (m_rowCells.size() < size_t(MaxTableColumns))
+            m_rowCells.push_back(m_cellPending);
+        m_cellPending = CellDef();
+        m_borderSide = -1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A row that ends takes its definition: the cells their borders, and the first row the
+// table's column widths. A table read from a file draws only the borders the file gives.
+void Reader::applyRow(OpenTable& t)
+{
+    if (m_rowCells.empty())
+        return;
+    QTextTable* table = t.table;
+    if (!t.formatted) {
+        t.formatted = true;
+        QTextTableFormat format = table->format();
+        format.setBorder(0);
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        if (m_rowGap >= 0)
+            format.setCellPadding(TwipsToPixels(m_rowGap));
+        QList<QTextLength> widths;
+        int left = m_rowLeft;
+        for (const CellDef& cell : m_rowCells) {
+            widths << QTextLength(QTextLength::FixedLength,
+                                  TwipsToPixels(std::max(cell.right - left, 0)));
+            left = std::max(left, cell.right);
+        }
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
+    const int columns = std::min(int(m_rowCells.size()), table->columns());
+    for (int c = 0; c < columns; ++c) {
+        QTextTableCell cell = table->cellAt(t.row, c);
+        if (cell.row() != t.row || cell.column() != c)
+            continue;
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        const CellBorder* b = m_rowCells[size_t(c)].borders;
+        const auto color = [&](const CellBorder& border) {
+            const size_t i = size_t(border.color);
+            return border.color > 0 && i < m_colors.size() && m_colors[i].isValid()
+                       ? QBrush(m_colors[i])
+                       : QBrush(Qt::black);
+        };
+        // A border named without a width is the thinnest line: one pixel.
+        const auto width = [](const CellBorder& border) {
+            return border.style == QTextFrameFormat::BorderStyle_None ? 0.0
+                   : border.twips <= 0 ? 1.0
+                                       : std::max(1.0, TwipsToPixels(border.twips));
+        };
+        for (int side = 0; side < 4; ++side) {
+            f.setProperty(CellSides[side].width, width(b[side]));
+            f.setProperty(CellSides[side].style, b[side].style);
+            f.setProperty(CellSides[side].brush, color(b[side]));
+        }
+        cell.setFormat(f);
+    }
 }
 
 bool Reader::destinationWord(const QByteArray& w, bool fresh)
@@ -974,6 +1312,18 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
     State& s = top();
     if (s.dest == Dest::Skip)
         return true; // everything inside a skipped group is skipped
+    if (s.dest == Dest::ShapeInst) {
+        // Of a shape's groups only the text box is read.
+        if (fresh && w == "shptxt") {
+            s.dest = Dest::Normal;
+            s.frame = true;
+            s.para = ParaState();
+            startFrame();
+        } else if (fresh) {
+            s.dest = Dest::Skip;
+        }
+        return true;
+    }
     if (w == "fonttbl") {
         s.dest = Dest::FontTable;
     } else if (w == "colortbl") {
@@ -1043,7 +1393,7 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
             s.dest = s.uprOuter;
     } else if (w == "footnote") {
         // A footnote's text goes to the notes gathered at the end of the document.
-        if (s.dest == Dest::Normal && !s.notes) {
+        if (s.dest == Dest::Normal && !s.notes && !s.frame) {
             switchOutput(true);
             s.notes = true;
             ++m_footnotes;
@@ -1052,10 +1402,25 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
         }
     } else if (w == "nesttableprops") {
         s.dest = s.dest == Dest::Normal ? Dest::NestProps : Dest::Skip;
-    } else if (w == "shppict" || w == "fldrslt" || w == "shprslt" || w == "field"
-               || w == "shp") {
+    } else if (w == "field") {
+        if (s.dest == Dest::Normal && fresh && m_fields.size() < 64) {
+            s.field = true;
+            m_fields.push_back({{}, {}, m_content});
+        }
+    } else if (w == "fldinst") {
+        s.dest = s.dest == Dest::Normal && !m_fields.empty() && fresh ? Dest::FieldInst
+                                                                       : Dest::Skip;
+    } else if (w == "shp") {
+        m_shapeText = false;
+    } else if (w == "shpinst") {
+        s.dest = s.dest == Dest::Normal && !s.notes && !s.frame ? Dest::ShapeInst : Dest::Skip;
+    } else if (w == "shprslt") {
+        // The shape's text box was read: its result only repeats it.
+        if (m_shapeText)
+            s.dest = Dest::Skip;
+    } else if (w == "shppict" || w == "fldrslt") {
         // their text or picture is read
-    } else if (w == "nonshppict" || w == "fldinst" || w == "listtext" || w == "pntext"
+    } else if (w == "nonshppict" || w == "listtext" || w == "pntext"
                || w == "pntxta" || w == "pntxtb" || w == "info" || w == "stylesheet"
                || w == "header" || w == "headerl" || w == "headerr" || w == "headerf"
                || w == "footer" || w == "footerl" || w == "footerr" || w == "footerf"
@@ -1341,7 +1706,8 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
         m_defaultFont = param;
         if (top().chr.font < 0)
             top().chr.font = param;
-    } else if (charWord(w, hasParam, param) || paraWord(w, hasParam, param)) {
+    } else if (charWord(w, hasParam, param) || paraWord(w, hasParam, param)
+               || rowWord(w, hasParam, param)) {
         // formats change for the text that follows
     } else if (w == "nestrow" && top().dest == Dest::NestProps) {
         endRow(std::max(2, top().para.itap));
@@ -1354,6 +1720,13 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param)
         endCell(w == "cell" ? 1 : std::max(2, top().para.itap));
     } else if (w == "chftn") {
         footnoteMark();
+    } else if (w == "page") {
+        if (m_out == &m_body)
+            ++m_pageBreaks;
+    } else if (w == "chpgn") {
+        // No pages are laid out while reading: the number counts the page breaks before it.
+        for (QChar ch : QString::number(m_pageBreaks + 1))
+            appendChar(ch.unicode());
     } else if (w == "line") {
         appendChar(U'\u2028');
     } else if (w == "tab" || w == "cell" || w == "nestcell") {
@@ -1389,6 +1762,12 @@ void Reader::run(ReadReport* report)
             nextReport = m_pos + ProgressStep;
         }
         const char ch = d[m_pos++];
+        if (m_rawTrail) {
+            m_rawTrail = false;
+            if (!m_rawTrailDropped && !skipping())
+                text(ch);
+            continue;
+        }
         if (ch == '{') {
             openGroup();
         } else if (ch == '}') {
@@ -1451,8 +1830,14 @@ void Reader::run(ReadReport* report)
                 if (m_skipChars < 0)
                     m_skipChars = 0;
             }
-        } else if (!skipping()) {
-            text(ch);
+        } else {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b >= 0x80 && IsLeadByte(b, textCodePage())) {
+                m_rawTrail = true;
+                m_rawTrailDropped = skipping() || m_skipChars > 0;
+            }
+            if (!skipping())
+                text(ch);
         }
     }
     // A file cut short: what was read stays.
@@ -1475,6 +1860,10 @@ void Reader::run(ReadReport* report)
             insertObject({}, false);
         if (notes && !top().notes)
             switchOutput(false);
+    }
+    if (m_out == &m_frame) {
+        finishFrameText();
+        insertFrame();
     }
     flushRun();
     // Text after the last paragraph mark is a paragraph of its own.

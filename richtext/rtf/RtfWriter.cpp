@@ -87,6 +87,7 @@ private:
     void frame(QTextFrame::iterator it, int depth, bool cell, const QTextDocument& source,
                QByteArray& body);
     void table(const QTextTable& t, int depth, const QTextDocument& source, QByteArray& body);
+    QByteArray rowDefinition(const QTextTable& t, int row, int depth);
     void block(const QTextBlock& b, const QTextDocument& source, QByteArray& body);
 };
 
@@ -412,7 +413,10 @@ void Writer::frame(QTextFrame::iterator it, int depth, bool cell, const QTextDoc
             continue;
         }
         if (const QTextFrame* child = it.currentFrame()) {
-            frame(child->begin(), depth, false, source, body);
+            // A frame of its own is a text box, written as a shape's.
+            body += "{\\shp{\\*\\shpinst{\\shptxt\n";
+            frame(child->begin(), 0, false, source, body);
+            body += "}}}\n";
             continue;
         }
         const QTextBlock b = it.currentBlock();
@@ -426,14 +430,56 @@ void Writer::frame(QTextFrame::iterator it, int depth, bool cell, const QTextDoc
     }
 }
 
+// A row's definition: the columns' own widths where the table has them (cells share the text
+// width of 6.5 inches evenly otherwise, nested tables that of their cell), the cells' borders
+// and the space inside them.
+QByteArray Writer::rowDefinition(const QTextTable& t, int row, int depth)
+{
+    static const std::map<int, const char*> styles = {
+        {QTextFrameFormat::BorderStyle_Solid, "\\brdrs"},
+        {QTextFrameFormat::BorderStyle_Double, "\\brdrdb"},
+        {QTextFrameFormat::BorderStyle_Dotted, "\\brdrdot"},
+        {QTextFrameFormat::BorderStyle_Dashed, "\\brdrdash"},
+        {QTextFrameFormat::BorderStyle_DotDash, "\\brdrdash"},
+        {QTextFrameFormat::BorderStyle_DotDotDash, "\\brdrdash"},
+        {QTextFrameFormat::BorderStyle_Groove, "\\brdrs"},
+        {QTextFrameFormat::BorderStyle_Ridge, "\\brdrs"},
+        {QTextFrameFormat::BorderStyle_Inset, "\\brdrs"},
+        {QTextFrameFormat::BorderStyle_Outset, "\\brdrs"},
+    };
+    const QTextTableFormat format = t.format();
+    const QList<QTextLength> widths = format.columnWidthConstraints();
+    QByteArray out = "\\trowd";
+    if (format.hasProperty(QTextFormat::TableCellPadding))
+        out += "\\trgaph" + Num(std::clamp(PixelsToTwips(format.cellPadding()), 0, MaxIndentTwips));
+    const int even = 9360 >> std::min(depth - 1, 8);
+    int right = 0;
+    for (int c = 0; c < t.columns(); ++c) {
+        const QTextTableCellFormat cell = t.cellAt(row, c).format().toTableCellFormat();
+        for (const CellSide& side : CellSides) {
+            const qreal width = cell.doubleProperty(side.width);
+            const auto style = styles.find(cell.intProperty(side.style));
+            if (width <= 0 || style == styles.end())
+                continue;
+            out += "\\" + QByteArray(side.word) + style->second + "\\brdrw"
+                   + Num(std::clamp(PixelsToTwips(width), 1, 255));
+            const QBrush brush = cell.brushProperty(side.brush);
+            if (brush.style() != Qt::NoBrush && brush.color() != QColor(Qt::black))
+                out += "\\brdrcf" + Num(colorIndex(brush.color()));
+        }
+        if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+            right += std::clamp(PixelsToTwips(widths[c].rawValue()), 0, MaxIndentTwips);
+        else
+            right = std::max(right, even * (c + 1) / t.columns());
+        out += "\\cellx" + Num(std::min(right, MaxIndentTwips));
+    }
+    return out;
+}
+
 void Writer::table(const QTextTable& t, int depth, const QTextDocument& source, QByteArray& body)
 {
-    // Cells share the text width (6.5 inches) evenly, nested tables that of their cell.
-    QByteArray rowProps = "\\trowd";
-    const int width = 9360 >> std::min(depth - 1, 8);
-    for (int c = 0; c < t.columns(); ++c)
-        rowProps += "\\cellx" + Num(width * (c + 1) / t.columns());
     for (int r = 0; r < t.rows(); ++r) {
+        const QByteArray rowProps = rowDefinition(t, r, depth);
         if (depth == 1)
             body += rowProps + "\n";
         for (int c = 0; c < t.columns(); ++c) {

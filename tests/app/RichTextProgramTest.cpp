@@ -1,6 +1,7 @@
 // The program as a user starts it on an RTF file: the rich-text editor's window comes up named
 // after the file with its ribbon, a word typed on a new line, selected with Shift+Home, made bold
-// with Ctrl+B and saved with Ctrl+S is bold in the file, for our reader and for LibreOffice.
+// with Ctrl+B and saved with Ctrl+S is bold in the file, for our reader and for LibreOffice;
+// Ctrl+Z and Ctrl+Y take a word back and bring it again.
 
 #include "richtext/rtf/RtfReader.h"
 #include "tests/common/TestSupport.h"
@@ -156,6 +157,25 @@ TEST_F(RichTextProgram, TypedWordMadeBoldAndSavedIsBoldInTheFile)
     EXPECT_FALSE(BoldParagraph(doc, "Old line")) << ReadAll(*path).toStdString();
     std::string why;
     EXPECT_TRUE(BoldForLibreOffice(*path, "bold", &why)) << why;
+}
+
+// Ctrl+Z takes a typed word back and Ctrl+Y puts it there again; each state saved with Ctrl+S
+// shows in the file.
+TEST_F(RichTextProgram, CtrlYRedoesWhatCtrlZUndid)
+{
+    const auto saveAndWait = [&](bool wordThere) {
+        desk->Press(XK_s, XK_Control_L);
+        return Poll([&] { return ReadAll(*path).contains("redone") == wordThere; }, 20000);
+    };
+    desk->Press(XK_End, XK_Control_L);
+    desk->Press(XK_Return);
+    for (KeySym key : {XK_r, XK_e, XK_d, XK_o, XK_n, XK_e})
+        desk->Press(key);
+    ASSERT_TRUE(saveAndWait(true)) << "the typed word was not saved";
+    desk->Press(XK_z, XK_Control_L);
+    ASSERT_TRUE(saveAndWait(false)) << "Ctrl+Z left the word";
+    desk->Press(XK_y, XK_Control_L);
+    EXPECT_TRUE(saveAndWait(true)) << "Ctrl+Y did not bring the word back";
 }
 
 TEST_F(RichTextProgram, ANewDocumentIsTitledUntitled)

@@ -32,6 +32,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -77,11 +78,14 @@ protected:
     ScreenNoteList* list() { return ScreenNoteList::Instance(); }
 };
 
-TEST_F(ScreenNotesFromProgram, NewTextNoteShowsTheProgramsNameAndOpensItsWindow)
+TEST_F(ScreenNotesFromProgram, NewTextNoteShowsTheProgramsNameUnderThePointerAndOpensItsWindow)
 {
+    QCursor::setPos(210, 170);
+    ASSERT_TRUE(apptest::WaitUntil([] { return QCursor::pos() == QPoint(210, 170); }));
     ASSERT_TRUE(Run(ID_NEW_TEXT_NOTE));
     ASSERT_EQ(list()->GetCount(), 1);
     EXPECT_EQ(TextOf(list()->GetAt(0)), "Quorvex");
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(210, 170));
     ASSERT_NE(list()->GetEditor(), nullptr);
     EXPECT_FALSE(list()->GetEditor()->IsImageWindow());
     EXPECT_TRUE(list()->GetEditor()->GetSafeHwnd()->isVisible());
@@ -163,6 +167,56 @@ TEST_F(ScreenNotesFromProgram, OpenLayoutTellsLayoutsTextsAndPicturesBySuffix)
     ASSERT_TRUE(Run(ID_REFRESH_LAYOUT));
     EXPECT_TRUE(list()->GetAt(1)->HasWindow());
     EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(0, 0));
+}
+
+// The notes on the screen when the program ends come back in their places at its next start,
+// without a layout saved by hand; closed before the end, none come back.
+TEST_F(ScreenNotesFromProgram, NotesOnTheScreenAtExitComeBackAtTheNextStart)
+{
+    const QString picture = MakePicture("kept.png");
+    ASSERT_TRUE(list()->NewImageNote(picture));
+    ASSERT_TRUE(NewTextNoteFromText("kept words"));
+    list()->GetAt(0)->Pad->GetSafeHwnd()->move(260, 140);
+    list()->GetAt(1)->Pad->GetSafeHwnd()->move(30, 420);
+    Shutdown();
+    EXPECT_EQ(list()->GetCount(), 0);
+
+    Start({"-s"});
+    ASSERT_EQ(list()->GetCount(), 2);
+    EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(260, 140));
+    EXPECT_EQ(TextOf(list()->GetAt(1)), "kept words");
+    EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(30, 420));
+
+    ASSERT_TRUE(Run(ID_CLOSE_LAYOUT));
+    Shutdown();
+    Start({"-s"});
+    EXPECT_EQ(list()->GetCount(), 0);
+}
+
+// The program started on a layout file ("quorvex layout.spl") opens its notes where the layout
+// put them.
+TEST_F(ScreenNotesFromProgram, StartedOnALayoutFileItOpensItsNotesInTheirPlaces)
+{
+    const QString picture = MakePicture("pinned.png");
+    ASSERT_TRUE(NewTextNoteFromText("pinned words"));
+    ASSERT_TRUE(list()->NewImageNote(picture));
+    ASSERT_EQ(list()->GetCount(), 2);
+    list()->GetAt(0)->Pad->GetSafeHwnd()->move(40, 50);
+    list()->GetAt(1)->Pad->GetSafeHwnd()->move(300, 200);
+    const QString layout = TempPath("layout.spl");
+    ASSERT_TRUE(list()->SaveLayoutFile(layout));
+    ASSERT_TRUE(Run(ID_CLOSE_LAYOUT));
+    Shutdown();
+
+    BOOL started = FALSE;
+    Start({layout}, &started);
+    ASSERT_TRUE(started) << "the program ended on its layout file";
+    ASSERT_EQ(list()->GetCount(), 2);
+    EXPECT_EQ(TextOf(list()->GetAt(0)), "pinned words");
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(40, 50));
+    EXPECT_EQ(ImageOf(list()->GetAt(1)), picture);
+    EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
 }
 
 TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapture)

@@ -1,8 +1,8 @@
 // Screen notes as a user makes them in the running program, on a desktop with a window manager:
 // Quorvex tab > Screenpad > New Image Note, the file prompt answered by typing, the pad pinned
-// undecorated above the other windows with the picture's transparent quarter left out of its
-// shape, its editing window at the screen's centre; the pad dragged, turned a quarter, its layout
-// saved, closed and opened again.
+// undecorated above the other windows under the pointer with the picture's transparent quarter
+// left out of its shape, its editing window at the screen's centre; the pad dragged, turned a
+// quarter, its layout saved, closed and opened again.
 
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 // Xlib last: its macros clash with the names above.
@@ -232,6 +233,15 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     QThread::msleep(500);
 
     d.Screenpad(frame, NewImageNote);
+    // The note opens under the pointer, which the menu left on its item.
+    QPoint pointer;
+    {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(d.x.d, d.x.Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        pointer = QPoint(rx, ry);
+    }
     d.AnswerFilePrompt(picture);
     Window pad = kNone;
     ASSERT_TRUE(Poll([&] { return (pad = d.Pad()) != kNone; }, 10000)) << "no pad";
@@ -240,10 +250,13 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
         << "no Image Note window";
     QThread::msleep(300);
 
-    // Undecorated, above, at (0, 0); its shape leaves the transparent quarter out. The window is
-    // larger than the picture by its drop shadow.
-    EXPECT_EQ(d.RootPos(pad), QPoint(0, 0));
+    // Undecorated, above, under the pointer as far as it stays whole on the screen; its shape
+    // leaves the transparent quarter out. The window is larger than the picture by its drop
+    // shadow.
     const QSize flat = d.Size(pad);
+    const QPoint at(std::min(pointer.x(), 1920 - flat.width()),
+                    std::min(pointer.y(), 1080 - flat.height()));
+    EXPECT_EQ(d.RootPos(pad), at);
     EXPECT_GE(flat.width(), 200);
     EXPECT_GE(flat.height(), 100);
     const QRegion shape = d.Shape(pad);
@@ -254,7 +267,7 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     d.desk.Grab(d.x.Root()).copy(0, 0, 1920, 1080).save(ArtifactPath("program-image-note.png"));
 
     // Dragged by its picture to (300, 200).
-    d.Drag(QPoint(120, 50), QPoint(420, 250));
+    d.Drag(at + QPoint(120, 50), QPoint(420, 250));
     EXPECT_TRUE(Poll([&] { return d.RootPos(pad) == QPoint(300, 200); }, 5000))
         << d.RootPos(pad).x() << "," << d.RootPos(pad).y();
 

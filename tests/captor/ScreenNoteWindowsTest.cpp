@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // Xlib last: its macros clash with the names above.
@@ -362,6 +363,36 @@ TEST_F(NoteWindows, TheImageNoteWindowOpensWhereItWasAndEditsThePadAtOnce)
     appprofile::WriteProfileInt("NoteDlg", "Height", 3000);
     note->Show();
     EXPECT_TRUE(screen.contains(list->GetEditor()->GetSafeHwnd()->frameGeometry().topLeft()));
+}
+
+// The editing window stands above the note it edits, where the note lies under it, and stays
+// above the pad that each change makes anew.
+TEST_F(NoteWindows, TheEditingWindowStandsAboveItsNote)
+{
+    ScreenNoteItem* note = list->NewImageNote(MakePicture());
+    ASSERT_TRUE(note);
+    note->Show();
+    CDlgNoteBase* dlg = list->GetEditor();
+    ASSERT_TRUE(dlg);
+    QWidget* w = dlg->GetSafeHwnd();
+    ASSERT_TRUE(WaitFor([&] { return x.MapState(Window(w->winId())) == IsViewable; }));
+    note->Pad->GetSafeHwnd()->move(w->pos());
+    note->Pad->GetSafeHwnd()->raise();
+    const auto editorAbovePad = [&] {
+        if (!note->HasWindow())
+            return false;
+        const auto order = desk.Property(x.Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+        const auto editor = std::find(order.begin(), order.end(), w->winId());
+        const auto pad = std::find(order.begin(), order.end(), PadWindow(note));
+        return editor != order.end() && pad != order.end() && editor > pad;
+    };
+    note->Show();
+    EXPECT_TRUE(WaitFor(editorAbovePad)) << "the pad hides its editing window";
+    Button(dlg, IDC_NOTE_ROTATE_180)->click();
+    ASSERT_TRUE(WaitFor([&] { return note->Rotation == 180; }));
+    EXPECT_TRUE(WaitFor(editorAbovePad)) << "the pad made anew hides its editing window";
+    Settle();
+    ShotScreen(w->frameGeometry().adjusted(-40, -40, 40, 40), "screen-note-editor-above.png");
 }
 
 TEST_F(NoteWindows, SwitchingNotesShowsTheNewValuesAndTakesThem)

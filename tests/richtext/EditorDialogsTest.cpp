@@ -208,7 +208,7 @@ TEST_F(EditorDialogs, DateAndTimeOffersEachFormOnceAndInsertsTheChoice)
     EXPECT_EQ(block(view, 0).text(), "Today: " + chosen);
 }
 
-TEST_F(EditorDialogs, ReplaceAllIsOneUndoStepAndNothingFoundSaysSo)
+TEST_F(EditorDialogs, ReplaceAllSaysHowManyIsOneUndoStepAndNothingFoundSaysSo)
 {
     CWordPadView* view = openRtf("{\\rtf1\\ansi cat Cat dog cat\\par}");
     ASSERT_NE(view, nullptr);
@@ -221,8 +221,10 @@ TEST_F(EditorDialogs, ReplaceAllIsOneUndoStepAndNothingFoundSaysSo)
     type(field(window, "Find what"), "cat");
     type(field(window, "Replace with"), "cow");
     window->grab().save(ArtifactPath("wordpad-replace-dialog.png"));
+    asked.clear();
     testsupport::PressButton(window, "Replace All");
     EXPECT_EQ(edit->toPlainText(), "cow cow dog cow");
+    EXPECT_EQ(messages(), QStringList{"3 occurrences were replaced."});
     edit->undo();
     EXPECT_EQ(edit->toPlainText(), "cat Cat dog cat");
 

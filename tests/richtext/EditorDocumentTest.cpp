@@ -301,7 +301,8 @@ TEST(WordPadView, PageSetupKeepsAnUntouchedMargin)
 class EditorDocument : public EditorFixture
 {};
 
-TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesRtf)
+// Save As > Rich Text Document saves a copy: the plain document stays what it was.
+TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesAnRtfCopy)
 {
     CWordPadDoc* doc = newDocument(DocTypeText);
     ASSERT_NE(doc, nullptr);
@@ -310,8 +311,9 @@ TEST_F(EditorDocument, SaveAsRichTextOnAPlainDocumentWritesRtf)
     savePath = testsupport::TempPath("out.rtf");
     EXPECT_TRUE(doc->OnCmdMsg(ID_SAVE_AS_RTF, CN_COMMAND, nullptr));
     EXPECT_TRUE(ReadAll(savePath).startsWith("{\\rtf1\\ansi\\ansicpg1252"));
-    EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
-    EXPECT_EQ(doc->GetPathName(), savePath);
+    EXPECT_EQ(doc->m_nDocType, DocTypeText);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // Page setup and print ask through Ask for the editor's printer: the margins the page setup
@@ -353,18 +355,59 @@ TEST_F(EditorDocument, PrintAndFontAskThroughThePrompts)
     EXPECT_TRUE(format.fontItalic());
 }
 
-TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)
+// Save As > Text Document on pandoc's document with a table asks for a name beside it and
+// writes the text there, a line for each paragraph and each cell; the open document keeps its
+// file (byte for byte), its name, its type and its change.
+TEST_F(EditorDocument, SaveAsTextDocumentWritesATextCopyUnderANewName)
 {
-    const QString path = testsupport::TempPath("rich.rtf");
-    WriteAll(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard{\\cf1 red}\\par}");
+    const QString path = testsupport::TempPath("doc.rtf");
+    QFile::copy(testsupport::FixturePath("rtf/pandoc-table.rtf"), path);
+    const QByteArray before = ReadAll(path);
     CWordPadDoc* doc = openDocument(path);
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_nDocType, DocTypeRtf);
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    edit->moveCursor(QTextCursor::Start);
+    edit->insertPlainText("New ");
+    ASSERT_TRUE(doc->IsModified());
+
+    // Cancelled, nothing is written.
+    EXPECT_FALSE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().kind, PromptRequest::SaveFile);
+    EXPECT_EQ(asked.back().path, testsupport::TempPath("doc.txt"));
+
+    savePath = testsupport::TempPath("copy.txt");
+    EXPECT_TRUE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    EXPECT_EQ(ReadAll(path), before);
+    const QString text = QString::fromUtf8(ReadAll(savePath));
+    EXPECT_FALSE(text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1)));
+    EXPECT_EQ(text.split('\n'), (QStringList{"New Intro paragraph.", "Name", "Value", "a", "1", "bb",
+                                             "22", "", "After."}));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->m_nDocType, DocTypeRtf);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(edit->document()->rootFrame()->childFrames().size(), 1) << "the table stays shown";
+}
+
+// A text document given formatting asks before a save in place throws it away.
+TEST_F(EditorDocument, SavingFormattedTextAsTextAsksTheTextOnlyQuestion)
+{
+    const QString path = testsupport::TempPath("plain.txt");
+    WriteAll(path, "red");
+    CWordPadDoc* doc = openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nDocType, DocTypeText);
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    edit->selectAll();
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    edit->mergeCurrentCharFormat(red);
     const QByteArray before = ReadAll(path);
 
     // Cancel (the fourth button) keeps the type and the file.
     answers = {3};
-    EXPECT_FALSE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    EXPECT_FALSE(doc->DoSave(path, TRUE));
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked.back().text.startsWith("You are about to save the document in Text-Only"));
     EXPECT_EQ(asked.back().kind, PromptRequest::Buttons);
@@ -376,7 +419,7 @@ TEST_F(EditorDocument, SaveAsTextOnRichTextAsksTheTextOnlyQuestion)
 
     // "Text Document" writes plain text in place.
     answers = {2};
-    EXPECT_TRUE(doc->OnCmdMsg(ID_SAVE_AS_TEXT, CN_COMMAND, nullptr));
+    EXPECT_TRUE(doc->DoSave(path, TRUE));
     EXPECT_EQ(ReadAll(path), "red");
     EXPECT_EQ(doc->m_nDocType, DocTypeText);
 }

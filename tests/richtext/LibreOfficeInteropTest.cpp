@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <utility>
 
 namespace {
 
@@ -160,7 +162,9 @@ QHash<QString, OdtStyle> ReadAutomaticStyles(const QString& path, QStringList* s
         const QString name = xml.qualifiedName().toString();
         if (name == "style:style") {
             current = xml.attributes().value("style:name").toString();
-        } else if (name == "style:paragraph-properties" || name == "style:text-properties") {
+        } else if (name == "style:paragraph-properties" || name == "style:text-properties"
+                   || name == "style:table-column-properties"
+                   || name == "style:table-cell-properties") {
             for (const QXmlStreamAttribute& a : xml.attributes())
                 styles[current].attributes.insert(a.qualifiedName().toString(),
                                                    a.value().toString());
@@ -171,6 +175,12 @@ QHash<QString, OdtStyle> ReadAutomaticStyles(const QString& path, QStringList* s
                                         + a.value("style:leader-style").toString());
         } else if (name == "text:p" || name == "text:span") {
             spans->append(xml.attributes().value("text:style-name").toString());
+        } else if (name == "table:table-column" || name == "table:table-cell") {
+            // Kept apart from the text's styles by their element's name.
+            const int repeated = std::max(
+                1, xml.attributes().value("table:number-columns-repeated").toInt());
+            for (int i = 0; i < repeated; ++i)
+                spans->append(name + " " + xml.attributes().value("table:style-name").toString());
         }
     }
     return styles;
@@ -374,6 +384,110 @@ TEST(LibreOfficeInterop, InsertedPicturesOpenAsImages)
         ASSERT_FALSE(images[i].isNull()) << i;
         EXPECT_EQ(images[i].pixelColor(images[i].width() / 2, images[i].height() / 2), colours[i]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A table's column widths in twips and, cell by cell, row by row, its sides with a border
+// ("tlbr" letters).
+struct TableLook
+{
+    std::vector<int> widths;
+    QStringList borders;
+    bool operator==(const TableLook&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TableLook& t)
+{
+    for (int w : t.widths)
+        out << w << ' ';
+    return out << "| " << t.borders.join(' ').toStdString();
+}
+
+TableLook OurTable(const QTextDocument& doc)
+{
+    TableLook look;
+    const QTextTable* table = rtftest::OnlyTable(doc.rootFrame());
+    EXPECT_NE(table, nullptr);
+    if (!table)
+        return look;
+    EXPECT_EQ(table->format().border(), 0) << "no grid beyond the file's borders";
+    for (const QTextLength& w : table->format().columnWidthConstraints())
+        look.widths.push_back(w.type() == QTextLength::FixedLength ? rtf::PixelsToTwips(w.rawValue())
+                                                                 : -1);
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCellFormat f = table->cellAt(r, c).format().toTableCellFormat();
+            QString sides;
+            const auto side = [&](char letter, qreal width, QTextFrameFormat::BorderStyle style) {
+                if (width > 0 && style != QTextFrameFormat::BorderStyle_None)
+                    sides += QLatin1Char(letter);
+            };
+            side('t', f.topBorder(), f.topBorderStyle());
+            side('l', f.leftBorder(), f.leftBorderStyle());
+            side('b', f.bottomBorder(), f.bottomBorderStyle());
+            side('r', f.rightBorder(), f.rightBorderStyle());
+            look.borders << (sides.isEmpty() ? "-" : sides);
+        }
+    return look;
+}
+
+TableLook LibreOfficeTable(const QString& fodt)
+{
+    TableLook look;
+    QStringList used;
+    const auto styles = ReadAutomaticStyles(fodt, &used);
+    for (const QString& u : used) {
+        const OdtStyle style = styles.value(u.section(' ', 1));
+        if (u.startsWith("table:table-column ")) {
+            look.widths.push_back(Twips(style.attributes.value("style:column-width")));
+        } else if (u.startsWith("table:table-cell ")) {
+            QString sides;
+            for (const auto& [letter, name] : {std::pair{'t', "top"}, std::pair{'l', "left"},
+                                               std::pair{'b', "bottom"}, std::pair{'r', "right"}}) {
+                QString value = style.attributes.value(QStringLiteral("fo:border-") + name);
+                if (value.isEmpty())
+                    value = style.attributes.value("fo:border");
+                if (!value.isEmpty() && value != "none")
+                    sides += QLatin1Char(letter);
+            }
+            look.borders << (sides.isEmpty() ? "-" : sides);
+        }
+    }
+    return look;
+}
+
+// pandoc's table (a rule under the header row, columns of two and four inches): read, saved
+// and read again by us, and the saved file as LibreOffice reads it, all show the same widths and
+// the same borders.
+TEST(LibreOfficeInterop, TableWidthsAndBordersSurviveOpenSaveOpen)
+{
+    QFile fixture(testsupport::FixturePath("rtf/pandoc-table.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(fixture.readAll(), &doc));
+    const TableLook expected{{2880, 5760}, {"b", "b", "-", "-", "-", "-"}};
+    EXPECT_EQ(OurTable(doc), expected);
+
+    const QString saved = testsupport::TempPath("saved-table.rtf");
+    {
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rtf::WriteRtf(doc));
+    }
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    QTextDocument again;
+    ASSERT_TRUE(rtf::ReadRtf(savedFile.readAll(), &again));
+    EXPECT_EQ(OurTable(again), expected);
+    // LibreOffice keeps lengths in its own units: a twip either way is the same width.
+    const TableLook theirs = LibreOfficeTable(Convert(saved, "fodt"));
+    EXPECT_EQ(theirs.borders, expected.borders);
+    ASSERT_EQ(theirs.widths.size(), expected.widths.size()) << theirs;
+    for (size_t i = 0; i < expected.widths.size(); ++i)
+        EXPECT_NEAR(theirs.widths[i], expected.widths[i], 1) << theirs;
 }
 
 } // namespace

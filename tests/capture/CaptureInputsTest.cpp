@@ -654,7 +654,10 @@ TEST_F(CaptureInputs, CancelEndsAnAddressThatNeverAnswersAtOnceAndTheWindowKeeps
     EXPECT_GE(cancelToClosed, 0) << "Cancel was never pressed";
     // Not a second of curl's own for the worker to see the abort.
     EXPECT_LT(cancelToClosed, 500);
-    EXPECT_LT(longestGap, 100);
+    // A loop held by the transfer would show no tick until the server let go (20 s); under heavy
+    // load a tick may come a few hundred ms late.
+    EXPECT_GT(ticksAfterRequest, 19);
+    EXPECT_LT(longestGap, 500);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(Written(), nullptr);
 }

@@ -9,7 +9,9 @@
 #include "drawing/DrawStyles.h"
 #include "platform/codecs/DibImage.h"
 #include "platform/gdiplus/GdiplusImage.h"
+#include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
+#include "platform/x11/X11Window.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -20,9 +22,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_QV_DYNCREATE(CDrawView, 0)
 
@@ -166,10 +170,6 @@ UINT MouseFlags(const QMouseEvent* e)
     return flags;
 }
 
-POINT ToPoint(const QPointF& p)
-{
-    return POINT{LONG(std::floor(p.x())), LONG(std::floor(p.y()))};
-}
 
 } // namespace
 
@@ -225,8 +225,61 @@ public:
     }
 
     QSize m_page, m_line;
+    QPointer<QWindow> m_pWatchedWindow;
+    QPointF m_windowPoint;
+    quint64 m_windowEventTime = 0;
+    bool m_bWindowPoint = false;
 
 protected:
+    // Qt hands a widget the pointer's place rounded to whole points; its window gets it as the
+    // server gave it. A view in device pixels reads the window's, so that a point between two
+    // whole points still names its own pixel.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_pWatchedWindow) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel: {
+                auto* p = static_cast<QSinglePointEvent*>(e);
+                m_windowPoint = p->position();
+                m_windowEventTime = p->timestamp();
+                m_bWindowPoint = true;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return QAbstractScrollArea::eventFilter(watched, e);
+    }
+
+    void WatchWindow()
+    {
+        QWindow* window = viewport()->window()->windowHandle();
+        if (window && window != m_pWatchedWindow) {
+            if (m_pWatchedWindow)
+                m_pWatchedWindow->removeEventFilter(this);
+            m_pWatchedWindow = window;
+            window->installEventFilter(this);
+            m_bWindowPoint = false;
+        }
+    }
+
+    POINT ClientPoint(const QSinglePointEvent* e)
+    {
+        CDrawView* v = m_pView;
+        QPointF at = e->position();
+        if (v->IsClientInDevicePixels()) {
+            WatchWindow();
+            if (m_bWindowPoint && m_windowEventTime == e->timestamp())
+                at = m_windowPoint - QPointF(viewport()->mapTo(viewport()->window(), QPoint(0, 0)));
+        }
+        return v->ClientPointFromWidget(at);
+    }
+
     bool viewportEvent(QEvent* e) override
     {
         CDrawView* v = m_pView;
@@ -240,28 +293,28 @@ protected:
             auto* m = static_cast<QMouseEvent*>(e);
             viewport()->setFocus(Qt::MouseFocusReason);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonDown(MouseFlags(m), ToPoint(m->position()));
+                v->OnLButtonDown(MouseFlags(m), ClientPoint(m));
             else if (m->button() == Qt::RightButton)
-                v->OnRButtonDown(MouseFlags(m), ToPoint(m->position()));
+                v->OnRButtonDown(MouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseButtonRelease: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonUp(MouseFlags(m), ToPoint(m->position()));
+                v->OnLButtonUp(MouseFlags(m), ClientPoint(m));
             else if (m->button() == Qt::RightButton)
-                v->OnRButtonUp(MouseFlags(m), ToPoint(m->position()));
+                v->OnRButtonUp(MouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonDblClk(MouseFlags(m), ToPoint(m->position()));
+                v->OnLButtonDblClk(MouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
-            v->OnMouseMove(MouseFlags(m), ToPoint(m->position()));
+            v->OnMouseMove(MouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::Wheel: {
@@ -272,9 +325,13 @@ protected:
             if (w->modifiers() & Qt::ControlModifier)
                 flags |= MK_CONTROL;
             const int delta = w->angleDelta().y() ? w->angleDelta().y() : w->angleDelta().x();
-            v->OnMouseWheel(flags, delta, ToPoint(w->position()));
+            v->OnMouseWheel(flags, delta, ClientPoint(w));
             return true; // the wheel never scrolls the view by itself
         }
+        case QEvent::Show:
+            if (v->IsClientInDevicePixels())
+                WatchWindow();
+            return QAbstractScrollArea::viewportEvent(e);
         case QEvent::Resize:
             UpdateRanges();
             v->OnViewportResized();
@@ -706,12 +763,24 @@ void CDrawView::OnKeyDown(UINT nChar, UINT, UINT)
     default:
         return;
     }
-    const QPoint at = vp->mapFromGlobal(QCursor::pos());
+    POINT root{0, 0};
+    if (m_bDevicePixels && !x11::GetCursorPos(root))
+        return;
+    const QPoint at = m_bDevicePixels ? [&] {
+        const POINT c = ScreenToClient(root);
+        return QPoint(c.x, c.y);
+    }()
+                                      : vp->mapFromGlobal(QCursor::pos());
     ++m_nKeyStep;
     const QSize cs = GetClientSize();
     const int x = std::clamp(at.x() + dx, 0, std::max(0, cs.width() - 1));
     const int y = std::clamp(at.y() + dy, 0, std::max(0, cs.height() - 1));
-    QCursor::setPos(vp->mapToGlobal(QPoint(x, y)));
+    if (m_bDevicePixels) {
+        const POINT to = ClientToScreen(POINT{x, y});
+        x11::MovePointerTo(to.x, to.y);
+    } else {
+        QCursor::setPos(vp->mapToGlobal(QPoint(x, y)));
+    }
 }
 
 void CDrawView::OnKeyUp(UINT, UINT, UINT)
@@ -751,7 +820,46 @@ void CDrawView::ScrollToPosition(QPoint pos)
 QSize CDrawView::GetClientSize() const
 {
     QWidget* vp = GetViewport();
-    return vp ? vp->size() : QSize();
+    if (!vp)
+        return QSize();
+    if (!m_bDevicePixels)
+        return vp->size();
+    const qreal r = ClientPixelRatio();
+    return QSize(qRound(vp->width() * r), qRound(vp->height() * r));
+}
+
+void CDrawView::SetClientInDevicePixels(bool b)
+{
+    m_bDevicePixels = b;
+    m_pBackBuffer.reset();
+    if (QWidget* vp = GetViewport())
+        vp->update();
+}
+
+qreal CDrawView::ClientPixelRatio() const
+{
+    QWidget* vp = GetViewport();
+    return m_bDevicePixels && vp ? vp->devicePixelRatioF() : 1.0;
+}
+
+POINT CDrawView::ClientPointFromWidget(const QPointF& p) const
+{
+    // The server reports the pointer on whole screen pixels; in points that is a pixel over the
+    // ratio, which the product brings back to the pixel within rounding.
+    const qreal r = ClientPixelRatio();
+    const qreal slack = r == 1.0 ? 0.0 : 1e-3;
+    return POINT{LONG(std::floor(p.x() * r + slack)), LONG(std::floor(p.y() * r + slack))};
+}
+
+QRect CDrawView::WidgetRectFromClient(const QRect& rc) const
+{
+    const qreal r = ClientPixelRatio();
+    if (r == 1.0)
+        return rc;
+    const int left = int(std::floor(rc.left() / r)), top = int(std::floor(rc.top() / r));
+    const int right = int(std::ceil((rc.left() + rc.width()) / r));
+    const int bottom = int(std::ceil((rc.top() + rc.height()) / r));
+    return QRect(left, top, right - left, bottom - top);
 }
 
 POINT CDrawView::ClientToLogical(POINT pt) const
@@ -822,11 +930,33 @@ void CDrawView::ObjectImageToView(CObj* pObj)
     pObj->Offset(m_ptImageOrigin.x, m_ptImageOrigin.y);
 }
 
+namespace {
+
+// Where the viewport's top-left pixel lies on the root, for a view in device pixels: its window's
+// place as the server has it, plus the viewport's offset in the window at the window's ratio.
+QPoint ViewportRootOrigin(QWidget* vp)
+{
+    QWidget* top = vp->window();
+    RECT rc{0, 0, 0, 0};
+    if (!top->testAttribute(Qt::WA_WState_Created) ||
+        !x11::GetClientRect(x11::WindowId(top->winId()), rc))
+        return QPoint(0, 0);
+    const QPoint inside = vp->mapTo(top, QPoint(0, 0));
+    const qreal r = vp->devicePixelRatioF();
+    return QPoint(rc.left + qRound(inside.x() * r), rc.top + qRound(inside.y() * r));
+}
+
+} // namespace
+
 POINT CDrawView::ClientToScreen(POINT pt) const
 {
     QWidget* vp = GetViewport();
     if (!vp)
         return pt;
+    if (m_bDevicePixels) {
+        const QPoint o = ViewportRootOrigin(vp);
+        return POINT{pt.x + o.x(), pt.y + o.y()};
+    }
     const QPoint g = vp->mapToGlobal(QPoint(pt.x, pt.y));
     return POINT{g.x(), g.y()};
 }
@@ -836,6 +966,10 @@ POINT CDrawView::ScreenToClient(POINT pt) const
     QWidget* vp = GetViewport();
     if (!vp)
         return pt;
+    if (m_bDevicePixels) {
+        const QPoint o = ViewportRootOrigin(vp);
+        return POINT{pt.x - o.x(), pt.y - o.y()};
+    }
     const QPoint c = vp->mapFromGlobal(QPoint(pt.x, pt.y));
     return POINT{c.x(), c.y()};
 }
@@ -918,7 +1052,8 @@ void CDrawView::ViewImageAreaChanged(const QRect& area)
         if (!made)
             m_Stretch = QImage();
     }
-    const QRect client = shows.translated(-GetScrollPosition()).intersected(vp->rect());
+    const QRect client =
+        shows.translated(-GetScrollPosition()).intersected(QRect(QPoint(0, 0), GetClientSize()));
     if (!client.isEmpty())
         InvalidateClientRect(RECT{client.left(), client.top(), client.right() + 1,
                                   client.bottom() + 1});
@@ -929,7 +1064,7 @@ void CDrawView::InvalidateClientRect(const RECT& rc)
     ++m_nRepaintRequests;
     m_rcLastRepaint = rc;
     if (QWidget* vp = GetViewport())
-        vp->update(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
+        vp->update(WidgetRectFromClient(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top)));
 }
 
 void CDrawView::Invalidate()
@@ -1107,6 +1242,33 @@ void CDrawView::RenderInto(Gdiplus::Bitmap& target, const QRect& exposed)
     m_pPaintDC = nullptr;
 }
 
+bool CDrawView::WindowBufferUnderViewport(QImage*& image, QPoint& at, QRegion& clip)
+{
+    QWidget* vp = GetViewport();
+    if (!vp)
+        return false;
+    QPainter probe(vp);
+    QPaintEngine* engine = probe.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    image = static_cast<QImage*>(device);
+    // Points are the buffer's pixels (or, in device pixels, the ratio's scale and no more).
+    const QTransform& t = probe.deviceTransform();
+    const qreal r = ClientPixelRatio();
+    at = QPoint(int(t.dx()), int(t.dy()));
+    // Opaque 32-bit pixels (the premultiplied form is what Qt keeps for an opaque window on
+    // most X servers) take the same drawing to the same colours as the view's buffer.
+    const QImage::Format f = image->format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != r || t.type() > QTransform::TxScale || t.m11() != r ||
+        t.m22() != r || t.dx() != at.x() || t.dy() != at.y() ||
+        !image->rect().contains(QRect(at, GetClientSize())))
+        return false;
+    clip = engine->systemClip();
+    return true;
+}
+
 bool CDrawView::PaintIntoWindowBuffer(const QRegion& exposed)
 {
     // Only a repaint of the whole viewport: drawing lies over the window's buffer unclipped (the
@@ -1114,35 +1276,23 @@ bool CDrawView::PaintIntoWindowBuffer(const QRegion& exposed)
     QWidget* vp = GetViewport();
     if (!vp || exposed != QRegion(vp->rect()))
         return false;
-    std::unique_ptr<Gdiplus::Bitmap> over;
-    {
-        QPainter probe(vp);
-        QPaintEngine* engine = probe.paintEngine();
-        QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-        if (!device || device->devType() != QInternal::Image)
-            return false;
-        auto* image = static_cast<QImage*>(device);
-        const QTransform& t = probe.deviceTransform();
-        const QPoint at(int(t.dx()), int(t.dy()));
-        const QRect area = vp->rect().translated(at);
-        // Opaque 32-bit pixels (the premultiplied form is what Qt keeps for an opaque window
-        // on most X servers) take the same drawing to the same colours as the view's buffer.
-        const QImage::Format f = image->format();
-        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
-            image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate ||
-            t.dx() != at.x() || t.dy() != at.y() || !image->rect().contains(area) ||
-            engine->systemClip() != QRegion(area))
-            return false;
-        uchar* first = image->bits() + qsizetype(area.top()) * image->bytesPerLine() +
-                       qsizetype(area.left()) * 4;
-        over = std::make_unique<Gdiplus::Bitmap>(
-            area.width(), area.height(), int(image->bytesPerLine()),
-            f == QImage::Format_RGB32 ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB,
-            first);
-    }
-    if (over->Surface().isNull())
+    QImage* image = nullptr;
+    QPoint at;
+    QRegion clip;
+    if (!WindowBufferUnderViewport(image, at, clip))
         return false;
-    RenderInto(*over, vp->rect());
+    const QRect area(at, GetClientSize());
+    if (clip != QRegion(area))
+        return false;
+    uchar* first = image->bits() + qsizetype(area.top()) * image->bytesPerLine() +
+                   qsizetype(area.left()) * 4;
+    Gdiplus::Bitmap over(area.width(), area.height(), int(image->bytesPerLine()),
+                         image->format() == QImage::Format_RGB32 ? Gdiplus::PixelFormat32bppRGB
+                                                                 : Gdiplus::PixelFormat32bppPARGB,
+                         first);
+    if (over.Surface().isNull())
+        return false;
+    RenderInto(over, QRect(QPoint(0, 0), area.size()));
     ++m_nDirectPaints;
     return true;
 }
@@ -1163,17 +1313,47 @@ void CDrawView::PaintViewport(const QRegion& exposed)
     // through the view's own buffer and is copied from there.
     if (PaintIntoWindowBuffer(exposed))
         return;
-    const QRect area = exposed.boundingRect();
-    if (!RenderBackBuffer(area))
+    if (!m_bDevicePixels) {
+        const QRect area = exposed.boundingRect();
+        if (!RenderBackBuffer(area))
+            return;
+        QPainter screen(GetViewport());
+        screen.drawImage(area.topLeft(), m_pBackBuffer->Surface(), area);
         return;
+    }
+    // The screen pixels under the exposed points, copied one to one.
+    const qreal r = ClientPixelRatio();
+    const QRect points = exposed.boundingRect();
+    const QRect area =
+        QRect(QPoint(int(std::floor(points.left() * r)), int(std::floor(points.top() * r))),
+              QPoint(int(std::ceil((points.right() + 1) * r)) - 1,
+                     int(std::ceil((points.bottom() + 1) * r)) - 1))
+            .intersected(QRect(QPoint(0, 0), GetClientSize()));
+    if (area.isEmpty() || !RenderBackBuffer(area))
+        return;
+    const QImage& from = m_pBackBuffer->Surface();
+    QImage* image = nullptr;
+    QPoint at;
+    QRegion clip;
+    if (WindowBufferUnderViewport(image, at, clip)) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(image->scanLine(at.y() + y) + qsizetype(at.x() + area.left()) * 4,
+                        from.constScanLine(y) + qsizetype(area.left()) * 4,
+                        size_t(area.width()) * 4);
+        return;
+    }
+    // Another kind of window buffer: the part drawn at the ratio, which lands on the same pixels.
+    const QImage part = from.copy(area);
+    QImage scaled(part.constBits(), part.width(), part.height(), part.bytesPerLine(), part.format());
+    scaled.setDevicePixelRatio(r);
     QPainter screen(GetViewport());
-    screen.drawImage(area.topLeft(), m_pBackBuffer->Surface(), area);
+    screen.drawImage(QPointF(area.left() / r, area.top() / r), scaled);
 }
 
 QImage CDrawView::GrabViewImage()
 {
     QWidget* vp = GetViewport();
-    if (!vp || !RenderBackBuffer(vp->rect()))
+    if (!vp || !RenderBackBuffer(QRect(QPoint(0, 0), GetClientSize())))
         return {};
     return m_pBackBuffer->Surface().copy();
 }

@@ -12,7 +12,10 @@
 //
 // Coordinates: "client" is the viewport of the view, "logical" the scrolled drawing (client plus
 // scroll position), "view" the zoomed picture's coordinates (logical minus the image origin),
-// "image" the canvas's pixels (view through the zoom).
+// "image" the canvas's pixels (view through the zoom). Client points are the widget's own
+// points, or, in a view that asks for device pixels (SetClientInDevicePixels), the screen's
+// pixels under the viewport whatever the scale factor: the view then paints its picture one
+// picture pixel to one screen pixel, and the pointer's place is read to the pixel.
 //
 // Interface for subclasses (kept stable; the overlay and the explorer preview build on it):
 //  - the ten tool slots below, in their order, and GetOverlayState;
@@ -185,6 +188,16 @@ public:
     QRect GetClientRect() const { return QRect(QPoint(0, 0), GetClientSize()); }
 
     // --- coordinates -----------------------------------------------------------------------------------
+    // Client points in the screen's pixels (true) or the widget's own points (the default).
+    void SetClientInDevicePixels(bool b);
+    bool IsClientInDevicePixels() const { return m_bDevicePixels; }
+    // Screen pixels per widget point of the viewport: its device pixel ratio in a view whose
+    // client points are device pixels, else 1.
+    qreal ClientPixelRatio() const;
+    // A pointer position in widget points as a client point (the pixel under it).
+    POINT ClientPointFromWidget(const QPointF& p) const;
+    // A client rectangle (right and bottom exclusive) as the widget points that cover it.
+    QRect WidgetRectFromClient(const QRect& rc) const;
     POINT ClientToLogical(POINT pt) const;
     RECT ClientToLogicalRect(const RECT& rc) const;
     POINT ViewToImagePoint(POINT pt);
@@ -194,7 +207,8 @@ public:
     void ObjectLogicalToClient(CObj* pObj) const;
     void ObjectViewToImage(CObj* pObj);
     void ObjectImageToView(CObj* pObj);
-    // The client point in screen coordinates and back.
+    // The client point in screen coordinates and back (root pixels in a view whose client
+    // points are device pixels).
     POINT ClientToScreen(POINT pt) const;
     POINT ScreenToClient(POINT pt) const;
 
@@ -273,6 +287,10 @@ private:
     // A repaint of the whole viewport drawn straight into the window's buffer when that is
     // plain 32-bit memory; false (nothing drawn) otherwise.
     bool PaintIntoWindowBuffer(const QRegion& exposed);
+    // The buffer Qt copies the window from, while it is plain 32-bit memory whose pixels are the
+    // client's (a pure offset, at the view's ratio): the client's top-left pixel lies at `at`,
+    // and the paint event under way may change only `clip` (device pixels).
+    bool WindowBufferUnderViewport(QImage*& image, QPoint& at, QRegion& clip);
     // Whether the picture is painted from its own rows rather than from the screen copy.
     bool ShowsPictureRows(const FCObjImage& shown) const;
     // The screen copy of the picture, made again when stale.
@@ -298,6 +316,7 @@ private:
     PropertyBarList m_PropertyBars;
 
     bool m_bDrawHandles = true;
+    bool m_bDevicePixels = false;
     UINT m_nCursorId = 0;
     QSize m_totalSize;
     QPointer<class DrawViewWidget> m_pWidget;

@@ -249,10 +249,17 @@ bool CSnapShotChildView::InitForImageCapture(COverlayProfile* pProfile,
     if (!pProfile)
         return false;
     constexpr int kMenuInput = 7;
-    CCursorOptions cursor = pProfile->GetCursorOptions();
-    if (pProfile->GetInput() == kMenuInput)
-        cursor.CursorMethod = CCursorOptions::NoCursor;
-    if (!TakeScreenshot(cursor, pProfile->GetBackgroundColor()))
+    // The frozen screen never shows the pointer: the user points with the live one. Where the
+    // profile wants the pointer in the picture, it is drawn into what the capture keeps, where it
+    // was as the screen froze.
+    m_FrozenPointerOptions = pProfile->GetCursorOptions();
+    POINT pointer{0, 0};
+    if (pProfile->GetInput() != kMenuInput &&
+        m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor && x11::GetCursorPos(pointer))
+        m_ptFrozenPointer = pointer;
+    CCursorOptions none;
+    none.CursorMethod = CCursorOptions::NoCursor;
+    if (!TakeScreenshot(none, pProfile->GetBackgroundColor()))
         return false;
     const SIZE fixed = pProfile->GetRegionSize();
     m_OverlayState.fixedSize = fixed;
@@ -274,6 +281,9 @@ void CSnapShotChildView::SelectOverlayTool(int nKind)
 QWidget* CSnapShotChildView::CreateViewWidget(QWidget* parent)
 {
     QWidget* w = CDrawView::CreateViewWidget(parent);
+    // The frozen screen is shown and read one screen pixel to one picture pixel, whatever the
+    // scale factor: the view's points are the screen's pixels.
+    SetClientInDevicePixels(true);
     // The frozen screen fills the view exactly: nothing to scroll.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -300,11 +310,6 @@ void CSnapShotChildView::OnInitialUpdate()
 {
     CDrawView::OnInitialUpdate();
     SetScrollSizes(0, QSize(100, 100));
-    // Under a scale factor the view's points are device pixels over the factor: the canvas is
-    // shown reduced by it, so that it shows 1:1 on the screen and points map back to pixels.
-    const qreal ratio = GetViewport() ? GetViewport()->devicePixelRatioF() : 1.0;
-    if (ratio >= 2.0)
-        m_Overlay.GetCanvas().SetZoomScale(-int(ratio));
 }
 
 // --- painting -------------------------------------------------------------------------------------
@@ -338,12 +343,51 @@ const FCObjImage& CSnapShotChildView::ShownImage()
     return GetViewImage();
 }
 
+std::optional<QRect> CSnapShotChildView::BrightArea()
+{
+    if ((m_nMode != overlayview::ImageCapture && m_nMode != overlayview::Selection) ||
+        MultipleAreas())
+        return std::nullopt;
+    CObj* obj = GetCurrentTool() ? GetCurrentTool()->GetObject() : nullptr;
+    if (!obj)
+        obj = GetCurrentObject();
+    RECT r{0, 0, 0, 0};
+    if (obj) {
+        obj->GetBoundingRect(&r);
+        // Client points; the frozen screen lies unscrolled at the view's corner.
+        const POINT a = ClientToLogical(POINT{std::min(r.left, r.right), std::min(r.top, r.bottom)});
+        const POINT b = ClientToLogical(POINT{std::max(r.left, r.right), std::max(r.top, r.bottom)});
+        r = RECT{a.x, a.y, b.x, b.y};
+    } else if (m_Overlay.GetCanvas().HasSelection()) {
+        r = m_Overlay.GetCanvas().GetSelection().GetCanvasRect();
+    } else {
+        return std::nullopt;
+    }
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void CSnapShotChildView::UpdateDimming()
+{
+    const bool dimmed = BrightArea().has_value();
+    if (dimmed != m_bDimmed) {
+        m_bDimmed = dimmed;
+        Invalidate();
+    }
+}
+
 void CSnapShotChildView::OnDraw(QPainter* pDC)
 {
     if (!ShownImage().IsValidImage() || !pDC)
         return;
     const int zoom = GetZoom();
     PaintViewImage(*pDC, GetClientRect(), zoom, false);
+    if (const std::optional<QRect> bright = BrightArea()) {
+        constexpr int kDimAlpha = 128;
+        QRegion dim(QRect(0, 0, m_Overlay.GetCanvas().Width(), m_Overlay.GetCanvas().Height()));
+        dim -= *bright;
+        for (const QRect& r : dim)
+            pDC->fillRect(r, QColor(0, 0, 0, kDimAlpha));
+    }
     FCObjSelect& selection = m_Overlay.GetCanvas().GetSelection();
     const QPoint scroll = GetScrollPosition();
     DrawSelectionEdge(GetPaintDC(), selection, zoom,
@@ -422,11 +466,10 @@ void CSnapShotChildView::CloseFrame()
 
 POINT CSnapShotChildView::CursorClientPoint() const
 {
-    QWidget* vp = GetViewport();
-    if (!vp)
+    POINT root{0, 0};
+    if (!GetViewport() || !x11::GetCursorPos(root))
         return POINT{0, 0};
-    const QPoint p = vp->mapFromGlobal(QCursor::pos());
-    return POINT{p.x(), p.y()};
+    return ScreenToClient(root);
 }
 
 POINT CSnapShotChildView::ClientToImage(POINT pt)
@@ -814,6 +857,7 @@ void CSnapShotChildView::OnFinishCapture()
     if (m_pProfile->GetMode() == overlaymode::Image) {
         if (MultipleAreas())
             m_Overlay.RunCanvasCommand(std::make_unique<FCCmdSelectionInvert>());
+        DrawFrozenPointer();
         m_Overlay.CropCanvasToSelection(m_pProfile->GetBackgroundColor());
         m_bFinished = true;
         CloseFrame();
@@ -831,6 +875,19 @@ void CSnapShotChildView::OnFinishCapture()
         m_bFinished = true;
         CloseFrame();
     }
+}
+
+void CSnapShotChildView::DrawFrozenPointer()
+{
+    FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
+    if (!m_ptFrozenPointer || !layer || !layer->IsValidImage())
+        return;
+    const POINT at = *m_ptFrozenPointer;
+    m_ptFrozenPointer.reset();
+    // The layer's pixel (0, 0) is the root's at the layer's place on the canvas.
+    const POINT place = layer->GetGraphObjPos();
+    DrawCursorOnDC(*layer, POINT{at.x - place.x, at.y - place.y}, x11::WindowFromPoint(at),
+                   m_FrozenPointerOptions);
 }
 
 void CSnapShotChildView::OnMultipleAreas()
@@ -958,8 +1015,21 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
         }
     }
     CDrawView::OnMouseMove(nFlags, point);
+    UpdateDimming();
     if (QWidget* vp = GetViewport(); vp && !vp->hasFocus())
         vp->setFocus(Qt::MouseFocusReason);
+}
+
+void CSnapShotChildView::OnLButtonDown(UINT nFlags, POINT point)
+{
+    CDrawView::OnLButtonDown(nFlags, point);
+    UpdateDimming();
+}
+
+void CSnapShotChildView::OnLButtonUp(UINT nFlags, POINT point)
+{
+    CDrawView::OnLButtonUp(nFlags, point);
+    UpdateDimming();
 }
 
 void CSnapShotChildView::OnRButtonDown(UINT nFlags, POINT point)
@@ -1010,7 +1080,8 @@ void CSnapShotChildView::ShowContextMenu(POINT point)
         }
     }
     m_bMenuTracking = true;
-    QAction* chosen = menu.exec(vp->mapToGlobal(QPoint(point.x, point.y)));
+    const qreal ratio = ClientPixelRatio();
+    QAction* chosen = menu.exec(vp->mapToGlobal(QPointF(point.x / ratio, point.y / ratio)).toPoint());
     m_bMenuTracking = false;
     if (CSnapShotFrame* frame = GetFrame())
         frame->RestoreInputGrab();

@@ -6,6 +6,7 @@
 // finishes; otherwise the first area finishes. The result is handed over when the view goes.
 // User-interface thread only.
 
+#include "capture/options/CCursorOptions.h"
 #include "controls/CDrawView.h"
 #include "engine/CSnapShotCanvas.h"
 #include "engine/OverlayTables.h"
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDlgOption;
@@ -93,6 +95,8 @@ public:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT nFlags, POINT point) override;
+    void OnLButtonDown(UINT nFlags, POINT point) override;
+    void OnLButtonUp(UINT nFlags, POINT point) override;
     void OnRButtonDown(UINT nFlags, POINT point) override;
     void OnRButtonUp(UINT nFlags, POINT point) override;
 
@@ -133,6 +137,17 @@ private:
     void SoundAndFinish();
     QString ReadTextAt(POINT screen);
     void ApplyScrollCommand(UINT nID);
+    // The part of the frozen screen left bright while an area is being chosen (client points):
+    // the box of the shape or window the tool holds, or of the chosen area; everything else is
+    // dimmed. None (nothing dimmed) before the user starts choosing, and in the modes that pick
+    // a point, draw on the screen or darken areas of their own.
+    std::optional<QRect> BrightArea();
+    // Repaints the whole view when the dimming comes or goes; the tools repaint what a change
+    // of the bright area touches.
+    void UpdateDimming();
+    // The pointer drawn into the frozen screen where it was when the screen froze, when the
+    // profile asks for it.
+    void DrawFrozenPointer();
     // The tool settings' object file, scaled and moved into the box; null when it does not load.
     std::unique_ptr<CObj> LoadObjectIntoBox(const RECT& box);
 
@@ -158,6 +173,11 @@ private:
     // A picture taken from the live screen instead of the canvas (a scrolled window).
     std::unique_ptr<FCObjImage> m_pDirectResult;
     bool m_bFinished = false;
+    bool m_bDimmed = false;
+    // The profile's pointer and where it was as the screen froze (root pixels); drawn only into
+    // what a finished image capture keeps, never on the frozen screen.
+    std::optional<POINT> m_ptFrozenPointer;
+    CCursorOptions m_FrozenPointerOptions;
     // Owns the view's timer and vouches for the view to its widget's key filter; it goes with
     // the window, while the widget itself is deleted later by the loop.
     std::unique_ptr<QObject> m_pAlive;

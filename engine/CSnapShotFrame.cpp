@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace {
 
 // How long the server may take to map the window, and another client to let go of the
@@ -23,13 +25,41 @@ constexpr int kGrabRetryMs = 20;
 
 CSnapShotFrame* g_active = nullptr;
 
-// Qt places windows in device-independent pixels: the root's pixels over the scale factor.
+// The screen whose pixels hold the point (root pixels); the primary one when none does. A
+// screen's top-left corner is the same in points and in pixels; its size is in points.
+const QScreen* ScreenAtPixel(QPoint at)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        const qreal r = screen->devicePixelRatio();
+        if (QRect(g.topLeft(), QSize(qRound(g.width() * r), qRound(g.height() * r))).contains(at))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+// The length in points that Qt turns into exactly the pixels asked for, where one does.
+int PointsFor(int pixels, qreal ratio)
+{
+    const int guess = int(pixels / ratio);
+    for (int points : {guess, guess + 1, guess - 1, guess + 2})
+        if (qRound(points * ratio) == pixels)
+            return points;
+    return qRound(pixels / ratio);
+}
+
+// Qt places windows in points: the pixels of the screen that holds the window, over its scale
+// factor, counted from the screen's corner. The rectangle in points that covers exactly the
+// root pixels asked for, so that the overlay's pixels are the screen's.
 QRect LogicalRect(const RECT& rc)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    return QRect(qRound(rc.left / ratio), qRound(rc.top / ratio),
-                 qRound((rc.right - rc.left) / ratio), qRound((rc.bottom - rc.top) / ratio));
+    const QPoint centre((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    const QScreen* screen = ScreenAtPixel(centre);
+    const qreal r = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint o = screen ? screen->geometry().topLeft() : QPoint(0, 0);
+    const int left = o.x() + (rc.left >= o.x() ? 1 : -1) * PointsFor(std::abs(rc.left - o.x()), r);
+    const int top = o.y() + (rc.top >= o.y() ? 1 : -1) * PointsFor(std::abs(rc.top - o.y()), r);
+    return QRect(left, top, PointsFor(rc.right - rc.left, r), PointsFor(rc.bottom - rc.top, r));
 }
 
 bool WaitUntilExposed(QWindow* window)

@@ -534,6 +534,15 @@ std::vector<RECT> GetWindowShapeRects(WindowId window)
     if (!XShapeQueryExtension(d, &eventBase, &errorBase))
         return out;
     ErrorTrap trap;
+    // A window without a shape of its own is its rectangle, border and all (the server's list
+    // for it falls short of the border on the right and at the bottom).
+    Bool boundingShaped = False, clipShaped = False;
+    int bx = 0, by = 0, cx = 0, cy = 0;
+    unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+    if (!XShapeQueryExtents(d, window, &boundingShaped, &bx, &by, &bw, &bh, &clipShaped, &cx, &cy,
+                            &cw, &ch) ||
+        trap.HadError() || !boundingShaped)
+        return out;
     int count = 0, ordering = 0;
     XRectangle* rects = XShapeGetRectangles(d, window, ShapeBounding, &count, &ordering);
     if (trap.HadError() || !rects) {

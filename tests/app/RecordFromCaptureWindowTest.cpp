@@ -337,7 +337,9 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
         }
         return SafeAnswer(r);
     });
-    const UserRecording seen = RecordAsAUser(view, true, "without-sound");
+    // Stop is clicked once the notice has been closed.
+    const UserRecording seen = RecordAsAUser(view, true, "without-sound",
+                                             [&](CDlgRecordScreen&) { return framesWhenClosed >= 0; });
     EXPECT_EQ(seen.step, 3);
     EXPECT_GE(framesWhenTold, 0) << "told while the recorder window shows the recording";
     EXPECT_LE(framesWhenTold, 3) << "told as the recording begins";

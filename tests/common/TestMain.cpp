@@ -54,6 +54,11 @@ extern "C" __attribute__((weak)) const char* __tsan_default_options()
     return "halt_on_error=1:second_deadlock_stack=1";
 }
 
+// A test program that must prepare the X server before the application connects (monitors the
+// application is to find as it starts, with their scale factors) defines this; it runs once the
+// server is up, before the application is made.
+extern "C" __attribute__((weak)) void QuorvexTestBeforeApplication() {}
+
 namespace {
 
 // What a desktop session puts in the environment. With them a test (or a library it loads, or a
@@ -103,6 +108,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
+        QuorvexTestBeforeApplication();
     }
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
     QApplication app(argc, argv);

@@ -141,6 +141,8 @@ bool IsProfileName(const QString& path)
 CIEShellListCtrlProfile::CIEShellListCtrlProfile()
 {
     m_thumbnailSize = QSize(80, 60);
+    // The workers make the rows' texts too: every row is made, whether shown or not.
+    m_bThumbnailsOnDemand = false;
     for (int i = 0; i < 3; ++i)
         m_strips[i].load(kModes[i].strip);
     BadgePictures();

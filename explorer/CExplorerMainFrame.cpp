@@ -1,10 +1,12 @@
 #include "explorer/CExplorerMainFrame.h"
 
 #include "controls/COutputBar.h"
+#include "controls/CViewPreviewImage.h"
 #include "explorer/CPathComboButton.h"
 #include "explorer/ExplorerRibbon.h"
 #include "explorer/Ids.h"
 #include "explorer/shell/CHistroyOfExplorer.h"
+#include "explorer/shell/ThumbnailBitmap.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
 #include "platform/pack/CBCGPRibbonBar.h"
@@ -18,7 +20,10 @@
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -42,6 +47,10 @@ namespace {
 constexpr const char* kAppSection = "Settings";
 constexpr DWORD kFolderPaneStyle = 0x56001440;
 constexpr DWORD kPreviewPaneStyle = 0x50008200;
+// The status bar pane that counts the list's items.
+constexpr UINT kItemCountPane = 216;
+// The least a preview is decoded at, so that a small pane grown later still looks sharp.
+constexpr int kMinimumPreviewSide = 512;
 constexpr int kFirstWidth = 1100;
 constexpr int kFirstHeight = 760;
 
@@ -138,6 +147,22 @@ int CExplorerMainFrame::OnCreate(CCreateContext* pContext)
     if (!m_pStatusBar->Create(this))
         return -1;
     m_pStatusBar->SetIndicators({0, 216, ID_SIZE_PANE, 59144, 222});
+    // The count of the list's items and of the selected ones, brought up to date once the
+    // changes of a moment (a fill, a selection by pattern) are over.
+    if (CIEShellListCtrl* list = GetList()) {
+        auto* view = list->GetIconView();
+        const auto countSoon = [this] {
+            if (m_bCountDue)
+                return;
+            m_bCountDue = true;
+            QTimer::singleShot(0, m_pPreviewContext.get(), [this] { ShowItemCount(); });
+        };
+        QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, m_pPreviewContext.get(),
+                         countSoon);
+        QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, m_pPreviewContext.get(), countSoon);
+        QObject::connect(view->model(), &QAbstractItemModel::rowsRemoved, m_pPreviewContext.get(), countSoon);
+        QObject::connect(view->model(), &QAbstractItemModel::modelReset, m_pPreviewContext.get(), countSoon);
+    }
 
     if (!m_wndFolderPane.Create(LoadStringText(IDS_FOLDER_PANE), this, QRect(0, 0, 200, 200), TRUE, ID_FOLDER_PANE,
                                 kFolderPaneStyle))
@@ -355,12 +380,24 @@ void CExplorerMainFrame::FolderSelected(const QString& path)
     CIEShellListCtrl* list = GetList();
     if (!list || path.isEmpty())
         return;
+    const QString left = list->GetFolderPath();
     list->ShowFolder(path);
+    // Back or up into a folder that holds the one just left: the way back in stays selected.
+    const QString parent = path.endsWith('/') ? path : path + "/";
+    if (left.startsWith(parent) && left.size() > parent.size())
+        list->SelectItemByPath(parent + left.mid(parent.size()).section('/', 0, 0));
     if (!m_bHistoryMove) {
         const QByteArray bytes = QFile::encodeName(path);
         m_pHistory->AddFolder(shell::IdListFromPath(std::string_view(bytes.constData(), size_t(bytes.size()))), {});
     }
     showInTitle(path);
+}
+
+void CExplorerMainFrame::ShowItemCount()
+{
+    m_bCountDue = false;
+    if (CIEShellListCtrl* list = GetList(); list && m_pStatusBar)
+        m_pStatusBar->SetPaneText(m_pStatusBar->CommandToIndex(kItemCountPane), list->GetCountText());
 }
 
 void CExplorerMainFrame::showInTitle(const QString& path)
@@ -403,25 +440,36 @@ void CExplorerMainFrame::Preview(const ShellItemData* record)
     const quint64 ticket = ++m_nPreviewTicket;
     showInTitle(path);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ShowPreview(ticket, nullptr);
+        ShowPreview(ticket, nullptr, {});
         return;
     }
+    // A photo is decoded at the size the pane shows, not at its own.
+    QSize box(kMinimumPreviewSide, kMinimumPreviewSide);
+    if (const QWidget* pane = m_pPreviewPane->GetPreviewPane() ? m_pPreviewPane->GetPreviewPane()->GetSafeHwnd() : nullptr)
+        box = box.expandedTo(pane->size() * pane->devicePixelRatioF());
     QPointer<QObject> context = m_pPreviewContext.get();
-    QThreadPool::globalInstance()->start([this, context, ticket, path] {
-        auto image = std::make_shared<FCObjImage>();
-        if (!image->Load(QFile::encodeName(path).toStdString()) || !image->IsValidImage())
-            image.reset();
+    QThreadPool::globalInstance()->start([this, context, ticket, path, box] {
+        ThumbnailFacts facts;
+        std::shared_ptr<FCObjImage> image(LoadJpegPreview(path, box, &facts));
+        if (!image) {
+            image = std::make_shared<FCObjImage>();
+            if (!image->Load(QFile::encodeName(path).toStdString()) || !image->IsValidImage())
+                image.reset();
+            else
+                facts = {image->Width(), image->Height(), image->ColorBits(), 0};
+        }
         QMetaObject::invokeMethod(
             qApp,
-            [this, context, ticket, image] {
+            [this, context, ticket, image, facts] {
                 if (context)
-                    ShowPreview(ticket, image);
+                    ShowPreview(ticket, image, facts);
             },
             Qt::QueuedConnection);
     });
 }
 
-void CExplorerMainFrame::ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded)
+void CExplorerMainFrame::ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded,
+                                     const ThumbnailFacts& facts)
 {
     if (ticket != m_nPreviewTicket)
         return;
@@ -429,8 +477,9 @@ void CExplorerMainFrame::ShowPreview(quint64 ticket, const std::shared_ptr<FCObj
     if (decoded)
         image = std::make_unique<FCObjImage>(std::move(*decoded));
     ShowContextCategory(image ? CONTEXT_FILE_PROCESSING : 0);
-    const QString size = image ? QString::asprintf(qPrintable(LoadStringText(IDS_IMAGE_SIZE)), image->Width(),
-                                                   image->Height(), image->ColorBits())
+    // The picture's own size, whatever size it was decoded at.
+    const QString size = image ? QString::asprintf(qPrintable(LoadStringText(IDS_IMAGE_SIZE)), facts.width,
+                                                   facts.height, facts.bpp)
                                : QString();
     m_pPreviewPane->SetSourceImage(image.release());
     m_pStatusBar->SetPaneText(m_pStatusBar->CommandToIndex(ID_SIZE_PANE), size);

@@ -20,6 +20,7 @@ class CBCGPStatusBar;
 class CHistroyOfExplorer;
 class COutputBar;
 class FCObjImage;
+struct ThumbnailFacts;
 class QMenu;
 
 class CExplorerMainFrame : public CMainFrameBase<CBCGPFrameWnd>
@@ -103,7 +104,9 @@ protected:
     // The focused row's picture in the preview, its size in the status bar: decoded on the
     // pool, shown when it is still the newest focus.
     void Preview(const class ShellItemData* record);
-    void ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded);
+    void ShowPreview(quint64 ticket, const std::shared_ptr<FCObjImage>& decoded, const ThumbnailFacts& facts);
+    // The status bar's count of items and selected items.
+    void ShowItemCount();
     // Opens the picture in the image editor, its browse list the list's pictures.
     void OpenImage(const QString& path, bool bringToTop);
 
@@ -122,4 +125,5 @@ private:
     std::unique_ptr<QObject> m_pPreviewContext = std::make_unique<QObject>();
     // Set while the frame itself moves through the history, so the move adds no entry.
     bool m_bHistoryMove = false;
+    bool m_bCountDue = false;
 };

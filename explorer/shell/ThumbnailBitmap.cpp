@@ -110,54 +110,116 @@ std::unique_ptr<FCObjImage> ScaleImageToDib(const CxImage& image, void*, bool st
     return ScaleImageToDib(converted, stretch, width, height, caption, facts);
 }
 
-std::unique_ptr<FCObjImage> LoadThumbnail(const QString& path, int width, int height, bool caption)
+namespace {
+
+// The file's picture at the size its decoder offers cheaply (a JPEG reduced towards the box), and
+// what the caption tells of the original.
+bool DecodeThumbnailSource(const QString& path, int width, int height, FCObjImage& image,
+                           ThumbnailFacts& facts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+        return false;
     const QByteArray bytes = file.readAll();
     const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
     const QString suffix = QFileInfo(path).suffix().toLower();
     const DWORD type = CxImage::GetTypeIdFromName(suffix.toLatin1().constData());
-    ThumbnailFacts facts;
+    facts = {};
     facts.imageType = type;
-    FCObjImage image;
     codecs::DibImage dib;
     if (type == CXIMAGE_FORMAT_JPG &&
         codecs::DecodeJpegReduced(data, size_t(bytes.size()), width, height, dib, &facts.width,
                                   &facts.height)) {
         facts.bpp = dib.Bpp();
-        if (!DibToImage(dib, image))
-            return nullptr;
-    } else if (type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_TGA) {
+        return DibToImage(dib, image);
+    }
+    if (type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_TGA) {
         // The image library leaves these two to the program's own readers.
         FCImageFrameList frames;
         std::unique_ptr<ImageFileProperty> property;
         const std::unique_ptr<FCImageHandleBase> reader = GetImageHandleFactory().CreateImageHandle(int(type));
         if (!reader || !reader->LoadImageMemory(data, size_t(bytes.size()), frames, property) || !frames.GetObj(0))
-            return nullptr;
+            return false;
         image = *frames.GetObj(0);
         facts = {image.Width(), image.Height(), image.ColorBits(), type};
-    } else {
-        CxImage cx;
-        if (!cx.Decode(data, size_t(bytes.size()), type) || !CxImageToFCObjImage(&cx, image))
-            return nullptr;
-        facts = {int(cx.GetWidth()), int(cx.GetHeight()), int(cx.GetBpp()), type};
+        return true;
     }
+    CxImage cx;
+    if (!cx.Decode(data, size_t(bytes.size()), type) || !CxImageToFCObjImage(&cx, image))
+        return false;
+    facts = {int(cx.GetWidth()), int(cx.GetHeight()), int(cx.GetBpp()), type};
+    return true;
+}
+
+// The picture fitted as the original would be fitted (the source may be a reduced decode).
+std::unique_ptr<FCObjImage> FitPicture(const FCObjImage& image, const ThumbnailFacts& facts, int width,
+                                       int height)
+{
+    if (facts.width <= 0 || facts.height <= 0)
+        return nullptr;
+    const double scale = std::min({double(width) / facts.width, double(height) / facts.height, 1.0});
+    const int pw = std::max(1, int(facts.width * scale));
+    const int ph = std::max(1, int(facts.height * scale));
+    return CreateThumbnailBitmap(image, true, pw, ph);
+}
+
+} // namespace
+
+std::unique_ptr<FCObjImage> LoadFittedThumbnail(const QString& path, int width, int height)
+{
+    FCObjImage image;
+    ThumbnailFacts facts;
+    if (!DecodeThumbnailSource(path, width, height, image, facts))
+        return nullptr;
+    return FitPicture(image, facts, width, height);
+}
+
+std::unique_ptr<FCObjImage> LoadJpegPreview(const QString& path, QSize box, ThumbnailFacts* facts)
+{
+    if (CxImage::GetTypeIdFromName(QFileInfo(path).suffix().toLower().toLatin1().constData()) != CXIMAGE_FORMAT_JPG ||
+        box.isEmpty())
+        return nullptr;
+    auto image = std::make_unique<FCObjImage>();
+    ThumbnailFacts read;
+    if (!DecodeThumbnailSource(path, box.width(), box.height(), *image, read) || read.imageType != CXIMAGE_FORMAT_JPG)
+        return nullptr;
+    if (facts)
+        *facts = read;
+    return image;
+}
+
+QImage PadThumbnail(const QImage& picture, QSize box)
+{
+    if (picture.isNull() || box.isEmpty())
+        return {};
+    QImage fitted = picture;
+    if (picture.width() > box.width() || picture.height() > box.height()) {
+        const double scale = std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+        fitted = picture.scaled(std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale)),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (fitted.size() == box && !fitted.hasAlphaChannel())
+        return fitted.convertToFormat(QImage::Format_RGB32);
+    QImage canvas(box, QImage::Format_RGB32);
+    canvas.fill(kThumbnailBackground);
+    QPainter(&canvas).drawImage(QPoint((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2),
+                                fitted);
+    return canvas;
+}
+
+std::unique_ptr<FCObjImage> LoadThumbnail(const QString& path, int width, int height, bool caption)
+{
+    FCObjImage image;
+    ThumbnailFacts facts;
+    if (!DecodeThumbnailSource(path, width, height, image, facts))
+        return nullptr;
     if (!caption) {
-        // Fit as the original would be fitted, from the reduced picture.
-        const double scale =
-            std::min({double(width) / facts.width, double(height) / facts.height, 1.0});
-        const int pw = std::max(1, int(facts.width * scale));
-        const int ph = std::max(1, int(facts.height * scale));
-        std::unique_ptr<FCObjImage> picture = CreateThumbnailBitmap(image, true, pw, ph);
-        if (!picture || (pw == width && ph == height))
+        std::unique_ptr<FCObjImage> picture = FitPicture(image, facts, width, height);
+        if (!picture || (picture->Width() == width && picture->Height() == height))
             return picture;
-        QImage canvas(width, height, QImage::Format_RGB32);
-        canvas.fill(kThumbnailBackground);
-        QPainter(&canvas).drawImage(QPoint((width - pw) / 2, (height - ph) / 2), ToRgb32(*picture));
         auto thumb = std::make_unique<FCObjImage>();
-        return thumb->FromQImage(canvas, 24) ? std::move(thumb) : nullptr;
+        return thumb->FromQImage(PadThumbnail(ToRgb32(*picture), QSize(width, height)), 24) ? std::move(thumb)
+                                                                                            : nullptr;
     }
     return ScaleImageToDib(image, false, width, height, true, facts);
 }

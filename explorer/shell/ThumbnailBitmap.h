@@ -6,6 +6,8 @@
 #include "platform/base/WinTypes.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -33,6 +35,16 @@ std::unique_ptr<FCObjImage> ScaleImageToDib(const FCObjImage& image, bool stretc
 // The library picture keeps no file type; the caller names it for the caption colour.
 std::unique_ptr<FCObjImage> ScaleImageToDib(const CxImage& image, void* dc, bool stretch, int width,
                                             int height, bool caption, DWORD imageType = 0);
+
+// A file's picture fitted (never enlarged) into width x height, without padding: a JPEG is
+// decoded at a reduced size, anything else fully. Null when the file cannot be read as an image.
+std::unique_ptr<FCObjImage> LoadFittedThumbnail(const QString& path, int width, int height);
+// A JPEG decoded at the smallest of the decoder's scales that still covers the box (a preview
+// needs no more pixels than it shows), with the original's size and depth in facts. Null for a
+// file that is not a JPEG or not one the reduced decoder reads: the caller then reads it whole.
+std::unique_ptr<FCObjImage> LoadJpegPreview(const QString& path, QSize box, ThumbnailFacts* facts);
+// The picture, fitted into the box when larger, centred on the thumbnail background.
+QImage PadThumbnail(const QImage& picture, QSize box);
 
 // A file's thumbnail: a JPEG is decoded at a reduced size, anything else fully. Null when the file
 // cannot be read as an image.

@@ -11,6 +11,7 @@
 #include "explorer/shell/ClipboardData.h"
 #include "explorer/shell/FileOperation.h"
 #include "explorer/shell/ThumbnailBitmap.h"
+#include "explorer/shell/ThumbnailCache.h"
 #include "explorer/ui/DropTargets.h"
 #include "explorer/ui/ShellItemCommands.h"
 #include "imaging/FCObjImage.h"
@@ -44,6 +45,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <atomic>
 #include <deque>
@@ -65,8 +67,9 @@ constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
-constexpr COLORREF kOddRowColor = 0xEADAB0;
-constexpr COLORREF kEvenRowColor = 0xE5DDE9;
+// Neutral greys: a tint in the selection's hue made every other row look chosen.
+constexpr COLORREF kOddRowColor = 0xF2F2F2;
+constexpr COLORREF kEvenRowColor = 0xFFFFFF;
 
 QString Utf8(const std::string& bytes)
 {
@@ -145,6 +148,9 @@ struct ThumbnailRequest
 } // namespace
 
 // The thumbnail pictures of a list, by slot, and the queue its workers take image files from.
+// Image slots made on demand hold their picture only while it is among the most recently shown:
+// past the budget the pictures shown longest ago go back to the placeholder (and are made again,
+// from the shared disk cache, when their rows come back into view).
 class ShellThumbnails
 {
 public:
@@ -156,6 +162,7 @@ public:
     // Raised by every pause: workers of an older generation stop and their pictures are dropped.
     std::atomic<int> generation{0};
     QThreadPool pool;
+    int running = 0; // workers started and not yet ended (interface thread)
     // Results are posted to this object on the interface thread; deleting it drops those in
     // flight.
     std::unique_ptr<QObject> receiver;
@@ -164,6 +171,17 @@ public:
     std::vector<char> used;
     std::vector<int> iconSlots; // by system index, -1: none yet
     QImage placeholder;
+    QIcon placeholderIcon;
+    // By slot: 1 while it holds a picture made for an image file; when it was last shown.
+    std::vector<char> made;
+    std::vector<char> forImage; // an image file's slot (not an icon's)
+    std::vector<quint64> shown;
+    std::vector<int> madeSlots;
+    quint64 clock = 0;
+    // The rows painted since the last look at what to make, and whether that look is due.
+    int firstShown = INT_MAX;
+    int lastShown = -1;
+    bool lookDue = false;
 };
 
 // What a folder held at one look: per name (its bytes), what tells a change.
@@ -393,6 +411,12 @@ bool CIEShellListCtrl::Populate(BOOL textsOnDemand)
     for (const int slot : thumbs.iconSlots)
         if (slot >= 0)
             thumbs.used[size_t(slot)] = 1;
+    // The pictures of the last folder's files go now, not when their slots are taken again.
+    for (size_t slot = 0; slot < thumbs.used.size(); ++slot)
+        if (!thumbs.used[slot])
+            SetThumbnail(int(slot), thumbs.placeholder);
+    std::fill(thumbs.made.begin(), thumbs.made.end(), 0);
+    thumbs.madeSlots.clear();
     SHELLFLAGSTATE settings{};
     SHGetSettings(settings, 0);
     DWORD flags = SHCONTF_NONFOLDERS | (m_bShowFolders ? SHCONTF_FOLDERS : 0);
@@ -602,6 +626,38 @@ void CIEShellListCtrl::GetSelectedPaths(QStringList& paths) const
             paths << path;
 }
 
+bool CIEShellListCtrl::SelectItemByPath(const QString& path)
+{
+    for (int row = 0; row < GetItemCount(); ++row)
+        if (GetItemPath(row) == path) {
+            DeselectAll();
+            SetCurSel(row);
+            EnsureVisible(row);
+            return true;
+        }
+    return false;
+}
+
+QString CIEShellListCtrl::GetCountText() const
+{
+    const int items = GetItemCount();
+    QString text = items == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(items);
+    if (const int selected = GetSelectedCount(); selected > 0)
+        text += QStringLiteral(", %1 selected").arg(selected);
+    return text;
+}
+
+void CIEShellListCtrl::SortAddedRows()
+{
+    if (!m_bRowsAdded)
+        return;
+    m_bRowsAdded = false;
+    // Rows the watch added go to their place in the order shown, the selection with them.
+    Sort();
+    if (const int row = GetFirstSelected(); row >= 0)
+        EnsureVisible(row);
+}
+
 void CIEShellListCtrl::FillCurrentFileList() const
 {
     CurrentFileList& files = CurrentFileList::Instance();
@@ -695,6 +751,7 @@ LRESULT CIEShellListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LIST_FOLDER_CHANGE:
         if (const auto* name = reinterpret_cast<const QByteArray*>(lParam))
             OnFolderChange(int(wParam), *name);
+        SortAddedRows();
         return 1;
     case WM_LIST_SHOW_PATH:
         if (const auto* path = reinterpret_cast<const QString*>(lParam); path && *path != GetItemPath(-1))
@@ -744,6 +801,17 @@ const QIcon* CIEShellListCtrl::GetRowIcon(int row) const
     ShellThumbnails& thumbs = *m_thumbs;
     if (slot < 0 || slot >= int(thumbs.icons.size()))
         return nullptr;
+    if (thumbs.forImage[size_t(slot)]) {
+        thumbs.shown[size_t(slot)] = ++thumbs.clock;
+        thumbs.firstShown = std::min(thumbs.firstShown, row);
+        thumbs.lastShown = std::max(thumbs.lastShown, row);
+        if (m_bThumbnailsOnDemand && !thumbs.made[size_t(slot)] && !thumbs.lookDue) {
+            // Once the paint is over: the rows it showed tell what to make.
+            thumbs.lookDue = true;
+            auto* list = const_cast<CIEShellListCtrl*>(this);
+            QTimer::singleShot(0, thumbs.receiver.get(), [list] { list->MakeThumbnailsOfRowsShown(); });
+        }
+    }
     {
         // The rows the user looks at are made first.
         std::lock_guard guard(thumbs.lock);
@@ -774,7 +842,11 @@ void CIEShellListCtrl::SetThumbnail(int slot, const QImage& image)
 {
     ShellThumbnails& thumbs = *m_thumbs;
     thumbs.images[size_t(slot)] = image;
-    thumbs.icons[size_t(slot)] = QIcon(QPixmap::fromImage(image));
+    // Every waiting row shares the one placeholder picture.
+    const bool placeholder = image.cacheKey() == thumbs.placeholder.cacheKey();
+    if (placeholder && thumbs.placeholderIcon.isNull())
+        thumbs.placeholderIcon = QIcon(QPixmap::fromImage(image));
+    thumbs.icons[size_t(slot)] = placeholder ? thumbs.placeholderIcon : QIcon(QPixmap::fromImage(image));
 }
 
 int CIEShellListCtrl::NewThumbnailSlot()
@@ -788,9 +860,17 @@ int CIEShellListCtrl::NewThumbnailSlot()
         thumbs.used.push_back(1);
         thumbs.icons.emplace_back();
         thumbs.images.emplace_back();
+        thumbs.made.push_back(0);
+        thumbs.shown.push_back(0);
+        thumbs.forImage.push_back(0);
     } else {
         *free = 1;
     }
+    if (thumbs.made[size_t(slot)])
+        thumbs.madeSlots.erase(std::find(thumbs.madeSlots.begin(), thumbs.madeSlots.end(), slot));
+    thumbs.made[size_t(slot)] = 0;
+    thumbs.shown[size_t(slot)] = 0;
+    thumbs.forImage[size_t(slot)] = 0;
     SetThumbnail(slot, thumbs.placeholder);
     return slot;
 }
@@ -801,6 +881,9 @@ int CIEShellListCtrl::GetThumbnailIndex(ShellItemTexts& texts, const QString& pa
     const int systemIndex = texts.systemIndex;
     if (WantsThumbnail(path)) {
         const int slot = NewThumbnailSlot();
+        thumbs.forImage[size_t(slot)] = 1;
+        if (queue && m_bThumbnailsOnDemand)
+            return slot; // made when its row is shown
         if (queue) {
             std::lock_guard guard(thumbs.lock);
             thumbs.queue.push_back({slot, systemIndex, path});
@@ -846,8 +929,10 @@ QImage CIEShellListCtrl::DecodeImageThumbnail(const QString& path) const
         return {};
     std::unique_ptr<FCObjImage> picture;
     if (GetImageTypeFromPath(path) != 0)
-        picture = LoadThumbnail(path, m_thumbnailSize.width(), m_thumbnailSize.height(), false);
-    else if (info.suffix() == "qvb")
+        // Through the desktop's shared cache: a second look, here or in another file manager,
+        // decodes nothing.
+        return PadThumbnail(LoadCachedThumbnail(path, ThumbnailCache()), m_thumbnailSize);
+    if (info.suffix() == "qvb")
         picture = CreateObjectFileThumbnail(path, m_thumbnailSize.width(), m_thumbnailSize.height());
     return picture ? picture->ToQImage() : QImage();
 }
@@ -876,14 +961,26 @@ void CIEShellListCtrl::StartThumbnailWorkers()
     thumbs.pool.setMaxThreadCount(m_nWorkers);
     const int generation = thumbs.generation.load();
     QPointer<QObject> receiver = thumbs.receiver.get();
-    for (int i = 0; i < m_nWorkers; ++i) {
+    int starting = 0;
+    {
+        // A worker ends when it finds the queue empty, under the same lock: a request added here
+        // is either seen by a running worker or gets a new one.
+        std::lock_guard guard(thumbs.lock);
+        if (thumbs.queue.empty())
+            return;
+        starting = m_nWorkers - thumbs.running;
+        thumbs.running += std::max(starting, 0);
+    }
+    for (int i = 0; i < starting; ++i) {
         thumbs.pool.start([this, &thumbs, generation, receiver] {
             for (;;) {
                 ThumbnailRequest request;
                 {
                     std::lock_guard guard(thumbs.lock);
-                    if (thumbs.generation.load() != generation || thumbs.queue.empty())
+                    if (thumbs.generation.load() != generation || thumbs.queue.empty()) {
+                        --thumbs.running;
                         return;
+                    }
                     request = std::move(thumbs.queue.front());
                     thumbs.queue.pop_front();
                     thumbs.queued[size_t(request.slot)] = 0;
@@ -911,6 +1008,82 @@ void CIEShellListCtrl::PauseThumbnailWorkers()
         std::fill(thumbs.queued.begin(), thumbs.queued.end(), 0);
     }
     thumbs.pool.waitForDone();
+    thumbs.lookDue = false;
+    thumbs.firstShown = INT_MAX;
+    thumbs.lastShown = -1;
+}
+
+void CIEShellListCtrl::MakeThumbnailsOfRowsShown()
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    if (!thumbs.lookDue)
+        return;
+    thumbs.lookDue = false;
+    const int first = thumbs.firstShown;
+    const int last = std::min(thumbs.lastShown, GetItemCount() - 1);
+    thumbs.firstShown = INT_MAX;
+    thumbs.lastShown = -1;
+    if (last < 0 || first > last || m_nWorkers <= 0)
+        return;
+    // The rows on screen first, then a margin on either side so that a scroll finds its pictures
+    // made; the margin keeps within what the budget holds besides the rows on screen.
+    const int onScreen = last - first + 1;
+    const int margin = std::clamp((GetThumbnailBudget() - onScreen) / 3, 0, std::max(onScreen, 32));
+    std::deque<ThumbnailRequest> wanted;
+    const auto want = [&](int row) {
+        const ShellItemData* record = row >= 0 && row < GetItemCount() ? GetShellItem(row) : nullptr;
+        const int slot = record ? record->texts->thumbnailSlot : -1;
+        if (slot < 0 || slot >= int(thumbs.made.size()) || !thumbs.forImage[size_t(slot)] || thumbs.made[size_t(slot)])
+            return;
+        wanted.push_back({slot, record->texts->systemIndex, Utf8(record->parentFolder->ItemPath(record->relative))});
+    };
+    for (int row = first; row <= last; ++row)
+        want(row);
+    for (int k = 1; k <= margin; ++k) {
+        want(last + k);
+        want(first - k);
+    }
+    {
+        // What is no longer near the rows shown is not made.
+        std::lock_guard guard(thumbs.lock);
+        for (const ThumbnailRequest& request : thumbs.queue)
+            thumbs.queued[size_t(request.slot)] = 0;
+        thumbs.queue = std::move(wanted);
+        thumbs.queued.resize(std::max(thumbs.queued.size(), thumbs.made.size()), 0);
+        for (const ThumbnailRequest& request : thumbs.queue)
+            thumbs.queued[size_t(request.slot)] = 1;
+    }
+    StartThumbnailWorkers();
+}
+
+int CIEShellListCtrl::GetThumbnailBudget() const
+{
+    // A picture is held twice (the image and the icon's pixmap), four bytes a pixel each.
+    const qint64 bytes = qint64(std::max(m_thumbnailSize.width(), 1)) * std::max(m_thumbnailSize.height(), 1) * 8;
+    return int(std::clamp<qint64>(m_nThumbnailMemory / bytes, 256, 20000));
+}
+
+int CIEShellListCtrl::GetThumbnailsHeld() const
+{
+    return int(m_thumbs->madeSlots.size());
+}
+
+void CIEShellListCtrl::ForgetPicturesShownLongAgo()
+{
+    ShellThumbnails& thumbs = *m_thumbs;
+    const size_t budget = size_t(GetThumbnailBudget());
+    if (thumbs.madeSlots.size() <= budget)
+        return;
+    // A quarter of the budget at a time, so that the sort runs once per many pictures.
+    std::sort(thumbs.madeSlots.begin(), thumbs.madeSlots.end(),
+              [&](int a, int b) { return thumbs.shown[size_t(a)] > thumbs.shown[size_t(b)]; });
+    const size_t keep = budget - budget / 4;
+    for (size_t i = keep; i < thumbs.madeSlots.size(); ++i) {
+        const int slot = thumbs.madeSlots[i];
+        thumbs.made[size_t(slot)] = 0;
+        SetThumbnail(slot, thumbs.placeholder);
+    }
+    thumbs.madeSlots.resize(keep);
 }
 
 void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image,
@@ -921,6 +1094,14 @@ void CIEShellListCtrl::ThumbnailMade(int generation, int slot, int systemIndex, 
         return;
     // A file that could not be decoded shows its icon.
     SetThumbnail(slot, image.isNull() ? CreateIconThumbnail(systemIndex) : image);
+    if (m_bThumbnailsOnDemand && thumbs.forImage[size_t(slot)]) {
+        if (!thumbs.made[size_t(slot)]) {
+            thumbs.made[size_t(slot)] = 1;
+            thumbs.madeSlots.push_back(slot);
+        }
+        thumbs.shown[size_t(slot)] = ++thumbs.clock;
+        ForgetPicturesShownLongAgo();
+    }
     // The row's texts come with its picture, both at once.
     if (!texts.isEmpty())
         for (int row = 0; row < GetItemCount(); ++row)
@@ -1063,6 +1244,7 @@ void CIEShellListCtrl::FolderScanned(int generation, std::shared_ptr<const Folde
         DeleteAllItems();
         SetEmptyListText(CannotOpenText(watch.folder));
     }
+    SortAddedRows();
     if (watch.again) {
         watch.again = false;
         RescanFolder();
@@ -1078,7 +1260,15 @@ void CIEShellListCtrl::OnFolderChange(int action, const QByteArray& name)
         for (int row = GetItemCount() - 1; row >= 0; --row) {
             const ShellItemData* record = GetShellItem(row);
             if (record && shell::ItemName(shell::FirstItem(record->relative)) == bytes) {
+                const bool selected = IsItemSelected(row);
                 DeleteItem(row);
+                // The last selected row gone (deleted, moved, renamed): the one that took its
+                // place is selected, else the new last one.
+                if (selected && GetSelectedCount() == 0 && GetItemCount() > 0) {
+                    const int next = std::min(row, GetItemCount() - 1);
+                    SetCurSel(next);
+                    EnsureVisible(next);
+                }
                 return;
             }
         }
@@ -1099,7 +1289,17 @@ void CIEShellListCtrl::OnFolderChange(int action, const QByteArray& name)
             return;
         }
         SetEmptyListText({});
-        AddShellItem(relative, m_bTextsOnDemand, false);
+        // On demand the new row's picture is made when it is shown, like those of a fill.
+        const int row = AddShellItem(relative, m_bTextsOnDemand, m_bThumbnailsOnDemand);
+        if (row < 0)
+            return;
+        m_bRowsAdded = true;
+        // The name this list renamed an item to: the selection follows the item.
+        if (!m_renamedTo.isEmpty() && name == m_renamedTo) {
+            m_renamedTo.clear();
+            DeselectAll();
+            SetCurSel(row);
+        }
     };
     switch (action) {
     case 1:
@@ -1290,9 +1490,21 @@ bool CIEShellListCtrl::RenameItem(int row, int column, const QString& text)
         name += old.fileName().mid(old.fileName().lastIndexOf('.'));
     if (text.isEmpty())
         return false;
-    RenameShellItem(oldPath, name);
-    // The label stays: the folder's watch replaces the row.
+    const QString newPath = RenameShellItem(oldPath, name);
+    // The label stays: the folder's watch replaces the row, and the selection goes with it.
+    if (!newPath.isEmpty())
+        m_renamedTo = QFile::encodeName(QFileInfo(newPath).fileName());
     return false;
+}
+
+int CIEShellListCtrl::GetEditSelectionLength(int row, int column) const
+{
+    // A file's name without its extension, as the desktop's file managers offer it.
+    const ShellItemData* record = GetShellItem(row);
+    if (column != 0 || !record || (record->attributes & SFGAO_FOLDER) || m_bHideExtensions)
+        return -1;
+    const qsizetype dot = GetItemText(row, 0).lastIndexOf('.');
+    return dot > 0 ? int(dot) : -1;
 }
 
 void CIEShellListCtrl::SaveState()

@@ -4,8 +4,9 @@
 // alternating colours. A folder that cannot be read leaves the list empty with the reason.
 //
 // In thumbnail mode every row shows an 80 x 60 picture: image files are decoded by worker threads
-// (the rows on screen first) and show a placeholder until their picture comes; every other item
-// shows its icon centred on white, one picture per distinct icon.
+// (the rows on screen first, through the desktop's shared thumbnail cache) and show a placeholder
+// until their picture comes; every other item shows its icon centred on white, one picture per
+// distinct icon.
 
 #include "explorer/ui/CIEShellDragDrop.h"
 #include "explorer/ui/CUIODListCtrl.h"
@@ -96,6 +97,10 @@ public:
     bool IsThumbnailMode() const { return m_bThumbnailMode; }
     // Appends the path of every selected row, in row order.
     void GetSelectedPaths(QStringList& paths) const;
+    // Selects only the row of that path and scrolls it into view; false when no row has it.
+    bool SelectItemByPath(const QString& path);
+    // "12 items", with ", 3 selected" while rows are selected.
+    QString GetCountText() const;
     // Runs the verb on the row (-1: the first selected); the default verb opens it with the
     // desktop's application.
     virtual BOOL ShellExecuteItem(int row, const char* verb = nullptr);
@@ -130,6 +135,8 @@ public:
     // The typed name replaces the row's file name (its extension kept while extensions are
     // hidden). Refuses "/", ".", "..", an empty name and an existing file.
     bool RenameItem(int row, int column, const QString& text) override;
+    // The editor of a file's name (extensions shown) selects the name without its extension.
+    int GetEditSelectionLength(int row, int column) const override;
     void AdjustCreateStyle(DWORD& style) override;
 
     // Besides the list's state: "Update", "Show" (show-folders, 0 or 1) and "Hide".
@@ -206,6 +213,17 @@ public:
     int GetThumbnailIndex(ShellItemTexts& texts, const QString& path, bool queue);
     int GetThumbnailSlotCount() const;
     QImage GetThumbnailImage(int slot) const;
+    // On demand (the default), an image file's picture is made when its row is shown, with a
+    // margin of rows around, and only the pictures shown most recently are held (the budget);
+    // otherwise every picture is made after a fill and kept (lists of a few files whose workers
+    // also make the rows' texts).
+    bool m_bThumbnailsOnDemand = true;
+    // Memory the held pictures may take (owners may set another), and the number of pictures
+    // that makes (at least 256).
+    qint64 m_nThumbnailMemory = qint64(64) << 20;
+    int GetThumbnailBudget() const;
+    // Pictures of image files made and held now.
+    int GetThumbnailsHeld() const;
     // Workers for the pictures (0: none, the pictures stay placeholders); set before a fill.
     int m_nWorkers;
     QSize m_thumbnailSize{80, 60};
@@ -230,6 +248,9 @@ private:
     int AddShellItem(LPITEMIDLIST relative, BOOL textsOnDemand, bool queueThumbnail = true);
     int NewThumbnailSlot();
     void SetThumbnail(int slot, const QImage& image);
+    // The rows painted since the last call: their pictures, and a margin's, are queued.
+    void MakeThumbnailsOfRowsShown();
+    void ForgetPicturesShownLongAgo();
     void ThumbnailMade(int generation, int slot, int systemIndex, const QImage& image, const QStringList& texts);
 
     int m_nListMode = 0;
@@ -237,6 +258,11 @@ private:
     bool m_bThumbnailMode = true;
     std::unique_ptr<ShellThumbnails> m_thumbs;
     std::unique_ptr<ShellWatch> m_watch;
+    void SortAddedRows();
+    // Set by the watch's additions until the rows are sorted.
+    bool m_bRowsAdded = false;
+    // The name of an item this list renamed, until the watch shows it.
+    QByteArray m_renamedTo;
     void RescanFolder();
     void FolderScanned(int generation, std::shared_ptr<const FolderSnapshot> snapshot);
 

@@ -1509,6 +1509,8 @@ CInPlaceEdit* CUIODListCtrl::EditSubLabel(int row, int column)
                                                    : Qt::AlignLeft);
     editor->setGeometry(rect.left(), rect.top(), std::max(rect.width(), 20),
                         std::max(rect.height(), editor->sizeHint().height()));
+    if (const int length = GetEditSelectionLength(row, column); length >= 0)
+        editor->setSelection(0, length);
     editor->show();
     editor->setFocus();
     return editor;
@@ -1779,13 +1781,10 @@ void CUIODListCtrl::BeginDrag(bool right, const QPoint& point)
     if (effects == 0)
         return;
     auto* drag = new QDrag(view);
-    if (auto image = ReadDragImageBlock(block, nullptr)) {
-        QPoint hotSpot;
-        const QPixmap pixmap = DragImagePixmap(*image, point, &hotSpot);
-        if (!pixmap.isNull()) {
-            drag->setPixmap(pixmap);
-            drag->setHotSpot(hotSpot);
-        }
+    QPoint hotSpot;
+    if (const QPixmap pixmap = CreateDragPixmap(rows, point, &hotSpot); !pixmap.isNull()) {
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(hotSpot);
     }
     drag->setMimeData(data.release());
     Qt::DropActions actions;
@@ -1793,6 +1792,70 @@ void CUIODListCtrl::BeginDrag(bool right, const QPoint& point)
         if (DWORD(effects) & effect)
             actions |= DropActionOf(effect);
     drag->exec(actions, Qt::CopyAction);
+}
+
+QPixmap CUIODListCtrl::CreateDragPixmap(const std::vector<int>& rows, const QPoint& point, QPoint* hotSpot) const
+{
+    auto* view = static_cast<QAbstractItemView*>(GetActiveView());
+    if (!view)
+        return {};
+    // The dragged rows as they look on screen (their pictures and names), side by side in the
+    // icon view and one under the other elsewhere, a few at most; the count tells the rest.
+    constexpr int kMostShown = 5;
+    const bool across = GetViewType() == LVS_ICON;
+    std::vector<QPixmap> pictures;
+    int count = 0;
+    QPoint grip;
+    QSize size;
+    for (const int row : rows) {
+        if (row < 0)
+            break;
+        ++count;
+        const QRect cell = view->visualRect(m_model->index(row, 0)).intersected(view->viewport()->rect());
+        if (cell.isEmpty() || int(pictures.size()) >= kMostShown)
+            continue;
+        if (pictures.empty())
+            grip = cell.contains(point) ? point - cell.topLeft() : QPoint(cell.width() / 2, cell.height() / 2);
+        pictures.push_back(view->viewport()->grab(cell));
+        const QSize taken = pictures.back().size();
+        size = across ? QSize(size.width() + taken.width(), std::max(size.height(), taken.height()))
+                      : QSize(std::max(size.width(), taken.width()), size.height() + taken.height());
+    }
+    if (pictures.empty()) {
+        // Nothing of the selection on screen: the first row's picture alone.
+        const QIcon* icon = count > 0 ? GetRowIcon(rows.front()) : nullptr;
+        if (!icon || icon->isNull())
+            return {};
+        *hotSpot = QPoint(0, 0);
+        return icon->pixmap(GetImageSize(GetViewType() == LVS_ICON));
+    }
+    QPixmap pixmap(size);
+    pixmap.fill(view->viewport()->palette().color(QPalette::Base));
+    QPainter painter(&pixmap);
+    QPoint at(0, 0);
+    for (const QPixmap& picture : pictures) {
+        painter.drawPixmap(at, picture);
+        at += across ? QPoint(picture.width(), 0) : QPoint(0, picture.height());
+    }
+    if (count > 1) {
+        // How many go, in a badge at the corner.
+        const QString text = QString::number(count);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const int side = std::max(metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
+        const QRect badge(pixmap.width() - side - 1, 1, side, metrics.height() + 2);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(view->palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+        painter.setPen(view->palette().color(QPalette::HighlightedText));
+        painter.drawText(badge, Qt::AlignCenter, text);
+    }
+    painter.end();
+    *hotSpot = grip;
+    return pixmap;
 }
 
 DWORD CUIODListCtrl::TrackDragOver(CDD_OleDropTargetInfo& info)

@@ -35,6 +35,7 @@ class QItemSelectionModel;
 class QListView;
 class QMimeData;
 class QObject;
+class QPixmap;
 class QRect;
 class QStackedWidget;
 class QTreeView;
@@ -182,6 +183,10 @@ public:
     // Starts a drag of the selected rows from a point of the active view's viewport, the right
     // button's drag when right is set. The list (then its parent) builds the payload.
     void BeginDrag(bool right, const QPoint& point);
+    // The picture a drag of the rows shows under the pointer (a point of the active view's
+    // viewport), held where the pointer took the first row: the rows on screen as they are
+    // drawn, and a count when more than one goes.
+    QPixmap CreateDragPixmap(const std::vector<int>& rows, const QPoint& point, QPoint* hotSpot) const;
     // On every move of a drag over the list: the row under the point goes into the record and
     // becomes the drop row, and the drag-over message asks the list, then its parent. The effect
     // they allow; 0 when neither answers.
@@ -209,6 +214,8 @@ public:
     int HitTestEx(const QPoint& point, int* column) const;
     // Opens the in-place editor over a cell; null when the cell cannot be edited.
     CInPlaceEdit* EditSubLabel(int row, int column);
+    // How much of a cell's text the editor selects when it opens, from the start; -1: all.
+    virtual int GetEditSelectionLength(int row, int column) const { return -1; }
     QString GetHeaderItemText(int column) const;
     int GetColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);

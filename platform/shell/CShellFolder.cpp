@@ -29,24 +29,68 @@ QString DecodeName(std::string_view bytes)
     return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-// Names in any case, as their text compares; plain ASCII names (most of a folder) without
-// decoding them, since a sort compares each name many times.
+// Names in natural order, as the desktop's file managers sort them: case ignored, and a run of
+// digits compared as the number it writes (beach_2 before beach_10); leading zeros count only
+// when the numbers are equal. Plain ASCII names (most of a folder) are compared without decoding
+// them, since a sort compares each name many times.
+template <typename Text, typename Fold, typename IsDigit>
+int CompareNaturally(const Text& a, const Text& b, Fold fold, IsDigit isDigit)
+{
+    const qsizetype na = qsizetype(a.size());
+    const qsizetype nb = qsizetype(b.size());
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int zeros = 0; // the first difference in leading zeros, the tie-breaker of equal numbers
+    while (i < na && j < nb) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si < na && a[si] == '0')
+                ++si;
+            while (sj < nb && b[sj] == '0')
+                ++sj;
+            qsizetype ei = si;
+            qsizetype ej = sj;
+            while (ei < na && isDigit(a[ei]))
+                ++ei;
+            while (ej < nb && isDigit(b[ej]))
+                ++ej;
+            // More significant digits: the larger number; as many: the first digit that differs.
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            for (qsizetype k = 0; k < ei - si; ++k)
+                if (a[si + k] != b[sj + k])
+                    return a[si + k] < b[sj + k] ? -1 : 1;
+            if (!zeros && si - i != sj - j)
+                zeros = si - i < sj - j ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const auto ca = fold(a[i]);
+        const auto cb = fold(b[j]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < na || j < nb)
+        return i < na ? 1 : -1;
+    return zeros;
+}
+
 int CompareNamesIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto ascii = [](std::string_view s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
     if (!ascii(a) || !ascii(b))
-        return DecodeName(a).compare(DecodeName(b), Qt::CaseInsensitive);
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = lower(a[i]);
-        const int cb = lower(b[i]);
-        if (ca != cb)
-            return ca - cb;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+        return CompareNaturally(
+            DecodeName(a), DecodeName(b), [](QChar c) { return c.toCaseFolded().unicode(); },
+            [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return CompareNaturally(
+        a, b, [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); },
+        [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsFolderKind(ItemKind kind)

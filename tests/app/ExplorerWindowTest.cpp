@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QMainWindow>
@@ -144,10 +145,23 @@ TEST_F(ExplorerWindow, AFolderOpensInTheTreeTheListAndTheAddressBox)
     EXPECT_EQ(frame->GetHistory().GetCount(), 1);
     apptest::RunIdle(300);
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-window.png"));
-    // The status bar shows no empty pane: the size pane appears with a picture's size.
+    // The status bar shows no empty pane: the count of items (the first row is selected after
+    // a fill), and the size pane only with a picture's size.
     CBCGPStatusBar* status = frame->GetStatusBar();
-    for (int i = 1; i < status->GetCount(); ++i)
+    ASSERT_TRUE(WaitUntil([&] { return status->GetPaneText(1) == "5 items, 1 selected"; }))
+        << status->GetPaneText(1).toStdString();
+    EXPECT_TRUE(status->GetPane(1)->isVisible());
+    for (int i = 2; i < status->GetCount(); ++i)
         EXPECT_FALSE(status->GetPane(i)->isVisible()) << i;
+    // The count follows the selection and the filter.
+    frame->GetList()->SelectAll();
+    EXPECT_TRUE(WaitUntil([&] { return status->GetPaneText(1) == "5 items, 5 selected"; }))
+        << status->GetPaneText(1).toStdString();
+    frame->GetList()->DeselectAll();
+    EXPECT_TRUE(WaitUntil([&] { return status->GetPaneText(1) == "5 items"; })) << status->GetPaneText(1).toStdString();
+    Command(*frame, ID_SHOW_ALL_AND_FOLDERS);
+    EXPECT_TRUE(WaitUntil([&] { return status->GetPaneText(1).startsWith("6 items"); }))
+        << status->GetPaneText(1).toStdString();
 
     // The Show/Hide boxes are ticked while their panes show, and follow a click.
     const auto box = [&](const QString& text) {
@@ -213,6 +227,35 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
     EXPECT_FALSE(ContextShown(*frame));
 }
 
+TEST_F(ExplorerWindow, APhotoIsPreviewedAtThePanesSizeWithItsOwnSizeShown)
+{
+    const QString folder = MakeFixture();
+    // A 6000 x 4000 photo: decoded whole it would be 72 MB of pixels.
+    QImage photo(6000, 4000, QImage::Format_RGB888);
+    photo.fill(QColor(30, 120, 200));
+    {
+        QPainter painter(&photo);
+        painter.fillRect(0, 0, 3000, 4000, QColor(200, 60, 40));
+    }
+    ASSERT_TRUE(photo.save(folder + "/photo.jpg", "JPG", 85));
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    CIEShellListCtrl* list = frame->GetList();
+    list->SetCurSel(RowOf(*frame, "photo.jpg"));
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "6000X4000X24"; })) << SizeText(*frame).toStdString();
+    const FCObjImage* shown = frame->GetPreviewBar()->GetSourceImage();
+    ASSERT_NE(shown, nullptr);
+    // The decoder's nearest scale that still covers the pane (at least 512 pixels): 1/8.
+    EXPECT_EQ(shown->Width(), 750);
+    EXPECT_EQ(shown->Height(), 500);
+    EXPECT_TRUE(ContextShown(*frame));
+    // The picture itself: the left half red, the right half blue.
+    const QImage pixels = shown->ToQImage();
+    EXPECT_GT(QColor(pixels.pixel(100, 250)).red(), 150);
+    EXPECT_GT(QColor(pixels.pixel(650, 250)).blue(), 150);
+}
+
 TEST_F(ExplorerWindow, FiltersAreCheckedAndChooseWhatIsListed)
 {
     const QString folder = MakeFixture();
@@ -255,9 +298,13 @@ TEST_F(ExplorerWindow, HistoryMovesAreGreyAtTheEndsAndTheMenuListsTheFolders)
     EXPECT_TRUE(CommandEnabled(*frame, ID_GO_BACK));
     EXPECT_FALSE(CommandEnabled(*frame, ID_GO_FORWARD));
 
-    // Alt+Left goes back, Alt+Up selects the item above in the tree.
+    // Alt+Left goes back, to the folder just left selected in the list; Alt+Up selects the
+    // item above in the tree.
     QTest::keyClick(frame->GetMainWindow(), Qt::Key_Left, Qt::AltModifier);
     ASSERT_TRUE(WaitUntil([&] { return frame->GetList()->GetFolderPath() == folder; }));
+    const std::vector<int> selected = frame->GetList()->GetSelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(frame->GetList()->GetItemPath(selected.front()), folder + "/inner");
     EXPECT_EQ(frame->GetHistory().GetCurrent(), 0);
     EXPECT_FALSE(CommandEnabled(*frame, ID_GO_BACK));
     EXPECT_TRUE(CommandEnabled(*frame, ID_GO_FORWARD));

@@ -457,6 +457,8 @@ TEST_F(RecordFromCaptureWindow, ANoteAndALineDrawnWhileRecordingAreInTheFrames)
         ScreenNoteList* notes = ScreenNoteList::Instance();
         switch (phase) {
         case 0:
+            // A new note opens under the pointer: at the area's top-left corner.
+            x.WarpPointer(0, 0);
             rec.GetMenuButton(recorderids::IDC_HIGHLIGHT_BUTTON)->ChooseCommand(33147);
             since.start();
             phase = 1;

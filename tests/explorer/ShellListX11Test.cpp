@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
@@ -28,6 +30,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace explorerui;
 using testsupport::ArtifactPath;
@@ -107,13 +110,21 @@ TEST(ShellListX11, AFolderShowsItsItemsWithSizesAndAlternateRowColours)
     const QImage shot = list.GetWidget()->grab().toImage();
     shot.save(ArtifactPath("ShellList-details.png"));
     QTreeView* view = list.GetDetailsView();
-    // Row 0 is selected after a fill; rows 1 and 2 show both colours (BGR values: light blue
-    // for odd rows, light violet for even ones).
-    for (const int row : {1, 2}) {
-        const QColor expected = row % 2 ? QColor(0xB0, 0xDA, 0xEA) : QColor(0xE9, 0xDD, 0xE5);
+    // Row 0 is selected after a fill; rows 1 and 2 show both tints: greys, which no one takes
+    // for the selection's colour.
+    const auto colourOf = [&](int row) {
         const QRect cell = view->visualRect(view->model()->index(row, 2));
-        const QPoint at = view->viewport()->mapTo(list.GetWidget(), QPoint(cell.right() - 3, cell.center().y()));
-        EXPECT_EQ(shot.pixelColor(at), expected) << row;
+        return shot.pixelColor(view->viewport()->mapTo(list.GetWidget(), QPoint(cell.right() - 3, cell.center().y())));
+    };
+    EXPECT_EQ(colourOf(1), QColor(0xF2, 0xF2, 0xF2));
+    EXPECT_EQ(colourOf(2), QColor(Qt::white));
+    const QColor chosen = list.GetWidget()->palette().color(QPalette::Active, QPalette::Highlight);
+    for (const int row : {1, 2}) {
+        const QColor tint = colourOf(row);
+        EXPECT_GT(std::abs(tint.red() - chosen.red()) + std::abs(tint.green() - chosen.green()) +
+                      std::abs(tint.blue() - chosen.blue()),
+                  150)
+            << row;
     }
 }
 
@@ -282,6 +293,168 @@ TEST(ShellListX11, ThumbnailsComeFromTheWorkersAndItemsOfOneIconShareAPicture)
     QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(slotOf("red.png"))), QColor(Qt::red), 5000);
 }
 
+namespace {
+
+// The rows of the active view that lie on screen.
+std::vector<int> RowsOnScreen(CIEShellListCtrl& list)
+{
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    std::vector<int> rows;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        if (view->visualRect(view->model()->index(row, 0)).intersects(view->viewport()->rect()))
+            rows.push_back(row);
+    return rows;
+}
+
+// Waits until every row on screen shows a picture of that colour.
+void WaitForPicturesOnScreen(CIEShellListCtrl& list, QColor colour)
+{
+    const std::vector<int> rows = RowsOnScreen(list);
+    ASSERT_FALSE(rows.empty());
+    const auto missing = [&] {
+        for (const int row : rows)
+            if (CentreOf(list.GetThumbnailImage(list.GetShellItem(row)->texts->thumbnailSlot)) != colour)
+                return row;
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(missing(), -1, 20000);
+}
+
+// Scrolls the list from top to bottom a page at a time; on each page waits until every row on
+// screen shows a picture of that colour, and calls the check.
+void ScrollThroughPictures(CIEShellListCtrl& list, QColor colour, const std::function<void()>& check = {})
+{
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    QScrollBar* bar = view->verticalScrollBar();
+    for (int value = 0;; value += bar->pageStep()) {
+        bar->setValue(value);
+        WaitForPicturesOnScreen(list, colour);
+        if (check)
+            check();
+        if (value >= bar->maximum())
+            break;
+    }
+}
+
+// The folder of that many names for one red picture (hard links: one file, many rows).
+QString MakeLinkedPictures(const QString& name, int count)
+{
+    const QString folder = TempPath(name);
+    QDir().mkpath(folder);
+    QImage red(120, 90, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    EXPECT_TRUE(red.save(folder + "/p0000.png"));
+    for (int i = 1; i < count; ++i)
+        EXPECT_EQ(::link(QFile::encodeName(folder + "/p0000.png").constData(),
+                         QFile::encodeName(folder + QString("/p%1.png").arg(i, 4, 10, QChar('0'))).constData()),
+                  0);
+    return folder;
+}
+
+} // namespace
+
+TEST(ShellListX11, ASecondOpeningTakesEveryPictureFromTheDesktopsThumbnailCache)
+{
+    const QString folder = MakeLinkedPictures("many", 2000);
+    {
+        Frame frame;
+        frame.window.resize(1000, 800);
+        frame.list.OnViewThumbnail();
+        ASSERT_TRUE(frame.list.OpenFolderByPath(folder));
+        ASSERT_EQ(frame.list.GetItemCount(), 2000);
+        ScrollThroughPictures(frame.list, Qt::red);
+    }
+    // One entry per file in the shared cache.
+    const QString normal = testsupport::Home() + "/xdg-cache/thumbnails/normal";
+    EXPECT_EQ(QDir(normal).entryList({"*.png"}, QDir::Files).size(), 2000);
+    // Every name now holds bytes no reader takes, at the old time: a picture decoded again
+    // would be the file's icon, so red rows are rows read from the cache.
+    struct stat before {};
+    const QByteArray first = QFile::encodeName(folder + "/p0000.png");
+    ASSERT_EQ(::stat(first.constData(), &before), 0);
+    {
+        QFile file(folder + "/p0000.png");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture any more");
+    }
+    const struct utimbuf times{before.st_atime, before.st_mtime};
+    ASSERT_EQ(::utime(first.constData(), &times), 0);
+    Frame frame;
+    frame.window.resize(1000, 800);
+    frame.list.OnViewThumbnail();
+    ASSERT_TRUE(frame.list.OpenFolderByPath(folder));
+    ScrollThroughPictures(frame.list, Qt::red);
+    EXPECT_EQ(QDir(testsupport::Home() + "/xdg-cache/thumbnails/fail/quorvex").entryList(QDir::Files).size(), 0);
+}
+
+TEST(ShellListX11, PicturesHeldStayWithinTheBudgetWhileTheListIsScrolled)
+{
+    // The budget at its least (256 pictures), and more than twice as many files.
+    const QString folder = MakeLinkedPictures("budget", 700);
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    list.m_nThumbnailMemory = 0;
+    ASSERT_EQ(list.GetThumbnailBudget(), 256);
+    frame.window.resize(1000, 800);
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    int most = 0;
+    ScrollThroughPictures(list, Qt::red, [&] {
+        most = std::max(most, list.GetThumbnailsHeld());
+        EXPECT_LE(list.GetThumbnailsHeld(), list.GetThumbnailBudget());
+    });
+    // The budget was reached, and rows scrolled away gave their pictures back.
+    EXPECT_GT(most, 200);
+    const ShellItemData* top = list.GetShellItem(0);
+    EXPECT_NE(CentreOf(list.GetThumbnailImage(top->texts->thumbnailSlot)), QColor(Qt::red));
+    // Back at the top, the rows get their pictures again.
+    static_cast<QAbstractItemView*>(list.GetActiveView())->verticalScrollBar()->setValue(0);
+    WaitForPicturesOnScreen(list, Qt::red);
+    EXPECT_LE(list.GetThumbnailsHeld(), list.GetThumbnailBudget());
+}
+
+TEST(ShellListX11, TheDragPictureShowsTheDraggedRows)
+{
+    const QString folder = MakeThumbnailFolder();
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    frame.window.resize(700, 500);
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    const int red = frame.RowOf("red.png");
+    const int blue = frame.RowOf("blue.png");
+    QTRY_COMPARE_WITH_TIMEOUT(CentreOf(list.GetThumbnailImage(list.GetShellItem(red)->texts->thumbnailSlot)),
+                              QColor(Qt::red), 5000);
+    const auto count = [](const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    // One row: its picture, not a blank box, and nothing of the row beside it.
+    const QRect cell = view->visualRect(view->model()->index(red, 0)).intersected(view->viewport()->rect());
+    QPoint hot;
+    const QImage one = list.CreateDragPixmap({red}, cell.center(), &hot).toImage();
+    one.save(ArtifactPath("ShellList-drag-one.png"));
+    // The cell as drawn (the grab may leave out its last column of pixels).
+    EXPECT_NEAR(one.width(), cell.width(), 1);
+    EXPECT_EQ(one.height(), cell.height());
+    EXPECT_EQ(hot, cell.center() - cell.topLeft());
+    EXPECT_GT(count(one, Qt::red), 40 * 30);
+    EXPECT_EQ(count(one, Qt::blue), 0);
+    // Two rows: both pictures side by side (the blue one is 8 x 60 in its thumbnail), held
+    // where the pointer took the first.
+    const QImage two = list.CreateDragPixmap({red, blue}, cell.center(), &hot).toImage();
+    two.save(ArtifactPath("ShellList-drag-two.png"));
+    EXPECT_EQ(two.height(), one.height());
+    EXPECT_NEAR(two.width(), 2 * one.width(), 2);
+    EXPECT_EQ(hot, cell.center() - cell.topLeft());
+    EXPECT_GT(count(two, Qt::red), 40 * 30);
+    EXPECT_GT(count(two, Qt::blue), 6 * 50);
+}
+
 TEST(ShellListX11, RowsFollowTheFilesOfTheFolderShown)
 {
     const QString folder = TempPath("watched");
@@ -416,6 +589,7 @@ TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
     testsupport::AnswerPrompts prompts;
     frame.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    QStringList offered;
     auto rename = [&](const char* from, const char* to) {
         ASSERT_TRUE(list.OpenFolderByPath(folder));
         list.ClearCurSel();
@@ -424,8 +598,9 @@ TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
         view->setFocus();
         QTest::keyClick(view, Qt::Key_F2);
         QApplication::processEvents();
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor->inherits("QLineEdit")) << from;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << from;
+        offered << editor->selectedText();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, to);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -455,6 +630,66 @@ TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
         EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u) << bad;
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"b.jpg", "taken"}));
+    // The editor offers a file's name without its extension, the whole name of a folder, and
+    // the whole text while extensions are hidden.
+    EXPECT_EQ(offered.mid(0, 3), (QStringList{"a", "a", "album"}));
+    EXPECT_EQ(offered.mid(3), (QStringList{"b", "b", "b"}));
+}
+
+TEST(ShellListX11, NamesInNaturalOrderAndTheSelectionFollowsRenamesAndDeletes)
+{
+    const QString folder = TempPath("beach");
+    MakeFiles(folder, {"beach_10.png", "beach_2.png", "beach_1.png", "beach_11.png", "beach_3.png"});
+    const QString data = TempPath("xdg-data");
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    testsupport::AnswerPrompts prompts;
+    frame.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    const auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            shown << list.GetItemText(row, 0);
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{"beach_1.png", "beach_2.png", "beach_3.png", "beach_10.png", "beach_11.png"}));
+    QWidget* view = list.GetActiveView();
+
+    // Renamed with F2: the row goes to its place in the order and stays the one selected.
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("beach_2.png"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->selectedText(), "beach_2");
+    QTest::keyClicks(editor, "beach_12");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(names(),
+                              (QStringList{"beach_1.png", "beach_3.png", "beach_10.png", "beach_11.png", "beach_12.png"}),
+                              3000);
+    EXPECT_EQ(SelectedNames(list), QStringList{"beach_12.png"});
+
+    // Deleted: the selection moves on to the next item, or to the new last one at the end.
+    struct Case
+    {
+        const char* deleted;
+        const char* selected;
+    };
+    for (const Case& c : {Case{"beach_3.png", "beach_10.png"}, Case{"beach_12.png", "beach_11.png"}}) {
+        list.DeselectAll();
+        list.SetCurSel(frame.RowOf(c.deleted));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.RowOf(c.deleted) < 0, 3000);
+        EXPECT_EQ(SelectedNames(list), QStringList{c.selected}) << c.deleted;
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(ShellListX11, DeleteGoesToTheTrashAndShiftDeleteAsksFirst)

@@ -1,6 +1,8 @@
-// Thumbnails: where the picture lands, the caption line, and the reduced JPEG decode.
+// Thumbnails: where the picture lands, the caption line, the reduced JPEG decode, and the
+// desktop's shared thumbnail cache as other programs read it.
 
 #include "explorer/shell/ThumbnailBitmap.h"
+#include "explorer/shell/ThumbnailCache.h"
 #include "imaging/FCObjImage.h"
 #include "platform/codecs/CxImage.h"
 #include "platform/codecs/JpegReduced.h"
@@ -11,8 +13,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QBuffer>
+#include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
 
 namespace {
 
@@ -173,4 +181,140 @@ TEST(Thumbnail, EveryPictureTypeTheProgramReadsGivesOne)
     QFile file(cut);
     ASSERT_TRUE(file.resize(200));
     EXPECT_FALSE(LoadThumbnail(cut, 80, 60, false));
+}
+
+namespace {
+
+QImage Filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// New bytes under the file's name with its old modification time: only a reader that decodes
+// the file sees the change.
+void OverwriteKeepingTime(const QString& path, const QByteArray& bytes)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    const struct utimbuf times{before.st_atime, before.st_mtime};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+void SetTime(const QString& path, time_t when)
+{
+    const struct utimbuf times{when, when};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+} // namespace
+
+TEST(ThumbnailCache, EntriesAreReadByGdkPixbufUnderTheAddressGLibGives)
+{
+    // Names whose addresses need escaping, each a point where an address could differ.
+    const QStringList names = {"plain.png", "with space.png", "semi;colon.png", "hash#per%cent.png",
+                               "kept!$&'()*+,=:@~.png", QString::fromUtf8("\xC3\xBCml\xC3\xA4ut.png")};
+    const QString folder = testsupport::TempPath("named");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ThumbnailCache cache;
+    QStringList paths;
+    for (const QString& name : names) {
+        const QString path = folder + "/" + name;
+        ASSERT_TRUE(Filled(300, 200, 0xC02020).save(path, "PNG"));
+        const QImage picture = LoadCachedThumbnail(path, cache);
+        EXPECT_EQ(picture.size(), QSize(128, 85)) << qPrintable(name); // fitted into 128, 300:200 kept
+        paths << path;
+    }
+    // GLib's address, the MD5 name from it, and GdkPixbuf's reading of the entry's texts.
+    const char* script = R"(
+import hashlib, os, sys, gi
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf, GLib
+cache = sys.argv[1]
+for path in sys.argv[2:]:
+    uri = GLib.filename_to_uri(path, None)
+    entry = os.path.join(cache, 'normal', hashlib.md5(uri.encode()).hexdigest() + '.png')
+    picture = GdkPixbuf.Pixbuf.new_from_file(entry)
+    ok = (picture.get_option('tEXt::Thumb::URI') == uri and
+          picture.get_option('tEXt::Thumb::MTime') == str(int(os.stat(path).st_mtime)))
+    print('%s %dx%d %s' % ('ok' if ok else 'WRONG', picture.get_width(), picture.get_height(), uri))
+)";
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList{"-c", script, cache.Folder()} + paths);
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), names.size()) << python.readAllStandardError().constData();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith("ok 128x85 ")) << qPrintable(line);
+    // The cache's folders are the user's alone.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache.Folder() + "/normal").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(ThumbnailCache, ASecondLookDecodesNothingUntilTheFileChanges)
+{
+    const QString path = testsupport::TempPath("photo.png");
+    ASSERT_TRUE(Filled(400, 100, 0x20A020).save(path, "PNG"));
+    SetTime(path, 1700000000);
+    const ThumbnailCache cache(testsupport::TempPath("cache"));
+    const QImage first = LoadCachedThumbnail(path, cache);
+    ASSERT_EQ(first.size(), QSize(128, 32));
+    EXPECT_EQ(first.pixel(64, 16) & 0xFFFFFF, 0x20A020u);
+
+    struct Step
+    {
+        const char* what;
+        QByteArray bytes;   // written under the name; empty: left as it is
+        time_t mtime;       // 0: the old time kept
+        QRgb centre;        // 0: no picture
+        ThumbnailCache::Entry entry;
+    };
+    QByteArray blue;
+    {
+        QBuffer buffer(&blue);
+        buffer.open(QIODevice::WriteOnly);
+        Filled(50, 50, 0x2020C0).save(&buffer, "PNG");
+    }
+    const Step steps[] = {
+        // Unreadable bytes at the old time: the picture comes from the cache, so nothing decoded.
+        {"cached", "not a picture", 0, 0x20A020, ThumbnailCache::Entry::Picture},
+        // The time moved: the entry is stale, the decode fails, and the failure is recorded.
+        {"stale", {}, 1700000100, 0, ThumbnailCache::Entry::Failed},
+        // A readable picture with a new time replaces the failure.
+        {"changed", blue, 1700000200, 0x2020C0, ThumbnailCache::Entry::Picture},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.bytes.isEmpty())
+            OverwriteKeepingTime(path, step.bytes);
+        if (step.mtime)
+            SetTime(path, step.mtime);
+        const QImage picture = LoadCachedThumbnail(path, cache);
+        EXPECT_EQ(picture.isNull() ? 0u : picture.pixel(picture.width() / 2, picture.height() / 2) & 0xFFFFFF,
+                  step.centre);
+        const std::optional<ThumbnailFileStamp> stamp = ThumbnailCache::StampOf(path);
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->mtime, qint64(step.mtime ? step.mtime : 1700000000));
+        EXPECT_EQ(cache.Find(path, *stamp, nullptr), step.entry);
+    }
+    // A large picture another program left is taken, brought down to the normal size; pictures
+    // inside the cache get no entries of their own.
+    const QByteArray uri = ThumbnailCache::FileUri(path);
+    QImage large = Filled(256, 64, 0xC0C020);
+    large.setText("Thumb::URI", QString::fromLatin1(uri));
+    large.setText("Thumb::MTime", "1700000200");
+    ASSERT_TRUE(QFile::remove(cache.Folder() + "/normal/" + ThumbnailCache::EntryName(uri)));
+    ASSERT_TRUE(QDir().mkpath(cache.Folder() + "/large"));
+    ASSERT_TRUE(large.save(cache.Folder() + "/large/" + ThumbnailCache::EntryName(uri), "PNG"));
+    OverwriteKeepingTime(path, "not a picture");
+    const QImage fromLarge = LoadCachedThumbnail(path, cache);
+    EXPECT_EQ(fromLarge.size(), QSize(128, 32));
+    EXPECT_TRUE(cache.Contains(cache.Folder() + "/large/x.png"));
+    EXPECT_FALSE(cache.Contains(path));
 }

@@ -232,6 +232,42 @@ TEST(ShellFolder, ListsNamesTypesIconsAndAttributes)
     EXPECT_EQ(CSystemImageList::Instance().MimeTypeAt(byName["a.png"].icon), "image/png");
 }
 
+// The folder's files in the order of the folder's own comparison of names.
+static std::vector<std::string> FileNamesInOrder(const std::string& dir)
+{
+    List pidl(shell::IdListFromPath(dir));
+    auto folder = CShellFolder::FromIdList(pidl.get());
+    std::vector<LPITEMIDLIST> items;
+    if (!folder || folder->EnumObjects(SHCONTF_NONFOLDERS, items) != S_OK)
+        return {};
+    std::sort(items.begin(), items.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
+        return CompareResultOrder(folder->CompareIDs(0, a, b)) < 0;
+    });
+    std::vector<std::string> names;
+    for (LPITEMIDLIST item : items) {
+        names.push_back(std::string(shell::ItemName(shell::FirstItem(item))));
+        SHFree(item);
+    }
+    return names;
+}
+
+TEST(ShellFolder, NamesSortInNaturalOrderWithDigitsAsNumbers)
+{
+    const std::string dir = Home() + "/natural";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    // The order the desktop's file managers show; each line holds a point where a comparison of
+    // characters would go wrong (10 before 2, case, leading zeros, numbers past 64 bits).
+    const std::vector<std::string> expected = {
+        "a",         "a1",        "a01",       "a2",        "a10",
+        "beach_1",   "beach_2",   "beach_10",  "beach_11",  "file1a2",
+        "file1a10",  "IMG_0009",  "img_10",    "n99999999999999999999",
+        "n100000000000000000000", "v1.9",      "v1.10",     "x99.png",   "X100.png",
+        "\xC3\xA4rger2",          "\xC3\xA4rger10"};
+    for (const std::string& name : expected)
+        Touch(dir + "/" + name);
+    EXPECT_EQ(FileNamesInOrder(dir), expected);
+}
+
 TEST(ShellFolder, NamesSortAsTheirTextWithoutRegardToCaseAndAttributesAreReadAsAsked)
 {
     const std::string dir = Home() + "/names";
@@ -242,17 +278,7 @@ TEST(ShellFolder, NamesSortAsTheirTextWithoutRegardToCaseAndAttributesAreReadAsA
     List pidl(shell::IdListFromPath(dir));
     auto folder = CShellFolder::FromIdList(pidl.get());
     ASSERT_TRUE(folder);
-    std::vector<LPITEMIDLIST> items;
-    ASSERT_EQ(folder->EnumObjects(SHCONTF_NONFOLDERS, items), S_OK);
-    std::sort(items.begin(), items.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
-        return CompareResultOrder(folder->CompareIDs(0, a, b)) < 0;
-    });
-    std::vector<std::string> names;
-    for (LPITEMIDLIST item : items) {
-        names.push_back(std::string(shell::ItemName(shell::FirstItem(item))));
-        SHFree(item);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "_under", "apple", "b2", "Banana", "Zeta", "\xC3\xA4rger"}));
+    EXPECT_EQ(FileNamesInOrder(dir), (std::vector<std::string>{"9", "10", "_under", "apple", "b2", "Banana", "Zeta", "\xC3\xA4rger"}));
 
     // Each attribute asked for alone: a link's target decides whether it is a folder.
     ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);

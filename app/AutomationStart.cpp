@@ -1,5 +1,6 @@
 #include "app/AutomationStart.h"
 
+#include "app/CaptureVerb.h"
 #include "app/automation/AutomationServer.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ void StartAutomationService(bool automated)
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         server = new AutomationServer(QDBusConnection::sessionBus());
         server->setParent(app);
+        if (!automated)
+            server->captureVerb = RunCaptureVerb;
         if (!server->Start()) {
             delete server;
             server = nullptr;

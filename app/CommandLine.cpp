@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/CaptureVerb.h"
 #include "app/FileVersion.h"
+#include "engine/ScreenBackEnd.h"
 #include "platform/framework/CWinApp.h"
 
 #include <QFileInfo>
@@ -72,6 +74,10 @@ QString CommandLineUsage(const QString& program)
                "  -embedding, -automation\n"
                "                   start for an automation client, without a window\n"
                "\n"
+               "  --capture=screen|region|window|last-region [--profile NAME]\n"
+               "                   hand a capture to the running program (starting it when\n"
+               "                   none runs) and end at once: for the desktop's keyboard\n"
+               "                   shortcuts; NAME is a saved image profile\n"
                "  --help           show this text\n"
                "  --version        show the program's version\n"
                "\n"
@@ -83,8 +89,12 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
 {
     const QString program =
         arguments.isEmpty() ? QString("quorvex") : QFileInfo(arguments.first()).fileName();
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
+    const CaptureVerb verb = FindCaptureVerb(arguments);
+    if (!verb.error.isEmpty())
+        return refused(program, QString("%1: %2").arg(program, verb.error));
+    const QStringList& rest = verb.rest;
+    for (int i = 1; i < rest.size(); ++i) {
+        const QString& arg = rest[i];
         if (arg == "--help")
             return {false, 0, CommandLineUsage(program), {}};
         if (arg == "--version")
@@ -95,7 +105,7 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
         const QString word = arg.startsWith("--") ? arg.mid(2) : arg.mid(1);
         const QString name = word.section('=', 0, 0);
         if (listed(kQtOptionsWithValue, name) && arg.startsWith('-')) {
-            if (!word.contains('=') && ++i >= arguments.size())
+            if (!word.contains('=') && ++i >= rest.size())
                 return refused(program, QString("%1: %2 needs a value").arg(program, arg));
             continue;
         }
@@ -109,4 +119,10 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
             return refused(program, QString("%1: unknown switch %2").arg(program, arg));
     }
     return {};
+}
+
+void ChooseNativePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", screen::IsPortal() ? "wayland;xcb" : "xcb");
 }

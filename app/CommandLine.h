@@ -21,3 +21,7 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments);
 
 // The usage text, naming the program as it was started.
 QString CommandLineUsage(const QString& program);
+
+// Unless QT_QPA_PLATFORM says otherwise, the program is a native client of the session's kind:
+// Wayland in a Wayland session, X11 elsewhere.
+void ChooseNativePlatform();

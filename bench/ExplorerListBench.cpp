@@ -13,11 +13,21 @@
 // One run of each thumbnail figure. The photos are 20 distinct pictures, each under 25 names
 // (hard links): decoding costs the same for every name.
 //
+//  - a folder of 50,000 small pictures (hard links) scrolled from top to bottom a page at a time,
+//    each page's pictures waited for: the process's peak resident memory (target: under 300 MB);
+//  - a 6000 x 4000 JPEG decoded for the preview pane (at least 512 pixels a side), the median of
+//    five, beside `gdk-pixbuf-thumbnailer -s 512` of the same photo (target: under 0.3 s).
+// The throughput figures make every picture (not only the rows shown) into an emptied thumbnail
+// cache, so that each is decoded.
+//
 // For a profiler: `explorer_list_bench fill ROUNDS [WORKERS]` makes the folder and only fills the
 // list ROUNDS times (with no thumbnail workers unless given), printing nothing but the median time.
 
 #include "bench/BenchSupport.h"
+#include "explorer/shell/ThumbnailBitmap.h"
+#include "explorer/shell/ThumbnailCache.h"
 #include "explorer/ui/CIEShellListCtrl.h"
+#include "imaging/FCObjImage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,6 +36,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -183,7 +195,10 @@ struct ThumbnailRun
 
 ThumbnailRun Thumbnails(const QString& folder, int workers)
 {
+    // Every picture made, each decoded: none from an earlier run's cache.
+    QDir(ThumbnailCache::DefaultFolder()).removeRecursively();
     ListWindow w(workers);
+    w.list.m_bThumbnailsOnDemand = false;
     ThumbnailRun run;
     const QImage placeholder = w.list.CreateIconThumbnail(-1);
     const Clock::time_point t0 = Clock::now();
@@ -233,6 +248,81 @@ ThumbnailRun Thumbnails(const QString& folder, int workers)
     loop.exec();
     run.made = int(in);
     return run;
+}
+
+// The process's resident memory now, in MB.
+double ResidentMb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return -1;
+}
+
+// The peak resident memory while a folder of that many pictures is scrolled from top to bottom,
+// each page's pictures waited for; -1 when a page's pictures never came.
+double ScrolledPeakMb(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString first = folder + "/p00000.png";
+    if (!picture.save(first))
+        return -1;
+    for (int i = 1; i < count; ++i)
+        ::link(QFile::encodeName(first).constData(),
+               QFile::encodeName(folder + QString("/p%1.png").arg(i, 5, 10, QChar('0'))).constData());
+    ListWindow w(CIEShellListCtrl().m_nWorkers);
+    if (!w.list.OpenFolderByPath(folder) || !w.shown)
+        return -1;
+    double peak = ResidentMb();
+    QScrollBar* bar = w.shown->verticalScrollBar();
+    for (int value = 0;; value += bar->pageStep()) {
+        bar->setValue(value);
+        QApplication::processEvents();
+        std::vector<int> rows;
+        for (int row = 0; row < w.list.GetItemCount(); ++row)
+            if (w.shown->visualRect(w.shown->model()->index(row, 0)).intersects(w.shown->viewport()->rect()))
+                rows.push_back(row);
+            else if (!rows.empty())
+                break;
+        QElapsedTimer clock;
+        clock.start();
+        const auto done = [&] {
+            for (const int row : rows) {
+                const QImage made = w.list.GetThumbnailImage(w.list.GetShellItem(row)->texts->thumbnailSlot);
+                if (made.pixelColor(made.width() / 2, made.height() / 2) != QColor(Qt::red))
+                    return false;
+            }
+            return true;
+        };
+        while (!done()) {
+            if (clock.elapsed() > 30000)
+                return -1;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        peak = std::max(peak, ResidentMb());
+        if (value >= bar->maximum())
+            break;
+    }
+    return peak;
+}
+
+// The preview pane's decode of a 6000 x 4000 photo: the median seconds of five.
+double PreviewSeconds(const QString& photo)
+{
+    std::vector<double> times;
+    for (int i = 0; i < bench::kRepetitions; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        ThumbnailFacts facts;
+        if (!LoadJpegPreview(photo, QSize(512, 512), &facts) || facts.width != 6000)
+            return -1;
+        times.push_back(Since(t0));
+    }
+    return bench::Median(times);
 }
 
 } // namespace
@@ -306,6 +396,30 @@ int main(int argc, char** argv)
                           gnomeOk ? gnomeTime.wall / kGnomeFiles : -1, "ratio >= 3");
     std::printf("(thumbnail rows: ms a file; all %d in after %.0f ms with 1 worker (%d in), %.0f ms with %d)\n", kPhotos,
                 one.seconds * 1e3, one.made, many.seconds * 1e3, defaultWorkers);
+    // Memory while a folder of 50,000 pictures is scrolled through.
+    const double peak = ScrolledPeakMb(QString::fromStdString(shm.Path().string()) + "/many", 50000);
+    std::printf("50,000 pictures scrolled top to bottom: peak resident %.0f MB; target < 300 MB\n", peak);
+
+    // The preview of a large photo.
+    const QString big = out + "/big.jpg";
+    {
+        QImage photo(6000, 4000, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient gradient(0, 0, 6000, 4000);
+        gradient.setColorAt(0, Qt::darkBlue);
+        gradient.setColorAt(1, Qt::yellow);
+        painter.fillRect(photo.rect(), gradient);
+        painter.end();
+        photo.save(big, "JPG", 90);
+    }
+    const double preview = PreviewSeconds(big);
+    bench::Seconds gnomeBig;
+    const bool gnomeBigOk = bench::RunCommand("gdk-pixbuf-thumbnailer -s 512 " + Quoted(big) + " " + Quoted(out) +
+                                                  "/big.png",
+                                              &gnomeBig);
+    bench::PrintTargetRow("6000x4000 JPEG preview", preview, "gdk-pixbuf-thumbnailer -s 512",
+                          gnomeBigOk ? gnomeBig.wall : -1, "under 0.3 s");
+
     std::printf("longest event-loop stall while the thumbnails came in: %.1f ms (1 worker), %.1f ms (%d workers); "
                 "target < 50 ms\n  of which the interface thread worked %.1f ms and %.1f ms (the rest it waited "
                 "for a processor)\n",

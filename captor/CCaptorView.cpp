@@ -9,6 +9,7 @@
 #include "captor/Ids.h"
 #include "controls/CFileTypePage.h"
 #include "platform/pack/CBCGPPropertySheet.h"
+#include "capture/SessionAbilities.h"
 #include "capture/CCapture.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
@@ -140,6 +141,8 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND_EX_RANGE(ID_ONECLICK_IMAGE_FIRST, ID_ONECLICK_IMAGE_LAST, OnOneClickImage)
     ON_COMMAND_EX_RANGE(ID_ONECLICK_TEXT_FIRST, ID_ONECLICK_TEXT_LAST, OnOneClickText)
     ON_COMMAND_EX_RANGE(ID_ONECLICK_VIDEO_FIRST, ID_ONECLICK_VIDEO_LAST, OnOneClickVideo)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ONECLICK_IMAGE_FIRST, ID_ONECLICK_IMAGE_LAST, OnUpdateOneClickImage)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ONECLICK_TEXT_FIRST, ID_ONECLICK_TEXT_LAST, OnUpdateOneClickText)
     ON_REGISTERED_MESSAGE(kClickPrintScreen, OnClickPrintScreen)
     ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
     ON_COMMAND(ID_TOGGLE_MAIN_WINDOW, OnToggleMainWindow)
@@ -708,6 +711,17 @@ BOOL CCaptorView::OnOneClickImage(UINT nID)
     }
     RunProfile(profile);
     return TRUE;
+}
+
+// Greyed where the desktop does not let a program take the input (on Wayland).
+void CCaptorView::OnUpdateOneClickImage(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!MissingForImageInput(OneClickImageInput(pCmdUI->m_nID), GetOneClickImageCapture()));
+}
+
+void CCaptorView::OnUpdateOneClickText(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!MissingForTextInput(OneClickTextInput(pCmdUI->m_nID)));
 }
 
 BOOL CCaptorView::OnOneClickText(UINT nID)

@@ -91,6 +91,8 @@ public:
     void OnRepeatLastCapture();
     BOOL OnOneClickImage(UINT nID);
     BOOL OnOneClickText(UINT nID);
+    void OnUpdateOneClickImage(CCmdUI* pCmdUI);
+    void OnUpdateOneClickText(CCmdUI* pCmdUI);
     BOOL OnOneClickVideo(UINT nID);
     void OnToggleMainWindow();
     void OnExitFromTray();

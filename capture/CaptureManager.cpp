@@ -8,6 +8,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/ScheduledCapture.h"
+#include "engine/ScreenBackEnd.h"
 #include "outputs/CImageFile.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
@@ -268,6 +269,13 @@ void CaptureManager::BeginCapture()
     WaitUntilHiddenAreGone(hidden);
     if (!settle)
         return;
+    // A Wayland desktop tells no program what others draw: with none of the program's windows
+    // to take off the screen there is nothing to wait for, else the whole delay.
+    if (screen::IsPortal()) {
+        if (!hidden.empty())
+            GetCaptureSeams().pause(Delay);
+        return;
+    }
     // Without the Damage extension (or a screen) nothing tells when the screen has settled.
     if (damage->IsWatching())
         WaitUntilScreenSettles(*damage, !hidden.empty(), Delay);

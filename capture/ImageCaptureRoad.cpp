@@ -9,6 +9,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/OverlayProfiles.h"
+#include "capture/SessionAbilities.h"
 #include "capture/WindowPaste.h"
 #include "capture/options/CExtendedWindowOptions.h"
 #include "capture/options/CaptureResult.h"
@@ -151,7 +152,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
     if (region->SelectionMethod == 2 && region->UseStartPosition) {
         const RECT rc{region->StartX, region->StartY, region->StartX + region->Width,
                       region->StartY + region->Height};
-        taken.image = DesktopInside({rc}, BackgroundColor, CursorOptions);
+        taken.image = DesktopInside({rc}, BackgroundColor, region->PointerFor(CursorOptions));
         return true;
     }
     if (region->SelectionMethod == 1) {
@@ -163,7 +164,7 @@ bool CImageCapture::TakeRegion(Taken& taken)
         if (IsForegroundScrollRegion())
             taken.bitmap = CaptureScrollingRegion(rc, region->AutoScroll, BackgroundColor);
         else
-            taken.bitmap = CaptureScreenRect(rc, CursorOptions, BackgroundColor);
+            taken.bitmap = CaptureScreenRect(rc, region->PointerFor(CursorOptions), BackgroundColor);
         return true;
     }
     return CaptureWithOverlay(taken);
@@ -286,6 +287,11 @@ void CImageCapture::TakeWallpaper(Taken& taken)
 
 bool CImageCapture::TakeInput(Taken& taken)
 {
+    if (const std::optional<screen::Ability> missing = MissingForImageInput(Input, this)) {
+        screen::TellCannot(*missing);
+        taken.ended = true;
+        return true;
+    }
     switch (Input) {
     case ImageInput::Screen: {
         taken.bitmap = CaptureDesktopBitmap(CursorOptions, BackgroundColor);

@@ -1,5 +1,7 @@
 #include "capture/InputOptions.h"
 
+#include "capture/options/CCursorOptions.h"
+
 #include "drawing/CTextObj.h"
 #include "settings/OptionValues.h"
 
@@ -51,8 +53,19 @@ const OptionFields<CRegionOptions>& CRegionOptions::Fields()
             })
             .Dispid(5)
             .AsBool(),
+        Field("ShowCursor", &C::ShowCursor).Optional().AsBool(),
     };
     return fields;
+}
+
+const CCursorOptions& CRegionOptions::PointerFor(const CCursorOptions& profile) const
+{
+    static const CCursorOptions none = [] {
+        CCursorOptions o;
+        o.CursorMethod = CCursorOptions::NoCursor;
+        return o;
+    }();
+    return ShowCursor ? profile : none;
 }
 
 BOOL CRegionOptions::Save(const QString& key)
@@ -74,6 +87,7 @@ void CRegionOptions::CopySettings(const CRegionOptions& other)
     StartY = other.StartY;
     UseStartPosition = other.UseStartPosition;
     Width = other.Width;
+    ShowCursor = other.ShowCursor;
 }
 
 // Shape options.

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class CCursorOptions;
+
 class CTextObj;
 
 // Input kind 2 of the image profile: a control or user-interface element.
@@ -34,7 +36,8 @@ class CRegionOptions : public CInput
 public:
     CRegionOptions() : CInput(3) {}
     // The auto-scroll values, "SelectionMethod", "Extended Window Height", "Extended Window
-    // Width", "StartX", "StartY", "UseStartPosition"; no base values.
+    // Width", "StartX", "StartY", "UseStartPosition", "ShowCursor" (kept at its default where a
+    // stored profile has none); no base values.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
     static const OptionFields<CRegionOptions>& Fields();
@@ -48,6 +51,10 @@ public:
     int StartY = 0;
     BYTE UseStartPosition = 0;
     int Width = 320;
+    // Whether a region's picture shows the pointer (as the profile's cursor options draw it).
+    int ShowCursor = 0;
+    // The profile's cursor options as a region's picture takes them: none unless ShowCursor.
+    const CCursorOptions& PointerFor(const CCursorOptions& profile) const;
 };
 
 // Input kind 4 of the image profile: a shape drawn on the overlay.

@@ -75,6 +75,8 @@ COLORREF CImageOverlayProfile::GetBackgroundColor() const
 
 const CCursorOptions& CImageOverlayProfile::GetCursorOptions() const
 {
+    if (m_profile.Input == ImageInput::Region)
+        return m_profile.GetRegionOptions()->PointerFor(m_profile.CursorOptions);
     return m_profile.CursorOptions;
 }
 

@@ -2,6 +2,7 @@
 // capture data folder and handed on.
 
 #include "capture/CTextCapture.h"
+#include "capture/SessionAbilities.h"
 
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
@@ -126,6 +127,10 @@ QString CTextCapture::CaptureTextWithOverlay()
 BOOL CTextCapture::Capture()
 {
     CaptureFile.clear();
+    if (const std::optional<screen::Ability> missing = MissingForTextInput(Input)) {
+        screen::TellCannot(*missing);
+        return FALSE;
+    }
     QString text;
     switch (Input) {
     case TextInput::File:

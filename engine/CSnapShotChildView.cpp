@@ -11,6 +11,7 @@
 #include "engine/COverlayProfile.h"
 #include "engine/UIElementTree.h"
 #include "engine/CSnapShotFrame.h"
+#include "engine/ScreenBackEnd.h"
 #include "engine/CaptureScreen.h"
 #include "engine/ScrollCapture.h"
 #include "capture/options/CCursorOptions.h"
@@ -255,7 +256,8 @@ bool CSnapShotChildView::InitForImageCapture(COverlayProfile* pProfile,
     m_FrozenPointerOptions = pProfile->GetCursorOptions();
     POINT pointer{0, 0};
     if (pProfile->GetInput() != kMenuInput &&
-        m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor && x11::GetCursorPos(pointer))
+        m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor &&
+        screen::Can(screen::Ability::PointerImage) && x11::GetCursorPos(pointer))
         m_ptFrozenPointer = pointer;
     CCursorOptions none;
     none.CursorMethod = CCursorOptions::NoCursor;
@@ -467,7 +469,15 @@ void CSnapShotChildView::CloseFrame()
 POINT CSnapShotChildView::CursorClientPoint() const
 {
     POINT root{0, 0};
-    if (!GetViewport() || !x11::GetCursorPos(root))
+    QWidget* vp = GetViewport();
+    if (vp && screen::IsPortal()) {
+        // A Wayland desktop tells the pointer's place only in the events of the program's own
+        // windows, in points.
+        const QPoint at = QCursor::pos();
+        const qreal ratio = vp->devicePixelRatioF();
+        return ScreenToClient(POINT{qRound(at.x() * ratio), qRound(at.y() * ratio)});
+    }
+    if (!vp || !x11::GetCursorPos(root))
         return POINT{0, 0};
     return ScreenToClient(root);
 }
@@ -614,10 +624,17 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
             if (multiple)
                 m_Overlay.UndoDarkening();
             RECT rc{0, 0, 0, 0};
-            const x11::WindowId window = WindowUnder(CursorClientPoint());
+            // On a Wayland desktop the window's place is what the compositor tells.
+            const bool portal = screen::IsPortal();
+            const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
             const std::vector<RECT> shape =
                 window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (!shape.empty() && x11::GetClientRect(window, rc)) {
+            if (portal) {
+                if (screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc))
+                    m_Overlay.CommitRegionAsSelection(
+                        QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top),
+                        IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode());
+            } else if (!shape.empty() && x11::GetClientRect(window, rc)) {
                 // A shaped window is taken by its shape, which lies on its client area.
                 QRegion region;
                 for (const RECT& r : shape)

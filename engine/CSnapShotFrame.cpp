@@ -1,5 +1,6 @@
 #include "engine/CSnapShotFrame.h"
 
+#include "engine/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11StackingWatch.h"
@@ -131,10 +132,8 @@ bool PumpUntilEvent(CaptureEvent& event, QWidget* window)
 
 CSnapShotFrame::CSnapShotFrame(const RECT& rcScreen) : m_rcScreen(rcScreen)
 {
-    if (IsRectEmpty(m_rcScreen)) {
-        const SIZE root = x11::GetVirtualScreenSize();
-        m_rcScreen = RECT{0, 0, root.cx, root.cy};
-    }
+    if (IsRectEmpty(m_rcScreen))
+        m_rcScreen = screen::ScreenBounds();
 }
 
 CSnapShotFrame::~CSnapShotFrame()
@@ -152,8 +151,13 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
 {
     if (IsRectEmpty(m_rcScreen))
         return nullptr;
-    auto* window = new QMainWindow(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                                Qt::X11BypassWindowManagerHint | Qt::Tool);
+    // A Wayland desktop places no window where a program asks: the overlay is a full-screen
+    // window there, which the desktop puts over the output and gives the keyboard.
+    const Qt::WindowFlags flags =
+        screen::IsPortal() ? Qt::WindowFlags(Qt::FramelessWindowHint)
+                           : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::X11BypassWindowManagerHint | Qt::Tool;
+    auto* window = new QMainWindow(nullptr, flags);
     window->setObjectName(QStringLiteral("SnapShotFrame"));
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
     window->setGeometry(LogicalRect(m_rcScreen));
@@ -185,6 +189,17 @@ bool CSnapShotFrame::ShowOverlay()
     QWidget* w = GetSafeHwnd();
     if (!w)
         return false;
+    if (screen::IsPortal()) {
+        // No grabs there: the desktop gives a full-screen window the keyboard and the pointer.
+        w->showFullScreen();
+        QWindow* window = w->windowHandle();
+        if (!window || !WaitUntilExposed(window)) {
+            PostMessage(WM_CLOSE);
+            return false;
+        }
+        w->activateWindow();
+        return true;
+    }
     w->show();
     w->raise();
     QWindow* window = w->windowHandle();

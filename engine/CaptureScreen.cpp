@@ -4,6 +4,7 @@
 #include "capture/options/CExtendedWindowOptions.h"
 #include "engine/Ids.h"
 #include "engine/ResizeHook.h"
+#include "engine/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Composite.h"
 #include "platform/x11/X11Input.h"
@@ -130,11 +131,11 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
 // (no RandR) the whole root counts as shown.
 void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
 {
-    const std::vector<x11::MonitorInfo> monitors = x11::GetMonitors();
+    const std::vector<screen::Monitor> monitors = screen::Monitors();
     if (monitors.empty())
         return;
     std::vector<RECT> shown;
-    for (const x11::MonitorInfo& m : monitors) {
+    for (const screen::Monitor& m : monitors) {
         RECT part;
         if (!IntersectRect(&part, m.rect, area))
             continue;
@@ -147,8 +148,32 @@ void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
     fillOutsideRects(img, background, shown, false);
 }
 
+// The rectangle cut from the desktop portal's still of every monitor.
+CapturedImage grabPortalStill(const RECT& rc, int bits)
+{
+    const QImage still = screen::PortalStill();
+    if (still.isNull())
+        return nullptr;
+    // The still is the desktop's own idea of the monitors' pixels: what lies outside it is not
+    // on any monitor.
+    const QRect area = QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top)
+                           .intersected(QRect(QPoint(0, 0), still.size()));
+    if (area.isEmpty())
+        return nullptr;
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->FromQImage(still.copy(area).convertToFormat(QImage::Format_RGB32), bits == 32 ? 32 : 24))
+        return nullptr;
+    return img;
+}
+
 CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
 {
+    if (screen::IsPortal()) {
+        CapturedImage img = grabPortalStill(rc, bits);
+        if (img)
+            paintUnshown(*img, rc, background);
+        return img;
+    }
     Picture picture(rc.right - rc.left, rc.bottom - rc.top, bits);
     // Each band converted as it comes, while the server copies the next.
     if (!x11::GrabScreenRectInBands(
@@ -163,7 +188,8 @@ CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
 // The cursor drawn at its screen position, relative to the captured area's top-left corner.
 void drawCursorAt(FCObjImage& img, const RECT& area, const CCursorOptions& cursor)
 {
-    if (cursor.CursorMethod == CCursorOptions::NoCursor)
+    // A Wayland desktop tells no program where the pointer is outside its own windows.
+    if (cursor.CursorMethod == CCursorOptions::NoCursor || !screen::Can(screen::Ability::PointerImage))
         return;
     POINT pt{0, 0};
     if (!x11::GetCursorPos(pt))
@@ -212,8 +238,7 @@ void bringToFront(x11::WindowId hWnd)
 // The screen is every monitor: the root, which holds them all.
 RECT screenBounds()
 {
-    const SIZE root = x11::GetVirtualScreenSize();
-    return RECT{0, 0, root.cx, root.cy};
+    return screen::ScreenBounds();
 }
 
 CCursorOptions noCursor()
@@ -291,6 +316,11 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
 CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor, COLORREF background,
                                    int nColorBits)
 {
+    if (screen::IsPortal()) {
+        // No desktop window there: the still of every monitor is the desktop.
+        const RECT all = screenBounds();
+        return IsRectEmpty(all) ? nullptr : grabScreen(all, background, nColorBits);
+    }
     return captureWindow(x11::GetDesktopWindow(), false, cursor, background, nColorBits);
 }
 
@@ -446,7 +476,7 @@ void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector
 bool MaskImageOutsideMonitors(FCObjImage& image, COLORREF colour)
 {
     std::vector<RECT> monitors;
-    for (const x11::MonitorInfo& m : x11::GetMonitors())
+    for (const screen::Monitor& m : screen::Monitors())
         monitors.push_back(m.rect);
     for (const RECT& rc : monitors)
         if (rc.left <= 0 && rc.top <= 0 && rc.right >= image.Width() && rc.bottom >= image.Height())

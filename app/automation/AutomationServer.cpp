@@ -163,7 +163,9 @@ QString AutomationServer::introspect(const QString& path) const
         QString xml = "<interface name=\"" + kRootInterface + "\">"
                       "<method name=\"CreateObject\"><arg name=\"progId\" type=\"s\" direction=\"in\"/>"
                       "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>" +
-                      MethodXml("ProgIds", "as") + "</interface>";
+                      MethodXml("ProgIds", "as") +
+                      "<method name=\"CaptureVerb\"><arg name=\"kind\" type=\"s\" direction=\"in\"/>"
+                      "<arg name=\"profile\" type=\"s\" direction=\"in\"/></method></interface>";
         for (const auto& [objectPath, served] : m_objects)
             xml += "<node name=\"" + objectPath.section('/', -1) + "\"/>";
         return xml;
@@ -227,6 +229,19 @@ void AutomationServer::handleRoot(const QDBusMessage& message)
         for (const AutomationClass& c : AutomationClasses())
             ids << QString::fromLatin1(c.progId);
         reply(message, {ids});
+        return;
+    }
+    if (member == "CaptureVerb" && message.arguments().size() == 2) {
+        // Answered at once: the command line that asked has ended by the time the user is done.
+        const QString kind = message.arguments()[0].toString();
+        const QString profile = message.arguments()[1].toString();
+        if (!captureVerb) {
+            fail(message, "NotSupported", QStringLiteral("This process runs no captures"));
+            return;
+        }
+        reply(message, {});
+        QMetaObject::invokeMethod(
+            this, [this, kind, profile] { captureVerb(kind, profile); }, Qt::QueuedConnection);
         return;
     }
     if (member != "CreateObject" || message.arguments().size() != 1) {

@@ -1,10 +1,13 @@
 // Program entry point: the command line is checked first (help, version and unknown switches end
 // the program before it connects to the display), then the application object runs the program.
+// A capture verb is handed to the running program from here, without a display.
 
 #include "app/CQuorvexApp.h"
+#include "app/CaptureVerb.h"
 #include "app/CommandLine.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -19,10 +22,24 @@ int main(int argc, char** argv)
         std::fputs(check.error.toLocal8Bit().constData(), stderr);
         return check.status;
     }
+    const CaptureVerb verb = FindCaptureVerb(arguments);
+    const bool verbHost = qEnvironmentVariableIsSet(kVerbHostVariable);
+    qunsetenv(kVerbHostVariable); // not for the programs this one starts
+    if (verb.present && !verbHost) {
+        QCoreApplication core(argc, argv);
+        return SendCaptureVerb(verb, arguments);
+    }
+    ChooseNativePlatform();
     QApplication qtApp(argc, argv);
     // A hidden capture frame keeps the program running; Qt must not end it for that.
     QApplication::setQuitOnLastWindowClosed(false);
     CQuorvexApp app;
-    app.SetArguments(QApplication::arguments());
+    QStringList programArguments = QApplication::arguments();
+    if (verb.present) {
+        // Started by a verb while none ran: the capture runs once the program is up.
+        programArguments = FindCaptureVerb(programArguments).rest;
+        QTimer::singleShot(0, [verb] { RunCaptureVerb(verb.kind, verb.profile); });
+    }
+    app.SetArguments(programArguments);
     return AfxWinMain(&app);
 }

@@ -50,6 +50,13 @@ TEST(CommandLine, AnswersRefusesOrStarts)
         {"Qt's own options", {"-style", "fusion", "--platform=offscreen", "-display", ":1", "-reverse"}, true, 0, "", ""},
         {"a document", {picture}, true, 0, "", ""},
         {"a path with slashes that does not exist", {"/no/such/file.png"}, true, 0, "", ""},
+        {"the capture verbs in the usage", {"--help"}, false, 0, "--capture=screen|region|window|last-region", ""},
+        {"a capture verb", {"--capture=region"}, true, 0, "", ""},
+        {"a capture verb with a profile", {"--capture=last-region", "--profile", "My profile"}, true, 0, "", ""},
+        {"a profile after =", {"--profile=Web", "--capture=window"}, true, 0, "", ""},
+        {"a capture kind it does not know", {"--capture=menu"}, false, 2, "", "not \"menu\""},
+        {"a profile without its name", {"--capture=screen", "--profile"}, false, 2, "", "--profile needs"},
+        {"a profile without a verb", {"--profile", "Web"}, false, 2, "", "--profile goes with --capture"},
     };
     for (const CommandLineCase& c : cases) {
         const CommandLineCheck check = CheckCommandLine(QStringList{"/usr/bin/quorvex"} + c.arguments);

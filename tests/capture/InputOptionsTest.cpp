@@ -84,6 +84,7 @@ const RoundTripCase kCases[] = {
          o->StartY = 10;
          o->AutoScroll.AutoScrollMethod = 1;
          o->AutoScroll.CustomScrollArrows = 1;
+         o->ShowCursor = 1;
          return std::unique_ptr<CInput>(o.release());
      },
      [] { return std::unique_ptr<CInput>(new CRegionOptions); },
@@ -96,6 +97,7 @@ const RoundTripCase kCases[] = {
          EXPECT_EQ(a.Height, b.Height);
          EXPECT_EQ(a.StartX, b.StartX);
          EXPECT_EQ(a.StartY, b.StartY);
+         EXPECT_EQ(a.ShowCursor, b.ShowCursor);
          EXPECT_EQ(a.AutoScroll.AutoScrollMethod, b.AutoScroll.AutoScrollMethod);
          EXPECT_EQ(a.AutoScroll.CustomScrollArrows, 0); // never stored
      }},
@@ -278,6 +280,17 @@ TEST(InputLoad, MissingKeysFailWhereTheyAreRead)
 
 TEST(InputLoad, OlderKeysWithoutTheLaterSettingsLoadWithDefaults)
 {
+    // A region stored before it could show the pointer loads and keeps what it had (a new
+    // profile: no pointer).
+    CRegionOptions stored;
+    stored.ShowCursor = 1;
+    ASSERT_TRUE(stored.Save(kKey + "P"));
+    DeleteValue(kKey + "P", "ShowCursor");
+    CRegionOptions region;
+    region.ShowCursor = 1;
+    EXPECT_TRUE(region.Load(kKey + "P"));
+    EXPECT_EQ(region.ShowCursor, 1); // nothing stored, nothing changed
+
     CInput base2(2);
     ASSERT_TRUE(base2.Save(kKey + "O"));
     CObjectOptions object;

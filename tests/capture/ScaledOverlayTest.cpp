@@ -2,7 +2,8 @@
 // 1024 x 768 at 0,0 and 800 x 600 at 1024,0) under a scale factor, the whole desktop's or one per
 // monitor (QUORVEX_TEST_SCALES: "1.25", or "1,1.5" for the first and the second). The overlay
 // shows the frozen screen pixel for pixel, without the pointer; a drag from any pixel, odd or
-// even, in either monitor or across the seam, saves exactly the root's pixels under it, as
+// even, in either monitor or across the seam, saves exactly the root's pixels under it (no
+// pointer: a region shows it only when asked), as
 // `import -window root -crop` has them; the area outside the box being drawn is dimmed; a
 // window with an X border that straddles the seam is captured whole wherever it is clicked.
 
@@ -149,7 +150,10 @@ protected:
         CommonSettings::Instance()->UseZoomWindow = 0;
         profile.bEnablePreviewWindow = 0;
         profile.BackgroundColor = kBackground;
-        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        // The profile draws the pointer, as it does by default; a region leaves it out unless
+        // its own option asks for it.
+        ASSERT_EQ(profile.CursorOptions.CursorMethod, CCursorOptions::ActualCursor);
+        ASSERT_EQ(profile.GetRegionOptions()->ShowCursor, 0);
     }
     void TearDown() override
     {
@@ -193,6 +197,8 @@ protected:
     {
         profile.Input = ImageInput::Region;
         profile.GetRegionOptions()->SelectionMethod = 0;
+        // The pointer inside the box as the screen freezes: it must not show in the picture.
+        x.WarpPointer((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
         std::vector<Driver::Step> steps{Move(x.d, from.x(), from.y()), Button(x.d, 1, true),
                                         Move(x.d, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2),
                                         Move(x.d, to.x(), to.y())};
@@ -296,11 +302,11 @@ TEST_F(ScaledOverlay, OutsideTheBoxBeingDrawnTheScreenIsDimmed)
 }
 
 // The overlay's first paint is the screen as it was, pixel for pixel, on both monitors, and the
-// pointer is not frozen into it even though the profile draws the pointer; the picture kept has
-// the pointer where it was as the screen froze.
+// pointer is not frozen into it; where the region asks for the pointer, the picture kept has it
+// where it was as the screen froze.
 TEST_F(ScaledOverlay, TheFirstPaintIsTheScreenAndThePointerIsDrawnOnlyIntoThePicture)
 {
-    profile.CursorOptions.CursorMethod = CCursorOptions::ActualCursor;
+    profile.GetRegionOptions()->ShowCursor = 1;
     const QPoint pointer(1301, 201);
     x.WarpPointer(pointer.x(), pointer.y());
     std::vector<QImage> before, first;
@@ -352,6 +358,8 @@ TEST_F(ScaledOverlay, AWindowAcrossTheSeamIsCapturedWholeWithItsBorder)
     const QRect outer(951, 401, 154, 104);
     const QImage root = ImportCrop(outer);
     ASSERT_EQ(root.size(), outer.size());
+    // A window's picture shows the pointer as the profile asks: not here.
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
     profile.Input = ImageInput::Window;
     profile.GetWindowOptions()->SelectionMethod = 0;
     profile.GetWindowOptions()->ClientArea = 0;

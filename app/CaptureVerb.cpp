@@ -1,0 +1,135 @@
+#include "app/CaptureVerb.h"
+
+#include "app/automation/AutomationServer.h"
+#include "captor/Ids.h"
+#include "capture/CImageCapture.h"
+#include "capture/CaptureManager.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/CWinApp.h"
+#include "platform/framework/CFrameWnd.h"
+#include "settings/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QStringList kKinds = {"screen", "region", "window", "last-region"};
+
+int InputOfKind(const QString& kind)
+{
+    if (kind == "screen")
+        return ImageInput::Screen;
+    if (kind == "window")
+        return ImageInput::Window;
+    return ImageInput::Region;
+}
+
+void Complain(const QString& text)
+{
+    std::fputs((text + "\n").toLocal8Bit().constData(), stderr);
+}
+
+} // namespace
+
+CaptureVerb FindCaptureVerb(const QStringList& arguments)
+{
+    CaptureVerb verb;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (i > 0 && arg.startsWith("--capture=")) {
+            verb.present = true;
+            verb.kind = arg.mid(10);
+            if (!kKinds.contains(verb.kind))
+                verb.error = QStringLiteral("--capture takes screen, region, window or last-region, not \"%1\"")
+                                 .arg(verb.kind);
+        } else if (i > 0 && arg.startsWith("--profile=")) {
+            verb.profile = arg.mid(10);
+        } else if (i > 0 && arg == "--profile") {
+            if (i + 1 >= arguments.size())
+                verb.error = QStringLiteral("--profile needs a profile's name");
+            else
+                verb.profile = arguments[++i];
+        } else {
+            verb.rest << arg;
+        }
+    }
+    if (!verb.present && (!verb.profile.isEmpty() || verb.error.contains("--profile")))
+        verb.error = QStringLiteral("--profile goes with --capture");
+    return verb;
+}
+
+int SendCaptureVerb(const CaptureVerb& verb, const QStringList& arguments)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        Complain(QStringLiteral("quorvex: no session bus, so the request cannot reach the program"));
+        return 1;
+    }
+    const QString service = QLatin1String(AutomationServer::kServiceName);
+    if (bus.interface() && bus.interface()->isServiceRegistered(service)) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            service, QLatin1String(AutomationServer::kRootPath), service, QStringLiteral("CaptureVerb"));
+        call << verb.kind << verb.profile;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return 0;
+        Complain(QStringLiteral("quorvex: the running program did not take the request: ")
+                 + reply.errorMessage());
+        return 1;
+    }
+    // None runs: the program starts and captures by itself; this command ends now.
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationFilePath());
+    program.setArguments(arguments.mid(1));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kVerbHostVariable), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    if (!program.startDetached()) {
+        Complain(QStringLiteral("quorvex: the program could not be started: ") + program.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+void RunCaptureVerb(const QString& kind, const QString& profileName)
+{
+    CaptureManager* manager = GetCaptureManager();
+    if (!manager || manager->Busy)
+        return; // a capture runs: the request is dropped, as a hotkey's would be
+    auto* owner = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (kind == "last-region" && manager->Current && manager->Current->Input == ImageInput::Region
+        && dynamic_cast<CImageCapture*>(manager->Current.get())) {
+        manager->RepeatLast = 1;
+        manager->RunCapture(manager->Current.get(), manager->Owner ? manager->Owner : owner);
+        return;
+    }
+    std::unique_ptr<CCapture> loaded;
+    CImageCapture* profile = GetOneClickImageCapture();
+    if (!profileName.isEmpty()) {
+        QString path = GetDataFolder(captor_ids::IDS_PROFILES_FOLDER) + "/" + profileName;
+        if (!path.endsWith(".qvp", Qt::CaseInsensitive))
+            path += ".qvp";
+        loaded = LoadCaptureProfileFile(path);
+        profile = dynamic_cast<CImageCapture*>(loaded.get());
+        if (!profile) {
+            AskMessage(QStringLiteral("There is no image capture profile \"%1\" in the profiles "
+                                      "folder (%2).")
+                           .arg(profileName, QFileInfo(path).absolutePath()),
+                       MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    if (!profile)
+        return;
+    profile->Input = InputOfKind(kind);
+    manager->RunCapture(profile, owner);
+}

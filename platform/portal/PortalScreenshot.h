@@ -1,0 +1,44 @@
+#pragma once
+// The desktop portal's Screenshot interface on the session bus: one still of every monitor,
+// taken by the desktop without asking the user. The desktop writes the still to a file and
+// names it in its answer; the file is read and removed here.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace portal {
+
+struct Still
+{
+    enum Outcome { Taken, Refused, Failed };
+    Outcome outcome = Failed;
+    QImage image;   // the still at the monitors' own pixels, when taken
+    QString reason; // for the log when not taken
+};
+
+// Blocks the caller (the events of the program go on meanwhile) until the desktop answers or the
+// time runs out.
+Still TakeStill(int timeoutMs = 30000);
+
+// Whether the portal offers screenshots on this session's bus.
+bool HasScreenshotPortal();
+
+// The answer of one request (org.freedesktop.portal.Request.Response).
+class RequestAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    bool answered = false;
+    uint response = 2;
+    QVariantMap results;
+
+signals:
+    void done();
+
+public slots:
+    void Response(uint code, const QVariantMap& values);
+};
+
+} // namespace portal

@@ -1,0 +1,446 @@
+#!/usr/bin/python3
+# The program on a Wayland desktop, run inside tests/common/wayland-bed (headless sway with
+# Xwayland and the desktop portal): a native GTK window with a known pattern and an Xwayland
+# xterm side by side, the program a native Wayland client, its captures read through the
+# portal and compared with grim's picture of the same screen.
+#
+#   wayland-bed wayland_desktop.py <program> [Wayland.test_...]
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import dbus
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
+PROGRAM = ""
+NAME = "org.quorvex.Quorvex"
+ROOT = "/org/quorvex/Quorvex"
+PROPS = "org.freedesktop.DBus.Properties"
+PATTERN_TITLE = "Wayland pattern"
+TILE = 16
+
+
+def tile_colour(tx, ty):
+    """The colour of the pattern's tile (tx, ty): every tile of a 1920 x 1080 screen differs."""
+    return ((tx * 37) % 256, (ty * 53) % 256, ((tx + ty) * 29 + 64) % 256)
+
+
+def pattern_window():
+    """A native GTK window showing the pattern from its own top-left corner."""
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import GLib, Gtk
+    width, height = 1920, 1080
+    data = bytearray()
+    for y in range(height):
+        ty = y // TILE
+        data += b"".join(bytes(tile_colour(tx, ty)) * TILE for tx in range(width // TILE))
+    picture = GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(bytes(data)), GdkPixbuf.Colorspace.RGB,
+                                              False, 8, width, height, width * 3)
+    window = Gtk.Window(title=PATTERN_TITLE)
+    image = Gtk.Image.new_from_pixbuf(picture)
+    image.set_halign(Gtk.Align.START)
+    image.set_valign(Gtk.Align.START)
+    scroller = Gtk.ScrolledWindow()
+    scroller.set_policy(Gtk.PolicyType.EXTERNAL, Gtk.PolicyType.EXTERNAL)
+    scroller.add(image)
+    window.add(scroller)
+    window.set_default_size(640, 480)
+    window.connect("destroy", Gtk.main_quit)
+    window.show_all()
+    Gtk.main()
+
+
+def wait_until(condition, seconds, every=0.05):
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(every)
+
+
+def sway_tree():
+    return json.loads(subprocess.run(["swaymsg", "-t", "get_tree", "-r"], check=True,
+                                     capture_output=True, text=True).stdout)
+
+
+def sway_windows():
+    """Every window sway shows: name, pid, rectangle (x, y, width, height), fullscreen."""
+    found = []
+
+    def walk(node):
+        if node.get("pid") and node.get("type") in ("con", "floating_con"):
+            r = node["rect"]
+            found.append({"name": node.get("name") or "", "pid": node["pid"], "id": node["id"],
+                          "visible": node.get("visible", False),
+                          "app_id": node.get("app_id"), "class": (node.get("window_properties") or {}).get("class"),
+                          "rect": (r["x"], r["y"], r["width"], r["height"]),
+                          "fullscreen": node.get("fullscreen_mode", 0) != 0})
+        for key in ("nodes", "floating_nodes"):
+            for child in node.get(key, []):
+                walk(child)
+    walk(sway_tree())
+    return found
+
+
+def sway(*command):
+    subprocess.run(["swaymsg", *command], check=True, stdout=subprocess.DEVNULL)
+
+
+def pixels(path):
+    """Width, height and the RGB bytes, rows packed, of a picture file."""
+    pb = GdkPixbuf.Pixbuf.new_from_file(path)
+    width, height, stride, n = pb.get_width(), pb.get_height(), pb.get_rowstride(), pb.get_n_channels()
+    data = pb.get_pixels()
+    rows = []
+    for y in range(height):
+        row = data[y * stride:y * stride + width * n]
+        if n == 4:
+            row = bytes(b for i, b in enumerate(row) if i % 4 != 3)
+        rows.append(bytes(row))
+    return width, height, rows
+
+
+def crop(picture, x, y, w, h):
+    width, height, rows = picture
+    return w, h, [row[x * 3:(x + w) * 3] for row in rows[y:y + h]]
+
+
+def differences(a, b):
+    """How many rows differ, and the first differing pixel."""
+    if a[:2] != b[:2]:
+        return "sizes %dx%d and %dx%d" % (a[0], a[1], b[0], b[1])
+    bad = [y for y in range(a[1]) if a[2][y] != b[2][y]]
+    if not bad:
+        return None
+    y = bad[0]
+    x = next(i // 3 for i in range(len(a[2][y])) if a[2][y][i] != b[2][y][i])
+    return "%d rows differ, first at (%d, %d): %s against %s" % (
+        len(bad), x, y, tuple(a[2][y][x * 3:x * 3 + 3]), tuple(b[2][y][x * 3:x * 3 + 3]))
+
+
+def portal_still_seconds():
+    """How long the desktop portal takes for a still, asked as the program asks it."""
+    from dbus.mainloop.glib import DBusGMainLoop
+    from gi.repository import GLib
+    bus = dbus.SessionBus(private=True, mainloop=DBusGMainLoop())
+    loop, answer = GLib.MainLoop(), {}
+    token = "wayland_test_%d" % os.getpid()
+    path = "/org/freedesktop/portal/desktop/request/%s/%s" % (bus.get_unique_name()[1:].replace(".", "_"), token)
+
+    def response(code, results):
+        answer.update(code=int(code), uri=str(results.get("uri", "")))
+        loop.quit()
+    bus.add_signal_receiver(response, "Response", "org.freedesktop.portal.Request", path=path)
+    started = time.monotonic()
+    bus.get_object("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop").Screenshot(
+        "", {"handle_token": token, "interactive": False}, dbus_interface="org.freedesktop.portal.Screenshot")
+    GLib.timeout_add_seconds(30, loop.quit)
+    loop.run()
+    took = time.monotonic() - started
+    bus.close()
+    assert answer.get("code") == 0, answer
+    os.remove(answer["uri"][len("file://"):])
+    return took
+
+
+def artifact(name):
+    # The test runs as the bed's user, who may not write the build tree.
+    folder = os.environ.get("QUORVEX_ARTIFACT_DIR") or os.path.join(tempfile.gettempdir(), "quorvex-artifacts")
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, name)
+
+
+class Desktop:
+    """The pattern window and an xterm side by side; the program's own windows float over them,
+    so that the two keep their places while the program's come and go."""
+
+    def __init__(self):
+        self.home = tempfile.mkdtemp(prefix="quorvex-wayland-")
+        self.env = dict(os.environ)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.update(QUORVEX_HOME=self.home + "/home", LANG="C.UTF-8")
+        self.processes = []
+        config = os.environ["WAYLAND_BED_CONFIG"]
+        with open(config, "a") as f:
+            f.write('for_window [app_id="^quorvex$"] floating enable\n')
+        sway("reload")
+        self.start([sys.executable, os.path.abspath(__file__), "--pattern-window"],
+                   dict(self.env, GDK_BACKEND="wayland"))
+        assert wait_until(lambda: self.window(PATTERN_TITLE), 20), "the pattern window did not show"
+        self.start(["xterm", "-geometry", "80x24", "-fa", "DejaVu Sans Mono", "-fs", "11",
+                    "-e", "sh", "-c", "echo Xwayland window; exec sleep 1000"], self.env)
+        assert wait_until(lambda: any(w["class"] == "XTerm" and w["visible"] for w in sway_windows()), 20), \
+            "the xterm did not show"
+        # Both drawn: two pictures of the screen a moment apart are the same.
+        assert wait_until(self.settled, 20), "the screen does not settle"
+
+    def settled(self):
+        first = self.grim("settle-a.png")
+        time.sleep(0.2)
+        return pixels(first)[2] == pixels(self.grim("settle-b.png"))[2]
+
+    def start(self, argv, env):
+        p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(p)
+        return p
+
+    def window(self, title):
+        return next((w for w in sway_windows() if w["name"] == title and w["visible"]), None)
+
+    def grim(self, name):
+        path = os.path.join(self.home, name)
+        subprocess.run(["grim", path], check=True)
+        return path
+
+    def program_windows(self, pid):
+        return [w for w in sway_windows() if w["pid"] == pid]
+
+    def captures(self):
+        found = []
+        for folder, _, files in os.walk(self.home + "/home"):
+            found += [os.path.join(folder, f) for f in files if f.lower().endswith(".png")]
+        return sorted(found, key=os.path.getmtime)
+
+    def close(self):
+        for p in reversed(self.processes):
+            p.terminate()
+        for p in reversed(self.processes):
+            try:
+                p.wait(20)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        # The programs the verbs started, found by their home.
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if ("QUORVEX_HOME=" + self.home + "/home").encode() in f.read().split(b"\0"):
+                        os.kill(int(pid), 15)
+            except OSError:
+                pass
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class Wayland(unittest.TestCase):
+    def setUp(self):
+        self.desk = Desktop()
+        self.addCleanup(self.desk.close)
+        self.bus = dbus.SessionBus()
+
+    def served(self):
+        return self.bus.name_has_owner(NAME)
+
+    def program_pid(self):
+        daemon = dbus.Interface(self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                                "org.freedesktop.DBus")
+        return int(daemon.GetConnectionUnixProcessID(NAME))
+
+    def assertSameAsGrim(self, path, reference, name):
+        shutil.copy(path, artifact(name))
+        problem = differences(pixels(path), pixels(reference))
+        self.assertIsNone(problem, "the capture differs from grim's picture: %s" % problem)
+
+    def test_a_verb_and_a_script_capture_the_screen_as_grim_sees_it(self):
+        d = self.desk
+        reference = d.grim("reference.png")
+        shutil.copy(reference, artifact("wayland-screen-grim.png"))
+        # No program runs: the verb starts it, and it captures by itself.
+        verb = subprocess.run([PROGRAM, "--capture=screen"], env=d.env, timeout=20)
+        self.assertEqual(verb.returncode, 0)
+        self.assertTrue(wait_until(d.captures, 60), "the verb captured nothing")
+        self.assertTrue(self.served(), "the program started by the verb serves no bus name")
+        pid = self.program_pid()
+        self.assertTrue(wait_until(lambda: d.program_windows(pid), 20))
+        self.assertFalse([w for w in d.program_windows(pid) if w["app_id"] is None],
+                         "the program is an Xwayland client, not a native one")
+        self.assertSameAsGrim(d.captures()[-1], reference, "wayland-screen-verb.png")
+
+        # The same through the automation objects of the running program.
+        root = dbus.Interface(self.bus.get_object(NAME, ROOT), NAME)
+        capture = self.bus.get_object(NAME, root.CreateObject("Quorvex.ImageCapture.1"))
+        props = dbus.Interface(capture, PROPS)
+        props.Set("", "Input", dbus.Int32(0))
+        props.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        # The editor the verb's capture opened floats over the desktop: out of the way first.
+        self.hide_program(pid)
+        self.assertEqual(dbus.Interface(capture, NAME + ".IImageCapture").Capture(timeout=60), 0)
+        written = str(props.Get("", "CaptureFile"))
+        self.assertSameAsGrim(written, reference, "wayland-screen-automation.png")
+
+    def overlay(self, pid):
+        """The program's full-screen window, once it shows."""
+        return next((w for w in self.desk.program_windows(pid) if w["fullscreen"] and w["visible"]), None)
+
+    def start_program(self, *arguments):
+        d = self.desk
+        program = d.start([PROGRAM, *arguments], d.env)
+        self.assertTrue(wait_until(self.served, 30), "the program serves no bus name")
+        self.assertTrue(wait_until(lambda: [w for w in d.program_windows(program.pid) if w["visible"]], 30),
+                        "the capture window did not show")
+        return program.pid
+
+    def hide_program(self, pid):
+        """The program's windows moved off the screen, into sway's scratchpad."""
+        def hidden():
+            shown = [w for w in self.desk.program_windows(pid) if w["visible"]]
+            for w in shown:
+                subprocess.run(["swaymsg", "[con_id=%d]" % w["id"], "move", "scratchpad"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return not shown
+        self.assertTrue(wait_until(hidden, 10), "the program's windows stay on the screen")
+
+    def drag(self, start, end):
+        """A drag with the left button. sway's seat cursor moves no client's pointer while a
+        button is held, so the bed's virtual pointer moves it."""
+        sway("seat", "seat0", "cursor", "set", str(start[0]), str(start[1]))
+        pointer = subprocess.Popen([os.environ["WAYLAND_BED_INPUT"], "--drive", "1920", "1080"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(pointer.kill)
+        self.assertEqual(pointer.stdout.readline().strip(), "ready")
+        steps = ["move %d %d" % start, "down"]
+        steps += ["move %d %d" % (start[0] + (end[0] - start[0]) * i // 4,
+                                  start[1] + (end[1] - start[1]) * i // 4) for i in range(1, 5)]
+        for step in steps + ["up"]:
+            pointer.stdin.write(step + "\n")
+            pointer.stdin.flush()
+            self.assertEqual(pointer.stdout.readline().strip(), "ok", step)
+        pointer.stdin.close()
+        pointer.wait(10)
+
+    def new_capture(self, before):
+        return wait_until(lambda: [p for p in self.desk.captures() if p not in before], 30)
+
+    def test_a_region_drawn_on_the_overlay_and_a_picked_window_are_what_grim_shows_there(self):
+        d = self.desk
+        reference = d.grim("reference.png")
+        screen = pixels(reference)
+        # The verb starts the program, whose region capture shows the frozen screen.
+        self.assertEqual(subprocess.run([PROGRAM, "--capture=region"], env=d.env, timeout=20).returncode, 0)
+        self.assertTrue(wait_until(self.served, 30), "the verb started no program")
+        pid = self.program_pid()
+        overlay = wait_until(lambda: self.overlay(pid), 30)
+        self.assertTrue(overlay, "no overlay")
+        self.assertEqual(overlay["rect"], (0, 0, 1920, 1080))
+        # From the pattern window across into the xterm, from odd and even points.
+        self.drag((901, 301), (1301, 560))
+        written = self.new_capture([])
+        self.assertTrue(written, "the region was not captured")
+        shutil.copy(written[-1], artifact("wayland-region.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, 901, 301, 400, 259)))
+
+        # A window picked on the frozen screen: the native pattern window, whole. The compositor
+        # draws the pointer into the screen's pictures: it stays where it will click.
+        self.hide_program(pid)
+        sway("seat", "seat0", "cursor", "set", "400", "500")
+        screen = pixels(d.grim("reference-pick.png"))
+        before = d.captures()
+        self.assertEqual(subprocess.run([PROGRAM, "--capture=window"], env=d.env, timeout=20).returncode, 0)
+        self.assertTrue(wait_until(lambda: self.overlay(pid), 30), "no overlay for the window pick")
+        # The pointer enters the overlay when it moves.
+        sway("seat", "seat0", "cursor", "set", "401", "500")
+        sway("seat", "seat0", "cursor", "set", "400", "500")
+        sway("seat", "seat0", "cursor", "press", "button1")
+        sway("seat", "seat0", "cursor", "release", "button1")
+        written = self.new_capture(before)
+        self.assertTrue(written, "the window was not captured")
+        shutil.copy(written[-1], artifact("wayland-window.png"))
+        x, y, w, h = d.window(PATTERN_TITLE)["rect"]
+        picked = pixels(written[-1])
+        self.assertIsNone(differences(picked, crop(screen, x, y, w, h)))
+        # And it is the pattern, from the window's own corner.
+        self.assertEqual(picked[2][40][40 * 3:40 * 3 + 3], bytes(tile_colour(40 // TILE, 40 // TILE)))
+
+    def test_a_verb_bound_in_the_desktops_keys_opens_the_overlay_of_the_running_program(self):
+        d = self.desk
+        pid = self.start_program()
+        self.hide_program(pid)
+        with open(os.environ["WAYLAND_BED_CONFIG"], "a") as f:
+            f.write("bindsym Ctrl+Alt+r exec %s --capture=region\n" % PROGRAM)
+        sway("reload")
+        pressed = time.monotonic()
+        subprocess.run(["wtype", "-M", "ctrl", "-M", "alt", "-k", "r", "-m", "alt", "-m", "ctrl"], check=True)
+        self.assertTrue(wait_until(lambda: self.overlay(pid), 30, every=0.01), "no overlay")
+        took = time.monotonic() - pressed
+        # What it took is for the log: the desktop's still alone takes 0.4 to 0.9 s here, and a
+        # busy machine stretches every step.
+        print("the overlay showed %.2f s after the key; a still of the desktop takes %.2f s"
+              % (took, portal_still_seconds()))
+        subprocess.run(["wtype", "-k", "Escape"], check=True)
+        self.assertTrue(wait_until(lambda: not self.overlay(pid), 10), "Esc did not close the overlay")
+
+    def capture_in_background(self, path):
+        """Capture() of the object at path on a connection of its own; the result comes later."""
+        outcome = {}
+
+        def run():
+            bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+            try:
+                outcome["result"] = int(bus.get_object(NAME, path).Capture(
+                    dbus_interface=NAME + ".IImageCapture", timeout=60))
+            except dbus.exceptions.DBusException as e:
+                outcome["error"] = e
+            bus.close()
+        thread = threading.Thread(target=run)
+        thread.start()
+        return thread, outcome
+
+    def test_the_capture_commands_each_capture_or_say_once_why_they_cannot(self):
+        d = self.desk
+        pid = self.start_program()
+        self.hide_program(pid)
+        root = dbus.Interface(self.bus.get_object(NAME, ROOT), NAME)
+        path = root.CreateObject("Quorvex.ImageCapture.1")
+        props = dbus.Interface(self.bus.get_object(NAME, path), PROPS)
+        props.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        # The image inputs of the ribbon's capture commands that read the screen: those a Wayland
+        # desktop allows capture or show the frozen screen (left with Esc); the others show one
+        # message (closed with Return) and capture nothing.
+        allowed = {0: "Screen", 1: "Window", 3: "Region", 4: "Shape"}
+        refused = {7: "Menu", 5: "Cursor", 6: "Extended window", 2: "Object"}
+        for kind, name in sorted({**allowed, **refused}.items()):
+            props.Set("", "Input", dbus.Int32(kind))
+            shown_before = {w["id"] for w in d.program_windows(pid) if w["visible"]}
+            thread, outcome = self.capture_in_background(path)
+            if kind != 0:
+                def new_window():
+                    return [w for w in d.program_windows(pid) if w["visible"] and w["id"] not in shown_before]
+                shown = wait_until(new_window, 30)
+                self.assertTrue(shown, "%s: nothing showed" % name)
+                if kind in allowed:
+                    self.assertTrue(wait_until(lambda: self.overlay(pid), 30), "%s: no overlay" % name)
+                    key = "Escape"
+                else:
+                    self.assertEqual(len(shown), 1, "%s: %s" % (name, shown))
+                    self.assertFalse(shown[0]["fullscreen"], "%s: the overlay showed" % name)
+                    key = "Return"
+                subprocess.run(["wtype", "-k", key], check=True)
+            thread.join(60)
+            self.assertFalse(thread.is_alive(), "%s: the capture hangs" % name)
+            self.assertIn("result", outcome, "%s: %s" % (name, outcome))
+            written = str(props.Get("", "CaptureFile"))
+            if kind == 0:
+                width, height, rows = pixels(written)
+                self.assertTrue(any(any(row) for row in rows), "the screen was captured black")
+                shutil.copy(written, artifact("wayland-walk-screen.png"))
+            else:
+                self.assertEqual(written, "", "%s captured" % name)
+            self.assertTrue(wait_until(lambda: not [w for w in d.program_windows(pid) if w["visible"]
+                                                    and w["id"] not in shown_before], 10),
+                            "%s: a window stays" % name)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--pattern-window"]:
+        pattern_window()
+        sys.exit(0)
+    PROGRAM = os.path.realpath(sys.argv.pop(1))
+    unittest.main()

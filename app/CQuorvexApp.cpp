@@ -91,6 +91,7 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(captor_ids::ID_CLOSE_LAYOUT, OnCloseLayout)
     ON_COMMAND(captor_ids::ID_REFRESH_LAYOUT, OnRefreshLayout)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2007_BLUE, ID_VIEW_APPLOOK_2007_SILVER, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
     // frames would show those commands enabled.
     ON_COMMAND_EX(ID_VIEW_APPLOOK_2000, OnLookCommand)

@@ -20,6 +20,7 @@
 #include "engine/CaptureTimeDialogs.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/base/SaveJournal.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -126,6 +127,9 @@ BOOL CQuorvexApp::InitInstance()
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     InstallProgramServices();
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
+    // What a save killed last time left beside its document goes now.
+    for (const QString& left : savejournal::RemoveLeftovers())
+        qInfo("Removed %s, left by a save that never ended", qPrintable(left));
     // Every frame and dialog shows the program's icon.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(QIcon(uires::kProgramIcon));

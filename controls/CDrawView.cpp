@@ -12,6 +12,7 @@
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Window.h"
+#include "resources/StringTable.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -369,6 +370,11 @@ private:
 };
 
 // --- free functions ----------------------------------------------------------------------------
+
+QString CDrawView::ToolHintText(UINT nStringId) const
+{
+    return nStringId ? LoadStringText(nStringId) : QString();
+}
 
 POINT ToImagePoint(int zoom, POINT pt)
 {

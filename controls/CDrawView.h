@@ -130,6 +130,8 @@ public:
     virtual CWnd* GetPropertyBarHost();
     // Null except in the capture overlay.
     virtual const DrawOverlayState* GetOverlayState() const { return nullptr; }
+    // The text of a tool's hint on its property bar, as this view's user reads it.
+    virtual QString ToolHintText(UINT nStringId) const;
 
     // --- tools ------------------------------------------------------------------------------------
     int GetToolKind() const { return m_nToolKind; }

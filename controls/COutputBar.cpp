@@ -157,6 +157,25 @@ void COutputBar::PreviewProcessor(FCInterface_PixelProcess* processor)
     m_pMainPane->ShowImageWithEffect(m_pPreview.get(), processor);
 }
 
+void COutputBar::PreviewProcessors(const std::vector<FCInterface_PixelProcess*>& processors)
+{
+    if (!m_pMainPane)
+        return;
+    if (processors.size() <= 1) {
+        PreviewProcessor(processors.empty() ? nullptr : processors.front());
+        return;
+    }
+    CWaitCursor wait;
+    std::unique_ptr<FCObjImage> oldPreview = std::move(m_pPreview);
+    if (m_pSource) {
+        m_pPreview = std::make_unique<FCObjImage>(*m_pSource);
+        m_pPreview->ConvertToTrueColor(32);
+        for (size_t i = 0; i + 1 < processors.size(); ++i)
+            m_pPreview->ApplyProcessor(*processors[i]);
+    }
+    m_pMainPane->ShowImageWithEffect(m_pPreview.get(), processors.back());
+}
+
 void COutputBar::AdjustLayout()
 {
     QWidget* client = GetClientWidget();

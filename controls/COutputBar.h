@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CViewPreviewImage;
 class FCInterface_PixelProcess;
@@ -45,6 +46,8 @@ public:
     // previews the processor on it.
     void SetSourceFile(const QString& path, FCInterface_PixelProcess* processor);
     // Shows the processor (may be none) run over a fresh copy of the source in the main pane.
+    // The processors one after the other on a copy of the source; none shows the source.
+    void PreviewProcessors(const std::vector<FCInterface_PixelProcess*>& processors);
     void PreviewProcessor(FCInterface_PixelProcess* processor);
     void AdjustLayout();
 

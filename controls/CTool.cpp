@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -231,9 +233,15 @@ void CBoxTool::TrackTo(POINT point)
 {
     TrackStep([&] { TrackBoxTo(point); });
     if (m_pPropertyBar && m_pPropertyBar == m_pView->GetPropertyBarList().FindBar(IDD_BAR_SELECTION)) {
-        if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get()))
-            m_pPropertyBar->ShowBoxSize(box->DownRight.x - box->UpLeft.x,
-                                        box->DownRight.y - box->UpLeft.y);
+        if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get())) {
+            // The size the selection will have on the picture, whatever the zoom.
+            std::unique_ptr<CObj> onPicture(box->Clone());
+            m_pView->ObjectClientToLogical(onPicture.get());
+            m_pView->ObjectViewToImage(onPicture.get());
+            const auto* picked = static_cast<const CBoxObj*>(onPicture.get());
+            m_pPropertyBar->ShowBoxSize(std::abs(picked->DownRight.x - picked->UpLeft.x),
+                                        std::abs(picked->DownRight.y - picked->UpLeft.y));
+        }
     }
 }
 

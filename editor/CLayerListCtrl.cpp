@@ -164,12 +164,17 @@ QVariant LayerListModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case NameColumn:
             return LayerName(*layer);
+        default:
+            return {};
+        }
+    case Qt::CheckStateRole:
+        switch (column) {
         case VisibleColumn:
-            return QString::fromLatin1(FlagText(layer->Visible));
+            return layer->Visible ? Qt::Checked : Qt::Unchecked;
         case LimitedColumn:
-            return QString::fromLatin1(FlagText(layer->Limited));
+            return layer->Limited ? Qt::Checked : Qt::Unchecked;
         case LockedColumn:
-            return QString::fromLatin1(FlagText(layer->Locked));
+            return layer->Locked ? Qt::Checked : Qt::Unchecked;
         default:
             return {};
         }
@@ -348,16 +353,20 @@ CLayerListCtrl::CLayerListCtrl(QWidget* parent) : QTreeView(parent)
     setItemDelegate(new GridDelegate(this));
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    // The flag columns are as wide as their header and "FALSE" need, never narrower than
-    // their usual width.
+    // The flag columns are as wide as their header needs, never narrower than their usual
+    // width; the name takes the rest, elided only when the pane is narrow (its tip says it
+    // whole).
     const QFontMetrics metrics = fontMetrics();
     for (int c = 0; c < LayerListModel::ColumnCount; ++c) {
         const QString heading = m_pModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = std::max(kColumnWidths[c], metrics.horizontalAdvance(heading) + 16);
-        if (c != LayerListModel::NameColumn)
-            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("FALSE")) + 12);
-        setColumnWidth(c, width);
+        setColumnWidth(c, std::max(kColumnWidths[c], metrics.horizontalAdvance(heading) + 16));
     }
+    header()->setSectionResizeMode(LayerListModel::NameColumn, QHeaderView::Stretch);
+    setTextElideMode(Qt::ElideMiddle);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.column() != LayerListModel::NameColumn)
+            ToggleFlag(index.row(), index.column());
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OnDoubleClick(index); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -461,20 +470,25 @@ void CLayerListCtrl::SelectLayerAt(int nRow)
 void CLayerListCtrl::OnDoubleClick(const QModelIndex& cell)
 {
     FCObjLayer* layer = cell.isValid() ? m_pModel->LayerAt(cell.row()) : nullptr;
+    // The name opens the layer's properties; the flags turn over on a click of their own.
+    if (!m_pDoc || !layer || cell.column() != LayerListModel::NameColumn)
+        return;
+    SelectLayerAt(cell.row());
+    m_pDoc->OnLayerProperties();
+}
+
+void CLayerListCtrl::ToggleFlag(int row, int column)
+{
+    FCObjLayer* layer = m_pModel->LayerAt(row);
     if (!m_pDoc || !layer)
         return;
-    if (cell.column() == LayerListModel::NameColumn) {
-        SelectLayerAt(cell.row());
-        m_pDoc->OnLayerProperties();
-        return;
-    }
     // A flag's toggle is a step of its own: undo puts the flag back, and the document is
     // changed.
-    SelectLayerAt(cell.row());
+    SelectLayerAt(row);
     if (m_pDoc->GetCanvas().GetCurrentLayer() != layer)
         return;
     m_pDoc->SaveLayerProperties();
-    switch (cell.column()) {
+    switch (column) {
     case LayerListModel::VisibleColumn:
         layer->Visible = !layer->Visible;
         m_pDoc->UpdateAllViews(nullptr, HINT_CANVAS_CHANGED);

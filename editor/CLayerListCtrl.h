@@ -122,6 +122,9 @@ protected:
 
 private:
     void OnDoubleClick(const QModelIndex& index);
+    // Turns the row's flag over as one undo step (Visible, Limited or Locked): a click on its
+    // check box, or anywhere in its cell.
+    void ToggleFlag(int row, int column);
     void OnSelectionChanged();
 
     CPainterDoc* m_pDoc = nullptr;

@@ -396,8 +396,9 @@ void CPainterCommands::OnFilter(UINT nID)
     std::unique_ptr<FCSinglePixelProcessBase> processor = CreateEffectProcessor(int(nID));
     if (!processor)
         return;
-    // A shape is made pixels first, or the sheet does not open: the preview runs on pixels.
-    if (!doc->ConfirmShapeToImage())
+    // The effect reaches the picture under a shape drawn last; a shape alone is made pixels
+    // first, or the sheet does not open: the preview runs on pixels.
+    if (!doc->PickEffectLayer() && !doc->ConfirmShapeToImage())
         return;
     CFilterImage filter(int(nID), std::move(processor));
     std::unique_ptr<CPropertyPage> page(CreateEffectPage(int(nID)));
@@ -484,16 +485,23 @@ void CPainterCommands::RunImageFilters(CImageFilters& filters, UINT pageId)
     if (!effects)
         return;
     effects->dockPreviewInFrame = 0;
+    effects->applyActivePage = true;
+    doc->PickEffectLayer();
     effects->previewSource = view->MaskedCurrentLayer();
     if (pageId > ID_EFFECTS && pageId <= ID_EFFECT_LAST)
         effects->SetActivePage(int(pageId - ID_EFFECT_FIRST));
     if (effects->DoModal() != IDOK)
         return;
+    // OK runs what the preview showed: the chain, and the page's effect when the chain lacks it.
+    CImageFilters applied;
+    applied = copy;
+    if (const CFilter* page = effects->ActivePageEffectOutsideChain())
+        applied.AddFilter(page->Clone());
     filters = copy;
     if (&filters == CPainterView::GetImageFilters())
         CPainterView::StoreImageFilters();
-    if (doc->ConfirmShapeToImage())
-        ApplyChain(filters);
+    if (doc->PickEffectLayer() || doc->ConfirmShapeToImage())
+        ApplyChain(applied);
 }
 
 // --- one-click outputs ----------------------------------------------------------------------------

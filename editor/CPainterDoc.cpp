@@ -1153,6 +1153,40 @@ int CPainterDoc::ConfirmShapeToImage()
     return 1;
 }
 
+bool CPainterDoc::PickEffectLayer()
+{
+    FCObjLayer* current = CurrentLayer();
+    if (!current)
+        return false;
+    if (!VectorObjectOf(current))
+        return true;
+    const int count = m_Canvas.GetLayerCount();
+    const auto isPicture = [&](int i) { return !VectorObjectOf(m_Canvas.GetLayer(i)); };
+    int pick = -1;
+    if (m_Canvas.HasSelection()) {
+        const RECT rc = m_Canvas.GetSelection().GetCanvasRect();
+        const long long x = (1LL * rc.left + rc.right) / 2, y = (1LL * rc.top + rc.bottom) / 2;
+        for (int i = count - 1; i >= 0 && pick < 0; --i) {
+            const FCObjLayer* layer = m_Canvas.GetLayer(i);
+            const POINT p = layer->GetGraphObjPos();
+            if (isPicture(i) && x >= p.x && y >= p.y && x < p.x + layer->Width()
+                && y < p.y + layer->Height())
+                pick = i;
+        }
+    }
+    const int top = m_Canvas.GetCurrentLayerIndex();
+    for (int i = top - 1; i >= 0 && pick < 0; --i)
+        if (isPicture(i))
+            pick = i;
+    for (int i = count - 1; i > top && pick < 0; --i)
+        if (isPicture(i))
+            pick = i;
+    if (pick < 0)
+        return false;
+    SetCurrentLayer(pick);
+    return true;
+}
+
 void CPainterDoc::ClipLayer(const QString& maskPath, const RECT& rc, int nAlpha, int bMaskOnly,
                             int bInvertPicture)
 {

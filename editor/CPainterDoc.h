@@ -133,6 +133,11 @@ public:
     void ClipLayer(const QString& maskPath, const RECT& rc, int nAlpha, int bMaskOnly,
                    int bInvertPicture);
     int ConfirmShapeToImage();
+    // Makes current the layer an effect reaches: the current layer when it holds pixels; over a
+    // shape (drawn last, or left current by undo and redo) the topmost picture layer under the
+    // selection's middle, else the nearest picture layer below the shape. False, with nothing
+    // changed, when every layer is a shape.
+    bool PickEffectLayer();
     CObj* GetCurrentObject();
     void SetCurrentLayer(int nIndex);
     int GetLayerAtPoint(int x, int y) const;

@@ -49,8 +49,6 @@ constexpr DWORD kLayerBarStyle = 0x56004100;
 // The Layer Manager's first height beside the pane above it.
 constexpr int kLayerBarShare = 300;
 constexpr int kZoomSliderWidth = 100;
-constexpr int kZoomSliderMax = 31;
-constexpr int kZoomSliderStart = 16;
 constexpr COLORREF kAutomaticPaper = 0xA0A0A0;
 
 CPainterMainFrame* painterFrameOf(const CMDIChildWnd* child)
@@ -220,9 +218,7 @@ void CPainterChildFrame::OnZoomSlider()
     CPainterView* view = GetPainterView();
     if (!slider || !view)
         return;
-    const int pos = slider->GetPos();
-    main->SetZoomText(QString::asprintf("%d", pos));
-    view->SetZoomFromSlider(pos);
+    view->SetZoomFromSlider(slider->GetPos());
 }
 
 namespace {
@@ -464,8 +460,9 @@ bool CPainterMainFrame::CreateStatusBar()
     }
     auto slider = std::make_unique<CBCGPRibbonSlider>(ID_ZOOM_SLIDER, kZoomSliderWidth);
     slider->SetZoomButtons(TRUE);
-    slider->SetRange(0, kZoomSliderMax);
-    slider->SetPos(kZoomSliderStart);
+    // One position per zoom step; it starts at 1:1.
+    slider->SetRange(0, CPainterView::ZoomStepCount() - 1);
+    slider->SetPos(CPainterView::NearestZoomStepIndex(1));
     m_pStatusBar->AddExtendedElement(std::move(slider), QStringLiteral("Zoom Slider"));
     // The zoom pane and the slider keep their own widths at the right end, with the slider's
     // buttons beside its track, however wide the window is.

@@ -24,6 +24,7 @@
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
 #include "editor/bars/CColorListCtrl.h"
+#include "editor/bars/CategoryFolders.h"
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgSwapColor.h"
 #include "editor/PainterViewInput.h"
@@ -39,6 +40,7 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
 #include "platform/pack/CBCGPFrameImpl.h"
+#include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/Ids.h"
 #include "resources/StringTable.h"
@@ -48,6 +50,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,6 +74,18 @@ constexpr UINT ID_ZOOM_TO_2 = 59144;
 
 constexpr int kZoomMax = 100;
 constexpr int kZoomMin = -100;
+// The zoom steps the zoom commands, the wheel and the slider go through, as zoom factors:
+// 12.5, 25, 33, 50, 100, 200, 300, 400 and 800 %.
+constexpr int kZoomSteps[] = {-8, -4, -3, -2, 1, 2, 3, 4, 8};
+constexpr int kZoomStepCount = int(std::size(kZoomSteps));
+// A wheel turn without Ctrl scrolls by this many pixels a notch.
+constexpr int kWheelScroll = 60;
+
+// How many times larger than the picture a zoom factor shows it.
+double ZoomRatio(int z)
+{
+    return z >= 2 ? double(z) : z <= -2 ? 1.0 / -z : 1.0;
+}
 constexpr int kRedrawTimer = 12;
 constexpr UINT kRedrawPeriod = 1000;
 
@@ -368,6 +383,16 @@ void CPainterView::SelectTool(int nKind)
 int CPainterView::CommitMode()
 {
     return IsShiftDown() ? 1 : IsControlDown() ? 2 : GetToolSettings().SelectStyle.SelectMode;
+}
+
+QString CPainterView::ToolHintText(UINT nStringId) const
+{
+    static const QRegularExpression capture(
+        QStringLiteral("(\\s*or)?[\\s-]*[Cc]lick 'q' to cancel the capture\\.?"));
+    QString text = CDrawView::ToolHintText(nStringId);
+    text.remove(capture);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.trimmed();
 }
 
 void CPainterView::CommitToolObject(CObj* pObj)
@@ -711,7 +736,10 @@ int CPainterView::BeginBrushStroke()
     CPainterDoc* doc = GetPainterDoc();
     if (!doc)
         return 0;
-    const PaintBrushProperties& brush = GetToolSettings().PaintBrush;
+    PaintBrushProperties& brush = GetToolSettings().PaintBrush;
+    // An image brush with no file yet paints with the brush the program ships.
+    if (brush.BrushKind == 6 && brush.m_strExternalFile.isEmpty())
+        brush.m_strExternalFile = ShippedPaintBrushFile();
     const Gdiplus::Color colour(255, brush.BrushColor[2], brush.BrushColor[1], brush.BrushColor[0]);
     const int w = brush.BrushWidth, h = brush.BrushHeight;
     auto tip = std::make_unique<FCObjImage>();
@@ -1167,13 +1195,59 @@ void CPainterView::LayoutImage(float fRelX, float fRelY)
 bool CPainterView::CanZoomIn() const
 {
     const FCObjCanvas* canvas = const_cast<CPainterView*>(this)->GetCanvas();
-    return canvas && canvas->GetZoomScale() < kZoomMax;
+    return canvas && NextZoomStep(canvas->GetZoomScale(), 1) != canvas->GetZoomScale();
 }
 
 bool CPainterView::CanZoomOut() const
 {
     const FCObjCanvas* canvas = const_cast<CPainterView*>(this)->GetCanvas();
-    return canvas && canvas->GetZoomScale() >= kZoomMin + 1;
+    return canvas && NextZoomStep(canvas->GetZoomScale(), -1) != canvas->GetZoomScale();
+}
+
+int CPainterView::ZoomStepCount()
+{
+    return kZoomStepCount;
+}
+
+int CPainterView::ZoomStep(int index)
+{
+    return kZoomSteps[std::clamp(index, 0, kZoomStepCount - 1)];
+}
+
+int CPainterView::NearestZoomStepIndex(int zoom)
+{
+    int best = 0;
+    for (int i = 1; i < kZoomStepCount; ++i)
+        if (std::abs(std::log(ZoomRatio(kZoomSteps[i]) / ZoomRatio(zoom)))
+            < std::abs(std::log(ZoomRatio(kZoomSteps[best]) / ZoomRatio(zoom))))
+            best = i;
+    return best;
+}
+
+int CPainterView::NextZoomStep(int zoom, int direction)
+{
+    // A zoom between steps (a fit, a zoom box) goes to the next step on its side.
+    const double now = ZoomRatio(zoom);
+    if (direction > 0) {
+        for (int step : kZoomSteps)
+            if (ZoomRatio(step) > now * 1.0001)
+                return step;
+    } else {
+        for (int i = kZoomStepCount - 1; i >= 0; --i)
+            if (ZoomRatio(kZoomSteps[i]) < now * 0.9999)
+                return kZoomSteps[i];
+    }
+    return zoom;
+}
+
+QString CPainterView::ZoomPercentText(int zoom)
+{
+    // 12.5 % keeps its half; a third shows as 33 %.
+    const double percent = 100.0 * ZoomRatio(zoom);
+    const double halves = percent * 2.0;
+    const bool half = std::abs(halves - std::round(halves)) < 1e-9 && std::llround(halves) % 2 != 0;
+    return (half ? QString::number(percent, 'f', 1) : QString::number(std::llround(percent)))
+           + QLatin1Char('%');
 }
 
 namespace {
@@ -1206,15 +1280,37 @@ void CPainterView::ShowWholeImage()
 
 void CPainterView::ZoomIn()
 {
+    StepZoom(1, nullptr);
+}
+
+void CPainterView::StepZoom(int direction, const POINT* pClient)
+{
     FCObjCanvas* canvas = GetCanvas();
     if (!canvas)
         return;
+    const int z = NextZoomStep(canvas->GetZoomScale(), direction);
+    if (z == canvas->GetZoomScale())
+        return;
     m_bShowWhole = false;
-    int z = canvas->GetZoomScale();
-    if (z < kZoomMax)
-        z = z == -1 ? 2 : z + 1;
+    if (!pClient) {
+        canvas->SetZoomScale(z);
+        SetZoom(z);
+        ShowZoomInFrame();
+        return;
+    }
+    // The picture's point under the pointer stays under it.
+    const QPoint scroll = GetScrollPosition();
+    const double before = ZoomRatio(canvas->GetZoomScale());
+    const double ix = (pClient->x + scroll.x() - m_rcImage.left()) / before;
+    const double iy = (pClient->y + scroll.y() - m_rcImage.top()) / before;
     canvas->SetZoomScale(z);
-    SetZoom(z);
+    m_nZoom = z;
+    LayoutImage(0, 0);
+    const double after = ZoomRatio(z);
+    ScrollToPosition(QPoint(int(std::lround(ix * after)) + m_rcImage.left() - pClient->x,
+                            int(std::lround(iy * after)) + m_rcImage.top() - pClient->y));
+    if (QWidget* vp = GetViewport())
+        vp->update();
     ShowZoomInFrame();
 }
 
@@ -1235,17 +1331,7 @@ void CPainterView::OnZoomTo()
 
 void CPainterView::ZoomOut()
 {
-    FCObjCanvas* canvas = GetCanvas();
-    if (!canvas)
-        return;
-    m_bShowWhole = false;
-    int z = canvas->GetZoomScale();
-    if (z <= kZoomMin)
-        return;
-    z = z == 1 ? -2 : z - 1;
-    canvas->SetZoomScale(z);
-    SetZoom(z);
-    ShowZoomInFrame();
+    StepZoom(-1, nullptr);
 }
 
 void CPainterView::ZoomActualSize()
@@ -1287,9 +1373,9 @@ void CPainterView::ShowZoomInFrame()
     const FCObjCanvas* canvas = GetCanvas();
     if (!main || !canvas || main->GetActivePainterView() != this)
         return;
-    const int z = canvas->GetZoomScale();
-    const int percent = z >= 2 ? z * 100 : z <= -2 ? int(std::lround(100.0 / -z)) : 100;
-    main->SetZoomText(QString::number(percent) + QLatin1Char('%'));
+    main->SetZoomText(ZoomPercentText(canvas->GetZoomScale()));
+    if (CBCGPRibbonSlider* slider = main->GetZoomSlider())
+        slider->SetPos(NearestZoomStepIndex(canvas->GetZoomScale()));
 }
 
 void CPainterView::SetZoomFromSlider(int nPos)
@@ -1298,9 +1384,10 @@ void CPainterView::SetZoomFromSlider(int nPos)
     if (!canvas)
         return;
     m_bShowWhole = false;
-    if (nPos < 100)
-        canvas->SetZoomScale(nPos == -1 ? 1 : nPos);
-    SetZoom(nPos);
+    const int z = ZoomStep(nPos);
+    canvas->SetZoomScale(z);
+    SetZoom(z);
+    ShowZoomInFrame();
 }
 
 void CPainterView::ZoomToRect(const RECT& rcClient)
@@ -1818,12 +1905,20 @@ void CPainterView::ShowContextMenu(POINT point)
     popup->exec(vp->mapToGlobal(QPoint(point.x, point.y)));
 }
 
-void CPainterView::OnMouseWheel(UINT, int zDelta, POINT)
+void CPainterView::OnMouseWheel(UINT nFlags, int zDelta, POINT point)
 {
-    if (zDelta > 0)
-        ZoomIn();
-    else
-        ZoomOut();
+    if (zDelta == 0)
+        return;
+    if (nFlags & MK_CONTROL) {
+        StepZoom(zDelta > 0 ? 1 : -1, &point);
+        return;
+    }
+    // A notch is 120; Shift turns the wheel sideways.
+    const int by = -zDelta * kWheelScroll / 120;
+    const QPoint at = GetScrollPosition();
+    ScrollToPosition(nFlags & MK_SHIFT ? QPoint(at.x() + by, at.y()) : QPoint(at.x(), at.y() + by));
+    if (QWidget* vp = GetViewport())
+        vp->update();
 }
 
 void CPainterView::OnMouseMove(UINT nFlags, POINT point)

@@ -60,6 +60,9 @@ public:
     void OnShowEffectCategories();
     void OnShowCaptureFolder();
     void CommitToolObject(CObj* pObj) override;
+    // The selection tools share their hints with the capture overlay; here no capture runs, so
+    // the line about cancelling one is left out.
+    QString ToolHintText(UINT nStringId) const override;
     void ReleaseMouse() override;
     BOOL CaptureMouse(POINT point) override;
     CWnd* GetPropertyBarHost() override;
@@ -101,6 +104,17 @@ public:
     void ShowZoomInFrame();
     bool CanZoomIn() const;
     bool CanZoomOut() const;
+    // The zoom steps, smallest first, and the slider's position of a zoom: the nearest step.
+    static int ZoomStepCount();
+    static int ZoomStep(int index);
+    static int NearestZoomStepIndex(int zoom);
+    // The next step above (direction > 0) or below a zoom; the zoom itself past the last step.
+    static int NextZoomStep(int zoom, int direction);
+    // "12.5%", "33%", "800%".
+    static QString ZoomPercentText(int zoom);
+    // One step in or out; about the client point when one is given (the picture's point under
+    // it stays there), else keeping the relative scroll position.
+    void StepZoom(int direction, const POINT* pClient);
     // Places the zoomed image: centred where it is smaller than the client area, else at 0 with
     // the scroll position at the relative place (negative: the middle).
     void LayoutImage(float fRelX, float fRelY);

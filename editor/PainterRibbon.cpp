@@ -71,15 +71,16 @@ const QStringList kLayerImages = {"document-export", "insert-image",    "layer-n
                                   "layer-lower",     "layer-bottom",    "layer-top",
                                   "merge",           "arrow-up-double", "arrow-down-double"};
 
-// The editor's keys: Ctrl with a letter, and Alt+C and Alt+M, which the copy and move commands
-// name as theirs.
+// The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, and Alt+C
+// and Alt+M, which the copy and move commands name as theirs.
 constexpr UINT kCtrl = uires::kCtrlModifier;
+constexpr UINT kCtrlShift = uires::kCtrlModifier | uires::kShiftModifier;
 constexpr UINT kAlt = uires::kAltModifier;
 const QList<AcceleratorResource::Entry> kAccelerators = {
     {kCtrl, 'N', ID_FILE_NEW_IMAGE}, {kCtrl, 'O', ID_FILE_OPEN_IMAGE}, {kCtrl, 'S', ID_FILE_SAVE},
     {kCtrl, 'P', ID_FILE_PRINT},     {kCtrl, 'Z', ID_EDIT_UNDO},       {kCtrl, 'Y', ID_EDIT_REDO},
     {kCtrl, 'C', ID_EDIT_COPY},      {kCtrl, 'X', 57635},              {kCtrl, 'V', 57637},
-    {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},
+    {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},              {kCtrlShift, 'Z', ID_EDIT_REDO},
     {kAlt, 'C', 33054},              {kAlt, 'M', 33055},
 };
 

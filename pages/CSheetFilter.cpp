@@ -227,7 +227,7 @@ void CSheetFilter::LoadEffectFile()
     // The list and the label follow the new chain; a stale row would point past it.
     if (chainPanel)
         chainPanel->Refill();
-    ChainChanged();
+    ChainEdited();
 }
 
 void CSheetFilter::SaveEffectToCategory()
@@ -245,7 +245,7 @@ void CSheetFilter::ResetChain()
     if (!m_pFilters)
         return;
     m_pFilters->RemoveAll();
-    ChainChanged();
+    ChainEdited();
 }
 
 int CSheetFilter::AddChainEntry()
@@ -259,7 +259,7 @@ int CSheetFilter::AddChainEntry()
     if (!filter)
         return -1;
     m_pFilters->AddFilter(filter->Clone());
-    ChainChanged();
+    ChainEdited();
     return m_pFilters->GetCount() - 1;
 }
 
@@ -268,7 +268,7 @@ void CSheetFilter::RemoveChainEntry(int chainIndex)
     if (!m_pFilters || chainIndex < 0 || chainIndex >= m_pFilters->GetCount())
         return;
     m_pFilters->RemoveFilter(chainIndex);
-    ChainChanged();
+    ChainEdited();
 }
 
 void CSheetFilter::MoveChainEntry(int from, int to)
@@ -277,7 +277,7 @@ void CSheetFilter::MoveChainEntry(int from, int to)
         || to >= m_pFilters->GetCount())
         return;
     m_pFilters->SwapFilters(from, to);
-    ChainChanged();
+    ChainEdited();
 }
 
 int CSheetFilter::SelectChainEntry(int chainIndex)
@@ -322,16 +322,48 @@ bool CSheetFilter::IsPreviewShown() const
     return dock && !dock->isHidden();
 }
 
+void CSheetFilter::ChainEdited()
+{
+    ChainChanged();
+    if (applyActivePage)
+        PreviewPage(GetActivePage());
+}
+
+const CFilter* CSheetFilter::ActivePageEffectOutsideChain()
+{
+    auto* page = dynamic_cast<CPageFilter*>(GetActivePage());
+    const CFilter* filter = page ? page->GetFilter() : nullptr;
+    if (!applyActivePage || !filter || !m_pFilters)
+        return nullptr;
+    for (int i = 0; i < m_pFilters->GetCount(); ++i)
+        if (m_pFilters->GetFilter(i)->GetFilterId() == filter->GetFilterId())
+            return nullptr;
+    return filter;
+}
+
 void CSheetFilter::PreviewPage(CPropertyPage* page)
 {
     if (!IsPreviewShown())
         return;
-    // A copy of the page's processor runs, so the filter keeps nothing of the preview.
-    auto* effectPage = dynamic_cast<CPageFilter*>(page);
-    CFilterImage* filter = effectPage ? effectPage->GetImageFilter() : nullptr;
-    std::unique_ptr<FCSinglePixelProcessBase> processor =
-        filter && filter->GetProcessor() ? filter->GetProcessor()->Clone() : nullptr;
-    previewBar->PreviewProcessor(processor.get());
+    // Copies of the processors run, so the filters keep nothing of the preview.
+    std::vector<std::unique_ptr<FCSinglePixelProcessBase>> processors;
+    const auto add = [&](const CFilter* filter) {
+        auto* image = dynamic_cast<const CFilterImage*>(filter);
+        if (image && image->GetProcessor())
+            processors.push_back(image->GetProcessor()->Clone());
+    };
+    if (applyActivePage && m_pFilters) {
+        for (int i = 0; i < m_pFilters->GetCount(); ++i)
+            add(m_pFilters->GetFilter(i));
+        if (page == GetActivePage())
+            add(ActivePageEffectOutsideChain());
+    } else if (auto* effectPage = dynamic_cast<CPageFilter*>(page)) {
+        add(effectPage->GetImageFilter());
+    }
+    std::vector<FCInterface_PixelProcess*> steps;
+    for (const auto& processor : processors)
+        steps.push_back(processor.get());
+    previewBar->PreviewProcessors(steps);
 }
 
 void CSheetFilter::ShowPreviewBar()
@@ -411,10 +443,22 @@ BOOL CSheetFilter::OnInitDialog()
 {
     if (!ChainSheet::OnInitDialog())
         return FALSE;
-    // A page coming up is previewed as a change of its effect is.
+    // A page coming up is previewed as a change of its effect is, once it has set itself up,
+    // with the values its controls show: those are what OK keeps.
+    // The sheet's own guard carries the call, so a sheet gone before it runs drops it.
+    previewGuard = std::make_unique<QObject>();
     if (QTabWidget* tabs = GetTabControl())
-        QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
-                         [this](int index) { PreviewPage(GetPage(index)); });
+        QObject::connect(tabs, &QTabWidget::currentChanged, previewGuard.get(), [this](int index) {
+            QMetaObject::invokeMethod(
+                previewGuard.get(),
+                [this, index] {
+                    auto* page = dynamic_cast<CPageFilter*>(GetPage(index));
+                    if (page && page == GetActivePage() && page->GetSafeHwnd())
+                        page->UpdateData(TRUE);
+                    PreviewPage(GetPage(index));
+                },
+                Qt::QueuedConnection);
+        });
     if (!IsEmbedded() && builtKind == 1)
         ShowPreviewBar();
     return TRUE;
@@ -426,16 +470,16 @@ LRESULT CSheetFilter::OnFilterChanged(WPARAM wParam, LPARAM)
     const int mode = GetMode();
     if (mode < 1 || mode > 3)
         return LRESULT(-1);
-    if (mode == 1)
-        PreviewPage(page);
     const int item = page && page->GetFilter() ? SelectedEntryOfPage(page) : -1;
     if (item >= 0) {
         m_pFilters->RemoveFilter(item);
         m_pFilters->InsertFilter(item, page->GetFilter()->Clone());
         ChainChanged();
-        return 1;
+    } else {
+        RefreshDescription();
     }
-    RefreshDescription();
+    if (mode == 1)
+        PreviewPage(page);
     return 1;
 }
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class CFilter;
+class QObject;
 class CFilters;
 class COutputBar;
 #include "imaging/FCObjImage.h"
@@ -52,6 +54,11 @@ public:
     int GetMode() const;
 
     std::unique_ptr<FCObjImage> previewSource;
+    // The editor's sheet: OK runs the chain and then the active page's effect unless the chain
+    // holds that effect, and the preview shows the same; a profile's sheet keeps to its chain.
+    bool applyActivePage = false;
+    // The active page's filter when the editor's sheet runs it after the chain; null otherwise.
+    const CFilter* ActivePageEffectOutsideChain();
 
 protected:
     // 0x62A from a page: the page's filter changed.
@@ -65,10 +72,13 @@ protected:
     // The bar, when it is shown, previews the page's effect on a copy of its picture.
     void PreviewPage(CPropertyPage* page);
     bool IsPreviewShown() const;
+    // A change of the chain; the preview follows it.
+    void ChainEdited();
 
 private:
     CFilters* m_pFilters = nullptr;
     std::unique_ptr<COutputBar> previewBar;
+    std::unique_ptr<QObject> previewGuard;
 };
 
 // The picture effects preview on: "PreviewImagePath"/"File", else "test.jpg" beside the

@@ -1,6 +1,7 @@
 #include "editor/bars/CDlgBarPen.h"
 
 #include "drawing/DrawStyles.h"
+#include "editor/bars/CategoryFolders.h"
 #include "editor/bars/Ids.h"
 #include "platform/pack/CBCGPButton.h"
 #include "resources/StringTable.h"
@@ -57,6 +58,9 @@ kit::Table CDlgBarPen::Controls()
 BOOL CDlgBarPen::InitControls()
 {
     Style().BrushKind = kImageBrush;
+    // The bar starts with the shipped brush until the user picks another.
+    if (Style().m_strExternalFile.isEmpty())
+        Style().m_strExternalFile = ShippedPaintBrushFile();
     if (auto* color = dynamic_cast<CBCGPColorButton*>(GetDlgItem(IDC_BRUSH_COLOR))) {
         color->EnableAutomaticButton(LoadStringText(IDS_BRUSH_AUTOMATIC), RGB(0, 0, 0));
         color->EnableOtherButton(LoadStringText(IDS_BRUSH_OTHER_COLORS));

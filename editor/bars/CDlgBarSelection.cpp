@@ -194,7 +194,7 @@ void CDlgBarSelection::ShowInfo(int x, int y, COLORREF color)
 {
     if (QWidget* zoom = GetDlgItem(IDC_ZOOM_VIEW))
         zoom->repaint();
-    SetText(this, IDC_HINT, m_nHint ? LoadStringText(m_nHint) : QString());
+    SetText(this, IDC_HINT, HintText(m_nHint));
     SetText(this, IDC_CURSOR_POSITION, QString::asprintf("(%5d, %5d)", x, y));
     SetText(this, IDC_CURSOR_COLOR,
             QString::asprintf(m_bColorPrefix ? "RGB = <%d, %d, %d>" : "<%d, %d, %d>",
@@ -202,10 +202,16 @@ void CDlgBarSelection::ShowInfo(int x, int y, COLORREF color)
     m_crShown = color;
 }
 
+QString CDlgBarSelection::HintText(UINT nStringId) const
+{
+    return m_pOwnerView ? m_pOwnerView->ToolHintText(nStringId)
+                        : (nStringId ? LoadStringText(nStringId) : QString());
+}
+
 void CDlgBarSelection::SetHint(UINT nStringId)
 {
     CDlgBarSkin::SetHint(nStringId);
-    SetText(this, IDC_HINT, nStringId ? LoadStringText(nStringId) : QString());
+    SetText(this, IDC_HINT, HintText(nStringId));
 }
 
 void CDlgBarSelection::ShowBoxSize(int cx, int cy)

@@ -20,6 +20,8 @@ public:
     CDlgBarSelection(CDrawView* pView, bool bCompact);
     void UpdateControls() override;
     void SetHint(UINT nStringId) override;
+    // The hint as the owner view words it.
+    QString HintText(UINT nStringId) const;
     void ShowBoxSize(int cx, int cy) override;
     // Shows the cursor's image point and the colour under it.
     virtual void ShowInfo(int x, int y, COLORREF color);

@@ -5,6 +5,13 @@
 #include "settings/ImageFileTypeTable.h"
 
 #include <QStringList>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -133,4 +140,27 @@ QString CategoryUsage(int nObjectType)
         if (nObjectType >= row.first && nObjectType <= row.last)
             return QString::fromLatin1(row.text);
     return {};
+}
+
+QString ShippedPaintBrushFile()
+{
+    const QString folder = CategoryFolderPath(IDS_CATEGORY_PAINTBRUSHES);
+    const QString path = folder + QStringLiteral("/Round.png");
+    if (QFileInfo::exists(path))
+        return path;
+    // The tip's brightness is its opacity: white in the middle, fading to black at the rim.
+    constexpr int kSize = 17;
+    QImage tip(kSize, kSize, QImage::Format_RGB32);
+    const double centre = (kSize - 1) / 2.0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double r = std::hypot(x - centre, y - centre) / (centre + 0.5);
+            const int level = int(std::lround(255.0 * std::clamp(1.0 - r * r, 0.0, 1.0)));
+            tip.setPixel(x, y, qRgb(level, level, level));
+        }
+    QSaveFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || !tip.save(&file, "PNG")
+        || !file.commit())
+        return {};
+    return path;
 }

@@ -39,3 +39,6 @@ UINT ObjectCategoryFolderId(int nObjectType);
 QString CategoryUsage(int nObjectType);
 // Every image extension the program reads, as a mask ("*.png;*.jpg;...").
 QString ImageFileMask();
+// The brush the program ships in the PaintBrushes category, a soft round tip, written there the
+// first time it is asked for; empty when it cannot be written.
+QString ShippedPaintBrushFile();

@@ -202,7 +202,8 @@ TEST_F(PainterCommands, PasteCentresTheClipboardPictureOnTheViewsMiddleAndAnEmpt
     EXPECT_NEAR(pasted->GetGraphObjPos().y, 24 - 40, 1);
 
     // At 31 times, scrolled to the top left, the view's middle is client/2/31 on the canvas.
-    view->SetZoomFromSlider(31);
+    canvas().SetZoomScale(31);
+    view->SetZoom(31);
     view->LayoutImage(0, 0);
     ASSERT_LT(client.width(), 64 * 31);
     command(ID_PASTE_IMAGE);
@@ -590,6 +591,140 @@ TEST_F(PainterCommands, EditEffectsRunsTheChainOnTheSelectionAsOneStepLeavingOut
     EXPECT_EQ(CPainterView::GetImageFilters()->GetCount(), 3);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(pixelOf(layer(), 24, 18), pixelOf(before, 24, 18));
+}
+
+// Opens Edit > Effects on the effect's page and presses OK without adding it to the chain; the
+// preview the sheet showed comes back in *preview.
+void effectAloneWithOK(CPainterMainFrame* frame, int effect, FCObjImage* preview)
+{
+    testsupport::OnNextModal(
+        [=](QDialog* dialog) {
+            auto* sheet = dynamic_cast<CSheetFilter*>(CWnd::FromHandle(dialog));
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(effect - effectid::First);
+            // The page sets itself up, then its preview follows.
+            QApplication::processEvents();
+            COutputBar* bar = sheet->GetPreviewBar();
+            ASSERT_TRUE(bar && bar->GetPreviewImage());
+            *preview = *bar->GetPreviewImage();
+            ASSERT_TRUE(testsupport::PressButton(dialog, "OK"));
+        },
+        5000);
+    frame->SendMessage(WM_COMMAND, ID_EFFECTS);
+}
+
+// Every effect of the sheet, chosen alone and confirmed with OK, changes the selected rectangle
+// of the saved picture to what its preview showed and nothing outside it, as one undo step that
+// gives every pixel back; the two a selection refuses say why and change nothing.
+TEST_F(PainterCommands, EveryEffectChosenAloneAppliesItsPreviewToTheSelectionWithOneUndo)
+{
+    const RECT sel{8, 6, 40, 30};
+    select(sel);
+    const FCObjImage before = layer();
+    const int steps = undoSteps();
+    const QString saved = testsupport::TempPath("effect.png");
+    int changed = 0;
+    for (int effect = effectid::First; effect <= effectid::Last; ++effect) {
+        SCOPED_TRACE(effect);
+        CPainterView::GetImageFilters()->RemoveAll();
+        testsupport::AnswerPrompts prompts;
+        FCObjImage preview;
+        effectAloneWithOK(frame, effect, &preview);
+        if (!prompts.asked.empty()) {
+            // A shadow or an expanding frame: refused on a selection, nothing applied.
+            EXPECT_TRUE(effect == ID_ADD_SHADOW || prompts.asked.front().text.contains("selection"))
+                << prompts.asked.front().text.toStdString();
+            EXPECT_EQ(undoSteps(), steps);
+            continue;
+        }
+        ASSERT_EQ(undoSteps(), steps + 1);
+        ASSERT_TRUE(doc->OnSaveDocument(saved));
+        const QImage file(saved);
+        ASSERT_EQ(file.size(), QSize(64, 48));
+        // An effect that changes the size (a turn, a perspective) cannot show its preview in a
+        // selection, which keeps its size: there only the outside is checked.
+        const bool sameSize = preview.Width() == sel.right - sel.left
+                              && preview.Height() == sel.bottom - sel.top;
+        bool differs = false;
+        for (int y = 0; y < file.height(); ++y)
+            for (int x = 0; x < file.width(); ++x) {
+                const bool inside = x >= sel.left && x < sel.right && y >= sel.top && y < sel.bottom;
+                const QRgb got = file.pixel(x, y);
+                differs = differs || got != pixelOf(before, x, y);
+                if (inside && !sameSize)
+                    continue;
+                const QRgb want = inside ? pixelOf(preview, x - sel.left, y - sel.top)
+                                         : pixelOf(before, x, y);
+                // A pixel the effect left wholly clear has no colour to compare.
+                if (qAlpha(got) == 0 && qAlpha(want) == 0)
+                    continue;
+                ASSERT_EQ(got, want) << x << "," << y;
+            }
+        changed += differs;
+        command(ID_EDIT_UNDO);
+        EXPECT_EQ(undoSteps(), steps);
+        for (int y = 0; y < before.Height(); ++y)
+            for (int x = 0; x < before.Width(); ++x)
+                ASSERT_EQ(pixelOf(layer(), x, y), pixelOf(before, x, y)) << x << "," << y;
+    }
+    // Most effects change this picture; those that leave it (a colour adjustment at its neutral
+    // setting, a frame without its picture) showed it unchanged in their preview too.
+    EXPECT_GE(changed, 48);
+}
+
+// A word selected on the picture, then a rectangle drawn, undone and drawn again: the effect
+// chosen next reaches the selected picture, not the rectangle, and no question about turning the
+// rectangle into pixels comes first; the single-effect command does the same.
+TEST_F(PainterCommands, ARectangleDrawnAfterTheSelectionDoesNotTakeTheEffect)
+{
+    const RECT word{20, 10, 44, 22};
+    select(word);
+    const FCObjImage picture = layer();
+    FCObjLayer* pictureLayer = &layer();
+    auto* box = new CBoxObj(ObjStyle());
+    box->SetTopLeft(4, 30);
+    box->SetBottomRight(30, 44);
+    doc->CommitShape(box, 0);
+    ASSERT_NE(&layer(), pictureLayer);
+    command(ID_EDIT_UNDO);
+    command(ID_EDIT_REDO);
+    command(ID_EDIT_UNDO);
+    command(ID_EDIT_REDO);
+    ASSERT_EQ(canvas().GetLayerCount(), 2);
+    FCObjLayer* rectangle = canvas().GetLayer(1);
+    ASSERT_EQ(&layer(), rectangle);
+    const FCObjImage drawn = *rectangle;
+    const int steps = undoSteps();
+
+    testsupport::AnswerPrompts prompts;
+    CPainterView::GetImageFilters()->RemoveAll();
+    FCObjImage preview;
+    effectAloneWithOK(frame, effectid::Mosaic, &preview);
+    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_EQ(undoSteps(), steps + 1);
+    // The preview showed the word, and the word took it.
+    EXPECT_EQ(pixelOf(preview, 3, 3) & 0xFFFFFF,
+              pixelOf(*pictureLayer, word.left + 3, word.top + 3) & 0xFFFFFF);
+    EXPECT_NE(pixelOf(*pictureLayer, word.left + 1, word.top + 1),
+              pixelOf(picture, word.left + 1, word.top + 1));
+    ASSERT_EQ(canvas().FindLayer(rectangle), 1);
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x)
+            ASSERT_EQ(pixelOf(*rectangle, x, y), pixelOf(drawn, x, y)) << x << "," << y;
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(pixelOf(*pictureLayer, word.left + 1, word.top + 1),
+              pixelOf(picture, word.left + 1, word.top + 1));
+
+    // The same through the effect's own command, over the rectangle made current again.
+    doc->SetCurrentLayer(1);
+    testsupport::AnswerNextModal("OK");
+    command(ID_EFFECT_FIRST + 16); // Invert
+    EXPECT_TRUE(prompts.asked.empty());
+    const QRgb p = pixelOf(picture, word.left + 2, word.top + 2);
+    EXPECT_EQ(pixelOf(*pictureLayer, word.left + 2, word.top + 2),
+              qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
+    EXPECT_EQ(canvas().FindLayer(rectangle), 1);
+    EXPECT_EQ(pixelOf(*rectangle, 10, 5), pixelOf(drawn, 10, 5));
 }
 
 } // namespace

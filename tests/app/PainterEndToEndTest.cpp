@@ -268,31 +268,45 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     const int steps = canvas.GetUndoCount();
     drag(view, QPoint(40, 30), QPoint(140, 100));
 
-    // Invert from the pane: one more step, and Ctrl+Z gives every pixel back.
+    // Invert from the pane: nothing is selected, so it reaches the picture under the rectangle,
+    // with no question about the rectangle; OK in its sheet keeps it as one more step, and Ctrl+Z
+    // gives every pixel back.
+    ASSERT_TRUE(WaitFor([&] { return doc->GetCurrentObject() && doc->GetCurrentObject()->HasStyle(); }));
+    const int withRectangle = canvas.GetUndoCount();
+    ASSERT_GT(withRectangle, steps);
     FCObjImage before;
     canvas.FlattenVisibleLayers(before, 0xFFFFFF, 255);
     QPushButton* invert = invertTask(frame);
     ASSERT_NE(invert, nullptr);
-    // The rectangle is a shape: the editor asks to make it pixels first, which is a step of its
-    // own, and then opens Invert's sheet, previewing on the picture: OK keeps it.
-    clickInNextDialog("Yes");
     clickInNextDialog("OK");
     click(invert);
-    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 3; }));
+    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle + 1; }));
     EXPECT_TRUE(answered);
-    ctrlKey(XK_z);
-    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 2; }));
-    FCObjImage undone;
-    canvas.FlattenVisibleLayers(undone, 0xFFFFFF, 255);
-    ASSERT_EQ(undone.Width(), before.Width());
-    ASSERT_EQ(undone.Height(), before.Height());
-    for (int y = 0; y < before.Height(); ++y)
-        ASSERT_EQ(0, memcmp(undone.GetBits(0, y), before.GetBits(0, y), size_t(before.Width()) * 4)) << y;
-    ctrlKey(XK_y);
-    ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == steps + 3; }));
+    const auto undoThenRedo = [&](const std::function<void()>& redo) {
+        ctrlKey(XK_z);
+        ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle; }));
+        FCObjImage undone;
+        canvas.FlattenVisibleLayers(undone, 0xFFFFFF, 255);
+        ASSERT_EQ(undone.Width(), before.Width());
+        ASSERT_EQ(undone.Height(), before.Height());
+        for (int y = 0; y < before.Height(); ++y)
+            ASSERT_EQ(0, memcmp(undone.GetBits(0, y), before.GetBits(0, y), size_t(before.Width()) * 4)) << y;
+        redo();
+        ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle + 1; }));
+    };
+    // Both of the desktop's Redo keys.
+    undoThenRedo([&] { ctrlKey(XK_y); });
+    undoThenRedo([&] {
+        x.Key(XK_Control_L, true);
+        x.Key(XK_Shift_L, true);
+        x.Key(XK_z, true);
+        x.Key(XK_z, false);
+        x.Key(XK_Shift_L, false);
+        x.Key(XK_Control_L, false);
+    });
 
-    // Ctrl+S writes the file; another program reads it: the picture as it was around the
-    // rectangle, and inside it the inverse of what was drawn.
+    // Ctrl+S writes the file; another program reads it: the inverted picture around the
+    // rectangle, and the rectangle as it was drawn.
     ctrlKey(XK_s);
     ASSERT_TRUE(WaitFor([&] { return !doc->IsModified(); }));
     const Read saved = readWithImageMagick(path);
@@ -303,10 +317,10 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
         return qRgb(p[2], p[1], p[0]);
     };
     for (const QPoint p : {QPoint(5, 5), QPoint(90, 20), QPoint(20, 65), QPoint(195, 145)})
-        EXPECT_EQ(saved.At(p.x(), p.y()), kPicture) << p.x() << "," << p.y();
+        EXPECT_EQ(saved.At(p.x(), p.y()), inverse(kPicture)) << p.x() << "," << p.y();
     for (const QPoint p : {QPoint(90, 30), QPoint(40, 65), QPoint(90, 65), QPoint(130, 90)}) {
         EXPECT_NE(drawn(p.x(), p.y()), kPicture) << p.x() << "," << p.y();
-        EXPECT_EQ(saved.At(p.x(), p.y()), inverse(drawn(p.x(), p.y()))) << p.x() << "," << p.y();
+        EXPECT_EQ(saved.At(p.x(), p.y()), drawn(p.x(), p.y())) << p.x() << "," << p.y();
     }
     // The outline and the inside were drawn in different colours.
     EXPECT_NE(drawn(90, 30), drawn(90, 65));

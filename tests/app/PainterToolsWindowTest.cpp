@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <X11/Xutil.h>
 
@@ -595,11 +597,24 @@ protected:
         return list->viewport()->mapToGlobal(list->visualRect(cell).center());
     }
 
-    void DoubleClickCell(int row, int column)
+    // The check box at the left of a flag's cell, as a person aims at it.
+    QPoint CheckBoxOf(int row, int column)
     {
-        const QPoint at = CellCentre(row, column);
-        hand.MoveTo(at.x(), at.y());
-        hand.DoubleClick(1);
+        const QModelIndex cell = list->GetModel()->index(row, column);
+        list->scrollTo(cell);
+        drawtest::Settle();
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        return list->viewport()->mapToGlobal(box.isValid() ? box.center() : option.rect.center());
+    }
+    // The flag as the list shows it.
+    bool CheckedIn(int row, int column)
+    {
+        return list->GetModel()->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     }
 
     // The rows are the canvas's layers in its order, with their names and flags; the current
@@ -615,8 +630,7 @@ protected:
         for (int r = 0; r < model->rowCount(); ++r) {
             const FCObjLayer* layer = canvas.GetLayer(r);
             if (model->LayerAt(r) != layer || text(r, 0) != QString::fromStdString(layer->Name) ||
-                text(r, 1) != (layer->Visible ? "TRUE" : "FALSE") ||
-                text(r, 3) != (layer->Locked ? "TRUE" : "FALSE"))
+                CheckedIn(r, 1) != bool(layer->Visible) || CheckedIn(r, 3) != bool(layer->Locked))
                 return ::testing::AssertionFailure() << "row " << r << " is not its layer's";
         }
         const QModelIndexList selected = list->selectionModel()->selectedRows();
@@ -671,9 +685,22 @@ TEST_F(LayerManagerWindow, RowsFollowTheCanvasThroughTheLayerCommandsAndTheirUnd
     drawtest::Settle(10);
     EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("layer-manager.png")));
 
-    // A click on the first row makes the picture current; Move Bottom puts it at the list's
-    // end: each picture stays with its layer, not with its row number.
-    ClickAt(CellCentre(0, 1));
+    // Each name shows whole beside its picture, and the flags are check boxes.
+    for (int r = 0; r < list->GetModel()->rowCount(); ++r) {
+        const QModelIndex name = list->GetModel()->index(r, LayerListModel::NameColumn);
+        EXPECT_GE(list->visualRect(name).width(),
+                  list->fontMetrics().horizontalAdvance(name.data().toString()) +
+                      LayerListModel::kThumbSize)
+            << name.data().toString().toStdString();
+        for (int c = LayerListModel::VisibleColumn; c < LayerListModel::ColumnCount; ++c) {
+            EXPECT_TRUE(list->GetModel()->index(r, c).data().toString().isEmpty());
+            EXPECT_TRUE(list->GetModel()->index(r, c).data(Qt::CheckStateRole).isValid());
+        }
+    }
+
+    // A click on the first row's name makes the picture current; Move Bottom puts it at the
+    // list's end: each picture stays with its layer, not with its row number.
+    ClickAt(CellCentre(0, 0));
     ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetCurrentLayer() == picture; }));
     EXPECT_TRUE(RowsMatchCanvas());
     ASSERT_NO_FATAL_FAILURE(Click(editor_ids::ID_LAYER_MOVE_BOTTOM));
@@ -745,7 +772,7 @@ TEST_F(LayerManagerWindow, RowsFollowTheCanvasThroughTheLayerCommandsAndTheirUnd
     EXPECT_EQ(ThumbCentre(current), plain);
 }
 
-TEST_F(LayerManagerWindow, DoubleClicksToggleFlagsAsStepsAndAStrokeShowsInTheRow)
+TEST_F(LayerManagerWindow, CheckBoxesToggleFlagsAsStepsAndAStrokeShowsInTheRow)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWithLayerManager());
     FCObjCanvas& canvas = doc->GetCanvas();
@@ -771,20 +798,16 @@ TEST_F(LayerManagerWindow, DoubleClicksToggleFlagsAsStepsAndAStrokeShowsInTheRow
         SCOPED_TRACE(t.column);
         const int before = picture->*t.flag;
         const int undos = canvas.GetUndoCount();
-        DoubleClickCell(0, t.column);
+        ClickAt(CheckBoxOf(0, t.column));
         ASSERT_TRUE(apptest::WaitUntil([&] { return picture->*t.flag == !before; }));
-        EXPECT_EQ(list->GetModel()->index(0, t.column).data().toString(),
-                  before ? "FALSE" : "TRUE");
+        EXPECT_EQ(CheckedIn(0, t.column), !before);
         EXPECT_EQ(canvas.GetUndoCount(), undos + 1);
         EXPECT_TRUE(doc->IsModified());
         if (t.hidesPicture)
             EXPECT_TRUE(apptest::WaitUntil([&] { return ScreenPixel(10, 20) != shown; }));
         frame->SendMessage(WM_COMMAND, editor_ids::ID_EDIT_UNDO, 0);
-        EXPECT_TRUE(apptest::WaitUntil([&] {
-            return picture->*t.flag == before &&
-                   list->GetModel()->index(0, t.column).data().toString() ==
-                       (before ? "TRUE" : "FALSE");
-        }));
+        EXPECT_TRUE(apptest::WaitUntil(
+            [&] { return picture->*t.flag == before && CheckedIn(0, t.column) == bool(before); }));
         EXPECT_TRUE(apptest::WaitUntil([&] { return ScreenPixel(10, 20) == shown; }));
     }
 

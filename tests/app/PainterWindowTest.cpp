@@ -49,6 +49,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -395,8 +396,8 @@ TEST_F(PainterWindow, ThePanesHoldThePaletteAndTheSixtyFourEffectsAndTheStatusBa
     CBCGPRibbonSlider* slider = frame->GetZoomSlider();
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetRangeMin(), 0);
-    EXPECT_EQ(slider->GetRangeMax(), 31);
-    EXPECT_EQ(slider->GetPos(), 16);
+    EXPECT_EQ(slider->GetRangeMax(), CPainterView::ZoomStepCount() - 1);
+    EXPECT_EQ(CPainterView::ZoomStep(slider->GetPos()), 1);
     EXPECT_EQ(frame->GetZoomText(), "100%");
 }
 
@@ -600,28 +601,42 @@ TEST_F(PainterWindow, AnEffectEntryDroppedOnTheEditorShowsItsChainInTheSheetAndO
     EXPECT_EQ(CPainterView::GetImageFilters()->GetCount(), 2);
 }
 
-TEST_F(PainterWindow, TheZoomSliderSetsTheViewsZoomAndThePaneShowsThePosition)
+// The slider's "+" and "-" step through the zoom steps, and the pane shows each one's percent.
+TEST_F(PainterWindow, TheZoomSlidersButtonsStepTheZoomAndThePaneShowsThePercent)
 {
     CPainterMainFrame* frame = startWithPicture();
     ASSERT_NE(frame, nullptr);
     CPainterView* view = frame->GetActivePainterView();
     ASSERT_NE(view, nullptr);
-    auto* slider = frame->GetZoomSlider()->GetWidget()->findChild<QSlider*>();
-    ASSERT_NE(slider, nullptr);
+    QWidget* holder = frame->GetZoomSlider()->GetWidget();
+    QToolButton *in = nullptr, *out = nullptr;
+    for (auto* button : holder->findChildren<QToolButton*>()) {
+        if (button->accessibleName() == "Zoom In")
+            in = button;
+        if (button->accessibleName() == "Zoom Out")
+            out = button;
+    }
+    ASSERT_TRUE(in && out);
+    view->GetCanvas()->SetZoomScale(-2);
+    view->SetZoom(-2);
+    view->ShowZoomInFrame();
+    EXPECT_EQ(frame->GetZoomText(), "50%");
     const struct
     {
-        int position;
+        QToolButton* button;
+        int zoom;
         QString pane;
-    } cases[] = {{0, "0"}, {5, "5"}, {31, "31"}};
-    for (const auto& c : cases) {
-        slider->setValue(c.position);
-        EXPECT_EQ(view->GetZoomValue(), c.position);
-        EXPECT_EQ(view->GetCanvas()->GetZoomScale(), c.position);
-        EXPECT_EQ(frame->GetZoomText(), c.pane);
+    } presses[] = {{in, 1, "100%"},  {in, 2, "200%"},  {in, 3, "300%"},  {in, 4, "400%"},
+                   {in, 8, "800%"},  {in, 8, "800%"},  {out, 4, "400%"}, {out, 3, "300%"},
+                   {out, 2, "200%"}, {out, 1, "100%"}, {out, -2, "50%"}, {out, -3, "33%"},
+                   {out, -4, "25%"}, {out, -8, "12.5%"}, {out, -8, "12.5%"}};
+    for (const auto& press : presses) {
+        press.button->click();
+        EXPECT_EQ(view->GetCanvas()->GetZoomScale(), press.zoom) << press.pane.toStdString();
+        EXPECT_EQ(frame->GetZoomText(), press.pane);
     }
-    // Position 0 shows the picture 1:1.
-    slider->setValue(0);
-    EXPECT_EQ(view->GetImageRect().size(), QSize(320, 240));
+    // At 12.5 % the picture is an eighth of its size.
+    EXPECT_EQ(view->GetImageRect().size(), QSize(320 / 8, 240 / 8));
 }
 
 // A capture larger than the window opens in the editor reduced to show whole; the status bar's
@@ -641,10 +656,7 @@ TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
     ASSERT_NE(view, nullptr);
     auto* label = qobject_cast<QLabel*>(frame->GetStatusBar()->FindByID(ID_ZOOM_PANE)->GetWidget());
     ASSERT_NE(label, nullptr);
-    // The percent of a zoom: z times for z >= 2, a z-th for z <= -2.
-    auto percent = [](int z) {
-        return QString::number(z >= 2 ? z * 100 : z <= -2 ? qRound(100.0 / -z) : 100) + "%";
-    };
+    auto percent = [](int z) { return CPainterView::ZoomPercentText(z); };
     const auto zoom = [&] { return view->GetCanvas()->GetZoomScale(); };
     ASSERT_TRUE(apptest::WaitUntil([&] { return zoom() <= -2 && label->text() == percent(zoom()); }))
         << zoom() << " " << label->text().toStdString();
@@ -654,13 +666,13 @@ TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
     const struct
     {
         UINT command;
-        int zoom; // 0: the one before, one step further in
+        int zoom; // 0: the next zoom step in from the one before
     } steps[] = {{ID_ZOOM_IN_CMD, 0}, {ID_ZOOM_ACTUAL_CMD, 1}, {ID_ZOOM_IN_CMD, 2}, {ID_ZOOM_OUT_CMD, 1}};
     for (const auto& step : steps) {
         const int before = zoom();
         frame->SendMessage(WM_COMMAND, step.command);
         QApplication::processEvents();
-        EXPECT_EQ(zoom(), step.zoom ? step.zoom : before + 1) << step.command;
+        EXPECT_EQ(zoom(), step.zoom ? step.zoom : CPainterView::NextZoomStep(before, 1)) << step.command;
         EXPECT_EQ(label->text(), percent(zoom())) << step.command;
     }
     for (int i = 0; i < 10; ++i)

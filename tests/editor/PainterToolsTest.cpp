@@ -18,11 +18,13 @@
 #include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
 #include "editor/Ids.h"
+#include "editor/bars/CategoryFolders.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
@@ -370,6 +372,30 @@ TEST_F(PainterToolsTest, ABrushStrokeIsOneUndoStep)
     EXPECT_EQ(Undos(), undos);
 }
 
+// A first stroke with the PaintBrush as it comes: the shipped round brush paints in the brush
+// colour, with nothing asked, and the brush lies in the PaintBrushes category.
+TEST_F(PainterToolsTest, ThePaintBrushStartsWithTheBrushItShips)
+{
+    OpenGrey();
+    DrawToolSettings& s = Settings();
+    ASSERT_TRUE(s.PaintBrush.m_strExternalFile.isEmpty());
+    s.PaintBrush.BrushColor[0] = 0; // red
+    s.PaintBrush.BrushColor[1] = 0;
+    s.PaintBrush.BrushColor[2] = 255;
+    testsupport::AnswerPrompts prompts;
+    view->SelectTool(33);
+    DragImage(60, 80, 160, 80);
+    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_NE(view->GetBrushTip(), nullptr);
+    EXPECT_GT(view->GetBrushTip()->Width(), 8);
+    // Solid red on the stroke's middle, the grey picture a tip's width off it.
+    EXPECT_EQ(Px(*Layer(0), 110, 80) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Px(*Layer(0), 110, 100) & 0xFFFFFF, 0x808080u);
+    const QFileInfo shipped(s.PaintBrush.m_strExternalFile);
+    EXPECT_TRUE(shipped.exists());
+    EXPECT_EQ(shipped.absolutePath(), QFileInfo(CategoryFolderPath(IDS_CATEGORY_PAINTBRUSHES)).absoluteFilePath());
+}
+
 TEST_F(PainterToolsTest, BrushDabsKeepTheirPlaceAndImageTipsTakeTheColour)
 {
     OpenGrey();
@@ -409,13 +435,13 @@ TEST_F(PainterToolsTest, BrushDabsKeepTheirPlaceAndImageTipsTakeTheColour)
     view->ContinueBrushStroke(ClientOf(200, 100));
     EXPECT_EQ(Px(*Layer(0), 200, 100) & 0xFFFFFF, 0x808080u);
 
-    // No tip file: the user is told, and nothing is drawn.
+    // No tip file: the shipped brush, with nothing asked.
     s.PaintBrush.m_strExternalFile.clear();
     testsupport::AnswerPrompts prompts;
-    EXPECT_EQ(view->BeginBrushStroke(), 0);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_TRUE(prompts.asked[0].text.startsWith("It must use an image file."));
-    EXPECT_EQ(view->GetBrushTip(), nullptr);
+    EXPECT_EQ(view->BeginBrushStroke(), 1);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_NE(view->GetBrushTip(), nullptr);
+    EXPECT_EQ(s.PaintBrush.m_strExternalFile, ShippedPaintBrushFile());
 }
 
 // A brush stroke repaints only where its dabs fall, never the whole view, and the screen then
@@ -536,13 +562,13 @@ TEST_F(PainterToolsTest, TheZoomBoxZoomsSoLaterToolsHitTheRightPixels)
     EXPECT_NEAR(sel.right, 140, 1);
     EXPECT_NEAR(sel.bottom, 130, 1);
 
-    // A click zooms in a step; with Shift, out.
+    // A click with Shift zooms out a step; without, in.
     view->SelectTool(41);
-    Click(POINT{400, 300});
-    EXPECT_EQ(Zoom(), 9);
     HoldKey(XK_Shift_L, true);
     Click(POINT{400, 300});
     HoldKey(XK_Shift_L, false);
+    EXPECT_EQ(Zoom(), 4);
+    Click(POINT{400, 300});
     EXPECT_EQ(Zoom(), 8);
 }
 

@@ -184,39 +184,54 @@ TEST_F(PainterViewTest, AnOpaquePictureIsShownFromItsLayerUntilPartOfItIsClear)
 TEST_F(PainterViewTest, ZoomStepsAndLimits)
 {
     Open(editortest::Solid(200, 100, 0xFF336699));
+    // In and out go through 12.5, 25, 33, 50, 100, 200, 300, 400 and 800 %; a zoom between two
+    // steps (a fit, a zoom box) goes to the next step on the side asked for.
     struct Step
     {
         int from;
         UINT command;
         int to;
     } const steps[] = {
-        {1, ID_ZOOM_OUT, -2},  {-2, ID_ZOOM_IN, -1},   {-1, ID_ZOOM_IN, 2},  {2, ID_ZOOM_IN, 3},
-        {100, ID_ZOOM_IN, 100}, {-100, ID_ZOOM_OUT, -100}, {-99, ID_ZOOM_OUT, -100},
-        {7, ID_ZOOM_ACTUAL, 1}, {3, ID_ZOOM_OUT, 2},
+        {1, ID_ZOOM_IN, 2},    {2, ID_ZOOM_IN, 3},    {3, ID_ZOOM_IN, 4},   {4, ID_ZOOM_IN, 8},
+        {8, ID_ZOOM_IN, 8},    {1, ID_ZOOM_OUT, -2},  {-2, ID_ZOOM_OUT, -3}, {-3, ID_ZOOM_OUT, -4},
+        {-4, ID_ZOOM_OUT, -8}, {-8, ID_ZOOM_OUT, -8}, {-2, ID_ZOOM_IN, 1},  {-5, ID_ZOOM_IN, -4},
+        {-5, ID_ZOOM_OUT, -8}, {5, ID_ZOOM_IN, 8},    {5, ID_ZOOM_OUT, 4},  {-20, ID_ZOOM_IN, -8},
+        {-20, ID_ZOOM_OUT, -20}, {7, ID_ZOOM_ACTUAL, 1},
     };
     for (const Step& s : steps) {
         doc.GetCanvas().SetZoomScale(s.from);
         EXPECT_TRUE(editortest::RunCommand(*view, s.command));
         EXPECT_EQ(Zoom(), s.to) << s.from << " " << s.command;
     }
-    // Enabling at the limits.
-    doc.GetCanvas().SetZoomScale(100);
+    // Enabling at the ends of the steps.
+    doc.GetCanvas().SetZoomScale(8);
     EXPECT_FALSE(editortest::IsEnabled(*view, ID_ZOOM_IN));
-    doc.GetCanvas().SetZoomScale(-100);
+    doc.GetCanvas().SetZoomScale(-8);
     EXPECT_FALSE(editortest::IsEnabled(*view, ID_ZOOM_OUT));
-    doc.GetCanvas().SetZoomScale(-99);
-    EXPECT_TRUE(editortest::IsEnabled(*view, ID_ZOOM_OUT));
+    EXPECT_TRUE(editortest::IsEnabled(*view, ID_ZOOM_IN));
 
-    // A slider position of 0 is zoom 0, shown 1:1.
-    view->SetZoomFromSlider(0);
-    EXPECT_EQ(Zoom(), 0);
+    // The slider's positions are the steps, and the percent each shows.
+    const struct
+    {
+        int zoom;
+        const char* percent;
+    } slider[] = {{-8, "12.5%"}, {-4, "25%"}, {-3, "33%"}, {-2, "50%"}, {1, "100%"},
+                  {2, "200%"},   {3, "300%"}, {4, "400%"}, {8, "800%"}};
+    ASSERT_EQ(CPainterView::ZoomStepCount(), int(std::size(slider)));
+    for (int i = 0; i < CPainterView::ZoomStepCount(); ++i) {
+        view->SetZoomFromSlider(i);
+        EXPECT_EQ(Zoom(), slider[i].zoom);
+        EXPECT_EQ(CPainterView::ZoomPercentText(Zoom()), slider[i].percent);
+        EXPECT_EQ(CPainterView::NearestZoomStepIndex(Zoom()), i);
+    }
+    view->SetZoomFromSlider(4);
     EXPECT_EQ(view->GetImageRect().size(), QSize(200, 100));
     // Fit: the largest whole zoom showing the whole canvas in 800 x 600.
     EXPECT_TRUE(editortest::RunCommand(*view, ID_ZOOM_FIT));
     EXPECT_EQ(Zoom(), 4);
 }
 
-TEST_F(PainterViewTest, KeypadAndWheelZoom)
+TEST_F(PainterViewTest, KeypadZoom)
 {
     Open(editortest::Solid(200, 100, 0xFF336699));
     const POINT centre = view->ClientToScreen(POINT{400, 300});
@@ -234,13 +249,41 @@ TEST_F(PainterViewTest, KeypadAndWheelZoom)
         hand.Tap(k.key);
         EXPECT_TRUE(WaitFor([&] { return Zoom() == k.zoom; })) << k.key << " gave " << Zoom();
     }
-    hand.Wheel(true);
-    EXPECT_TRUE(WaitFor([&] { return Zoom() == 5; }));
+}
+
+TEST_F(PainterViewTest, CtrlWheelZoomsAboutThePointerAndTheWheelAloneScrolls)
+{
+    Open(editortest::Solid(1000, 800, 0xFF336699));
+    view->SetZoomFromSlider(CPainterView::NearestZoomStepIndex(1));
+    view->ScrollToPosition(QPoint(100, 100));
+    const POINT over = view->ClientToScreen(POINT{300, 250});
+    hand.MoveTo(over.x, over.y);
+    view->GetViewport()->activateWindow();
+    POINT pixel{300, 250};
+    view->ClientToImagePoint(pixel);
+    ASSERT_EQ(pixel.x, 400);
+    // The picture's pixel under the pointer stays under it, step by step.
+    const struct
+    {
+        bool forward;
+        int zoom;
+    } turns[] = {{true, 2}, {true, 3}, {true, 4}, {false, 3}, {false, 2}};
+    hand.Key(XK_Control_L, true);
+    for (const auto& turn : turns) {
+        hand.Wheel(turn.forward);
+        EXPECT_TRUE(WaitFor([&] { return Zoom() == turn.zoom; })) << turn.zoom << " gave " << Zoom();
+        POINT under{300, 250};
+        view->ClientToImagePoint(under);
+        EXPECT_NEAR(under.x, pixel.x, 1) << turn.zoom;
+        EXPECT_NEAR(under.y, pixel.y, 1) << turn.zoom;
+    }
+    hand.Key(XK_Control_L, false);
+    // Without Ctrl the wheel scrolls and leaves the zoom as it is.
+    const QPoint scrolled = view->GetScrollPosition();
     hand.Wheel(false);
-    hand.Wheel(false);
-    EXPECT_TRUE(WaitFor([&] { return Zoom() == 3; }));
-    // The wheel never scrolls.
-    EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+    EXPECT_TRUE(WaitFor([&] { return view->GetScrollPosition().y() > scrolled.y(); }));
+    EXPECT_EQ(view->GetScrollPosition().x(), scrolled.x());
+    EXPECT_EQ(Zoom(), 2);
 }
 
 TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
@@ -293,10 +336,10 @@ TEST_F(PainterViewTest, AnOpenedPictureIsShownWholeUntilTheUserZooms)
     EXPECT_TRUE(WaitFor([&] { return Zoom() == -2; })) << Zoom();
     // Zoomed by the user, a resize keeps the zoom.
     view->ZoomIn();
-    ASSERT_EQ(Zoom(), -1);
+    ASSERT_EQ(Zoom(), 1);
     view->GetSafeHwnd()->resize(600, 400);
     drawtest::Settle();
-    EXPECT_EQ(Zoom(), -1);
+    EXPECT_EQ(Zoom(), 1);
 }
 
 TEST_F(PainterViewTest, PictureGridAndFrameOnScreen)

@@ -346,6 +346,27 @@ TEST_F(PropertyBars, TheFileFieldShowsItsPictureAndClearingRemovesIt)
 // Radios that pick a tool show the controls of that tool only: the line bar's tension with the
 // Bezier line, the shape bar's border type and number with the symmetric shape, the fill bar's
 // gradient buttons with a gradient (which is its own tool) and hatch controls with a hatch.
+// The rectangle selection's bar, zoomed to 200 %: its size is the picture's pixels, and its hint
+// speaks of the editor, not of a capture to cancel.
+TEST_F(PropertyBars, TheSelectionBarSaysPicturePixelsAndTheEditorsOwnHint)
+{
+    doc.GetCanvas().SetZoomScale(2);
+    view->SetZoom(2);
+    Pick(3);
+    auto* size = Find<QLineEdit>("Size");
+    auto* hint = Find<QLabel>("Hint");
+    ASSERT_TRUE(size && hint);
+    Move(ClientOf(100, 80));
+    Press();
+    Move(ClientOf(130, 95));
+    Move(ClientOf(150, 105));
+    EXPECT_EQ(size->text().simplified(), "[ 50, 25]");
+    Release();
+    EXPECT_TRUE(hint->text().contains("select a region")) << hint->text().toStdString();
+    EXPECT_FALSE(hint->text().contains("'q'")) << hint->text().toStdString();
+    EXPECT_FALSE(hint->text().contains("capture")) << hint->text().toStdString();
+}
+
 TEST_F(PropertyBars, EachRadioPicksItsToolAndShowsItsOwnControls)
 {
     const struct

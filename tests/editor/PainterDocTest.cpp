@@ -188,7 +188,7 @@ TEST(Open, AnImageBecomesOneLockedLayerAndBadFilesChangeNothing)
     // Each says why: the reader's reason, or the system's.
     const std::pair<QString, QString> cases[] = {
         {cut, "png: "},
-        {fake, "damaged or not a picture"},
+        {fake, "not a multi-layer picture"},
         {TempPath("missing.png"), "No such file or directory"},
         {notes, "damaged or not a picture"},
     };

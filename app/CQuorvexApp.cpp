@@ -20,6 +20,7 @@
 #include "engine/CaptureTimeDialogs.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/base/SaveJournal.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -90,6 +91,7 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(captor_ids::ID_CLOSE_LAYOUT, OnCloseLayout)
     ON_COMMAND(captor_ids::ID_REFRESH_LAYOUT, OnRefreshLayout)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2007_BLUE, ID_VIEW_APPLOOK_2007_SILVER, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
     // frames would show those commands enabled.
     ON_COMMAND_EX(ID_VIEW_APPLOOK_2000, OnLookCommand)
@@ -125,6 +127,9 @@ BOOL CQuorvexApp::InitInstance()
     // Graphics, OLE and the common controls need no starting here; Qt is up already.
     InstallProgramServices();
     SetRegistryKey(ids::IDS_REGISTRY_KEY);
+    // What a save killed last time left beside its document goes now.
+    for (const QString& left : savejournal::RemoveLeftovers())
+        qInfo("Removed %s, left by a save that never ended", qPrintable(left));
     // Every frame and dialog shows the program's icon.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(QIcon(uires::kProgramIcon));

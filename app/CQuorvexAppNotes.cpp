@@ -18,9 +18,10 @@ using namespace captor_ids;
 
 namespace {
 
-void ReportFailedToOpen(const QString& path)
+void ReportFailedToOpen(const QString& path, const QString& why = {})
 {
-    AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path),
+    AskMessage(LoadStringText(IDS_FAILED_TO_OPEN).replace(QLatin1String("%s"), path) +
+                   (why.isEmpty() ? QString() : "\n\n" + why),
                MB_OK | MB_ICONERROR);
 }
 
@@ -126,9 +127,10 @@ bool CQuorvexApp::IsLayoutFile(const QString& path)
 
 bool CQuorvexApp::OpenLayoutFile(const QString& path)
 {
-    if (ScreenNoteList::Instance()->LoadLayoutFile(path))
+    QString why;
+    if (ScreenNoteList::Instance()->LoadLayoutFile(path, &why))
         return true;
-    ReportFailedToOpen(path);
+    ReportFailedToOpen(path, why);
     return false;
 }
 

@@ -22,6 +22,7 @@
 //
 // For a profiler: `explorer_list_bench fill ROUNDS [WORKERS]` makes the folder and only fills the
 // list ROUNDS times (with no thumbnail workers unless given), printing nothing but the median time.
+// `explorer_list_bench scroll` gives the memory figure alone, in a fresh process.
 
 #include "bench/BenchSupport.h"
 #include "explorer/shell/ThumbnailBitmap.h"
@@ -264,7 +265,7 @@ double ResidentMb()
 
 // The peak resident memory while a folder of that many pictures is scrolled from top to bottom,
 // each page's pictures waited for; -1 when a page's pictures never came.
-double ScrolledPeakMb(const QString& folder, int count)
+double ScrolledPeakMb(const QString& folder, int count, double* before)
 {
     QDir().mkpath(folder);
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -276,6 +277,8 @@ double ScrolledPeakMb(const QString& folder, int count)
         ::link(QFile::encodeName(first).constData(),
                QFile::encodeName(folder + QString("/p%1.png").arg(i, 5, 10, QChar('0'))).constData());
     ListWindow w(CIEShellListCtrl().m_nWorkers);
+    if (before)
+        *before = ResidentMb();
     if (!w.list.OpenFolderByPath(folder) || !w.shown)
         return -1;
     double peak = ResidentMb();
@@ -340,6 +343,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const int defaultWorkers = CIEShellListCtrl().m_nWorkers;
+    if (argc > 1 && std::string(argv[1]) == "scroll") {
+        // The memory figure alone, in a process that has done nothing else.
+        double before = 0;
+        const double peak = ScrolledPeakMb(QString::fromStdString(shm.Path().string()) + "/many", 50000, &before);
+        std::printf("50,000 pictures scrolled top to bottom: peak resident %.0f MB (%.0f MB before the folder "
+                    "opened); target < 300 MB\n",
+                    peak, before);
+        return peak < 0 ? 1 : 0;
+    }
     if (argc > 2 && std::string(argv[1]) == "fill") {
         std::vector<double> times;
         for (int i = 0; i < std::atoi(argv[2]); ++i)
@@ -397,8 +409,11 @@ int main(int argc, char** argv)
     std::printf("(thumbnail rows: ms a file; all %d in after %.0f ms with 1 worker (%d in), %.0f ms with %d)\n", kPhotos,
                 one.seconds * 1e3, one.made, many.seconds * 1e3, defaultWorkers);
     // Memory while a folder of 50,000 pictures is scrolled through.
-    const double peak = ScrolledPeakMb(QString::fromStdString(shm.Path().string()) + "/many", 50000);
-    std::printf("50,000 pictures scrolled top to bottom: peak resident %.0f MB; target < 300 MB\n", peak);
+    double before = 0;
+    const double peak = ScrolledPeakMb(QString::fromStdString(shm.Path().string()) + "/many", 50000, &before);
+    std::printf("50,000 pictures scrolled top to bottom: peak resident %.0f MB (%.0f MB before the folder opened, "
+                "after the runs above); target < 300 MB\n",
+                peak, before);
 
     // The preview of a large photo.
     const QString big = out + "/big.jpg";

@@ -2,11 +2,14 @@
 
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/codecs/DibImage.h"
 #include "platform/codecs/ReaderGuard.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,17 +53,49 @@ std::unique_ptr<FCObjLayer> ReadLayer(DWORD type, const BYTE* p, size_t n)
     return layer;
 }
 
+constexpr char kFormat[] = "multi-layer file";
+
+// Whether every chunk lies within the file up to the end chunk, and the canvas size a size chunk
+// gives is one a picture may have (the canvas is drawn whole); the reason noted when not.
+bool CheckChunks(const BYTE* data, size_t length)
+{
+    for (size_t at = 8;;) {
+        if (length - at < 8) {
+            codecs::NoteFailure(kFormat, "the file is cut short");
+            return false;
+        }
+        const DWORD type = LoadLE32(data + at);
+        const size_t n = LoadLE32(data + at + 4);
+        if (type == qvi::CHUNK_END)
+            return true;
+        if (n > length - at - 8) {
+            codecs::NoteFailure(kFormat, "the file is cut short");
+            return false;
+        }
+        if (type == qvi::CHUNK_CANVAS_SIZE && n >= 8) {
+            const int width = int(LoadLE32(data + at + 8)), height = int(LoadLE32(data + at + 12));
+            const std::string problem = codecs::PictureSizeProblem(width, height, 32);
+            if (!problem.empty()) {
+                codecs::NoteFailure(kFormat, ("the canvas: " + problem).c_str());
+                return false;
+            }
+        }
+        at += 8 + n;
+    }
+}
+
 } // namespace
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<BYTE>& buffer, size_t& nLength)
 {
     buffer.clear();
     nLength = 0;
-    codecs::Bytes data;
-    if (!codecs::ReadWholeFile(path, data) || data.empty())
+    const codecs::MappedFile file(path);
+    if (!file.IsValid())
         return false;
-    nLength = data.size();
-    buffer = std::move(data);
+    nLength = file.Size();
+    buffer.reserve(nLength + kTail);
+    buffer.assign(file.Data(), file.Data() + nLength);
     buffer.resize(nLength + kTail, 0);
     return true;
 }
@@ -69,7 +104,14 @@ bool FCObjCanvas::SaveMultiLayerFile(const std::filesystem::path& path) const
 {
     if (GetLayerCount() == 0)
         return false;
-    std::vector<BYTE> out(qvi::kMagic, qvi::kMagic + 4);
+    // The whole file's size first: a vector that grows by doubling would hold a large picture
+    // three times over.
+    size_t total = 4 + 4 + 2 * 16 + 8;
+    for (int i = 0; i < GetLayerCount(); ++i)
+        total += 8 + GetLayer(i)->GetLayerSerializeSize() + 8 + GetLayer(i)->Name.size();
+    std::vector<BYTE> out;
+    out.reserve(total);
+    out.assign(qvi::kMagic, qvi::kMagic + 4);
     Append32(out, qvi::kVersion);
     for (DWORD v :
          {DWORD(qvi::CHUNK_CANVAS_SIZE), 8u, DWORD(Width()), DWORD(Height()),
@@ -105,9 +147,9 @@ bool FCObjCanvas::SaveMultiLayerFile(const std::filesystem::path& path) const
 // a 32-bit layer is dropped and the rest of the file still loads.
 bool FCObjCanvas::LoadMultiLayerFile(const std::filesystem::path& path)
 {
-    std::vector<BYTE> buffer;
-    size_t length = 0;
-    return ReadWholeFile(path, buffer, length) && LoadMultiLayerData(buffer.data(), length);
+    // Read where the file lies (mapped, not copied): a large picture is not held twice.
+    const codecs::MappedFile file(path);
+    return file.IsValid() && LoadMultiLayerData(file.Data(), file.Size());
 }
 
 bool FCObjCanvas::LoadMultiLayerData(const BYTE* data, size_t length)
@@ -120,21 +162,22 @@ bool FCObjCanvas::ReadMultiLayerData(const BYTE* data, size_t length)
 {
     if (!data || length < 8)
         return false;
-    if (std::memcmp(data, qvi::kMagic, 4) != 0 || LoadLE32(data + 4) != qvi::kVersion)
+    if (std::memcmp(data, qvi::kMagic, 4) != 0 || LoadLE32(data + 4) != qvi::kVersion) {
+        codecs::NoteFailure(kFormat, "the file is not a multi-layer picture");
+        return false;
+    }
+    // The chunks' frame first, and the canvas's size, before any layer is unpacked.
+    if (!CheckChunks(data, length))
         return false;
 
     PendingFile file;
     size_t at = 8;
     for (;;) {
-        if (length - at < 8)
-            return false;
         const DWORD type = LoadLE32(data + at);
         const size_t n = LoadLE32(data + at + 4);
         const BYTE* payload = data + at + 8;
         if (type == qvi::CHUNK_END)
             break;
-        if (n > length - at - 8)
-            return false;
         switch (type) {
         case qvi::CHUNK_CANVAS_SIZE:
         case qvi::CHUNK_RESOLUTION:
@@ -172,11 +215,6 @@ bool FCObjCanvas::ReadMultiLayerData(const BYTE* data, size_t length)
         at += 8 + n;
     }
 
-    // The canvas is drawn whole: its size stays within what a picture read from a file may be.
-    if (file.hasSize
-        && (file.width <= 0 || file.height <= 0
-            || uint64_t(file.width) * uint64_t(file.height) > codecs::kMaxReaderPixels))
-        return false;
     if (file.hasSize)
         SetCanvasSize(file.width, file.height);
     if (file.hasResolution)

@@ -499,7 +499,24 @@ bool ScreenNoteList::SaveNote(const QString& key, ScreenNoteItem* note)
            note->Save(NoteKey(key, 0));
 }
 
-bool ScreenNoteList::LoadLayout(const QString& key)
+namespace {
+
+// Why the note's picture made no pad: the picture and the reader's reason; empty for a note
+// without a picture file.
+QString PictureFailure(const ScreenNoteItem& note)
+{
+    const auto* box = dynamic_cast<const CImageBoxObj*>(note.NoteObj.get());
+    const StampProperties* stamp = box ? box->GetStampProperties() : nullptr;
+    if (!stamp || stamp->m_strExternalFile.isEmpty())
+        return {};
+    return stamp->m_strExternalFile + ": " +
+           QString::fromStdString(
+               ImageLoadFailureReason(QFile::encodeName(stamp->m_strExternalFile).toStdString()));
+}
+
+} // namespace
+
+bool ScreenNoteList::LoadLayout(const QString& key, QString* why)
 {
     int count = 0;
     {
@@ -510,8 +527,13 @@ bool ScreenNoteList::LoadLayout(const QString& key)
     count = std::clamp(count, 0, kMaxLayoutNotes);
     for (int i = 0; i < count; ++i) {
         auto note = std::make_unique<ScreenNoteItem>();
-        if (!note->Load(NoteKey(key, i)) || !note->CreatePad())
+        if (!note->Load(NoteKey(key, i)))
             return false;
+        if (!note->CreatePad()) {
+            if (why)
+                *why = PictureFailure(*note);
+            return false;
+        }
         Add(std::move(note));
     }
     return true;
@@ -531,9 +553,9 @@ bool ScreenNoteList::SaveNoteFile(const QString& path, ScreenNoteItem* note)
            SaveSettingsTreeToFile(FALSE, path);
 }
 
-bool ScreenNoteList::LoadLayoutFile(const QString& path)
+bool ScreenNoteList::LoadLayoutFile(const QString& path, QString* why)
 {
     SettingsFileScope scope;
     return scope.IsOpen() && LoadSettingsTreeFromFile(FALSE, path) &&
-           LoadLayout(QLatin1String(kLayoutKey));
+           LoadLayout(QLatin1String(kLayoutKey), why);
 }

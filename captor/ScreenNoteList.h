@@ -107,10 +107,12 @@ public:
 
     bool SaveLayout(const QString& key);
     bool SaveNote(const QString& key, ScreenNoteItem* note);
-    bool LoadLayout(const QString& key);
+    // A note whose picture cannot be read ends the load; why then names the picture and the
+    // reader's reason.
+    bool LoadLayout(const QString& key, QString* why = nullptr);
     bool SaveLayoutFile(const QString& path);
     bool SaveNoteFile(const QString& path, ScreenNoteItem* note);
-    bool LoadLayoutFile(const QString& path);
+    bool LoadLayoutFile(const QString& path, QString* why = nullptr);
 
     // The most notes a layout's "Count" is believed for.
     static constexpr int kMaxLayoutNotes = 256;

@@ -129,12 +129,14 @@ BatchOutcome BatchRun::Process(const BatchItem& item) const
     }
     const QFileInfo source(item.source);
     FCObjImage image;
-    if (!image.Load(QFile::encodeName(item.source).constData()) || !image.IsValidImage()) {
+    const std::filesystem::path sourcePath(QFile::encodeName(item.source).toStdString());
+    if (!image.Load(sourcePath) || !image.IsValidImage()) {
         outcome.state = BatchOutcome::Unreadable;
+        // The reader's own reason where it gave one.
         outcome.reason = !source.exists()       ? QStringLiteral("the file is not there")
                          : !source.isReadable() ? QStringLiteral("the file cannot be read")
-                                                : QStringLiteral("no picture the program reads "
-                                                                 "(damaged or of an unknown kind)");
+                                                : QString::fromStdString(
+                                                      ImageLoadFailureReason(sourcePath));
         return outcome;
     }
     image.ConvertToTrueColor(32);
@@ -151,6 +153,11 @@ BatchOutcome BatchRun::Process(const BatchItem& item) const
                          : !folder.isWritable() ? QStringLiteral("the output folder cannot be written")
                                                 : QStringLiteral("%1 could not be written")
                                                       .arg(QFileInfo(item.target).fileName());
+        // The system's own reason where it gave one (No space left on device).
+        if (const std::string why = ImageSaveFailureReason(); !why.empty() && folder.isDir()
+                                                                        && folder.isWritable())
+            outcome.reason = QStringLiteral("%1 could not be written: %2")
+                                 .arg(QFileInfo(item.target).fileName(), QString::fromStdString(why));
         return outcome;
     }
     outcome.state = BatchOutcome::Written;

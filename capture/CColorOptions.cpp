@@ -59,7 +59,10 @@ const OptionFields<CColorOptions>& CColorOptions::Fields()
     using namespace optionfields;
     static const OptionFields<CColorOptions> fields{
         // A later addition: older keys load with the default.
-        Field("ColorFormat", &CColorOptions::ColorFormat).Optional().Dispid(1),
+        Field("ColorFormat", &CColorOptions::ColorFormat)
+            .Optional()
+            .Dispid(1)
+            .Range(0, kColorFormatCount - 1),
     };
     return fields;
 }

@@ -69,7 +69,7 @@ const DispatchTable<CImageCapture>& CImageCapture::Dispatch()
     using namespace dispatch;
     using C = CImageCapture;
     static const DispatchTable<C> table{
-        Number<C>("Input", &CCapture::Input),
+        Number<C>("Input", &CCapture::Input).Range(0, ImageInput::Count - 1),
         Boolean<C>("CaptureMultipleAreas", &CCapture::CaptureMultipleAreas),
         Number<C>("BackgroundColor", &C::BackgroundColor),
         Shared<C>("ImageCaptureValue", &C::ImageCaptureValue, 'i'),

@@ -60,7 +60,7 @@ const DispatchTable<CTextCapture>& CTextCapture::Dispatch()
 {
     using namespace dispatch;
     static const DispatchTable<CTextCapture> table{
-        Number<CTextCapture>("Input", &CCapture::Input),
+        Number<CTextCapture>("Input", &CCapture::Input).Range(0, TextInput::Url),
         ReadOnlyText<CTextCapture>("CaptureFile", &CCapture::CaptureFile),
     };
     return table;

@@ -22,6 +22,8 @@
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/codecs/Codecs.h"
+#include "platform/codecs/DibImage.h"
 #include "platform/codecs/ReadProgress.h"
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CWaitCursor.h"
@@ -354,6 +356,15 @@ int CPainterDoc::SetDocumentLayer(std::unique_ptr<FCObjLayer> layer)
         m_Canvas.SetCanvasSize(std::max(width, 0), std::max(height, 0));
         layer = std::make_unique<FCObjLayer>();
         layer->Name = "background";
+        // A picture the memory cannot hold is refused before anything is allocated, and said.
+        if (width > 0 && height > 0)
+            if (const std::string problem = codecs::PictureSizeProblem(width, height, 32);
+                !problem.empty()) {
+                AskMessage(QStringLiteral("The new image cannot be made: %1.")
+                               .arg(QString::fromStdString(problem)),
+                           MB_OK | MB_ICONERROR);
+                return 1;
+            }
         if (width <= 0 || height <= 0 || !layer->Create(width, height, 32))
             return 1; // no layer; the canvas stays empty
         FillLayer(*layer, colour, transparent ? 0 : 0xFF);
@@ -409,16 +420,18 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
             opened = true;
         }
     } else if (IsMultiLayerPath(path)) {
-        // Read once, tried on a scratch canvas, so that a damaged file leaves the document be.
-        QFile file(path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        FCObjCanvas trial(0);
-        const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
-        if (!bytes.isEmpty() && trial.LoadMultiLayerData(data, size_t(bytes.size()))) {
+        // Mapped once (a named pipe or a device is refused, not waited on), tried on a scratch
+        // canvas, so that a damaged file leaves the document be; the scratch canvas is gone
+        // before the document's is filled, so a large picture is held once besides its file.
+        const codecs::MappedFile file(fsPath);
+        bool sound = file.IsValid();
+        if (sound) {
+            FCObjCanvas trial(0);
+            sound = trial.LoadMultiLayerData(file.Data(), file.Size());
+        }
+        if (sound) {
             ClearCanvas();
-            opened = m_Canvas.LoadMultiLayerData(data, size_t(bytes.size()));
+            opened = m_Canvas.LoadMultiLayerData(file.Data(), file.Size());
         }
     }
     if (!opened) {

@@ -11,28 +11,16 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <thread>
 
-namespace {
-
-constexpr UINT IDD_URL = 960;
-constexpr int IDC_URL = 3700;
-constexpr int IDC_STATUS = 292;
-constexpr UINT IDS_CONNECTING = 430;   // "Connecting to site..."
-constexpr UINT IDS_NO_SESSION = 431;   // "cannot open internet session."
-constexpr UINT IDS_NO_CONNECTION = 432; // "cannot connect to remote server."
-constexpr UINT IDS_NO_REQUEST = 433;   // "Failed in call to HttpOpenRequest"
-constexpr UINT IDS_READ_FAILED = 435;  // "An error occurred while downloading the file"
-constexpr UINT IDS_ABORTING = 436;     // "Aborting transfer..."
-constexpr int kStatusMs = 100;
-constexpr long kConnectTimeoutSeconds = 30;
-const char* const kDefaultAddress = "http://www.example.com/images/picture.png";
-
-constexpr long kMaxRedirects = 10;
-
-struct Transfer
+// Shared by the dialog and the worker: a cancelled dialog ends at once and leaves the worker to
+// notice the abort at curl's next callback and free what is left.
+struct UrlTransfer
 {
-    std::atomic<bool>* abort;
+    std::atomic<bool> abort{false};
+    std::atomic<bool> done{false};
+    QString error; // written by the worker before done
     bool tooLarge = false;
     long status = 0;
     QString contentType;
@@ -41,10 +29,26 @@ struct Transfer
     std::atomic<qint64> expected{0};
 };
 
+namespace {
+
+constexpr UINT IDD_URL = 960;
+constexpr int IDC_URL = 3700;
+constexpr int IDC_STATUS = 292;
+constexpr UINT IDS_CONNECTING = 430;    // "Connecting to site..."
+constexpr UINT IDS_NO_SESSION = 431;    // "cannot open internet session."
+constexpr UINT IDS_NO_CONNECTION = 432; // "cannot connect to remote server."
+constexpr UINT IDS_READ_FAILED = 435;   // "An error occurred while downloading the file"
+constexpr UINT IDS_ABORTING = 436;      // "Aborting transfer..."
+constexpr int kStatusMs = 100;
+constexpr long kConnectTimeoutSeconds = 30;
+const char* const kDefaultAddress = "http://www.example.com/images/picture.png";
+
+constexpr long kMaxRedirects = 10;
+
 size_t Receive(char* bytes, size_t size, size_t count, void* user)
 {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->abort->load())
+    auto* t = static_cast<UrlTransfer*>(user);
+    if (t->abort)
         return 0;
     if (t->data.size() + qint64(size * count) > DlgURL::kMaxBytes) {
         t->tooLarge = true;
@@ -57,14 +61,14 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user)
 
 int Progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
 {
-    auto* t = static_cast<Transfer*>(user);
+    auto* t = static_cast<UrlTransfer*>(user);
     if (total > 0)
         t->expected = total;
-    return t->abort->load() ? 1 : 0;
+    return t->abort ? 1 : 0;
 }
 
 // The error's text, or empty for none (an abort is no error).
-QString Download(const QString& address, Transfer& t)
+QString Download(const QString& address, UrlTransfer& t)
 {
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -79,9 +83,11 @@ QString Download(const QString& address, Transfer& t)
     // An error page is no picture: the status ends the transfer before its body is read.
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(DlgURL::kMaxBytes));
-    // A server that stops sending (after its headers, in the middle) ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A server that stops sending, or sends a trickle (after its headers, in the middle), ends
+    // the transfer; so does one that takes longer than the overall limit.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, DlgURL::kLowSpeedBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, DlgURL::StallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, DlgURL::TimeLimitSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorvex");
@@ -102,12 +108,14 @@ QString Download(const QString& address, Transfer& t)
     // Where a redirect that could not be followed leads (to a local file, say).
     const char* next = nullptr;
     QString redirect;
-    if (code != CURLE_OK && t.status >= 300 && t.status < 400
-        && curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &next) == CURLE_OK && next)
+    if (code != CURLE_OK && t.status >= 300 && t.status < 400 &&
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &next) == CURLE_OK && next)
         redirect = QString::fromUtf8(next);
+    double seconds = 0;
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    if (code == CURLE_OK || t.abort->load())
+    if (code == CURLE_OK || t.abort)
         return {};
     if (!redirect.isEmpty() && code != CURLE_TOO_MANY_REDIRECTS)
         return QStringLiteral("The server sent the request on to an address that cannot be "
@@ -115,7 +123,9 @@ QString Download(const QString& address, Transfer& t)
             .arg(redirect);
     switch (code) {
     case CURLE_HTTP_RETURNED_ERROR:
-        return QStringLiteral("The server answered with status %1 for %2.").arg(t.status).arg(address);
+        return QStringLiteral("The server answered with status %1 for %2.")
+            .arg(t.status)
+            .arg(address);
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_WRITE_ERROR:
         if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
@@ -127,12 +137,22 @@ QString Download(const QString& address, Transfer& t)
         return QStringLiteral("The server sent the request on more than %1 times: %2")
             .arg(kMaxRedirects)
             .arg(address);
-    case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return LoadStringText(IDS_NO_REQUEST);
+        return QStringLiteral("%1 is not an http, https or ftp address; only a file on a server "
+                              "can be captured from a URL (a file on this computer is opened "
+                              "with the file input).")
+            .arg(address);
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("%1 is not a valid address.").arg(address);
     case CURLE_OPERATION_TIMEDOUT:
+        if (seconds >= double(DlgURL::TimeLimitSeconds))
+            return QStringLiteral("The transfer took longer than %1 seconds and was ended: %2")
+                .arg(DlgURL::TimeLimitSeconds)
+                .arg(address);
         if (t.status != 0)
-            return QStringLiteral("The server sent nothing for %1 seconds; the transfer was ended: %2")
+            return QStringLiteral("The server sent less than %1 bytes a second for %2 seconds; "
+                                  "the transfer was ended: %3")
+                .arg(DlgURL::kLowSpeedBytes)
                 .arg(DlgURL::StallSeconds)
                 .arg(address);
         [[fallthrough]];
@@ -154,12 +174,12 @@ BOOL DlgURL::OnInitDialog()
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
     dialog->setWindowTitle("Capture from URL");
     kit::Build(this, {
-        kit::Label("URL"),
-        kit::Edit(IDC_URL).Beside().Width(360).Bind(kit::Text(m_strURL)),
-        kit::Label("Status"),
-        kit::Label(IDC_STATUS, QString()).Name("Status").Beside(),
-        kit::Buttons(kit::Ok | kit::Cancel).Relabel(kit::Ok, "&Capture"),
-    });
+                         kit::Label("URL"),
+                         kit::Edit(IDC_URL).Beside().Width(360).Bind(kit::Text(m_strURL)),
+                         kit::Label("Status"),
+                         kit::Label(IDC_STATUS, QString()).Name("Status").Beside(),
+                         kit::Buttons(kit::Ok | kit::Cancel).Relabel(kit::Ok, "&Capture"),
+                     });
     return CDlgSkin::OnInitDialog();
 }
 
@@ -180,44 +200,51 @@ void DlgURL::OnOK()
     if (QWidget* capture = GetDlgItem(IDOK))
         capture->setEnabled(false);
     m_bIdle = false;
-    m_bAbort = false;
     m_strError.clear();
     SetStatus(LoadStringText(IDS_CONNECTING));
 
-    // The transfer on a worker; the dialog keeps answering (a close request aborts it).
-    Transfer transfer;
-    transfer.abort = &m_bAbort;
-    QString error;
+    // The transfer on a worker; the dialog keeps answering, and Cancel or a close request ends
+    // it at once (the worker finishes by itself).
+    auto transfer = std::make_shared<UrlTransfer>();
+    m_transfer = transfer;
     QEventLoop loop;
+    m_loop = &loop;
     QTimer status;
     QObject::connect(&status, &QTimer::timeout, &loop, [&] {
-        if (!m_bAbort && transfer.received > 0)
-            SetStatus(QStringLiteral("%1/%2").arg(transfer.received.load()).arg(transfer.expected.load()));
+        if (transfer->done || transfer->abort)
+            loop.quit();
+        else if (transfer->received > 0)
+            SetStatus(QStringLiteral("%1/%2")
+                          .arg(transfer->received.load())
+                          .arg(transfer->expected.load()));
     });
     status.start(kStatusMs);
-    std::thread worker([&, address = m_strURL] {
-        error = Download(address, transfer);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    std::thread([transfer, address = m_strURL] {
+        const QString error = Download(address, *transfer);
+        transfer->error = error;
+        transfer->done = true;
+    }).detach();
     loop.exec();
-    worker.join();
     status.stop();
+    m_loop = nullptr;
+    m_transfer.reset();
 
     m_bIdle = true;
-    if (m_bAbort) {
+    if (transfer->abort) {
         EndDialog(IDCANCEL);
         return;
     }
-    m_nStatus = transfer.status;
-    m_strContentType = transfer.contentType;
-    if (!error.isEmpty()) {
-        m_strError = error;
+    m_nStatus = transfer->status;
+    m_strContentType = transfer->contentType;
+    if (!transfer->error.isEmpty()) {
+        m_strError = transfer->error;
         AskMessage(m_strError, MB_OK);
         EndDialog(IDCANCEL);
         return;
     }
-    SetStatus(QStringLiteral("%1/%2").arg(transfer.received.load()).arg(transfer.expected.load()));
-    m_data = transfer.data;
+    SetStatus(
+        QStringLiteral("%1/%2").arg(transfer->received.load()).arg(transfer->expected.load()));
+    m_data = transfer->data;
     m_nBytes = int(m_data.size());
     EndDialog(IDOK);
 }
@@ -228,8 +255,9 @@ void DlgURL::OnCancel()
         CDlgSkin::OnCancel();
         return;
     }
-    m_bAbort = true;
-    if (QWidget* cancel = GetDlgItem(IDCANCEL))
-        cancel->setEnabled(false);
+    if (auto transfer = m_transfer.lock())
+        transfer->abort = true;
     SetStatus(LoadStringText(IDS_ABORTING));
+    if (m_loop)
+        m_loop->quit();
 }

@@ -1,16 +1,19 @@
 #pragma once
 // "Capture from URL": downloads the file at an address (http, https or ftp) and keeps its bytes,
 // with the server's status and Content-Type, for the URL input: a web page is captured whole, a
-// picture decoded. The transfer runs on a worker while the dialog stays responsive: a close
-// request during it aborts the transfer. An error status, a body over 64 MiB and a server that
-// sends nothing for 30 s end it with a message.
+// picture decoded. The transfer runs on a worker while the dialog stays responsive: Cancel or a
+// close request during it ends the dialog at once. An error status, a body over 64 MiB, a server
+// that sends under 1 KiB a second for 30 s and a transfer over 10 minutes end it with a message.
 
 #include "controls/CDlgSkin.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
+#include <memory>
+
+class QEventLoop;
+struct UrlTransfer;
 
 class DlgURL : public CDlgSkin
 {
@@ -30,12 +33,16 @@ public:
 
     // The largest body taken; a larger one ends the transfer.
     static constexpr qint64 kMaxBytes = qint64(64) << 20;
-    // How long a server may send nothing before the transfer ends (tests shorten it).
+    // A server sending less than kLowSpeedBytes a second for StallSeconds, or a transfer taking
+    // longer than TimeLimitSeconds, ends it (tests shorten both).
+    static constexpr long kLowSpeedBytes = 1024;
     static inline long StallSeconds = 30;
+    static inline long TimeLimitSeconds = 600;
 
 private:
     void SetStatus(const QString& text);
 
-    std::atomic<bool> m_bAbort{false};
+    std::weak_ptr<UrlTransfer> m_transfer; // the transfer running, if any
+    QEventLoop* m_loop = nullptr;         // the loop that waits for it
     bool m_bIdle = true;
 };

@@ -1,5 +1,7 @@
 #include "engine/ScrollStitcher.h"
 
+#include "platform/codecs/DibImage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -460,7 +462,11 @@ int ScrollStitcher::Add(const FCObjImage& next)
     }
     if (!m_estimated)
         fixedBottom = std::max(0, std::min(fixedBottom, m_height - top - shift));
-    if (Length() + shift > m_maxLength) {
+    // The picture stays within the size every picture of the program keeps to, so that it can
+    // be opened in the editor and saved and opened again; a very wide view gets fewer rows.
+    const int longest = int(std::min<int64_t>({int64_t(m_maxLength), codecs::kMaxPictureSide,
+                                               int64_t(codecs::kMaxReaderPixels) / m_width}));
+    if (Length() + shift > longest) {
         m_full = true;
         m_seen = Seen::Refused;
         return 0;

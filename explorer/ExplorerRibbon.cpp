@@ -193,7 +193,7 @@ RibbonTable ExplorerRibbonTable()
                  .menu = IDR_STYLE_MENU,
                  .flags = RibbonFlags::RightAlign | RibbonFlags::NoDefaultCommand,
                  .tooltip = "Modify Visual Style",
-                 .description = "Choose one of the following looks:\r\nMS Office 2003 or MS Office 2007"},
+                 .description = "Choose one of the following looks:\r\nBlue, Black, Silver, Aqua, Light Blue, Classic Grey and more"},
                 {.id = 57664, .smallImage = 0}};
     return t;
 }

@@ -1,6 +1,7 @@
 #include "imaging/FCImageHandleFactory.h"
 
 #include "imaging/NumberText.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/CxImage.h"
 #include "platform/codecs/ImageExtensions.h"
 #include "settings/ImageFileTypeTable.h"
@@ -59,8 +60,14 @@ int GetTransparentIndex(const ImageFileProperty& prop)
     return text.empty() || text == "-1" ? -1 : TextToInt(text);
 }
 
+std::string ImageSaveFailureReason()
+{
+    return codecs::LastFailure();
+}
+
 bool SaveImageFile(const FCObjImage& img, const std::filesystem::path& path, int bpp)
 {
+    codecs::ClearFailure();
     if (!img.IsValidImage())
         return false;
     const int type = GetImageTypeFromPath(QString::fromStdString(path.string()));

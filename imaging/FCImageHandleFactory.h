@@ -63,5 +63,8 @@ int GetJpegQuality(const ImageFileProperty& prop);
 int GetTransparentIndex(const ImageFileProperty& prop);
 
 // The image as the path's extension says, at bpp bits per pixel (the caller's image is never
-// changed). False for an empty image, an unknown type or a failed write.
+// changed). False for an empty image, an unknown type or a failed write; ImageSaveFailureReason
+// then says why, where the system or the writer said.
 bool SaveImageFile(const FCObjImage& img, const std::filesystem::path& path, int bpp);
+// Why the last save on this thread failed ("No space left on device"); empty when nothing said.
+std::string ImageSaveFailureReason();

@@ -65,7 +65,7 @@ bool ReadLayout(const BYTE* p, size_t n, BmpLayout& out)
     out.bpp = h.biBitCount;
     out.compression = h.biCompression;
     // A header may promise more than any picture the program takes from a file.
-    if (uint64_t(out.width) * uint64_t(out.height) > codecs::kMaxReaderPixels)
+    if (!codecs::CheckPictureSize(out.width, out.height, out.bpp))
         return false;
 
     switch (out.compression) {

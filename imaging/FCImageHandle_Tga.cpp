@@ -248,8 +248,7 @@ bool ReadTga(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,
     const TgaHeader h(pStart);
     Layout layout;
     int bpp = 0;
-    if (!LayoutOf(h, layout, bpp) || h.width == 0 || h.height == 0 ||
-        uint64_t(h.width) * uint64_t(h.height) > codecs::kMaxReaderPixels)
+    if (!LayoutOf(h, layout, bpp) || !codecs::CheckPictureSize(h.width, h.height, bpp))
         return false;
     const BYTE* pos = pStart + 18 + h.idLength;
     const BYTE* end = pStart + nSize;

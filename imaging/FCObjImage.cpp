@@ -4,6 +4,7 @@
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/NumberText.h"
 #include "platform/codecs/CodecLog.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/codecs/DibImage.h"
 
 #include <algorithm>
@@ -40,7 +41,9 @@ bool IsSupportedDepth(int bpp)
 
 bool FitsImageLimit(int width, int height, int colorBits)
 {
-    const int pitch = width > 0 && height > 0 ? FCObjImage::CalcPitch(width, colorBits) : 0;
+    const int pitch = codecs::PictureSizeAllowed(width, height)
+                          ? FCObjImage::CalcPitch(width, colorBits)
+                          : 0;
     return pitch != 0 && int64_t(pitch) * height <= kMaxPixelBytes;
 }
 
@@ -567,14 +570,12 @@ std::string ImageLoadFailureReason(const std::filesystem::path& path)
 {
     if (std::string reason = codecs::LastFailure(); !reason.empty())
         return reason;
-    errno = 0;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        const bool empty = std::fgetc(file) == EOF;
-        std::fclose(file);
-        return empty ? "the file is empty"
-                     : "the file is damaged or not a picture of a type the program reads";
-    }
-    return std::strerror(errno ? errno : ENOENT);
+    // What the file is, as the readers take it (without waiting on a named pipe).
+    codecs::ClearFailure();
+    if (const codecs::MappedFile file(path); !file.IsValid())
+        if (std::string reason = codecs::LastFailure(); !reason.empty())
+            return reason;
+    return "the file is damaged or not a picture of a type the program reads";
 }
 
 bool FCObjImage::Save(const std::filesystem::path& path, int nQuality) const
@@ -589,6 +590,7 @@ bool FCObjImage::SaveWithProperty(const std::filesystem::path& path,
 {
     if (!IsValidImage() || path.empty())
         return false;
+    codecs::ClearFailure();
     FCImageHandleFactory& factory = GetImageHandleFactory();
     std::unique_ptr<FCImageHandleBase> handle =
         factory.CreateImageHandle(factory.QueryImageType(path));

@@ -151,7 +151,13 @@ bool CMailOptions::OpenInMailProgram(const QStringList& to, const QStringList& c
     arguments << to;
     QString failure;
     if (!RunDesktopProgram(kMailProgram, arguments, nullptr, &failure)) {
-        ReportNotSent(failure);
+        // Mostly no mail program is set for the desktop: say how to give one, or a server.
+        ReportNotSent(failure + QStringLiteral(
+                          "\n\nNo mail program took the message. Set the desktop's mail program "
+                          "(xdg-mime default <program>.desktop x-scheme-handler/mailto), or let "
+                          "this program send it: give a mail server (\"Server\", \"Port\", "
+                          "\"User\" and \"Sender\" in the \"Mail\" settings section) and choose "
+                          "\"Don't prompt\" with the recipients on the mail output's page."));
         return false;
     }
     return true;

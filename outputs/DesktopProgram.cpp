@@ -6,6 +6,19 @@
 namespace {
 // A setter or launcher that takes longer than this is stuck, not busy.
 constexpr int kWaitMs = 15000;
+
+// What a program said on its error output, as a message shows it: its first line, cut short (a
+// launcher that fails may write pages of its own diagnostics).
+QString FirstLine(const QByteArray& errors)
+{
+    constexpr qsizetype kLongest = 200;
+    QString line;
+    for (const QString& candidate : QString::fromLocal8Bit(errors).split('\n'))
+        if (!(line = candidate.trimmed()).isEmpty())
+            break;
+    return line.size() <= kLongest ? line : line.left(kLongest) + QStringLiteral("...");
+}
+
 } // namespace
 
 bool HasDesktopProgram(const QString& program)
@@ -44,7 +57,7 @@ bool RunDesktopProgram(const QString& program, const QStringList& arguments, QSt
             *failure = QStringLiteral("%1 exited with %2: %3")
                            .arg(program)
                            .arg(process.exitCode())
-                           .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+                           .arg(FirstLine(process.readAllStandardError()));
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 bool HasDesktopProgram(const QString& program);
 
 // Runs the program and waits for it to end. True when it ran and exited with 0; otherwise false
-// with a reason for the user ("xfconf-query was not found", "... exited with 1: <its error>").
+// with a reason for the user ("xfconf-query was not found", "... exited with 1: <the first line
+// of its error output, cut short>").
 // Output receives what it wrote to standard output.
 bool RunDesktopProgram(const QString& program, const QStringList& arguments,
                        QString* output = nullptr, QString* failure = nullptr);

@@ -155,6 +155,18 @@ QString StoreName(const QString& document)
     return info.absolutePath() + "/." + info.fileName() + ".store~";
 }
 
+// The lock files LibreOffice keeps beside what it has open: the document and the helper's
+// temporary file.
+QStringList LockNames(const QString& document)
+{
+    QStringList locks;
+    for (const QString& opened : {document, StoreName(document)}) {
+        const QFileInfo info(opened);
+        locks << info.absolutePath() + "/.~lock." + info.fileName() + "#";
+    }
+    return locks;
+}
+
 bool OnUserInterfaceThread()
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -308,9 +320,18 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
     for (const QString& file : files)
         arguments << QFileInfo(file).absoluteFilePath();
 
+    // A lock there before the run is another program's; one the run left (LibreOffice does not
+    // always remove its own, and a stopped helper never does) would tell the user's next opening
+    // that the document is in use.
+    QStringList leftLocks;
+    for (const QString& lock : LockNames(document))
+        if (!QFileInfo(lock).exists())
+            leftLocks << lock;
     const HelperRun run = RunHelper(application, arguments, files);
     // A helper stopped while it stored leaves its temporary file; the document is whole.
     QFile::remove(StoreName(document));
+    for (const QString& lock : leftLocks)
+        QFile::remove(lock);
     switch (run.ending) {
     case Ending::NotStarted:
         Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(run.startError));

@@ -166,8 +166,13 @@ BOOL CAVICapWnd::DriverConnect(int index)
         m_formatOptions.clear();
     m_driverIndex = index;
     auto reader = std::make_unique<VideoFileReader>();
-    if (!reader->OpenInput(input.format, input.url,
-                           input.device ? m_formatOptions : QList<QPair<QByteArray, QByteArray>>())) {
+    m_connecting = true;
+    m_cancelConnect = false;
+    const bool opened = reader->OpenInputServing(
+        input.format, input.url, input.device ? m_formatOptions : QList<QPair<QByteArray, QByteArray>>(),
+        OpenLimitMs, [this] { return m_cancelConnect; });
+    m_connecting = false;
+    if (!opened) {
         m_error = input.url + ": " + reader->GetError();
         return FALSE;
     }

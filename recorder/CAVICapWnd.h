@@ -37,8 +37,14 @@ public:
     BOOL Create(QWidget* parent, int width, int height);
     // Takes the picture area away (before its parent window goes).
     BOOL DestroyWindow() override;
-    // Opens the driver and starts reading; false with GetError's reason (and nothing read).
+    // Opens the driver and starts reading; false with GetError's reason (and nothing read). The
+    // opening runs off this thread while its events are served, and ends after OpenLimitMs or on
+    // CancelConnect.
     BOOL DriverConnect(int index);
+    bool IsConnecting() const { return m_connecting; }
+    void CancelConnect() { m_cancelConnect = true; }
+    // How long a source may take to open (tests shorten it).
+    static inline int OpenLimitMs = 10000;
     void DriverDisconnect();
     bool IsConnected() const { return m_reader != nullptr; }
     QString GetError() const { return m_error; }
@@ -87,6 +93,8 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_formatOptions;
     QString m_name;
     QString m_error;
+    bool m_connecting = false;
+    bool m_cancelConnect = false;
     QSize m_size;
     double m_rate = 0;
     bool m_paced = false; // an input that is not live: pictures are handed out at their time

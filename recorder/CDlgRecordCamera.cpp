@@ -231,8 +231,15 @@ BOOL CDlgRecordCamera::OnInitDialog()
     m_wndCap.onDeviceLost = [this](const QString& why) { OnDeviceLost(why); };
 
     if (m_nDeviceChoice >= 0) {
-        if (Connect() && ProfileInt(kPreview, 0))
-            OnPreview();
+        // Once the window shows: a source that takes long to open (or never does) keeps a
+        // window on the screen that answers, and Cancel ends it.
+        EnableDeviceButtons(false);
+        m_bOpening = true;
+        QTimer::singleShot(0, GetSafeHwnd(), [this] {
+            m_bOpening = false;
+            if (Connect() && ProfileInt(kPreview, 0))
+                OnPreview();
+        });
     } else {
         m_nDevice = -1;
         EnableDeviceButtons(false);
@@ -243,14 +250,23 @@ BOOL CDlgRecordCamera::OnInitDialog()
 
 bool CDlgRecordCamera::Connect()
 {
+    if (m_wndCap.IsConnecting())
+        return false;
     if (m_nDevice < 0) {
         EnableDeviceButtons(false);
         return false;
     }
     {
         CWaitCursor wait;
+        // No other device is chosen while this one opens.
+        if (QWidget* devices = GetDlgItem(IDC_CAM_DEVICE))
+            devices->setEnabled(false);
         if (!m_wndCap.DriverConnect(m_nDevice)) {
             EnableDeviceButtons(false);
+            if (m_bCancelled) {
+                EndRecording(IDCANCEL);
+                return false;
+            }
             AskMessage(QString::fromLatin1(kConnectFailed) + "\n" + m_wndCap.GetError(),
                        MB_OK | MB_ICONERROR);
             return false;
@@ -410,11 +426,21 @@ void CDlgRecordCamera::EndRecording(int result)
 
 void CDlgRecordCamera::OnOK()
 {
+    if (m_wndCap.IsConnecting()) {
+        OnCancel();
+        return;
+    }
     EndRecording(m_wndCap.CaptureStop() ? IDOK : IDCANCEL);
 }
 
 void CDlgRecordCamera::OnCancel()
 {
+    // Cancel while a source opens ends the opening, and the window once it has.
+    if (m_wndCap.IsConnecting()) {
+        m_bCancelled = true;
+        m_wndCap.CancelConnect();
+        return;
+    }
     m_wndCap.CaptureStop();
     EndRecording(IDCANCEL);
 }

@@ -56,6 +56,8 @@ public:
     CAVICapWnd& GetCaptureWindow() { return m_wndCap; }
     CRecordPreviewDlg* GetPreviewWindow() const { return m_preview.get(); }
     int GetDevice() const { return m_nDevice; }
+    // The chosen source is still being opened (from the window's start until it opened or failed).
+    bool IsOpeningSource() const { return m_bOpening || m_wndCap.IsConnecting(); }
 
     // Read from "General" at construction; nothing uses them.
     int MotionDetection = 0;
@@ -93,6 +95,8 @@ private:
     bool m_bPreviewShown = false;
     bool m_bPreviewPlaced = false; // put beside this window once
     bool m_bEnded = false;
+    bool m_bCancelled = false; // Cancel came while a source was opening
+    bool m_bOpening = false;   // the first opening waits for the window to show
     bool m_bMinimised = false;
     QPoint m_previewPlace; // the preview's place while this window is minimised
 };

@@ -1,6 +1,7 @@
 #include "richtext/CWordPadDoc.h"
 
 #include "controls/CReadProgress.h"
+#include "platform/base/SaveJournal.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -284,6 +285,8 @@ int WriteFileReplacing(const QString& path, const QByteArray& bytes, const QStri
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return errno;
+    // Noted until renamed or removed: a save killed meanwhile leaves nothing the next start keeps.
+    const savejournal::Note note(temp);
     int error = 0;
     if (!converter.isEmpty()) {
         // The converter writes the new file itself, by name.

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -79,6 +80,8 @@ template <class T> struct OptionField
     bool automationShort = false; // automation: travels as a 16-bit number
     bool putIgnored = false;      // automation: a put succeeds and changes nothing
     std::function<void(T&, const QVariant&)> put; // automation: a put that does more than set
+    int min = std::numeric_limits<int>::min(); // automation: the numbers a put may set
+    int max = std::numeric_limits<int>::max();
 
     OptionField Dispid(int id) const { return With([=](OptionField& f) { f.dispid = id; }); }
     // A boolean for scripts: read as 0 or -1, and stored as the number a script puts.
@@ -87,6 +90,14 @@ template <class T> struct OptionField
     OptionField AsShort() const { return With([](OptionField& f) { f.automationShort = true; }); }
     // Scripts read it; their put succeeds and leaves the value as it is.
     OptionField GetOnly() const { return With([](OptionField& f) { f.putIgnored = true; }); }
+    // A list (0 to hi) or a range: a script's put outside it is refused.
+    OptionField Range(int lo, int hi = std::numeric_limits<int>::max()) const
+    {
+        return With([=](OptionField& f) {
+            f.min = lo;
+            f.max = hi;
+        });
+    }
     OptionField OnPut(std::function<void(T&, const QVariant&)> fn) const
     {
         return With([&](OptionField& f) { f.put = fn; });
@@ -206,6 +217,8 @@ public:
         for (const OptionField<T>* f : shown) {
             DispatchProperty<T> p{f->name, f->get, f->put ? f->put : f->set};
             p.dbusType = f->type == FieldType::Text ? 's' : 'i';
+            p.min = f->min;
+            p.max = f->max;
             if (f->automationBool) {
                 p.dbusType = 'n';
                 p.get = [get = f->get](const T& o) { return QVariant(get(o).toInt() ? -1 : 0); };

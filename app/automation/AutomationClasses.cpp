@@ -62,6 +62,13 @@ public:
     {
         return TableOf<T>().Put(m_object, name.toLatin1().constData(), value);
     }
+    QString Refusal(const QString& name, const QVariant& value) const override
+    {
+        const DispatchProperty<T>* p = TableOf<T>().Find(name.toLatin1().constData());
+        if (!p || p->Accepts(value))
+            return {};
+        return QStringLiteral("%1 takes %2, not %3").arg(name, p->Allowed(), value.toString());
+    }
 
 protected:
     T& m_object;

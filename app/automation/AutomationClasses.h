@@ -27,6 +27,8 @@ public:
     // False for a name the class does not have.
     virtual bool Get(const QString& name, QVariant& value) const = 0;
     virtual bool Put(const QString& name, const QVariant& value) = 0;
+    // Why a put of that value is refused ("Input takes 0 to 13"); empty when it is taken.
+    virtual QString Refusal(const QString&, const QVariant&) const { return {}; }
     // The profile its Capture() runs; none for a class without that method.
     virtual CCapture* Profile() { return nullptr; }
     // The auto-scroll options of its window input (GetAutoScrollOptions()), which live as long

@@ -51,6 +51,15 @@ QVariant OnTheBus(char type, const QVariant& value)
     }
 }
 
+// A name a client sent, as an error repeats it: a long one is cut short.
+QString Echo(const QString& sent)
+{
+    constexpr qsizetype kLongest = 80;
+    if (sent.size() <= kLongest)
+        return sent;
+    return sent.left(kLongest) + QStringLiteral("... (%1 characters)").arg(sent.size());
+}
+
 const char* TypeName(char type)
 {
     return type == 'n' ? "a 16-bit number (Int16)" : type == 's' ? "text" : "a 32-bit number (Int32)";
@@ -191,7 +200,7 @@ bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusCon
     const bool root = path == QLatin1String(kRootPath);
     const Target target = root ? Target() : find(path);
     if (!root && !target.object) {
-        fail(message, "UnknownObject", "No object at " + path);
+        fail(message, "UnknownObject", "No object at " + Echo(path));
         return true;
     }
     if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
@@ -236,14 +245,14 @@ void AutomationServer::handleRoot(const QDBusMessage& message)
         return;
     }
     if (member != "CreateObject" || message.arguments().size() != 1) {
-        fail(message, "UnknownMethod", "No method " + member + " on " + QLatin1String(kRootPath));
+        fail(message, "UnknownMethod", "No method " + Echo(member) + " on " + QLatin1String(kRootPath));
         return;
     }
     const QString progId = message.arguments()[0].toString();
     const AutomationClass* cls = FindAutomationClass(progId);
     if (!cls) {
         fail(message, QStringLiteral("org.quorvex.Quorvex.Error.UnknownProgId"),
-             "Unknown ProgID: " + progId);
+             "Unknown ProgID: " + Echo(progId));
         return;
     }
     const QString owner = message.service();
@@ -289,7 +298,7 @@ void AutomationServer::handleObject(const QDBusMessage& message, const Target& t
             return;
         }
     }
-    fail(message, "UnknownMethod", "No method " + member + " on " + path);
+    fail(message, "UnknownMethod", "No method " + Echo(member) + " on " + path);
 }
 
 void AutomationServer::handleProperties(const QDBusMessage& message, const Target& target,
@@ -301,7 +310,7 @@ void AutomationServer::handleProperties(const QDBusMessage& message, const Targe
     AutomationObject& object = *target.object;
     const std::vector<AutomationPropertyInfo> properties = object.Properties();
     if (!args.isEmpty() && !args[0].toString().isEmpty() && args[0].toString() != ownInterface) {
-        fail(message, "UnknownInterface", "No interface " + args[0].toString() + " on " + path);
+        fail(message, "UnknownInterface", "No interface " + Echo(args[0].toString()) + " on " + path);
         return;
     }
     if (member == "GetAll" && args.size() == 1) {
@@ -315,13 +324,13 @@ void AutomationServer::handleProperties(const QDBusMessage& message, const Targe
         return;
     }
     if ((member != "Get" || args.size() != 2) && (member != "Set" || args.size() != 3)) {
-        fail(message, "UnknownMethod", "No method " + member + " on " + path);
+        fail(message, "UnknownMethod", "No method " + Echo(member) + " on " + path);
         return;
     }
     const QString name = args[1].toString();
     const AutomationPropertyInfo* property = FindProperty(properties, name);
     if (!property) {
-        fail(message, "UnknownProperty", "No property " + name + " in " + ownInterface);
+        fail(message, "UnknownProperty", "No property " + Echo(name) + " in " + ownInterface);
         return;
     }
     if (member == "Get") {
@@ -338,6 +347,11 @@ void AutomationServer::handleProperties(const QDBusMessage& message, const Targe
     if (!value.isValid()) {
         fail(message, "InvalidArgs",
              QStringLiteral("%1 takes %2").arg(property->name, TypeName(property->dbusType)));
+        return;
+    }
+    const QString refusal = object.Refusal(property->name, value);
+    if (!refusal.isEmpty()) {
+        fail(message, "InvalidArgs", refusal);
         return;
     }
     object.Put(property->name, value);
@@ -362,7 +376,9 @@ void AutomationServer::startCapture(const QDBusMessage& message, const Served& s
     QMetaObject::invokeMethod(
         this,
         [this, message, object] {
-            const BOOL captured = object->Profile()->Capture();
+            // A capture that ends without writing a file made nothing: the script hears failure.
+            CCapture* profile = object->Profile();
+            const BOOL captured = profile->Capture() && !profile->CaptureFile.isEmpty();
             if (CaptureManager* manager = GetCaptureManager())
                 manager->Busy = 0;
             m_capturing = false;

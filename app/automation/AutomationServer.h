@@ -2,15 +2,16 @@
 // The automation objects on the session bus. The name org.quorvex.Quorvex; its root object
 // /org/quorvex/Quorvex makes objects (CreateObject(s) -> o) and lists the classes
 // (ProgIds() -> as), and runs a capture the command line asked for (CaptureVerb(kind, profile),
-// answered at once). Every object is served at /org/quorvex/Quorvex/<n> with the interface
-// org.quorvex.Quorvex.<interface> (its properties through org.freedesktop.DBus.Properties,
-// Release()) and introspection made from the class table. A profile also runs Capture() -> i
-// (0 when the capture went through, 1 when it failed), answered when the capture is over while
-// the bus is served on; a second capture meanwhile, or one while the capture window captures, is
-// refused as org.quorvex.Quorvex.Error.Busy. The image profile's GetAutoScrollOptions() -> o
-// gives <its path>/AutoScrollOptions, which lives as long as the profile. An object belongs to
-// the bus client that made it: it ends on Release or when that client leaves; a client has at
-// most 256.
+// answered at once). A put outside a property's list or range is refused as InvalidArgs; an error
+// that repeats a name the client sent cuts a long one short. Every object is served at
+// /org/quorvex/Quorvex/<n> with the interface org.quorvex.Quorvex.<interface> (its properties
+// through org.freedesktop.DBus.Properties, Release()) and introspection made from the class
+// table. A profile also runs Capture() -> i (0 when the capture wrote its file, 1 when it failed
+// or made nothing), answered when the capture is over while the bus is served on; a second
+// capture meanwhile, or one while the capture window captures, is refused as
+// org.quorvex.Quorvex.Error.Busy. The image profile's GetAutoScrollOptions() -> o gives <its
+// path>/AutoScrollOptions, which lives as long as the profile. An object belongs to the bus
+// client that made it: it ends on Release or when that client leaves; a client has at most 256.
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>

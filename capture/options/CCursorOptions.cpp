@@ -14,7 +14,9 @@ const OptionFields<CCursorOptions>& CCursorOptions::Fields()
     static const OptionFields<CCursorOptions> fields{
         Field("CursorFile", &CCursorOptions::CursorFile).Dispid(2),
         Field("CursorID", &CCursorOptions::CursorID).Dispid(3),
-        Field("CursorMethod", &CCursorOptions::CursorMethod).Dispid(1),
+        Field("CursorMethod", &CCursorOptions::CursorMethod)
+            .Dispid(1)
+            .Range(CCursorOptions::NoCursor, CCursorOptions::FileCursor),
     };
     return fields;
 }

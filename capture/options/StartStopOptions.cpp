@@ -40,7 +40,7 @@ const OptionFields<CDelayOptions>& CDelayOptions::Fields()
     using C = CDelayOptions;
     static const OptionFields<C> fields{
         Field("EnableDelayedCapture", &C::EnableDelayedCapture).Dispid(1).AsShort(),
-        Field("DelaySeconds", &C::DelaySeconds).Dispid(2),
+        Field("DelaySeconds", &C::DelaySeconds).Dispid(2).Range(0),
         Field("EnableCountdownWindow", &C::EnableCountdownWindow).Dispid(3).AsShort(),
         Field("EnableAudio", &C::EnableAudio).Dispid(4).AsShort(),
         // The span in whole seconds: every use rounds it so, and the settings file keeps

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -24,6 +25,31 @@ template <class T> struct DispatchProperty
     char dbusType = 'i';
     // Refused to scripts that set it (a property that reports what the object did).
     bool readOnly = false;
+    // The numbers a put may set; a put outside them is refused and changes nothing.
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+
+    DispatchProperty Range(int lo, int hi) const
+    {
+        DispatchProperty copy = *this;
+        copy.min = lo;
+        copy.max = hi;
+        return copy;
+    }
+    bool Accepts(const QVariant& value) const
+    {
+        if (dbusType == 's')
+            return true;
+        const int n = value.toInt();
+        return n >= min && n <= max;
+    }
+    // What a put may set, for a refusal ("0 to 13", "0 or more").
+    QString Allowed() const
+    {
+        if (max == std::numeric_limits<int>::max())
+            return QStringLiteral("%1 or more").arg(min);
+        return QStringLiteral("%1 to %2").arg(min).arg(max);
+    }
 };
 
 // Properties of a member, for classes whose table is not made from stored fields. The member may
@@ -97,10 +123,11 @@ public:
         value = p->get(object);
         return true;
     }
+    // False for a name the table does not have, or a number outside the property's range.
     bool Put(T& object, const char* name, const QVariant& value) const
     {
         const auto* p = Find(name);
-        if (!p)
+        if (!p || !p->Accepts(value))
             return false;
         if (p->put)
             p->put(object, value);

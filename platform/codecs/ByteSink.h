@@ -60,9 +60,18 @@ public:
     }
 
 private:
+    // A write the system takes only in part is tried again with the rest: the write that then
+    // fails sets the file's error, with the system's reason (a full disk).
     bool WriteOut(const BYTE* data, size_t n)
     {
-        return n == 0 || m_file.write(reinterpret_cast<const char*>(data), qint64(n)) == qint64(n);
+        while (n > 0) {
+            const qint64 written = m_file.write(reinterpret_cast<const char*>(data), qint64(n));
+            if (written <= 0)
+                return false;
+            data += written;
+            n -= size_t(written);
+        }
+        return true;
     }
 
     QSaveFile& m_file;

@@ -2,12 +2,15 @@
 
 #include "platform/codecs/ByteReader.h"
 #include "platform/codecs/ByteSink.h"
+#include "platform/codecs/CodecLog.h"
 
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <new>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -25,33 +28,89 @@ constexpr char kTgaIdText[] = "Quorvex";
 
 bool ReadWholeFile(const std::filesystem::path& path, Bytes& out)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || uint64_t(size) > kMaxDibBytes)
+    const MappedFile file(path);
+    if (!file.IsValid())
         return false;
     try {
-        out.resize(size_t(size));
-    } catch (...) {
+        out.assign(file.Data(), file.Data() + file.Size());
+    } catch (const std::bad_alloc&) {
+        NoteFailure(nullptr, "there is not enough memory to read the file");
         return false;
     }
-    in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+    return true;
 }
+
+namespace {
+
+// Why a path that is not a regular file is not read.
+std::string NotAFileReason(mode_t mode)
+{
+    const char* what = S_ISFIFO(mode)   ? "a named pipe"
+                       : S_ISDIR(mode)  ? "a folder"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "a special file";
+    return std::string("it is ") + what + ", not a regular file";
+}
+
+// Whether a picture may be written at path: nothing there yet, or a regular file. A device or a
+// named pipe would be replaced by the file; the reason is noted when not.
+bool WritableTarget(const std::filesystem::path& path)
+{
+    struct stat st;
+    if (path.empty() || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+        NoteFailure(nullptr, path.empty() ? "no file name" : NotAFileReason(st.st_mode).c_str());
+        errno = 0;
+        return false;
+    }
+    return true;
+}
+
+// Drops the unfinished file. The system's reason (No space left on device, Permission denied)
+// is kept as the thread's codec failure, and its number left in errno, for callers that tell
+// the user from either; error is errno as the failing call left it.
+bool WriteFailed(QSaveFile& file, int error)
+{
+    const bool systemError = file.error() != QFileDevice::NoError;
+    const QByteArray why = file.errorString().toLocal8Bit();
+    if (file.isOpen())
+        file.cancelWriting();
+    if (systemError)
+        NoteFailure(nullptr, why.constData());
+    errno = systemError ? error : 0;
+    return false;
+}
+
+} // namespace
 
 MappedFile::MappedFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Without blocking: a named pipe opened for reading waits for a writer, and a device may
+    // never end. Only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        NoteFailure(nullptr, std::strerror(errno));
         return;
+    }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
-        && uint64_t(st.st_size) <= kMaxDibBytes) {
+    if (::fstat(fd, &st) != 0) {
+        NoteFailure(nullptr, std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        NoteFailure(nullptr, NotAFileReason(st.st_mode).c_str());
+    } else if (st.st_size == 0) {
+        NoteFailure(nullptr, "the file is empty");
+    } else if (uint64_t(st.st_size) > kMaxDibBytes) {
+        NoteFailure(nullptr, ("the file holds " + std::to_string(uint64_t(st.st_size) >> 20)
+                              + " MB, more than any picture the program opens")
+                                 .c_str());
+    } else {
         void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (p != MAP_FAILED) {
             m_data = static_cast<const BYTE*>(p);
             m_size = size_t(st.st_size);
+        } else {
+            NoteFailure(nullptr, std::strerror(errno));
         }
     }
     ::close(fd);
@@ -65,35 +124,25 @@ MappedFile::~MappedFile()
 
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& data)
 {
-    if (path.empty())
-        return false;
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
-    // through the buffer the failure of the last block is lost and a cut file replaces the old.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()))
-        != qint64(data.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileThrough(path, [&data](ByteSink& sink) { return sink.Put(data.data(), data.size()); });
 }
 
 bool WriteFileThrough(const std::filesystem::path& path,
                       const std::function<bool(ByteSink&)>& encode)
 {
-    if (path.empty())
+    if (!WritableTarget(path))
         return false;
     QSaveFile file(QFile::decodeName(path.c_str()));
+    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
+    // through the buffer the failure of the last block is lost and a cut file replaces the old.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return WriteFailed(file, errno);
     FileSink sink(file);
-    if (!encode(sink) || !sink.Flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!encode(sink) || !sink.Flush())
+        return WriteFailed(file, errno);
+    if (!file.commit())
+        return WriteFailed(file, errno);
+    return true;
 }
 
 bool IsGreyPalette(const DibView& v)

@@ -9,16 +9,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace codecs {
 
 namespace {
 
+// giflib reads no LZW minimum code size above 8, which the format allows up to 12 (codes of up
+// to 12 bits; at 12 every code is a pixel value). The byte of such an image is shown to giflib as
+// 8 and the image's data is decoded here instead.
+struct GifSource : MemorySource
+{
+    size_t codeSizeAt = SIZE_MAX;
+};
+
+constexpr int kGiflibCodeSize = 8;
+constexpr int kLargestCodeSize = 12;
+
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int n)
 {
-    auto* r = static_cast<MemorySource*>(gif->UserData);
+    auto* r = static_cast<GifSource*>(gif->UserData);
     const size_t take = std::min(size_t(n < 0 ? 0 : n), r->size - r->pos);
     std::memcpy(out, r->data + r->pos, take);
+    if (r->codeSizeAt >= r->pos && r->codeSizeAt - r->pos < take)
+        out[r->codeSizeAt - r->pos] = kGiflibCodeSize;
     r->pos += take;
     return int(take);
 }
@@ -77,15 +92,153 @@ void GiveDefaultTable(DibImage& out)
     }
 }
 
-// giflib refuses LZW codes that start wider than 9 bits (a minimum code size above 8) when it
-// reads the image's descriptor; the log says so plainly instead of giflib's read error.
-void ExplainCodeSize(GifFileType* gif)
+// The LZW minimum code size of the image whose descriptor starts at the reader's position (just
+// after its separator), and where that byte lies; 0 when the file ends first.
+int PeekCodeSize(const GifSource& r, size_t& at)
 {
-    const auto* r = static_cast<MemorySource*>(gif->UserData);
-    if (r->pos > 0 && r->data[r->pos - 1] > 8 && r->data[r->pos - 1] < 12)
-        qCWarning(lcCodecs, "gif: an LZW minimum code size of %d is not read (8 at most)",
-                  r->data[r->pos - 1]);
+    if (r.size - r.pos < 9)
+        return 0;
+    const BYTE packed = r.data[r.pos + 8];
+    at = r.pos + 9 + (packed & 0x80 ? size_t(3) << ((packed & 7) + 1) : 0);
+    return at < r.size ? r.data[at] : 0;
 }
+
+// The data of an image whose codes start wider than giflib reads, decoded from its raw blocks.
+class WideCodeImage
+{
+public:
+    WideCodeImage(GifFileType* gif, int minCodeSize)
+        : m_gif(gif), m_clear(1 << minCodeSize), m_minWidth(minCodeSize + 1),
+          m_prefix(kTableSize), m_suffix(kTableSize), m_first(kTableSize)
+    {
+        Reset();
+    }
+
+    // The next n pixels; false when the data is damaged or ends first.
+    bool Line(GifPixelType* out, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (m_pending.empty() && !Decode())
+                return false;
+            out[i] = GifPixelType(std::min<int>(m_pending.back(), 0xFF));
+            m_pending.pop_back();
+        }
+        return true;
+    }
+
+    // Reads the image's blocks to their end, so that the next record is read where it starts.
+    bool Finish()
+    {
+        int codeSize = 0;
+        if (!m_started && DGifGetCode(m_gif, &codeSize, &m_block) == GIF_ERROR)
+            return false;
+        m_started = true;
+        while (m_block)
+            if (DGifGetCodeNext(m_gif, &m_block) == GIF_ERROR)
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr int kTableSize = 1 << kLargestCodeSize;
+
+    void Reset()
+    {
+        m_width = m_minWidth;
+        m_next = m_clear + 2;
+        m_prev = -1;
+    }
+
+    bool NextByte(BYTE& b)
+    {
+        if (m_blockPos > m_blockLen) {
+            if (m_started && !m_block)
+                return false;
+            int codeSize = 0;
+            if ((m_started ? DGifGetCodeNext(m_gif, &m_block) : DGifGetCode(m_gif, &codeSize, &m_block))
+                    == GIF_ERROR
+                || !m_block)
+                return false;
+            m_started = true;
+            m_blockLen = m_block[0];
+            m_blockPos = 1;
+        }
+        b = m_block[m_blockPos++];
+        return true;
+    }
+
+    bool NextCode(int& code)
+    {
+        while (m_bitCount < m_width) {
+            BYTE b = 0;
+            if (!NextByte(b))
+                return false;
+            m_bits |= uint32_t(b) << m_bitCount;
+            m_bitCount += 8;
+        }
+        code = int(m_bits & ((1u << m_width) - 1));
+        m_bits >>= m_width;
+        m_bitCount -= m_width;
+        return true;
+    }
+
+    // Puts the pixels of one more code on the pending stack, last pixel first.
+    bool Decode()
+    {
+        for (;;) {
+            int code = 0;
+            if (!NextCode(code) || code == m_clear + 1)
+                return false;
+            if (code == m_clear) {
+                Reset();
+                continue;
+            }
+            if (m_prev < 0) {
+                if (code > m_clear)
+                    return false;
+                m_pending.push_back(uint16_t(code));
+                m_prev = code;
+                return true;
+            }
+            int walk = code;
+            if (code >= m_next) {
+                // The code being defined: the previous string and its own first pixel.
+                if (code != m_next || m_next >= kTableSize)
+                    return false;
+                m_pending.push_back(uint16_t(FirstOf(m_prev)));
+                walk = m_prev;
+            }
+            while (walk > m_clear) {
+                m_pending.push_back(m_suffix[size_t(walk)]);
+                walk = m_prefix[size_t(walk)];
+            }
+            m_pending.push_back(uint16_t(walk));
+            if (m_next < kTableSize) {
+                m_prefix[size_t(m_next)] = uint16_t(m_prev);
+                m_suffix[size_t(m_next)] = uint16_t(walk);
+                m_first[size_t(m_next)] = uint16_t(FirstOf(m_prev));
+                ++m_next;
+                if (m_next == 1 << m_width && m_width < kLargestCodeSize)
+                    ++m_width;
+            }
+            m_prev = code;
+            return true;
+        }
+    }
+
+    int FirstOf(int code) const { return code < m_clear ? code : m_first[size_t(code)]; }
+
+    GifFileType* m_gif;
+    const int m_clear;
+    const int m_minWidth;
+    int m_width = 0, m_next = 0, m_prev = -1;
+    GifByteType* m_block = nullptr;
+    int m_blockLen = 0, m_blockPos = 1;
+    bool m_started = false;
+    uint32_t m_bits = 0;
+    int m_bitCount = 0;
+    std::vector<uint16_t> m_prefix, m_suffix, m_first, m_pending;
+};
 
 // Reads records up to image number `wanted` (0 the first); fills out with it on its logical
 // screen. With frames given, goes on to the end of the file and counts every image there; a
@@ -112,10 +265,21 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                     return got;
             }
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif) == GIF_ERROR) {
-                ExplainCodeSize(gif);
+            auto* source = static_cast<GifSource*>(gif->UserData);
+            size_t codeSizeAt = 0;
+            const int codeSize = PeekCodeSize(*source, codeSizeAt);
+            if (codeSize > kLargestCodeSize) {
+                NoteFailure("gif", ("an LZW minimum code size of " + std::to_string(codeSize)
+                                    + " is more than the format allows (12)")
+                                       .c_str());
                 return got;
             }
+            const bool wide = codeSize > kGiflibCodeSize;
+            source->codeSizeAt = wide ? codeSizeAt : SIZE_MAX;
+            const bool described = DGifGetImageDesc(gif) != GIF_ERROR;
+            source->codeSizeAt = SIZE_MAX;
+            if (!described)
+                return got;
             if (got || index < wanted) {
                 ++index;
                 transparent = -1;
@@ -131,9 +295,12 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                 return false;
             const int width = std::max(gif->SWidth, d.Left + d.Width);
             const int height = std::max(gif->SHeight, d.Top + d.Height);
-            if (width > 0x10000 || height > 0x10000
-                || int64_t(width) * height > MaxPixelsFrom(static_cast<MemorySource*>(gif->UserData)->size))
+            if (!CheckPictureSize(width, height, 8))
                 return false;
+            if (int64_t(width) * height > MaxPixelsFrom(source->size)) {
+                NoteFailure("gif", "the file is far too short for the screen its header describes");
+                return false;
+            }
             const int count = map ? std::min(map->ColorCount, 256) : 256;
             if (!out.CreateForReader(width, height, DepthForColours(count)))
                 return false;
@@ -152,6 +319,9 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                 std::memset(out.Bits(), pattern, out.BitsSize());
             }
             line.resize(size_t(d.Width));
+            std::optional<WideCodeImage> wideData;
+            if (wide)
+                wideData.emplace(gif, codeSize);
             static const int kOffsets[] = {0, 4, 2, 1};
             static const int kSteps[] = {8, 8, 4, 2};
             const int passes = d.Interlace ? 4 : 1;
@@ -159,13 +329,20 @@ bool ReadFrame(GifFileType* gif, DibImage& out, std::vector<GifPixelType>& line,
                 const int start = d.Interlace ? kOffsets[pass] : 0;
                 const int step = d.Interlace ? kSteps[pass] : 1;
                 for (int y = start; y < d.Height; y += step) {
-                    if (!ReadGoesOn(uint64_t(pass) * d.Height + y, uint64_t(passes) * d.Height)
-                        || DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
+                    if (!ReadGoesOn(uint64_t(pass) * d.Height + y, uint64_t(passes) * d.Height))
                         return false;
+                    if (wideData ? !wideData->Line(line.data(), d.Width)
+                                 : DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
+                        if (wideData)
+                            NoteFailure("gif", "the image data is damaged or cut short");
+                        return false;
+                    }
                     for (int x = 0; x < d.Width; ++x)
                         out.SetIndex(d.Left + x, d.Top + y, std::min<int>(line[size_t(x)], maxIndex));
                 }
             }
+            if (wideData && !wideData->Finish())
+                return false;
             if (!map)
                 GiveDefaultTable(out);
             out.transparentIndex = transparent <= maxIndex ? transparent : -1;
@@ -190,7 +367,10 @@ bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int
 {
     if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0)
         return false;
-    MemorySource reader{data, size, 0};
+    GifSource reader;
+    reader.data = data;
+    reader.size = size;
+    reader.pos = 0;
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
     if (!gif) {
@@ -198,8 +378,10 @@ bool DecodeGifFrame(const BYTE* data, size_t size, int frame, DibImage& out, int
         return false;
     }
     std::vector<GifPixelType> line;
+    // giflib's error is the reason only where the reader gave none of its own.
+    const std::string before = LastFailure();
     const bool ok = frame >= 0 && ReadFrame(gif, out, line, frame, frames);
-    if (!ok && gif->Error != 0)
+    if (!ok && gif->Error != 0 && LastFailure() == before)
         codecs::NoteFailure("gif", GifErrorString(gif->Error));
     DGifCloseFile(gif, &error);
     if (!ok)

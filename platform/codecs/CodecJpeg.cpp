@@ -93,7 +93,7 @@ bool DecodeInner(jpeg_decompress_struct& cinfo, ErrorManager& err, const BYTE* d
                             : cmyk      ? JCS_CMYK
                             : bpp == 32 ? JCS_EXT_BGRA
                                         : JCS_EXT_BGR;
-    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
+    if (!CheckPictureSize(cinfo.image_width, cinfo.image_height, bpp))
         return false;
     jpeg_start_decompress(&cinfo);
     if (!out.CreateForReader(int(cinfo.output_width), int(cinfo.output_height), bpp))

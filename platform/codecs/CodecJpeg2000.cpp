@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace codecs {
 
@@ -111,13 +112,16 @@ bool ImageToDib(const opj_image_t* img, DibImage& out)
     if (!img || img->numcomps == 0 || !img->comps)
         return false;
     const opj_image_comp_t& c0 = img->comps[0];
-    const int channels = img->numcomps >= 4 ? 4 : img->numcomps >= 3 ? 3 : 1;
-    for (int c = 0; c < channels; ++c) {
+    // Two components are grey and its alpha: the picture becomes 32 bits.
+    const bool greyAlpha = img->numcomps == 2;
+    const int used = greyAlpha ? 2 : img->numcomps >= 4 ? 4 : img->numcomps >= 3 ? 3 : 1;
+    const int channels = greyAlpha ? 4 : used;
+    for (int c = 0; c < used; ++c) {
         const opj_image_comp_t& ci = img->comps[c];
         if (!ci.data || ci.w != c0.w || ci.h != c0.h || ci.prec == 0 || ci.prec > 31)
             return false;
     }
-    if (c0.w == 0 || c0.h == 0 || c0.w > 0x10000 || c0.h > 0x10000)
+    if (!CheckPictureSize(c0.w, c0.h, channels * 8))
         return false;
     if (!out.CreateForReader(int(c0.w), int(c0.h), channels == 1 ? 8 : channels * 8))
         return false;
@@ -133,6 +137,9 @@ bool ImageToDib(const opj_image_t* img, DibImage& out)
             const size_t i = size_t(y) * c0.w + x;
             if (channels == 1) {
                 d[x] = sample(0, i);
+            } else if (greyAlpha) {
+                d[x * 4] = d[x * 4 + 1] = d[x * 4 + 2] = sample(0, i);
+                d[x * 4 + 3] = sample(1, i);
             } else {
                 d[x * channels] = sample(2, i);
                 d[x * channels + 1] = sample(1, i);
@@ -180,7 +187,8 @@ bool SizeWithinLimits(const BYTE* data, size_t size, bool jp2)
     r.Seek(CodeStreamStart(data, size, jp2));
     if (r.U16BE() != 0xFF4F || r.U16BE() != 0xFF51)
         return false;
-    r.U16BE(); // length
+    const size_t sizAt = r.Pos();
+    const size_t sizLength = r.U16BE();
     r.U16BE(); // capabilities
     const uint64_t xs = r.U32BE(), ys = r.U32BE(), xo = r.U32BE(), yo = r.U32BE();
     const uint64_t tw = r.U32BE(), th = r.U32BE(), txo = r.U32BE(), tyo = r.U32BE();
@@ -199,16 +207,34 @@ bool SizeWithinLimits(const BYTE* data, size_t size, bool jp2)
         samples += ((xs + dx - 1) / dx - (xo + dx - 1) / dx)
                    * ((ys + dy - 1) / dy - (yo + dy - 1) / dy);
     }
-    if (w * h > kMaxReaderPixels || samples * 4 > 2 * kMaxReaderBufferBytes
-        || tiles * components > 4 * 65535) {
-        qCWarning(lcCodecs,
-                  "jpeg 2000: %llu x %llu pixels in %u components and %llu tiles is more than "
-                  "a picture may take",
-                  static_cast<unsigned long long>(w), static_cast<unsigned long long>(h),
-                  components, static_cast<unsigned long long>(tiles));
+    if (!CheckPictureSize(int64_t(std::min<uint64_t>(w, INT64_MAX)),
+                          int64_t(std::min<uint64_t>(h, INT64_MAX)), 32))
+        return false;
+    if (samples * 4 > 2 * kMaxReaderBufferBytes || tiles * components > 4 * 65535) {
+        const std::string reason =
+            std::to_string(w) + " × " + std::to_string(h) + " pixels in " + std::to_string(components)
+            + " components and " + std::to_string(tiles)
+            + " tiles need more memory to decode than a picture may take";
+        NoteFailure("jpeg 2000", reason.c_str());
         return false;
     }
-    return true;
+    // The main header's marker segments, up to the first tile part: a code stream without one
+    // holds no picture, only its size, and is refused before the library sets the picture up.
+    r.Seek(sizAt + sizLength);
+    while (!r.Failed() && r.Left() >= 4) {
+        const unsigned marker = r.U16BE();
+        if (marker == 0xFF90)
+            return true;
+        if (marker < 0xFF30 || marker == 0xFFD9)
+            break;
+        if (marker <= 0xFF3F) // markers without a segment
+            continue;
+        const unsigned length = r.U16BE();
+        if (length < 2 || !r.Skip(length - 2))
+            break;
+    }
+    NoteFailure("jpeg 2000", "the code stream holds no tile of the picture");
+    return false;
 }
 
 } // namespace
@@ -241,7 +267,7 @@ bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
         opj_set_default_decoder_parameters(&params);
         ok = opj_setup_decoder(codec, &params) && opj_read_header(stream, codec, &image)
              && image && image->x1 > image->x0 && image->y1 > image->y0
-             && uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) <= kMaxReaderPixels
+             && PictureSizeAllowed(image->x1 - image->x0, image->y1 - image->y0)
              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)
              && ImageToDib(image, out);
     }

@@ -50,7 +50,7 @@ bool DecodeReducedInner(jpeg_decompress_struct& cinfo, ReducedErrors& err, const
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         return false;
-    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxReaderPixels)
+    if (!CheckPictureSize(cinfo.image_width, cinfo.image_height, grey ? 8 : 24))
         return false;
     if (fullWidth)
         *fullWidth = int(turned ? cinfo.image_height : cinfo.image_width);

@@ -14,7 +14,7 @@ thread_local std::string t_lastFailure;
 
 void NoteFailure(const char* codec, const char* reason)
 {
-    t_lastFailure = std::string(codec) + ": " + (reason ? reason : "");
+    t_lastFailure = codec ? std::string(codec) + ": " + (reason ? reason : "") : (reason ? reason : "");
     while (!t_lastFailure.empty() && std::isspace(static_cast<unsigned char>(t_lastFailure.back())))
         t_lastFailure.pop_back();
     qCWarning(lcCodecs, "%s", t_lastFailure.c_str());

@@ -12,7 +12,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcCodecs)
 
 namespace codecs {
 
-// Writes "codec: reason" to the log and keeps it as this thread's last failure.
+// Writes "codec: reason" (the reason alone without a codec) to the log and keeps it as this
+// thread's last failure.
 void NoteFailure(const char* codec, const char* reason);
 // The last failure noted on this thread since ClearFailure; empty when there was none.
 std::string LastFailure();

@@ -105,20 +105,22 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &reader, ReadFromMemory);
-    // A crafted file must not make us build a picture larger than a reader may: any width or
-    // height the format allows, as long as the pixels stay within that bound. Checked before
-    // the library sets up its row buffers.
-    png_set_user_limits(png, png_uint_32(kMaxReaderPixels), png_uint_32(kMaxReaderPixels));
+    // A crafted file must not make us build a picture larger than a reader may. The library is
+    // let through any size the format allows, so that the size is checked, and named, here
+    // before the library sets up its row buffers.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-    if (uint64_t(width) * uint64_t(height) > kMaxReaderPixels)
+    if (!CheckPictureSize(width, height, 32))
         return false;
     // The rows are one deflate stream, which unpacks to at most 1032 bytes a byte.
-    if ((uint64_t(png_get_rowbytes(png, info)) + 1) * height > uint64_t(reader.size) * 1032)
+    if ((uint64_t(png_get_rowbytes(png, info)) + 1) * height > uint64_t(reader.size) * 1032) {
+        NoteFailure("png", "the file is far too short for the picture its header describes");
         return false;
+    }
     if (depth == 16)
         png_set_strip_16(png);
 
@@ -155,7 +157,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     png_read_update_info(png, info);
     if (!out.CreateForReader(int(width), int(height), bpp))
         return false;
-    out.hasAlpha = bpp == 32 && colorType != PNG_COLOR_TYPE_RGB;
+    // Colour without a channel of its own has alpha only from its colour key; with the filler
+    // alone (wide colour reads) it is opaque.
+    out.hasAlpha = bpp == 32 && (colorType != PNG_COLOR_TYPE_RGB || hasTrns);
 
     if (colorType == PNG_COLOR_TYPE_PALETTE && bpp <= 8) {
         png_colorp pal = nullptr;

@@ -70,8 +70,7 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
     const long width = PnmNumber(data, size, pos);
     const long height = PnmNumber(data, size, pos);
     const long maxval = (kind == 1 || kind == 4) ? 1 : PnmNumber(data, size, pos);
-    if (width <= 0 || height <= 0 || maxval <= 0 || maxval > 65535 || width > 0x10000
-        || height > 0x10000)
+    if (width <= 0 || height <= 0 || maxval <= 0 || maxval > 65535 || !CheckPictureSize(width, height, 8))
         return false;
     const bool bits = kind == 1 || kind == 4;
     const bool colour = kind == 3 || kind == 6;
@@ -211,7 +210,7 @@ bool DecodeWbmp(const BYTE* data, size_t size, DibImage& out)
     if (!data || r.U8() != 0 || r.U8() != 0)
         return false;
     const long width = WbmpNumber(r), height = WbmpNumber(r);
-    if (width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000)
+    if (width <= 0 || height <= 0 || !CheckPictureSize(width, height, 8))
         return false;
     const size_t rowBytes = size_t((width + 7) / 8);
     if (r.Left() / rowBytes < size_t(height))
@@ -279,7 +278,7 @@ bool DecodePgx(const BYTE* data, size_t size, DibImage& out)
     const long depth = PnmNumber(data, size, pos);
     const long width = PnmNumber(data, size, pos);
     const long height = PnmNumber(data, size, pos);
-    if (depth < 1 || depth > 16 || width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000)
+    if (depth < 1 || depth > 16 || width <= 0 || height <= 0 || !CheckPictureSize(width, height, 8))
         return false;
     if (pos >= size || data[pos] != '\n')
         return false;
@@ -336,7 +335,7 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
     const DWORD width = r.U32BE(), height = r.U32BE(), depth = r.U32BE();
     r.U32BE();
     const DWORD type = r.U32BE(), mapType = r.U32BE(), mapLength = r.U32BE();
-    if (r.Failed() || width == 0 || height == 0 || width > 0x10000 || height > 0x10000)
+    if (r.Failed() || width == 0 || height == 0 || !CheckPictureSize(width, height, 8))
         return false;
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32)
         return false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace codecs {
 
@@ -358,8 +359,10 @@ uint64_t BlockBytes(TIFF* tif, size_t fileSize)
     const uint64_t bytes = tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
     const uint64_t limit = UnpackLimit(tif, fileSize);
     if (bytes == 0 || bytes > limit) {
-        qCWarning(lcCodecs, "tiff: a %s of %llu bytes is more than this file of %zu bytes can hold",
-                  tiled ? "tile" : "strip", static_cast<unsigned long long>(bytes), fileSize);
+        const std::string reason = std::string("a ") + (tiled ? "tile" : "strip") + " of "
+                                   + std::to_string(bytes) + " bytes is more than this file of "
+                                   + std::to_string(fileSize) + " bytes can hold";
+        NoteFailure("tiff", reason.c_str());
         return 0;
     }
     return bytes;
@@ -507,7 +510,7 @@ bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    if (w == 0 || h == 0 || w > 0x10000 || h > 0x10000)
+    if (!CheckPictureSize(w, h, 32))
         return false;
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);

@@ -32,9 +32,11 @@ constexpr WORD kPropertyTypeRational = 5;
 constexpr WORD kPropertyTypeSRational = 10;
 
 // Whole-file helpers. A file is written to a temporary name beside it and renamed, so a failure
-// never leaves half a file.
+// never leaves half a file. Reading refuses what MappedFile refuses.
 bool ReadWholeFile(const std::filesystem::path& path, Bytes& out);
-// A file mapped into memory for reading (no copy); empty and invalid when it cannot be mapped.
+// A file mapped into memory for reading (no copy); empty and invalid when it cannot be mapped,
+// the reason noted as the thread's codec failure. Only a regular file is opened, and never in a
+// way that waits (a named pipe or a device is refused at once).
 class MappedFile
 {
 public:

@@ -1,9 +1,13 @@
 #include "platform/codecs/DibImage.h"
 
+#include "platform/codecs/CodecLog.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace codecs {
 
@@ -103,9 +107,76 @@ DibImage& DibImage::operator=(const DibImage& other)
 
 bool DibImage::CreateForReader(int width, int height, int bpp)
 {
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxReaderPixels)
+    if (!CheckPictureSize(width, height, bpp))
         return false;
-    return Create(width, height, bpp);
+    if (Create(width, height, bpp))
+        return true;
+    NoteFailure(nullptr, ("there is not enough memory for a picture of " + std::to_string(width)
+                          + " × " + std::to_string(height) + " pixels")
+                             .c_str());
+    return false;
+}
+
+namespace {
+
+// Below this a picture is made without asking the system how much memory is free.
+constexpr uint64_t kAskMemoryFrom = uint64_t(64) << 20;
+
+// The memory the system can give without swapping anything out, in bytes; 0 when it does not say.
+uint64_t AvailableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    uint64_t kb = 0;
+    std::string unit;
+    while (meminfo >> key >> kb) {
+        std::getline(meminfo, unit);
+        if (key == "MemAvailable:")
+            return kb * 1024;
+    }
+    return 0;
+}
+
+std::string Megabytes(uint64_t bytes)
+{
+    return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20) + " MB";
+}
+
+} // namespace
+
+bool PictureSizeAllowed(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide
+           && uint64_t(width) * uint64_t(height) <= kMaxReaderPixels;
+}
+
+std::string PictureSizeProblem(int64_t width, int64_t height, int bpp)
+{
+    const std::string size = "a picture of " + std::to_string(width) + " × "
+                             + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0)
+        return size + " has no pixels";
+    if (!PictureSizeAllowed(width, height))
+        return size + " is larger than the program handles (at most "
+               + std::to_string(kMaxPictureSide) + " pixels a side and "
+               + std::to_string(kMaxReaderPixels / 1000000) + " megapixels)";
+    const uint64_t bytes = uint64_t(DibPitch(int(width), bpp)) * uint64_t(height);
+    if (bytes >= kAskMemoryFrom) {
+        const uint64_t free = AvailableMemory();
+        if (free != 0 && bytes > free)
+            return size + " needs " + Megabytes(bytes) + " of memory, and only " + Megabytes(free)
+                   + " are free";
+    }
+    return {};
+}
+
+bool CheckPictureSize(int64_t width, int64_t height, int bpp)
+{
+    const std::string problem = PictureSizeProblem(width, height, bpp);
+    if (problem.empty())
+        return true;
+    NoteFailure(nullptr, problem.c_str());
+    return false;
 }
 
 BYTE* DibImage::ReleaseBits()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace codecs {
@@ -48,8 +49,8 @@ public:
     // Zeroed pixels, grey palette at <= 8 bits, 5-5-5 masks at 16; false for a bad size, an
     // unsupported depth or a buffer beyond what an image may hold.
     bool Create(int width, int height, int bpp);
-    // The same for a picture described by a file: refuses more than kMaxReaderPixels, so a
-    // crafted header cannot make a reader fill gigabytes.
+    // The same for a picture described by a file: refuses what CheckPictureSize refuses, saying
+    // why.
     bool CreateForReader(int width, int height, int bpp);
     void Clear();
     // Hands the pixel block (from calloc; free it with free) to the caller and empties the
@@ -110,10 +111,24 @@ int DibPitch(int width, int bpp);
 BYTE* AllocatePixels(size_t bytes);
 // The same advice for a block made elsewhere, before it is first written.
 void AdviseLargePages(void* block, size_t bytes);
-// The largest pixel block an image may have; readers refuse anything larger.
+// The largest pixel block an image may have (serialised images carry their byte count as an
+// int); readers refuse anything larger.
 constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
-// 8192 × 8192: far above any screen or camera picture the program handles.
-constexpr uint64_t kMaxReaderPixels = uint64_t(1) << 26;
+// The one limit on a picture's size, shared by everything that makes one (a new image, the
+// scrolling capture, the canvas) and by every reader: at most kMaxPictureSide pixels a side, and
+// its pixels at 32 bits within kMaxDibBytes, so that whatever opens can become a layer of the
+// editor and whatever is made can be saved and opened again. That is 536 megapixels (23,170
+// pixels square, 16,384 × 32,767).
+constexpr int kMaxPictureSide = 65535;
+constexpr uint64_t kMaxReaderPixels = kMaxDibBytes / 4;
+// Whether a picture of that size is within the limit.
+bool PictureSizeAllowed(int64_t width, int64_t height);
+// Empty when a picture of that size is within the limit and its pixels at bpp fit in the memory
+// the system has free; else why not, naming its size ("a picture of 70000 × 70000 pixels is
+// larger than ..."), so that it is refused before anything is allocated.
+std::string PictureSizeProblem(int64_t width, int64_t height, int bpp);
+// The same as a reader's refusal: false, the reason noted as the thread's codec failure.
+bool CheckPictureSize(int64_t width, int64_t height, int bpp);
 // The most one working buffer of a reader may take besides the picture (a strip, a tile, a row
 // of samples): 8192 × 8192 pixels of four 16-bit samples. Readers compute their buffers in 64
 // bits from the header and refuse anything larger before they allocate.

@@ -1,5 +1,6 @@
 #include "platform/codecs/GdiplusCodecs.h"
 
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/ReaderGuard.h"
 
 #include <cstring>
@@ -65,10 +66,18 @@ std::unique_ptr<GpBitmap> GpBitmap::FromMemory(const BYTE* data, size_t size)
 {
     std::unique_ptr<GpBitmap> bmp(new GpBitmap);
     DibImage one;
-    if (GuardedRead("png", [&] { return DecodePng(data, size, one, &bmp->m_props); })) {
+    // The reader the file's first bytes name, so that its reason for a refusal is the one kept.
+    static const BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+    const bool tiff = size >= 8 && data[0] == data[1] && (data[0] == 'I' || data[0] == 'M');
+    if (!png && !tiff)
+        NoteFailure(nullptr, "the file is neither a PNG nor a TIFF picture");
+    if (png && GuardedRead("png", [&] { return DecodePng(data, size, one, &bmp->m_props); })) {
         bmp->m_frames.push_back(std::move(one));
-    } else if (!GuardedRead("tiff",
-                            [&] { return DecodeTiff(data, size, bmp->m_frames, &bmp->m_props); })) {
+    } else if (!tiff
+               || !GuardedRead("tiff", [&] {
+                      return DecodeTiff(data, size, bmp->m_frames, &bmp->m_props);
+                  })) {
         bmp->m_frames.clear();
         bmp->m_status = GpUnknownImageFormat;
         bmp->m_props.clear();

@@ -16,9 +16,9 @@ template <class Read> bool GuardedRead(const char* format, Read&& read) noexcept
     try {
         return read();
     } catch (const std::bad_alloc&) {
-        qCWarning(lcCodecs, "%s: not enough memory to read the file", format);
+        NoteFailure(format, "there is not enough memory to read the file");
     } catch (const std::length_error&) {
-        qCWarning(lcCodecs, "%s: the file asks for a buffer larger than any", format);
+        NoteFailure(format, "the file asks for a buffer larger than any");
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/media/VideoFileReader.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcCamera, "quorvex.media.camera")
@@ -80,6 +82,13 @@ const std::vector<CaptureDriverInput>& ExtraInputs()
                 continue;
             }
             CaptureDriverInput input{entry.left(colon).trimmed(), entry.mid(colon + 1), false};
+            // A FIFO or socket could hold the probe (and the window listing it) forever: it is
+            // listed unprobed, and opening it, off this thread, says what it does.
+            struct stat st{};
+            if (::stat(QFile::encodeName(input.url).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                found.push_back(input);
+                continue;
+            }
             VideoFileReader probe;
             if (!probe.OpenInput(input.format, input.url)) {
                 qCWarning(lcCamera) << "camera source" << entry << "does not open:" << probe.GetError();

@@ -50,6 +50,7 @@ QV_CALL_ON_USE_OR(Ffmpeg(), kNotLoaded, int, avformat_alloc_output_context2,
                   (AVFormatContext * *context, const AVOutputFormat* format,
                    const char* formatName, const char* fileName),
                   (context, format, formatName, fileName))
+QV_CALL_ON_USE_OR(Ffmpeg(), nullptr, AVFormatContext*, avformat_alloc_context, (void), ())
 QV_CALL_ON_USE_OR(Ffmpeg(), kNotLoaded, int, avformat_open_input,
                   (AVFormatContext * *context, const char* url, const AVInputFormat* format,
                    AVDictionary** options),

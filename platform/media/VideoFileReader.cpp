@@ -1,6 +1,13 @@
 #include "platform/media/VideoFileReader.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "platform/media/Ffmpeg.h"
 
@@ -8,6 +15,14 @@ namespace {
 
 // A live input's pictures beyond this side are refused rather than allocated.
 constexpr int kMaxInputSide = 8192;
+
+// How often a wait for an opening input looks at it (and at the caller's cancel).
+constexpr int kOpeningPollMs = 20;
+
+int StopOpening(void* flag)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
 
 } // namespace
 
@@ -123,6 +138,14 @@ bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url,
     d.reset();
     m_error.clear();
     auto impl = std::make_unique<Impl>();
+    if (m_stopOpening) {
+        impl->format = avformat_alloc_context();
+        if (!impl->format) {
+            m_error = AvError(AVERROR(ENOMEM));
+            return false;
+        }
+        impl->format->interrupt_callback = {StopOpening, m_stopOpening.get()};
+    }
     AVDictionary* given = nullptr;
     for (const auto& [name, value] : options)
         av_dict_set(&given, name.constData(), value.constData(), 0);
@@ -179,7 +202,65 @@ bool VideoFileReader::OpenWith(const void* inputFormat, const QByteArray& url,
         m_error = "its pictures have no size";
         return false;
     }
+    // Reading afterwards waits for the source as long as it takes.
+    impl->format->interrupt_callback = {nullptr, nullptr};
     d = std::move(impl);
+    return true;
+}
+
+bool VideoFileReader::OpenInputServing(const QString& formatName, const QString& url,
+                                       const QList<QPair<QByteArray, QByteArray>>& options,
+                                       int limitMs, const std::function<bool()>& cancelled)
+{
+    d.reset();
+    m_error.clear();
+    // Shared with the worker, which may outlive this call.
+    struct Opening
+    {
+        VideoFileReader reader;
+        std::atomic<bool> done{false};
+        bool opened = false;
+    };
+    auto opening = std::make_shared<Opening>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    opening->reader.m_stopOpening = stop;
+    std::thread([opening, formatName, url, options] {
+        opening->opened = opening->reader.OpenInput(formatName, url, options);
+        opening->done = true;
+    }).detach();
+
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        timedOut = !opening->done && clock.elapsed() >= limitMs;
+        if (opening->done || timedOut || (cancelled && cancelled()))
+            loop.quit();
+    });
+    poll.start(kOpeningPollMs);
+    loop.exec();
+    if (!opening->done) {
+        *stop = true;
+        struct stat st{};
+        const bool fifo = ::stat(QFile::encodeName(url).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+        const QString seconds = QString::number(limitMs / 1000.0);
+        if (!timedOut)
+            m_error = QStringLiteral("opening it was cancelled");
+        else if (fifo)
+            m_error = QStringLiteral("it is a FIFO (named pipe) that nothing was written to within "
+                                     "%1 seconds")
+                          .arg(seconds);
+        else
+            m_error = QStringLiteral("it sent nothing to read within %1 seconds").arg(seconds);
+        return false;
+    }
+    opening->reader.m_stopOpening.reset();
+    m_error = opening->reader.m_error;
+    if (!opening->opened)
+        return false;
+    d = std::move(opening->reader.d);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class VideoFileReader
@@ -27,6 +29,14 @@ public:
     // "framerate", ...).
     bool OpenInput(const QString& formatName, const QString& url,
                    const QList<QPair<QByteArray, QByteArray>>& options = {});
+    // OpenInput on a worker thread while this thread keeps serving its events: false after
+    // limitMs, or as soon as cancelled() says so (checked with every round of events), with the
+    // reason in GetError. A source still opening is then told to stop (a network input stops at
+    // its next wait); one held up in the system (a FIFO nobody writes to) is left to its thread,
+    // which frees it whenever it returns.
+    bool OpenInputServing(const QString& formatName, const QString& url,
+                          const QList<QPair<QByteArray, QByteArray>>& options, int limitMs,
+                          const std::function<bool()>& cancelled = {});
     // Frames a second the stream says it runs at; 0 when it does not say.
     double GetFrameRate() const;
     // How long the stream plays, in milliseconds; 0 when the file does not say.
@@ -46,4 +56,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_error;
+    // While set, opening stops (with AVERROR_EXIT) once it turns true.
+    std::shared_ptr<std::atomic<bool>> m_stopOpening;
 };

@@ -99,7 +99,7 @@ CBCGPRibbonColorButton* CBCGPFrameImpl::ApplyLookChoices(UINT nStyleId, UINT nLo
     CBCGPRibbonBaseElement* style = ribbon->FindByID(nStyleId);
     if (!style)
         return nullptr;
-    auto look = std::make_unique<CBCGPRibbonColorButton>(nLookColorId, "Office 2007 (&Custom Color)...", -1,
+    auto look = std::make_unique<CBCGPRibbonColorButton>(nLookColorId, "&Custom Color...", -1,
                                                          looks.customColor);
     look->EnableAutomaticButton("&Automatic", looks.defaultColor, TRUE, "Automatic", TRUE, TRUE);
     look->EnableOtherButton("&More Colors...", "More Colors");

@@ -245,7 +245,8 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         return label != nullptr;
     })) << "no closing message";
     EXPECT_TRUE(message.startsWith("Batch processing is done.\n2 of 3 files written")) << message.toStdString();
-    EXPECT_TRUE(message.contains(bad + ": no picture the program reads")) << message.toStdString();
+    // The reader's own reason.
+    EXPECT_TRUE(message.contains(bad + ": png: ")) << message.toStdString();
     desk.Press(XK_Return);
 
     // Inverted pixels, the second x named apart, nothing for the damaged file; the folder shown.

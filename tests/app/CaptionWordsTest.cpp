@@ -54,6 +54,8 @@ const Word kWords[] = {
     {"vaule", "value"},
     {"arraw", "arrow"},
     {"capture.Use", "capture. Use"},
+    {"Office 200", "the look's colours (Blue, Black, Silver...)"},
+    {"VS 2005", "the look's colours"},
 };
 
 // The words a text holds, as "word (say: ...)".

@@ -193,6 +193,39 @@ TEST_F(CaptureWindow, TheQuickAccessBarShowsNewSaveSaveAsAndOpenAndOffersTheFold
     EXPECT_NE(dynamic_cast<CBCGPRibbonColorButton*>(style->GetSubItems()[8].get()), nullptr);
 }
 
+TEST_F(CaptureWindow, TheStyleMenuNamesTheLooksByTheirColoursAndMarksTheCurrentOne)
+{
+    struct LookRow
+    {
+        UINT id;
+        const char* text;
+    };
+    // The menu's order; 33345 is listed but selects no look.
+    const LookRow kLooks[] = {{32827, "B&eige"}, {32826, "Classic &Grey"}, {32828, "&Light Blue"},
+                              {33345, "&Ivory"}, {33591, "&Blue"},         {33592, "Blac&k"},
+                              {33594, "&Silver"}, {33593, "&Aqua"}};
+    CBCGPRibbonBaseElement* style = ribbon()->FindByID(ID_STYLE);
+    ASSERT_NE(style, nullptr);
+    ASSERT_EQ(style->GetSubItems().size(), std::size(kLooks) + 1);
+    for (size_t i = 0; i < std::size(kLooks); ++i) {
+        EXPECT_EQ(style->GetSubItems()[i]->GetID(), kLooks[i].id);
+        EXPECT_EQ(style->GetSubItems()[i]->GetText(), kLooks[i].text);
+    }
+    EXPECT_EQ(style->GetSubItems()[8]->GetText(), "&Custom Color...");
+
+    // Each look chosen from the menu is the one marked, and the stored look is its command as before.
+    for (UINT chosen : {33592u, 33594u, 32828u, 33591u, 32826u}) {
+        SCOPED_TRACE(chosen);
+        CBCGPRibbonBaseElement* entry = ribbon()->FindByID(chosen);
+        ASSERT_NE(entry, nullptr);
+        entry->GetAction()->trigger();
+        EXPECT_EQ(app->ApplicationLook, int(chosen));
+        frame->UpdateCmdUI();
+        for (const LookRow& look : kLooks)
+            EXPECT_EQ(bool(ribbon()->FindByID(look.id)->IsChecked()), look.id == chosen) << look.text;
+    }
+}
+
 TEST_F(CaptureWindow, EveryElementReachesItsHandlerOrIsDisabled)
 {
     frame->UpdateCmdUI();

@@ -634,7 +634,7 @@ TEST_F(RecordFromCaptureWindow, TheCameraPageRecordsFromTheCameraWindow)
                 camera->EndDialog(IDCANCEL);
             if (auto* preview = OpenWindow<CDlgPreviewVideo>("Preview Video"))
                 preview->EndDialog(IDCANCEL);
-        } else if (step == 0 && camera) {
+        } else if (step == 0 && camera && !camera->IsOpeningSource()) {
             auto* devices = qobject_cast<QComboBox*>(camera->GetDlgItem(recorderids::IDC_CAM_DEVICE));
             EXPECT_EQ(devices->count(), 1);
             devices->setCurrentIndex(-1);

@@ -533,7 +533,8 @@ class Automation(unittest.TestCase):
         self.addCleanup(keyboard.close)
         self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE), lambda: not thread.is_alive(),
                                      20), "Esc did not end the overlay")
-        self.assertEqual(outcome, {"result": 0})
+        # Nothing was captured: the script hears failure.
+        self.assertEqual(outcome, {"result": 1})
         self.assertEqual(props.Get("", "CaptureFile"), "")
 
     def test_a_capture_from_the_capture_window_makes_a_script_capture_wait(self):
@@ -579,6 +580,59 @@ class Automation(unittest.TestCase):
         self.assertTrue(written.startswith(s.home + "/home") and written.endswith(".txt"), written)
         with open(written, "rb") as f:
             self.assertEqual(f.read().decode("utf-8-sig"), text)
+
+    def test_values_outside_a_list_or_range_are_refused_and_a_capture_of_nothing_fails(self):
+        s = self.session
+        self.assertEqual(s.program("/regserver").returncode, 0)
+        bus = s.start_bus()
+        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        made = {}
+
+        def props_of(prog_id):
+            if prog_id not in made:
+                made[prog_id] = dbus.Interface(bus.get_object(NAME, root.CreateObject(prog_id)),
+                                               PROPS)
+            return made[prog_id]
+
+        # (class, property, refused values, the edge values it takes)
+        cases = [
+            ("Quorvex.ImageCapture.1", "Input", (2147483647, -5, 14), (0, 13)),
+            ("Quorvex.TextCapture.1", "Input", (9, -1), (0, 8)),
+            ("Quorvex.CursorOptions.1", "CursorMethod", (4, -1), (0, 3)),
+            ("Quorvex.AutoScrollOptions.1", "AutoScrollMethod", (4, -2147483648), (0, 3)),
+            ("Quorvex.AutoScrollOptions.1", "WindowScrollDelay", (-1,), (0, 2147483647)),
+            ("Quorvex.ColorOptions.1", "ColorFormat", (9, -1), (0, 8)),
+            ("Quorvex.DelayOptions.1", "DelaySeconds", (-1,), (0, 3600)),
+            ("Quorvex.ExtendedWindowOptions.1", "Width", (0, -800), (1, 4000)),
+            ("Quorvex.ExtendedWindowOptions.1", "Height", (0,), (1, 3000)),
+        ]
+        for prog_id, name, refused, taken in cases:
+            props = props_of(prog_id)
+            before = props.Get("", name)
+            for value in refused:
+                e = self.error_of(lambda: props.Set("", name, dbus.Int32(value)))
+                self.assertEqual(e.get_dbus_name(), "org.freedesktop.DBus.Error.InvalidArgs",
+                                 (prog_id, name, value))
+                self.assertIn(name, e.get_dbus_message())
+                self.assertIn(str(value), e.get_dbus_message())
+                self.assertEqual(props.Get("", name), before, (prog_id, name, value))
+            for value in taken:
+                props.Set("", name, dbus.Int32(value))
+                self.assertEqual(props.Get("", name), value, (prog_id, name))
+
+        # An empty clipboard gives no picture: the capture fails and names no file.
+        capture = props_of("Quorvex.ImageCapture.1")
+        capture.Set("", "Input", dbus.Int32(12))
+        capture.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        self.assertEqual(dbus.Interface(capture, NAME + ".IImageCapture").Capture(timeout=60), 1)
+        self.assertEqual(capture.Get("", "CaptureFile"), "")
+
+        # A megabyte of a name comes back cut short.
+        for call in (lambda: root.CreateObject("Q" * (1 << 20)),
+                     lambda: capture.Get("", "P" * (1 << 20))):
+            e = self.error_of(call)
+            self.assertLess(len(e.get_dbus_message()), 300, e.get_dbus_message()[:100])
+            self.assertIn(str(1 << 20), e.get_dbus_message())
 
     def captured(self, capture):
         try:

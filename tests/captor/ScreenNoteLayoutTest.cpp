@@ -13,11 +13,14 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -149,6 +152,36 @@ TEST_F(ScreenNotes, ALayoutWhoseSecondNoteLacksAValueKeepsTheFirstAndFails)
     list->CloseAll();
     EXPECT_FALSE(list->LoadLayoutFile(path));
     EXPECT_EQ(list->GetCount(), 1);
+}
+
+// A layout whose picture cannot be read fails with the picture's name and the reason.
+TEST_F(ScreenNotes, ALayoutWhosePictureFailsSaysWhichAndWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> spoil;
+        const char* reason; // a part of the reason
+    } cases[] = {
+        {"gone", [](const QString& p) { QFile::remove(p); }, "No such file or directory"},
+        {"no picture inside",
+         [](const QString& p) { WriteFile(QFileInfo(p).fileName(), QByteArray(300, 'x')); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString picture = MakePicture(QString("spoilt-%1.png").arg(&c - cases));
+        list->NewImageNote(picture);
+        const QString path = TempPath("spoilt.spl");
+        ASSERT_TRUE(list->SaveLayoutFile(path));
+        list->CloseAll();
+        c.spoil(picture);
+        QString why;
+        EXPECT_FALSE(list->LoadLayoutFile(path, &why));
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_TRUE(why.startsWith(picture + ": ")) << why.toStdString();
+        EXPECT_GT(why.size(), picture.size() + 2) << "no reason";
+        EXPECT_TRUE(why.contains(c.reason)) << why.toStdString();
+    }
 }
 
 TEST_F(ScreenNotes, HostileLayoutValuesAreClampedAndTheCountIsNotBelieved)

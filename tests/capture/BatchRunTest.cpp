@@ -6,6 +6,7 @@
 #include "effects/Ids.h"
 #include "filters/EffectCatalogue.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TinyDisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -132,6 +133,32 @@ TEST(BatchRun, WritesFilteredResultsAndNamesTheFileItCouldNotRead)
     EXPECT_EQ(QImage(out + "/x.png").pixel(3, 3), qRgb(245, 155, 55));
     EXPECT_EQ(QImage(out + "/x (2).png").pixel(3, 3), qRgb(5, 255, 250));
     EXPECT_EQ(Leftovers(out, {"x.png", "x (2).png"}), QStringList());
+}
+
+TEST(BatchRun, AFullDiskAndADamagedSourceAreNamedWithTheirReasons)
+{
+    testsupport::TinyDisk disk("full-out");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString in = Folder("in");
+    // Noise: its PNG is far larger than the disk.
+    QImage noise(512, 512, QImage::Format_RGB32);
+    uint32_t state = 5;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            state = state * 1664525 + 1013904223;
+            noise.setPixel(x, y, state >> 8);
+        }
+    ASSERT_TRUE(noise.save(in + "/noise.png"));
+    const QStringList sources = {in + "/noise.png", WriteDamaged(in + "/bad.png")};
+    BatchRun run(PlanBatch(sources, disk.Path(), "png", nullptr), InvertOnly(), 24, false, 1);
+    RunToEnd(run);
+
+    EXPECT_EQ(run.GetOutcome(0).state, BatchOutcome::NotWritten);
+    EXPECT_EQ(run.GetOutcome(0).reason, "noise.png could not be written: No space left on device");
+    EXPECT_EQ(run.GetOutcome(1).state, BatchOutcome::Unreadable);
+    EXPECT_TRUE(run.GetOutcome(1).reason.startsWith("png: ")) << run.GetOutcome(1).reason.toStdString();
+    EXPECT_EQ(Leftovers(disk.Path(), {}), QStringList());
 }
 
 TEST(BatchRun, ExistingResultsAreKeptByteForByteOrReplacedWhole)

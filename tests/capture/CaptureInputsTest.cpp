@@ -458,11 +458,15 @@ private:
             const QByteArray answer = it != m_answers.end() ? it->second
                                                             : QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-            // A server that stops after its headers: it holds the connection until the client
-            // gives up on it.
-            for (int held = 0; path.startsWith("/stall") && held < 200 && !m_stop; ++held) {
+            // A server that stops after its headers (or sends nothing at all) holds the
+            // connection until the client gives up on it; one that drips sends a byte every half
+            // second meanwhile.
+            const bool drip = path.startsWith("/drip");
+            for (int held = 0; (path.startsWith("/stall") || drip) && held < 400 && !m_stop; ++held) {
                 pollfd hangUp{c, POLLIN, 0};
                 if (poll(&hangUp, 1, 50) > 0 && recv(c, buf, sizeof buf, 0) <= 0)
+                    break;
+                if (drip && held % 10 == 9 && send(c, "x", 1, MSG_NOSIGNAL) != 1)
                     break;
             }
             close(c);
@@ -486,6 +490,10 @@ private:
 // no picture write nothing, each with its message.
 TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
 {
+    const auto Slow = [](const QString& address) {
+        return "The server sent less than 1024 bytes a second for 2 seconds; the transfer was "
+               "ended: " + address;
+    };
     QImage picture(10, 6, QImage::Format_RGB32);
     for (int y = 0; y < 6; ++y)
         for (int px = 0; px < 10; ++px)
@@ -508,6 +516,7 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
                          {"/broken.png", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
                          {"/huge.png", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(70 << 20, 'x')},
                          {"/stall.png", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"},
+                         {"/drip.png", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"},
                          {"/local.png", "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n"},
                          {"/notes.txt", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello"}});
     DlgURL::StallSeconds = 2;
@@ -534,13 +543,16 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
         {"empty answer", base + "/empty.png", false, ""},
         {"no server", QStringLiteral("http://127.0.0.1:%1/a.png").arg(refusedPort), false,
          "cannot connect to remote server."},
-        {"no local files", "file:///etc/hostname.png", false, "Failed in call to HttpOpenRequest"},
+        {"no local files", "file:///etc/hostname.png", false,
+         "file:///etc/hostname.png is not an http, https or ftp address; only a file on a server "
+         "can be captured from a URL (a file on this computer is opened with the file input)."},
+        {"no address", "http://", false, "http:// is not a valid address."},
         {"404", base + "/gone.png", false, "The server answered with status 404 for " + base + "/gone.png."},
         {"500", base + "/broken.png", false, "The server answered with status 500 for " + base + "/broken.png."},
         {"a 70 MiB body", base + "/huge.png", false,
          "The file at " + base + "/huge.png is larger than 64 MiB; the transfer was ended."},
-        {"a stall after the headers", base + "/stall.png", false,
-         "The server sent nothing for 2 seconds; the transfer was ended: " + base + "/stall.png"},
+        {"a stall after the headers", base + "/stall.png", false, Slow(base + "/stall.png")},
+        {"two bytes a second", base + "/drip.png", false, Slow(base + "/drip.png")},
         {"a redirect to a local file", base + "/local.png", false,
          "The server sent the request on to an address that cannot be downloaded: file:///etc/hostname"},
         {"no picture", base + "/notes.txt", false,
@@ -582,10 +594,72 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
     }
     DlgURL::StallSeconds = 30;
     const QList<QByteArray> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 10);
+    ASSERT_EQ(requests.size(), 11);
     EXPECT_TRUE(requests[0].startsWith("GET /pics/sample.png HTTP/1.1\r\n"));
     EXPECT_TRUE(requests[0].contains("Cache-Control: no-cache"));
     EXPECT_TRUE(requests[2].startsWith("GET / HTTP/1.1\r\n"));
+}
+
+// A server that answers nothing: the dialog keeps answering while it waits, and Cancel ends it
+// at once, with no message and no file.
+TEST_F(CaptureInputs, CancelEndsAnAddressThatNeverAnswersAtOnceAndTheWindowKeepsAnswering)
+{
+    CannedServer server(std::map<QByteArray, QByteArray>{{"/stall-silent.png", QByteArray()}});
+    ASSERT_GT(server.Port(), 0);
+    profile.Input = ImageInput::Url;
+    testsupport::AnswerPrompts prompts;
+    QDialog* served = nullptr;
+    QPushButton* cancel = nullptr;
+    testsupport::OnNextModal(
+        [&](QDialog* d) {
+            served = d;
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->accessibleName() == "URL")
+                    e->setText(QStringLiteral("http://127.0.0.1:%1/stall-silent.png").arg(server.Port()));
+            QPushButton* capture = nullptr;
+            for (QPushButton* b : d->findChildren<QPushButton*>()) {
+                if (b->accessibleName() == "Cancel")
+                    cancel = b;
+                if (b->accessibleName() == "Capture")
+                    capture = b;
+            }
+            ASSERT_NE(capture, nullptr);
+            capture->click();
+        },
+        30000);
+    // The event loop's longest gap, counted tick by tick, while the server holds the request;
+    // after twenty ticks past the request, Cancel.
+    QElapsedTimer sinceTick, sinceCancel;
+    qint64 longestGap = 0;
+    int ticksAfterRequest = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (server.Requests().isEmpty() || sinceCancel.isValid())
+            return;
+        if (sinceTick.isValid())
+            longestGap = std::max(longestGap, sinceTick.restart());
+        else
+            sinceTick.start();
+        if (cancel && ++ticksAfterRequest == 20) {
+            sinceCancel.start();
+            cancel->click();
+        }
+    });
+    ticks.start(5);
+    ASSERT_TRUE(profile.Capture());
+    const qint64 cancelToClosed = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    ticks.stop();
+    ASSERT_NE(served, nullptr);
+    ASSERT_EQ(server.Requests().size(), 1);
+    EXPECT_GE(cancelToClosed, 0) << "Cancel was never pressed";
+    // Not a second of curl's own for the worker to see the abort.
+    EXPECT_LT(cancelToClosed, 500);
+    // A loop held by the transfer would show no tick until the server let go (20 s); under heavy
+    // load a tick may come a few hundred ms late.
+    EXPECT_GT(ticksAfterRequest, 19);
+    EXPECT_LT(longestGap, 500);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(Written(), nullptr);
 }
 
 namespace {

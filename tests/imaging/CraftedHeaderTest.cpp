@@ -9,15 +9,25 @@
 #include "canvas/MultiLayerFile.h"
 #include "imaging/FCImageHandleBase.h"
 #include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImage.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/CxImage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" const char* __asan_default_options()
 {
@@ -28,6 +38,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 using imagetest::BuildTiff;
+using imagetest::Crc32;
 using imagetest::TiffField;
 
 void Put(Bytes& b, uint32_t v, int bytes, bool bigEndian = false)
@@ -226,17 +237,6 @@ Bytes JpegOfSize(uint16_t width, uint16_t height)
             break;
         }
     return b;
-}
-
-uint32_t Crc32(const BYTE* p, size_t n)
-{
-    uint32_t c = 0xFFFFFFFF;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
 }
 
 Bytes PngOfSize(uint32_t width, uint32_t height)
@@ -462,5 +462,195 @@ TEST_P(CraftedHeaders, AreReadOrRefusedQuickly)
 
 INSTANTIATE_TEST_SUITE_P(Readers, CraftedHeaders, ::testing::Range(size_t(0), Cases().size()),
                          [](const auto& info) { return std::string(Cases()[info.param].name); });
+
+
+// ---- what the user is told ----------------------------------------------------------------
+
+// A refused file, saved under its type's extension, and the words its refusal must carry.
+struct Refusal
+{
+    const char* name;
+    const char* file;
+    std::function<Bytes()> make;
+    const char* reason;
+};
+
+std::vector<Refusal> Refusals()
+{
+    return {
+        {"TiffOfSixtyFiveThousandSamples", "samples.tif",
+         [] { return Tiff(65535, 900, {{277, S, {65535}}}); },
+         "tiff: a strip of 4294836225 bytes is more than this file of 222 bytes can hold"},
+        {"GifCodeSizeBeyondTwelve", "code.gif", [] { return Gif(4, 4, 4, 4, 13); },
+         "gif: an LZW minimum code size of 13 is more than the format allows"},
+        {"PngLargerThanThePictureLimit", "large.png", [] { return PngOfSize(70000, 70000); },
+         "a picture of 70000 × 70000 pixels is larger than the program handles"},
+        {"JpegLargerThanThePictureLimit", "large.jpg", [] { return JpegOfSize(65500, 65500); },
+         "a picture of 65500 × 65500 pixels is larger than the program handles"},
+        {"TiffWiderThanAnySide", "wide.tif", [] { return Tiff(70000, 2, {}); },
+         "a picture of 70000 × 2 pixels is larger than the program handles"},
+        {"Empty", "empty.png", [] { return Bytes{}; }, "the file is empty"},
+        {"NeitherPngNorTiff", "text.png", [] { return Text("GIF89a"); },
+         "neither a PNG nor a TIFF"},
+        {"PngCutInItsHeader", "cut.png",
+         [] {
+             Bytes b = PngOfSize(16, 16);
+             b.resize(20);
+             return b;
+         },
+         "png: "},
+        {"MultiLayerCanvasBeyondTheLimit", "canvas.qvi", [] { return Qvi(100000, 100000, 16, 16); },
+         "multi-layer file: the canvas: a picture of 100000 × 100000 pixels is larger"},
+        {"Jpeg2000WithoutATile", "empty.jp2", [] { return J2k(8192, 8192, 8192, 3, true); },
+         "jpeg 2000: the code stream holds no tile of the picture"},
+    };
+}
+
+// How the editor opens a file: a picture through its handle, else a multi-layer file; what it
+// tells the user on failure.
+std::string OpenAndSayWhy(const std::string& path)
+{
+    FCObjImage image;
+    if (image.Load(path))
+        return "(read)";
+    if (path.ends_with(".qvi")) {
+        FCObjCanvas canvas(0);
+        if (canvas.LoadMultiLayerFile(path))
+            return "(read)";
+    }
+    return ImageLoadFailureReason(path);
+}
+
+class CraftedRefusals : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(CraftedRefusals, SayTheReadersOwnReason)
+{
+    const Refusal r = Refusals()[GetParam()];
+    const std::string path = imagetest::Path(r.file);
+    {
+        const Bytes bytes = r.make();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    }
+    const std::string said = OpenAndSayWhy(path);
+    EXPECT_NE(said.find(r.reason), std::string::npos) << r.name << ": " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CraftedRefusals, ::testing::Range(size_t(0), Refusals().size()),
+                         [](const auto& info) { return std::string(Refusals()[info.param].name); });
+
+// Sets the peak of this process's resident memory back to what it holds now.
+void ResetPeakMemory()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// A figure of /proc/self/status in bytes.
+size_t StatusBytes(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    size_t kb = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+            kb = std::strtoull(line + std::strlen(key), nullptr, 10);
+    if (f)
+        std::fclose(f);
+    return kb * 1024;
+}
+
+// A JPEG 2000 of 313 bytes that describes a picture of 8192 x 8192 and holds none of it, and a
+// multi-layer file whose canvas is beyond the limit behind layers of 16 MB: both refused before
+// anything of that size is allocated or unpacked.
+TEST(CraftedRefusals, ShortFilesThatAskForMuchAreRefusedWithinLittleMemoryAndTime)
+{
+    Bytes jp2 = J2k(8192, 8192, 8192, 3, true);
+    // Padded with a comment, after the size marker, to the size of the file that was met: the
+    // code stream starts behind the three boxes' 40 bytes, its size marker after 2 bytes.
+    const size_t add = 313 - jp2.size();
+    Bytes comment = {0xFF, 0x64, BYTE((add - 2) >> 8), BYTE(add - 2), 0, 1};
+    comment.resize(add, 'x');
+    jp2.insert(jp2.begin() + 40 + 2 + 2 + 38 + 3 * 3, comment.begin(), comment.end());
+    const uint32_t box = uint32_t(jp2.size() - 32);
+    for (int i = 0; i < 4; ++i)
+        jp2[32 + size_t(i)] = BYTE(box >> (24 - 8 * i));
+    ASSERT_EQ(jp2.size(), 313u);
+
+    Bytes qvi = Qvi(100000, 100000, 16, 16);
+    FCObjImage layer = imagetest::MakePicture(2048, 2048, 32);
+    Bytes chunk;
+    Put(chunk, qvi::CHUNK_RASTER_LAYER, 4);
+    Put(chunk, uint32_t(layer.GetSerializeSize()), 4);
+    chunk.resize(8 + layer.GetSerializeSize());
+    ASSERT_GT(layer.Serialize(true, chunk.data() + 8, layer.GetSerializeSize()), 0);
+    qvi.insert(qvi.end() - 8, chunk.begin(), chunk.end());
+
+    const std::pair<std::string, Bytes> files[] = {{"short.jp2", jp2}, {"huge.qvi", qvi}};
+    for (const auto& [name, bytes] : files) {
+        const std::string path = imagetest::Path(name.c_str());
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ResetPeakMemory();
+        const size_t before = StatusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said = OpenAndSayWhy(path);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const size_t peak = StatusBytes("VmHWM:");
+        EXPECT_NE(said, "(read)") << name;
+        EXPECT_LT(peak - std::min(peak, before), size_t(100) << 20) << name << ": " << said;
+        EXPECT_LT(seconds, 1.0) << name;
+        RecordProperty(name + "_peak_bytes", std::to_string(peak - std::min(peak, before)));
+    }
+}
+
+// Paths that are no picture file at all are refused at once with what they are; a named pipe
+// with no writer is never waited on.
+TEST(CraftedRefusals, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = imagetest::Path("pipe.png");
+    const std::string folder = imagetest::Path("folder.png");
+    const std::string missing = imagetest::Path("missing.png");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "it is a named pipe, not a regular file"},
+        {folder, "it is a folder, not a regular file"},
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {missing, "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        // On a thread of its own, so that a read that waits fails the test instead of hanging it.
+        auto said = std::async(std::launch::async, [path = path] { return OpenAndSayWhy(path); });
+        if (said.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A writer lets the waiting read go on.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            ADD_FAILURE() << path << " was waited on";
+            continue;
+        }
+        const std::string text = said.get();
+        EXPECT_NE(text.find(reason), std::string::npos) << path << ": " << text;
+    }
+    // Also when the multi-layer reader takes it.
+    std::filesystem::rename(fifo, imagetest::Path("pipe.qvi"));
+    FCObjCanvas canvas(0);
+    auto read = std::async(std::launch::async, [&] {
+        return canvas.LoadMultiLayerFile(imagetest::Path("pipe.qvi"));
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(read.get());
+}
 
 } // namespace

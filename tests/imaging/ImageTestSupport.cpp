@@ -2,6 +2,7 @@
 
 #include "tests/common/TestSupport.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 
@@ -175,6 +176,52 @@ std::vector<BYTE> BuildTiff(std::vector<TiffField> fields, const std::vector<BYT
     }
     put(out, 0, 4);
     out.insert(out.end(), beyond.begin(), beyond.end());
+    return out;
+}
+
+uint32_t Crc32(const BYTE* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+std::vector<BYTE> BuildPng(uint32_t width, uint32_t height, int colourType, int depth,
+                           const std::vector<PngChunk>& chunks,
+                           const std::vector<std::vector<BYTE>>& rows)
+{
+    std::vector<BYTE> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto put32 = [](std::vector<BYTE>& b, uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            b.push_back(BYTE(v >> (8 * i)));
+    };
+    auto chunk = [&](const std::string& type, const std::vector<BYTE>& data) {
+        put32(out, uint32_t(data.size()));
+        const size_t from = out.size();
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        put32(out, Crc32(out.data() + from, out.size() - from));
+    };
+    std::vector<BYTE> header;
+    put32(header, width);
+    put32(header, height);
+    header.insert(header.end(), {BYTE(depth), BYTE(colourType), 0, 0, 0});
+    chunk("IHDR", header);
+    for (const PngChunk& c : chunks)
+        chunk(c.type, c.data);
+    QByteArray raw;
+    for (const std::vector<BYTE>& row : rows) {
+        raw.append(char(0));
+        raw.append(reinterpret_cast<const char*>(row.data()), qsizetype(row.size()));
+    }
+    // qCompress puts the length before a zlib stream.
+    const QByteArray packed = qCompress(raw).mid(4);
+    chunk("IDAT", std::vector<BYTE>(packed.begin(), packed.end()));
+    chunk("IEND", {});
     return out;
 }
 

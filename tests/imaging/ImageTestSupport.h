@@ -47,4 +47,19 @@ struct TiffField
 // values that do not fit their entry behind it.
 std::vector<BYTE> BuildTiff(std::vector<TiffField> fields, const std::vector<BYTE>& data);
 
+// The CRC-32 of PNG chunks and zlib.
+uint32_t Crc32(const BYTE* p, size_t n);
+
+// A PNG laid out by hand: its header (colour type, bit depth), the chunks given (type and
+// payload) before the data, and rows of samples as the file stores them (big-endian at 16 bits),
+// each given its filter byte 0.
+struct PngChunk
+{
+    std::string type;
+    std::vector<BYTE> data;
+};
+std::vector<BYTE> BuildPng(uint32_t width, uint32_t height, int colourType, int depth,
+                           const std::vector<PngChunk>& chunks,
+                           const std::vector<std::vector<BYTE>>& rows);
+
 } // namespace imagetest

@@ -285,6 +285,39 @@ TEST_F(MailOutput, MailProgramGetsTheExactArguments)
     EXPECT_FALSE(QFile::exists(testsupport::TempPath("p")));
 }
 
+// A mail program that fails (no mail client set for the desktop) and writes pages to its error
+// output: the message says what to set, with its first line only.
+TEST_F(MailOutput, AMailProgramThatFailsIsToldShortWithWhatToSet)
+{
+    const QString bin = testsupport::TempPath("failing-bin");
+    QDir().mkpath(bin);
+    {
+        QFile tool(bin + "/xdg-email");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\necho 'xdg-email: no method available for opening mailto:' >&2\n"
+                   "i=0; while [ $i -lt 40 ]; do echo 'gio: mailto: Operation not supported, "
+                   "details details details details' >&2; i=$((i+1)); done\nexit 3\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    CaptureResult result;
+    result.Files = {WriteFile("a.png", "picture")};
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(CMailOptions().Output(result), 0);
+    qputenv("PATH", path);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString told = prompts.asked[0].text;
+    EXPECT_TRUE(told.contains("xdg-email exited with 3: xdg-email: no method available for opening "
+                              "mailto:\n"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("gio:")) << told.toStdString();
+    EXPECT_TRUE(told.contains("x-scheme-handler/mailto")) << told.toStdString();
+    EXPECT_TRUE(told.contains("\"Server\"")) << told.toStdString();
+    EXPECT_LT(told.size(), 700);
+}
+
 TEST_F(MailOutput, RefusalsBeforeAnythingIsSent)
 {
     CaptureResult result;

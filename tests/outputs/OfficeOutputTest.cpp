@@ -226,6 +226,9 @@ TEST_F(OfficeOutput, CalcStacksPicturesOnItsOwnDocumentAndNewAddsASheet)
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(At(sheets, 0)["frames"].toArray().size(), 1);
     EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
+    // No run leaves LibreOffice's lock beside a document, which would call it in use.
+    EXPECT_EQ(QDir(QFileInfo(shot).absolutePath()).entryList({".~lock.*"}, QDir::Hidden | QDir::Files),
+              QStringList());
 }
 
 TEST_F(OfficeOutput, ImpressGivesEachFileASlideAndStopsAtADamagedPicture)

@@ -37,6 +37,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -53,6 +55,12 @@ constexpr int kW = 320, kH = 240;
 const char* const kSource = "testsrc2=size=320x240:rate=15";
 
 using rectest::RunWithSteps;
+
+// Shown, with the source chosen at its start opened (or failed).
+bool Ready(CDlgRecordCamera& dialog)
+{
+    return dialog.GetSafeHwnd()->isVisible() && !dialog.IsOpeningSource();
+}
 
 QWidget* Item(CDlgRecordCamera& dialog, int id)
 {
@@ -206,7 +214,7 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
     QImage previewed;
     const int result = RunWithSteps(dialog, {
         [&] {
-            if (!dialog.GetSafeHwnd()->isVisible())
+            if (!Ready(dialog))
                 return false;
             EXPECT_GE(SourceEntry(dialog), 0) << "listed by name";
             // The only source is chosen and connected from the start: Start is ready.
@@ -265,7 +273,7 @@ TEST_F(RecordCamera, TheSourceIsListedPreviewedAndRecordedIntoTheProfilesAvi)
     // The choice is kept: the next window connects it at once.
     CDlgRecordCamera again(&profile, folder + "/again.avi", folder + "/again.wav");
     RunWithSteps(again, {[&] {
-        if (!again.GetSafeHwnd()->isVisible())
+        if (!Ready(again))
             return false;
         EXPECT_TRUE(again.GetCaptureWindow().IsConnected());
         EXPECT_EQ(qobject_cast<QComboBox*>(Item(again, IDC_CAM_DEVICE))->currentIndex(), SourceEntry(again));
@@ -284,7 +292,7 @@ TEST_F(RecordCamera, CaptureAudioPutsTheSoundBesideThePictures)
         QElapsedTimer recording;
         return RunWithSteps(dialog, {
             [&] {
-                if (!dialog.GetSafeHwnd()->isVisible())
+                if (!Ready(dialog))
                     return false;
                 PickSource(dialog);
                 auto* audio = qobject_cast<QAbstractButton*>(Item(dialog, IDC_CAM_CAPTURE_AUDIO));
@@ -327,7 +335,7 @@ TEST_F(RecordCamera, ASourceThatEndsStopsTheRecordingAndKeepsIt)
     const QString avi = folder + "/ended.avi";
     CDlgRecordCamera dialog(&profile, avi, folder + "/ended.wav");
     const int result = RunWithSteps(dialog, {[&] {
-        if (!dialog.GetSafeHwnd()->isVisible())
+        if (!Ready(dialog))
             return false;
         auto* combo = qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE));
         EXPECT_EQ(combo->count(), 1);
@@ -356,7 +364,7 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
             GTEST_SKIP() << "this machine has a camera: " << name.toStdString();
     CDlgRecordCamera dialog(&profile, folder + "/none.avi", folder + "/none.wav");
     const int result = RunWithSteps(dialog, {[&] {
-        if (!dialog.GetSafeHwnd()->isVisible())
+        if (!Ready(dialog))
             return false;
         EXPECT_EQ(qobject_cast<QComboBox*>(Item(dialog, IDC_CAM_DEVICE))->count(), 0);
         EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
@@ -369,6 +377,91 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
     EXPECT_EQ(result, IDCANCEL) << "nothing recorded";
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "No device selected!");
+}
+
+namespace {
+
+// A camera source that is a FIFO nobody writes to: it is listed, and picking it opens it while
+// the window goes on answering. The event loop's longest gap while the window's camera opens is
+// counted tick by tick.
+struct SilentFifoSource
+{
+    explicit SilentFifoSource(CDlgRecordCamera& dialog)
+    {
+        EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        qputenv("QUORVEX_CAMERA_SOURCES", "mpegts:" + QFile::encodeName(path));
+        ticks.setInterval(5);
+        QObject::connect(&ticks, &QTimer::timeout, [this, &dialog] {
+            if (!dialog.GetCaptureWindow().IsConnecting()) {
+                sinceTick.invalidate();
+                return;
+            }
+            ++ticksWhileOpening;
+            if (sinceTick.isValid())
+                longestGap = std::max(longestGap, sinceTick.restart());
+            else
+                sinceTick.start();
+        });
+        ticks.start();
+    }
+    ~SilentFifoSource() { QFile::remove(path); }
+
+    QString path = testsupport::TempPath("silent.ts");
+    QTimer ticks;
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticksWhileOpening = 0;
+};
+
+} // namespace
+
+TEST_F(RecordCamera, AFifoNobodyWritesToIsGivenUpWithItsReasonWhileTheWindowAnswers)
+{
+    CAVICapWnd::OpenLimitMs = 1500;
+    CDlgRecordCamera dialog(&profile, folder + "/fifo.avi", folder + "/fifo.wav");
+    SilentFifoSource source(dialog);
+    // The only source is chosen and opened once the window shows.
+    const int result = RunWithSteps(dialog, {[&] {
+        if (!Ready(dialog) || prompts.asked.empty())
+            return false;
+        EXPECT_FALSE(Item(dialog, IDC_CAM_START)->isEnabled());
+        EXPECT_TRUE(Item(dialog, IDC_CAM_DEVICE)->isEnabled());
+        Click(Item(dialog, IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(source.path + ": it is a FIFO (named pipe) that "
+                                               "nothing was written to within 1.5 seconds"))
+        << prompts.asked[0].text.toStdString();
+    // A loop held by the opening would show one gap of the whole 1.5 s and no ticks; an idle
+    // machine shows gaps of a few ms, one under heavy load (40 runnable threads) up to 400 ms.
+    EXPECT_GT(source.ticksWhileOpening, 10);
+    EXPECT_LT(source.longestGap, 500);
+}
+
+// Cancel while the source opens ends the window at once, with nothing to say.
+TEST_F(RecordCamera, CancelWhileASourceOpensEndsTheWindowAtOnce)
+{
+    CAVICapWnd::OpenLimitMs = 60000;
+    CDlgRecordCamera dialog(&profile, folder + "/fifo.avi", folder + "/fifo.wav");
+    SilentFifoSource source(dialog);
+    QElapsedTimer sinceCancel;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (dialog.GetCaptureWindow().IsConnecting() && !sinceCancel.isValid()) {
+            sinceCancel.start();
+            Click(Item(dialog, IDCANCEL));
+        }
+    });
+    cancel.start(10);
+    const int result = RunWithSteps(dialog, {});
+    ASSERT_TRUE(sinceCancel.isValid()) << "the source was never opening";
+    // The source never opens: a window that waited for it would have ended at its minute's
+    // limit, with a message.
+    EXPECT_LT(sinceCancel.elapsed(), CAVICapWnd::OpenLimitMs / 10);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
 }
 
 // Under a window manager. While the camera window is active its preview stays above every window;
@@ -433,7 +526,7 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
     QPoint previewPlace;
     const int result = RunWithSteps(dialog, {
         [&] {
-            if (!dialog.GetSafeHwnd()->isVisible())
+            if (!Ready(dialog))
                 return false;
             camera = Window(dialog.GetSafeHwnd()->winId());
             PickSource(dialog);

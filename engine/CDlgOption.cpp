@@ -128,6 +128,9 @@ void CDlgOption::Place()
         w->raise();
         return;
     }
+    // A bar that is hidden (the zoom window turned off) stays hidden wherever the pointer goes.
+    if (!w->isVisible())
+        return;
     POINT pt{0, 0};
     if (!x11::GetCursorPos(pt))
         return;
@@ -138,7 +141,6 @@ void CDlgOption::Place()
         return;
     const qreal ratio = w->devicePixelRatioF();
     w->move(qRound(to.x() / ratio), qRound(to.y() / ratio));
-    w->show();
     w->raise();
 }
 

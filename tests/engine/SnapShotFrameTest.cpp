@@ -165,8 +165,14 @@ TEST_F(SnapShotFrame, TheZoomBarStaysAboveTheOverlayAndJumpsAwayFromThePointer)
     CDlgOption bar;
     bar.m_bKeepAway = 1;
     ASSERT_TRUE(bar.Create(frame, CDlgOption::kTemplate, QRect(0, 0, 230, 300), 3012));
-    bar.Show(true);
     QWidget* w = bar.GetSafeHwnd();
+    // Hidden (the zoom window turned off), it stays hidden and in place with the pointer on it.
+    XTestFakeMotionEvent(x.d, -1, 100, 100, CurrentTime);
+    XSync(x.d, False);
+    bar.Place();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    bar.Show(true);
     ASSERT_TRUE(WaitFor([&] { return w->isVisible() && w->windowHandle()->isExposed(); }));
     const Window overlay = Window(frame->GetSafeHwnd()->winId());
     EXPECT_GT(StackIndex(x.d, Window(w->winId())), StackIndex(x.d, overlay));

@@ -118,8 +118,9 @@ constexpr size_t kMaxDibBytes = size_t(0x7FFFFFFF) - 64;
 // scrolling capture, the canvas) and by every reader: at most kMaxPictureSide pixels a side, and
 // its pixels at 32 bits within kMaxDibBytes, so that whatever opens can become a layer of the
 // editor and whatever is made can be saved and opened again. That is 536 megapixels (23,170
-// pixels square, 16,384 × 32,767).
-constexpr int kMaxPictureSide = 65535;
+// pixels square, 16,384 × 32,767); a long strip (70,000 × 2, a PNG may be wider still) is a
+// picture too, so the side alone is bounded only far above any screen or scan.
+constexpr int kMaxPictureSide = 1 << 20;
 constexpr uint64_t kMaxReaderPixels = kMaxDibBytes / 4;
 // Whether a picture of that size is within the limit.
 bool PictureSizeAllowed(int64_t width, int64_t height);

@@ -164,7 +164,8 @@ TEST(LargePicture, TheOneLimitHoldsWhatTheProgramMakes)
     EXPECT_TRUE(codecs::PictureSizeAllowed(1920, 32000));
     EXPECT_TRUE(codecs::PictureSizeAllowed(16384, 32767));
     EXPECT_TRUE(codecs::PictureSizeAllowed(12000, 9000));
-    EXPECT_FALSE(codecs::PictureSizeAllowed(65536, 2));
+    EXPECT_TRUE(codecs::PictureSizeAllowed(70000, 2));
+    EXPECT_FALSE(codecs::PictureSizeAllowed(codecs::kMaxPictureSide + 1, 2));
     EXPECT_FALSE(codecs::PictureSizeAllowed(30000, 30000));
     EXPECT_NE(codecs::PictureSizeProblem(30000, 30000, 32).find("30000 × 30000"), std::string::npos);
 }

@@ -1145,8 +1145,24 @@ void Reader::placeInCell(OpenTable& t)
         t.col = 0;
     } else if (t.cellDone && t.col + 1 < MaxTableColumns) {
         ++t.col;
-        if (t.col >= t.table->columns())
+        if (t.col >= t.table->columns()) {
+            // Qt copies the last column's width into a new column through a reference into the
+            // list it is growing, which reads freed memory; the widths are grown here instead.
+            QTextTableFormat format = t.table->format();
+            QList<QTextLength> widths = format.columnWidthConstraints();
+            if (!widths.isEmpty()) {
+                format.clearColumnWidthConstraints();
+                t.table->setFormat(format);
+            }
             t.table->appendColumns(1);
+            if (!widths.isEmpty()) {
+                const QTextLength last = widths.constLast();
+                widths.append(last);
+                format = t.table->format();
+                format.setColumnWidthConstraints(widths);
+                t.table->setFormat(format);
+            }
+        }
     } else if (t.cellDone) {
         // Beyond the widest row the text joins the last cell, as a paragraph of its own.
         t.cellDone = false;

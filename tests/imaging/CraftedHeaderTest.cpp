@@ -533,7 +533,8 @@ TEST_P(CraftedRefusals, SayTheReadersOwnReason)
         const Bytes bytes = r.make();
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        if (!bytes.empty())
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
         std::fclose(f);
     }
     const std::string said = OpenAndSayWhy(path);

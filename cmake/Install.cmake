@@ -1,9 +1,13 @@
-# What "cmake --install" puts where, and the Debian package CPack makes of it (scripts/package).
+# What "cmake --install" puts where, and the Debian packages CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the sound player and web page modules, the office
-# helper, the effects' preview picture) live together in lib/quorvex, with bin/quorvex a link to
-# the program: the program finds them through its own real path, installed or in the build tree
-# alike.
+# The program and what it opens beside itself (the office helper, the effects' preview picture,
+# and in modules/ the sound player and web page modules) live together in lib/quorvex, with
+# bin/quorvex a link to the program: the program finds them through its own real path. The
+# modules have a folder of their own so that the package calls no ldconfig for lib/quorvex: they
+# are opened by their paths, never found by the loader's cache.
+#
+# Two packages: quorvex (component "program", everything but the web page module) and
+# quorvex-web (component "web", the module and the browser engine it brings).
 
 # The version is the program's own (app/FileVersion.h), so that the package and "--version" agree.
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/FileVersion.h version_line REGEX "kProgramVersion\\[4\\]")
@@ -14,9 +18,10 @@ endif()
 set(QUORVEX_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_MATCH_4}")
 
 set(QUORVEX_PROGRAM_DIR lib/quorvex)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
-install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
-install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
+install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules COMPONENT web)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/outputs/quorvex-office.py DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg ${PROJECT_SOURCE_DIR}/resources/tips.txt
         DESTINATION ${QUORVEX_PROGRAM_DIR})
@@ -50,17 +55,49 @@ add_custom_command(OUTPUT ${icon_files}
 add_custom_target(quorvex_icons ALL DEPENDS ${icon_files})
 install(DIRECTORY ${icon_theme} DESTINATION share/icons)
 
-# The Debian package: dpkg-shlibdeps names the libraries the program and its module link. The
-# libraries opened on first use, Qt's plugins (the X11 platform, SVG pictures) and the icon theme
-# are loaded by name at run time, out of its sight, and are listed here.
+# The manual page, made from the program's own --help and --version texts, and the changelog,
+# both compressed as Debian keeps them (gzip -9n: no name or time stamp, the same bytes every
+# build). Each package carries the copyright and the changelog in its own doc folder.
+find_program(HELP2MAN help2man REQUIRED)
+find_program(GZIP gzip REQUIRED)
+set(package_files ${PROJECT_SOURCE_DIR}/resources/package)
+set(man_page ${PROJECT_BINARY_DIR}/man/quorvex.1)
+add_custom_command(OUTPUT ${man_page}.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+  COMMAND ${HELP2MAN} --no-info --section=1 --source=Quorvex --version-string=${QUORVEX_VERSION}
+          "--name=capture the screen, annotate the pictures and send them on"
+          --output=${man_page} $<TARGET_FILE:quorvex>
+  COMMAND ${GZIP} -9nf ${man_page}
+  DEPENDS quorvex
+  COMMENT "Writing the manual page from quorvex --help")
+set(changelog ${PROJECT_BINARY_DIR}/package/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/package
+  COMMAND ${GZIP} -9nc ${package_files}/changelog > ${changelog}
+  DEPENDS ${package_files}/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(quorvex_package_docs ALL DEPENDS ${man_page}.gz ${changelog})
+install(FILES ${man_page}.gz DESTINATION share/man/man1)
+install(FILES ${package_files}/copyright ${changelog} DESTINATION share/doc/quorvex)
+install(FILES ${package_files}/copyright ${changelog} DESTINATION share/doc/quorvex-web COMPONENT web)
+
+# The Debian packages: dpkg-shlibdeps names the libraries the program and its modules link. The
+# libraries opened on first use, Qt's plugins (the X11 platform, SVG pictures), the icon theme and
+# the office helper's python3 are used by name at run time, out of its sight, and are listed here.
+# The web page module (and the browser engine it links) and LibreOffice are only suggested: the
+# program says what to install when a web page capture or an office output finds them missing.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program web)
 set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quorvex)
+set(CPACK_DEBIAN_WEB_PACKAGE_NAME quorvex-web)
 set(CPACK_PACKAGE_VERSION ${QUORVEX_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quorvex")
 set(CPACK_PACKAGE_CONTACT "Quorvex developers <developers@quorvex.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen capture and picture annotation")
-# The long description; the summary above is its first line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+# Each package's description: its summary line, then the long description. (CPack would put one
+# summary shared by all packages before each; none is set, so each keeps its own.)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION [=[screen capture and picture annotation
 Captures the desktop, a window, a region, a scrolling window, text or a
 video of the screen, runs the picture through effects and sends it to files,
 the clipboard, the printer, mail, FTP and HTTP servers. Its image editor draws
@@ -70,9 +107,15 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, libqt6svg6, breeze-icon-theme, libtiff6, libopenjp2-7, libgif7, libcurl4, libxml2, libsecret-1-0, libavcodec59, libavformat59, libavutil57, libswscale6, libsane1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, xdg-utils, shared-mime-info, python3-uno, libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, libreoffice-impress-nogui | libreoffice-impress")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, libqt6svg6, breeze-icon-theme, libtiff6, libopenjp2-7, libgif7, libcurl4, libxml2, libsecret-1-0, libavcodec59, libavformat59, libavutil57, libswscale6, libsane1, python3")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, xdg-utils, shared-mime-info")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS "quorvex-web, python3-uno, libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, libreoffice-impress-nogui | libreoffice-impress")
+set(CPACK_DEBIAN_WEB_DESCRIPTION [=[web page capture for Quorvex
+Lets Quorvex capture a whole web page from its address, scrolled and
+stitched, and show web pages in its image explorer. It brings the Qt
+WebEngine browser engine with it.]=])
+set(CPACK_DEBIAN_WEB_PACKAGE_DEPENDS "quorvex (= ${QUORVEX_VERSION})")
 set(CPACK_STRIP_FILES ON)
 # Packaging copies what is installed; it need not build every test program first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -15,7 +15,7 @@ LibraryOnUse& Player()
 {
     static LibraryOnUse library({[] {
         const QString beside =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_SOUND_PLAYER_NAME);
+            QCoreApplication::applicationDirPath() + QStringLiteral("/modules/" QV_SOUND_PLAYER_NAME);
         return QFileInfo::exists(beside) ? beside.toStdString() : std::string(QV_SOUND_PLAYER_BUILT);
     }()});
     return library;

@@ -5,6 +5,7 @@
 #include "platform/web/WebView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -31,14 +32,25 @@ void ShareContextsOnFirstUse()
     qt_gl_set_global_share_context(context);
 }
 
-// The browser module beside the program, else the one the build made.
+// The browser module beside the program (where the quorvex-web package installs it), else, for
+// a program run in the build tree, the one the build made.
+QString ModulePath()
+{
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/modules/" QV_WEB_PAGE_NAME);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString built = QStringLiteral(QV_WEB_PAGE_BUILT);
+    const QString tree = QDir(QStringLiteral(QV_BUILD_TREE)).canonicalPath();
+    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    if (!tree.isEmpty() && (program == tree || program.startsWith(tree + QLatin1Char('/'))))
+        return built;
+    return beside;
+}
+
 LibraryOnUse& Module()
 {
-    static LibraryOnUse library({[] {
-        const QString beside =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_WEB_PAGE_NAME);
-        return QFileInfo::exists(beside) ? beside.toStdString() : std::string(QV_WEB_PAGE_BUILT);
-    }()});
+    static LibraryOnUse library({ModulePath().toStdString()});
     return library;
 }
 
@@ -65,9 +77,15 @@ bool OpenModule(QString* error)
     if (webaddress::LoopbackOnly() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ShareContextsOnFirstUse();
-    if (!Module().Available())
-        return fail(QStringLiteral("The web browser module could not be loaded: %1")
-                        .arg(QString::fromStdString(Module().Error())));
+    if (!Module().Available()) {
+        const QString install = QStringLiteral("Install the quorvex-web package (sudo apt install "
+                                               "quorvex-web) and try again.");
+        if (!QFileInfo::exists(ModulePath()))
+            return fail(QStringLiteral("Web pages need the quorvex-web package, which is not "
+                                       "installed. ") + install);
+        return fail(QStringLiteral("The web browser module could not be loaded: %1\n\n%2")
+                        .arg(QString::fromStdString(Module().Error()), install));
+    }
     return true;
 }
 

@@ -9,9 +9,14 @@
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -112,5 +117,51 @@ TEST_F(WebPageCapture, RefusedAddressesLoadNothing)
         QString error;
         EXPECT_EQ(WebPageDocument::Open(c.address, QSize(300, 200), error), nullptr);
         EXPECT_TRUE(error.startsWith(c.said)) << error.toStdString();
+    }
+}
+
+// The program as the packages lay it out, outside the build tree: the browser module is the one
+// in modules/ beside the program, and without it (the main package alone) a page says which
+// package to install. This test program stands in for the installed one: it runs a copy of
+// itself from a folder of its own, with and without the module there.
+TEST_F(WebPageCapture, InstalledWithoutTheWebPackageThePageSaysWhatToInstall)
+{
+    const QString address = server->Url("short.html");
+    if (qEnvironmentVariableIsSet("QUORVEX_TEST_INSTALLED_COPY")) {
+        QString error;
+        auto page = WebPageDocument::Open(address, QSize(300, 200), error);
+        std::printf("loaded=%d error=%s\n", page != nullptr, qPrintable(error));
+        return;
+    }
+    struct Case
+    {
+        bool moduleBeside;
+        const char* said;
+    };
+    const Case cases[] = {
+        {false, "loaded=0 error=Web pages need the quorvex-web package, which is not installed. "
+                "Install the quorvex-web package (sudo apt install quorvex-web)"},
+        {true, "loaded=1 error=\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moduleBeside);
+        QTemporaryDir installed;
+        const QString program = installed.filePath("web_page_capture_tests");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+        if (c.moduleBeside) {
+            ASSERT_TRUE(QDir(installed.path()).mkdir("modules"));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(WEB_PAGE_MODULE),
+                                    installed.filePath("modules/" + QFileInfo(WEB_PAGE_MODULE).fileName())));
+        }
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_TEST_INSTALLED_COPY", "1");
+        run.setProcessEnvironment(env);
+        run.start(program, {"--gtest_filter=WebPageCapture.InstalledWithoutTheWebPackageThePageSaysWhatToInstall"});
+        ASSERT_TRUE(run.waitForFinished(-1));
+        const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.said)) << out.toStdString();
     }
 }

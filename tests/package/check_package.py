@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""The Debian package as a user gets it.
+"""The Debian packages as a user gets them.
 
-Builds the package from the build tree with cpack, unpacks it into a fresh root (dpkg -x, no
-root needed) and checks what the desktop will see there: the installed tree, the desktop entry
+Builds the packages (quorvex, and quorvex-web with the web page module) from the build tree with
+cpack, has lintian check them, unpacks the main one into a fresh root (dpkg -x, no root needed)
+and checks what the desktop will see there: the installed tree, the desktop entry
 (desktop-file-validate), the software centre data (appstreamcli validate), the program's own
-file types, the icon at the theme's sizes, the package's computed dependencies (and that apt
-could install it here), and that the installed program answers --version.
+file types, the icon at the theme's sizes, the manual page as man shows it, the copyright and
+changelog, the packages' dependencies (that apt could install them here, and that the main
+package alone does not bring the browser engine), and that the installed program answers
+--version.
 
 usage: check_package.py <build dir> <work dir>
 """
 
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -61,28 +66,68 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
 
-    # The package, written outside the build tree.
+    # The packages, written outside the build tree.
     made = run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(build, "CPackConfig.cmake")])
-    debs = [f for f in os.listdir(work) if f.startswith("quorvex_") and f.endswith(".deb")]
-    if made.returncode != 0 or len(debs) != 1:
+    debs = {f.split("_")[0]: os.path.join(work, f) for f in os.listdir(work) if f.endswith(".deb")}
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    if made.returncode != 0 or sorted(debs) != ["quorvex", "quorvex-web"]:
         print(made.stdout, made.stderr)
-        check(False, "cpack made no single quorvex_*.deb")
+        check(False, "cpack made quorvex_*.deb and quorvex-web_*.deb: %s" % sorted(debs))
         return
-    deb = os.path.join(work, debs[0])
+    deb, web = debs["quorvex"], debs["quorvex-web"]
 
-    fields = run(["dpkg-deb", "--field", deb, "Package", "Version", "Depends"]).stdout
-    depends = fields.split("Depends:", 1)[-1]
-    # Computed from the program's and the module's libraries; the run-time ones are added by hand.
+    def field(path, name):
+        return run(["dpkg-deb", "--field", path, name]).stdout.strip()
+
+    version = field(deb, "Version")
+    for path, name in [(deb, "quorvex"), (web, "quorvex-web")]:
+        check(os.path.basename(path) == "%s_%s_%s.deb" % (name, version, arch),
+              "the file is named after the package, version and architecture: " + path)
+
+    # Debian's own checks, at their default level: no error and no warning.
+    linted = run(["lintian", "--allow-root", deb, web])
+    complaints = [line for line in linted.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    check(linted.returncode == 0 and not complaints,
+          "lintian finds no error or warning: %s %s" % ("\n".join(complaints), linted.stderr))
+
+    # Computed from the program's and the modules' libraries; the run-time ones are added by hand.
+    depends = field(deb, "Depends")
     for name in ["libqt6widgets6", "libqt6multimedia6", "libsqlite3-0", "libx11-6", "qt6-qpa-plugins",
-                 "libqt6svg6", "libtiff6"]:
-        check(name in depends, "the package depends on " + name)
-    version = run(["dpkg-deb", "--field", deb, "Version"]).stdout.strip()
-    check(debs[0] == "quorvex_%s_%s.deb" % (version, run(["dpkg", "--print-architecture"]).stdout.strip()),
-          "the file is named after the package, version and architecture: " + debs[0])
+                 "libqt6svg6", "libtiff6", "python3"]:
+        check(re.search(r"(^|[ ,|])%s([ ,(]|$)" % re.escape(name), depends),
+              "the package depends on " + name)
+    # The web page module, its browser engine and LibreOffice are suggested, not required.
+    check("webengine" not in depends.lower(), "the package does not depend on Qt WebEngine: " + depends)
+    check("libreoffice" not in depends + field(deb, "Recommends"),
+          "the package neither depends on nor recommends LibreOffice")
+    suggests = field(deb, "Suggests")
+    for name in ["quorvex-web", "libreoffice-writer", "libreoffice-calc", "libreoffice-impress",
+                 "python3-uno"]:
+        check(name in suggests, "the package suggests %s: %s" % (name, suggests))
+    web_depends = field(web, "Depends")
+    check("quorvex (= %s)" % version in web_depends and "libqt6webenginecore6" in web_depends,
+          "quorvex-web depends on this quorvex and on Qt WebEngine: " + web_depends)
 
-    # apt would find every dependency (on this machine they are all installed or in the archive).
-    simulated = run(["apt-get", "--simulate", "--quiet", "install", deb])
-    check(simulated.returncode == 0, "apt-get --simulate install succeeds: " + simulated.stderr.strip())
+    # What installing the main package alone brings: everything its dependencies need in turn,
+    # and none of it is the browser engine.
+    wanted = sorted({re.split(r"[ (]", alternative.strip())[0] for entry in
+                     (depends + ", " + field(deb, "Pre-Depends")).split(",")
+                     for alternative in entry.split("|") if alternative.strip()})
+    closure = run(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests",
+                   "--no-conflicts", "--no-breaks", "--no-replaces", "--no-enhances"] + wanted)
+    pulled = {line.strip() for line in closure.stdout.splitlines() if not line.startswith(" ")}
+    check(closure.returncode == 0 and "libqt6widgets6" in pulled,
+          "apt-cache follows the package's dependencies: " + closure.stderr.strip())
+    engine = sorted(p for p in pulled if "webengine" in p.lower())
+    check(not engine, "installing the main package does not pull the browser engine: %s" % engine)
+
+    # apt would find every dependency (on this machine they are all installed or in the archive),
+    # for the main package alone and with the web page module.
+    for names in [[deb], [deb, web]]:
+        simulated = run(["apt-get", "--simulate", "--quiet", "install"] + names)
+        check(simulated.returncode == 0,
+              "apt-get --simulate install %s succeeds: %s" % (" ".join(map(os.path.basename, names)),
+                                                            simulated.stderr.strip()))
 
     root = os.path.join(work, "root")
     check(run(["dpkg", "-x", deb, root]).returncode == 0, "dpkg -x unpacks the package")
@@ -94,8 +139,9 @@ def main():
           os.path.realpath(os.path.join(usr, "lib", "quorvex", "quorvex")),
           "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
     check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
-    for path in ["lib/quorvex/libqv_sound_player.so", "lib/quorvex/test.jpg",
-                 "lib/quorvex/quorvex-office.py",
+    for path in ["lib/quorvex/modules/libqv_sound_player.so", "lib/quorvex/test.jpg",
+                 "lib/quorvex/quorvex-office.py", "share/doc/quorvex/copyright",
+                 "share/doc/quorvex/changelog.gz", "share/man/man1/quorvex.1.gz",
                  "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",
                  "share/mime/packages/quorvex.xml", "share/icons/hicolor/scalable/apps/quorvex.svg"]:
         check(os.path.isfile(os.path.join(usr, path)), "usr/%s is installed" % path)
@@ -104,6 +150,28 @@ def main():
         found = os.path.isfile(icon) and png_size_and_opaque(icon)
         check(found and found[:2] == (size, size) and found[2],
               "a %d-pixel icon that is not blank is installed" % size)
+    check(not os.path.exists(os.path.join(usr, "lib/quorvex/modules/libqv_web_page.so")),
+          "the web page module is not in the main package")
+    web_files = run(["dpkg-deb", "--contents", web]).stdout
+    check("./usr/lib/quorvex/modules/libqv_web_page.so" in web_files, "quorvex-web holds the web page module")
+
+    # The copyright with its licence, and the changelog, whose latest entry is this version.
+    copyright_text = open(os.path.join(usr, "share/doc/quorvex/copyright")).read()
+    check("Copyright" in copyright_text and "License:" in copyright_text,
+          "the copyright file states the copyright and the licence")
+    with gzip.open(os.path.join(usr, "share/doc/quorvex/changelog.gz"), "rt") as f:
+        first = f.readline()
+    check(first.startswith("quorvex (%s) " % version), "the changelog starts at this version: " + first)
+
+    # man finds and shows the page, made from the program's --help.
+    env = dict(os.environ, MANPATH=os.path.join(usr, "share/man"), MANWIDTH="80", LC_ALL="C.UTF-8")
+    shown = run(["man", "-P", "cat", "quorvex"], env=env)
+    page = re.sub(".\b", "", shown.stdout)
+    check(shown.returncode == 0 and "quorvex - capture the screen, annotate the pictures" in page
+          and "--capture=screen|region|window|last-region" in page
+          and "hand a capture to the running program" in page,
+          "man quorvex shows the program's page: %r %r" % (page[:300], shown.stderr))
+
     # Nothing of the build (tests, static libraries, headers) slipped in.
     extra = [os.path.relpath(os.path.join(d, f), root) for d, _, files in os.walk(root) for f in files
              if f.endswith((".a", ".h")) or f.endswith("_tests")]
@@ -152,7 +220,7 @@ def main():
           "the installed program answers --version: %r %r" % (answered.stdout, answered.stderr))
     # The libraries it links are all found on this machine.
     linked = run(["ldd", os.path.join(usr, "lib/quorvex/quorvex")]).stdout + \
-        run(["ldd", os.path.join(usr, "lib/quorvex/libqv_sound_player.so")]).stdout
+        run(["ldd", os.path.join(usr, "lib/quorvex/modules/libqv_sound_player.so")]).stdout
     check("not found" not in linked, "every linked library is found: " + linked)
 
 
@@ -161,4 +229,4 @@ if __name__ == "__main__":
     if failures:
         print("%d check(s) failed" % len(failures))
         sys.exit(1)
-    print("the package is sound")
+    print("the packages are sound")

@@ -333,15 +333,15 @@ void CCaptorMainFrame::OnProfileFolder()
 
 void CCaptorMainFrame::OnCaptureFolder()
 {
-    CImageFile* file = GetCaptureImageFile();
+    CCaptureImageFile* file = GetCaptureImageFile();
     if (!file)
         return;
     CDlgFilterCaption dialog(IDD_CAPTURE_FOLDER_AND_FILE, this);
-    dialog.m_Template = file->m_NameTemplate;
+    dialog.m_Template = file->m_CaptureTemplate;
     if (dialog.DoModal() != IDOK)
         return;
-    file->m_NameTemplate = dialog.m_Template;
-    file->m_NameTemplate.SetDirectory(dialog.m_strFolder);
+    file->m_CaptureTemplate = dialog.m_Template;
+    file->m_CaptureTemplate.SetDirectory(dialog.m_strFolder);
 }
 
 void CCaptorMainFrame::OnGetMoreProfiles()

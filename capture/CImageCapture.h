@@ -11,7 +11,7 @@
 class FCObjImage;
 
 class CImageFilters;
-class CImageFile;
+class CCaptureImageFile;
 class CImageOutputs;
 class CShapeOptions;
 class CExtendedWindowOptions;
@@ -65,7 +65,7 @@ public:
     // shows its captures there, else written to the program's own capture folder (path then
     // names it), else in the editor after all. The user is told what failed, why and where the
     // picture is. True when it was written to the capture folder and the capture goes on there.
-    bool KeepUnwrittenCapture(const FCObjImage& picture, CImageFile& file, QString& path,
+    bool KeepUnwrittenCapture(const FCObjImage& picture, CCaptureImageFile& file, QString& path,
                               const QString& failed);
 
     BOOL IsForegroundScrollWindow() override;

@@ -75,9 +75,9 @@ OneClick& Globals()
     return globals;
 }
 
-std::unique_ptr<CImageFile>& CaptureImageFileObject()
+std::unique_ptr<CCaptureImageFile>& CaptureImageFileObject()
 {
-    static std::unique_ptr<CImageFile> file;
+    static std::unique_ptr<CCaptureImageFile> file;
     return file;
 }
 
@@ -358,15 +358,15 @@ void SaveOneClickCaptures()
     g.manager.reset();
 }
 
-CImageFile* GetCaptureImageFile()
+CCaptureImageFile* GetCaptureImageFile()
 {
-    std::unique_ptr<CImageFile>& file = CaptureImageFileObject();
+    std::unique_ptr<CCaptureImageFile>& file = CaptureImageFileObject();
     if (file)
         return file.get();
-    file = std::make_unique<CImageFile>();
+    file = std::make_unique<CCaptureImageFile>();
     file->SetImageFileType(5);
     file->m_nImageColorDepth = 32;
-    CNameTemplate& t = file->m_NameTemplate;
+    CNameTemplate& t = file->m_CaptureTemplate;
     t.FileNamingMethod = 2;
     t.DefaultFolderId = captureids::IDS_CAPTURE_FOLDER;
     t.Prefix().m_strPrefix = kProductPrefix;
@@ -388,9 +388,9 @@ int InitCaptureImageFile()
 
 void ReleaseCaptureImageFile()
 {
-    std::unique_ptr<CImageFile>& file = CaptureImageFileObject();
+    std::unique_ptr<CCaptureImageFile>& file = CaptureImageFileObject();
     if (!file)
         return;
-    file->m_NameTemplate.Save(CaptureSettingsPrefix() + kCaptureImageFile);
+    file->m_CaptureTemplate.Save(CaptureSettingsPrefix() + kCaptureImageFile);
     file.reset();
 }

@@ -16,7 +16,7 @@
 class CCapture;
 class CFrameWnd;
 class CImageCapture;
-class CImageFile;
+class CCaptureImageFile;
 class CTextCapture;
 class CVideoCapture;
 
@@ -71,7 +71,7 @@ void SaveOneClickCaptures();
 
 // The capture image file: PNG, 32 bits, named "Quorvex" + date + time in the "Capture" data
 // folder unless the stored template says otherwise. Never none.
-CImageFile* GetCaptureImageFile();
+CCaptureImageFile* GetCaptureImageFile();
 int InitCaptureImageFile();
 // Saves the template and frees the object; the program's exit calls it.
 void ReleaseCaptureImageFile();

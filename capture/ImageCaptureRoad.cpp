@@ -390,7 +390,7 @@ BOOL CImageCapture::Capture()
         ApplyFilters(*Filters, *taken.image);
     }
 
-    CImageFile* file = GetCaptureImageFile();
+    CCaptureImageFile* file = GetCaptureImageFile();
     QString path;
     errno = 0;
     bool saved;
@@ -403,38 +403,41 @@ BOOL CImageCapture::Capture()
         saved = file->SaveCapturePicture(*taken.bitmap, path) != 0;
     }
     if (!saved) {
-        const QString failure = TemplateWriteFailure(file->m_NameTemplate, path, errno);
+        const QString failure = TemplateWriteFailure(file->m_CaptureTemplate, path, errno);
         const FCObjImage& picture = taken.image ? *taken.image : *taken.bitmap;
         if (!KeepUnwrittenCapture(picture, *file, path, failure))
             return FALSE;
     }
-    const std::optional<QPoint> origin = taken.origin;
-    taken = Taken();
     CaptureFile = path;
 
-    if (bEnablePreviewWindow)
+    if (bEnablePreviewWindow) {
+        taken = Taken(); // the editor opens the file
         return ShowInEditor(path);
+    }
+    // The outputs get the file, and the picture in memory for those that write it again.
     CaptureResult result;
     result.Files = QStringList{path};
-    result.ScreenPos = origin;
+    result.Picture = taken.image ? taken.image.get() : taken.bitmap.get();
+    result.ScreenPos = taken.origin;
     Outputs->Run(result);
     return TRUE;
 }
 
-bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CImageFile& file,
+bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CCaptureImageFile& file,
                                          QString& path, const QString& failed)
 {
     const auto& openInEditor = GetCaptureServices().openPictureInEditor;
     auto keepInEditor = [&] { return openInEditor && openInEditor(picture, *Outputs, true); };
     // In the program's own capture folder, when the template named another one.
     auto keepInCaptureFolder = [&] {
-        CImageFile fallback(file);
+        CCaptureImageFile fallback(file);
         // A copied template keeps its own default folder.
-        fallback.m_NameTemplate.DefaultFolderId = file.m_NameTemplate.DefaultFolderId;
+        CNameTemplate& names = fallback.m_CaptureTemplate;
+        names.DefaultFolderId = file.m_CaptureTemplate.DefaultFolderId;
         QString folder, failedFolder;
-        fallback.m_NameTemplate.GetDirectory(failedFolder, fallback.m_NameTemplate.DefaultFolderId);
-        fallback.m_NameTemplate.Directory.clear();
-        if (!fallback.m_NameTemplate.GetDirectory(folder, fallback.m_NameTemplate.DefaultFolderId)
+        names.GetDirectory(failedFolder, names.DefaultFolderId);
+        names.Directory.clear();
+        if (!names.GetDirectory(folder, names.DefaultFolderId)
             || QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
                    == QDir::cleanPath(QFileInfo(failedFolder).absoluteFilePath()))
             return false;

@@ -53,7 +53,7 @@ QString TextCapturePath()
     const QString folder = quorvex::DataFolder() + "/" + LoadStringText(captureids::IDS_CAPTURE_FOLDER);
     QDir().mkpath(folder);
     QString name;
-    GetCaptureImageFile()->m_NameTemplate.GenerateName(name);
+    GetCaptureImageFile()->m_CaptureTemplate.GenerateName(name);
     name.replace('/', '-');
     return FreeFilePath(folder + "/" + name + ".txt");
 }

@@ -28,6 +28,10 @@ public:
     const QByteArray* Dib = nullptr;
     // Full paths of the files that hold the result, in the order they were written.
     QStringList Files;
+    // The picture the one file of Files holds, still in memory where its producer has it (a
+    // capture): an output that writes the picture again takes it from here instead of reading
+    // the file back. Borrowed, may be none; not one of the result's forms above.
+    const FCObjImage* Picture = nullptr;
     // Where the picture's top-left corner stood on the screen, when it was taken from there.
     std::optional<QPoint> ScreenPos;
 };

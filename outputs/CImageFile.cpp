@@ -48,6 +48,27 @@ bool SavePngEncoded(const FCObjImage& picture, const QString& path)
            codecs::WritePngFile(ViewOfImage(picture), QFile::encodeName(path).constData());
 }
 
+// Every form of the picture a result carries, written to path: an image object at depth, the
+// others PNG-encoded. False when the result carries no picture.
+bool WriteResultPicture(const CaptureResult& result, const QString& path, int depth)
+{
+    bool written = false;
+    bool any = false;
+    if (result.Image) {
+        written = SaveImageAtDepth(*result.Image, path, depth);
+        any = true;
+    }
+    if (result.Bitmap) {
+        written = SavePngEncoded(*result.Bitmap, path);
+        any = true;
+    }
+    if (result.Dib) {
+        written = SavePngEncoded(ImageFromPackedDib(*result.Dib), path);
+        any = true;
+    }
+    return any && written;
+}
+
 } // namespace
 
 QString ImageFileTypeExtension(int type)
@@ -152,21 +173,7 @@ bool CImageFile::TargetPath(QString& path)
 
 bool CImageFile::WriteResult(const CaptureResult& result, const QString& path)
 {
-    bool written = false;
-    bool any = false;
-    if (result.Image) {
-        written = SaveImageAtDepth(*result.Image, path, m_nImageColorDepth);
-        any = true;
-    }
-    if (result.Bitmap) {
-        written = SavePngEncoded(*result.Bitmap, path);
-        any = true;
-    }
-    if (result.Dib) {
-        written = SavePngEncoded(ImageFromPackedDib(*result.Dib), path);
-        any = true;
-    }
-    return any && written;
+    return WriteResultPicture(result, path, m_nImageColorDepth);
 }
 
 bool CImageFile::FolderRefused(const QString& keptIn)
@@ -209,28 +216,44 @@ int CImageFile::Output(const CaptureResult& result)
             // and says why.
             return FolderRefused(file) || m_NameTemplate.FileNamingMethod != 0 ? 0 : 1;
         }
+        // A capture's file comes with its picture still in memory: written from there, the
+        // file is not read back.
         FCObjImage image;
-        if (!image.Load(QFile::encodeName(file).constData())) {
+        const bool inMemory = result.Files.size() == 1 && result.Picture && result.Picture->IsValidImage();
+        if (!inMemory && !image.Load(QFile::encodeName(file).constData())) {
             converted = false;
             continue;
         }
         errno = 0;
-        converted = SaveImageAtDepth(image, path, m_nImageColorDepth);
+        converted = SaveImageAtDepth(inMemory ? *result.Picture : image, path, m_nImageColorDepth);
         if (!converted)
             ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), file);
     }
     return converted ? 1 : 0;
 }
 
-template <class Write>
-int CImageFile::NameAndWriteCapture(QString& path, Write write)
+CCaptureImageFile::CCaptureImageFile()
 {
-    const int method = m_NameTemplate.FileNamingMethod;
+    SetImageFileType(m_nImageFileType);
+}
+
+void CCaptureImageFile::SetImageFileType(int type)
+{
+    m_nImageFileType = type;
+    const QString ext = ImageFileTypeExtension(type);
+    if (!ext.isEmpty())
+        m_CaptureTemplate.SetExtension(ext);
+}
+
+template <class Write>
+int CCaptureImageFile::NameAndWriteCapture(QString& path, Write write)
+{
+    const int method = m_CaptureTemplate.FileNamingMethod;
     if (method == 0)
-        m_NameTemplate.FileNamingMethod = 2;
+        m_CaptureTemplate.FileNamingMethod = 2;
     QString target;
-    const bool named = m_NameTemplate.GetFilePath(target) != FALSE;
-    m_NameTemplate.FileNamingMethod = method;
+    const bool named = m_CaptureTemplate.GetFilePath(target) != FALSE;
+    m_CaptureTemplate.FileNamingMethod = method;
     // A capture never replaces a file and never stops a series to ask: two captures within one
     // second both keep theirs.
     if (named)
@@ -240,13 +263,14 @@ int CImageFile::NameAndWriteCapture(QString& path, Write write)
     return written ? 1 : 0;
 }
 
-int CImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
+int CCaptureImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
 {
-    return NameAndWriteCapture(path,
-                               [&](const QString& target) { return WriteResult(result, target); });
+    return NameAndWriteCapture(path, [&](const QString& target) {
+        return WriteResultPicture(result, target, m_nImageColorDepth);
+    });
 }
 
-int CImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
+int CCaptureImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
 {
     return NameAndWriteCapture(
         path, [&](const QString& target) { return SavePngEncoded(picture, target); });

@@ -150,7 +150,7 @@ BOOL RunVideoCapture(CVideoCapture& profile)
     // What a recording that was killed left in the capture folder is made playable first.
     RecoverCutOffRecordings(GetVideoCaptureFolder());
     QString base;
-    GetCaptureImageFile()->m_NameTemplate.GenerateName(base);
+    GetCaptureImageFile()->m_CaptureTemplate.GenerateName(base);
     const QString aviName = base + ".avi", wavName = base + ".wav";
     const QString folder = GetVideoCaptureFolder();
     BOOL recorded = FALSE;

@@ -533,7 +533,7 @@ TEST_F(CaptureOptions, CaptureFolderAndFileNamesTheNextScreenCaptureAndGoOpensTh
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(folder));
 
-    CNameTemplate& t = GetCaptureImageFile()->m_NameTemplate;
+    CNameTemplate& t = GetCaptureImageFile()->m_CaptureTemplate;
     EXPECT_EQ(t.Number().m_nDigits, 3);
     EXPECT_EQ(t.Directory, folder);
     QString expected;

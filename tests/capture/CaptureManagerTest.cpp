@@ -291,12 +291,12 @@ TEST_F(CaptureManagerTest, DelayZeroWaitsForNothingAndIsWrittenBack)
 
 TEST_F(CaptureManagerTest, CaptureImageFileDefaultsAndNamesThatNeverCollide)
 {
-    CImageFile* file = GetCaptureImageFile();
+    CCaptureImageFile* file = GetCaptureImageFile();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file, GetCaptureImageFile());
     EXPECT_EQ(file->m_nImageFileType, 5);
     EXPECT_EQ(file->m_nImageColorDepth, 32);
-    const CNameTemplate& t = file->m_NameTemplate;
+    const CNameTemplate& t = file->m_CaptureTemplate;
     EXPECT_EQ(t.FileNamingMethod, 2);
     EXPECT_EQ(t.DefaultFolderId, 502u);
     EXPECT_EQ(t.Extension, "png");
@@ -316,9 +316,9 @@ TEST_F(CaptureManagerTest, CaptureImageFileDefaultsAndNamesThatNeverCollide)
     EXPECT_EQ(prompts.asked.size(), 2u);
 
     // The template is kept under "CaptureImageFile" and read back from there.
-    file->m_NameTemplate.Prefix().m_strPrefix = "Shot";
+    file->m_CaptureTemplate.Prefix().m_strPrefix = "Shot";
     ReleaseCaptureImageFile();
-    EXPECT_EQ(GetCaptureImageFile()->m_NameTemplate.Prefix().m_strPrefix, "Shot");
+    EXPECT_EQ(GetCaptureImageFile()->m_CaptureTemplate.Prefix().m_strPrefix, "Shot");
     EXPECT_EQ(GetCaptureImageFile()->m_nImageColorDepth, 32);
 }
 

@@ -32,7 +32,12 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+#include <map>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Unsorted) clash with Qt.
 #include "tests/common/XTestWindows.h"
@@ -288,6 +293,99 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
     EXPECT_TRUE(IsInvertedScreen(output[0]));
 }
 
+// What the system saw done to the files of two folders: files written and closed, and files
+// opened for reading, each by name.
+class FileEvents
+{
+public:
+    explicit FileEvents(const QStringList& folders)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const QString& folder : folders)
+            m_folders[inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                        IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_ACCESS)] = folder;
+    }
+    ~FileEvents() { close(m_fd); }
+    // Reads what the kernel queued so far (writes and reads are queued as they happen).
+    void Drain()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                p += sizeof(inotify_event) + e->len;
+                if (e->mask & IN_ISDIR || !e->len)
+                    continue; // the folder listed, not a file
+                const QString file = m_folders[e->wd] + "/" + QString::fromLocal8Bit(e->name);
+                if (e->mask & IN_CLOSE_WRITE)
+                    writes << file;
+                else
+                    reads << file;
+            }
+    }
+    QStringList writes, reads;
+
+private:
+    int m_fd;
+    std::map<int, QString> m_folders;
+};
+
+// The capture file is written once under the program's capture template; the profile's file
+// output writes the same picture from memory under its own: each file one write, and no file is
+// read back, whether a filter made an image of the grab or the grab went out as it was.
+TEST_F(CaptureRoad, EachFileOfACaptureIsWrittenOnceAndNoneIsReadBack)
+{
+    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QSize screen = QApplication::primaryScreen()->size();
+    for (const bool inverted : {true, false}) {
+        SCOPED_TRACE(inverted ? "inverted" : "as grabbed");
+        QDir(captureFolder).removeRecursively();
+        QDir().mkpath(captureFolder);
+        const QString outFolder = testsupport::TempPath(inverted ? "once-inverted" : "once-plain");
+        QDir().mkpath(outFolder);
+        CImageCapture profile;
+        profile.Input = ImageInput::Screen;
+        profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+        profile.bEnablePreviewWindow = 0;
+        if (inverted)
+            profile.Filters->AddFilter(std::make_unique<CFilterImage>(
+                effectid::Invert, CreateEffectProcessor(effectid::Invert)));
+        auto* file = new CImageFile;
+        file->m_NameTemplate.FileNamingMethod = 2;
+        file->m_NameTemplate.Prefix().m_strPrefix = "out";
+        file->m_NameTemplate.Directory = outFolder;
+        file->m_nImageColorDepth = 24;
+        profile.Outputs->AddResult(file);
+
+        FileEvents events({captureFolder, outFolder});
+        testsupport::AnswerPrompts prompts;
+        GetCaptureManager()->RunCapture(&profile, nullptr);
+        events.Drain();
+        EXPECT_TRUE(prompts.asked.empty());
+
+        const QStringList captured = PngsIn(captureFolder), output = PngsIn(outFolder);
+        ASSERT_EQ(captured.size(), 1);
+        ASSERT_EQ(output.size(), 1);
+        EXPECT_TRUE(QFileInfo(output[0]).fileName().startsWith("out "));
+        // Written files, under whatever name they were written before they got theirs.
+        const auto writesIn = [&](const QString& folder) {
+            return int(std::count_if(events.writes.begin(), events.writes.end(),
+                                     [&](const QString& f) { return f.startsWith(folder + "/"); }));
+        };
+        EXPECT_EQ(writesIn(captureFolder), 1) << events.writes.join(", ").toStdString();
+        EXPECT_EQ(writesIn(outFolder), 1) << events.writes.join(", ").toStdString();
+        EXPECT_EQ(events.reads.join(", ").toStdString(), "");
+
+        if (inverted) {
+            EXPECT_TRUE(IsInvertedScreen(output[0]));
+        } else {
+            int bits = 0;
+            EXPECT_TRUE(IsScreen(OurRgb(output[0], &bits), screen.width(), screen.height(), "output"));
+            EXPECT_EQ(bits, 24);
+        }
+    }
+}
+
 // A grab that no filter changed is written from the grabbed pixels as they are, a file every
 // reader takes; and a run that never records, uploads, scans, uses a stored password, reads a
 // photo service's answer, writes a TIFF, JPEG 2000 or GIF file or plays a sound loads none of
@@ -353,7 +451,7 @@ TEST_F(CaptureRoad, ACaptureThatCannotBeWrittenIsKeptWhereTheUserCanStillSaveIt)
             QFile blocker(captureFolder);
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
-        GetCaptureImageFile()->m_NameTemplate.Directory = c.customFolder ? gone : QString();
+        GetCaptureImageFile()->m_CaptureTemplate.Directory = c.customFolder ? gone : QString();
 
         std::vector<QSize> inEditor;
         CaptureServices services;

@@ -211,8 +211,12 @@ TEST_F(FileOutput, CaptureImageIsNamedAutomaticallyAndFailuresAreReported)
     FCObjImage image = TestImage();
     CaptureResult result;
     result.Image = &image;
-    CImageFile capture = AutomaticOutput(5, 24);
-    capture.m_NameTemplate.FileNamingMethod = 0;
+    // The program-wide capture file, named as the automatic output is.
+    CCaptureImageFile capture;
+    capture.m_CaptureTemplate = AutomaticOutput(5, 24).m_NameTemplate;
+    capture.SetImageFileType(5);
+    capture.m_nImageColorDepth = 24;
+    capture.m_CaptureTemplate.FileNamingMethod = 0;
     int prompts = 0;
     SetPromptAnswerer([&](const PromptRequest& r) { return ++prompts, SafeAnswer(r); });
 
@@ -221,13 +225,13 @@ TEST_F(FileOutput, CaptureImageIsNamedAutomaticallyAndFailuresAreReported)
     EXPECT_EQ(path, m_folder + "/Quorvex 100000.png");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(prompts, 0);
-    EXPECT_EQ(capture.m_NameTemplate.FileNamingMethod, 0);
+    EXPECT_EQ(capture.m_CaptureTemplate.FileNamingMethod, 0);
 
     // A folder that cannot be made, or nothing to write, gives no path and a failure.
-    capture.m_NameTemplate.Directory = m_folder + "/no/such/folder";
+    capture.m_CaptureTemplate.Directory = m_folder + "/no/such/folder";
     EXPECT_EQ(capture.SaveCaptureImage(result, path), 0);
     EXPECT_TRUE(path.isEmpty());
-    capture.m_NameTemplate.Directory = m_folder;
+    capture.m_CaptureTemplate.Directory = m_folder;
     EXPECT_EQ(capture.SaveCaptureImage(CaptureResult(), path), 0);
     EXPECT_TRUE(path.startsWith(m_folder + "/Quorvex ")) << "the file it was to be";
     EXPECT_FALSE(QFile::exists(path));

@@ -2,7 +2,7 @@
 
 #include "capture/CVideoCapture.h"
 #include "capture/VideoLists.h"
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"

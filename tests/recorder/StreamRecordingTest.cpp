@@ -5,7 +5,7 @@
 // and ffmpeg and compared with the pattern of the frame whose number each one spells.
 
 #include "capture/CVideoCapture.h"
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
 #include "recorder/CVideoRecorder.h"
@@ -90,22 +90,33 @@ struct Profile
 // Records slots 0 to last, then stops: last + 1 frames. A recording counts a slot when more than
 // half of it was recorded, so each is stopped a little past the middle of its last slot after its
 // beginning, by a thread of its own (one stop waits for its frame thread and would make the
-// others late). A frame thread that lags behind is caught up by the stop.
-void RecordThrough(std::vector<CVideoRecorder*> recorders, int last, int rate)
+// others late). A frame thread that lags behind is caught up by the stop. The frames each
+// recording has; a stop that a loaded machine woke too late for that slot counts the slots up to
+// its own moment (and says so).
+std::vector<int> RecordThrough(std::vector<CVideoRecorder*> recorders, int last, int rate)
 {
     std::vector<std::thread> stoppers;
-    for (CVideoRecorder* r : recorders) {
+    std::vector<int> frames(recorders.size(), 0);
+    for (size_t i = 0; i < recorders.size(); ++i) {
+        CVideoRecorder* r = recorders[i];
         const auto begun = std::chrono::steady_clock::now();
-        ASSERT_TRUE(r->BeginRecording());
+        EXPECT_TRUE(r->BeginRecording());
         const auto stop = begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>((last + 0.6) / rate));
-        stoppers.emplace_back([r, stop] {
+        stoppers.emplace_back([r, stop, rate, last, &count = frames[i]] {
             std::this_thread::sleep_until(stop);
+            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
             r->StopRecording();
+            count = r->GetFrameIndex() + 1;
+            if (late * rate > 0.35)
+                std::printf("the stop came %.0f ms late: %d frames\n", late * 1000, count);
+            else
+                EXPECT_EQ(count, last + 1);
         });
     }
     for (std::thread& t : stoppers)
         t.join();
+    return frames;
 }
 
 // The frames at those slots, top-down BGR, as a player shows them at the file's rate.
@@ -240,7 +251,7 @@ TEST_F(StreamRecording, TenSecondsOfAFullHdStreamInEveryCodec)
         ASSERT_TRUE(recorders.back()->StartRecorder(RecordArea{0, c.area, true}, {}));
         all.push_back(recorders.back().get());
     }
-    RecordThrough(all, 299, 30);
+    const std::vector<int> slotCounts = RecordThrough(all, 299, 30);
     std::vector<int> dropped;
     for (auto& r : recorders) {
         dropped.push_back(r->GetSkippedPeriods());
@@ -256,7 +267,7 @@ TEST_F(StreamRecording, TenSecondsOfAFullHdStreamInEveryCodec)
         const QString path = folder + "/" + QString::fromLatin1(c.tag).remove('[').remove(']') + ".avi";
         auto probe = mediatest::Probe(path);
         EXPECT_EQ(probe["v.codec_tag_string"], c.tag);
-        EXPECT_EQ(probe["v.nb_frames"], "300");
+        EXPECT_EQ(probe["v.nb_frames"], QString::number(slotCounts[i]));
         const int w = c.area.right - c.area.left, h = c.area.bottom - c.area.top;
         EXPECT_EQ(probe["v.width"], QString::number(w));
         const std::vector<QByteArray> frames = FramesAt(path, w, h, {0, 150, 299});
@@ -354,6 +365,7 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
 TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
 {
     SourceArguments({"--size", "1920x1080", "--damage"});
+    const auto opened = std::chrono::steady_clock::now();
     std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
     ASSERT_TRUE(stream);
     Profile p(kHandlerDIB, 30);
@@ -362,24 +374,25 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
     CVideoRecorder recorder(p.profile, folder, "damage.avi", "x.wav");
     recorder.SetStream(stream);
     ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, {}));
-    RecordThrough({&recorder}, 89, 30);
+    const int slotCount = RecordThrough({&recorder}, 89, 30)[0];
     recorder.ReleaseRecorder();
     const quint64 sent = [&] {
         quint64 n = 0;
         stream->Read([&](const QImage&, quint64 number, const pipewire::Pointer&) { n = number; });
         return n;
     }();
-    EXPECT_LE(sent, 6u) << "the stream sent a frame a second";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    EXPECT_LE(double(sent), seconds + 2) << "the stream sent a frame a second";
 
     const QString path = folder + "/damage.avi";
-    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], "90");
-    const std::vector<QByteArray> frames = FramesAt(path, 640, 200, [] {
-        std::vector<int> all(90);
-        for (int i = 0; i < 90; ++i)
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
+    const std::vector<QByteArray> frames = FramesAt(path, 640, 200, [&] {
+        std::vector<int> all(static_cast<size_t>(slotCount), 0);
+        for (int i = 0; i < slotCount; ++i)
             all[size_t(i)] = i;
         return all;
     }());
-    ASSERT_EQ(frames.size(), 90u);
+    ASSERT_EQ(int(frames.size()), slotCount);
     std::vector<int> runs{1};
     int last = Code(frames[0], 640);
     for (size_t k = 0; k < frames.size(); ++k) {

@@ -4,7 +4,11 @@
 // program's own portal client and PipeWire reader run; the recordings are read back with ffprobe
 // and ffmpeg and compared with the pattern of the frame whose number each one spells.
 
+#include "capture/CImageCapture.h"
 #include "capture/CVideoCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/CaptureSeams.h"
+#include "platform/base/QuorvexPaths.h"
 #include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
@@ -19,6 +23,7 @@ extern "C" {
 }
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
@@ -435,5 +440,59 @@ TEST_F(StreamRecording, EveryPixelOrderGivesTheStreamsColours)
             for (int x = 0; x < 400; ++x)
                 wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 400, 300);
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A capture repeated every half second for five seconds takes its ten stills from one stream,
+// the desktop asked once, and each still is the stream's picture. The count-down between two
+// captures is the test's clock, moved half a second each time; the offscreen screen is 800x600.
+TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
+{
+    SourceArguments({"--size", "800x600", "--rate", "30"});
+    testsupport::AnswerPrompts prompts;
+    double now = 46000.5;
+    CaptureSeams clock;
+    clock.now = [&] { return now; };
+    clock.pause = [](int) {};
+    clock.countdown = [&](UINT, BOOL, BOOL) {
+        now += 0.5 / 86400;
+        return 0;
+    };
+    SetCaptureSeams(clock);
+    ASSERT_EQ(LoadOneClickCaptures(), 1);
+    CImageCapture profile;
+    profile.Input = ImageInput::Screen;
+    profile.bEnablePreviewWindow = 0;
+    profile.StopOptions.Repeat.EnableDelayedCapture = 1;
+    profile.StopOptions.Repeat.EnableCountdownWindow = 0;
+    profile.StopOptions.Repeat.Span = 0.5 / 86400;
+    profile.StopOptions.Schedule.Enable = 1;
+    profile.StopOptions.Schedule.Option = 1;
+    // The stop's clock starts at the first repeat, half a second in: five seconds from the first
+    // capture, the stop falls between the tenth capture (at 4.5 s) and the eleventh (at 5 s).
+    profile.StopOptions.Schedule.Delay.Span = 4.25 / 86400;
+    GetCaptureManager()->RunCapture(&profile, nullptr);
+    SaveOneClickCaptures();
+    ReleaseCaptureImageFile();
+    SetCaptureSeams({});
+
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one portal session for every still";
+    EXPECT_TRUE(prompts.asked.empty());
+    const QDir folder(quorvex::DataFolder() + "/Capture");
+    const QStringList stills = folder.entryList({"*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(stills.size(), 10) << qPrintable(stills.join(", "));
+    for (const QString& name : stills) {
+        const QImage still(folder.filePath(name));
+        ASSERT_EQ(still.size(), QSize(800, 600)) << qPrintable(name);
+        int n = 0;
+        for (int bit = 0; kCodeLeft + bit * kCodeStep + kCodeSide <= 800; ++bit)
+            if ((still.pixel(kCodeLeft + bit * kCodeStep + kCodeSide / 2, kCodeTop + kCodeSide / 2) & 0xFFFFFF) == 0xFFFFFF)
+                n |= 1 << bit;
+        int wrong = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2)
+                wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 800, 600);
+        EXPECT_EQ(wrong, 0) << qPrintable(name) << " is the stream's frame " << n;
     }
 }

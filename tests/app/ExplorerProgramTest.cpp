@@ -9,15 +9,20 @@
 #include "tests/common/XServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 // Xlib last: its macros clash with the names above.
 #include "tests/app/ProgramDriving.h"
@@ -353,4 +358,105 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
 
     program.terminate();
     program.waitForFinished(10000);
+}
+
+namespace {
+
+// How long the window's program takes to answer the window manager's ping (_NET_WM_PING), which
+// its event loop answers; -1 when no answer came within five seconds. A connection of its own
+// hears the answer, sent to the root window.
+int PingMs(Window w)
+{
+    xtest::Connection ear;
+    Display* d = ear.d;
+    XSelectInput(d, DefaultRootWindow(d), StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    static long stamp = 1;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping);
+    e.xclient.data.l[1] = ++stamp;
+    e.xclient.data.l[2] = long(w);
+    QElapsedTimer clock;
+    clock.start();
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    while (clock.elapsed() < 5000) {
+        while (XPending(d)) {
+            XEvent answer;
+            XNextEvent(d, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                Atom(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp)
+                return int(clock.elapsed());
+        }
+        QThread::msleep(2);
+    }
+    return -1;
+}
+
+} // namespace
+
+// A named pipe with a picture's name, double-clicked in the list: nothing waits for a writer that
+// never comes. The program keeps answering every ping from the double click on (the editor's
+// making takes a moment of its event loop, waiting for the pipe would take forever), and a
+// message says why the picture did not open, with the program answering within 100 ms (or as
+// fast as it did before on a busy machine).
+TEST(ExplorerProgram, ADoubleClickOnANamedPipeKeepsTheProgramAnsweringAndSaysWhy)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(StartBus(bus), "");
+    const QString folder = MakeFixture();
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/stuck.png").constData(), 0600), 0);
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {folder});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const programtest::EndsWithTheTest ending(program);
+    const std::string title = "Quorvex Explorer - " + folder.toStdString();
+    Window explorer = kNone;
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient(title)) != kNone; }, 20000)) << "no explorer window";
+    const std::optional<QRect> row = programtest::NamedPlace(program.processId(), QString::fromStdString(title), "stuck.png", "list item");
+    ASSERT_TRUE(row) << "the pipe is not listed";
+    // How fast the program answers on this machine as it is, before the double click.
+    int before = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int ms = PingMs(explorer);
+        ASSERT_GE(ms, 0) << "the program does not answer pings";
+        before = std::max(before, ms);
+    }
+
+    desk.Click(x.Root(), row->center().x(), row->center().y());
+    desk.Click(x.Root(), row->center().x(), row->center().y());
+    // A message window of the program's, other than the explorer.
+    Window message = kNone;
+    int slowest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (message == kNone && clock.elapsed() < 20000) {
+        const int ms = PingMs(explorer);
+        ASSERT_GE(ms, 0) << "the program stopped answering " << clock.elapsed() << " ms after the double click";
+        slowest = std::max(slowest, ms);
+        for (Window w : desk.Clients())
+            if (w != explorer && desk.IsDialog(w) && x.MapState(w) == IsViewable)
+                message = w;
+    }
+    ASSERT_NE(message, kNone) << "no message";
+    std::printf("the slowest answer while the picture was being opened: %d ms (%d ms before)\n", slowest, before);
+    // With the message up, within 100 ms, or, on a machine so busy that it answered slower
+    // before, three times that.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(PingMs(explorer), std::max(100, 3 * before)) << "ms the event loop took to answer";
+    QThread::msleep(300);
+    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-pipe.png"));
+    const QStringList texts = accessibility::AccessibleTextsIn(xtest::ScreenRect(desk, message));
+    EXPECT_TRUE(texts.join(' ').contains("named pipe")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
 }

@@ -4,7 +4,7 @@
 // kept, and the process is gone with status 0.
 
 #include "capture/CImageCapture.h"
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"

@@ -169,7 +169,8 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
         << desk.Title(explorer);
     // The preview pane (below the folder tree, left) fills with the picture.
     const QRect leftColumn(0, shot.height() / 2, first.x() - 100, shot.height() / 2);
-    EXPECT_TRUE(Poll([&] { return Count(shot = desk.Grab(explorer), ColourOf(1), leftColumn) > 20000; }, 5000));
+    EXPECT_TRUE(Poll([&] { return Count(shot = desk.Grab(explorer), ColourOf(1), leftColumn) > 20000; }, 5000))
+        << "the preview pane never showed the picture";
     shot.save(ArtifactPath("program-explorer-preview.png"));
 
     // A double click opens the picture in the editor; Page Down goes on to the next in the list.
@@ -189,7 +190,8 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
 
     // Closing both windows ends the program.
     RequestClose(x.d, editor);
-    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Painter") == kNone; }, 10000));
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Painter") == kNone; }, 10000))
+        << "the window titled \"Quorvex Painter\" stayed";
     RequestClose(x.d, explorer);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -332,7 +334,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     QThread::msleep(300);
     desk.Grab(x.Root()).save(ArtifactPath("program-explorer-missing.png"));
     desk.Press(XK_Return);
-    EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000));
+    EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000)) << "the message stayed";
     EXPECT_EQ(desk.Title(explorer), "Quorvex Explorer - " + (folder + "/album").toStdString());
 
     // The Web item of the folder tree shows the web view; a typed address opens there.
@@ -342,7 +344,8 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     ASSERT_TRUE(web) << "no Web item in the folder tree";
     desk.Click(x.Root(), web->center().x(), web->center().y());
     // The window is made again for the browser's drawing: found anew by its title.
-    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000))
+        << "no window titled \"Quorvex Explorer - Web\" showed";
     ASSERT_TRUE(desk.MakeActive(explorer));
     QThread::msleep(500);
     typeAddress(server.Url("page.html"));
@@ -352,7 +355,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     EXPECT_TRUE(drawn) << "the typed page does not show";
     // The address box's drop-down now offers the typed address.
     desk.Press(XK_F4);
-    EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000));
+    EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000)) << "no pop-up menu showed";
     QThread::msleep(300);
     desk.Grab(explorer).save(ArtifactPath("program-explorer-typed-list.png"));
 

@@ -117,6 +117,16 @@ void CollectShownWorkspaces(const QJsonObject& root, std::vector<PortalWindow>& 
 
 bool g_toldNoPortal = false;
 
+// The stream's frames keep the fourth byte a desktop sent; a still is opaque.
+void OpaqueAlpha(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
 // The stills' stream while StillsFromStream scopes live (user-interface thread).
 int g_stillScopes = 0;
 std::shared_ptr<Stream> g_stillStream;
@@ -146,6 +156,7 @@ QImage StillFromStream()
             std::memcpy(still.scanLine(r.top + y) + size_t(r.left) * 4, frame.constScanLine(y),
                         size_t(std::min(frame.width(), still.width() - r.left)) * 4);
     });
+    OpaqueAlpha(still);
     return still;
 }
 
@@ -412,6 +423,7 @@ QImage Stream::Still(const RECT& rc) const
         if (frame.rect().contains(wanted) && !wanted.isEmpty())
             still = frame.copy(wanted);
     });
+    OpaqueAlpha(still);
     return still;
 }
 

@@ -48,13 +48,12 @@ bool Accepted(uint32_t format, bool& redFirst, bool& hasAlpha)
     }
 }
 
-// One row of pixels into the kept frame (0xAARRGGBB words, alpha opaque).
+// One row of pixels into the kept frame (0xAARRGGBB words). The fourth byte of a BGRx row is
+// kept as it came: the frame is read as RGB32, whose fourth byte nobody reads.
 void CopyRow(const uint8_t* from, uint32_t* to, int count, bool redFirst)
 {
     if (!redFirst) {
         std::memcpy(to, from, size_t(count) * 4);
-        for (int i = 0; i < count; ++i)
-            to[i] |= 0xFF000000u;
         return;
     }
     for (int i = 0; i < count; ++i, from += 4)

@@ -294,11 +294,14 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     testsupport::AnswerPrompts prompts;
     SourceArguments({"--size", "320x240", "--rate", "30"});
     const QString folder = GetVideoCaptureFolder();
+    bool told = false;
     auto record = [&](const QString& name) {
         Profile p(kHandlerMJPG, 10);
         CVideoRecorder recorder(p.profile, folder, name, "x.wav");
-        if (!recorder.StartRecorder(RecordArea{}, {}))
+        if (!recorder.StartRecorder(RecordArea{}, {})) {
+            told = recorder.ToldWhyNot();
             return false;
+        }
         RecordThrough({&recorder}, 2, 10);
         recorder.ReleaseRecorder();
         return true;
@@ -318,6 +321,7 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     Control("RevokeTokens");
     Control("SetAnswer", {2u});
     EXPECT_FALSE(record("refused.avi"));
+    EXPECT_TRUE(told) << "the recorder window adds no message of its own";
     EXPECT_EQ(Asks(), 3u);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains("did not let Quorvex record the screen"))

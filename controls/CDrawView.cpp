@@ -540,7 +540,7 @@ void CDrawView::SelectTool(int nKind)
         m_pCurrentTool.reset();
     }
     int remember = 0;
-    m_pCurrentTool = CreateToolForKind(this, nKind, remember);
+    m_pCurrentTool = CreateTool(nKind, remember);
     if (remember == 1)
         m_nLastSelectionKind = nKind;
     else if (remember == 2)
@@ -554,6 +554,11 @@ void CDrawView::SelectTool(int nKind)
     } else {
         SetViewCursor(IDC_ARROW);
     }
+}
+
+std::unique_ptr<CTool> CDrawView::CreateTool(int nKind, int& nRemember)
+{
+    return CreateToolForKind(this, nKind, nRemember);
 }
 
 void CDrawView::CommitToolObject(CObj* pObj)

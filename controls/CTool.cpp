@@ -5,7 +5,6 @@
 #include "controls/CCensorTool.h"
 #include "controls/CDrawView.h"
 #include "controls/CStepMarkerTool.h"
-#include "controls/CTextPlaceTool.h"
 #include "controls/WindowShape.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -1201,7 +1200,6 @@ std::unique_ptr<CTool> CreateToolForKind(CDrawView* v, int k, int& remember)
     case 42:
         return std::make_unique<CRotateTool>(v, CUR_ROTATE);
     case 43:
-        return std::make_unique<CTextPlaceTool>(v);
     case 45:
         return box(CUR_TEXT, BOX_TEXT, 1, None);
     case 44:

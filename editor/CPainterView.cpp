@@ -5,6 +5,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
+#include "controls/CTextPlaceTool.h"
 #include "controls/CTool.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
@@ -370,6 +371,15 @@ FCObjCanvas* CPainterView::GetCanvas()
 {
     CPainterDoc* doc = GetPainterDoc();
     return doc ? &doc->GetCanvas() : nullptr;
+}
+
+std::unique_ptr<CTool> CPainterView::CreateTool(int nKind, int& nRemember)
+{
+    if (nKind == kTextToolKind) {
+        nRemember = 0;
+        return std::make_unique<CTextPlaceTool>(this);
+    }
+    return CDrawView::CreateTool(nKind, nRemember);
 }
 
 void CPainterView::SelectTool(int nKind)

@@ -15,7 +15,8 @@ class FCObjLayer;
 struct CensorProperties;
 struct DrawToolSettings;
 
-// Tool kinds of the quick tools.
+// Tool kinds of the quick tools (the text tool's kind is the text tool's).
+constexpr int kTextToolKind = 43;
 constexpr int kArrowToolKind = 47;
 constexpr int kHighlighterToolKind = 48;
 constexpr int kPixelateToolKind = 49;

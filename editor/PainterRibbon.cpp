@@ -74,8 +74,9 @@ const QStringList kLayerImages = {"document-export", "insert-image",    "layer-n
                                   "layer-lower",     "layer-bottom",    "layer-top",
                                   "merge",           "arrow-up-double", "arrow-down-double"};
 
-// The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, Ctrl+Shift+C
-// copying the picture as it shows (Ctrl+C copies the current layer), Alt+C and
+// The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, Ctrl+Alt+C
+// copying the picture as it shows (Ctrl+C copies the current layer; Ctrl+Shift+C is the global
+// text capture's), Alt+C and
 // Alt+M, which the copy and move commands name as theirs, and one letter for each quick tool
 // (a line being typed into keeps its letters).
 constexpr UINT kCtrl = uires::kCtrlModifier;
@@ -86,7 +87,7 @@ const QList<AcceleratorResource::Entry> kAccelerators = {
     {kCtrl, 'P', ID_FILE_PRINT},     {kCtrl, 'Z', ID_EDIT_UNDO},       {kCtrl, 'Y', ID_EDIT_REDO},
     {kCtrl, 'C', ID_EDIT_COPY},      {kCtrl, 'X', 57635},              {kCtrl, 'V', 57637},
     {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},              {kCtrlShift, 'Z', ID_EDIT_REDO},
-    {kAlt, 'C', 33054},              {kAlt, 'M', 33055},              {kCtrlShift, 'C', ID_COPY_CANVAS},
+    {kAlt, 'C', 33054},              {kAlt, 'M', 33055},              {kCtrl | kAlt, 'C', ID_COPY_CANVAS},
     {0, 'A', ID_TOOL_ARROW},         {0, 'T', 3049},                   {0, 'H', ID_TOOL_HIGHLIGHTER},
     {0, 'P', ID_TOOL_PIXELATE},      {0, 'B', ID_TOOL_BLUR},           {0, 'N', ID_TOOL_STEP_MARKER},
 };

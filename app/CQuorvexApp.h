@@ -24,6 +24,8 @@ class CQuorvexApp : public CWordPadApp, public CMainFrameHost, public CBCGPWorks
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The screen notes' commands first, then the application's own.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
     CQuorvexApp();
     ~CQuorvexApp() override;
 
@@ -135,8 +137,6 @@ protected:
     // The batch output wizard, its file list preset, then the chosen outputs over the files.
     void RunBatchOutput(const QStringList& files);
     BOOL OnLookCommand(UINT nID);
-    // The screen notes' commands first, then the application's own.
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
 
 private:
     bool createTemplates();

@@ -3,6 +3,7 @@
 #include "platform/base/Ask.h"
 #include "platform/scanner/ScannerAcquire.h"
 
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 
@@ -10,7 +11,7 @@
 
 scanner::DeviceList ListScannerDevices()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     scanner::DeviceList found = scanner::ListDevices();
     QGuiApplication::restoreOverrideCursor();
     return found;
@@ -45,7 +46,7 @@ CapturedImage AcquireFromScanner(bool useNamedSource, const QString& sourceName,
 
     scanner::Picture picture;
     QEventLoop loop;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::thread worker([&] {
         picture = scanner::Acquire(device);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);

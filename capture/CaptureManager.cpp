@@ -8,7 +8,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/ScheduledCapture.h"
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 #include "outputs/CImageFile.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"

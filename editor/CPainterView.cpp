@@ -20,7 +20,7 @@
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
 #include "editor/bars/CColorListCtrl.h"

@@ -1,6 +1,6 @@
 #include "outputs/OfficeOutput.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputSeams.h"
 #include "outputs/OutputServices.h"

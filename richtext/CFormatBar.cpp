@@ -7,7 +7,7 @@
 #include "richtext/CWordPadView.h"
 #include "richtext/Ids.h"
 #include "richtext/WordPadRibbon.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QApplication>
 #include <QComboBox>

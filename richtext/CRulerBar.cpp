@@ -1,7 +1,7 @@
 #include "richtext/CRulerBar.h"
 
 #include "richtext/CWordPadView.h"
-#include "richtext/rtf/RtfFormats.h"
+#include "platform/rtfcodec/RtfFormats.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

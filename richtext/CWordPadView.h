@@ -4,7 +4,7 @@
 // with the page margins, and copies plain text while pasting rich text.
 
 #include "platform/framework/CView.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QColor>
 #include <QList>

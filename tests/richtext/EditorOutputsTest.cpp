@@ -1,7 +1,7 @@
 // The editor's text sent to the one-click outputs from its window, and its paper colour: what a
 // user sees happen (files written, messages shown, the paper's colour and what is kept).
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CMailOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWindowOptions.h"
@@ -11,7 +11,7 @@
 #include "richtext/CMainFrame.h"
 #include "richtext/CToolbarOutput.h"
 #include "tests/common/TestSupport.h"
-#include "richtext/rtf/RtfWriter.h"
+#include "platform/rtfcodec/RtfWriter.h"
 #include "tests/outputs/LoopbackServer.h"
 #include "tests/outputs/OdfFacts.h"
 #include "tests/richtext/EditorFixture.h"

@@ -1,7 +1,10 @@
 #include "grab/ScreenBackEnd.h"
 
 #include "platform/base/Ask.h"
+#include "platform/pipewire/PipeWireReader.h"
+#include "platform/portal/PortalScreenCast.h"
 #include "platform/portal/PortalScreenshot.h"
+#include "platform/registry/AppProfile.h"
 #include "platform/x11/X11Screen.h"
 
 #include <QCoreApplication>
@@ -114,6 +117,49 @@ void CollectShownWorkspaces(const QJsonObject& root, std::vector<PortalWindow>& 
 
 bool g_toldNoPortal = false;
 
+// The stream's frames keep the fourth byte a desktop sent; a still is opaque.
+void OpaqueAlpha(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
+// The stills' stream while StillsFromStream scopes live (user-interface thread).
+int g_stillScopes = 0;
+std::shared_ptr<Stream> g_stillStream;
+bool g_stillStreamFailed = false;
+
+// The latest frame of the stills' stream, placed where it lies on the screen; null without one.
+QImage StillFromStream()
+{
+    if (g_stillScopes <= 0 || !IsPortal())
+        return {};
+    if (!g_stillStream && !g_stillStreamFailed) {
+        Stream::Options options;
+        options.pointerHidden = true;
+        options.tell = false;
+        g_stillStream = Stream::Open(options);
+        g_stillStreamFailed = !g_stillStream;
+    }
+    if (!g_stillStream || g_stillStream->Ended())
+        return {};
+    // A desktop sends a frame only when something changed: the latest is the screen as it is.
+    const RECT r = g_stillStream->Rect();
+    QImage still(r.right, r.bottom, QImage::Format_RGB32);
+    if (r.left > 0 || r.top > 0)
+        still.fill(Qt::black);
+    g_stillStream->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+        for (int y = 0; y < frame.height() && r.top + y < still.height(); ++y)
+            std::memcpy(still.scanLine(r.top + y) + size_t(r.left) * 4, frame.constScanLine(y),
+                        size_t(std::min(frame.width(), still.width() - r.left)) * 4);
+    });
+    OpaqueAlpha(still);
+    return still;
+}
+
 } // namespace
 
 Kind CurrentKind()
@@ -208,6 +254,8 @@ RECT ScreenBounds()
 
 QImage PortalStill()
 {
+    if (QImage fromStream = StillFromStream(); !fromStream.isNull())
+        return fromStream;
     const portal::Still still = portal::TakeStill();
     if (still.outcome == portal::Still::Taken)
         return still.image;
@@ -251,6 +299,160 @@ bool PortalWindowAt(POINT pt, RECT& rc)
         return true;
     }
     return false;
+}
+
+namespace {
+
+const char* const kTokenSection = "ScreenCast";
+
+void TellNoStream(portal::Cast::Outcome outcome)
+{
+    if (outcome == portal::Cast::Refused) {
+        AskMessage(QStringLiteral("The desktop did not let Quorvex record the screen: allow "
+                                  "Quorvex to share the screen when the desktop asks, or in the "
+                                  "desktop's privacy settings (Screen Sharing, or Application "
+                                  "Permissions), then start again."),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    AskMessage(QStringLiteral("This desktop's screen-cast portal did not start a stream, so the "
+                              "screen cannot be recorded: install the desktop's "
+                              "xdg-desktop-portal back end (for example xdg-desktop-portal-gnome, "
+                              "-kde or -wlr) and PipeWire."),
+               MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+QString RestoreTokenEntry(const Stream::Options& options)
+{
+    // Each kind of session has its own answer: a monitor, a window, a monitor with the pointer.
+    if (options.controlPointer)
+        return QStringLiteral("PointerToken");
+    return options.source == Stream::Source::Window ? QStringLiteral("WindowToken")
+                                                    : QStringLiteral("MonitorToken");
+}
+
+Stream::Stream() : m_reader(std::make_unique<pipewire::FrameReader>()) {}
+
+Stream::~Stream()
+{
+    m_reader->Close();
+    portal::CloseSession(m_session);
+}
+
+std::shared_ptr<Stream> Stream::Open(const Options& options)
+{
+    portal::CastRequest request;
+    request.window = options.source == Source::Window;
+    request.pointerInFrames = options.pointerInFrames;
+    request.pointerHidden = options.pointerHidden;
+    request.controlPointer = options.controlPointer;
+    const QString entry = RestoreTokenEntry(options);
+    request.restoreToken = appprofile::GetProfileString(kTokenSection, entry);
+    portal::Cast cast = portal::StartScreenCast(request);
+    // A token is good once: the next one comes with every session, and a revoked one is
+    // forgotten.
+    appprofile::WriteProfileString(kTokenSection, entry, cast.restoreToken);
+    if (cast.outcome != portal::Cast::Started) {
+        qWarning("The desktop portal gave no screen stream: %s", qPrintable(cast.reason));
+        if (options.tell)
+            TellNoStream(cast.outcome);
+        return nullptr;
+    }
+    std::shared_ptr<Stream> stream(new Stream());
+    stream->m_session = cast.session;
+    const portal::CastStream& shared = cast.streams.front();
+    stream->m_node = shared.node;
+    QString why;
+    if (!stream->m_reader->Open(cast.remoteFd, shared.node, &why) ||
+        stream->m_reader->WaitForFrame(0, options.firstFrameMs) == 0) {
+        if (why.isEmpty())
+            why = stream->m_reader->Ended() ? stream->m_reader->EndReason()
+                                            : QStringLiteral("no frame came");
+        qWarning("The screen stream gave no frame: %s", qPrintable(why));
+        if (options.tell)
+            TellNoStream(portal::Cast::Failed);
+        return nullptr;
+    }
+    stream->m_reader->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+        stream->m_size = frame.size();
+    });
+    // The desktop places a monitor's stream in logical pixels; the frames are in its own.
+    double scale = 1.0;
+    if (shared.placed && shared.size.width() > 0)
+        scale = double(stream->m_size.width()) / shared.size.width();
+    if (shared.placed && !request.window)
+        stream->m_origin = QPoint(int(std::lround(shared.position.x() * scale)),
+                                  int(std::lround(shared.position.y() * scale)));
+    return stream;
+}
+
+RECT Stream::Rect() const
+{
+    return RECT{m_origin.x(), m_origin.y(), m_origin.x() + m_size.width(),
+                m_origin.y() + m_size.height()};
+}
+
+quint64 Stream::WaitForFrame(quint64 after, int timeoutMs) const
+{
+    return m_reader->WaitForFrame(after, timeoutMs);
+}
+
+bool Stream::Ended() const
+{
+    return m_reader->Ended();
+}
+
+QString Stream::EndReason() const
+{
+    return m_reader->EndReason();
+}
+
+void Stream::Read(const std::function<void(const QImage&, quint64, const pipewire::Pointer&)>& use) const
+{
+    m_reader->Read(use);
+}
+
+QImage Stream::Still(const RECT& rc) const
+{
+    QImage still;
+    const QRect wanted(rc.left - m_origin.x(), rc.top - m_origin.y(), rc.right - rc.left,
+                       rc.bottom - rc.top);
+    m_reader->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+        if (frame.rect().contains(wanted) && !wanted.isEmpty())
+            still = frame.copy(wanted);
+    });
+    OpaqueAlpha(still);
+    return still;
+}
+
+StillsFromStream::StillsFromStream()
+{
+    ++g_stillScopes;
+}
+
+StillsFromStream::~StillsFromStream()
+{
+    if (--g_stillScopes > 0)
+        return;
+    g_stillStream.reset();
+    g_stillStreamFailed = false;
+}
+
+std::shared_ptr<Stream> StillsFromStream::Current()
+{
+    return g_stillStream;
+}
+
+bool Stream::MovePointer(POINT pt)
+{
+    return portal::MovePointer(m_session, m_node, pt.x - m_origin.x(), pt.y - m_origin.y());
+}
+
+bool Stream::Scroll(int steps)
+{
+    return portal::ScrollPointer(m_session, steps);
 }
 
 } // namespace screen

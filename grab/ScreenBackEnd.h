@@ -7,9 +7,18 @@
 #include "platform/base/WinTypes.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+namespace pipewire {
+class FrameReader;
+struct Pointer;
+} // namespace pipewire
 
 namespace screen {
 
@@ -65,5 +74,74 @@ std::vector<PortalWindow> PortalWindows();
 // The topmost shown window of another program at the point; false when there is none or the
 // desktop does not tell.
 bool PortalWindowAt(POINT pt, RECT& rc);
+
+// The frames of a monitor or of one window as they change, for recordings and repeated captures.
+// On X11 these read the screen itself each time (the grab loop); on a Wayland desktop they read
+// a stream: a ScreenCast portal session, whose answer the desktop remembers through a restore
+// token kept in the settings (a second stream asks nothing; a revoked token asks again), and the
+// PipeWire node it shares.
+class Stream
+{
+public:
+    enum class Source { Monitor, Window };
+    struct Options
+    {
+        Source source = Source::Monitor;
+        bool pointerInFrames = false; // drawn by the desktop, else told beside the frames
+        bool pointerHidden = false;   // no pointer (when not drawn into the frames)
+        bool controlPointer = false;  // a session that also moves and scrolls the pointer
+        int firstFrameMs = 10000;     // how long to wait for the first frame
+        bool tell = true;             // a stream that cannot be opened is told to the user
+    };
+    // Opens a stream and waits for its first frame; null after the user was told why (a refusal
+    // names the desktop's setting).
+    static std::shared_ptr<Stream> Open(const Options& options);
+    ~Stream();
+
+    // Where the frames lie, in screen pixels.
+    RECT Rect() const;
+    // Waits until a frame later than `after` came (or the stream ended, or the time ran out);
+    // the latest frame's number.
+    quint64 WaitForFrame(quint64 after, int timeoutMs) const;
+    bool Ended() const;
+    QString EndReason() const;
+    // The latest frame (RGB32), its number and the pointer (in the frame's pixels), under the
+    // stream's lock: keep it short.
+    void Read(const std::function<void(const QImage&, quint64, const pipewire::Pointer&)>& use) const;
+    // A copy of the rectangle (screen pixels) of the latest frame; null when it lies outside.
+    QImage Still(const RECT& rc) const;
+    // A session that controls the pointer: puts it at a screen point, and scrolls the wheel.
+    bool MovePointer(POINT pt);
+    bool Scroll(int steps);
+
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+private:
+    Stream();
+    std::unique_ptr<pipewire::FrameReader> m_reader;
+    QString m_session;
+    uint32_t m_node = 0;
+    QPoint m_origin;
+    QSize m_size;
+};
+
+// While one lives, the portal's stills (PortalStill) come from one stream of the screen, opened
+// at the first still, instead of a Screenshot request each: a repeated or scheduled capture takes
+// many, and a request costs more than half a second or a dialog. A stream that cannot be opened
+// leaves the stills to the Screenshot requests. Nested ones share the stream.
+class StillsFromStream
+{
+public:
+    StillsFromStream();
+    ~StillsFromStream();
+    StillsFromStream(const StillsFromStream&) = delete;
+    StillsFromStream& operator=(const StillsFromStream&) = delete;
+    // The stream while one is open (tests).
+    static std::shared_ptr<Stream> Current();
+};
+
+// The settings entry that keeps the desktop's answer for this kind of stream.
+QString RestoreTokenEntry(const Stream::Options& options);
 
 } // namespace screen

@@ -1,6 +1,6 @@
 // The program as a user starts it from a terminal on a 1280 x 800 screen with a window manager:
-// the capture window and the image editor open whole on the screen, title bars included, the
-// capture hotkey writes the screen to a file, and standard error stays empty all along. The
+// its windows open whole on the screen, title bars included, the capture hotkey writes the
+// screen to a file, and standard error stays empty all along. The
 // libraries' own messages are there only when asked for (--verbose, QT_LOGGING_RULES).
 
 #include "tests/common/TestSupport.h"
@@ -53,30 +53,30 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
 
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(QUORVEX_PROGRAM, {"-I"});
+    program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const EndsWithTheTest ending(program);
 
     Window frame = xtest::kNoWindow;
     ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != xtest::kNoWindow; }, 30000))
         << "no capture window";
-    // The editor with its new picture, and the capture window: two framed windows.
-    std::vector<Window> shown;
-    ASSERT_TRUE(Poll([&] {
-        shown.clear();
-        for (Window w : desk.Clients())
-            if (x.MapState(w) == IsViewable &&
-                desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4)
-                shown.push_back(w);
-        return shown.size() >= 2;
-    }, 30000)) << shown.size() << " framed windows";
+    // Every window the program shows, framed by the window manager, lies whole on the screen.
+    const auto expectOnScreen = [&](const char* when) {
+        int framed = 0;
+        for (Window w : desk.Clients()) {
+            if (x.MapState(w) != IsViewable || desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() != 4)
+                continue;
+            ++framed;
+            const QRect r = FrameRect(x, desk, w);
+            EXPECT_TRUE(screen.contains(r)) << when << ": " << desk.Title(w) << " at " << r.x() << ","
+                                            << r.y() << " " << r.width() << "x" << r.height();
+        }
+        EXPECT_GT(framed, 0) << when;
+    };
+    ASSERT_TRUE(Poll([&] { return desk.Property(frame, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }));
     QThread::msleep(500); // the window manager's last moves
     Shot(desk, x.Root(), "quiet-program-screen.png");
-    for (Window w : shown) {
-        const QRect r = FrameRect(x, desk, w);
-        EXPECT_TRUE(screen.contains(r)) << desk.Title(w) << ": " << r.x() << "," << r.y() << " "
-                                        << r.width() << "x" << r.height();
-    }
+    expectOnScreen("at start");
 
     // Ctrl+Shift+F: the one-click profile writes the screen to a file.
     ASSERT_TRUE(Poll([&] { return desk.Grabbed(XK_f); })) << "hotkeys not grabbed";
@@ -84,6 +84,9 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
     desk.Chord(XK_f);
     EXPECT_TRUE(Poll([&] { return int(PicturesUnder(home).size()) > before; }, 30000))
         << "no picture written under " << home.toStdString();
+    ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; })) << "the window stayed hidden";
+    QThread::msleep(500);
+    expectOnScreen("after the capture");
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000));

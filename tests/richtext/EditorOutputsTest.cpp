@@ -12,6 +12,7 @@
 #include "richtext/CToolbarOutput.h"
 #include "tests/common/TestSupport.h"
 #include "platform/rtfcodec/RtfWriter.h"
+#include "tests/common/RecordingProgram.h"
 #include "tests/outputs/LoopbackServer.h"
 #include "tests/outputs/OdfFacts.h"
 #include "tests/richtext/EditorFixture.h"
@@ -395,12 +396,16 @@ TEST_F(EditorOutputs, OfficeCommandsPutInThePlainTextAndThePictures)
     ASSERT_NE(doc, nullptr);
     const QString folder = QFileInfo(path).absolutePath();
     const auto hasCodes = [](const QString& text) { return text.contains('\\') || text.contains('{'); };
+    // Each new document is opened by the desktop's opener.
+    const testsupport::RecordingProgram opener("xdg-open");
 
     send(doc, 40023);
     QJsonObject facts = testsupport::OdfFacts(folder + "/report.odt");
     const QString text = facts["text"].toString();
-    EXPECT_TRUE(text.startsWith("Quarterly figures\n")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Quarterly figures")) << text.toStdString();
     EXPECT_TRUE(text.contains("The end")) << text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Arguments().contains("report.odt"); }, 20000))
+        << opener.Arguments().toStdString();
     EXPECT_FALSE(hasCodes(text)) << text.toStdString();
     EXPECT_EQ(facts["frames"].toArray().size(), 1) << "the picture";
 

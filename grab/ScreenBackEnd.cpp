@@ -341,7 +341,7 @@ Stream::~Stream()
     portal::CloseSession(m_session);
 }
 
-std::shared_ptr<Stream> Stream::Open(const Options& options)
+std::shared_ptr<Stream> Stream::Open(const Options& options, QString* whyNot)
 {
     portal::CastRequest request;
     request.window = options.source == Source::Window;
@@ -350,12 +350,14 @@ std::shared_ptr<Stream> Stream::Open(const Options& options)
     request.controlPointer = options.controlPointer;
     const QString entry = RestoreTokenEntry(options);
     request.restoreToken = appprofile::GetProfileString(kTokenSection, entry);
-    portal::Cast cast = portal::StartScreenCast(request);
+    portal::Cast cast = portal::StartScreenCast(request, options.answerMs);
     // A token is good once: the next one comes with every session, and a revoked one is
     // forgotten.
     appprofile::WriteProfileString(kTokenSection, entry, cast.restoreToken);
     if (cast.outcome != portal::Cast::Started) {
         qWarning("The desktop portal gave no screen stream: %s", qPrintable(cast.reason));
+        if (whyNot)
+            *whyNot = cast.reason;
         if (options.tell)
             TellNoStream(cast.outcome);
         return nullptr;
@@ -371,6 +373,8 @@ std::shared_ptr<Stream> Stream::Open(const Options& options)
             why = stream->m_reader->Ended() ? stream->m_reader->EndReason()
                                             : QStringLiteral("no frame came");
         qWarning("The screen stream gave no frame: %s", qPrintable(why));
+        if (whyNot)
+            *whyNot = why;
         if (options.tell)
             TellNoStream(portal::Cast::Failed);
         return nullptr;

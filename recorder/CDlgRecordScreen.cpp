@@ -55,9 +55,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr const char* kRecorderSection = "Quorvex Recorder";
-constexpr const char* kAutoPanSpeed = "AutoPanSpeed";
-constexpr const char* kAutoZoomSpeed = "AutoZoomSpeed";
-constexpr const char* kTopMost = "TopMost";
 
 // The follow periods of the AutoPan menu, in ms; "High Speed" is the longer one, as it always was.
 UINT AutoPanPeriod(UINT command)
@@ -645,7 +642,9 @@ void CDlgRecordScreen::OnStart()
             ::PostMessage(window, message, WPARAM(w), LPARAM(l));
         };
         if (!m_pRecorder->StartRecorder(RecordArea{0, m_wndRecord.GetRecordRect(), true}, poster)) {
-            AskMessage(LoadStringText(IDS_RECORDER_INIT_FAILED), MB_OK | MB_ICONERROR);
+            // A desktop that refused the screen has said so in one message.
+            if (!m_pRecorder->ToldWhyNot())
+                AskMessage(LoadStringText(IDS_RECORDER_INIT_FAILED), MB_OK | MB_ICONERROR);
             m_pRecorder->ReleaseRecorder();
             return;
         }
@@ -963,20 +962,25 @@ void CDlgRecordScreen::ShowWindowInFront()
     window->activateWindow();
 }
 
+// The window's own settings, each kept under its entry of the recorder's section.
+const CDlgRecordScreen::Setting (&CDlgRecordScreen::Settings())[3]
+{
+    static const Setting settings[] = {
+        {"AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed},
+        {"AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed},
+        {"TopMost", &CDlgRecordScreen::m_bTopMost},
+    };
+    return settings;
+}
+
 void CDlgRecordScreen::LoadSettings()
 {
-    using namespace appprofile;
-    m_nAutoPanSpeed = int(GetProfileInt(kRecorderSection, kAutoPanSpeed, m_nAutoPanSpeed));
-    m_nAutoZoomSpeed = int(GetProfileInt(kRecorderSection, kAutoZoomSpeed, m_nAutoZoomSpeed));
-    m_bTopMost = int(GetProfileInt(kRecorderSection, kTopMost, m_bTopMost));
+    appprofile::ReadProfileNumbers(kRecorderSection, *this, Settings());
 }
 
 void CDlgRecordScreen::SaveSettings() const
 {
-    using namespace appprofile;
-    WriteProfileInt(kRecorderSection, kAutoPanSpeed, m_nAutoPanSpeed);
-    WriteProfileInt(kRecorderSection, kAutoZoomSpeed, m_nAutoZoomSpeed);
-    WriteProfileInt(kRecorderSection, kTopMost, m_bTopMost);
+    appprofile::WriteProfileNumbers(kRecorderSection, *this, Settings());
 }
 
 void CDlgRecordScreen::OnDestroy()

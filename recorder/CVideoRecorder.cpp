@@ -107,6 +107,7 @@ bool CVideoRecorder::AreaRect(RECT& rc) const
 BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster owner)
 {
     ReleaseRecorder();
+    m_toldWhyNot = false;
     RecordArea wanted = area;
     if (screen::IsPortal() && !m_stream) {
         // Asked before the file is made: a refusal leaves no file behind.
@@ -114,8 +115,10 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
         options.source = area.streamWindow ? screen::Stream::Source::Window
                                            : screen::Stream::Source::Monitor;
         m_stream = screen::Stream::Open(options);
-        if (!m_stream)
+        if (!m_stream) {
+            m_toldWhyNot = true;
             return FALSE;
+        }
         m_ownStream = true;
     }
     if (m_stream) {

@@ -2,7 +2,9 @@
 
 #include "controls/ControlsServices.h"
 
+#include "controls/CCensorTool.h"
 #include "controls/CDrawView.h"
+#include "controls/CStepMarkerTool.h"
 #include "controls/WindowShape.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -1204,6 +1206,15 @@ std::unique_ptr<CTool> CreateToolForKind(CDrawView* v, int k, int& remember)
         return std::make_unique<CSetTransparencyTool>(v, CUR_TRANSPARENCY);
     case 46:
         return std::make_unique<CGetColorTool>(v, CUR_GETCOLOR);
+    case 47: // arrow: a line whose style ends in a head
+        return std::make_unique<CLineTool>(v, CUR_LINE, 1);
+    case 48: // highlighter: a rectangle whose style fills it translucently
+        return box(CUR_SHAPE, BOX_RECT, 1, None);
+    case 49:
+    case 50:
+        return std::make_unique<CCensorTool>(v, k == 50);
+    case 51:
+        return std::make_unique<CStepMarkerTool>(v);
     default:
         return nullptr; // 12, 13, 40 and unknown kinds have no tool
     }

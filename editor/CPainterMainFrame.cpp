@@ -30,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 
+#include <utility>
+
 
 using namespace editor_ids;
 
@@ -77,6 +79,16 @@ QString ToolOptionsCaption(int nToolKind)
     for (const Row& row : kRows)
         if (nToolKind >= row.first && nToolKind <= row.last)
             return LoadStringText(row.string);
+    // The window and element selections and the quick tools are headed by their palette names
+    // (the text after the tooltip's line break).
+    static constexpr std::pair<int, UINT> kNamed[] = {
+        {9, 3061}, {10, 3056}, {47, 3090}, {48, 3091}, {49, 3092}, {50, 3093}, {51, 3094},
+    };
+    for (const auto& [kind, command] : kNamed)
+        if (nToolKind == kind) {
+            const QString text = LoadStringText(command);
+            return text.mid(text.indexOf('\n') + 1);
+        }
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
+#include "controls/CTextPlaceTool.h"
 #include "controls/CTool.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
@@ -28,6 +29,7 @@
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgSwapColor.h"
 #include "editor/PainterViewInput.h"
+#include "editor/QuickTools.h"
 #include "filters/CFilters.h"
 #include "effects/ColourSubstitution.h"
 #include "effects/Resize.h"
@@ -371,8 +373,18 @@ FCObjCanvas* CPainterView::GetCanvas()
     return doc ? &doc->GetCanvas() : nullptr;
 }
 
+std::unique_ptr<CTool> CPainterView::CreateTool(int nKind, int& nRemember)
+{
+    if (nKind == kTextToolKind) {
+        nRemember = 0;
+        return std::make_unique<CTextPlaceTool>(this);
+    }
+    return CDrawView::CreateTool(nKind, nRemember);
+}
+
 void CPainterView::SelectTool(int nKind)
 {
+    SwitchQuickToolStyle(GetToolSettings(), GetToolKind(), nKind);
     CDrawView::SelectTool(nKind);
     // The Category Manager shows the entries that suit the tool.
     if (CPainterMainFrame* main = GetPainterMainFrame())
@@ -421,6 +433,20 @@ void CPainterView::CommitToolObject(CObj* pObj)
         case 38:
             ApplyGradientFill(obj.release());
             return;
+        case kPixelateToolKind:
+        case kBlurToolKind: {
+            // The area under the box, pixelated or blurred, as a layer of its own.
+            if (!obj)
+                return;
+            ObjectClientToLogical(obj.get());
+            ObjectViewToImage(obj.get());
+            auto layer = std::make_unique<FCObjLayer>();
+            if (MakeCensorLayer(doc->GetCanvas(), BoundsOf(*obj), kind == kBlurToolKind,
+                                settings.Censor, *layer))
+                doc->AddPictureLayer(std::move(layer));
+            Invalidate();
+            return;
+        }
         case 43:
             // A rich-text box takes the rich-text editor's text as its picture.
             if (auto* text = dynamic_cast<CTextObj*>(obj.get()))
@@ -494,8 +520,9 @@ void CPainterView::CommitToolObject(CObj* pObj)
     }
     if (!obj)
         return;
-    if (IsEmptyBox(BoundsOf(*obj))) {
-        // A click without a drag.
+    const RECT drawn = BoundsOf(*obj);
+    if (drawn.right <= drawn.left && drawn.bottom <= drawn.top) {
+        // A click without a drag (a level or upright line has a side of its own).
         if (kind == 23) {
             const QString file = settings.Stamp.m_strExternalFile;
             OnInsertCategoryItem(file);

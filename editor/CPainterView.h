@@ -57,6 +57,8 @@ public:
     PropertyBarList& GetPropertyBarList() override;
     FCObjCanvas* GetCanvas() override;
     void SelectTool(int nKind) override;
+    // The text is typed in place on the picture here.
+    std::unique_ptr<CTool> CreateTool(int nKind, int& nRemember) override;
     void OnShowEffectCategories();
     void OnShowCaptureFolder();
     void CommitToolObject(CObj* pObj) override;

@@ -16,7 +16,6 @@
 #include "outputs/CMailOptions.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/ClipboardOutput.h"
-#include "outputs/DesktopProgram.h"
 #include "outputs/Wallpaper.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
@@ -1603,5 +1602,5 @@ void CPainterDoc::OnFileSendMail()
 
 void CPainterDoc::OnUpdateFileSendMail(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0 && HasDesktopProgram(QStringLiteral("xdg-email")));
+    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0 && CMailOptions::MailProgramFound());
 }

@@ -141,6 +141,8 @@ protected:
     // the object's extent before and after.
     void TrackStep(const std::function<void()>& change);
     void AskRepaint(const RECT& before);
+    // A client point as the view's point messages carry it: x in the low word, y in the high.
+    static WPARAM PackPoint(POINT p);
 
     std::unique_ptr<CObj> m_pObject;
     CDrawView* m_pView;

@@ -5,6 +5,7 @@
 #include "canvas/FCObjSelect.h"
 #include "controls/CDrawViewStretch.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CObj.h"
 #include "drawing/DrawStyles.h"
 #include "platform/codecs/DibImage.h"
@@ -58,6 +59,22 @@ constexpr CommandKind kCheckKinds[] = {
     {3055, 5},  {3056, 10}, {3057, 14}, {3061, 9},  {3067, 45}, {3070, 44},
 };
 
+// The commands of the last shape, the last line and the last selection: checked while the kind
+// is one of their group's.
+struct GroupCheck
+{
+    UINT id;
+    int count;
+    ToolKind kinds[8];
+};
+constexpr GroupCheck kGroupChecks[] = {
+    {3036, 4, {ToolKind::Rectangle, ToolKind::Polygon, ToolKind::Ellipse, ToolKind::Circle}},
+    {3037, 3, {ToolKind::Line, ToolKind::Polyline, ToolKind::Bezier}},
+    {3072, 8, {ToolKind::SelectFreehand, ToolKind::SelectLine, ToolKind::SelectRectangle,
+               ToolKind::SelectPolygon, ToolKind::SelectEllipse, ToolKind::SelectCircle,
+               ToolKind::SelectWindow, ToolKind::SelectObject}},
+};
+
 } // namespace
 
 QString CDrawView::ToolHintText(UINT nStringId) const
@@ -104,8 +121,9 @@ DrawToolSettings& CDrawView::GetToolSettings()
 
 void CDrawView::SelectTool(int nKind)
 {
+    // No kind is the hand that pans.
     if (nKind == 0)
-        nKind = 16;
+        nKind = int(ToolKind::Pan);
     if (m_pCurrentTool) {
         m_pCurrentTool->EndTracking();
         m_pCurrentTool.reset();
@@ -178,7 +196,7 @@ void CDrawView::CancelTracking()
 int CDrawView::ToolKindForCommand(UINT nID) const
 {
     if (nID == ID_SELECT_LASSO)
-        return 1;
+        return int(ToolKind::SelectFreehand);
     if (nID < ID_TOOL_FIRST || nID > ID_TOOL_LAST)
         return -1;
     for (const CommandKind& c : kCommandKinds) {
@@ -201,16 +219,10 @@ int CDrawView::ToolKindForCommand(UINT nID) const
 bool CDrawView::IsToolCommandChecked(UINT nID) const
 {
     const int k = m_nToolKind;
-    switch (nID) {
-    case 3036:
-        return k == 25 || k == 30 || k == 31 || k == 32;
-    case 3037:
-        return k == 17 || k == 19 || k == 20;
-    case 3072:
-        return k == 1 || k == 2 || k == 3 || k == 4 || k == 5 || k == 6 || k == 9 || k == 10;
-    default:
-        break;
-    }
+    for (const GroupCheck& g : kGroupChecks)
+        if (g.id == nID)
+            return std::any_of(g.kinds, g.kinds + g.count,
+                               [k](ToolKind kind) { return int(kind) == k; });
     for (const CommandKind& c : kCheckKinds)
         if (c.id == nID)
             return k == c.kind;
@@ -231,7 +243,7 @@ void CDrawView::OnToolCommandRange(UINT nID)
 
 void CDrawView::OnLassoCommand()
 {
-    SelectTool(1);
+    SelectTool(int(ToolKind::SelectFreehand));
 }
 
 void CDrawView::OnUpdateToolCommand(CCmdUI* pCmdUI)

@@ -3,6 +3,7 @@
 #include "controls/ControlsServices.h"
 
 #include "controls/CDrawView.h"
+#include "controls/ToolKinds.h"
 #include "controls/WindowShape.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -83,6 +84,11 @@ void CTool::Commit(POINT)
     m_bTracking = false;
     if (before.right > before.left)
         view->InvalidateClientRect(before);
+}
+
+bool CTool::CommitObject(IToolCommitSite& site, std::unique_ptr<CObj>& obj)
+{
+    return m_pKindRow && m_pKindRow->commit && m_pKindRow->commit(site, obj);
 }
 
 void CTool::ActivatePropertyBar()
@@ -187,113 +193,4 @@ void CCreationTool::StretchObjectTo(POINT point)
         if (m_pObject)
             m_pObject->StretchTo(point.x, point.y);
     });
-}
-
-// --- the tool of a kind ---------------------------------------------------------------------------------
-
-std::unique_ptr<CTool> CreateToolForKind(CDrawView* v, int k, int& remember)
-{
-    enum { None = 0, Sel = 1, Line = 2, Shape = 3 };
-    remember = None;
-    auto box = [&](UINT cursor, int boxKind, int drawing, int slot) {
-        remember = slot;
-        return std::unique_ptr<CTool>(std::make_unique<CBoxTool>(v, cursor, boxKind, drawing));
-    };
-    auto polygon = [&](UINT cursor, int type, int drawing, int slot) {
-        remember = slot;
-        return std::unique_ptr<CTool>(std::make_unique<CPolygonTool>(v, cursor, type, drawing));
-    };
-    switch (k) {
-    case 1:
-        remember = Sel;
-        return std::make_unique<CLassoTool>(v, CUR_SELECTION, 0);
-    case 2:
-        remember = Sel;
-        return std::make_unique<CLineTool>(v, CUR_SELECTION, 0);
-    case 3:
-        return box(CUR_SELECTION, BOX_RECT, 0, Sel);
-    case 4:
-        return polygon(CUR_SELECTION, POLYGON_CLOSED, 0, Sel);
-    case 5:
-        return box(CUR_SELECTION, BOX_ELLIPSE, 0, Sel);
-    case 6:
-        return box(CUR_SELECTION, BOX_CIRCLE, 0, Sel);
-    case 7:
-        return box(CUR_SELECTION, BOX_STAMP, 0, Sel);
-    case 8:
-        remember = Sel;
-        return std::make_unique<CClickPickTool>(v, CUR_SELECTION, 1);
-    case 9:
-        return std::make_unique<CWindowTool>(v, CUR_SELECTION, 0);
-    case 10:
-        return std::make_unique<CWindowTool>(v, CUR_SELECTION, 1);
-    case 11:
-        return polygon(CUR_SELECTION, POLYGON_CLOSED_CURVE, 0, Sel);
-    case 14:
-        return std::make_unique<CFixedRegionTool>(v, CUR_SELECTION, 0);
-    case 15:
-        return std::make_unique<CTransformTool>(v, CUR_PAN);
-    case 16:
-    case 39:
-        return std::make_unique<CPanTool>(v, CUR_PAN);
-    case 17:
-        remember = Line;
-        return std::make_unique<CLineTool>(v, CUR_LINE, 1);
-    case 18:
-        remember = Line;
-        return std::make_unique<CLassoTool>(v, CUR_FREEHAND, 1);
-    case 19:
-        return polygon(CUR_POLYGON, POLYGON_POLYLINE, 1, Line);
-    case 20:
-        return polygon(CUR_POLYGON, POLYGON_BEZIER, 1, Line);
-    case 21:
-        return polygon(CUR_POLYGON, POLYGON_CURVE, 1, Line);
-    case 22:
-        return polygon(CUR_POLYGON, POLYGON_CLOSED_CURVE, 1, Shape);
-    case 23:
-        return box(CUR_STAMP, BOX_STAMP, 1, None);
-    case 24:
-        return box(CUR_STAMP, BOX_FRAME, 1, None);
-    case 25:
-        return box(CUR_SHAPE, BOX_RECT, 1, Shape);
-    case 26:
-        return box(CUR_SHAPE, BOX_ROUNDRECT, 1, Shape);
-    case 27:
-        return box(CUR_SHAPE, BOX_CALLOUT, 1, Shape);
-    case 28:
-        return box(CUR_SHAPE, BOX_ROUNDRECT_CALLOUT, 1, Shape);
-    case 29:
-        return box(CUR_SHAPE, BOX_NOTEPAD, 1, Shape);
-    case 30:
-        return polygon(CUR_POLYGON, POLYGON_CLOSED, 1, Shape);
-    case 31:
-        return box(CUR_ELLIPSE, BOX_ELLIPSE, 1, Shape);
-    case 32:
-        return box(CUR_CIRCLE, BOX_CIRCLE, 1, Shape);
-    case 33:
-        return std::make_unique<CPaintBrushTool>(v, CUR_BRUSH);
-    case 34:
-        return box(CUR_CLIP, BOX_CLIP, 1, None);
-    case 35:
-        return box(CUR_CIRCLE, BOX_EXTENDED_CIRCLE, 1, Shape);
-    case 36:
-        return box(CUR_POLYGON, BOX_IMAGE_TYPE3, 1, Sel);
-    case 37:
-        return std::make_unique<CClickPickTool>(v, CUR_FILL, 2);
-    case 38:
-        return std::make_unique<CFillGradientTool>(v, CUR_FILL);
-    case 41:
-        return box(CUR_ZOOM, BOX_ZOOM, 0, None);
-    case 42:
-        return std::make_unique<CRotateTool>(v, CUR_ROTATE);
-    case 43:
-    case 45:
-        return box(CUR_TEXT, BOX_TEXT, 1, None);
-    case 44:
-        return std::make_unique<CSetTransparencyTool>(v, CUR_TRANSPARENCY);
-    case 46:
-        return std::make_unique<CGetColorTool>(v, CUR_GETCOLOR);
-    default:
-        return nullptr; // 12, 13, 40 and unknown kinds have no tool
-    }
 }

@@ -91,6 +91,17 @@ BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*
     return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
 }
 
+int CPainterChildFrame::OnCreate(CCreateContext* pContext)
+{
+    if (CMDIChildWnd::OnCreate(pContext) == -1)
+        return -1;
+    if (CPainterMainFrame* main = painterFrameOf(this))
+        for (CView* view : GetViews())
+            if (auto* painter = dynamic_cast<CPainterView*>(view))
+                painter->SetHost(main);
+    return 0;
+}
+
 void CPainterChildFrame::ActivateFrame(int nCmdShow)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(GetSafeHwnd());

@@ -1,6 +1,7 @@
 #include "editor/CPainterMainFrame.h"
 
 #include "controls/CCaptureOwnerDrawMenuItem.h"
+#include "controls/ToolKinds.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CCategoryManagerBar.h"
 #include "editor/CLayerPropertiesViewBar.h"
@@ -9,6 +10,7 @@
 #include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
+#include "engine/CDlgOption.h"
 #include "editor/EditorServices.h"
 #include "editor/PainterRibbon.h"
 #include "platform/base/Ask.h"
@@ -52,24 +54,8 @@ constexpr int kZoomSliderWidth = 100;
 
 QString ToolOptionsCaption(int nToolKind)
 {
-    struct Row
-    {
-        int first;
-        int last;
-        UINT string;
-    };
-    static constexpr Row kRows[] = {
-        {1, 6, 195},     {14, 14, 195},  {7, 8, 33347},   {11, 11, 217},   {20, 20, 217},
-        {16, 16, 209},   {17, 17, 207},  {18, 18, 223},   {19, 19, 215},   {21, 21, 15265},
-        {22, 22, 15264}, {23, 23, 196},  {25, 25, 202},   {26, 26, 15263}, {27, 27, 253},
-        {28, 28, 586},   {29, 29, 256},  {30, 30, 214},   {31, 31, 213},   {32, 32, 211},
-        {33, 33, 198},   {34, 34, 200},  {35, 35, 254},   {36, 36, 252},   {37, 38, 197},
-        {39, 39, 32874}, {41, 41, 32874}, {43, 43, 204},  {46, 46, 248},
-    };
-    for (const Row& row : kRows)
-        if (nToolKind >= row.first && nToolKind <= row.last)
-            return LoadStringText(row.string);
-    return {};
+    const ToolKindRow* row = FindToolKind(nToolKind);
+    return row && row->optionsCaption ? LoadStringText(row->optionsCaption) : QString();
 }
 
 // --- tab options --------------------------------------------------------------------------------
@@ -161,7 +147,18 @@ CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(frame_ids::SECTION_PAINT
     m_tabs.Read();
 }
 
-CPainterMainFrame::~CPainterMainFrame() = default;
+CPainterMainFrame::~CPainterMainFrame()
+{
+    DetachViews();
+}
+
+void CPainterMainFrame::DetachViews()
+{
+    for (CMDIChildWnd* child : GetChildFrames())
+        for (CView* view : child->GetViews())
+            if (auto* painter = dynamic_cast<CPainterView*>(view); painter && painter->GetHost() == this)
+                painter->SetHost(nullptr);
+}
 
 int CPainterMainFrame::OnCreate(CCreateContext* pContext)
 {
@@ -239,6 +236,11 @@ bool CPainterMainFrame::CreateTaskPanes()
     if (!m_pEditingPane->Create(LoadStringText(IDS_EDITING_TOOLS), this, kPaneRect, TRUE,
                                 ID_PANE_EDITING_TOOLS, kPaneStyle | CBRS_LEFT))
         return false;
+    // The palette's drop-downs pick the tool in the active image's view.
+    m_pEditingPane->SetToolChooser([this](int kind) {
+        if (CPainterView* view = GetActivePainterView())
+            view->SelectTool(kind);
+    });
     m_pProcessingPane = std::make_unique<CTaskPanePainter>(CTaskPanePainter::ImageProcessing);
     return m_pProcessingPane->Create(LoadStringText(IDS_IMAGE_PROCESSING), this, kPaneRect, TRUE,
                                      ID_PANE_IMAGE_PROCESSING, kPaneStyle | CBRS_RIGHT);
@@ -254,6 +256,11 @@ bool CPainterMainFrame::CreateLayerBar()
 bool CPainterMainFrame::CreateCategoryBar()
 {
     m_pCategoryBar = std::make_unique<CCategoryManagerBar>();
+    // Its family buttons pick the tool in the active image's view themselves.
+    m_pCategoryBar->SetCommandSender([this](UINT command) {
+        if (CPainterView* view = GetActivePainterView())
+            view->SendMessage(WM_COMMAND, command, 0);
+    });
     return m_pCategoryBar->Create(QStringLiteral("Category Manager"), this, kCategoryBarRect, TRUE,
                                   ID_CATEGORY_MANAGER_BAR, kCategoryBarStyle | CBRS_RIGHT);
 }
@@ -268,6 +275,27 @@ void CPainterMainFrame::ShowCaptureFolder()
 {
     if (m_pCategoryBar)
         m_pCategoryBar->SetFolder(ImageFileMask(), IDS_CATEGORY_CAPTURE);
+}
+
+void CPainterMainFrame::ShowCategoriesOfTool(int nToolKind)
+{
+    if (m_pCategoryBar)
+        m_pCategoryBar->SetKind(nToolKind);
+}
+
+CWnd* CPainterMainFrame::GetPropertyBarHost() const
+{
+    // The "Editing Tools" pane holds the bars of every view.
+    return m_pEditingPane ? m_pEditingPane->GetOptionBar() : nullptr;
+}
+
+void CPainterMainFrame::ShowZoom(const CPainterView& view, const QString& text, int nSliderStep)
+{
+    if (GetActivePainterView() != &view)
+        return;
+    SetZoomText(text);
+    if (CBCGPRibbonSlider* slider = GetZoomSlider())
+        slider->SetPos(nSliderStep);
 }
 
 CLayerListCtrl* CPainterMainFrame::GetLayerList() const

@@ -6,6 +6,7 @@
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -16,9 +17,6 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CCategoryManagerBar.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
@@ -211,9 +209,8 @@ void CPainterView::SelectTool(int nKind)
 {
     CDrawView::SelectTool(nKind);
     // The Category Manager shows the entries that suit the tool.
-    if (CPainterMainFrame* main = GetPainterMainFrame())
-        if (CCategoryManagerBar* bar = main->GetCategoryBar())
-            bar->SetKind(GetToolKind());
+    if (m_pHost)
+        m_pHost->ShowCategoriesOfTool(GetToolKind());
 }
 
 int CPainterView::CommitMode()
@@ -240,7 +237,8 @@ void CPainterView::ReleaseMouse()
 BOOL CPainterView::CaptureMouse(POINT point)
 {
     const bool transformTracking = GetTransformTool() && GetTransformTool()->IsTracking();
-    if (!transformTracking && GetToolKind() == 23 &&
+    const ToolKindRow* row = FindToolKind(GetToolKind());
+    if (!transformTracking && row && row->stampsFile &&
         GetToolSettings().Stamp.m_strExternalFile.isEmpty()) {
         ShowMessage(IDS_NEED_IMAGE_FILE);
         return FALSE;
@@ -249,27 +247,16 @@ BOOL CPainterView::CaptureMouse(POINT point)
     return TRUE;
 }
 
-CPainterMainFrame* CPainterView::GetPainterMainFrame()
-{
-    CFrameWnd* frame = GetParentFrame();
-    while (frame && frame->GetParentFrame())
-        frame = frame->GetParentFrame();
-    return dynamic_cast<CPainterMainFrame*>(frame);
-}
-
 CLayerListCtrl* CPainterView::GetBoundLayerList()
 {
-    CPainterMainFrame* main = GetPainterMainFrame();
-    CLayerListCtrl* list = main ? main->GetLayerList() : nullptr;
+    CLayerListCtrl* list = m_pHost ? m_pHost->GetLayerList() : nullptr;
     return list && GetPainterDoc() && list->GetDocument() == GetPainterDoc() ? list : nullptr;
 }
 
 CWnd* CPainterView::GetPropertyBarHost()
 {
     // The "Editing Tools" pane of the editor's main frame holds the bars of every view.
-    CPainterMainFrame* main = GetPainterMainFrame();
-    CTaskPanePainter* pane = main ? main->GetEditingPane() : nullptr;
-    return pane ? pane->GetOptionBar() : nullptr;
+    return m_pHost ? m_pHost->GetPropertyBarHost() : nullptr;
 }
 
 void CPainterView::TakePropertyBars()
@@ -354,8 +341,8 @@ void CPainterView::OnInitialUpdate()
     CDrawView::OnInitialUpdate(); // hint 0: nothing; the document's content arrives below
     ++g_nInitialisedViews;
     // The Layer Manager lists the image of the view that comes up.
-    if (CPainterMainFrame* main = GetPainterMainFrame())
-        if (CLayerListCtrl* list = main->GetLayerList())
+    if (m_pHost)
+        if (CLayerListCtrl* list = m_pHost->GetLayerList())
             list->SetDocument(GetPainterDoc());
     OnUpdate(this, HINT_PAGE_SHOWN, nullptr);
     SetTimer(kRedrawTimer, kRedrawPeriod);

@@ -6,6 +6,7 @@
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -16,9 +17,6 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CCategoryManagerBar.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
@@ -66,40 +64,65 @@ LRESULT CPainterView::OnInsertFileMessage(WPARAM wParam, LPARAM)
     return OnInsertCategoryItem(path ? *path : QString());
 }
 
+namespace {
+
+// The field of the tool settings that keeps the file a tool is given; null when none keeps it.
+QString* KeptFileOf(DrawToolSettings& settings, ToolFile file)
+{
+    switch (file) {
+    case ToolFile::Selection:
+        return &settings.SelectStyle.m_strExternalFile;
+    case ToolFile::Object:
+        return &settings.LastFile.m_strExternalFile;
+    case ToolFile::Stamp:
+        return &settings.Stamp.m_strExternalFile;
+    case ToolFile::Clip:
+        return &settings.Clip.m_strExternalFile;
+    case ToolFile::Texture:
+        return &settings.Fill.m_strExternalFile;
+    case ToolFile::ObjectOnce:
+    case ToolFile::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 int CPainterView::OnInsertCategoryItem(const QString& path)
 {
     CPainterDoc* doc = GetPainterDoc();
-    if (!doc)
+    const ToolKindRow* row = FindToolKind(GetToolKind());
+    if (!doc || !row)
         return 0;
     DrawToolSettings& settings = GetToolSettings();
-    const int kind = GetToolKind();
-    auto commitObjectFile = [&] {
-        if (path.isEmpty())
-            return;
-        if (std::unique_ptr<CObj> obj = LoadObjectFromFile(path))
-            doc->CommitShape(obj.release(), 0);
-    };
-    if (kind >= 1 && kind <= 11) {
-        ObjSelectStyle& style = settings.SelectStyle;
-        style.m_strExternalFile = path;
+    if (QString* kept = KeptFileOf(settings, row->insertedFile))
+        *kept = path;
+    switch (row->insertedFile) {
+    case ToolFile::Selection: {
         if (path.isEmpty()) {
             ShowMessage(IDS_FAILED_TO_OPEN, path);
             return 0;
         }
+        const ObjSelectStyle& style = settings.SelectStyle;
         const DWORD colour = SelectColourOf(style);
         doc->CreateImageSelection(path, style.SelectNumber, CommitMode(), RECT{0, 0, 0, 0},
                                   &colour);
-    } else if ((kind >= 17 && kind <= 22) || (kind >= 25 && kind <= 32) || kind == 35 ||
-               kind == 36) {
-        settings.LastFile.m_strExternalFile = path;
-        commitObjectFile();
-    } else if (kind == 23 || kind == 24) {
-        StampProperties& stamp = settings.Stamp;
-        stamp.m_strExternalFile = path;
+        break;
+    }
+    case ToolFile::Object:
+    case ToolFile::ObjectOnce:
+        if (path.isEmpty())
+            break;
+        if (std::unique_ptr<CObj> obj = LoadObjectFromFile(path))
+            doc->CommitShape(obj.release(), 0);
+        break;
+    case ToolFile::Stamp: {
         if (path.isEmpty()) {
             ShowMessage(IDS_FAILED_TO_OPEN, path);
             return 0;
         }
+        const StampProperties& stamp = settings.Stamp;
         FCObjCanvas& canvas = doc->GetCanvas();
         auto box = std::make_unique<CImageBoxObj>(stamp, STAMP_FILE);
         if (stamp.AddFrame) {
@@ -126,22 +149,25 @@ int CPainterView::OnInsertCategoryItem(const QString& path)
             box->SetBottomRight(centre.x, centre.y);
         }
         doc->CommitShape(box.release(), 0);
-    } else if (kind == 34) {
-        ClipProperties& clip = settings.Clip;
-        clip.m_strExternalFile = path;
+        break;
+    }
+    case ToolFile::Clip: {
+        const ClipProperties& clip = settings.Clip;
         if (!path.isEmpty())
             doc->ClipLayer(path, RECT{0, 0, 0, 0}, clip.m_blend.Alpha, clip.MaskOnly,
                            clip.InvertPicture);
-    } else if (kind == 37) {
-        settings.Fill.m_strExternalFile = path;
+        break;
+    }
+    case ToolFile::Texture:
         settings.Fill.FillType = 3;
         if (path.isEmpty()) {
             ShowMessage(IDS_FAILED_TO_OPEN, path);
             return 0;
         }
         ApplyFill();
-    } else if (kind == 43) {
-        commitObjectFile();
+        break;
+    case ToolFile::None:
+        break;
     }
     return 0;
 }
@@ -151,26 +177,9 @@ LRESULT CPainterView::OnBrowseItemSelected(WPARAM wParam, LPARAM lParam)
     CWaitCursor wait;
     const auto* item = reinterpret_cast<const QString*>(wParam);
     const QString path = item ? *item : QString();
-    DrawToolSettings& settings = GetToolSettings();
-    switch (GetToolKind()) {
-    case 7:
-        settings.SelectStyle.m_strExternalFile = path;
-        break;
-    case 23:
-        settings.Stamp.m_strExternalFile = path;
-        break;
-    case 34:
-        settings.Clip.m_strExternalFile = path;
-        break;
-    case 36:
-        settings.LastFile.m_strExternalFile = path;
-        break;
-    case 37:
-        settings.Fill.m_strExternalFile = path;
-        break;
-    default:
-        break;
-    }
+    if (const ToolKindRow* row = FindToolKind(GetToolKind()))
+        if (QString* kept = KeptFileOf(GetToolSettings(), row->browsedFile))
+            *kept = path;
     if (CToolDialogBar* bar = GetCurrentTool() ? GetCurrentTool()->GetPropertyBar() : nullptr)
         bar->SendMessage(WM_CATEGORY_FILE_CHOSEN, wParam, lParam);
     return 0;
@@ -178,12 +187,12 @@ LRESULT CPainterView::OnBrowseItemSelected(WPARAM wParam, LPARAM lParam)
 
 void CPainterView::OnShowEffectCategories()
 {
-    if (CPainterMainFrame* main = GetPainterMainFrame())
-        main->ShowEffectCategories();
+    if (m_pHost)
+        m_pHost->ShowEffectCategories();
 }
 
 void CPainterView::OnShowCaptureFolder()
 {
-    if (CPainterMainFrame* main = GetPainterMainFrame())
-        main->ShowCaptureFolder();
+    if (m_pHost)
+        m_pHost->ShowCaptureFolder();
 }

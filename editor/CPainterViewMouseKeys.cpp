@@ -6,6 +6,7 @@
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -16,9 +17,6 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CCategoryManagerBar.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
@@ -119,27 +117,19 @@ void CPainterView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CPainterView::OnRButtonDown(UINT nFlags, POINT point)
 {
-    const int kind = GetToolKind();
-    if (kind == 46) {
+    const ToolKindRow* row = FindToolKind(GetToolKind());
+    const RightButton right = row ? row->rightButton : RightButton::Cancels;
+    if (right == RightButton::ToTool) {
         CDrawView::OnRButtonDown(nFlags, point);
         return;
     }
     if (GetCurrentTool() && GetCurrentTool()->IsTracking()) {
         // The polygon tools finish on the right button; any other drag is dropped.
-        switch (kind) {
-        case 4:
-        case 11:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 30:
+        if (right == RightButton::Finishes) {
             CDrawView::OnRButtonDown(nFlags, point);
-            break;
-        default:
+        } else {
             GetCurrentTool()->EndTracking();
             Invalidate();
-            break;
         }
         return;
     }

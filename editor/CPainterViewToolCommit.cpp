@@ -6,6 +6,7 @@
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "controls/ZToomToDlg.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -16,9 +17,6 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CCategoryManagerBar.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
@@ -84,99 +82,16 @@ void CPainterView::CommitToolObject(CObj* pObj)
     if (!doc)
         return;
     DrawToolSettings& settings = GetToolSettings();
-    const bool toolTracking = GetCurrentTool() && GetCurrentTool()->IsTracking();
+    CTool* tool = GetCurrentTool();
     const bool transformTracking = GetTransformTool() && GetTransformTool()->IsTracking();
-    const int kind = GetToolKind();
-    if (toolTracking) {
-        switch (kind) {
-        case 41: {
-            // The zoom box: a click zooms a step, a box zooms to show it.
-            const RECT rc = obj ? BoundsOf(*obj) : RECT{0, 0, 0, 0};
-            if (IsEmptyBox(rc))
-                IsShiftDown() ? ZoomOut() : ZoomIn();
-            else
-                ZoomToRect(rc);
-            return;
-        }
-        case 38:
-            ApplyGradientFill(obj.release());
-            return;
-        case 43:
-            // A rich-text box takes the rich-text editor's text as its picture.
-            if (auto* text = dynamic_cast<CTextObj*>(obj.get()))
-                if (text->GetTextStyle() && text->GetTextStyle()->UseRichEdit) {
-                    // Drawn at the size the box has on the picture, not on the screen.
-                    std::unique_ptr<CObj> onPicture(text->Clone());
-                    ObjectClientToLogical(onPicture.get());
-                    ObjectViewToImage(onPicture.get());
-                    const RECT rc = BoundsOf(*onPicture);
-                    auto picture = std::make_unique<FCObjImage>();
-                    if (picture->Create(rc.right - rc.left, rc.bottom - rc.top, 32)) {
-                        RenderRichText(*picture);
-                        text->SetPicture(std::move(picture));
-                    }
-                }
-            break;
-        case 33:
-            doc->ReplaceCurrentObject(nullptr, 1);
-            OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
-            return;
-        case 36: {
-            if (!obj || !obj->HasStyle())
-                return;
-            ObjectClientToLogical(obj.get());
-            ObjectViewToImage(obj.get());
-            const RECT rc = BoundsOf(*obj);
-            if (settings.LastFile.m_strExternalFile.isEmpty())
-                return;
-            std::unique_ptr<CObj> loaded = LoadObjectFromFile(settings.LastFile.m_strExternalFile);
-            if (!loaded)
-                return;
-            const RECT lr = BoundsOf(*loaded);
-            if (lr.right > lr.left && lr.bottom > lr.top)
-                loaded->Scale(float(rc.right - rc.left) / float(lr.right - lr.left),
-                              float(rc.bottom - rc.top) / float(lr.bottom - lr.top));
-            const RECT sr = BoundsOf(*loaded);
-            loaded->Offset(rc.left - sr.left, rc.top - sr.top);
-            doc->CommitShape(loaded.release(), 0);
-            return;
-        }
-        case 34: {
-            if (!obj)
-                return;
-            ObjectClientToLogical(obj.get());
-            ObjectViewToImage(obj.get());
-            const RECT rc = BoundsOf(*obj);
-            if (!settings.Clip.m_strExternalFile.isEmpty())
-                doc->ClipLayer(settings.Clip.m_strExternalFile, rc, settings.Clip.m_blend.Alpha,
-                               settings.Clip.MaskOnly, settings.Clip.InvertPicture);
-            else
-                Invalidate();
-            return;
-        }
-        case 7: {
-            if (!obj)
-                return;
-            ObjectClientToLogical(obj.get());
-            ObjectViewToImage(obj.get());
-            const RECT rc = BoundsOf(*obj);
-            const ObjSelectStyle& style = settings.SelectStyle;
-            if (!style.m_strExternalFile.isEmpty()) {
-                const DWORD colour = SelectColourOf(style);
-                doc->CreateImageSelection(style.m_strExternalFile, style.SelectNumber,
-                                          CommitMode(), rc, &colour);
-            }
-            return;
-        }
-        default:
-            break;
-        }
-    }
+    if (tool && tool->IsTracking() && tool->CommitObject(*this, obj))
+        return;
     if (!obj)
         return;
+    const ToolKindRow* row = FindToolKind(GetToolKind());
     if (IsEmptyBox(BoundsOf(*obj))) {
         // A click without a drag.
-        if (kind == 23) {
+        if (row && row->stampsFile) {
             const QString file = settings.Stamp.m_strExternalFile;
             OnInsertCategoryItem(file);
             return;
@@ -188,9 +103,7 @@ void CPainterView::CommitToolObject(CObj* pObj)
     }
     if (!transformTracking)
         CommitFloatingShape();
-    const bool selectionShape =
-        kind == 1 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 11;
-    if (selectionShape && settings.SelectStyle.SelectFlag) {
+    if (row && row->floatsAsSelection && settings.SelectStyle.SelectFlag) {
         SetCurrentObject(obj.release());
         OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
         return;
@@ -204,6 +117,110 @@ void CPainterView::CommitToolObject(CObj* pObj)
     } else {
         doc->CommitShape(obj.release(), CommitMode());
     }
+}
+
+// --- what the tool kinds do with their objects --------------------------------------------------
+
+bool CPainterView::ZoomToBox(const CObj* pBox)
+{
+    // A click zooms a step, a box zooms to show it.
+    const RECT rc = pBox ? BoundsOf(*pBox) : RECT{0, 0, 0, 0};
+    if (IsEmptyBox(rc))
+        IsShiftDown() ? ZoomOut() : ZoomIn();
+    else
+        ZoomToRect(rc);
+    return true;
+}
+
+bool CPainterView::FillGradient(std::unique_ptr<CObj> pLine)
+{
+    ApplyGradientFill(pLine.release());
+    return true;
+}
+
+bool CPainterView::ConvertCurrentObject()
+{
+    if (CPainterDoc* doc = GetPainterDoc())
+        doc->ReplaceCurrentObject(nullptr, 1);
+    OnUpdate(this, HINT_CANVAS_CHANGED, nullptr);
+    return true;
+}
+
+bool CPainterView::PlaceObjectFile(CObj* pBox)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    const DrawToolSettings& settings = GetToolSettings();
+    if (!doc || !pBox || !pBox->HasStyle())
+        return true;
+    ObjectClientToLogical(pBox);
+    ObjectViewToImage(pBox);
+    const RECT rc = BoundsOf(*pBox);
+    if (settings.LastFile.m_strExternalFile.isEmpty())
+        return true;
+    std::unique_ptr<CObj> loaded = LoadObjectFromFile(settings.LastFile.m_strExternalFile);
+    if (!loaded)
+        return true;
+    const RECT lr = BoundsOf(*loaded);
+    if (lr.right > lr.left && lr.bottom > lr.top)
+        loaded->Scale(float(rc.right - rc.left) / float(lr.right - lr.left),
+                      float(rc.bottom - rc.top) / float(lr.bottom - lr.top));
+    const RECT sr = BoundsOf(*loaded);
+    loaded->Offset(rc.left - sr.left, rc.top - sr.top);
+    doc->CommitShape(loaded.release(), 0);
+    return true;
+}
+
+bool CPainterView::ClipToBox(CObj* pBox)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    const DrawToolSettings& settings = GetToolSettings();
+    if (!doc || !pBox)
+        return true;
+    ObjectClientToLogical(pBox);
+    ObjectViewToImage(pBox);
+    const RECT rc = BoundsOf(*pBox);
+    if (!settings.Clip.m_strExternalFile.isEmpty())
+        doc->ClipLayer(settings.Clip.m_strExternalFile, rc, settings.Clip.m_blend.Alpha,
+                       settings.Clip.MaskOnly, settings.Clip.InvertPicture);
+    else
+        Invalidate();
+    return true;
+}
+
+bool CPainterView::SelectImageInBox(CObj* pBox)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    if (!doc || !pBox)
+        return true;
+    ObjectClientToLogical(pBox);
+    ObjectViewToImage(pBox);
+    const RECT rc = BoundsOf(*pBox);
+    const ObjSelectStyle& style = GetToolSettings().SelectStyle;
+    if (!style.m_strExternalFile.isEmpty()) {
+        const DWORD colour = SelectColourOf(style);
+        doc->CreateImageSelection(style.m_strExternalFile, style.SelectNumber, CommitMode(), rc,
+                                  &colour);
+    }
+    return true;
+}
+
+bool CPainterView::DrawRichText(CObj* pBox)
+{
+    // A rich-text box takes the rich-text editor's text as its picture.
+    auto* text = dynamic_cast<CTextObj*>(pBox);
+    if (!text || !text->GetTextStyle() || !text->GetTextStyle()->UseRichEdit)
+        return false;
+    // Drawn at the size the box has on the picture, not on the screen.
+    std::unique_ptr<CObj> onPicture(text->Clone());
+    ObjectClientToLogical(onPicture.get());
+    ObjectViewToImage(onPicture.get());
+    const RECT rc = BoundsOf(*onPicture);
+    auto picture = std::make_unique<FCObjImage>();
+    if (picture->Create(rc.right - rc.left, rc.bottom - rc.top, 32)) {
+        RenderRichText(*picture);
+        text->SetPicture(std::move(picture));
+    }
+    return false;
 }
 
 void CPainterView::PickLayerAtCursor()

@@ -16,9 +16,6 @@
 #include "drawing/ObjectFiles.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CCategoryManagerBar.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CTaskPanePainter.h"
 #include "editor/EditorServices.h"
 #include "engine/CDlgOption.h"
 #include "editor/Ids.h"
@@ -291,13 +288,11 @@ void CPainterView::ZoomFit()
 
 void CPainterView::ShowZoomInFrame()
 {
-    CPainterMainFrame* main = GetPainterMainFrame();
     const FCObjCanvas* canvas = GetCanvas();
-    if (!main || !canvas || main->GetActivePainterView() != this)
+    if (!m_pHost || !canvas)
         return;
-    main->SetZoomText(ZoomPercentText(canvas->GetZoomScale()));
-    if (CBCGPRibbonSlider* slider = main->GetZoomSlider())
-        slider->SetPos(NearestZoomStepIndex(canvas->GetZoomScale()));
+    m_pHost->ShowZoom(*this, ZoomPercentText(canvas->GetZoomScale()),
+                      NearestZoomStepIndex(canvas->GetZoomScale()));
 }
 
 void CPainterView::SetZoomFromSlider(int nPos)

@@ -8,7 +8,6 @@
 #include "editor/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/Prompts.h"
-#include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 

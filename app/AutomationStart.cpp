@@ -1,7 +1,7 @@
 #include "app/AutomationStart.h"
 
 #include "app/CaptureVerb.h"
-#include "app/automation/AutomationServer.h"
+#include "automation/AutomationServer.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // and batch output (files handed to an output list).
 
 #include "app/CQuorvexApp.h"
-#include "capture/BatchRun.h"
-#include "capture/options/CaptureResult.h"
+#include "batch/BatchRun.h"
+#include "options/CaptureResult.h"
 #include "controls/CTransferProgressDlg.h"
 #include "pages/BatchWizards.h"
 #include "pages/Ids.h"

@@ -1,9 +1,9 @@
 // The application's screen-note commands: new notes, layout files, refresh.
 
 #include "app/CQuorvexApp.h"
-#include "app/ScreenNotes.h"
+#include "notes/ScreenNotes.h"
 #include "captor/Ids.h"
-#include "captor/ScreenNoteList.h"
+#include "notes/ScreenNoteList.h"
 #include "controls/CImageFileDlg.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"

@@ -1,6 +1,6 @@
 #include "app/CaptureVerb.h"
 
-#include "app/automation/AutomationServer.h"
+#include "automation/AutomationServer.h"
 #include "captor/Ids.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"

@@ -2,7 +2,7 @@
 
 #include "app/CaptureVerb.h"
 #include "app/FileVersion.h"
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/framework/CWinApp.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 // and whether every result is 1500 x 1000.
 
 #include "bench/BenchSupport.h"
-#include "capture/BatchRun.h"
+#include "batch/BatchRun.h"
 #include "effects/Ids.h"
 #include "effects/Resize.h"
 #include "effects/Watermark.h"

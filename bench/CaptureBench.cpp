@@ -13,8 +13,8 @@
 // (scripts/bench starts one).
 
 #include "bench/BenchSupport.h"
-#include "capture/options/CCursorOptions.h"
-#include "engine/CaptureScreen.h"
+#include "options/CCursorOptions.h"
+#include "grab/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
 #include "platform/x11/X11Screen.h"
 

@@ -25,9 +25,9 @@
 // `explorer_list_bench scroll` gives the memory figure alone, in a fresh process.
 
 #include "bench/BenchSupport.h"
-#include "explorer/shell/ThumbnailBitmap.h"
-#include "explorer/shell/ThumbnailCache.h"
-#include "explorer/ui/CIEShellListCtrl.h"
+#include "shellitems/ThumbnailBitmap.h"
+#include "shellitems/ThumbnailCache.h"
+#include "listwidgets/CIEShellListCtrl.h"
 #include "imaging/FCObjImage.h"
 
 #include <QAbstractItemView>

@@ -7,9 +7,9 @@
 // warm-up, wall time. Needs an X server on $DISPLAY and a D-Bus session (scripts/bench starts
 // both).
 
-#include "engine/CSnapShotChildView.h"
-#include "engine/CSnapShotFrame.h"
-#include "engine/FrozenScreen.h"
+#include "capturewindows/CSnapShotChildView.h"
+#include "capturewindows/CSnapShotFrame.h"
+#include "capturewindows/FrozenScreen.h"
 
 #include <QApplication>
 #include <QEvent>

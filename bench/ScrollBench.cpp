@@ -9,8 +9,8 @@
 // wall time. Needs an X server with a window manager on $DISPLAY (scripts/bench starts both).
 
 #include "bench/BenchSupport.h"
-#include "capture/options/CAutoScrollOptions.h"
-#include "engine/ScrollCapture.h"
+#include "options/CAutoScrollOptions.h"
+#include "grab/ScrollCapture.h"
 #include "tests/common/BrowserPages.h"
 #include "tests/common/LoopbackWebServer.h"
 

@@ -6,7 +6,7 @@
 //    `vipsthumbnail --size 80x60`.
 // Prints the times and the ratios (above 1: ours is faster).
 
-#include "explorer/shell/ThumbnailBitmap.h"
+#include "shellitems/ThumbnailBitmap.h"
 #include "imaging/FCObjImage.h"
 #include "platform/shell/CShellFolder.h"
 #include "platform/shell/ItemIdList.h"

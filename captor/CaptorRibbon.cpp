@@ -1,7 +1,7 @@
 #include "captor/CaptorRibbon.h"
 
 #include "captor/Ids.h"
-#include "engine/CWndHighlight.h"
+#include "capturewindows/CWndHighlight.h"
 #include "resources/UiResources.h"
 
 #include <mutex>

@@ -4,9 +4,9 @@
 // filter and output lists the result passes through. A profile is saved as a key tree through
 // the settings store, so the same code writes it to the registry or to a profile file.
 
-#include "capture/options/CCursorOptions.h"
-#include "capture/options/CInput.h"
-#include "capture/options/StartStopOptions.h"
+#include "options/CCursorOptions.h"
+#include "options/CInput.h"
+#include "options/StartStopOptions.h"
 
 #include <QString>
 

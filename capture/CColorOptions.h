@@ -1,7 +1,7 @@
 #pragma once
 // Input kind 6 of the text profile: how a colour picked from the screen becomes text.
 
-#include "capture/options/CInput.h"
+#include "options/CInput.h"
 #include "platform/base/DispatchProperties.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "capture/CImageCapture.h"
 
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
-#include "engine/CaptureTimeDialogs.h"
+#include "capturewindows/CaptureTimeDialogs.h"
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "resources/StringTable.h"

@@ -4,8 +4,8 @@
 // belongs to the recorder.
 
 #include "capture/CCapture.h"
-#include "capture/options/CHighlightOptions.h"
-#include "capture/options/DeviceOptions.h"
+#include "options/CHighlightOptions.h"
+#include "options/DeviceOptions.h"
 
 #include <memory>
 

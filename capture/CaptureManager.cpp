@@ -8,7 +8,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/ScheduledCapture.h"
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 #include "outputs/CImageFile.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
@@ -219,6 +219,11 @@ void CaptureManager::RunCapture(CCapture* profile, CFrameWnd* owner)
         EndCapture();
         return;
     }
+    // Repeated and scheduled captures take their stills from one stream of the screen on a
+    // Wayland desktop, not a request to the desktop each.
+    std::optional<screen::StillsFromStream> stills;
+    if (current.StopOptions.Repeat.EnableDelayedCapture || current.StartOptions.Enable)
+        stills.emplace();
     for (;;) {
         WaitForScheduledCapture(current.StartOptions);
         if (!current.Capture()) {

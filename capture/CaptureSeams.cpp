@@ -1,7 +1,7 @@
 #include "capture/CaptureSeams.h"
 
-#include "capture/options/StartStopOptions.h"
-#include "engine/CWndTimer.h"
+#include "options/StartStopOptions.h"
+#include "capturewindows/CWndTimer.h"
 #include "platform/base/ProcessWide.h"
 
 #include <QEventLoop>

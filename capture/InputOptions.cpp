@@ -1,6 +1,6 @@
 #include "capture/InputOptions.h"
 
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
 
 #include "drawing/CTextObj.h"
 #include "settings/OptionValues.h"

@@ -2,8 +2,8 @@
 // The input option objects that have no file of their own: object, region, shape, menu, TWAIN,
 // clipboard and object-text options.
 
-#include "capture/options/CAutoScrollOptions.h"
-#include "capture/options/CInput.h"
+#include "options/CAutoScrollOptions.h"
+#include "options/CInput.h"
 #include "drawing/DrawStyles.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The image and text profiles as the frozen-screen overlay sees them.
 
-#include "engine/COverlayProfile.h"
+#include "capturewindows/COverlayProfile.h"
 
 class CImageCapture;
 class CObjectTextOptions;

@@ -1,8 +1,8 @@
 #include "capture/ScheduledCapture.h"
 
 #include "capture/CaptureSeams.h"
-#include "capture/options/StartStopOptions.h"
-#include "engine/InputHookLoader.h"
+#include "options/StartStopOptions.h"
+#include "grab/InputHookLoader.h"
 #include "platform/framework/CWnd.h"
 #include "platform/x11/X11Input.h"
 #include "resources/InputHookMessageNames.h"

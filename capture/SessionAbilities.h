@@ -4,7 +4,7 @@
 // windows. The capture window greys their commands; a profile that asks for one is told so in
 // one sentence.
 
-#include "engine/ScreenBackEnd.h"
+#include "grab/ScreenBackEnd.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "capture/WindowPaste.h"
 
-#include "engine/WindowPaste.h"
+#include "capturewindows/WindowPaste.h"
 #include "outputs/CWindowOptions.h"
 
 WindowChoice WindowChoiceOf(const CWindowOptions& options)

@@ -1,7 +1,7 @@
 #pragma once
 // The window options' pick fields for the engine, and the paste output's engine side.
 
-#include "engine/WindowPicking.h"
+#include "grab/WindowPicking.h"
 
 class CWindowOptions;
 

@@ -84,14 +84,16 @@ function(quorvex_check_dependencies)
   file(WRITE ${PROJECT_BINARY_DIR}/quorvex-libraries.txt "${map}")
 endfunction()
 
-# quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...])
+# quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...] [WRAPPER ...])
 #   Labels: x11 (needs an X server), net (starts servers on 127.0.0.1), sanitize (also run by the test command in the address
 #   sanitizer tree), threads (run in the thread sanitizer tree).
 #   A GoogleTest executable; every test case becomes one CTest test. Tests labelled x11
 #   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform; the others
 #   use the offscreen platform and no X server, whatever DISPLAY says (tests/common/TestMain.cpp).
+#   WRAPPER is a command the test program runs inside (a bed of servers it needs), with its
+#   arguments.
 function(quorvex_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
   # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
@@ -125,8 +127,8 @@ function(quorvex_test name)
   if("x11" IN_LIST ARG_LABELS)
     list(APPEND env "QUORVEX_TEST_X11=1")
   endif()
-  if(env)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
+  if(env OR ARG_WRAPPER)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env} ${ARG_WRAPPER})
   endif()
   # Tests labelled sanitize (or threads) are the ones the test command also runs in a sanitizer
   # tree; the target sanitized_tests (threaded_tests) builds just them.

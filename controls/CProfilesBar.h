@@ -5,7 +5,7 @@
 // is the setting "Settings"/"MessageCenterUrl" (none by default): fetched without cache or
 // history, at most 1 MiB, http and https only, links opened in the desktop's browser.
 
-#include "explorer/ui/CIEShellListCtrl.h"
+#include "listwidgets/CIEShellListCtrl.h"
 #include "platform/pack/CBCGPControlBar.h"
 
 #include <QUrl>

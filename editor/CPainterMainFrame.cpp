@@ -10,7 +10,7 @@
 #include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "editor/EditorServices.h"
 #include "editor/PainterRibbon.h"
 #include "platform/base/Ask.h"

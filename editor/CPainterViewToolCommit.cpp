@@ -18,7 +18,7 @@
 #include "editor/CLayerListCtrl.h"
 #include "editor/CPainterDoc.h"
 #include "editor/EditorServices.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
 #include "editor/bars/CColorListCtrl.h"

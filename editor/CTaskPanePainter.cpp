@@ -3,7 +3,7 @@
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
 #include "editor/PainterRibbon.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "resources/StringTable.h"

@@ -1,6 +1,6 @@
 #include "explorer/CIEShellListView.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "explorer/Ids.h"
 #include "outputs/COutput.h"
 #include "outputs/COutputs.h"

@@ -6,9 +6,9 @@
 // selected files: every chosen output (Output Now!) or one output per one-click command.
 
 #include "explorer/CUIListView.h"
-#include "explorer/ui/CHtmlCtrl.h"
-#include "explorer/ui/CIEShellComboBox.h"
-#include "explorer/ui/CIEShellListCtrl.h"
+#include "listwidgets/CHtmlCtrl.h"
+#include "listwidgets/CIEShellComboBox.h"
+#include "listwidgets/CIEShellListCtrl.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "explorer/CPathComboButton.h"
 
 #include "explorer/Ids.h"
-#include "explorer/ui/CIEShellComboBox.h"
+#include "listwidgets/CIEShellComboBox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // A view that hosts one owner-draw list filling it: it makes the list (CreateListCtrl), gives it
 // its settings section, and hands the focus on to it.
 
-#include "explorer/ui/CUIODListCtrl.h"
+#include "listwidgets/CUIODListCtrl.h"
 #include "platform/framework/CWnd.h"
 
 #include <memory>

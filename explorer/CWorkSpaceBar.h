@@ -1,7 +1,7 @@
 #pragma once
 // The explorer's "Folder Pane": a docking pane holding the folder tree inside a one-pixel frame.
 
-#include "explorer/ui/CIEShellTreeCtrl.h"
+#include "listwidgets/CIEShellTreeCtrl.h"
 #include "platform/pack/CBCGPControlBar.h"
 
 class CWorkSpaceBar : public CBCGPDockingControlBar

@@ -1,7 +1,7 @@
 #pragma once
 // The image explorer's commands, messages, strips and settings names.
 
-#include "explorer/ui/Ids.h"
+#include "listwidgets/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "pages/Ids.h"
 #include "platform/pack/PackIds.h"

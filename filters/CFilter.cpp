@@ -1,6 +1,6 @@
 #include "filters/CFilter.h"
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "drawing/DrawSurfaces.h"
 #include "filters/EffectCatalogue.h"
 #include "filters/CVideoFilterCaption.h"

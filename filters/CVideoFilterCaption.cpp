@@ -1,6 +1,6 @@
 #include "filters/CVideoFilterCaption.h"
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "platform/gdiplus/GdiDC.h"
 #include "effects/Ids.h"
 #include "settings/OptionValues.h"

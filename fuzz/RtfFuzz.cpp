@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the RTF reader, writes what it read and reads that again: the second
 // read must give the same text.
 
-#include "richtext/rtf/RtfReader.h"
-#include "richtext/rtf/RtfWriter.h"
+#include "platform/rtfcodec/RtfReader.h"
+#include "platform/rtfcodec/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

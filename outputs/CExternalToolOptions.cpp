@@ -1,6 +1,6 @@
 #include "outputs/CExternalToolOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"

@@ -1,6 +1,6 @@
 #include "outputs/CFTPOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CFTPClient.h"
 #include "outputs/Ids.h"
 #include "outputs/NetTransfer.h"

@@ -1,6 +1,6 @@
 #include "outputs/CFlickrOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Flickr.h"
 #include "outputs/Ids.h"
 #include "outputs/SecretStore.h"

@@ -1,6 +1,6 @@
 #include "outputs/CHTTPOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/NetTransfer.h"
 #include "outputs/SecretStore.h"

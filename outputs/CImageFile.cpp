@@ -1,6 +1,6 @@
 #include "outputs/CImageFile.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "settings/OptionValues.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"

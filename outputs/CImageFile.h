@@ -2,7 +2,7 @@
 // The image-file output: writes a capture to a file named by its template, in its file type and
 // colour depth. One of them is also the program-wide capture image file.
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "outputs/COutput.h"
 #include "platform/base/DispatchProperties.h"
 

@@ -1,6 +1,6 @@
 #include "outputs/CMailOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/DesktopProgram.h"
 #include "outputs/Ids.h"
 #include "outputs/MailMessage.h"

@@ -1,6 +1,6 @@
 #include "outputs/COfficeOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OfficeOutput.h"
 #include "settings/OptionValues.h"

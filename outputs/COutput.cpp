@@ -1,7 +1,7 @@
 #include "outputs/COutput.h"
 
 #include "outputs/CWindowOptions.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CExternalToolOptions.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"

@@ -1,6 +1,6 @@
 #include "outputs/CPrinterOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputSeams.h"

@@ -1,6 +1,6 @@
 #include "outputs/CTextFile.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "settings/OptionValues.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"

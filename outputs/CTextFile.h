@@ -2,7 +2,7 @@
 // The text-file output: writes the captured text (or the result's text files) to a file named by
 // its template, replacing it or appending to it.
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "outputs/COutput.h"
 
 class CTextFile : public COutput

@@ -1,6 +1,6 @@
 #include "outputs/CWallpaperOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "imaging/FCImageHandleFactory.h"

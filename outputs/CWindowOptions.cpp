@@ -1,6 +1,6 @@
 #include "outputs/CWindowOptions.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputServices.h"
 #include "settings/OptionValues.h"

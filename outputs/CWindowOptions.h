@@ -3,8 +3,8 @@
 // that a capture is pasted into. One object serves both roles with the same settings and keys.
 // It lives with the outputs, whose factory makes it; the capture profiles above use it as an input.
 
-#include "capture/options/CAutoScrollOptions.h"
-#include "capture/options/CInput.h"
+#include "options/CAutoScrollOptions.h"
+#include "options/CInput.h"
 #include "outputs/COutput.h"
 #include "platform/base/DispatchProperties.h"
 

@@ -1,6 +1,6 @@
 #include "outputs/ClipboardOutput.h"
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"

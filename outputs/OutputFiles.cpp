@@ -1,6 +1,6 @@
 #include "outputs/OutputFiles.h"
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "platform/base/Ask.h"
 #include "settings/ImageFileTypeTable.h"
 

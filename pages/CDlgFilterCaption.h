@@ -5,7 +5,7 @@
 // folder of the program's captures and their automatic names instead of the naming method. It
 // edits its own copy; the caller copies it back on OK (the second form's folder too).
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPDialog.h"
 

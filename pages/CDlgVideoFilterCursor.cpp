@@ -3,7 +3,7 @@
 #include "controls/Ids.h"
 #include "controls/PreviewButtons.h"
 #include "controls/ReflectControls.h"
-#include "engine/CaptureTimeDialogs.h"
+#include "capturewindows/CaptureTimeDialogs.h"
 #include "imaging/FCObjImage.h"
 #include "pages/Ids.h"
 #include "platform/base/Ask.h"

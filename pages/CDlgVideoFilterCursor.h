@@ -4,8 +4,8 @@
 // click, on a right click), each off, a coloured shape or a picture file, with previews. It
 // edits its own copies; the caller copies them back on OK.
 
-#include "capture/options/CCursorOptions.h"
-#include "capture/options/CHighlightOptions.h"
+#include "options/CCursorOptions.h"
+#include "options/CHighlightOptions.h"
 #include "controls/EditSpinSlider.h"
 #include "platform/pack/CBCGPDialog.h"
 

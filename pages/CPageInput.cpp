@@ -2,7 +2,7 @@
 
 #include "capture/CColorOptions.h"
 #include "capture/InputOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "pages/Ids.h"
 #include "platform/framework/DialogKit.h"
 #include "resources/Ids.h"

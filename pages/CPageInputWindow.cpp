@@ -1,9 +1,9 @@
 #include "pages/CPageInputWindow.h"
 
 #include "capture/InputOptions.h"
-#include "capture/options/CAutoScrollOptions.h"
+#include "options/CAutoScrollOptions.h"
 #include "controls/ReflectControls.h"
-#include "engine/FrozenScreen.h"
+#include "capturewindows/FrozenScreen.h"
 #include "outputs/CWindowOptions.h"
 #include "pages/Ids.h"
 #include "platform/framework/DataExchange.h"

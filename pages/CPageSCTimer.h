@@ -3,7 +3,7 @@
 // with a count-down) and when a timer-activated series stops. It edits a working copy; the
 // caller's record changes only on OK. The video stop dialog has no repeat timer.
 
-#include "capture/options/StartStopOptions.h"
+#include "options/StartStopOptions.h"
 #include "platform/pack/CBCGPDialog.h"
 
 class CPageSCTimer : public CBCGPDialog

@@ -3,7 +3,7 @@
 // leaves the sheet is the profile's input. Embedded it edits the live profile, modal a copy
 // (EditCaptureInputs). It tells its parent "Input > " and the input's short name (0x62C).
 
-#include "capture/options/CInput.h"
+#include "options/CInput.h"
 #include "pages/CSheetQuorvex.h"
 
 class CCapture;

@@ -1,6 +1,6 @@
 #include "pages/FileOutputPages.h"
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "controls/CFileTypeListCtrl.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"

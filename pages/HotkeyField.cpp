@@ -1,6 +1,6 @@
 #include "pages/HotkeyField.h"
 
-#include "engine/CaptureTimeDialogs.h"
+#include "capturewindows/CaptureTimeDialogs.h"
 #include "platform/framework/CWnd.h"
 #include "settings/VirtualKeyTable.h"
 

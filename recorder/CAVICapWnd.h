@@ -5,7 +5,7 @@
 // time) with the sound of a wave input beside it in a WAV file. Its calls come from the
 // user-interface thread; a device that stops is told there through onDeviceLost.
 
-#include "capture/options/DeviceOptions.h"
+#include "options/DeviceOptions.h"
 #include "platform/framework/CWnd.h"
 
 #include <QByteArray>

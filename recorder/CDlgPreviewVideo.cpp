@@ -1,7 +1,7 @@
 #include "recorder/CDlgPreviewVideo.h"
 
 #include "capture/VideoLists.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CExternalToolOptions.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CHTTPOptions.h"

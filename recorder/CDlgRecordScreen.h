@@ -7,8 +7,8 @@
 // User-interface thread only; the record thread reaches it by posted notices.
 
 #include "captor/TrayIcon.h"
-#include "engine/CWndRecord.h"
-#include "engine/InputHookLoader.h"
+#include "capturewindows/CWndRecord.h"
+#include "grab/InputHookLoader.h"
 #include "platform/pack/CBCGPDialog.h"
 
 #include <QPoint>

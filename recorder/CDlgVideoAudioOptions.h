@@ -5,7 +5,7 @@
 // its own copies; the sheet's owner copies them in (SetOptions) and back on OK (GetOptions).
 // Also the time-lapse dialog, which only this page refers to.
 
-#include "capture/options/DeviceOptions.h"
+#include "options/DeviceOptions.h"
 #include "platform/pack/CBCGPDialog.h"
 
 class CDlgVideoAudioOptions : public CBCGPPropertyPage

@@ -1,8 +1,8 @@
 #include "recorder/CVideoFile.h"
 
-#include "capture/options/CaptureResult.h"
-#include "engine/CaptureTimeDialogs.h"
-#include "explorer/shell/FileOperation.h"
+#include "options/CaptureResult.h"
+#include "capturewindows/CaptureTimeDialogs.h"
+#include "shellitems/FileOperation.h"
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "recorder/RecorderIds.h"

@@ -2,7 +2,7 @@
 // The video file output: copies the finished recording to a file named by its template, or
 // asked for with the save prompt. An existing file is replaced only when the user says so.
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "outputs/COutput.h"
 
 class CVideoFile : public COutput

@@ -2,10 +2,12 @@
 
 #include "capture/CVideoCapture.h"
 #include "capture/VideoLists.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/media/CWaveIn.h"
+#include "platform/pipewire/PipeWireReader.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Window.h"
@@ -83,6 +85,16 @@ int CVideoRecorder::IsRecorderPaused() const
 
 bool CVideoRecorder::AreaRect(RECT& rc) const
 {
+    if (m_area.streamWindow && m_stream) {
+        // The shared window as it is now: its frames follow it, and change size with it.
+        bool any = false;
+        m_stream->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+            const RECT r = m_stream->Rect();
+            rc = RECT{r.left, r.top, r.left + frame.width(), r.top + frame.height()};
+            any = !frame.isNull();
+        });
+        return any;
+    }
     if (!m_area.window) {
         std::lock_guard<std::mutex> guard(m_areaLock);
         rc = m_area.rect;
@@ -95,9 +107,25 @@ bool CVideoRecorder::AreaRect(RECT& rc) const
 BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster owner)
 {
     ReleaseRecorder();
-    if (area.window && !x11::IsWindow(area.window))
+    RecordArea wanted = area;
+    if (screen::IsPortal() && !m_stream) {
+        // Asked before the file is made: a refusal leaves no file behind.
+        screen::Stream::Options options;
+        options.source = area.streamWindow ? screen::Stream::Source::Window
+                                           : screen::Stream::Source::Monitor;
+        m_stream = screen::Stream::Open(options);
+        if (!m_stream)
+            return FALSE;
+        m_ownStream = true;
+    }
+    if (m_stream) {
+        wanted.window = 0;
+        if (wanted.streamWindow || IsRectEmpty(wanted.rect))
+            wanted.rect = m_stream->Rect();
+    } else if (area.window && !x11::IsWindow(area.window)) {
         return FALSE;
-    if (!PrepareFrameResources(area)) {
+    }
+    if (!PrepareFrameResources(wanted)) {
         ReleaseFrameResources();
         return FALSE;
     }
@@ -308,6 +336,10 @@ void CVideoRecorder::ReleaseRecorder()
     m_waveIn.reset();
     m_wave.reset();
     ReleaseFrameResources();
+    // A stream the recorder was given stays for the next recording.
+    if (m_ownStream)
+        m_stream.reset();
+    m_ownStream = false;
 }
 
 void CVideoRecorder::OnLeftClick()
@@ -346,27 +378,96 @@ bool CVideoRecorder::GrabInto(const RECT& rc)
     });
 }
 
+bool CVideoRecorder::ReadStreamInto(const RECT& rc, POINT& pointer, bool& pointerKnown)
+{
+    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
+    if (cw <= 0 || ch <= 0 || m_stream->Ended())
+        return false;
+    const RECT origin = m_stream->Rect();
+    // The stream's pixels are copied as they are when the area keeps its size, stretched
+    // into the frame when it changed; what lies outside the stream is black.
+    m_stream->Read([&](const QImage& frame, quint64, const pipewire::Pointer& p) {
+        const int left = rc.left - origin.left, top = rc.top - origin.top;
+        for (int y = 0; y < m_frameHeight; ++y) {
+            BYTE* dst = m_frame.GetBits(0, y);
+            const int sy = top + (ch == m_frameHeight ? y : int(qint64(y) * ch / m_frameHeight));
+            if (sy < 0 || sy >= frame.height()) {
+                std::memset(dst, 0, size_t(m_frameWidth) * 3);
+                continue;
+            }
+            const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(sy));
+            for (int x = 0; x < m_frameWidth; ++x, dst += 3) {
+                const int sx = left + (cw == m_frameWidth ? x : int(qint64(x) * cw / m_frameWidth));
+                const uint32_t c = sx >= 0 && sx < frame.width() ? row[sx] : 0;
+                dst[0] = BYTE(c);
+                dst[1] = BYTE(c >> 8);
+                dst[2] = BYTE(c >> 16);
+            }
+        }
+        pointerKnown = p.known && p.visible;
+        pointer = POINT{origin.left + p.position.x(), origin.top + p.position.y()};
+        if (p.known && !p.image.isNull() && p.image.cacheKey() != m_streamPointer.cacheKey()) {
+            m_streamPointer = p.image;
+            m_streamHotSpot = p.hotSpot;
+        }
+    });
+    return true;
+}
+
+void CVideoRecorder::DrawStreamPointer(int x, int y, float sx, float sy)
+{
+    if (m_profile.CursorOptions.CursorMethod != CCursorOptions::ActualCursor) {
+        m_profile.CursorOptions.DrawCursor(m_frame, x, y, sx, sy);
+        return;
+    }
+    // The pointer's own picture, as the stream sent it.
+    if (m_streamPointer.isNull())
+        return;
+    x11::CursorImage image;
+    image.width = m_streamPointer.width();
+    image.height = m_streamPointer.height();
+    image.xhot = m_streamHotSpot.x();
+    image.yhot = m_streamHotSpot.y();
+    image.argb.resize(size_t(image.width) * size_t(image.height));
+    for (int row = 0; row < image.height; ++row)
+        std::memcpy(&image.argb[size_t(row) * size_t(image.width)],
+                    m_streamPointer.constScanLine(row), size_t(image.width) * 4);
+    DrawCursorImage(m_frame, image, int(float(x - image.xhot) * sx), int(float(y - image.yhot) * sy),
+                    int(float(image.width) * sx), int(float(image.height) * sy), sx, sy);
+}
+
 bool CVideoRecorder::DrawFrame()
 {
     RECT rc;
-    if (!AreaRect(rc) || !GrabInto(rc))
+    POINT cursor{0, 0};
+    bool cursorKnown = true;
+    if (!AreaRect(rc))
+        return false;
+    if (m_stream ? !ReadStreamInto(rc, cursor, cursorKnown) : !GrabInto(rc))
         return false;
     const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
-    POINT cursor{0, 0};
-    x11::GetCursorPos(cursor);
+    if (!m_stream)
+        x11::GetCursorPos(cursor);
     const int x = cursor.x - rc.left, y = cursor.y - rc.top;
     const float sx = float(m_frameWidth) / float(cw), sy = float(m_frameHeight) / float(ch);
     CDC* dc = m_frameDC.get();
+    // A stream that does not tell where the pointer is has it drawn in by the desktop, or not at
+    // all: no highlight then.
     if (m_profile.LeftClickHighlight.m_nClickCount > 0) {
         --m_profile.LeftClickHighlight.m_nClickCount;
-        m_profile.LeftClickHighlight.Draw(dc, x, y, sx, sy);
+        if (cursorKnown)
+            m_profile.LeftClickHighlight.Draw(dc, x, y, sx, sy);
     } else if (m_profile.RightClickHighlight.m_nClickCount > 0) {
         --m_profile.RightClickHighlight.m_nClickCount;
-        m_profile.RightClickHighlight.Draw(dc, x, y, sx, sy);
-    } else {
+        if (cursorKnown)
+            m_profile.RightClickHighlight.Draw(dc, x, y, sx, sy);
+    } else if (cursorKnown) {
         m_profile.CursorHighlight.Draw(dc, x, y, sx, sy);
     }
-    m_profile.CursorOptions.DrawCursor(m_frame, x, y, sx, sy);
+    if (!m_stream)
+        m_profile.CursorOptions.DrawCursor(m_frame, x, y, sx, sy);
+    else if (cursorKnown)
+        DrawStreamPointer(x, y, sx, sy);
     m_profile.Filters->Apply();
     return true;
 }

@@ -13,6 +13,8 @@
 #include "platform/media/AviFrameWriter.h"
 #include "platform/x11/X11Display.h"
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <atomic>
@@ -27,14 +29,21 @@ class IRecorderClock;
 namespace Gdiplus {
 class Bitmap;
 }
+namespace screen {
+class Stream;
+}
 
 // What is recorded: the client area (or whole window) of a record window, which follows the
 // window while it moves; or, without a window, a fixed screen rectangle.
+// On a Wayland desktop the frames come from the screen back end's stream: the rectangle is cut
+// from the shared monitor, or, with streamWindow, the whole of the window the user shares is
+// recorded wherever it moves.
 struct RecordArea
 {
     x11::WindowId window = 0;
     RECT rect{0, 0, 0, 0};
     bool useClientArea = true;
+    bool streamWindow = false;
 };
 
 // Tells the user, through the prompt that can be silenced, that a recording goes on without
@@ -50,6 +59,10 @@ public:
     ~CVideoRecorder() override;
 
     void SetClock(IRecorderClock* clock) { m_clock = clock; }
+    // The stream the frames come from (on a Wayland desktop StartRecorder opens one when none
+    // was given; on X11 the screen is grabbed for each frame).
+    void SetStream(std::shared_ptr<screen::Stream> stream) { m_stream = std::move(stream); }
+    const std::shared_ptr<screen::Stream>& GetStream() const { return m_stream; }
 
     // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
     // told the user and freed what was made. Sound that cannot be opened leaves the video to be
@@ -107,6 +120,10 @@ private:
     void TellNoSound(const QString& why);
     bool AreaRect(RECT& rc) const;
     bool GrabInto(const RECT& rc);
+    // The rectangle of the stream's latest frame into the frame; the pointer as the stream
+    // tells it (screen pixels), false when it does not.
+    bool ReadStreamInto(const RECT& rc, POINT& pointer, bool& pointerKnown);
+    void DrawStreamPointer(int x, int y, float sx, float sy);
     // Grabs the area into the frame and draws the highlights, the cursor and the filters.
     bool DrawFrame();
     AviFrame FrameToWrite() const;
@@ -122,6 +139,10 @@ private:
     IRecorderClock* m_clock;
 
     RecordArea m_area;
+    std::shared_ptr<screen::Stream> m_stream;
+    bool m_ownStream = false; // opened by StartRecorder, closed by ReleaseRecorder
+    QImage m_streamPointer; // the stream's pointer picture (record thread)
+    QPoint m_streamHotSpot;
     mutable std::mutex m_areaLock; // the area's rectangle: moved by the UI thread, read by the record thread
     bool m_prepared = false;
     FCObjImage m_frame;

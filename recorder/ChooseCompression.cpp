@@ -1,6 +1,6 @@
 #include "recorder/ChooseCompression.h"
 
-#include "capture/options/DeviceOptions.h"
+#include "options/DeviceOptions.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/DialogKit.h"

@@ -2,8 +2,8 @@
 
 #include "richtext/CWordPadDoc.h"
 #include "richtext/CWordPadView.h"
-#include "richtext/rtf/RtfFormats.h"
-#include "richtext/rtf/RtfWriter.h"
+#include "platform/rtfcodec/RtfFormats.h"
+#include "platform/rtfcodec/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

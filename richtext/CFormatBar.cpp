@@ -6,7 +6,7 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "richtext/Ids.h"
 #include "richtext/WordPadRibbon.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QApplication>
 #include <QComboBox>

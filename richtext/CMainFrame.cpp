@@ -18,7 +18,7 @@
 #include "richtext/EditorOptions.h"
 #include "richtext/Ids.h"
 #include "richtext/WordPadRibbon.h"
-#include "richtext/rtf/RtfFormats.h"
+#include "platform/rtfcodec/RtfFormats.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 

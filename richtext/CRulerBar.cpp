@@ -1,6 +1,6 @@
 #include "richtext/CRulerBar.h"
 
-#include "richtext/rtf/RtfFormats.h"
+#include "platform/rtfcodec/RtfFormats.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 
 #include "platform/pack/CBCGPControlBar.h"
 #include "richtext/EditorOptions.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QList>
 #include <QPointer>

@@ -15,8 +15,8 @@
 #include "richtext/Ids.h"
 #include "richtext/TextFiles.h"
 #include "richtext/TextLayoutLimit.h"
-#include "richtext/rtf/RtfReader.h"
-#include "richtext/rtf/RtfWriter.h"
+#include "platform/rtfcodec/RtfReader.h"
+#include "platform/rtfcodec/RtfWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>

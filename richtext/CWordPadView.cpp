@@ -15,9 +15,9 @@
 #include "richtext/CWordPadDoc.h"
 #include "richtext/FormatDialogs.h"
 #include "richtext/Ids.h"
-#include "richtext/rtf/RtfFormats.h"
-#include "richtext/rtf/RtfReader.h"
-#include "richtext/rtf/RtfWriter.h"
+#include "platform/rtfcodec/RtfFormats.h"
+#include "platform/rtfcodec/RtfReader.h"
+#include "platform/rtfcodec/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -5,7 +5,7 @@
 
 #include "platform/framework/CView.h"
 #include "richtext/WordPadViewHost.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QColor>
 #include <QList>

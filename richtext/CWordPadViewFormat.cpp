@@ -8,8 +8,8 @@
 #include "richtext/CWordPadView.h"
 #include "richtext/FormatDialogs.h"
 #include "richtext/Ids.h"
-#include "richtext/rtf/RichEditFormats.h"
-#include "richtext/rtf/RtfReader.h"
+#include "platform/rtfcodec/RichEditFormats.h"
+#include "platform/rtfcodec/RtfReader.h"
 #include "controls/CDlgSkin.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The view's outputs: the one-click outputs of the text, Output Now, the output options, a screen
 // note of the text, and the paper colour.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/COutput.h"
 #include "outputs/Ids.h"
 #include "outputs/OneClickOutputs.h"

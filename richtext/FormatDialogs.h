@@ -5,7 +5,7 @@
 // decimals; an empty field means "no value" (the selection mixes values, or leave it as it is).
 
 #include "controls/CDlgSkin.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QList>
 #include <QString>

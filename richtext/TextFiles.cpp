@@ -1,7 +1,7 @@
 #include "richtext/TextFiles.h"
 
 #include "richtext/Ids.h"
-#include "richtext/rtf/RtfCodePages.h"
+#include "platform/rtfcodec/RtfCodePages.h"
 
 #include <QStringDecoder>
 #include <QTextBlock>

@@ -12,7 +12,8 @@
 namespace {
 
 // The tallest a single character can make a document: the tallest line of any of its fonts or
-// pictures, with the largest paragraph spacing.
+// pictures, with the largest paragraph spacing. The document's own margin is added once, not per
+// character.
 qreal TallestCharacter(const QTextDocument& doc)
 {
     qreal line = QFontMetricsF(doc.defaultFont()).lineSpacing(), spacing = 0;
@@ -33,7 +34,7 @@ qreal TallestCharacter(const QTextDocument& doc)
                                             2 * fr.padding());
         }
     }
-    return line + spacing + 2 * doc.documentMargin();
+    return line + spacing;
 }
 
 // Once started, the layout goes on by itself on a timer, in steps of up to 200,000 characters:
@@ -50,8 +51,9 @@ bool FitsTextLayout(QTextDocument& doc, qreal textWidth,
                     const std::function<bool(int percent)>& progress)
 {
     const qreal tallest = TallestCharacter(doc);
+    const qreal margins = 2 * doc.documentMargin();
     // Even if every character made a line of its own, the document could not reach the limit.
-    if (doc.characterCount() * tallest <= kMaxTextLayoutHeight)
+    if (margins + doc.characterCount() * tallest <= kMaxTextLayoutHeight)
         return true;
     // Laying out up to a paragraph lays out the paragraphs within a few thousand characters
     // after it as well.
@@ -59,7 +61,7 @@ bool FitsTextLayout(QTextDocument& doc, qreal textWidth,
     const int blocks = std::max(1, doc.blockCount());
     QAbstractTextDocumentLayout* layout = nullptr;
     HoldLayoutTimers hold;
-    qreal bottom = 0;
+    qreal bottom = margins;
     for (QTextBlock b = doc.begin(); b.isValid();) {
         // As many paragraphs as cannot pass the limit even if each of their characters made a
         // line, short of one that could, and of those within reach before it.

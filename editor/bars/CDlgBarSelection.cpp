@@ -7,7 +7,7 @@
 #include "drawing/DrawStyles.h"
 #include "editor/bars/CColorListCtrl.h"
 #include "editor/bars/Ids.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "outputs/ClipboardOutput.h"
 #include "platform/pack/CBCGPButton.h"
 #include "resources/StringTable.h"

@@ -1,44 +1,19 @@
 #include "platform/portal/PortalScreenshot.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QEventLoop>
-#include <QFile>
-#include <QTimer>
-#include <QUrl>
+#include "platform/portal/PortalRequest.h"
 
-#include <atomic>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QUrl>
 
 namespace portal {
 
 namespace {
 
-const char* const kService = "org.freedesktop.portal.Desktop";
-const char* const kPath = "/org/freedesktop/portal/desktop";
 const char* const kScreenshot = "org.freedesktop.portal.Screenshot";
-const char* const kRequest = "org.freedesktop.portal.Request";
-
-// The path the portal gives the request with this token: the caller's unique name without its
-// colon, dots as underscores. Listening there before asking catches an answer that comes at once.
-QString RequestPath(const QDBusConnection& bus, const QString& token)
-{
-    QString sender = bus.baseService().mid(1);
-    sender.replace('.', '_');
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
 
 } // namespace
-
-void RequestAnswer::Response(uint code, const QVariantMap& values)
-{
-    answered = true;
-    response = code;
-    results = values;
-    emit done();
-}
 
 bool HasScreenshotPortal()
 {
@@ -55,60 +30,16 @@ bool HasScreenshotPortal()
 Still TakeStill(int timeoutMs)
 {
     Still still;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        still.reason = QStringLiteral("no session bus");
-        return still;
-    }
-    static std::atomic<int> counter{0};
-    const QString token = QStringLiteral("quorvex%1").arg(++counter);
-    const QString path = RequestPath(bus, token);
-    RequestAnswer answer;
-    bus.connect(kService, path, kRequest, QStringLiteral("Response"), &answer,
-                SLOT(Response(uint, QVariantMap)));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot,
-                                                       QStringLiteral("Screenshot"));
     QVariantMap options;
-    options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("interactive"), false);
     options.insert(QStringLiteral("modal"), false);
-    call << QString() << options;
-    QEventLoop loop;
-    QObject::connect(&answer, &RequestAnswer::done, &loop, &QEventLoop::quit);
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer,
-                       SLOT(Response(uint, QVariantMap)));
-        still.reason = reply.errorMessage();
+    const Answer answer = Ask(kScreenshot, QStringLiteral("Screenshot"), {QString()}, options,
+                              timeoutMs);
+    still.reason = answer.reason;
+    if (answer.outcome == Answer::Failed)
         return still;
-    }
-    const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
-    if (!handle.isEmpty() && handle != path) {
-        // An older portal that chose its own path: listen there instead.
-        bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer,
-                       SLOT(Response(uint, QVariantMap)));
-        bus.connect(kService, handle, kRequest, QStringLiteral("Response"), &answer,
-                    SLOT(Response(uint, QVariantMap)));
-    }
-    if (!answer.answered) {
-        timer.start(timeoutMs);
-        loop.exec();
-    }
-    bus.disconnect(kService, handle.isEmpty() ? path : handle, kRequest,
-                   QStringLiteral("Response"), &answer, SLOT(Response(uint, QVariantMap)));
-    if (!answer.answered) {
-        still.reason = QStringLiteral("the desktop did not answer");
-        return still;
-    }
-    if (answer.response != 0) {
-        // 1: the user cancelled; 2: the desktop refused or failed.
+    if (answer.outcome != Answer::Granted) {
         still.outcome = Still::Refused;
-        still.reason = answer.response == 1 ? QStringLiteral("cancelled")
-                                            : QStringLiteral("refused");
         return still;
     }
     const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());

@@ -4,9 +4,7 @@
 // names it in its answer; the file is read and removed here.
 
 #include <QImage>
-#include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 namespace portal {
 
@@ -24,21 +22,5 @@ Still TakeStill(int timeoutMs = 30000);
 
 // Whether the portal offers screenshots on this session's bus.
 bool HasScreenshotPortal();
-
-// The answer of one request (org.freedesktop.portal.Request.Response).
-class RequestAnswer : public QObject
-{
-    Q_OBJECT
-public:
-    bool answered = false;
-    uint response = 2;
-    QVariantMap results;
-
-signals:
-    void done();
-
-public slots:
-    void Response(uint code, const QVariantMap& values);
-};
 
 } // namespace portal

@@ -5,8 +5,8 @@
 // the save prompt: the profile file holds what was chosen, and the profile's Capture asks for a
 // name in the output's folder and writes there. The main, capture and OK buttons are found by the
 // names the program publishes on the accessibility bus; the rest is driven with the X server's
-// keyboard (mnemonics, Space on the focused button) and clicks at the sheets' controls. Every
-// window met leaves a screenshot.
+// keyboard (mnemonics, Space on the focused button) and clicks at the sheets' controls, found by
+// name too. Every window met leaves a screenshot.
 
 #include "capture/CCapture.h"
 #include "tests/common/AccessibilityBus.h"
@@ -83,7 +83,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     desk.Press(XK_space); // the step's button has the focus
     Window sheet = Active(desk, "Input");
     ASSERT_NE(sheet, kNone) << "Input > opened no input sheet";
-    ClickIn(desk, sheet, 40, 20); // Screen, the list's first kind
+    ASSERT_TRUE(ClickNamed(desk, pid, "Input", "Screen", "list item"));
     Shot(desk, sheet, "add-profile-program-input-sheet.png");
     desk.Press(XK_Return);
     ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
@@ -95,15 +95,15 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     desk.Press(XK_space);
     sheet = Active(desk, "Output");
     ASSERT_NE(sheet, kNone) << "Output > opened no output sheet";
-    ClickIn(desk, sheet, 46, 92);  // Image File in the list of kinds
-    ClickIn(desk, sheet, 22, 598); // + puts it into the profile's outputs
-    ClickIn(desk, sheet, 441, 59); // the folder's Browse
+    ASSERT_TRUE(ClickNamed(desk, pid, "Output", "Image File", "list item"));
+    ASSERT_TRUE(ClickNamed(desk, pid, "Output", "Add")); // + puts it into the profile's outputs
+    ASSERT_TRUE(ClickNamed(desk, pid, "Output", "Browse")); // the folder's
     Window folderPrompt = Active(desk, "Select...");
     ASSERT_NE(folderPrompt, kNone) << "Browse opened no folder prompt";
     ASSERT_TRUE(TypeAndEnter(desk, pid, "Select...", folder));
     ASSERT_EQ(Active(desk, "Output"), sheet);
     Shot(desk, sheet, "add-profile-program-output-sheet.png");
-    ClickIn(desk, sheet, 376, 667); // OK
+    ASSERT_TRUE(ClickNamed(desk, pid, "Output", "OK"));
     ASSERT_EQ(Active(desk, "Add Profile Wizard"), wizard);
     Shot(desk, wizard, "add-profile-program-4-outputs-file.png");
     next("add-profile-program-5-options.png");
@@ -126,13 +126,13 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     // Step 6: the hotkey; Back is grey, so a click on it leaves the step as it is.
     desk.Chord(XK_F9);
     QThread::msleep(1200); // the field stops waiting for a second chord
-    XWindowAttributes w;
-    XGetWindowAttributes(desk.d, wizard, &w);
-    ClickIn(desk, wizard, w.width - 212, w.height - 24); // < Back
+    ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Back", "button", true));
     Shot(desk, wizard, "add-profile-program-6-hotkey.png");
-    ClickIn(desk, wizard, w.width - 127, w.height - 24); // Next: the field takes every key, Alt+N too
+    // Next: the field takes every key, Alt+N too.
+    ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Next"));
     Shot(desk, wizard, "add-profile-program-7-finish.png");
-    ClickIn(desk, wizard, w.width - 212, w.height - 24); // Back again: grey on the last step too
+    // Back again: grey on the last step too.
+    ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Back", "button", true));
 
     // Step 7: Save Profile, answered in the save prompt.
     desk.Press(XK_s, XK_Alt_L);

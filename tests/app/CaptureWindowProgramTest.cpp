@@ -5,7 +5,7 @@
 
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "platform/registry/AppProfile.h"

@@ -12,7 +12,7 @@
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/Ids.h"
-#include "engine/X11HotkeyRegistrar.h"
+#include "grab/X11HotkeyRegistrar.h"
 #include "outputs/COutputs.h"
 #include "pages/CSheetFilter.h"
 #include "pages/CSheetInput.h"

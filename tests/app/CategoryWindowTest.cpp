@@ -11,7 +11,7 @@
 #include "editor/bars/CCategoryDialogBar.h"
 #include "editor/CCategoryManagerBar.h"
 #include "editor/Ids.h"
-#include "explorer/ui/CIEShellListCtrl.h"
+#include "listwidgets/CIEShellListCtrl.h"
 #include "controls/PropertyBarList.h"
 #include "pages/CDlgAddEffectToCategory.h"
 #include "platform/framework/Prompts.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
@@ -142,18 +142,20 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
+    const programtest::EndsWithTheTest ending(program);
+    const qint64 pid = program.processId();
     Window capture = kNone;
     ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
-    QThread::msleep(800);
     const QString home = qEnvironmentVariable("QUORVEX_HOME");
 
     // 1-Click Image Capture > Object.
-    desk.Click(capture, 191, 34);
-    QThread::msleep(500);
-    desk.Click(capture, 404, 100);
+    const QString title = QString::fromStdString(desk.Title(capture));
+    ASSERT_TRUE(programtest::ClickNamed(desk, pid, title, "1-Click Image Capture", "")) << "no tab";
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Windows", "Object"));
     QThread::msleep(2500); // the overlay freezes the screen and reads the windows
     MoveTo(desk, entry.center() + QPoint(-20, 0));
     QThread::msleep(300);

@@ -4,7 +4,8 @@
 // kept, and the process is gone with status 0.
 
 #include "capture/CImageCapture.h"
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -23,7 +24,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
     const QString path = testsupport::TempPath("picture.png");
     ASSERT_TRUE(picture.save(path));
 
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {path});
     ASSERT_TRUE(program.waitForStarted(10000));
@@ -150,8 +155,10 @@ TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
     ASSERT_NE(editor, kNone) << "the editor never came up";
     ASSERT_TRUE(ChangePicture(editor)) << "the title never showed the change";
 
-    // The application button at the ribbon's top-left corner, then E&xit.
-    desk.Click(editor, 20, 20);
+    // The ribbon's application button, then E&xit.
+    ASSERT_TRUE(programtest::ClickNamed(desk, program.processId(), QString::fromStdString(desk.Title(editor)),
+                                        "Main Menu"))
+        << "no application button";
     ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no application menu";
     QThread::msleep(200); // the menu takes the keyboard
     desk.Press(XK_x);

@@ -22,7 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/AccessibleClick.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
@@ -114,20 +114,28 @@ TEST(ExplorerListsProgram, TheProfileListShowsTheProfilesAsThumbnailsFollowsTheF
         ASSERT_TRUE(SaveCaptureProfileFile(profiles + "/" + name + ".qvp", &profile));
     }
 
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(desk)) != kNone; }, 20000)) << "no capture window";
-    QThread::msleep(500);
 
     // The Profiles tab of the pane at the bottom brings the list to the front.
-    XWindowAttributes size;
-    XGetWindowAttributes(x.d, frame, &size);
-    desk.Click(frame, 33, size.height - 37);
+    const std::optional<QRect> tab =
+        programtest::NamedPlace(program.processId(), QString::fromStdString(TitleOf(desk, frame)), "Profiles", "page tab");
+    ASSERT_TRUE(tab) << "no Profiles tab in\n"
+                     << programtest::Outline(accessibility::AccessibleWindowTree(program.processId(), QString::fromStdString(TitleOf(desk, frame)))
+                                                 .value_or(programtest::AccessibleNode{}));
+    desk.Click(x.Root(), tab->center().x(), tab->center().y());
     QImage shot;
     const bool three = Poll([&] { return Thumbnails(shot = desk.Grab(frame)).size() == 3; }, 10000);
     shot.save(ArtifactPath("program-profile-list.png"));

@@ -3,6 +3,7 @@
 // explorer's list; closing every window ends the program, and the next start reopens the folder
 // from the capture window. An address typed in the address box opens with Enter.
 
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -12,12 +13,14 @@
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 
 namespace {
 
@@ -77,16 +80,32 @@ Window EditorShowing(xtest::Desktop& desk, const std::string& text)
     return kNone;
 }
 
+// An accessibility bus for the program's controls, which it publishes there: "" when it runs.
+std::string StartBus(testsupport::AccessibilityBus& bus)
+{
+    if (const QString why = bus.Start({}); !why.isEmpty())
+        return why.toStdString();
+    return Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000) ? "" : "no accessibility bus";
+}
+
 // Starts the program without arguments and waits for its capture window.
 Window StartToCaptureWindow(QProcess& program, xtest::Desktop& desk)
 {
+    if (program.processEnvironment().isEmpty())
+        program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     Window capture = kNone;
     if (program.waitForStarted(10000))
         Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000);
-    QThread::msleep(800);
     return capture;
+}
+
+// Explorer on the capture window's Quorvex tab.
+bool ClickExplorer(xtest::Desktop& desk, const QProcess& program, Window capture)
+{
+    return programtest::ClickInPanel(desk, program.processId(), QString::fromStdString(desk.Title(capture)),
+                                     "Quorvex Components", "Explorer");
 }
 
 void RequestClose(Display* d, Window w)
@@ -107,6 +126,8 @@ void RequestClose(Display* d, Window w)
 TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEditor)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(StartBus(bus), "");
     const QString folder = MakeFixture();
     xtest::Connection x;
     xtest::Desktop desk(x);
@@ -174,8 +195,7 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
     const Window capture = StartToCaptureWindow(second, desk);
     ASSERT_NE(capture, kNone);
     desk.Grab(capture).save(ArtifactPath("program-explorer-capture.png"));
-    // The second button of the components panel.
-    desk.Click(capture, 161, 90);
+    ASSERT_TRUE(ClickExplorer(desk, second, capture)) << "no Explorer button";
     const bool reopened = Poll([&] { return desk.FindClient(explorerTitle) != kNone; }, 20000);
     desk.Grab(x.Root()).save(ArtifactPath("program-explorer-reopened.png"));
     EXPECT_TRUE(reopened) << "the folder did not reopen";
@@ -188,19 +208,21 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
 TEST(ExplorerProgram, TheFirstExplorerShowsThePicturesFolder)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(StartBus(bus), "");
     const QString home = testsupport::TempPath("home");
     ASSERT_TRUE(QDir().mkpath(home));
     ASSERT_TRUE(QDir().rename(MakeFixture(), home + "/Pictures"));
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = programtest::AccessibleEnvironment();
     environment.insert("HOME", home);
     environment.remove("XDG_CONFIG_HOME");
     program.setProcessEnvironment(environment);
     const Window capture = StartToCaptureWindow(program, desk);
     ASSERT_NE(capture, kNone);
-    desk.Click(capture, 161, 90);
+    ASSERT_TRUE(ClickExplorer(desk, program, capture)) << "no Explorer button";
 
     Window explorer = kNone;
     const std::string title = "Quorvex Explorer - " + (home + "/Pictures").toStdString();
@@ -227,6 +249,8 @@ TEST(ExplorerProgram, TheFirstExplorerShowsThePicturesFolder)
 TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(StartBus(bus), "");
     const QString folder = MakeFixture();
     const QString site = testsupport::TempPath("site");
     QDir().mkpath(site);
@@ -243,7 +267,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     // The folder lies in the home folder: a short tree, blank below its rows.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = programtest::AccessibleEnvironment();
     environment.insert("HOME", testsupport::Home());
     environment.remove("XDG_CONFIG_HOME");
     program.setProcessEnvironment(environment);
@@ -254,9 +278,30 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
                      20000));
     ASSERT_TRUE(desk.MakeActive(explorer));
     QThread::msleep(500);
-    // The address box is the row above the view's tool bar.
+    const qint64 pid = program.processId();
+    // The middle of the first shown control of the explorer that matches (its tree read by its
+    // title).
+    const auto placeOf = [&](const std::function<bool(const programtest::AccessibleObject&)>& match) {
+        std::optional<QRect> place;
+        programtest::WindowTree(pid, QString::fromStdString(desk.Title(explorer)), [&](const programtest::AccessibleNode& tree) {
+            if (const auto* found = programtest::FindObject(
+                    tree, [&](const programtest::AccessibleObject& o) { return !o.rect.isEmpty() && match(o); }))
+                place = found->rect;
+            return place.has_value();
+        });
+        return place;
+    };
+    // The address box: the combo box that shows the address the title names (a combo box
+    // publishes what it shows as its name, and its own name, "Address", while it shows nothing).
     const auto typeAddress = [&](const QString& text) {
-        desk.Click(explorer, 600, 175);
+        const QString shown = QString::fromStdString(desk.Title(explorer)).section(" - ", 1);
+        const std::optional<QRect> box = placeOf([&](const programtest::AccessibleObject& o) {
+            return o.roleName == "combo box" && (o.name == shown || o.name == "Address");
+        });
+        ASSERT_TRUE(box) << "no address box showing " << shown.toStdString() << " in\n"
+                         << programtest::Outline(accessibility::AccessibleWindowTree(pid, QString::fromStdString(desk.Title(explorer)))
+                                                     .value_or(programtest::AccessibleNode{}));
+        desk.Click(x.Root(), box->center().x(), box->center().y());
         QThread::msleep(200);
         desk.Press(XK_a, XK_Control_L);
         desk.Type(text);
@@ -285,10 +330,12 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000));
     EXPECT_EQ(desk.Title(explorer), "Quorvex Explorer - " + (folder + "/album").toStdString());
 
-    // The Web item (the tree's last) shows the web view; a typed address opens there.
-    desk.Click(explorer, 100, 450);
-    QThread::msleep(200);
-    desk.Press(XK_End);
+    // The Web item of the folder tree shows the web view; a typed address opens there.
+    const std::optional<QRect> web = placeOf([](const programtest::AccessibleObject& o) {
+        return o.roleName == "tree item" && o.name == "Web";
+    });
+    ASSERT_TRUE(web) << "no Web item in the folder tree";
+    desk.Click(x.Root(), web->center().x(), web->center().y());
     // The window is made again for the browser's drawing: found anew by its title.
     ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000));
     ASSERT_TRUE(desk.MakeActive(explorer));

@@ -3,6 +3,7 @@
 // handler it has for ODF text (here a script in private XDG folders that records its argument).
 // A second click adds to the same document.
 
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -23,7 +24,7 @@
 #include <unistd.h>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 
 namespace {
 
@@ -97,24 +98,29 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
     picture.fill(qRgb(220, 40, 40));
     ASSERT_TRUE(picture.save(shot));
 
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {shot});
     ASSERT_TRUE(program.waitForStarted(10000));
+    const programtest::EndsWithTheTest ending(program);
+    const qint64 pid = program.processId();
     Window editor = kNone;
     ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("shot.png")) != kNone; }, 20000))
         << "no editor window";
-    QThread::msleep(800);
-    desk.Click(editor, 273, 34); // the Outputs tab
-    QThread::msleep(500);
+    const QString title = QString::fromStdString(desk.Title(editor));
+    ASSERT_TRUE(programtest::ClickNamed(desk, pid, title, "Outputs", "")) << "no Outputs tab";
     desk.Grab(editor).save(ArtifactPath("office-program-outputs.png"));
 
     // Word: the progress window while LibreOffice works, then the document opened by the
     // desktop's handler.
     const QString document = folder + "/shot.odt";
-    desk.Click(editor, 530, 90);
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Word"));
     Window progress = kNone;
     EXPECT_TRUE(Poll([&] { return (progress = desk.FindClient("LibreOffice Writer")) != kNone; },
                      10000))
@@ -133,7 +139,7 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
 
     // A second click adds one more picture to the same document, which is not opened again.
     ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000));
-    desk.Click(editor, 530, 90);
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Word"));
     EXPECT_TRUE(Poll([&] { return PicturesIn(document).size() == 2; }, 120000));
     ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000));
     QThread::msleep(300);

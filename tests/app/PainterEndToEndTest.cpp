@@ -7,7 +7,7 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
 #include "effects/DisplacementPattern.h"
-#include "engine/CDlgPrompt.h"
+#include "capturewindows/CDlgPrompt.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"

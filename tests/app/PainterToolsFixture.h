@@ -11,7 +11,7 @@
 #include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"

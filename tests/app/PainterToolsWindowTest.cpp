@@ -21,7 +21,7 @@
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
 #include "effects/Ids.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "platform/pack/CBCGPListCtrl.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/ModalSteps.h"

@@ -90,6 +90,19 @@ inline void ClickIn(xtest::Desktop& desk, Window w, int px, int py)
     QThread::msleep(300);
 }
 
+// The tree as lines of role, name and place, indented by depth: what a failed search did meet.
+inline std::string Outline(const AccessibleNode& node, int depth = 0)
+{
+    const AccessibleObject& o = node.object;
+    std::string text = std::string(size_t(depth) * 2, ' ') + o.roleName.toStdString() + " \"" +
+                       o.name.toStdString() + "\" " + std::to_string(o.rect.x()) + "," +
+                       std::to_string(o.rect.y()) + " " + std::to_string(o.rect.width()) + "x" +
+                       std::to_string(o.rect.height()) + "\n";
+    for (const AccessibleNode& child : node.children)
+        text += Outline(child, depth + 1);
+    return text;
+}
+
 // The first node below the node (itself included) whose object matches.
 inline const AccessibleNode* FindNode(const AccessibleNode& node,
                                       const std::function<bool(const AccessibleObject&)>& match)
@@ -168,13 +181,50 @@ inline bool TypeAndEnter(xtest::Desktop& desk, qint64 pid, const QString& title,
     return false;
 }
 
-// Clicks the control of that name in the window of that title; false when it shows none.
-inline bool ClickNamed(xtest::Desktop& desk, qint64 pid, const QString& title, const QString& name,
-                       const QString& role = "button")
+// Where the window of that title shows the control of that name (a greyed one too when asked).
+inline std::optional<QRect> NamedPlace(qint64 pid, const QString& title, const QString& name,
+                                       const QString& role = "button", bool evenGreyed = false)
 {
     std::optional<QRect> place;
     WindowTree(pid, title, [&](const AccessibleNode& tree) {
         const AccessibleObject* found = FindNamed(tree, name, role);
+        if (found && (found->sensitive || evenGreyed))
+            place = found->rect;
+        return place.has_value();
+    });
+    return place;
+}
+
+// Clicks the control of that name in the window of that title (a greyed one too when asked, as a
+// user may click it); false when it shows none.
+inline bool ClickNamed(xtest::Desktop& desk, qint64 pid, const QString& title, const QString& name,
+                       const QString& role = "button", bool evenGreyed = false)
+{
+    const std::optional<QRect> place = NamedPlace(pid, title, name, role, evenGreyed);
+    if (!place)
+        return false;
+    desk.Click(desk.x.Root(), place->center().x(), place->center().y());
+    QThread::msleep(300);
+    return true;
+}
+
+// Clicks the ribbon button of that name in the panel of that name: in the window itself, or, when
+// the ribbon has folded the panel into a button of the panel's name (a narrower window, wider
+// letters), through that button's pop-up. False when neither shows.
+inline bool ClickInPanel(xtest::Desktop& desk, qint64 pid, const QString& title, const QString& panel,
+                         const QString& name)
+{
+    std::optional<QRect> place;
+    bool folded = false;
+    WindowTree(pid, title, [&](const AccessibleNode& tree) {
+        const AccessibleNode* slot =
+            FindNode(tree, [&](const AccessibleObject& o) { return o.name == panel + " Panel" && !o.rect.isEmpty(); });
+        if (!slot)
+            return false;
+        const AccessibleObject* found = FindNamed(*slot, name, "button");
+        folded = !found;
+        if (folded)
+            found = FindNamed(*slot, panel, "button");
         if (found && found->sensitive)
             place = found->rect;
         return place.has_value();
@@ -183,7 +233,7 @@ inline bool ClickNamed(xtest::Desktop& desk, qint64 pid, const QString& title, c
         return false;
     desk.Click(desk.x.Root(), place->center().x(), place->center().y());
     QThread::msleep(300);
-    return true;
+    return !folded || ClickNamed(desk, pid, panel, name);
 }
 
 } // namespace programtest

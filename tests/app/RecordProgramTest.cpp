@@ -31,7 +31,7 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
-#include "tests/common/AccessibleClick.h"
+#include "tests/app/ProgramDriving.h"
 #include "tests/app/RecordedPattern.h"
 
 namespace {
@@ -342,10 +342,15 @@ TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
     ASSERT_TRUE(ClickNamed(desk, frame, pid, "Video Capture Options")) << "no options button";
     const Window sheet = WaitForClient(desk, "Video Capture Options", 15000, {frame});
     ASSERT_NE(sheet, kNone);
-    // The sheet stands over the capture window, whose objects the accessibility bus gives for its
-    // places: its check box is clicked at its place, and OK is its default button.
-    QThread::msleep(500);
-    desk.Click(sheet, 38, 236);
+    // The sheet's own tree (read by its title, not at its places, where the capture window's
+    // objects answer too): its check box by name; OK is its default button.
+    ASSERT_TRUE(programtest::ClickNamed(desk, pid, "Video Capture Options", "Record Audio", "check box"))
+        << "no Record Audio box";
+    ASSERT_TRUE(Poll([&] {
+        const auto tree = accessibility::AccessibleWindowTree(pid, "Video Capture Options");
+        const auto* box = tree ? programtest::FindNamed(*tree, "Record Audio", "check box") : nullptr;
+        return box && !box->checked;
+    }, 5000)) << "Record Audio stayed ticked";
     Shot(desk, sheet, "video-capture-options-program.png");
     desk.Press(XK_Return);
     EXPECT_TRUE(Poll([&] { return desk.x.MapState(sheet) != IsViewable; }, 5000));

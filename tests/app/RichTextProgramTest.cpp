@@ -3,7 +3,7 @@
 // with Ctrl+B and saved with Ctrl+S is bold in the file, for our reader and for LibreOffice;
 // Ctrl+Z and Ctrl+Y take a word back and bring it again.
 
-#include "richtext/rtf/RtfReader.h"
+#include "platform/rtfcodec/RtfReader.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 

@@ -4,10 +4,12 @@
 // left out of its shape, its editing window at the screen's centre; the pad dragged, turned a
 // quarter, its layout saved, closed and opened again.
 
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -20,7 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -29,9 +31,6 @@ namespace {
 constexpr Window kNone = xtest::kNoWindow;
 using testsupport::ArtifactPath;
 using xtest::Poll;
-
-// The Screenpad button of the capture window's Quorvex tab, in the window's own pixels.
-constexpr int kScreenpadX = 305, kScreenpadY = 93;
 
 // The entries of the Screenpad menu, counted by the Down key from the top (the separator after
 // the second is skipped).
@@ -152,7 +151,9 @@ public:
     void Screenpad(Window frame, ScreenpadEntry entry)
     {
         desk.MakeActive(frame);
-        desk.Click(frame, kScreenpadX, kScreenpadY);
+        ASSERT_TRUE(programtest::ClickInPanel(desk, pid, QString::fromStdString(desk.Title(frame)),
+                                              "Quorvex Components", "Screenpad"))
+            << "no Screenpad button";
         ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000)) << "no Screenpad menu";
         QThread::msleep(100);
         for (int i = 0; i < int(entry); ++i)
@@ -192,6 +193,9 @@ public:
         }
     }
 
+    // The bus the program publishes its controls on, and the program's process.
+    testsupport::AccessibilityBus bus;
+    qint64 pid = 0;
     xtest::Connection x;
     xtest::Desktop desk;
 };
@@ -224,13 +228,16 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     const QString layout = testsupport::Home() + "/pads.spl";
 
     ProgramDesk d;
+    ASSERT_EQ(d.bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
     QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
+    d.pid = program.processId();
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(d.desk)) != kNone; }, 20000)) << "no capture window";
-    QThread::msleep(500);
 
     d.Screenpad(frame, NewImageNote);
     // The note opens under the pointer, which the menu left on its item.

@@ -3,6 +3,7 @@
 // loopback and larger than the screen both ways, opens in the editor whole, cell for cell, and
 // its file is in the capture folder. The browser is loaded only for that capture.
 
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/CellPage.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
@@ -21,7 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
@@ -57,27 +58,31 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     testsupport::LoopbackWebServer server(site.path());
     ASSERT_GT(server.m_port, 0);
 
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
+    const programtest::EndsWithTheTest ending(program);
+    const qint64 pid = program.processId();
     Window capture = kNone;
     ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
     QThread::msleep(800);
     desk.Grab(capture).save(ArtifactPath("web-program-capture-window.png"));
     EXPECT_FALSE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
 
-    // 1-Click Image Capture, its collapsed Advanced panel, Picture Address in the panel's popup.
-    desk.Click(capture, 191, 34);
-    QThread::msleep(500);
-    desk.Click(capture, 652, 100);
-    Window popup = kNone;
-    ASSERT_TRUE(Poll([&] { return (popup = desk.ProgramPopup()) != kNone; }, 5000));
-    QThread::msleep(300);
-    desk.Grab(popup).save(ArtifactPath("web-program-advanced-panel.png"));
-    desk.Click(popup, 147, 44);
+    // 1-Click Image Capture, Picture Address in its Advanced panel (folded into a button of a
+    // narrow window).
+    const QString title = QString::fromStdString(desk.Title(capture));
+    ASSERT_TRUE(programtest::ClickNamed(desk, pid, title, "1-Click Image Capture", "")) << "no tab";
+    desk.Grab(capture).save(ArtifactPath("web-program-image-tab.png"));
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Advanced", "Picture Address"));
 
     Window dialog = kNone;
     ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000));

@@ -2,7 +2,7 @@
 // list's length rule, failed loads that change nothing, descriptions and hotkey texts.
 
 #include "capture/CColorOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"

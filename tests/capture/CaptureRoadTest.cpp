@@ -10,7 +10,7 @@
 #include "capture/CaptureServices.h"
 #include "capture/Ids.h"
 #include "effects/Ids.h"
-#include "engine/CaptureScreen.h"
+#include "grab/CaptureScreen.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "imaging/FCObjImage.h"

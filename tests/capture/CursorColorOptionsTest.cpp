@@ -2,8 +2,8 @@
 // image at its hot spot and scale, and the colour notations.
 
 #include "capture/CColorOptions.h"
-#include "capture/options/CCursorOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CCursorOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "imaging/FCObjImage.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"

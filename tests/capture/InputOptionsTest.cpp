@@ -3,10 +3,10 @@
 // fails a load, and older keys without the settings added later.
 
 #include "capture/CColorOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "capture/InputOptions.h"
-#include "capture/options/StartStopOptions.h"
+#include "options/StartStopOptions.h"
 #include "drawing/CTextObj.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"

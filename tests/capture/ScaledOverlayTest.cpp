@@ -15,13 +15,13 @@
 #include "capture/InputOptions.h"
 #include "controls/CTool.h"
 #include "drawing/CObj.h"
-#include "engine/CSnapShotFrame.h"
+#include "capturewindows/CSnapShotFrame.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/QuorvexPaths.h"
 #include "settings/CommonSettings.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
-#include "tests/engine/OverlayTestSupport.h"
+#include "tests/capturewindows/OverlayTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@
 
 // Xlib last: its macros clash with Qt.
 #include "tests/common/XTestWindows.h"
-#include "tests/engine/OverlaySteps.h"
+#include "tests/capturewindows/OverlaySteps.h"
 
 // The monitors, and the scale factors Qt reads as it starts: they must be there before the
 // program connects.

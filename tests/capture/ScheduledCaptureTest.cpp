@@ -7,8 +7,8 @@
 
 #include "capture/CaptureSeams.h"
 #include "capture/ScheduledCapture.h"
-#include "capture/options/StartStopOptions.h"
-#include "engine/InputHookLoader.h"
+#include "options/StartStopOptions.h"
+#include "grab/InputHookLoader.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "resources/InputHookMessageNames.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/WindowPaste.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/OutputServices.h"
 #include "platform/x11/X11Display.h"

@@ -1,11 +1,12 @@
-// The test main: fixed time zone and locale, Qt's offscreen platform unless the test is labelled
-// x11 (then an Xvfb of the program's own), and a fresh QUORVEX_HOME for every test, removed after
-// it. A test runs the same in a desktop session as on a machine without one: nothing of the
+// The test main: fixed time zone and locale, fixed fonts, Qt's offscreen platform unless the test
+// is labelled x11 (then an Xvfb of the program's own), and a fresh QUORVEX_HOME for every test,
+// removed after it. A test runs the same in a desktop session as on a machine without one: nothing of the
 // session (its X server, its buses, its desktop's settings) reaches the test or what it starts.
 
 #include "tests/common/XServer.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -76,6 +77,10 @@ void leaveTheDesktopSession(bool x11)
     if (!x11)
         unsetenv("DISPLAY");
     setenv("QT_QPA_PLATFORM", x11 ? "xcb" : "offscreen", 1);
+    // The fonts of the test and of every program it starts are the ones the project installs,
+    // whatever else the machine has and whichever the desktop prefers (tests/common/fonts.conf):
+    // text keeps its size, windows theirs and controls their places.
+    setenv("FONTCONFIG_FILE", QUORVEX_TEST_FONTS, 1);
 }
 
 bool listingOnly(int argc, char** argv)
@@ -112,5 +117,8 @@ int main(int argc, char** argv)
     }
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
     QApplication app(argc, argv);
+    // What Qt's own theme picks without a desktop ("Sans Serif" at 9 points, which the fonts above
+    // make DejaVu Sans), named, so that no theme the machine has can change it.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 // against a loopback web server: the page shown, a missing page and an oversized one refused.
 
 #include "controls/CProfilesBar.h"
-#include "explorer/ui/CIEShellListCtrl.h"
+#include "listwidgets/CIEShellListCtrl.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"

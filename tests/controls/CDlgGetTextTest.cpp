@@ -2,7 +2,7 @@
 // back, a prompt's label stands over the field ("Text:" without one), Escape keeps the old text,
 // and the multi-line form (also when a prompt asks for several lines) takes Return as a new line.
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "controls/CDlgGetText.h"
 #include "tests/common/TestSupport.h"
 

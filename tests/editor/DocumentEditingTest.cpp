@@ -9,7 +9,7 @@
 #include "editor/CPainterDoc.h"
 #include "editor/Ids.h"
 #include "editor/ImageUtilities.h"
-#include "engine/CDlgPrompt.h"
+#include "capturewindows/CDlgPrompt.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 #include "tests/common/AnswerPrompts.h"

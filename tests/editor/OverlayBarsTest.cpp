@@ -15,16 +15,16 @@
 #include "editor/bars/CColorListCtrl.h"
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/PropertyBars.h"
-#include "engine/CDlgOption.h"
-#include "engine/FrozenScreen.h"
+#include "capturewindows/CDlgOption.h"
+#include "capturewindows/FrozenScreen.h"
 #include "resources/StringTable.h"
 #include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
-#include "tests/engine/OverlayTestSupport.h"
+#include "tests/capturewindows/OverlayTestSupport.h"
 
 #include "tests/common/XTestWindows.h"
-#include "tests/engine/OverlaySteps.h"
+#include "tests/capturewindows/OverlaySteps.h"
 
 #include <X11/keysym.h>
 

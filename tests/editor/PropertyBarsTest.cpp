@@ -10,7 +10,7 @@
 #include "drawing/DrawStyles.h"
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/PropertyBars.h"
-#include "engine/CDlgOption.h"
+#include "capturewindows/CDlgOption.h"
 #include "platform/gdiplus/GdiplusFont.h"
 #include "resources/StringTable.h"
 #include "settings/ShowPrompt.h"

@@ -13,9 +13,9 @@ It keeps these from coming back, naming file and line:
 - a project header included as <folder/...> or through "../" or "./": write "<folder>/<file>";
 - a Qt dialog (message box, file, colour, text, font, print or page setup dialog) opened
   outside the prompt answerers: every question goes through Ask (platform/base/Ask.h);
-- a library below the windows (settings ... outputs, capture/options, explorer/shell) reaching
+- a library below the windows (settings ... outputs, options, shellitems) reaching
   platform/framework, platform/pack or controls;
-- a grab primitive (engine/CaptureScreen) including a dialog: it asks through Ask;
+- a grab primitive (grab/CaptureScreen) including a dialog: it asks through Ask;
 - a name a library's .cpp file keeps for itself (unnamed namespace, static, a file-level
   constant) defined again, with the same parameters, by another .cpp file of the library, or of
   a test program of several files (the list the configure step writes beside the library map,
@@ -48,9 +48,9 @@ QT_DIALOGS = re.compile(r'\b(QMessageBox|QFileDialog|QColorDialog|QInputDialog|Q
 DIALOG_ANSWERERS = {'platform/framework/Prompts.cpp', 'controls/CImageFileDlg.h',
                     'controls/CImageFileDlg.cpp'}
 BELOW_THE_WINDOWS = {'qv_settings', 'qv_imaging', 'qv_effects', 'qv_drawing', 'qv_canvas',
-                     'qv_filters', 'qv_outputs', 'qv_capture_options', 'qv_explorer_shell'}
+                     'qv_filters', 'qv_outputs', 'qv_options', 'qv_shellitems'}
 WINDOW_LIBRARIES = {'qv_framework', 'qv_pack', 'qv_controls'}
-GRAB_PRIMITIVES = {'engine/CaptureScreen.h', 'engine/CaptureScreen.cpp'}
+GRAB_PRIMITIVES = {'grab/CaptureScreen.h', 'grab/CaptureScreen.cpp'}
 DIALOG_HEADER = re.compile(r'(Dlg|Dialog)[^/]*\.h$')
 
 
@@ -405,8 +405,8 @@ def self_test(root, map_path):
          'outputs/COutput.cpp:2: includes "../imaging/FCObjImage.h"'),
         ('platform/pack/CBCGPButton.cpp', 2, 'static int answer = QMessageBox::Yes;',
          'platform/pack/CBCGPButton.cpp:2: opens a QMessageBox'),
-        ('engine/CaptureScreen.cpp', 2, '#include "engine/CaptureTimeDialogs.h"',
-         'engine/CaptureScreen.cpp:2: includes "engine/CaptureTimeDialogs.h": a grab primitive'),
+        ('grab/CaptureScreen.cpp', 2, '#include "capturewindows/CaptureTimeDialogs.h"',
+         'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": a grab primitive'),
         ('editor/Ids.h', 3, 'constexpr UINT IDS_REGISTRY_KEY = 191;',
          'editor/Ids.h:3: IDS_REGISTRY_KEY = 191 is defined again in resources/Ids.h'),
     ]
@@ -461,23 +461,23 @@ def self_test(root, map_path):
             ok = False
         else:
             print('refused:', expected)
-    # explorer/shell declaring the framework again.
+    # shellitems declaring the framework again.
     with tempfile.TemporaryDirectory() as scratch:
         scratch_copy(root, libraries, scratch)
         wrong_map = os.path.join(scratch, 'libraries.txt')
         with open(map_path) as f, open(wrong_map, 'w') as w:
             for line in f:
                 parts = line.split()
-                if parts and parts[0] == 'qv_explorer_shell':
+                if parts and parts[0] == 'qv_shellitems':
                     line = '%s %s %s\n' % (parts[0], parts[1],
                                            ','.join((parts[2].split(',') if len(parts) > 2 else [])
                                                     + ['qv_framework']))
                 w.write(line)
         result = subprocess.run([sys.executable, __file__, scratch, wrong_map],
                                 capture_output=True, text=True)
-        expected = 'qv_explorer_shell stands below the windows but reaches qv_framework'
+        expected = 'qv_shellitems stands below the windows but reaches qv_framework'
         if result.returncode == 0 or expected not in result.stdout:
-            print('went unnoticed: explorer/shell on the framework\n' + result.stdout)
+            print('went unnoticed: shellitems on the framework\n' + result.stdout)
             ok = False
         else:
             print('refused:', expected)

@@ -1,6 +1,6 @@
 // The tool output starts a real program: a recording script writes the arguments it was given.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CExternalToolOptions.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"

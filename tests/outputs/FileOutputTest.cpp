@@ -1,4 +1,4 @@
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"

@@ -1,7 +1,7 @@
 // The photo-service output and client against a fake service on 127.0.0.1 that checks every
 // signature.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CFlickrOptions.h"
 #include "outputs/Flickr.h"
 #include "outputs/NetTransfer.h"

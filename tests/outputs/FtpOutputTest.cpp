@@ -1,7 +1,7 @@
 // The FTP output against pyftpdlib on 127.0.0.1: active, passive and TLS sessions, refusals,
 // logons through a firewall, and what the user is told.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/NetTransfer.h"
 #include "tests/common/AnswerPrompts.h"

@@ -1,7 +1,7 @@
 // The HTTP upload output against a Python server on 127.0.0.1: what counts as sent, logons, big
 // files, and a table of servers that misbehave.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CHTTPOptions.h"
 #include "outputs/NetTransfer.h"
 #include "outputs/OutputServices.h"

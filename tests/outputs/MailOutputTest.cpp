@@ -1,7 +1,7 @@
 // The mail output: SMTP to aiosmtpd on 127.0.0.1 (plain and STARTTLS), and the user's mail
 // program through a recording xdg-email.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CMailOptions.h"
 #include "outputs/NetTransfer.h"
 #include "platform/registry/CBCGPRegistry.h"

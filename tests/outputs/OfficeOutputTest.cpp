@@ -2,7 +2,7 @@
 // write are read back with python3's zipfile (odf_facts.py). A LibreOffice start takes
 // seconds, so each case puts several files in per run. The failures run fake helpers.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/COfficeOptions.h"
 #include "outputs/OfficeOutput.h"
 #include "outputs/OutputSeams.h"

@@ -1,5 +1,5 @@
 #include "outputs/CWindowOptions.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CExternalToolOptions.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"

@@ -1,6 +1,6 @@
 // The wallpaper output on a real X server: the root pixmap, the stored values, the desktop setter.
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/Wallpaper.h"

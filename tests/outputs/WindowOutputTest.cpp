@@ -1,6 +1,6 @@
-#include "capture/options/CInput.h"
+#include "options/CInput.h"
 #include "outputs/CWindowOptions.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/COutput.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputServices.h"

@@ -16,7 +16,7 @@
 #include "filters/EffectCatalogue.h"
 #include "filters/CVideoFilterCaption.h"
 #include "capture/VideoLists.h"
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "pages/CDlgFilterCaption.h"
 #include "pages/CDlgImageList.h"
 #include "pages/CPageFilter.h"

@@ -1,7 +1,7 @@
 // The background dialog ("General") and the general page of the video options, as a user works
 // them: what OK hands back, what Cancel leaves, and the notes two checks of the video page show.
 
-#include "engine/CDlgPrompt.h"
+#include "capturewindows/CDlgPrompt.h"
 #include "pages/CPageInputCommon.h"
 #include "pages/CPageVideoCaptureGeneral.h"
 #include "pages/Ids.h"

@@ -6,7 +6,7 @@
 #include "capture/CTextCapture.h"
 #include "capture/CVideoCapture.h"
 #include "capture/InputOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
+#include "options/CExtendedWindowOptions.h"
 #include "drawing/CTextObj.h"
 #include "outputs/CWindowOptions.h"
 #include "pages/CDlgImageList.h"

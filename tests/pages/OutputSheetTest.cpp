@@ -3,7 +3,7 @@
 // mail and window pages, the file pages' formats, names and depths, the photo-service logout and
 // the no-options banner.
 
-#include "capture/options/CNameTemplate.h"
+#include "options/CNameTemplate.h"
 #include "controls/CFileTypeListCtrl.h"
 #include "outputs/CFTPOptions.h"
 #include "outputs/CFlickrOptions.h"

@@ -5,7 +5,7 @@
 // nothing can start. A real camera is tried when the machine has one.
 
 #include "capture/CVideoCapture.h"
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
 #include "platform/media/CWaveIn.h"
 #include "platform/media/CaptureDriver.h"
 #include "platform/media/VideoFileReader.h"

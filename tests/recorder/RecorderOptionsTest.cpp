@@ -3,7 +3,7 @@
 
 #include "capture/CVideoCapture.h"
 #include "capture/VideoLists.h"
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "recorder/CVideoFile.h"

@@ -7,7 +7,7 @@
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
 #include "outputs/OutputServices.h"
-#include "engine/CSnapShotFrame.h"
+#include "capturewindows/CSnapShotFrame.h"
 #include "platform/media/AviFrameWriter.h"
 #include "platform/media/CWaveIn.h"
 #include "platform/media/MediaSeams.h"

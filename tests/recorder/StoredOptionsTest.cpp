@@ -15,12 +15,12 @@
 #include "capture/CVideoCapture.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
-#include "capture/options/CAutoScrollOptions.h"
-#include "capture/options/CCursorOptions.h"
-#include "capture/options/CExtendedWindowOptions.h"
-#include "capture/options/CHighlightOptions.h"
-#include "capture/options/CNameTemplate.h"
-#include "capture/options/StartStopOptions.h"
+#include "options/CAutoScrollOptions.h"
+#include "options/CCursorOptions.h"
+#include "options/CExtendedWindowOptions.h"
+#include "options/CHighlightOptions.h"
+#include "options/CNameTemplate.h"
+#include "options/StartStopOptions.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "effects/Ids.h"
@@ -412,7 +412,7 @@ void ChangeProfile(CCapture& o, int input)
 }
 
 const OptionClass kClasses[] = {
-    // capture/options
+    // options
     Class<CInput>("CInput", [](CInput& o) { Change(o, 13); }),
     Class<CAutoScrollOptions>("CAutoScrollOptions", [](auto& o) { Change(o); }),
     Class<CCursorOptions>("CCursorOptions", [](auto& o) { Change(o); }),

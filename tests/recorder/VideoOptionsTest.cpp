@@ -18,7 +18,7 @@
 #include "recorder/VideoCaptureRun.h"
 #include "resources/StringTable.h"
 #include "platform/registry/AppProfile.h"
-#include "capture/options/CCursorOptions.h"
+#include "options/CCursorOptions.h"
 #include "settings/ShowPrompt.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/platform/MediaTestSupport.h"

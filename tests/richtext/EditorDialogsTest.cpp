@@ -6,7 +6,7 @@
 #include "richtext/CMainFrame.h"
 #include "richtext/EditorOptions.h"
 #include "richtext/FormatDialogs.h"
-#include "richtext/rtf/RichEditFormats.h"
+#include "platform/rtfcodec/RichEditFormats.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"

@@ -1,7 +1,7 @@
 // The editor's text sent to the one-click outputs from its window, and its paper colour: what a
 // user sees happen (files written, messages shown, the paper's colour and what is kept).
 
-#include "capture/options/CaptureResult.h"
+#include "options/CaptureResult.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/pack/CBCGPRibbonBar.h"

@@ -6,7 +6,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "richtext/COptionSheet.h"
 #include "richtext/EditorOptions.h"
-#include "richtext/rtf/RtfReader.h"
+#include "platform/rtfcodec/RtfReader.h"
 #include "tests/common/TestSupport.h"
 #include "tests/richtext/EditorFixture.h"
 

@@ -3,9 +3,10 @@
 
 #include "richtext/TextLayoutLimit.h"
 
-#include <QElapsedTimer>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,8 @@ TEST(TextLayoutLimit, OneParagraphThatCouldPassTheLimitIsRefusedWithoutLayingItO
 {
     QTextDocument doc;
     doc.setPlainText(QString(3'000'000, 'w'));
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(FitsTextLayout(doc, 600));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(doc.begin().layout()->lineCount(), 0) << "laid out";
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "capturewindows/FrozenScreen.h"
+
+#include "capturewindows/CSnapShotChildView.h"
+#include "capturewindows/CSnapShotFrame.h"
+#include "capturewindows/OverlayTables.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// A new overlay frame with its view; none when the window cannot be made.
+CSnapShotChildView* CreateOverlay(CSnapShotFrame*& frame, const RECT& rc = RECT{0, 0, 0, 0})
+{
+    frame = new CSnapShotFrame(rc);
+    CCreateContext context;
+    context.m_pNewViewClass = CSnapShotChildView::GetThisClass();
+    context.m_pCurrentFrame = frame;
+    if (!frame->CreateOverlay(&context)) {
+        frame = nullptr; // a frame whose creation failed is gone
+        return nullptr;
+    }
+    auto* view = dynamic_cast<CSnapShotChildView*>(frame->GetViews().value(0));
+    if (!view) {
+        frame->DestroyWindow();
+        frame = nullptr;
+        return nullptr;
+    }
+    frame->SetActiveView(view);
+    frame->m_onAbort = [view] { view->OnAbortCapture(); };
+    return view;
+}
+
+// Shows the prepared overlay and runs the program's events until it is gone.
+void RunUntilGone(CSnapShotFrame* frame, CSnapShotChildView* view, bool prepared)
+{
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    if (!prepared) {
+        frame->DestroyWindow();
+        return;
+    }
+    view->OnInitialUpdate();
+    frame->ShowOverlay();
+    CaptureEvent gone;
+    if (window)
+        PumpUntilEvent(gone, window);
+}
+
+} // namespace
+
+RECT SelectOnFrozenScreen(const RECT& rc, int nToolKind)
+{
+    RECT result = rc;
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = CreateOverlay(frame);
+    if (!view)
+        return rc;
+    RunUntilGone(frame, view, view->InitForSelection(&result, nToolKind));
+    return result;
+}
+
+RECT SelectRegionOnScreen()
+{
+    return SelectOnFrozenScreen(RECT{0, 0, 0, 0}, overlaytool::Rectangle);
+}
+
+RECT SelectObjectOnScreen()
+{
+    return SelectOnFrozenScreen(RECT{0, 0, 0, 0}, overlaytool::Object);
+}
+
+RECT AdjustRegionOnScreen(int left, int top, int right, int bottom)
+{
+    return SelectOnFrozenScreen(RECT{left, top, right, bottom}, overlaytool::FixedRegion);
+}
+
+x11::WindowId PickWindowOnFrozenScreen()
+{
+    x11::WindowId result = kOverlayPickCancelled;
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = CreateOverlay(frame);
+    if (!view)
+        return 0;
+    RunUntilGone(frame, view, view->InitForWindowPick(&result));
+    return result;
+}
+
+CSnapShotFrame* OpenScreenDrawing(const RECT& rc, int* pOwnerFlag)
+{
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = CreateOverlay(frame, rc);
+    if (!view)
+        return nullptr;
+    frame->SetOwnerFlag(pOwnerFlag);
+    if (!view->InitFromRect(rc)) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    view->OnInitialUpdate();
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    if (!frame->ShowWithoutGrab() || !window)
+        return nullptr;
+    return frame;
+}
+
+std::unique_ptr<FCObjImage> CaptureImageOnOverlay(COverlayProfile& profile)
+{
+    std::unique_ptr<FCObjImage> image;
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = CreateOverlay(frame);
+    if (!view)
+        return nullptr;
+    CaptureEvent done;
+    const bool prepared = view->InitForImageCapture(&profile, &image, &done);
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    if (!prepared) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    view->OnInitialUpdate();
+    // The zoom window shows with the overlay of an image capture when the settings ask.
+    if (frame->ShowOverlay())
+        view->ShowZoomWindow();
+    if (window)
+        PumpUntilEvent(done, window);
+    return image;
+}
+
+QString CaptureTextOnOverlay(COverlayProfile& profile)
+{
+    QString text;
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = CreateOverlay(frame);
+    if (!view)
+        return text;
+    RunUntilGone(frame, view, view->InitForTextCapture(&profile, &text));
+    return text;
+}

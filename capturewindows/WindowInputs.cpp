@@ -1,0 +1,69 @@
+#include "capturewindows/WindowInputs.h"
+
+#include "capturewindows/CShowWindowTreeDlg.h"
+#include "capturewindows/CaptureTimeDialogs.h"
+#include "capturewindows/FrozenScreen.h"
+#include "options/CAutoScrollOptions.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Window.h"
+
+x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
+{
+    switch (options.SelectionMethod) {
+    case 0:
+        return PickWindowOnFrozenScreen();
+    case 2: {
+        CShowWindowTreeDlg dlg;
+        return dlg.DoModal() == IDOK ? GetSelectedWindow() : kPickCancelled;
+    }
+    default:
+        return FindWindowByChoice(options, bCapture);
+    }
+}
+
+namespace {
+
+CapturedImage ScrollWithOptions(x11::WindowId window, const RECT& rc,
+                                const CAutoScrollOptions& options, COLORREF background)
+{
+    const int directions = GetScrollableDirections(window);
+    const bool vertical = (options.AutoScrollMethod & 1) && (directions & 1);
+    const bool horizontal = (options.AutoScrollMethod & 2) && (directions & 2);
+    if (!vertical && !horizontal)
+        return nullptr;
+    ScrollArrows arrows;
+    bool useClicks = options.CustomScrollArrows != 0;
+    if (useClicks) {
+        CDlgCustomScroll dialog;
+        if (dialog.DoModal() == IDOK) {
+            arrows.vertical = dialog.m_ptVertical;
+            arrows.horizontal = dialog.m_ptHorizontal;
+        } else {
+            useClicks = false;
+        }
+    }
+    return ScrollCapture(window, rc, vertical, (options.StartingPosition & 1) != 0, horizontal,
+                         (options.StartingPosition & 2) != 0, options.WindowScrollDelay, useClicks,
+                         arrows, background);
+}
+
+} // namespace
+
+CapturedImage CaptureScrollingWindow(const WindowChoice& choice, const CAutoScrollOptions& options,
+                                     COLORREF background)
+{
+    const x11::WindowId window = PickWindow(choice, TRUE);
+    if (window == kPickCancelled || window == 0)
+        return nullptr;
+    return ScrollWithOptions(window, RECT{0, 0, 0, 0}, options, background);
+}
+
+CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& options,
+                                     COLORREF background)
+{
+    if (IsRectEmpty(rc))
+        return nullptr;
+    POINT pointer{rc.left, rc.top};
+    x11::GetCursorPos(pointer);
+    return ScrollWithOptions(x11::WindowFromPoint(pointer), rc, options, background);
+}

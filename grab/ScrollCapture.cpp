@@ -1,0 +1,449 @@
+#include "grab/ScrollCapture.h"
+
+#include "options/CAutoScrollOptions.h"
+#include "options/CCursorOptions.h"
+#include "grab/Ids.h"
+#include "grab/InputHookLoader.h"
+#include "grab/ScrollStitcher.h"
+#include "platform/framework/CWnd.h"
+#include "platform/base/Ask.h"
+#include "platform/framework/Prompts.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Input.h"
+#include "platform/x11/X11Window.h"
+#include "resources/InputHookMessageNames.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcScroll, "quorvex.engine.scroll", QtInfoMsg)
+
+// While a view changes after a step, it is grabbed again this often; it counts as drawn when two
+// grabs in a row agree.
+constexpr int kSettleMs = 25;
+// A step that showed no change is waited for three times as long as the slowest change came,
+// and never less than this.
+constexpr int kMinPatienceMs = 60;
+// Wheel notches per step towards the start, and the most such steps.
+constexpr int kStartNotches = 10;
+constexpr int kMaxStartSteps = 300;
+// The end: this many steps in a row that changed neither the content nor the scroll bar's thumb.
+// A blank view in a window without a scroll bar says nothing while a blank stretch passes, so
+// it is stepped on for a while longer before its end is believed: at least so many steps, however
+// slowly a busy machine lets the window draw them, and on for the rest of a while.
+constexpr int kEndSteps = 3;
+constexpr int kMinBlankSteps = 80;
+constexpr int kBlankStretchMs = 15000;
+constexpr int kMaxBlankSteps = 400;
+
+std::atomic<int> g_scrollAbort{0};
+
+// Receives the input monitor's Esc while a scrolling capture runs.
+class ScrollReceiver : public CWnd
+{
+public:
+    ScrollReceiver() { Attach(new QWidget); }
+    QEventLoop* waiting = nullptr;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == InputHookMessage(msgnames::kEsc)) {
+            g_scrollAbort = 1;
+            if (waiting)
+                waiting->quit();
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// One scrolling capture's session: the area, the Esc monitor, the window kept on top, and the
+// pointer put back where it was.
+class ScrollSession
+{
+public:
+    ScrollSession(x11::WindowId window, const RECT& area, int delayMs, bool useClicks,
+                  const ScrollArrows& arrows, COLORREF background)
+        : m_window(window), m_area(area), m_delayMs(std::max(0, delayMs)),
+          m_patienceMs(m_delayMs), m_useClicks(useClicks), m_arrows(arrows),
+          m_background(background)
+    {
+        g_scrollAbort = 0;
+        m_hook.Load(m_receiver.GetSafeHwnd());
+        m_havePointer = x11::GetCursorPos(m_pointer);
+        x11::SetTopmost(m_window, true);
+        x11::SetForegroundWindow(m_window);
+    }
+    ~ScrollSession()
+    {
+        m_hook.Unload();
+        x11::SetTopmost(m_window, false);
+        if (m_havePointer)
+            x11::MovePointerTo(m_pointer.x, m_pointer.y);
+        x11::RedrawWindow(m_window);
+    }
+    ScrollSession(const ScrollSession&) = delete;
+    ScrollSession& operator=(const ScrollSession&) = delete;
+
+    bool Aborted() const { return g_scrollAbort != 0; }
+    // The window closed while it was being scrolled: said, and the capture gives nothing.
+    bool WindowGone() const
+    {
+        if (x11::IsWindow(m_window))
+            return false;
+        AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
+        return true;
+    }
+
+    // The program's events for a while; Esc ends the wait early.
+    void Pump(int ms)
+    {
+        QEventLoop loop;
+        m_receiver.waiting = &loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        if (!Aborted())
+            loop.exec();
+        m_receiver.waiting = nullptr;
+    }
+
+    CapturedImage Grab() const
+    {
+        CCursorOptions noCursor;
+        noCursor.CursorMethod = CCursorOptions::NoCursor;
+        return CaptureScreenRect(m_area, noCursor, m_background);
+    }
+
+    // What changes in the view by itself (an animation, a spinner), seen before anything moves.
+    void WatchView()
+    {
+        CapturedImage first = Grab();
+        for (int i = 0; first && i < 3 && !Aborted(); ++i) {
+            Pump(kSettleMs);
+            CapturedImage again = Grab();
+            if (!again)
+                break;
+            m_changes.Learn(*first, *again);
+            first = std::move(again);
+        }
+    }
+
+    // The area once the window has drawn the last step. The delay is the longest wait: the view
+    // is taken as soon as it differs from `before` and two grabs in a row agree (outside what
+    // changes by itself), and a view that shows no change is given up on once the window has
+    // had three times as long as its slowest change took.
+    CapturedImage GrabSettled(const FCObjImage* before)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        CapturedImage grab = Grab();
+        bool changed = !before || (grab && !m_changes.Same(*grab, *before));
+        qint64 changedAt = changed ? 0 : -1;
+        while (grab && !Aborted() && waited.elapsed() < m_delayMs) {
+            if (!changed && waited.elapsed() >= m_patienceMs)
+                break;
+            Pump(int(std::min<qint64>(kSettleMs, m_delayMs - waited.elapsed())));
+            CapturedImage again = Grab();
+            if (!again)
+                break;
+            if (changed && m_changes.Same(*again, *grab)) {
+                grab = std::move(again);
+                break;
+            }
+            if (!changed && !m_changes.Same(*again, *before)) {
+                changed = true;
+                changedAt = waited.elapsed();
+            }
+            grab = std::move(again);
+        }
+        if (before && changedAt >= 0) {
+            m_slowestChangeMs = std::max(m_slowestChangeMs, changedAt);
+            m_patienceMs = int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
+        }
+        m_waitedMs += waited.elapsed();
+        return grab;
+    }
+
+    // One step down (or right): a click on the arrow when its point is known, else one notch.
+    void Step(bool horizontal)
+    {
+        ++m_steps;
+        const POINT arrow = horizontal ? m_arrows.horizontal : m_arrows.vertical;
+        if (m_useClicks && arrow.x >= 0 && arrow.y >= 0) {
+            x11::SendClickAt(arrow.x, arrow.y);
+            return;
+        }
+        const POINT c = Centre();
+        x11::SendWheel(c.x, c.y,
+                       horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down, 1);
+    }
+
+    // Scrolls to the top (or the left edge) until the content stops moving; what changes by
+    // itself (a caret, an animated header) does not count as moving. A view that did not move
+    // may be a blank stretch rather than the top: the next steps go twice as far each, and only
+    // a few in a row that change nothing are the top.
+    void ToStart(bool horizontal)
+    {
+        CapturedImage last = Grab();
+        int steps = 0, unchanged = 0, notches = kStartNotches;
+        for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
+            const POINT c = Centre();
+            x11::SendWheel(c.x, c.y, horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
+                           notches);
+            CapturedImage now = GrabSettled(last.get());
+            if (!now)
+                break;
+            if (m_changes.Moved(*now, *last)) {
+                unchanged = 0;
+                notches = kStartNotches;
+            } else {
+                ++unchanged;
+                notches *= 2;
+            }
+            last = std::move(now);
+        }
+        qCInfo(lcScroll) << "at the start after" << steps << "steps";
+    }
+
+    // Back up by the notches a strip went down: a wheel-scrolled window is at its top again
+    // without the wait that finding the top by trying costs.
+    void Up(int notches, const FCObjImage* before)
+    {
+        const POINT c = Centre();
+        x11::SendWheel(c.x, c.y, x11::WheelDirection::Up, notches);
+        GrabSettled(before);
+    }
+
+    const RECT& Area() const { return m_area; }
+    int Steps() const { return m_steps; }
+    qint64 WaitedMs() const { return m_waitedMs; }
+
+private:
+    POINT Centre() const { return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2}; }
+
+    x11::WindowId m_window;
+    RECT m_area;
+    int m_delayMs;
+    int m_patienceMs;
+    qint64 m_slowestChangeMs = 0;
+    qint64 m_waitedMs = 0;
+    int m_steps = 0;
+    bool m_useClicks;
+    ScrollArrows m_arrows;
+    COLORREF m_background;
+    ViewChanges m_changes;
+    ScrollReceiver m_receiver;
+    InputHookLoader m_hook;
+    POINT m_pointer{0, 0};
+    bool m_havePointer = false;
+};
+
+CapturedImage Transposed(CapturedImage img)
+{
+    return img ? TransposeImage(*img) : nullptr;
+}
+
+// Scrolls one way from where the window stands and stitches the views: rows for vertical,
+// columns for horizontal (worked on as rows of the transposed grabs). It ends when the
+// picture is full, at Esc, when the view shows something else than the last one moved, or when
+// steps stop changing anything: a few with a scroll bar (its thumb is at the end), more without
+// one, since a blank stretch and the end look alike there.
+CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = nullptr)
+{
+    CapturedImage last = session.GrabSettled(nullptr);
+    if (!last)
+        return nullptr;
+    ScrollStitcher stitcher;
+    if (!stitcher.Start(horizontal ? *TransposeImage(*last) : *last))
+        return nullptr;
+    int unchanged = 0;
+    bool movedOnce = false;
+    QElapsedTimer unchangedFor;
+    const char* end = "Esc";
+    while (!session.Aborted()) {
+        session.Step(horizontal);
+        if (steps)
+            *steps += 1; // every notch, so that going back up passes the top
+        CapturedImage next = session.GrabSettled(last.get());
+        if (!next) {
+            end = "the area could not be grabbed";
+            break;
+        }
+        if (session.WindowGone())
+            return nullptr;
+        const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
+        const ScrollStitcher::Seen seen = stitcher.LastSeen();
+        if (seen == ScrollStitcher::Seen::Unchanged) {
+            if (unchanged++ == 0)
+                unchangedFor.start();
+            // Content that a step did not move is at its end; so is a scroll bar's thumb. A
+            // blank view without a scroll bar may be a blank stretch still passing.
+            // (Only once something moved: before that there is no step to measure it by.)
+            const bool blankStretch = movedOnce && !stitcher.HasScrollBar() && stitcher.ViewBlank();
+            const bool believed =
+                unchanged >= kEndSteps &&
+                (!blankStretch ||
+                 (unchanged >= kMinBlankSteps && unchangedFor.elapsed() >= kBlankStretchMs) ||
+                 unchanged >= kMaxBlankSteps);
+            if (believed) {
+                end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
+                      : blankStretch          ? "a blank view stopped changing"
+                                              : "steps stopped moving the content";
+                break;
+            }
+            continue;
+        }
+        if (seen != ScrollStitcher::Seen::Moved) {
+            end = stitcher.Full() ? "the picture is full" : "the view changed to something else";
+            break;
+        }
+        unchanged = 0;
+        movedOnce = true;
+        if (stitcher.LastShiftEstimated())
+            qCInfo(lcScroll) << "nothing to measure by in the view: taken as moved by" << moved
+                             << (stitcher.HasScrollBar() ? "from the scroll bar's thumb"
+                                                         : "from the wheel's step");
+        last = std::move(next);
+    }
+    qCInfo(lcScroll) << "ended:" << end << "-" << session.Steps() << "steps," << session.WaitedMs()
+                     << "ms waited," << stitcher.Length() << (horizontal ? "columns" : "rows");
+    CapturedImage strip = stitcher.Finish();
+    return horizontal ? Transposed(std::move(strip)) : std::move(strip);
+}
+
+// The whole area in both directions: a vertical strip, then steps right until about half the
+// width is new, back to the top and the next strip, until a step right moves nothing. Each seam
+// lies in the middle of the overlap of two neighbouring strips; the picture is as tall as the
+// first strip.
+CapturedImage ScrollBoth(ScrollSession& session)
+{
+    struct Strip
+    {
+        CapturedImage image;
+        int x;
+        int seam;
+    };
+    std::vector<Strip> strips;
+    const int width = session.Area().right - session.Area().left;
+    int down = 0;
+    CapturedImage first = ScrollStrip(session, false, &down);
+    if (!first)
+        return nullptr;
+    strips.push_back({std::move(first), 0, 0});
+    int x = 0;
+    bool moved = true;
+    while (moved && !session.Aborted()) {
+        int advance = 0;
+        CapturedImage last = session.GrabSettled(nullptr);
+        while (last && advance * 2 < width && !session.Aborted()) {
+            session.Step(true);
+            CapturedImage next = session.GrabSettled(last.get());
+            if (!next)
+                break;
+            ScrollStitcher measure;
+            const int step = measure.Start(*TransposeImage(*last))
+                                 ? measure.Add(*TransposeImage(*next))
+                                 : 0;
+            if (step == 0)
+                break;
+            advance += step;
+            last = std::move(next);
+        }
+        moved = advance > 0;
+        if (!moved || session.Aborted())
+            break;
+        x += advance;
+        if (down > 0)
+            session.Up(down + 1, last.get());
+        down = 0;
+        CapturedImage strip = ScrollStrip(session, false, &down);
+        if (!strip)
+            return nullptr;
+        strips.push_back({std::move(strip), x, (width - advance) / 2});
+    }
+    const int height = strips.front().image->Height();
+    auto out = std::make_unique<FCObjImage>();
+    if (!out->Create(strips.back().x + width, height, strips.front().image->ColorBits()))
+        return nullptr;
+    const int bpp = out->ColorBits() / 8;
+    for (const Strip& s : strips) {
+        const int rows = std::min(height, s.image->Height());
+        const int columns = std::min(width, s.image->Width()) - s.seam;
+        for (int y = 0; y < rows && columns > 0; ++y)
+            std::memcpy(out->GetBits(s.x + s.seam, y), s.image->GetBits(s.seam, y),
+                        size_t(columns) * size_t(bpp));
+    }
+    return out;
+}
+
+} // namespace
+
+int ScrollAbortFlag()
+{
+    return g_scrollAbort;
+}
+
+int GetScrollableDirections(x11::WindowId hWnd)
+{
+    return hWnd && x11::IsWindow(hWnd) ? 3 : 0;
+}
+
+RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc)
+{
+    RECT client{0, 0, 0, 0};
+    if (!x11::GetClientRect(hWnd, client) || IsRectEmpty(client)) {
+        AfxMessageBox(engine_ids::IDS_INVALID_RECTANGLE, MB_OK);
+        return {0, 0, 0, 0};
+    }
+    RECT area = client;
+    if (!IsRectEmpty(rc) && !IntersectRect(&area, client, rc))
+        return {0, 0, 0, 0};
+    RECT screen{0, 0, 0, 0};
+    if (!x11::GetClientRect(x11::GetDesktopWindow(), screen))
+        return area;
+    RECT shown{0, 0, 0, 0};
+    return IntersectRect(&shown, area, screen) ? shown : RECT{0, 0, 0, 0};
+}
+
+CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
+                            bool horizontal, bool fromLeft, int delayMs, bool useClicks,
+                            const ScrollArrows& arrows, COLORREF background)
+{
+    if (!hWnd)
+        hWnd = x11::WindowFromPoint({rc.left, rc.top});
+    if (!hWnd || !x11::IsWindow(hWnd))
+        return nullptr;
+    if (!x11::HasXTest()) {
+        AskMessage(QStringLiteral("Cannot scroll: the X server offers no XTest extension."),
+                   MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    const RECT area = GetScrollViewArea(hWnd, rc);
+    if (IsRectEmpty(area))
+        return nullptr;
+    ScrollSession session(hWnd, area, delayMs, useClicks, arrows, background);
+    session.WatchView();
+    const bool both = IsRectEmpty(rc) && vertical == horizontal;
+    if (both) {
+        if (fromLeft)
+            session.ToStart(true);
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollBoth(session);
+    }
+    if (vertical) {
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollStrip(session, false);
+    }
+    if (fromLeft)
+        session.ToStart(true);
+    return ScrollStrip(session, true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The scrolling capture: grabs more of a window than the screen shows by scrolling it step by
+// step and stitching what each step revealed. How far a step moved is measured on the screen,
+// by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
+// mouse wheel over it, or by clicks on its scroll arrows when their points are given. Each step
+// is grabbed as soon as the window has drawn it (two grabs in a row agree), the delay being the
+// longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
+// the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it took; the log says
+// which. User-interface thread only; the program's events run during the waits.
+
+#include "grab/CaptureScreen.h"
+#include "grab/WindowPicking.h"
+
+// 1 once Esc ended a scrolling capture; cleared when the next one starts.
+int ScrollAbortFlag();
+
+struct ScrollArrows
+{
+    POINT vertical{-1, -1};
+    POINT horizontal{-1, -1};
+};
+
+// Scrolls the window (null: the one at the rectangle's top-left) and stitches its client area,
+// cut to the rectangle when one is given. With a rectangle, or in one direction only, one
+// direction is taken (vertical first); otherwise the whole area in both, as columns of vertical
+// strips. Null when there is no window or nothing to grab.
+CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
+                            bool horizontal, bool fromLeft, int delayMs, bool useClicks,
+                            const ScrollArrows& arrows, COLORREF background = kUnshownBackground);
+
+// The directions a window can scroll in: X windows do not tell, so every window counts as
+// scrollable both ways and a direction that does not move ends after one step.
+int GetScrollableDirections(x11::WindowId hWnd);
+
+// The screen area to grab: the client area, cut to the rectangle when it is not empty and to the
+// screen. Shows "Invalid Rectangle" and gives an empty area when the window has no client area.
+RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc);

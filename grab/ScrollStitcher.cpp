@@ -1,0 +1,586 @@
+#include "grab/ScrollStitcher.h"
+
+#include "platform/codecs/DibImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Columns per band: narrow enough that a floating button or a caret spoils only a band or two,
+// wide enough that a row's bands are few.
+constexpr int kBandPixels = 32;
+// Fewer moving rows than this cannot be measured.
+constexpr int kMinRows = 4;
+// A scroll bar is narrower than this, and lies this close to the left or right edge.
+constexpr int kMaxBarWidth = 32;
+constexpr int kBarInset = 3;
+
+uint64_t Mix(uint64_t h, uint64_t v)
+{
+    h ^= v;
+    h *= 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t HashBytes(const uint8_t* p, int n)
+{
+    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(n);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        h = Mix(h, v);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p + i, size_t(n - i));
+    return Mix(h, tail);
+}
+
+// Bands of at most kBandPixels columns over [0, width) without the columns [skipBegin, skipEnd).
+std::vector<std::pair<int, int>> Bands(int width, int skipBegin, int skipEnd)
+{
+    std::vector<std::pair<int, int>> bands;
+    auto split = [&](int from, int to) {
+        for (int x = from; x < to; x += kBandPixels)
+            bands.emplace_back(x, std::min(to, x + kBandPixels));
+    };
+    split(0, std::min(width, skipBegin));
+    split(std::max(0, skipEnd), width);
+    if (skipEnd <= skipBegin && bands.empty())
+        split(0, width);
+    return bands;
+}
+
+bool PixelEqual(const FCObjImage& a, int xa, int ya, const FCObjImage& b, int xb, int yb, int bpp)
+{
+    return std::memcmp(a.GetBits(xa, ya), b.GetBits(xb, yb), size_t(bpp)) == 0;
+}
+
+bool SameRow(const FCObjImage& a, const FCObjImage& b, int y, int rowBytes)
+{
+    return std::memcmp(a.GetBits(0, y), b.GetBits(0, y), size_t(rowBytes)) == 0;
+}
+
+} // namespace
+
+bool ScrollStitcher::Start(const FCObjImage& first)
+{
+    if (!first.IsValidImage() || first.ColorBits() < 24 || first.Width() <= 0 ||
+        first.Height() <= 0)
+        return false;
+    m_width = first.Width();
+    m_height = first.Height();
+    m_bits = first.ColorBits();
+    m_rowBytes = m_width * (m_bits / 8);
+    m_rows.clear();
+    m_last = first;
+    // Nothing is final yet: every row of the first grab may still be a fixed bottom.
+    m_fixedBottom = m_height;
+    m_static.clear();
+    m_barBegin = m_barEnd = m_thumbBegin = m_thumbEnd = 0;
+    m_steps.clear();
+    m_contentMoved = m_thumbMoved = 0;
+    m_lastShift = 0;
+    m_unchangedSteps = 0;
+    m_waiting = -1;
+    m_estimated = false;
+    m_blank = false;
+    m_full = false;
+    m_seen = Seen::Moved;
+    return true;
+}
+
+int ScrollStitcher::Length() const
+{
+    return m_rowBytes ? int(m_rows.size() / size_t(m_rowBytes)) + m_fixedBottom : 0;
+}
+
+ScrollStitcher::Hashes ScrollStitcher::HashContent(const FCObjImage& img) const
+{
+    const auto bands = Bands(m_width, m_barBegin, m_barEnd);
+    const int bpp = m_bits / 8;
+    Hashes out;
+    out.rows = m_height;
+    out.bands = int(bands.size());
+    out.h.resize(size_t(out.rows) * size_t(out.bands));
+    for (int y = 0; y < out.rows; ++y) {
+        const uint8_t* row = img.GetBits(0, y);
+        for (int b = 0; b < out.bands; ++b)
+            out.h[size_t(y) * size_t(out.bands) + size_t(b)] =
+                HashBytes(row + bands[size_t(b)].first * bpp,
+                          (bands[size_t(b)].second - bands[size_t(b)].first) * bpp);
+    }
+    return out;
+}
+
+// Rows [top, bottom) of `after` against the same rows of `before` moved up by each shift, on the
+// cells that have not stayed in place all run long: the shift whose cells match best, as a
+// fraction of the cells compared; 0 when not moving explains it at least as well (what changed
+// changed by itself), -1 when fewer than half the cells agree at the best shift (these grabs are
+// not one picture moved).
+int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int top,
+                                 int bottom) const
+{
+    const int length = bottom - top;
+    if (length < kMinRows)
+        return -1;
+    // A shift must leave an overlap to compare: a tiny one would match by chance.
+    const int minOverlap = std::max(kMinRows, length / 8);
+    const int bands = before.bands;
+    auto moving = [&](int row, int band) { return !m_static[size_t(row) * size_t(bands) + size_t(band)]; };
+    long long bestMatches = -1, bestCells = 1;
+    int best = 0;
+    long long hintMatches = -1, hintCells = 1;
+    for (int s = 0; s <= length - minOverlap; ++s) {
+        long long matches = 0, cells = 0;
+        for (int i = top; i < bottom - s; ++i)
+            for (int b = 0; b < bands; ++b)
+                if (moving(i, b) && moving(i + s, b)) {
+                    ++cells;
+                    matches += before.At(i + s, b) == after.At(i, b);
+                }
+        if (cells < kMinRows)
+            continue;
+        if (matches * bestCells > bestMatches * cells) {
+            bestMatches = matches;
+            bestCells = cells;
+            best = s;
+        }
+        if (s == m_lastShift) {
+            hintMatches = matches;
+            hintCells = cells;
+        }
+    }
+    if (best != 0 && m_lastShift > 0 && hintMatches * bestCells == bestMatches * hintCells)
+        best = m_lastShift;
+    if (bestMatches * 2 < bestCells)
+        return -1;
+    return best;
+}
+
+// Whether rows [top, bottom) hold nothing to measure by: in each band, every cell that has
+// moved during the run shows the same.
+bool ScrollStitcher::Uniform(const Hashes& img, int top, int bottom) const
+{
+    for (int b = 0; b < img.bands; ++b) {
+        bool seen = false;
+        uint64_t value = 0;
+        for (int y = top; y < bottom; ++y) {
+            if (m_static[size_t(y) * size_t(img.bands) + size_t(b)])
+                continue;
+            if (!seen) {
+                seen = true;
+                value = img.At(y, b);
+            } else if (img.At(y, b) != value) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// After a step measured on the content: the columns at the left or right edge that changed in
+// place but do not follow the content either are a scroll bar's thumb moving at its own pace.
+// Between them and the edge may lie a few columns of anything, and columns that never change: a
+// window's own border, the track's margin beside a thumb narrower than the bar.
+void ScrollStitcher::FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift,
+                                   int bottom)
+{
+    const int bpp = m_bits / 8;
+    struct Column
+    {
+        bool changed = false;
+        bool unexplained = false;
+        bool ThumbLike() const { return changed && unexplained; }
+    };
+    auto look = [&](int x) {
+        Column c;
+        for (int y = 0; y < bottom && !c.ThumbLike(); ++y) {
+            // Only pixels that changed count: a tool bar above the content stays in place, and
+            // so does a blank stretch.
+            if (PixelEqual(before, x, y, after, x, y, bpp))
+                continue;
+            c.changed = true;
+            if (y + shift < bottom)
+                c.unexplained = c.unexplained || !PixelEqual(before, x, y + shift, after, x, y, bpp);
+        }
+        return c;
+    };
+    struct Bar
+    {
+        int thumbBegin = 0, thumbEnd = 0; // the columns the thumb moves in
+        int begin = 0, end = 0;           // and the track's margin on the content's side
+    };
+    auto runFrom = [&](int edge, int step) -> Bar {
+        int x = edge, still = 0;
+        for (int skipped = 0; x >= 0 && x < m_width && skipped < kMaxBarWidth; ++skipped, x += step) {
+            const Column c = look(x);
+            if (c.ThumbLike() || (c.changed && skipped >= kBarInset))
+                break;
+            still += !c.changed;
+        }
+        const int first = x;
+        while (x >= 0 && x < m_width && std::abs(x - first) < kMaxBarWidth && look(x).ThumbLike())
+            x += step;
+        const int width = std::abs(x - first);
+        if (width < 2 || width >= kMaxBarWidth || width * 4 > m_width)
+            return {};
+        const int thumbEnd = x;
+        // The track beside the thumb on the content's side is no wider than what lay between
+        // the thumb and the edge (its margin there and the window's border).
+        for (int margin = 0; margin < still && x >= 0 && x < m_width && !look(x).changed; ++margin)
+            x += step;
+        return step > 0 ? Bar{first, thumbEnd, first, x} : Bar{thumbEnd + 1, first + 1, x + 1, first + 1};
+    };
+    Bar bar = runFrom(m_width - 1, -1);
+    if (bar.thumbEnd <= bar.thumbBegin)
+        bar = runFrom(0, 1);
+    if (bar.thumbEnd > bar.thumbBegin) {
+        m_thumbBegin = bar.thumbBegin;
+        m_thumbEnd = bar.thumbEnd;
+        m_barBegin = bar.begin;
+        m_barEnd = bar.end;
+        m_static.clear(); // the content's bands are laid out anew
+    }
+}
+
+// How far the thumb in the scroll bar's column moved. The first row of the column that changed
+// is where the thumb began in the grab it left (the track shows there in the other one): from
+// there, the rows of track down to where the thumb begins in the other grab. Rows above it (a
+// tool bar, the bar's arrow) stayed as they were and are never looked at.
+ScrollStitcher::Thumb ScrollStitcher::MeasureThumb(const FCObjImage& before,
+                                                   const FCObjImage& after) const
+{
+    Thumb thumb;
+    if (!HasScrollBar())
+        return thumb;
+    const int bpp = m_bits / 8;
+    std::vector<uint64_t> hb(static_cast<size_t>(m_height)), ha(static_cast<size_t>(m_height));
+    int first = -1;
+    for (int y = 0; y < m_height; ++y) {
+        hb[size_t(y)] = HashBytes(before.GetBits(m_thumbBegin, y), (m_thumbEnd - m_thumbBegin) * bpp);
+        ha[size_t(y)] = HashBytes(after.GetBits(m_thumbBegin, y), (m_thumbEnd - m_thumbBegin) * bpp);
+        if (first < 0 && hb[size_t(y)] != ha[size_t(y)])
+            first = y;
+    }
+    thumb.changed = first >= 0;
+    if (!thumb.changed)
+        return thumb;
+    // The track: the column's most frequent row.
+    std::map<uint64_t, int> counts;
+    for (uint64_t h : hb)
+        ++counts[h];
+    const uint64_t track =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    auto trackBelow = [&](const std::vector<uint64_t>& h) {
+        int y = first;
+        while (y < m_height && h[size_t(y)] == track)
+            ++y;
+        return y - first;
+    };
+    if (ha[size_t(first)] == track)
+        thumb.moved = trackBelow(ha);
+    else if (hb[size_t(first)] == track)
+        thumb.moved = -trackBelow(hb);
+    return thumb;
+}
+
+// Rows at the bottom of `before` that did not move with the content: its rows, shift rows
+// lower, that the content of `after` does not match (a footer, opaque or see-through, a
+// floating button). Only the lower third of the view counts.
+int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const
+{
+    const int from = std::max(0, m_height - m_height / 3 - shift);
+    for (int i = from; i + shift < m_height; ++i)
+        for (int b = 0; b < before.bands; ++b)
+            if (before.At(i + shift, b) != after.At(i, b))
+                return m_height - (i + shift);
+    return 0;
+}
+
+// The rows a step moved that the content could not measure: the thumb's travel in proportion,
+// made a whole number of wheel steps where it is that close to one, else the wheel's step
+// (once for each step that showed nothing since the last change). `whole` is false when the
+// thumb's travel is not about a whole number of wheel steps: the window may have been grabbed
+// on its way (one that scrolls smoothly), or come to rest short of a step at the document's end.
+int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
+{
+    int wheel = 0, seen = 0;
+    for (const auto& [shift, count] : m_steps)
+        if (count >= seen) {
+            wheel = shift;
+            seen = count;
+        }
+    if (whole)
+        *whole = true;
+    if (HasScrollBar() && thumb.moved > 0 && m_thumbMoved > 0) {
+        const double ratio = double(m_contentMoved) / double(m_thumbMoved);
+        const int estimate = int(std::lround(thumb.moved * ratio));
+        if (wheel > 0) {
+            const int steps = int(std::lround(double(estimate) / wheel));
+            const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
+            if (steps >= 1 && std::abs(estimate - steps * wheel) <= tolerance)
+                return steps * wheel;
+            if (whole)
+                *whole = false;
+        }
+        return estimate;
+    }
+    return wheel * (1 + m_unchangedSteps);
+}
+
+void ScrollStitcher::Learn(int shift, const Thumb& thumb)
+{
+    ++m_steps[shift];
+    if (thumb.moved > 0) {
+        m_contentMoved += shift;
+        m_thumbMoved += thumb.moved;
+    }
+}
+
+void ScrollStitcher::AppendRows(const FCObjImage& img, int from, int to)
+{
+    for (int y = from; y < to; ++y) {
+        const uint8_t* row = img.GetBits(0, y);
+        m_rows.insert(m_rows.end(), row, row + m_rowBytes);
+    }
+}
+
+// Takes the step: the rows below the new fixed bottom that were taken as content are given back
+// (and those of the old one that moved are added), then the rows the step revealed.
+int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
+{
+    const int have = int(m_rows.size() / size_t(m_rowBytes));
+    if (fixedBottom > m_fixedBottom) {
+        fixedBottom = m_fixedBottom + std::min(fixedBottom - m_fixedBottom, have);
+        m_rows.resize(m_rows.size() - size_t(fixedBottom - m_fixedBottom) * size_t(m_rowBytes));
+    } else {
+        AppendRows(m_last, m_height - m_fixedBottom, m_height - fixedBottom);
+    }
+    const int end = m_height - fixedBottom;
+    int from = end - shift;
+    // Rows at the top that never changed all run long (a tool bar) are no content.
+    int fixedTop = 0;
+    const size_t bands = m_static.size() / size_t(m_height);
+    while (fixedTop < end && bands > 0 &&
+           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
+                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
+                       [](bool still) { return still; }))
+        ++fixedTop;
+    // A blank stretch crossed in steps larger than what the view showed of it: the rows no grab
+    // showed are the blank ones the last view ended with.
+    for (; from < std::min(fixedTop, end); ++from)
+        AppendRows(m_last, end - 1, end);
+    AppendRows(next, from, end);
+    m_fixedBottom = fixedBottom;
+    m_last = next;
+    return shift;
+}
+
+int ScrollStitcher::Add(const FCObjImage& next)
+{
+    m_estimated = false;
+    if (!m_rowBytes || m_full || !next.IsValidImage() || next.Width() != m_width ||
+        next.Height() != m_height || next.ColorBits() != m_bits) {
+        m_seen = Seen::Refused;
+        return 0;
+    }
+    Hashes before = HashContent(m_last);
+    Hashes after = HashContent(next);
+    const size_t cells = size_t(before.rows) * size_t(before.bands);
+    if (m_static.size() != cells)
+        m_static.assign(cells, true);
+    bool contentChanged = false;
+    for (size_t c = 0; c < cells; ++c)
+        if (before.h[c] != after.h[c]) {
+            m_static[c] = false;
+            contentChanged = true;
+        }
+    Thumb thumb = MeasureThumb(m_last, next);
+    m_blank = Uniform(after, 0, m_height);
+    if (!contentChanged && !thumb.changed) {
+        m_seen = Seen::Unchanged;
+        ++m_unchangedSteps;
+        return 0;
+    }
+    int top = 0;
+    while (top < m_height && SameRow(m_last, next, top, m_rowBytes))
+        ++top;
+    int still = 0;
+    while (still < m_height - top && SameRow(m_last, next, m_height - 1 - still, m_rowBytes))
+        ++still;
+    // Rows that stayed in place are left out of the comparison cell by cell (m_static), not
+    // row by row: a blank stretch coming into view stays in place too.
+    const int bottom = m_height;
+    // A view that held nothing to measure by (a blank stretch, the content just coming back
+    // into it) moved as far as the thumb or the wheel says; steps that showed nothing before it
+    // moved the document too.
+    const bool blank = !contentChanged || Uniform(before, 0, bottom);
+    bool whole = true;
+    int shift = blank ? Estimate(thumb, &whole) : 0;
+    if (!whole && shift != m_waiting) {
+        // Not taken until the window shows it again: the next grab is compared with the last
+        // one taken, and the thumb's whole travel then counts.
+        m_waiting = shift;
+        m_seen = Seen::Unchanged;
+        return 0;
+    }
+    m_estimated = shift > 0;
+    // Nothing in a blank view says where a footer begins: the last one found holds.
+    int fixedBottom = m_estimated ? m_fixedBottom : still;
+    if (shift == 0 && contentChanged) {
+        shift = MeasureShift(before, after, 0, bottom);
+        // The rows that stayed in place at the top did not move; a step farther than the rows
+        // below them is a match by chance in a view of mostly blank rows (a blank stretch
+        // under a tool bar): taken as far as the thumb or the wheel says, or not at all.
+        if (shift > 0 && top + shift > m_height) {
+            shift = std::max(0, Estimate(thumb));
+            m_estimated = shift > 0;
+            fixedBottom = m_fixedBottom;
+        } else if (shift > 0) {
+            fixedBottom = std::max(still, FixedBottomBelow(before, after, shift));
+            if (!HasScrollBar()) {
+                FindScrollBar(m_last, next, shift, m_height - fixedBottom);
+                thumb = MeasureThumb(m_last, next);
+            }
+            Learn(shift, thumb);
+        }
+    }
+    if (shift == 0 && contentChanged) { // only what changes by itself changed
+        m_seen = Seen::Unchanged;
+        ++m_unchangedSteps;
+        return 0;
+    }
+    if (shift <= 0) {
+        m_seen = Seen::Unmatched;
+        return 0;
+    }
+    if (!m_estimated)
+        fixedBottom = std::max(0, std::min(fixedBottom, m_height - top - shift));
+    // The picture stays within the size every picture of the program keeps to, so that it can
+    // be opened in the editor and saved and opened again; a very wide view gets fewer rows.
+    const int longest = int(std::min<int64_t>({int64_t(m_maxLength), codecs::kMaxPictureSide,
+                                               int64_t(codecs::kMaxReaderPixels) / m_width}));
+    if (Length() + shift > longest) {
+        m_full = true;
+        m_seen = Seen::Refused;
+        return 0;
+    }
+    m_seen = Seen::Moved;
+    m_unchangedSteps = 0;
+    m_waiting = -1;
+    if (!m_estimated)
+        m_lastShift = shift;
+    return Append(next, shift, fixedBottom);
+}
+
+std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
+{
+    if (!m_rowBytes)
+        return nullptr;
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->Create(m_width, Length(), m_bits))
+        return nullptr;
+    const int body = int(m_rows.size() / size_t(m_rowBytes));
+    for (int y = 0; y < body; ++y)
+        std::memcpy(img->GetBits(0, y), m_rows.data() + size_t(y) * size_t(m_rowBytes),
+                    size_t(m_rowBytes));
+    for (int y = m_height - m_fixedBottom; y < m_height; ++y)
+        std::memcpy(img->GetBits(0, body + y - (m_height - m_fixedBottom)), m_last.GetBits(0, y),
+                    size_t(m_rowBytes));
+    return img;
+}
+
+std::unique_ptr<FCObjImage> TransposeImage(const FCObjImage& img)
+{
+    if (!img.IsValidImage() || img.ColorBits() < 24)
+        return nullptr;
+    auto out = std::make_unique<FCObjImage>();
+    if (!out->Create(img.Height(), img.Width(), img.ColorBits()))
+        return nullptr;
+    const int bpp = img.ColorBits() / 8;
+    for (int y = 0; y < img.Height(); ++y) {
+        const uint8_t* src = img.GetBits(0, y);
+        for (int x = 0; x < img.Width(); ++x)
+            std::memcpy(out->GetBits(y, x), src + x * bpp, size_t(bpp));
+    }
+    return out;
+}
+
+// --- ViewChanges --------------------------------------------------------------------------------
+
+std::vector<bool> ViewChanges::Differing(const FCObjImage& a, const FCObjImage& b) const
+{
+    const int bpp = a.ColorBits() / 8;
+    const int bands = (a.Width() + kBandPixels - 1) / kBandPixels;
+    std::vector<bool> out(size_t(a.Height()) * size_t(bands), false);
+    for (int y = 0; y < a.Height(); ++y)
+        for (int band = 0; band < bands; ++band) {
+            const int x0 = band * kBandPixels, x1 = std::min(a.Width(), x0 + kBandPixels);
+            out[size_t(y) * size_t(bands) + size_t(band)] =
+                std::memcmp(a.GetBits(x0, y), b.GetBits(x0, y), size_t((x1 - x0) * bpp)) != 0;
+        }
+    return out;
+}
+
+void ViewChanges::Learn(const FCObjImage& a, const FCObjImage& b)
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return;
+    if (a.Width() != m_width || a.Height() != m_height) {
+        m_width = a.Width();
+        m_height = a.Height();
+        m_changing.clear();
+    }
+    const std::vector<bool> differing = Differing(a, b);
+    if (m_changing.size() != differing.size())
+        m_changing.assign(differing.size(), false);
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c])
+            m_changing[c] = true;
+}
+
+bool ViewChanges::Same(const FCObjImage& a, const FCObjImage& b) const
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return false;
+    const std::vector<bool> differing = Differing(a, b);
+    const bool masked = m_changing.size() == differing.size();
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c] && !(masked && m_changing[c]))
+            return false;
+    return true;
+}
+
+bool ViewChanges::Moved(const FCObjImage& a, const FCObjImage& b)
+{
+    if (!a.IsValidImage() || !b.IsValidImage() || a.Width() != b.Width() ||
+        a.Height() != b.Height() || a.ColorBits() != b.ColorBits() || a.ColorBits() < 24)
+        return true;
+    const std::vector<bool> differing = Differing(a, b);
+    const int bands = (a.Width() + kBandPixels - 1) / kBandPixels;
+    const bool masked = m_changing.size() == differing.size();
+    int top = a.Height(), bottom = -1, left = bands, right = -1;
+    for (size_t c = 0; c < differing.size(); ++c)
+        if (differing[c] && !(masked && m_changing[c])) {
+            const int y = int(c / size_t(bands)), band = int(c % size_t(bands));
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, band);
+            right = std::max(right, band);
+        }
+    if (bottom < 0)
+        return false;
+    const bool patch = bottom - top < std::max(24, a.Height() / 8) && right - left < 2;
+    if (!patch)
+        return true;
+    Learn(a, b);
+    return false;
+}

@@ -1,0 +1,55 @@
+#include "grab/X11HotkeyRegistrar.h"
+
+#include "grab/InputHookLoader.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/x11/X11InputThread.h"
+#include "settings/VirtualKeyTable.h"
+
+X11HotkeyRegistrar::~X11HotkeyRegistrar()
+{
+    for (const auto& [key, handle] : m_grabs)
+        x11::UngrabHotKey(handle);
+}
+
+bool X11HotkeyRegistrar::RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
+{
+    // An id is registered once per window, as the system has it.
+    if (m_grabs.count({window, id}))
+        return false;
+    unsigned mask = 0;
+    if (modifiers & MOD_SHIFT)
+        mask |= x11::kShiftMask;
+    if (modifiers & MOD_CONTROL)
+        mask |= x11::kControlMask;
+    if (modifiers & MOD_ALT)
+        mask |= x11::kAltMask;
+    const LPARAM lParam = LPARAM((virtualKey & 0xFFFF) << 16 | (modifiers & 0xFFFF));
+    int handle = 0;
+    const auto result = x11::GrabHotKey(
+        VirtualKeyToKeysym(virtualKey), mask,
+        [window, id, lParam] { ::PostMessage(window, WM_HOTKEY, WPARAM(id), lParam); }, handle);
+    if (result != x11::GrabResult::Grabbed)
+        return false;
+    m_grabs[{window, id}] = handle;
+    return true;
+}
+
+bool X11HotkeyRegistrar::UnregisterHotKey(HWND window, int id)
+{
+    const auto it = m_grabs.find({window, id});
+    if (it == m_grabs.end())
+        return false;
+    x11::UngrabHotKey(it->second);
+    m_grabs.erase(it);
+    return true;
+}
+
+bool X11HotkeyRegistrar::StartPrintScreenMonitor(HWND window)
+{
+    return ::StartPrintScreenMonitor(window);
+}
+
+void X11HotkeyRegistrar::StopPrintScreenMonitor(HWND window)
+{
+    ::StopPrintScreenMonitor(window);
+}

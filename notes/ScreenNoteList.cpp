@@ -1,0 +1,561 @@
+#include "notes/ScreenNoteList.h"
+
+#include "notes/CWndScreenPad.h"
+#include "notes/Ids.h"
+#include "notes/NoteDialogs.h"
+#include "drawing/CImageBoxObj.h"
+#include "drawing/CTextObj.h"
+#include "drawing/DrawStyles.h"
+#include "drawing/SettingsKey.h"
+#include "effects/GlowShadow.h"
+#include "effects/QuarterTurns.h"
+#include "effects/Resize.h"
+#include "effects/SkewRotate.h"
+#include "imaging/FCObjImage.h"
+#include "platform/base/Ask.h"
+#include "resources/StringTable.h"
+#include "settings/SettingsFileScope.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+using namespace notes_ids;
+
+namespace {
+
+constexpr char kLayoutKey[] = "ScreenNote";
+constexpr char kCount[] = "Count";
+constexpr char kNoteObj[] = "\\NoteObj";
+
+// Where a note's values may lie; a layout file is clamped to them as it is read.
+struct NoteValue
+{
+    const char* name;
+    int ScreenNoteItem::*field;
+    int min;
+    int max;
+};
+constexpr int kAny = 0;
+const NoteValue kNoteValues[] = {
+    {"X", &ScreenNoteItem::X, kAny, kAny},
+    {"Y", &ScreenNoteItem::Y, kAny, kAny},
+    {"xRatio", &ScreenNoteItem::xRatio, 0, 600},
+    {"yRatio", &ScreenNoteItem::yRatio, kAny, kAny},
+    {"Width", &ScreenNoteItem::Width, 1, 2048},
+    {"Height", &ScreenNoteItem::Height, 1, 1536},
+    {"IsImageNote", &ScreenNoteItem::IsImageNote, 0, 1},
+    {"Alpha", &ScreenNoteItem::Alpha, 0, 100},
+    {"UseAlpha", &ScreenNoteItem::UseAlpha, 0, 1},
+    {"Rotation", &ScreenNoteItem::Rotation, 0, 360},
+    {"Mirror", &ScreenNoteItem::Mirror, 0, 1},
+    {"Flip", &ScreenNoteItem::Flip, 0, 1},
+};
+
+QString NoteKey(const QString& key, int index)
+{
+    return key + QLatin1Char('\\') + QString::number(index);
+}
+
+ScreenNoteList*& TheList()
+{
+    static ScreenNoteList* list = nullptr;
+    return list;
+}
+
+// The bytes as UTF-8 text; a sequence the cut at the end split is left out, bad ones replaced.
+QString TextFromBytes(QByteArray bytes, bool cut)
+{
+    if (cut) {
+        int lead = bytes.size() - 1;
+        while (lead > 0 && bytes.size() - lead < 4 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+            --lead;
+        const uchar c = uchar(bytes[lead]);
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (lead + length > bytes.size())
+            bytes.truncate(lead);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// Cuts text to what a file of at most kMaxTextBytes would give.
+QString CutText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= ScreenNoteItem::kMaxTextBytes)
+        return text;
+    return TextFromBytes(bytes.left(ScreenNoteItem::kMaxTextBytes), true);
+}
+
+std::unique_ptr<CObj> DefaultObject(bool image)
+{
+    if (image)
+        return std::make_unique<CImageBoxObj>(StampProperties(), STAMP_FILE);
+    return std::make_unique<CTextObj>(ObjTextStyle());
+}
+
+void Apply(FCObjImage& img, FCInterface_PixelProcess&& proc)
+{
+    img.ApplyProcessor(proc);
+}
+
+} // namespace
+
+unsigned int SwapRedBlue(unsigned int colour)
+{
+    return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
+}
+
+// ScreenNoteItem
+
+ScreenNoteItem::ScreenNoteItem() = default;
+
+ScreenNoteItem::~ScreenNoteItem()
+{
+    NoteObj.reset();
+    DestroyPad();
+    if (ScreenNoteList* list = TheList(); list && list->GetEditor() &&
+                                          list->GetEditor()->GetNote() == this)
+        list->CloseEditor();
+}
+
+void ScreenNoteItem::DestroyPad()
+{
+    if (Pad)
+        Pad->DestroyWindow();
+    Pad.reset();
+}
+
+bool ScreenNoteItem::HasWindow() const
+{
+    return Pad && Pad->GetSafeHwnd();
+}
+
+void ScreenNoteItem::TakePadPosition()
+{
+    if (HasWindow()) {
+        const QPoint at = Pad->GetSafeHwnd()->pos();
+        X = at.x();
+        Y = at.y();
+    }
+}
+
+void ScreenNoteItem::PlaceAt(const QPoint& topLeft)
+{
+    QPoint at = topLeft;
+    if (HasWindow()) {
+        // Whole on the screen the point is on, where it fits.
+        QWidget* pad = Pad->GetSafeHwnd();
+        QScreen* screen = QGuiApplication::screenAt(topLeft);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - pad->width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - pad->height())));
+        }
+        pad->move(at);
+    }
+    X = at.x();
+    Y = at.y();
+}
+
+void ScreenNoteItem::Reset(bool image)
+{
+    DestroyPad();
+    X = Y = 0;
+    xRatio = yRatio = 100;
+    Width = 300;
+    Height = 100;
+    NoteObj.reset();
+    IsImageNote = image ? 1 : 0;
+}
+
+bool ScreenNoteItem::Init(bool image, const QString& path)
+{
+    Reset(image);
+    if (image) {
+        StampProperties props;
+        props.m_strExternalFile = path;
+        NoteObj = std::make_unique<CImageBoxObj>(props, STAMP_FILE);
+        return CreatePad();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(kMaxTextBytes);
+    const bool cut = !file.atEnd();
+    return InitTextObject(TextFromBytes(bytes, cut));
+}
+
+bool ScreenNoteItem::InitText(const QString& text)
+{
+    Reset(false);
+    return InitTextObject(CutText(text));
+}
+
+bool ScreenNoteItem::InitTextObject(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    ObjTextStyle style;
+    style.Text = text;
+    auto obj = std::make_unique<CTextObj>(style);
+    obj->SetTopLeft(0, 0);
+    obj->SetBottomRight(Width, Height);
+    NoteObj = std::move(obj);
+    return CreatePad();
+}
+
+bool ScreenNoteItem::CreatePad()
+{
+    DestroyPad();
+    auto pad = std::make_unique<CWndScreenPad>(this);
+    FCObjImage img;
+    if (!pad->Create(X, Y) || !RenderImage(img)) {
+        pad->DestroyWindow();
+        return false;
+    }
+    if (!pad->SetImage(img)) {
+        pad->DestroyWindow();
+        return false;
+    }
+    pad->SetTranslucency(UseAlpha && Alpha != 255 && Alpha != 100);
+    Pad = std::move(pad);
+    return true;
+}
+
+bool ScreenNoteItem::RenderImage(FCObjImage& img)
+{
+    if (!NoteObj)
+        return false;
+    if (!IsImageNote)
+        if (auto* text = dynamic_cast<CTextObj*>(NoteObj.get())) {
+            const POINT at = text->UpLeft;
+            text->SetBottomRight(at.x + Width, at.y + Height);
+        }
+    NoteObj->RenderToImage(img);
+    if (!img.IsValidImage() || img.Width() <= 0 || img.Height() <= 0)
+        return false;
+    if (img.ColorBits() != 32)
+        img.ConvertToTrueColor(32);
+    switch (Rotation) {
+    case 0:
+        break;
+    case 90:
+        Apply(img, FCPixelRotate90());
+        break;
+    case 180:
+        Apply(img, FCPixelRotate90());
+        Apply(img, FCPixelRotate90());
+        break;
+    case 270:
+        Apply(img, FCPixelRotate270());
+        break;
+    default:
+        Apply(img, FCPixelRotate(Rotation));
+        break;
+    }
+    if (Flip)
+        Apply(img, FCPixelFlip());
+    if (Mirror)
+        Apply(img, FCPixelMirror());
+
+    // The zoom, cut so that no side passes the largest pad.
+    long long w = (long long)xRatio * img.Width() / 100;
+    long long h = (long long)xRatio * img.Height() / 100;
+    m_bCut = false;
+    if (w <= 0 || h <= 0) {
+        w = img.Width();
+        h = img.Height();
+    }
+    if (w > kMaxPadSide || h > kMaxPadSide) {
+        const double scale = double(kMaxPadSide) / double(std::max(w, h));
+        w = std::max<long long>(1, (long long)(w * scale));
+        h = std::max<long long>(1, (long long)(h * scale));
+        m_bCut = true;
+    }
+    if (w != img.Width() || h != img.Height())
+        ResizeImageGdiplus(img, int(w), int(h), kInterpolationHighQualityBicubic);
+
+    if (const ObjShadow* shadow = NoteObj->GetShadow(); shadow && shadow->UseShadow) {
+        // The shadow's opacity is kept 0..255; the processor takes percent.
+        const int opacity = shadow->ShadowBlend.Alpha * 100 / 255;
+        Apply(img, FCPixelAddShadow(shadow->SmoothDepth, SwapRedBlue(shadow->ShadowColor), opacity,
+                                    shadow->xShadow, shadow->yShadow));
+    }
+    return true;
+}
+
+void ScreenNoteItem::Refresh()
+{
+    if (HasWindow())
+        TakePadPosition();
+    else
+        X = Y = 0;
+    DestroyPad();
+    CreatePad();
+}
+
+std::unique_ptr<ScreenNoteItem> ScreenNoteItem::Clone() const
+{
+    auto clone = std::make_unique<ScreenNoteItem>();
+    clone->xRatio = xRatio;
+    clone->yRatio = yRatio;
+    clone->Width = Width;
+    clone->Height = Height;
+    clone->IsImageNote = IsImageNote;
+    clone->UseAlpha = UseAlpha;
+    clone->Mirror = Mirror;
+    clone->Flip = Flip;
+    clone->Alpha = Alpha;
+    clone->Rotation = Rotation;
+    if (NoteObj)
+        clone->NoteObj.reset(NoteObj->Clone());
+    clone->CreatePad();
+    return clone;
+}
+
+void ScreenNoteItem::Show()
+{
+    ScreenNoteList* list = ScreenNoteList::Instance();
+    CDlgNoteBase* editor = list->GetEditor();
+    if (editor && editor->IsImageWindow() == bool(IsImageNote)) {
+        editor->SwitchNote(this);
+    } else {
+        list->CloseEditor();
+        std::unique_ptr<CDlgNoteBase> made = CDlgNoteBase::Make(this);
+        editor = made.get();
+        list->SetEditor(std::move(made));
+        editor->CreateAtStoredPlace();
+    }
+    editor->ShowWindow(SW_SHOW);
+    editor->BringWindowToTop();
+}
+
+bool ScreenNoteItem::Save(const QString& key)
+{
+    SettingsKey reg(key, SettingsKey::ForWriting);
+    if (!reg.IsOpen())
+        return false;
+    TakePadPosition();
+    // Width and Height are written again after "IsImageNote", in place.
+    for (const NoteValue& v : kNoteValues) {
+        if (v.field == &ScreenNoteItem::IsImageNote &&
+            !reg.WriteString(QStringLiteral("Name"), Name))
+            return false;
+        if (!reg.WriteInt(QLatin1String(v.name), this->*v.field))
+            return false;
+        if (v.field == &ScreenNoteItem::IsImageNote &&
+            (!reg.WriteInt(QStringLiteral("Width"), Width) ||
+             !reg.WriteInt(QStringLiteral("Height"), Height)))
+            return false;
+    }
+    return NoteObj && NoteObj->Save(SettingsKey::Sub(key, kNoteObj));
+}
+
+bool ScreenNoteItem::Load(const QString& key)
+{
+    SettingsKey reg(key, SettingsKey::ForReading);
+    if (!reg.IsOpen() || !reg.ReadString(QStringLiteral("Name"), Name))
+        return false;
+    for (const NoteValue& v : kNoteValues) {
+        int value = 0;
+        if (!reg.ReadInt(QLatin1String(v.name), value))
+            return false;
+        if (v.min != kAny || v.max != kAny)
+            value = std::clamp(value, v.min, v.max);
+        this->*v.field = value;
+    }
+    NoteObj = DefaultObject(IsImageNote != 0);
+    if (!NoteObj->Load(SettingsKey::Sub(key, kNoteObj))) {
+        NoteObj.reset();
+        return false;
+    }
+    return true;
+}
+
+// ScreenNoteList
+
+ScreenNoteList* ScreenNoteList::Instance()
+{
+    if (!TheList())
+        TheList() = new ScreenNoteList;
+    return TheList();
+}
+
+void ScreenNoteList::Release()
+{
+    delete TheList();
+    TheList() = nullptr;
+}
+
+ScreenNoteList::~ScreenNoteList()
+{
+    CloseAll();
+    CloseEditor();
+}
+
+bool ScreenNoteList::Add(std::unique_ptr<ScreenNoteItem> note)
+{
+    m_notes.push_back(std::move(note));
+    return true;
+}
+
+ScreenNoteItem* ScreenNoteList::AddMade(const std::function<bool(ScreenNoteItem&)>& init)
+{
+    auto note = std::make_unique<ScreenNoteItem>();
+    if (!init(*note))
+        return nullptr;
+    Add(std::move(note));
+    return m_notes.back().get();
+}
+
+ScreenNoteItem* ScreenNoteList::NewImageNote(const QString& path)
+{
+    return AddMade([&path](ScreenNoteItem& note) { return note.Init(true, path); });
+}
+
+ScreenNoteItem* ScreenNoteList::NewTextNote(const QString& path)
+{
+    return AddMade([&path](ScreenNoteItem& note) { return note.Init(false, path); });
+}
+
+ScreenNoteItem* ScreenNoteList::NewTextNoteFromText(const QString& text)
+{
+    return AddMade([&text](ScreenNoteItem& note) { return note.InitText(text); });
+}
+
+bool ScreenNoteList::Contains(const ScreenNoteItem* note) const
+{
+    return std::any_of(m_notes.begin(), m_notes.end(),
+                       [note](const auto& n) { return n.get() == note; });
+}
+
+bool ScreenNoteList::CloneNote(ScreenNoteItem* note)
+{
+    if (!note)
+        return false;
+    return Add(note->Clone());
+}
+
+bool ScreenNoteList::CloseNote(ScreenNoteItem* note)
+{
+    const auto it = std::find_if(m_notes.begin(), m_notes.end(),
+                                 [note](const auto& n) { return n.get() == note; });
+    if (it == m_notes.end())
+        return false;
+    // Out of the list first: the note's pad may be the window whose menu asked.
+    std::unique_ptr<ScreenNoteItem> closing = std::move(*it);
+    m_notes.erase(it);
+    closing.reset();
+    return true;
+}
+
+void ScreenNoteList::CloseAll()
+{
+    std::vector<std::unique_ptr<ScreenNoteItem>> closing;
+    closing.swap(m_notes);
+    closing.clear();
+}
+
+void ScreenNoteList::RefreshAll()
+{
+    for (const auto& note : m_notes)
+        note->Refresh();
+}
+
+void ScreenNoteList::SetEditor(std::unique_ptr<CDlgNoteBase> editor)
+{
+    m_pEditor = std::move(editor);
+}
+
+void ScreenNoteList::CloseEditor()
+{
+    if (!m_pEditor)
+        return;
+    std::unique_ptr<CDlgNoteBase> editor = std::move(m_pEditor);
+    editor->DestroyWindow();
+}
+
+bool ScreenNoteList::SaveLayout(const QString& key)
+{
+    SettingsKey reg(key, SettingsKey::ForWriting);
+    if (!reg.IsOpen() || !reg.WriteInt(QLatin1String(kCount), GetCount()))
+        return false;
+    for (int i = 0; i < GetCount(); ++i)
+        if (!m_notes[size_t(i)]->Save(NoteKey(key, i)))
+            return false;
+    return true;
+}
+
+bool ScreenNoteList::SaveNote(const QString& key, ScreenNoteItem* note)
+{
+    SettingsKey reg(key, SettingsKey::ForWriting);
+    return note && reg.IsOpen() && reg.WriteInt(QLatin1String(kCount), 1) &&
+           note->Save(NoteKey(key, 0));
+}
+
+namespace {
+
+// Why the note's picture made no pad: the picture and the reader's reason; empty for a note
+// without a picture file.
+QString PictureFailure(const ScreenNoteItem& note)
+{
+    const auto* box = dynamic_cast<const CImageBoxObj*>(note.NoteObj.get());
+    const StampProperties* stamp = box ? box->GetStampProperties() : nullptr;
+    if (!stamp || stamp->m_strExternalFile.isEmpty())
+        return {};
+    return stamp->m_strExternalFile + ": " +
+           QString::fromStdString(
+               ImageLoadFailureReason(QFile::encodeName(stamp->m_strExternalFile).toStdString()));
+}
+
+} // namespace
+
+bool ScreenNoteList::LoadLayout(const QString& key, QString* why)
+{
+    int count = 0;
+    {
+        SettingsKey reg(key, SettingsKey::ForReading);
+        if (!reg.IsOpen() || !reg.ReadInt(QLatin1String(kCount), count))
+            return false;
+    }
+    count = std::clamp(count, 0, kMaxLayoutNotes);
+    for (int i = 0; i < count; ++i) {
+        auto note = std::make_unique<ScreenNoteItem>();
+        if (!note->Load(NoteKey(key, i)))
+            return false;
+        if (!note->CreatePad()) {
+            if (why)
+                *why = PictureFailure(*note);
+            return false;
+        }
+        Add(std::move(note));
+    }
+    return true;
+}
+
+bool ScreenNoteList::SaveLayoutFile(const QString& path)
+{
+    SettingsFileScope scope;
+    return scope.IsOpen() && SaveLayout(QLatin1String(kLayoutKey)) &&
+           SaveSettingsTreeToFile(FALSE, path);
+}
+
+bool ScreenNoteList::SaveNoteFile(const QString& path, ScreenNoteItem* note)
+{
+    SettingsFileScope scope;
+    return scope.IsOpen() && SaveNote(QLatin1String(kLayoutKey), note) &&
+           SaveSettingsTreeToFile(FALSE, path);
+}
+
+bool ScreenNoteList::LoadLayoutFile(const QString& path, QString* why)
+{
+    SettingsFileScope scope;
+    return scope.IsOpen() && LoadSettingsTreeFromFile(FALSE, path) &&
+           LoadLayout(QLatin1String(kLayoutKey), why);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Reads the frames of one PipeWire video node (a screen or a window the desktop shares) and keeps
+// the latest: memory buffers (MemFd, MemPtr) and DMA-BUF buffers mapped for reading, in BGRx,
+// BGRA, RGBx or RGBA. A frame that names its damaged rectangles changes only those in the kept
+// frame; the pointer's place and picture come from the cursor metadata when the desktop sends
+// them beside the frames. The frames arrive on PipeWire's own thread; readers copy under a lock.
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace pipewire {
+
+// The pointer as the stream's metadata tells it, in the frame's pixels.
+struct Pointer
+{
+    bool known = false;   // the stream sends cursor metadata
+    bool visible = false; // on the shared area
+    QPoint position;
+    QPoint hotSpot;
+    QImage image; // premultiplied ARGB32; null until the stream sent one
+};
+
+class FrameReader
+{
+public:
+    FrameReader();
+    ~FrameReader();
+    FrameReader(const FrameReader&) = delete;
+    FrameReader& operator=(const FrameReader&) = delete;
+
+    // Connects to the PipeWire remote (the descriptor the portal opened, taken over here; -1 for
+    // the session's own daemon) and starts reading the node. False with the reason when the
+    // connection or the stream cannot be made.
+    bool Open(int remoteFd, uint32_t node, QString* why);
+    void Close();
+
+    // Waits until a frame later than the one numbered `after` (0 before any) has come, or the
+    // stream ended, or the time ran out; the number of the latest frame (0 when none).
+    quint64 WaitForFrame(quint64 after, int timeoutMs);
+    // True once the node went away or failed; the reason then.
+    bool Ended() const;
+    QString EndReason() const;
+
+    // Calls `use` with the latest frame (RGB32, the stream's size), its number and the pointer,
+    // under the lock the stream's thread writes under: keep it short.
+    void Read(const std::function<void(const QImage&, quint64, const Pointer&)>& use) const;
+    // How many frames brought pixels, and how many of those named damaged rectangles.
+    quint64 FramesWithPixels() const;
+    quint64 FramesWithDamage() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace pipewire

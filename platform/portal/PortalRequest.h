@@ -1,0 +1,48 @@
+#pragma once
+// One request to the desktop portal: the call names a token, the portal answers later with a
+// Response signal on the request object that token names (listened to before the call, so an
+// answer that comes at once is not missed). The caller's events go on while it waits.
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace portal {
+
+extern const char* const kService;
+extern const char* const kPath;
+
+struct Answer
+{
+    enum Outcome { Granted, Cancelled, Refused, Failed };
+    Outcome outcome = Failed;
+    QVariantMap results;
+    QString reason; // for the log when not granted
+};
+
+// Calls interface.method(arguments..., options) with a fresh handle_token added to the options
+// and waits for the Response at most timeoutMs.
+Answer Ask(const char* interface, const QString& method, QVariantList arguments,
+           QVariantMap options, int timeoutMs);
+
+// A fresh token for handle_token or session_handle_token.
+QString NewToken();
+
+// The answer of one request (org.freedesktop.portal.Request.Response).
+class RequestAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    bool answered = false;
+    uint response = 2;
+    QVariantMap results;
+
+signals:
+    void done();
+
+public slots:
+    void Response(uint code, const QVariantMap& values);
+};
+
+} // namespace portal

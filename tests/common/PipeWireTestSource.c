@@ -1,0 +1,340 @@
+/* A screen as a desktop shares it, for tests: a PipeWire video source node in memory buffers
+ * (MemFd), frames of tests/common/StreamPattern.h with the pointer as cursor metadata.
+ *
+ *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
+ *                        [--damage] [--page ROWS] [--frames N]
+ *
+ * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
+ * clock since the first frame. --damage sends a frame a second (n counts seconds) whose damage
+ * names only the rectangles that changed, and leaves the rest of the buffer black, as a reader
+ * that honours damage never shows. --page ROWS shows the top of a page that tall and scrolls it
+ * by 40 rows a wheel step for every "scroll STEPS" line read on standard input, sending a frame
+ * at once. --frames N ends the stream after N frames. The pointer, a 16x16 red square with its
+ * hot spot at (2, 3), sits at (100 + 4n, 300). */
+
+#include "StreamPattern.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#define CURSOR_SIDE 16
+#define CURSOR_META_SIZE (sizeof(struct spa_meta_cursor) + sizeof(struct spa_meta_bitmap) + CURSOR_SIDE * CURSOR_SIDE * 4)
+
+struct source {
+    struct pw_main_loop* loop;
+    struct pw_stream* stream;
+    struct spa_hook listener;
+    struct spa_source* timer;
+    struct spa_source* input;
+    int width, height, rate, damage, page, frames;
+    uint32_t format;
+    int stride;
+    unsigned sent;
+    unsigned last;
+    int scrolled; /* page rows scrolled */
+    int scrollPending;
+    double start;
+    uint8_t* base;
+    int printed;
+};
+
+static double Now(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+static void Put(const struct source* s, uint8_t* p, uint32_t rgb)
+{
+    const uint8_t r = rgb >> 16, g = rgb >> 8, b = rgb;
+    const int redFirst = s->format == SPA_VIDEO_FORMAT_RGBx || s->format == SPA_VIDEO_FORMAT_RGBA;
+    p[0] = redFirst ? r : b;
+    p[1] = g;
+    p[2] = redFirst ? b : r;
+    p[3] = 0xFF;
+}
+
+/* The rows a damage-only frame after the first one changes: the code's band and the bar's rows. */
+static int Damaged(int y)
+{
+    return (y >= kCodeTop && y < kCodeTop + kCodeSide) || y >= 160;
+}
+
+static void Draw(struct source* s, uint8_t* data, unsigned n, int whole)
+{
+    if (s->page) {
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                Put(s, data + (size_t)y * s->stride + (size_t)x * 4, StreamPagePixel(x, y + s->scrolled));
+        return;
+    }
+    if (!s->base) {
+        /* Frame 0's pattern: n changes only the code's squares and the bar's columns. */
+        s->base = malloc((size_t)s->stride * s->height);
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                Put(s, s->base + (size_t)y * s->stride + (size_t)x * 4,
+                    StreamPatternPixel(x, y, 0, s->width, s->height));
+    }
+    for (int y = 0; y < s->height; ++y) {
+        uint8_t* row = data + (size_t)y * s->stride;
+        if (s->damage && !whole && !Damaged(y)) {
+            memset(row, 0, (size_t)s->width * 4);
+            continue;
+        }
+        memcpy(row, s->base + (size_t)y * s->stride, (size_t)s->width * 4);
+        /* What n changes: the code's squares and the bar. */
+        if (y >= kCodeTop && y < kCodeTop + kCodeSide) {
+            for (int x = kCodeLeft; x < kCodeLeft + kCodeBits * kCodeStep && x < s->width; ++x)
+                Put(s, row + (size_t)x * 4, StreamPatternPixel(x, y, n, s->width, s->height));
+        } else if (y >= 160) {
+            const int bar = StreamPatternBar(n, s->width);
+            for (int x = 0; x < kBarWidth && x < s->width; ++x)
+                Put(s, row + (size_t)x * 4, StreamPatternPixel(x, y, n, s->width, s->height));
+            for (int x = bar; x < bar + kBarWidth && x < s->width; ++x)
+                Put(s, row + (size_t)x * 4, StreamPatternPixel(x, y, n, s->width, s->height));
+        }
+    }
+}
+
+static void Meta(struct source* s, struct spa_buffer* buf, unsigned n, int whole)
+{
+    struct spa_meta* damage = spa_buffer_find_meta(buf, SPA_META_VideoDamage);
+    if (damage) {
+        struct spa_meta_region* r = spa_meta_first(damage);
+        struct spa_meta_region* end = spa_meta_end(damage);
+        if (whole || s->page || !s->damage) {
+            if (r < end) {
+                r->region = SPA_REGION(0, 0, s->width, s->height);
+                ++r;
+            }
+        } else {
+            /* the code's band, and everything from the bar's rows down */
+            if (r < end) {
+                r->region = SPA_REGION(0, kCodeTop, s->width, kCodeSide);
+                ++r;
+            }
+            if (r < end) {
+                r->region = SPA_REGION(0, 160, s->width, s->height - 160);
+                ++r;
+            }
+        }
+        if (r < end)
+            r->region = SPA_REGION(0, 0, 0, 0);
+    }
+    struct spa_meta_cursor* cursor = spa_buffer_find_meta_data(buf, SPA_META_Cursor, sizeof(*cursor));
+    if (cursor) {
+        cursor->id = 1;
+        cursor->flags = 0;
+        cursor->position.x = 100 + 4 * (int)n;
+        cursor->position.y = 300;
+        cursor->hotspot.x = 2;
+        cursor->hotspot.y = 3;
+        cursor->bitmap_offset = 0;
+        if (s->sent == 0) {
+            struct spa_meta_bitmap* bitmap;
+            cursor->bitmap_offset = sizeof(*cursor);
+            bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, struct spa_meta_bitmap);
+            bitmap->format = SPA_VIDEO_FORMAT_BGRA;
+            bitmap->size.width = CURSOR_SIDE;
+            bitmap->size.height = CURSOR_SIDE;
+            bitmap->stride = CURSOR_SIDE * 4;
+            bitmap->offset = sizeof(*bitmap);
+            uint8_t* px = SPA_PTROFF(bitmap, bitmap->offset, uint8_t);
+            for (int i = 0; i < CURSOR_SIDE * CURSOR_SIDE; ++i) {
+                px[i * 4 + 0] = 0;
+                px[i * 4 + 1] = 0;
+                px[i * 4 + 2] = 0xFF;
+                px[i * 4 + 3] = 0xFF;
+            }
+        }
+    }
+}
+
+static void OnProcess(void* data)
+{
+    struct source* s = data;
+    struct pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
+    if (!b)
+        return;
+    struct spa_buffer* buf = b->buffer;
+    uint8_t* p = buf->datas[0].data;
+    if (!p) {
+        pw_stream_queue_buffer(s->stream, b);
+        return;
+    }
+    if (s->start == 0)
+        s->start = Now();
+    const double elapsed = Now() - s->start;
+    const unsigned n = s->damage ? (unsigned)elapsed : (unsigned)(elapsed * s->rate + 0.5);
+    const int whole = s->sent == 0;
+    Draw(s, p, n, whole);
+    Meta(s, buf, n, whole);
+    buf->datas[0].chunk->offset = 0;
+    buf->datas[0].chunk->size = (uint32_t)(s->stride * s->height);
+    buf->datas[0].chunk->stride = s->stride;
+    pw_stream_queue_buffer(s->stream, b);
+    s->last = n;
+    ++s->sent;
+    if (s->frames > 0 && (int)s->sent >= s->frames)
+        pw_main_loop_quit(s->loop);
+}
+
+static void OnTimer(void* data, uint64_t expirations)
+{
+    struct source* s = data;
+    if (s->damage && s->sent > 0 && (unsigned)(Now() - s->start) == s->last)
+        return; /* nothing changed this second */
+    if (s->page && s->sent > 0 && !s->scrollPending)
+        return;
+    s->scrollPending = 0;
+    pw_stream_trigger_process(s->stream);
+}
+
+static void OnInput(void* data, int fd, uint32_t mask)
+{
+    struct source* s = data;
+    char line[128];
+    ssize_t got = read(fd, line, sizeof(line) - 1);
+    if (got <= 0) {
+        pw_loop_update_io(pw_main_loop_get_loop(s->loop), s->input, 0);
+        return;
+    }
+    line[got] = 0;
+    for (char* at = line; (at = strstr(at, "scroll ")) != NULL; ++at) {
+        const int steps = atoi(at + 7);
+        s->scrolled += steps * 40;
+        if (s->scrolled > s->page - s->height)
+            s->scrolled = s->page - s->height;
+        if (s->scrolled < 0)
+            s->scrolled = 0;
+        s->scrollPending = 1;
+    }
+    if (s->scrollPending) {
+        s->scrollPending = 0;
+        pw_stream_trigger_process(s->stream);
+    }
+}
+
+static void OnState(void* data, enum pw_stream_state old, enum pw_stream_state state, const char* error)
+{
+    struct source* s = data;
+    if (state == PW_STREAM_STATE_ERROR) {
+        fprintf(stderr, "pipewire-test-source: %s\n", error ? error : "error");
+        pw_main_loop_quit(s->loop);
+        return;
+    }
+    if (!s->printed && (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)) {
+        const uint32_t id = pw_stream_get_node_id(s->stream);
+        if (id != SPA_ID_INVALID) {
+            printf("node %u\n", id);
+            fflush(stdout);
+            s->printed = 1;
+        }
+    }
+    struct timespec value = {0, 0}, interval = {0, 0};
+    if (state == PW_STREAM_STATE_STREAMING) {
+        value.tv_nsec = 1;
+        interval.tv_nsec = s->damage || s->page ? 10000000 : 1000000000 / s->rate;
+    }
+    pw_loop_update_timer(pw_main_loop_get_loop(s->loop), s->timer, &value, &interval, false);
+}
+
+static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
+{
+    struct source* s = data;
+    if (!param || id != SPA_PARAM_Format)
+        return;
+    uint8_t buffer[1024];
+    struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    const struct spa_pod* params[4];
+    s->stride = s->width * 4;
+    params[0] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers,
+        SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(4, 2, 8),
+        SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+        SPA_PARAM_BUFFERS_size, SPA_POD_Int(s->stride * s->height),
+        SPA_PARAM_BUFFERS_stride, SPA_POD_Int(s->stride),
+        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd));
+    params[1] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(struct spa_meta_header)));
+    params[2] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(sizeof(struct spa_meta_region) * 4,
+                                                      sizeof(struct spa_meta_region) * 1,
+                                                      sizeof(struct spa_meta_region) * 4));
+    params[3] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
+        SPA_PARAM_META_size, SPA_POD_Int(CURSOR_META_SIZE));
+    pw_stream_update_params(s->stream, params, 4);
+}
+
+static const struct pw_stream_events kEvents = {
+    PW_VERSION_STREAM_EVENTS,
+    .state_changed = OnState,
+    .param_changed = OnParam,
+    .process = OnProcess,
+};
+
+int main(int argc, char* argv[])
+{
+    struct source s = {0};
+    s.width = 1920;
+    s.height = 1080;
+    s.rate = 30;
+    s.format = SPA_VIDEO_FORMAT_BGRx;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--size") && i + 1 < argc)
+            sscanf(argv[++i], "%dx%d", &s.width, &s.height);
+        else if (!strcmp(argv[i], "--rate") && i + 1 < argc)
+            s.rate = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--damage"))
+            s.damage = 1;
+        else if (!strcmp(argv[i], "--page") && i + 1 < argc)
+            s.page = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+            s.frames = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--format") && i + 1 < argc) {
+            const char* f = argv[++i];
+            s.format = !strcmp(f, "BGRA") ? SPA_VIDEO_FORMAT_BGRA
+                     : !strcmp(f, "RGBx") ? SPA_VIDEO_FORMAT_RGBx
+                     : !strcmp(f, "RGBA") ? SPA_VIDEO_FORMAT_RGBA : SPA_VIDEO_FORMAT_BGRx;
+        }
+    }
+    if (s.rate <= 0 || s.width <= 0 || s.height <= 0)
+        return 2;
+    pw_init(&argc, &argv);
+    s.loop = pw_main_loop_new(NULL);
+    struct pw_loop* loop = pw_main_loop_get_loop(s.loop);
+    s.timer = pw_loop_add_timer(loop, OnTimer, &s);
+    if (s.page)
+        s.input = pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN, false, OnInput, &s);
+    s.stream = pw_stream_new_simple(loop, "quorvex-test-screen",
+        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, "quorvex-test-screen", NULL),
+        &kEvents, &s);
+    uint8_t buffer[1024];
+    struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    const struct spa_pod* params[1];
+    params[0] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
+        SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+        SPA_FORMAT_VIDEO_format, SPA_POD_Id(s.format),
+        SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&SPA_RECTANGLE(s.width, s.height)),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s.damage ? 0 : s.rate, 1)));
+    pw_stream_connect(s.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                      PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS, params, 1);
+    pw_main_loop_run(s.loop);
+    pw_stream_destroy(s.stream);
+    pw_main_loop_destroy(s.loop);
+    pw_deinit();
+    return 0;
+}

@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+# A desktop portal for tests, on the test's own session bus: the ScreenCast interface, and the
+# RemoteDesktop one unless --no-remote-desktop, answering through Request objects as the real
+# portal does. A started session shares a node of tests/common/PipeWireTestSource.c, started
+# here in the test's own PipeWire daemon; OpenPipeWireRemote hands out a connection to it.
+# "Asking the user" is counted: a start without a restore token this portal gave (and has not
+# revoked) asks. A wheel step on a RemoteDesktop session scrolls the source's page.
+#
+#   fake_screencast_portal.py SOURCE [--no-remote-desktop]
+#
+# Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
+# 1 cancel, 2 refuse), SetSourceArguments(as), RevokeTokens(), StopStreams(), and read Asks(),
+# Starts(), Scrolls(), Pointer() (the last absolute place given).
+import os
+import socket
+import subprocess
+import sys
+import uuid
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+SOURCE = sys.argv[1]
+REMOTE_DESKTOP = "--no-remote-desktop" not in sys.argv
+DESKTOP = "/org/freedesktop/portal/desktop"
+SCREENCAST = "org.freedesktop.portal.ScreenCast"
+REMOTE = "org.freedesktop.portal.RemoteDesktop"
+CONTROL = "org.quorvex.test.FakePortal"
+
+
+class State:
+    answer = 0
+    source_arguments = []
+    tokens = set()
+    asks = 0
+    starts = 0
+    scrolls = 0
+    pointer = (-1.0, -1.0)
+    sessions = {}
+
+
+def sender_part(sender):
+    return sender[1:].replace(".", "_")
+
+
+class Request(dbus.service.Object):
+    def __init__(self, bus, path):
+        super().__init__(bus, path)
+
+    @dbus.service.signal("org.freedesktop.portal.Request", signature="ua{sv}")
+    def Response(self, code, results):
+        pass
+
+    @dbus.service.method("org.freedesktop.portal.Request")
+    def Close(self):
+        self.remove_from_connection()
+
+
+class Session(dbus.service.Object):
+    def __init__(self, bus, path, remote):
+        super().__init__(bus, path)
+        self.path = path
+        self.remote = remote
+        self.sources = {}
+        self.devices = {}
+        self.source = None
+        self.node = 0
+
+    def stop(self):
+        if self.source and self.source.poll() is None:
+            self.source.terminate()
+            self.source.wait()
+        self.source = None
+
+    @dbus.service.method("org.freedesktop.portal.Session")
+    def Close(self):
+        self.stop()
+        State.sessions.pop(self.path, None)
+        self.remove_from_connection()
+
+
+def answer_later(bus, sender, options, code, results):
+    """The request object for the call's token; its Response goes out after the call's reply."""
+    token = str(options.get("handle_token", "t%d" % id(options)))
+    path = "%s/request/%s/%s" % (DESKTOP, sender_part(sender), token)
+    request = Request(bus, path)
+
+    def respond():
+        request.Response(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
+        request.remove_from_connection()
+        return False
+    GLib.idle_add(respond)
+    return dbus.ObjectPath(path)
+
+
+def start_source():
+    source = subprocess.Popen([SOURCE] + list(State.source_arguments), stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    line = source.stdout.readline().split()
+    if len(line) != 2 or line[0] != "node":
+        source.kill()
+        return None, 0
+    return source, int(line[1])
+
+
+class RemoteDesktop(dbus.service.Object):
+    """The RemoteDesktop half: a class of its own, as its methods share names with ScreenCast's
+    (a method is found by its name and interface along the classes)."""
+
+    @dbus.service.method(REMOTE, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
+    def CreateSession(self, options, sender=None):
+        if not REMOTE_DESKTOP:
+            raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownMethod",
+                                                name="org.freedesktop.DBus.Error.UnknownMethod")
+        return self.create(options, sender, True)
+
+    @dbus.service.method(REMOTE, in_signature="osa{sv}", out_signature="o", sender_keyword="sender")
+    def Start(self, session_path, parent, options, sender=None):
+        return self.start(session_path, options, sender)
+
+    @dbus.service.method(REMOTE, in_signature="oa{sv}", out_signature="o", sender_keyword="sender")
+    def SelectDevices(self, session_path, options, sender=None):
+        session = State.sessions.get(str(session_path))
+        if session is None or not session.remote:
+            raise dbus.exceptions.DBusException("no such remote desktop session")
+        session.devices = dict(options)
+        return answer_later(self.bus, sender, options, 0, {})
+
+    @dbus.service.method(REMOTE, in_signature="oa{sv}ui", out_signature="")
+    def NotifyPointerAxisDiscrete(self, session_path, options, axis, steps):
+        session = State.sessions.get(str(session_path))
+        if session is None or not session.remote or session.source is None:
+            raise dbus.exceptions.DBusException("no such started remote desktop session")
+        if int(axis) == 0:
+            State.scrolls += 1
+            session.source.stdin.write("scroll %d\n" % int(steps))
+            session.source.stdin.flush()
+
+    @dbus.service.method(REMOTE, in_signature="oa{sv}udd", out_signature="")
+    def NotifyPointerMotionAbsolute(self, session_path, options, stream, x, y):
+        session = State.sessions.get(str(session_path))
+        if session is None or not session.remote:
+            raise dbus.exceptions.DBusException("no such remote desktop session")
+        State.pointer = (float(x), float(y))
+
+
+class Portal(RemoteDesktop):
+    def __init__(self, bus):
+        super().__init__(bus, DESKTOP)
+        self.bus = bus
+
+    def create(self, options, sender, remote):
+        token = str(options.get("session_handle_token", uuid.uuid4().hex))
+        path = "%s/session/%s/%s" % (DESKTOP, sender_part(sender), token)
+        State.sessions[path] = Session(self.bus, path, remote)
+        return answer_later(self.bus, sender, options, 0, {"session_handle": dbus.String(path)})
+
+    def start(self, session_path, options, sender):
+        session = State.sessions.get(str(session_path))
+        if session is None:
+            raise dbus.exceptions.DBusException("no such session")
+        kept = session.devices if session.remote else session.sources
+        token = str(kept.get("restore_token", ""))
+        if token not in State.tokens:
+            State.asks += 1
+            if State.answer != 0:
+                return answer_later(self.bus, sender, options, State.answer, {})
+        State.tokens.discard(token)
+        session.source, session.node = start_source()
+        if session.source is None:
+            return answer_later(self.bus, sender, options, 2, {})
+        State.starts += 1
+        size = [int(v) for v in next((State.source_arguments[i + 1]
+                                      for i, a in enumerate(State.source_arguments)
+                                      if a == "--size"), "1920x1080").split("x")]
+        stream = dbus.Struct((dbus.UInt32(session.node), dbus.Dictionary({
+            "position": dbus.Struct((dbus.Int32(0), dbus.Int32(0)), signature="ii"),
+            "size": dbus.Struct((dbus.Int32(size[0]), dbus.Int32(size[1])), signature="ii"),
+            "source_type": dbus.UInt32(int(session.sources.get("types", 1)))}, signature="sv")),
+            signature="ua{sv}")
+        results = {"streams": dbus.Array([stream], signature="(ua{sv})")}
+        if int(kept.get("persist_mode", 0)) == 2:
+            new_token = uuid.uuid4().hex
+            State.tokens.add(new_token)
+            results["restore_token"] = dbus.String(new_token)
+        if session.remote:
+            results["devices"] = dbus.UInt32(int(session.devices.get("types", 2)))
+        return answer_later(self.bus, sender, options, 0, results)
+
+    # ScreenCast
+    @dbus.service.method(SCREENCAST, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
+    def CreateSession(self, options, sender=None):
+        return self.create(options, sender, False)
+
+    @dbus.service.method(SCREENCAST, in_signature="oa{sv}", out_signature="o", sender_keyword="sender")
+    def SelectSources(self, session_path, options, sender=None):
+        session = State.sessions.get(str(session_path))
+        if session is None:
+            raise dbus.exceptions.DBusException("no such session")
+        session.sources = dict(options)
+        return answer_later(self.bus, sender, options, 0, {})
+
+    @dbus.service.method(SCREENCAST, in_signature="osa{sv}", out_signature="o", sender_keyword="sender")
+    def Start(self, session_path, parent, options, sender=None):
+        return self.start(session_path, options, sender)
+
+    @dbus.service.method(SCREENCAST, in_signature="oa{sv}", out_signature="h")
+    def OpenPipeWireRemote(self, session_path, options):
+        if str(session_path) not in State.sessions:
+            raise dbus.exceptions.DBusException("no such session")
+        runtime = os.environ.get("PIPEWIRE_RUNTIME_DIR") or os.environ["XDG_RUNTIME_DIR"]
+        remote = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        remote.connect(os.path.join(runtime, "pipewire-0"))
+        fd = dbus.types.UnixFd(remote.fileno())
+        remote.close()
+        return fd
+
+    # Properties
+    def properties(self, interface):
+        if interface == SCREENCAST:
+            return {"version": dbus.UInt32(4), "AvailableSourceTypes": dbus.UInt32(3),
+                    "AvailableCursorModes": dbus.UInt32(7)}
+        if interface == REMOTE and REMOTE_DESKTOP:
+            return {"version": dbus.UInt32(2), "AvailableDeviceTypes": dbus.UInt32(7)}
+        raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownInterface",
+                                            name="org.freedesktop.DBus.Error.UnknownInterface")
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        values = self.properties(str(interface))
+        if str(name) not in values:
+            raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownProperty",
+                                                name="org.freedesktop.DBus.Error.UnknownProperty")
+        return values[str(name)]
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return self.properties(str(interface))
+
+    # The test's controls
+    @dbus.service.method(CONTROL)
+    def Reset(self):
+        for session in State.sessions.values():
+            session.stop()
+        State.answer, State.asks, State.starts, State.scrolls = 0, 0, 0, 0
+        State.tokens.clear()
+        State.pointer = (-1.0, -1.0)
+
+    @dbus.service.method(CONTROL, in_signature="u")
+    def SetAnswer(self, code):
+        State.answer = int(code)
+
+    @dbus.service.method(CONTROL, in_signature="as")
+    def SetSourceArguments(self, arguments):
+        State.source_arguments = [str(a) for a in arguments]
+
+    @dbus.service.method(CONTROL)
+    def RevokeTokens(self):
+        State.tokens.clear()
+
+    @dbus.service.method(CONTROL)
+    def StopStreams(self):
+        for session in State.sessions.values():
+            session.stop()
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def Asks(self):
+        return State.asks
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def Starts(self):
+        return State.starts
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def Scrolls(self):
+        return State.scrolls
+
+    @dbus.service.method(CONTROL, out_signature="dd")
+    def Pointer(self):
+        return State.pointer
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    portal = Portal(bus)
+    portal.started = True
+    name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)  # released when dropped
+    GLib.MainLoop().run()
+    del name
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,498 @@
+// Recording a Wayland desktop's screen from its stream: inside tests/common/pipewire-bed, a
+// PipeWire daemon and a fake desktop portal whose sessions share the frames of the test's own
+// source (tests/common/PipeWireTestSource.c, pictures of tests/common/StreamPattern.h). The
+// program's own portal client and PipeWire reader run; the recordings are read back with ffprobe
+// and ffmpeg and compared with the pattern of the frame whose number each one spells.
+
+#include "capture/CImageCapture.h"
+#include "capture/CVideoCapture.h"
+#include "capture/CaptureManager.h"
+#include "capture/CaptureSeams.h"
+#include "platform/base/QuorvexPaths.h"
+#include "grab/ScreenBackEnd.h"
+#include "platform/media/Vfw.h"
+#include "platform/pipewire/PipeWireReader.h"
+#include "recorder/CVideoRecorder.h"
+#include "recorder/VideoCaptureRun.h"
+#include "tests/common/AnswerPrompts.h"
+#include "tests/platform/MediaTestSupport.h"
+#include "tests/recorder/RecorderTestSupport.h"
+
+extern "C" {
+#include "tests/common/StreamPattern.h"
+}
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QDBusMessage>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+// The bed's session, which the test main hid from the test: back before the first use of the
+// bus or of the screen back end.
+class BedSession : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        for (auto [name, from] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_BED_BUS"},
+                                  std::pair{"XDG_RUNTIME_DIR", "PIPEWIRE_BED_RUNTIME"}})
+            if (const char* value = std::getenv(from))
+                setenv(name, value, 1);
+        setenv("XDG_SESSION_TYPE", "wayland", 1);
+    }
+};
+[[maybe_unused]] const auto* const kBed = ::testing::AddGlobalTestEnvironment(new BedSession);
+
+// The fake portal's controls.
+QVariant Control(const char* method, const QVariantList& arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.quorvex.test.FakePortal", method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << qPrintable(reply.errorMessage());
+    return reply.arguments().value(0);
+}
+
+void SourceArguments(const QStringList& arguments)
+{
+    Control("SetSourceArguments", {arguments});
+}
+
+uint Asks()
+{
+    return Control("Asks").toUInt();
+}
+
+struct Profile
+{
+    CVideoCapture profile;
+    explicit Profile(DWORD handler, int rate = 30)
+    {
+        profile.IncludeAudio = 0;
+        profile.VideoDevice.AutoConfigure = 0;
+        profile.VideoDevice.Compressor.fccHandler = handler;
+        profile.VideoDevice.FrameRate = rate;
+        profile.CursorOptions.CursorMethod = CCursorOptions::ActualCursor;
+    }
+};
+
+// Records slots 0 to last, then stops: last + 1 frames. A recording counts a slot when more than
+// half of it was recorded, so each is stopped a little past the middle of its last slot after its
+// beginning, by a thread of its own (one stop waits for its frame thread and would make the
+// others late). A frame thread that lags behind is caught up by the stop. The frames each
+// recording has; a stop that a loaded machine woke too late for that slot counts the slots up to
+// its own moment (and says so).
+std::vector<int> RecordThrough(std::vector<CVideoRecorder*> recorders, int last, int rate)
+{
+    std::vector<std::thread> stoppers;
+    std::vector<int> frames(recorders.size(), 0);
+    for (size_t i = 0; i < recorders.size(); ++i) {
+        CVideoRecorder* r = recorders[i];
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_TRUE(r->BeginRecording());
+        const auto stop = begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>((last + 0.6) / rate));
+        stoppers.emplace_back([r, stop, rate, last, &count = frames[i]] {
+            std::this_thread::sleep_until(stop);
+            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+            r->StopRecording();
+            count = r->GetFrameIndex() + 1;
+            if (late * rate > 0.35)
+                std::printf("the stop came %.0f ms late: %d frames\n", late * 1000, count);
+            else
+                EXPECT_EQ(count, last + 1);
+        });
+    }
+    for (std::thread& t : stoppers)
+        t.join();
+    return frames;
+}
+
+// The frames at those slots, top-down BGR, as a player shows them at the file's rate.
+std::vector<QByteArray> FramesAt(const QString& path, int width, int height, std::vector<int> wanted)
+{
+    QStringList select;
+    for (int s : wanted)
+        select << QStringLiteral("eq(n\\,%1)").arg(s);
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-vf", "fps=30,select='" + select.join('+') + "'",
+                       "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    p.waitForFinished(120000);
+    const QByteArray all = p.readAllStandardOutput();
+    const qsizetype size = qsizetype(width) * height * 3;
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + size <= all.size(); at += size)
+        frames.push_back(all.mid(at, size));
+    return frames;
+}
+
+uint32_t Rgb(const QByteArray& frame, int width, int x, int y)
+{
+    const auto* p = reinterpret_cast<const uchar*>(frame.constData()) + (size_t(y) * width + x) * 3;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+int Diff(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int s = 0; s < 24; s += 8)
+        most = std::max(most, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return most;
+}
+
+// The frame number the code's squares in the frame spell; -1 when a square is neither white nor
+// black.
+int Code(const QByteArray& frame, int width, int left = 0, int top = 0)
+{
+    int n = 0;
+    for (int bit = 0; bit < kCodeBits; ++bit) {
+        const int x = kCodeLeft + bit * kCodeStep + kCodeSide / 2 - left;
+        if (x >= width)
+            break;
+        const uint32_t c = Rgb(frame, width, x, kCodeTop + kCodeSide / 2 - top);
+        if (Diff(c, 0xFFFFFF) < 48)
+            n |= 1 << bit;
+        else if (Diff(c, 0) >= 48)
+            return -1;
+    }
+    return n;
+}
+
+struct Comparison
+{
+    double mean = 0; // mean channel error over the pixels compared
+    int far = 0;     // pixels off by more than the codec's bound
+};
+
+// The frame (a rectangle of the stream at left, top) against the pattern of frame n, every
+// third pixel, leaving out the pointer's square.
+Comparison Compare(const QByteArray& frame, int width, int height, unsigned n, int bound,
+                   int left = 0, int top = 0)
+{
+    Comparison c;
+    const QRect pointer(98 + 4 * int(n) - 4, 297 - 4, 24, 24);
+    long sum = 0, count = 0;
+    for (int y = 0; y < height; y += 3)
+        for (int x = 0; x < width; x += 3) {
+            if (pointer.contains(x + left, y + top))
+                continue;
+            const uint32_t want = StreamPatternPixel(x + left, y + top, n, kW, kH);
+            const uint32_t got = Rgb(frame, width, x, y);
+            for (int s = 0; s < 24; s += 8)
+                sum += std::abs(int((want >> s) & 0xFF) - int((got >> s) & 0xFF));
+            c.far += Diff(want, got) > bound;
+            ++count;
+        }
+    c.mean = double(sum) / double(count * 3);
+    return c;
+}
+
+// Every case starts with the portal as new: nothing asked, nothing kept, every request granted.
+class StreamRecording : public ::testing::Test
+{
+protected:
+    void SetUp() override { Control("Reset"); }
+};
+
+struct CodecCase
+{
+    DWORD handler;
+    const char* tag;
+    RECT area;
+    int bound;      // the most a channel may be off, away from edges
+    double mean;    // the most the mean channel error may be
+    int farAllowed; // pixels past the bound allowed (the codec's block edges)
+};
+
+} // namespace
+
+// Ten seconds of a 1920x1080 stream at 30 frames a second, recorded in every codec offered at
+// once from one stream: 300 frames each, and the frames at slots 0, 150 and 299 are the stream's
+// frames of those moments (their numbers 150 and 299 apart, give or take the delivery of a
+// frame) within the codec's error, with the pointer the stream told drawn at its place.
+// Uncompressed frames are 6 MB: that recording takes the top-left 1040x180 of the stream.
+TEST_F(StreamRecording, TenSecondsOfAFullHdStreamInEveryCodec)
+{
+    testsupport::AnswerPrompts prompts;
+    SourceArguments({"--size", "1920x1080", "--rate", "30"});
+    const std::vector<CodecCase> cases{
+        {kHandlerDIB, "[0][0][0][0]", RECT{0, 0, 1040, 180}, 0, 0.01, 0},
+        {kHandlerMSVC, "MSVC", RECT{0, 0, kW, kH}, 12, 4.0, 4000},
+        {kHandlerMJPG, "MJPG", RECT{0, 0, kW, kH}, 40, 3.0, 4000},
+    };
+    std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(Asks(), 1u);
+    const RECT whole = stream->Rect();
+    EXPECT_EQ(whole.right - whole.left, kW);
+    EXPECT_EQ(whole.bottom - whole.top, kH);
+
+    std::vector<std::unique_ptr<Profile>> profiles;
+    std::vector<std::unique_ptr<CVideoRecorder>> recorders;
+    std::vector<CVideoRecorder*> all;
+    const QString folder = GetVideoCaptureFolder();
+    for (const CodecCase& c : cases) {
+        profiles.push_back(std::make_unique<Profile>(c.handler));
+        recorders.push_back(std::make_unique<CVideoRecorder>(
+            profiles.back()->profile, folder, QString::fromLatin1(c.tag).remove('[').remove(']') + ".avi",
+            "x.wav"));
+        recorders.back()->SetStream(stream);
+        ASSERT_TRUE(recorders.back()->StartRecorder(RecordArea{0, c.area, true}, {}));
+        all.push_back(recorders.back().get());
+    }
+    const std::vector<int> slotCounts = RecordThrough(all, 299, 30);
+    std::vector<int> dropped;
+    for (auto& r : recorders) {
+        dropped.push_back(r->GetSkippedPeriods());
+        r->ReleaseRecorder();
+    }
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one stream for every recording";
+    EXPECT_TRUE(prompts.asked.empty());
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CodecCase& c = cases[i];
+        SCOPED_TRACE(c.tag);
+        const QString path = folder + "/" + QString::fromLatin1(c.tag).remove('[').remove(']') + ".avi";
+        auto probe = mediatest::Probe(path);
+        EXPECT_EQ(probe["v.codec_tag_string"], c.tag);
+        EXPECT_EQ(probe["v.nb_frames"], QString::number(slotCounts[i]));
+        const int w = c.area.right - c.area.left, h = c.area.bottom - c.area.top;
+        EXPECT_EQ(probe["v.width"], QString::number(w));
+        const std::vector<QByteArray> frames = FramesAt(path, w, h, {0, 150, 299});
+        ASSERT_EQ(frames.size(), 3u);
+        std::vector<int> codes;
+        for (int k = 0; k < 3; ++k) {
+            const int n = Code(frames[k], w, c.area.left, c.area.top);
+            ASSERT_GE(n, 0) << "frame " << k;
+            codes.push_back(n);
+            const Comparison cmp = Compare(frames[k], w, h, unsigned(n), c.bound, c.area.left, c.area.top);
+            std::printf("%s slot %d: stream frame %d, mean error %.2f, %d far\n", c.tag,
+                        k == 0 ? 0 : k == 1 ? 150 : 299, n, cmp.mean, cmp.far);
+            EXPECT_LE(cmp.mean, c.mean) << "slot " << k;
+            EXPECT_LE(cmp.far, c.farAllowed) << "slot " << k;
+        }
+        // A frame late or early by the delivery, or by a slot the codec could not keep up with.
+        const int slack = 3 + dropped[i];
+        EXPECT_NEAR(codes[1] - codes[0], 150, slack);
+        EXPECT_NEAR(codes[2] - codes[0], 299, slack);
+        // The pointer: the stream's red square at the place the metadata told.
+        const int px = 100 + 4 * codes[1] - 2 + 8, py = 300 - 3 + 8;
+        if (px < w && py < h) {
+            EXPECT_LE(Diff(Rgb(frames[1], w, px, py), 0xFF0000), 48) << "the pointer at " << px;
+        }
+    }
+}
+
+// The desktop asks once: the token the first recording kept makes the second one ask nothing; a
+// revoked token asks again; a refusal gives one message and no file.
+TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesNoFile)
+{
+    testsupport::AnswerPrompts prompts;
+    SourceArguments({"--size", "320x240", "--rate", "30"});
+    const QString folder = GetVideoCaptureFolder();
+    auto record = [&](const QString& name) {
+        Profile p(kHandlerMJPG, 10);
+        CVideoRecorder recorder(p.profile, folder, name, "x.wav");
+        if (!recorder.StartRecorder(RecordArea{}, {}))
+            return false;
+        RecordThrough({&recorder}, 2, 10);
+        recorder.ReleaseRecorder();
+        return true;
+    };
+    ASSERT_TRUE(record("first.avi"));
+    EXPECT_EQ(Asks(), 1u);
+    ASSERT_TRUE(record("second.avi"));
+    EXPECT_EQ(Asks(), 1u) << "the kept answer holds";
+    EXPECT_EQ(Control("Starts").toUInt(), 2u);
+    EXPECT_EQ(mediatest::Probe(folder + "/second.avi")["v.width"], "320");
+
+    Control("RevokeTokens");
+    ASSERT_TRUE(record("third.avi"));
+    EXPECT_EQ(Asks(), 2u) << "a revoked answer is asked again";
+    EXPECT_TRUE(prompts.asked.empty());
+
+    Control("RevokeTokens");
+    Control("SetAnswer", {2u});
+    EXPECT_FALSE(record("refused.avi"));
+    EXPECT_EQ(Asks(), 3u);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("did not let Quorvex record the screen"))
+        << qPrintable(prompts.asked[0].text);
+    EXPECT_FALSE(QFile::exists(folder + "/refused.avi"));
+}
+
+// The stream ending while recording ends the recording, and the file keeps what came before.
+TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
+{
+    SourceArguments({"--size", "320x240", "--rate", "30"});
+    Profile p(kHandlerMSVC, 15);
+    const QString folder = GetVideoCaptureFolder();
+    rectest::Notices notices;
+    CVideoRecorder recorder(p.profile, folder, "cut.avi", "x.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    for (int i = 0; i < 3000 && recorder.GetFrameIndex() < 10; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(recorder.GetFrameIndex(), 10);
+    Control("StopStreams");
+    ASSERT_TRUE(notices.WaitFor(-1)) << "the recording told that it could not go on";
+    const int written = recorder.GetFrameIndex() + 1;
+    recorder.ReleaseRecorder();
+    const QString path = folder + "/cut.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.nb_frames"], QString::number(written));
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 320, 240);
+    ASSERT_GE(int(frames.size()), 10);
+    EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
+}
+
+// A desktop that sends a frame only when something changed (here once a second, naming the
+// changed rows as damage and leaving the rest of its buffer black): the file still has 30 frames
+// a second, each frame repeated until the next comes, and the rows the damage left out are
+// the picture's, not the buffer's black.
+TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
+{
+    SourceArguments({"--size", "1920x1080", "--damage"});
+    const auto opened = std::chrono::steady_clock::now();
+    std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
+    ASSERT_TRUE(stream);
+    Profile p(kHandlerDIB, 30);
+    const QString folder = GetVideoCaptureFolder();
+    const RECT area{0, 0, 640, 200};
+    CVideoRecorder recorder(p.profile, folder, "damage.avi", "x.wav");
+    recorder.SetStream(stream);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, {}));
+    const int slotCount = RecordThrough({&recorder}, 89, 30)[0];
+    recorder.ReleaseRecorder();
+    const quint64 sent = [&] {
+        quint64 n = 0;
+        stream->Read([&](const QImage&, quint64 number, const pipewire::Pointer&) { n = number; });
+        return n;
+    }();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    EXPECT_LE(double(sent), seconds + 2) << "the stream sent a frame a second";
+
+    const QString path = folder + "/damage.avi";
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
+    const std::vector<QByteArray> frames = FramesAt(path, 640, 200, [&] {
+        std::vector<int> all(static_cast<size_t>(slotCount), 0);
+        for (int i = 0; i < slotCount; ++i)
+            all[size_t(i)] = i;
+        return all;
+    }());
+    ASSERT_EQ(int(frames.size()), slotCount);
+    std::vector<int> runs{1};
+    int last = Code(frames[0], 640);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const int n = Code(frames[k], 640);
+        ASSERT_GE(n, 0) << "frame " << k;
+        const Comparison cmp = Compare(frames[k], 640, 200, unsigned(n), 0);
+        EXPECT_EQ(cmp.far, 0) << "frame " << k << " is the stream's picture of second " << n;
+        if (k == 0)
+            continue;
+        ASSERT_GE(n, last);
+        if (n == last)
+            ++runs.back();
+        else
+            runs.push_back(1);
+        last = n;
+    }
+    // Whole seconds between the first and the last: 30 slots each, give or take the time the
+    // frame took to come on a loaded machine.
+    ASSERT_GE(runs.size(), 3u);
+    for (size_t i = 1; i + 1 < runs.size(); ++i)
+        EXPECT_NEAR(runs[i], 30, 10) << "second " << i;
+}
+
+// Every pixel order the reader accepts gives the stream's colours.
+TEST_F(StreamRecording, EveryPixelOrderGivesTheStreamsColours)
+{
+    for (const char* format : {"BGRx", "BGRA", "RGBx", "RGBA"}) {
+        SCOPED_TRACE(format);
+        SourceArguments({"--size", "400x300", "--rate", "30", "--format", format});
+        std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
+        ASSERT_TRUE(stream);
+        const QImage still = stream->Still(RECT{0, 0, 400, 300});
+        ASSERT_EQ(still.size(), QSize(400, 300));
+        int n = 0;
+        for (int bit = 0; kCodeLeft + bit * kCodeStep + kCodeSide <= 400; ++bit)
+            if (still.pixel(kCodeLeft + bit * kCodeStep + kCodeSide / 2, kCodeTop + kCodeSide / 2) == 0xFFFFFFFFu)
+                n |= 1 << bit;
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 400, 300);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A capture repeated every half second for five seconds takes its ten stills from one stream,
+// the desktop asked once, and each still is the stream's picture. The count-down between two
+// captures is the test's clock, moved half a second each time; the offscreen screen is 800x600.
+TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
+{
+    SourceArguments({"--size", "800x600", "--rate", "30"});
+    testsupport::AnswerPrompts prompts;
+    double now = 46000.5;
+    CaptureSeams clock;
+    clock.now = [&] { return now; };
+    clock.pause = [](int) {};
+    clock.countdown = [&](UINT, BOOL, BOOL) {
+        now += 0.5 / 86400;
+        return 0;
+    };
+    SetCaptureSeams(clock);
+    ASSERT_EQ(LoadOneClickCaptures(), 1);
+    CImageCapture profile;
+    profile.Input = ImageInput::Screen;
+    profile.bEnablePreviewWindow = 0;
+    profile.StopOptions.Repeat.EnableDelayedCapture = 1;
+    profile.StopOptions.Repeat.EnableCountdownWindow = 0;
+    profile.StopOptions.Repeat.Span = 0.5 / 86400;
+    profile.StopOptions.Schedule.Enable = 1;
+    profile.StopOptions.Schedule.Option = 1;
+    // The stop's clock starts at the first repeat, half a second in: five seconds from the first
+    // capture, the stop falls between the tenth capture (at 4.5 s) and the eleventh (at 5 s).
+    profile.StopOptions.Schedule.Delay.Span = 4.25 / 86400;
+    GetCaptureManager()->RunCapture(&profile, nullptr);
+    SaveOneClickCaptures();
+    ReleaseCaptureImageFile();
+    SetCaptureSeams({});
+
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one portal session for every still";
+    EXPECT_TRUE(prompts.asked.empty());
+    const QDir folder(quorvex::DataFolder() + "/Capture");
+    const QStringList stills = folder.entryList({"*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(stills.size(), 10) << qPrintable(stills.join(", "));
+    for (const QString& name : stills) {
+        const QImage still(folder.filePath(name));
+        ASSERT_EQ(still.size(), QSize(800, 600)) << qPrintable(name);
+        int n = 0;
+        for (int bit = 0; kCodeLeft + bit * kCodeStep + kCodeSide <= 800; ++bit)
+            if ((still.pixel(kCodeLeft + bit * kCodeStep + kCodeSide / 2, kCodeTop + kCodeSide / 2) & 0xFFFFFF) == 0xFFFFFF)
+                n |= 1 << bit;
+        int wrong = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2)
+                wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 800, 600);
+        EXPECT_EQ(wrong, 0) << qPrintable(name) << " is the stream's frame " << n;
+    }
+}

@@ -12,13 +12,22 @@
 // QUORVEX_BENCH_SECONDS changes the length (default 10); handler names as arguments ("MJPG") run
 // only those. "recorder_bench --animate" is the changing screen
 // scripts/bench runs beside it.
+// "recorder_bench --stream" (run by scripts/bench stream inside tests/common/pipewire-bed, with
+// the X display of the changing screen) pairs instead the X11 recording of each handler with the
+// recording of a Wayland desktop's stream of the same changing screen (the bed's source draws the
+// same bands and noise, 30 frames a second, full frames), both in this process pinned to cores 0
+// and 1; the target: the stream's processor time per second at most the X11 one's, every frame
+// time in the file and none dropped.
 
 #include "bench/BenchSupport.h"
 #include "capture/CVideoCapture.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/x11/X11Screen.h"
 #include "recorder/CVideoRecorder.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -132,7 +141,7 @@ Result Measured(const QString& path, double cpu, double seconds, int dropped)
     return r;
 }
 
-Result Ours(DWORD handler, int rate, double seconds)
+Result Ours(DWORD handler, int rate, double seconds, std::shared_ptr<screen::Stream> stream = nullptr)
 {
     CVideoCapture profile;
     profile.IncludeAudio = 0;
@@ -140,7 +149,8 @@ Result Ours(DWORD handler, int rate, double seconds)
     profile.VideoDevice.Compressor.fccHandler = handler;
     profile.VideoDevice.FrameRate = rate;
     CVideoRecorder recorder(profile, "/dev/shm", "quorvex-bench.avi", "quorvex-bench.wav");
-    const RECT screen = x11::GetPrimaryScreenRect();
+    recorder.SetStream(stream);
+    const RECT screen = stream ? stream->Rect() : x11::GetPrimaryScreenRect();
     if (!recorder.StartRecorder(RecordArea{0, screen, true}, {}))
         return {};
     const double cpu0 = bench::ProcessCpu();
@@ -185,12 +195,56 @@ Result Ffmpeg(const QStringList& coder, int rate, double seconds)
     return r;
 }
 
+// The X11 recording beside the stream's, handler by handler.
+int CompareWithStream(const QStringList& only, int rate, double seconds)
+{
+    const QSize size(x11::GetVirtualScreenSize().cx, x11::GetVirtualScreenSize().cy);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.quorvex.test.FakePortal", "SetSourceArguments");
+    call << QStringList{"--busy", "--rate", QString::number(rate), "--size",
+                        QString("%1x%2").arg(size.width()).arg(size.height())};
+    if (QDBusConnection::sessionBus().call(call).type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "recorder_bench --stream runs inside tests/common/pipewire-bed\n");
+        return 1;
+    }
+    screen::Stream::Options options;
+    options.pointerHidden = true;
+    const std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
+    if (!stream) {
+        std::fprintf(stderr, "no stream\n");
+        return 1;
+    }
+    const int expected = int(std::lround(rate * seconds));
+    std::printf("%.0f s per row at %d frames a second, %dx%d, pinned to cores 0 and 1, %s\n"
+                "cpu: processor seconds per recorded second; frames: in the file (ffprobe) of the frame "
+                "times recorded\n",
+                seconds, rate, size.width(), size.height(), bench::MachineLoad().c_str());
+    std::printf("%-5s | %5s %7s %7s | %5s %7s %7s | %5s %s\n", "", "X11", "frames", "dropped",
+                "strm", "frames", "dropped", "ratio", "target");
+    for (const auto& [fourcc, name] : {std::pair{kHandlerDIB, "DIB "}, std::pair{kHandlerMJPG, "MJPG"},
+                                       std::pair{kHandlerMSVC, "MSVC"}}) {
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
+        const Result x = Ours(fourcc, rate, seconds);
+        const Result s = Ours(fourcc, rate, seconds, stream);
+        const double ratio = x.cpuPerSecond > 0 ? s.cpuPerSecond / x.cpuPerSecond : 0;
+        const bool met = ratio > 0 && ratio <= 1.0 && s.dropped == 0 && s.covered >= expected &&
+                         s.frames == s.covered;
+        std::printf("%-5s | %5.2f %3d/%-3d %7d | %5.2f %3d/%-3d %7d | %5.2f %s\n", name, x.cpuPerSecond,
+                    x.frames, x.covered, x.dropped, s.cpuPerSecond, s.frames, s.covered, s.dropped, ratio,
+                    met ? "met" : "NOT met");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--animate")
         return Animate();
+    const bool withStream = argc > 1 && std::string(argv[1]) == "--stream";
     QGuiApplication app(argc, argv);
     PinToTwoCores();
     const double seconds = qEnvironmentVariableIsSet("QUORVEX_BENCH_SECONDS")
@@ -199,8 +253,10 @@ int main(int argc, char** argv)
     constexpr int kRate = 30;
     const int expected = int(std::lround(kRate * seconds));
     QStringList only;
-    for (int i = 1; i < argc; ++i)
+    for (int i = withStream ? 2 : 1; i < argc; ++i)
         only << QString::fromLatin1(argv[i]).leftJustified(4, ' ');
+    if (withStream)
+        return CompareWithStream(only, kRate, seconds);
     struct Row
     {
         DWORD fourcc;

@@ -97,8 +97,7 @@ void CImageCapture::CopyFrom(const CCapture& base)
     if (!other || other == this)
         return;
     CCapture::operator=(*other);
-    BackgroundColor = other->BackgroundColor;
-    Transparent = other->Transparent;
+    Fields().Copy(*other, *this);
     for (int kind : {ImageInput::Screen, ImageInput::Cursor, ImageInput::File, ImageInput::Url,
                      ImageInput::Program, ImageInput::Wallpaper})
         CopyInputBase(*other, size_t(kind));
@@ -108,17 +107,14 @@ void CImageCapture::CopyFrom(const CCapture& base)
     auto* object = GetObjectOptions();
     const auto* otherObject = other->InputAt<CObjectOptions>(ImageInput::Object);
     CopyInputBase(*other, ImageInput::Object);
-    object->SelectionMethod = otherObject->SelectionMethod;
-    object->XPos = otherObject->XPos;
-    object->YPos = otherObject->YPos;
+    CObjectOptions::Fields().Copy(*otherObject, *object);
 
     GetRegionOptions()->CopySettings(*other->InputAt<CRegionOptions>(ImageInput::Region));
 
     auto* shape = GetShapeOptions();
     const auto* otherShape = other->InputAt<CShapeOptions>(ImageInput::Shape);
     CopyInputBase(*other, ImageInput::Shape);
-    shape->SelectStyle = otherShape->SelectStyle;
-    shape->ShapeType = otherShape->ShapeType;
+    CShapeOptions::Fields().Copy(*otherShape, *shape);
 
     *GetExtendedWindowOptions() =
         *other->InputAt<CExtendedWindowOptions>(ImageInput::ExtendedWindow);

@@ -7,6 +7,7 @@
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "settings/OptionValues.h"
 
 namespace {
 
@@ -100,17 +101,8 @@ void CTextCapture::CopyFrom(const CCapture& base)
     CCapture::operator=(*other);
     for (size_t i : {kObjectTextIndex, kClipboardIndex, kFileIndex, kColorIndex})
         CopyInputBase(*other, i);
-    CObjectTextOptions* object = GetObjectTextOptions();
-    const CObjectTextOptions* source = other->GetObjectTextOptions();
-    object->SelectionMethod = source->SelectionMethod;
-    object->ShowName = source->ShowName;
-    object->ShowDescription = source->ShowDescription;
-    object->ShowValue = source->ShowValue;
-    object->ShowLabels = source->ShowLabels;
-    object->WholeTree = source->WholeTree;
-    object->XPos = source->XPos;
-    object->YPos = source->YPos;
-    GetColorOptions()->ColorFormat = other->GetColorOptions()->ColorFormat;
+    CObjectTextOptions::Fields().Copy(*other->GetObjectTextOptions(), *GetObjectTextOptions());
+    CColorOptions::Fields().Copy(*other->GetColorOptions(), *GetColorOptions());
     *Filters = *other->Filters;
     *Outputs = *other->Outputs;
 }

@@ -174,9 +174,7 @@ void CopyVideoCaptureSettings(CVideoCapture& target, const CVideoCapture& source
     CObjectOptions* object = target.GetObjectOptions();
     const CObjectOptions* otherObject = const_cast<CVideoCapture&>(source).GetObjectOptions();
     object->m_nInputKind = otherObject->m_nInputKind;
-    object->SelectionMethod = otherObject->SelectionMethod;
-    object->XPos = otherObject->XPos;
-    object->YPos = otherObject->YPos;
+    CObjectOptions::Fields().Copy(*otherObject, *object);
     target.GetRegionOptions()->CopySettings(*const_cast<CVideoCapture&>(source).GetRegionOptions());
     *target.Filters = *source.Filters;
     *target.Outputs = *source.Outputs;

@@ -80,14 +80,7 @@ BOOL CRegionOptions::Load(const QString& key)
 
 void CRegionOptions::CopySettings(const CRegionOptions& other)
 {
-    SelectionMethod = other.SelectionMethod;
-    AutoScroll = other.AutoScroll;
-    Height = other.Height;
-    StartX = other.StartX;
-    StartY = other.StartY;
-    UseStartPosition = other.UseStartPosition;
-    Width = other.Width;
-    ShowCursor = other.ShowCursor;
+    Fields().Copy(other, *this);
 }
 
 // Shape options.

@@ -5,6 +5,7 @@
 #include "effects/LookupTableAdjust.h"
 #include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,32 +201,36 @@ void FCPixelColorLevel::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     });
 }
 
+const ProcessorFields<FCPixelColorLevel>& FCPixelColorLevel::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelColorLevel;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kOutputLow, &C::m_nOutputLow),
+            Value(kOutputHigh, &C::m_nOutputHigh),
+            Value(kAuto, &C::m_bAuto),
+            Value(kChannelR, &C::m_bChannelR),
+            Value(kChannelG, &C::m_bChannelG),
+            Value(kChannelB, &C::m_bChannelB),
+            Element(kInputLow[0], &C::m_InputLow, 0),
+            Element(kInputHigh[0], &C::m_InputHigh, 0),
+            Element(kInputLow[1], &C::m_InputLow, 1),
+            Element(kInputHigh[1], &C::m_InputHigh, 1),
+            Element(kInputLow[2], &C::m_InputLow, 2),
+            Element(kInputHigh[2], &C::m_InputHigh, 2),
+        });
+    return fields;
+}
+
 bool FCPixelColorLevel::SaveToRegistry(const std::string& key)
 {
-    FCProcessorSettingsWriter w(key);
-    w.Int(kOutputLow, m_nOutputLow)
-        .Int(kOutputHigh, m_nOutputHigh)
-        .Int(kAuto, m_bAuto)
-        .Int(kChannelR, m_bChannelR)
-        .Int(kChannelG, m_bChannelG)
-        .Int(kChannelB, m_bChannelB);
-    for (int i = 0; i < 3; ++i)
-        w.Int(kInputLow[i], m_InputLow[i]).Int(kInputHigh[i], m_InputHigh[i]);
-    return w.Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelColorLevel::LoadFromRegistry(const std::string& key)
 {
-    FCProcessorSettingsReader r(key);
-    r.Int(kOutputLow, m_nOutputLow)
-        .Int(kOutputHigh, m_nOutputHigh)
-        .Bool(kAuto, m_bAuto)
-        .Bool(kChannelR, m_bChannelR)
-        .Bool(kChannelG, m_bChannelG)
-        .Bool(kChannelB, m_bChannelB);
-    for (int i = 0; i < 3; ++i)
-        r.Int(kInputLow[i], m_InputLow[i]).Int(kInputHigh[i], m_InputHigh[i]);
-    return r.Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelColorLevel::Clone() const
@@ -261,21 +266,36 @@ void FCPixelColorTone::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[2] = c.rgbRed;
 }
 
+const ProcessorFields<FCPixelColorTone>& FCPixelColorTone::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelColorTone;
+    static const ProcessorFields<C> fields(
+        {
+            // One 32-bit number: blue in the low byte, alpha in the high one.
+            Number<C>(
+            kTone,
+            [](const C& p) {
+            const RGBQUAD& c = p.m_crTone;
+            return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16 |
+            DWORD(c.rgbReserved) << 24);
+            },
+            [](C& p, int tone) {
+            const DWORD v = DWORD(tone);
+            p.SetTone(RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)});
+            }),
+        });
+    return fields;
+}
+
 bool FCPixelColorTone::SaveToRegistry(const std::string& key)
 {
-    const DWORD tone = DWORD(m_crTone.rgbBlue) | DWORD(m_crTone.rgbGreen) << 8 |
-                       DWORD(m_crTone.rgbRed) << 16 | DWORD(m_crTone.rgbReserved) << 24;
-    return FCProcessorSettingsWriter(key).Int(kTone, int(tone)).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelColorTone::LoadFromRegistry(const std::string& key)
 {
-    int tone = 0;
-    if (!FCProcessorSettingsReader(key).Int(kTone, tone).Ok())
-        return false;
-    const DWORD v = DWORD(tone);
-    SetTone(RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)});
-    return true;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelColorTone::Clone() const

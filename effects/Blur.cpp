@@ -2,6 +2,7 @@
 
 #include "imaging/FCObjImage.h"
 #include "imaging/FCThreadPool.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,20 +152,29 @@ void FCPixelBlur_Box::ProcessWholeImage(FCObjImage& img, FCProgressSink* progres
     }
 }
 
+const ProcessorFields<FCPixelBlur_Box>& FCPixelBlur_Box::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlur_Box;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Block", &C::m_nSize),
+            Value("CopyEdge", &C::m_bCopyEdge),
+        },
+        [](C& p) {
+            p.m_nSize = std::max(p.m_nSize, 2);
+        });
+    return fields;
+}
+
 bool FCPixelBlur_Box::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int("Block", m_nSize)
-        .Int("CopyEdge", m_bCopyEdge ? 1 : 0)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlur_Box::LoadFromRegistry(const std::string& key)
 {
-    const bool ok =
-        FCProcessorSettingsReader(key).Int("Block", m_nSize).Bool("CopyEdge", m_bCopyEdge).Ok();
-    m_nSize = std::max(m_nSize, 2);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlur_Box::Clone() const
@@ -209,16 +219,28 @@ void FCPixelBlur_Zoom::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     }
 }
 
+const ProcessorFields<FCPixelBlur_Zoom>& FCPixelBlur_Zoom::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlur_Zoom;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Length", &C::m_nLength),
+        },
+        [](C& p) {
+            p.m_nLength = std::max(p.m_nLength, 0);
+        });
+    return fields;
+}
+
 bool FCPixelBlur_Zoom::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int("Length", m_nLength).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlur_Zoom::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int("Length", m_nLength).Ok();
-    m_nLength = std::max(m_nLength, 0);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlur_Zoom::Clone() const
@@ -281,16 +303,28 @@ void FCPixelBlur_Radial::ProcessWholeImage(FCObjImage& img, FCProgressSink* prog
     }
 }
 
+const ProcessorFields<FCPixelBlur_Radial>& FCPixelBlur_Radial::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlur_Radial;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Angle", &C::m_nAngle),
+        },
+        [](C& p) {
+            p.m_nAngle = NormalisedAngle(p.m_nAngle);
+        });
+    return fields;
+}
+
 bool FCPixelBlur_Radial::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int("Angle", m_nAngle).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlur_Radial::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int("Angle", m_nAngle).Ok();
-    m_nAngle = NormalisedAngle(m_nAngle);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlur_Radial::Clone() const
@@ -338,15 +372,27 @@ void FCPixelBlur_Motion::ProcessWholeImage(FCObjImage& img, FCProgressSink* prog
     }
 }
 
+const ProcessorFields<FCPixelBlur_Motion>& FCPixelBlur_Motion::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlur_Motion;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Direct", &C::m_nDirection),
+            // The step is brought into range at every run.
+            Value("m_nStep", &C::m_nStep),
+        });
+    return fields;
+}
+
 bool FCPixelBlur_Motion::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int("Direct", m_nDirection).Int("m_nStep", m_nStep).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlur_Motion::LoadFromRegistry(const std::string& key)
 {
-    // The step is brought into range at every run.
-    return FCProcessorSettingsReader(key).Int("Direct", m_nDirection).Int("m_nStep", m_nStep).Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlur_Motion::Clone() const
@@ -737,17 +783,30 @@ void FCPixelBlur_Gauss_IIR::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     RowPass(img, progress);
 }
 
+const ProcessorFields<FCPixelBlur_Gauss_IIR>& FCPixelBlur_Gauss_IIR::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlur_Gauss_IIR;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Horz", &C::m_nHorz),
+            Value("Vert", &C::m_nVert),
+        },
+        [](C& p) {
+            p.m_nHorz = std::max(p.m_nHorz, 2);
+            p.m_nVert = std::max(p.m_nVert, 2);
+        });
+    return fields;
+}
+
 bool FCPixelBlur_Gauss_IIR::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int("Horz", m_nHorz).Int("Vert", m_nVert).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlur_Gauss_IIR::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int("Horz", m_nHorz).Int("Vert", m_nVert).Ok();
-    m_nHorz = std::max(m_nHorz, 2);
-    m_nVert = std::max(m_nVert, 2);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlur_Gauss_IIR::Clone() const

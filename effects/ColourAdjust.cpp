@@ -2,6 +2,7 @@
 
 #include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 namespace {
 constexpr char kLevel[] = "Level";
@@ -45,14 +46,25 @@ void FCPixelThreshold::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     });
 }
 
+const ProcessorFields<FCPixelThreshold>& FCPixelThreshold::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelThreshold;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kLevel, &C::m_nLevel),
+        });
+    return fields;
+}
+
 bool FCPixelThreshold::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelThreshold::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelThreshold::Clone() const
@@ -87,14 +99,27 @@ void FCPixelAdjustRGB::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     });
 }
 
+const ProcessorFields<FCPixelAdjustRGB>& FCPixelAdjustRGB::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelAdjustRGB;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kRed, &C::m_R),
+            Value(kGreen, &C::m_G),
+            Value(kBlue, &C::m_B),
+        });
+    return fields;
+}
+
 bool FCPixelAdjustRGB::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kRed, m_R).Int(kGreen, m_G).Int(kBlue, m_B).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelAdjustRGB::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key).Int(kRed, m_R).Int(kGreen, m_G).Int(kBlue, m_B).Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelAdjustRGB::Clone() const
@@ -157,17 +182,30 @@ void FCPixelNoisify::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
+const ProcessorFields<FCPixelNoisify>& FCPixelNoisify::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelNoisify;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kLevel, &C::m_nLevel),
+            Value(kRandom, &C::m_bRandom),
+        },
+        [](C& p) {
+            // A hand-edited level far outside 0..100 would overflow the noise value.
+            p.m_nLevel = FClampRange(p.m_nLevel, 0, 100);
+        });
+    return fields;
+}
+
 bool FCPixelNoisify::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Int(kRandom, m_bRandom).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelNoisify::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Bool(kRandom, m_bRandom).Ok();
-    // A hand-edited level far outside 0..100 would overflow the noise value.
-    m_nLevel = FClampRange(m_nLevel, 0, 100);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelNoisify::Clone() const

@@ -22,6 +22,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelThreshold>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -38,6 +39,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelAdjustRGB>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetR() const { return m_R; }
     int GetG() const { return m_G; }
@@ -63,6 +65,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelNoisify>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
     bool IsRandom() const { return m_bRandom; }

@@ -3,6 +3,7 @@
 #include "effects/ColourModel.h"
 #include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,26 +98,29 @@ void FCPixelColorBalanceEx::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     });
 }
 
+const ProcessorFields<FCPixelColorBalanceEx>& FCPixelColorBalanceEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelColorBalanceEx;
+    static const ProcessorFields<C> fields(
+        {
+            Value("PreserveLuminosity", &C::m_bPreserveLuminosity),
+            Value("ToneRgn", &C::m_nToneRegion),
+            Value("cyan_red", &C::m_nCyanRed),
+            Value("magenta_green", &C::m_nMagentaGreen),
+            Value("yellow_blue", &C::m_nYellowBlue),
+        });
+    return fields;
+}
+
 bool FCPixelColorBalanceEx::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int("PreserveLuminosity", m_bPreserveLuminosity ? 1 : 0)
-        .Int("ToneRgn", m_nToneRegion)
-        .Int("cyan_red", m_nCyanRed)
-        .Int("magenta_green", m_nMagentaGreen)
-        .Int("yellow_blue", m_nYellowBlue)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelColorBalanceEx::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key)
-        .Bool("PreserveLuminosity", m_bPreserveLuminosity)
-        .Int("ToneRgn", m_nToneRegion)
-        .Int("cyan_red", m_nCyanRed)
-        .Int("magenta_green", m_nMagentaGreen)
-        .Int("yellow_blue", m_nYellowBlue)
-        .Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelColorBalanceEx::Clone() const
@@ -151,20 +155,26 @@ void FCPixelHueSaturationEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p
     pPixel[2] = rgb.rgbRed;
 }
 
+const ProcessorFields<FCPixelHueSaturationEx>& FCPixelHueSaturationEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelHueSaturationEx;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Hue", &C::m_nHue),
+            Value("Saturation", &C::m_nSaturation),
+        });
+    return fields;
+}
+
 bool FCPixelHueSaturationEx::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int("Hue", m_nHue)
-        .Int("Saturation", m_nSaturation)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelHueSaturationEx::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key)
-        .Int("Hue", m_nHue)
-        .Int("Saturation", m_nSaturation)
-        .Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelHueSaturationEx::Clone() const

@@ -1,6 +1,7 @@
 #include "effects/DisplacementPattern.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,16 +67,28 @@ void FCPixelShift::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
+const ProcessorFields<FCPixelShift>& FCPixelShift::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelShift;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kAmount, &C::m_nAmount),
+        },
+        [](C& p) {
+            p.m_nAmount = std::max(p.m_nAmount, 0);
+        });
+    return fields;
+}
+
 bool FCPixelShift::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kAmount, m_nAmount).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelShift::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kAmount, m_nAmount).Ok();
-    m_nAmount = std::max(m_nAmount, 0);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelShift::Clone() const
@@ -103,16 +116,28 @@ void FCPixelSplash::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     CopyPixelBytes(p, old.GetBits(ClampX(old, x + dx), ClampY(old, y + dy)), old.ColorBits() / 8);
 }
 
+const ProcessorFields<FCPixelSplash>& FCPixelSplash::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelSplash;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kBlock, &C::m_nSize),
+        },
+        [](C& p) {
+            p.m_nSize = std::max(p.m_nSize, 3); // 0 would divide by zero
+        });
+    return fields;
+}
+
 bool FCPixelSplash::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kBlock, m_nSize).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelSplash::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kBlock, m_nSize).Ok();
-    m_nSize = std::max(m_nSize, 3); // 0 would divide by zero
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelSplash::Clone() const
@@ -148,26 +173,31 @@ void FCPixelIllusion::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         p[i] = FClampByte(int((src[i] - p[i]) * r) + p[i]);
 }
 
+const ProcessorFields<FCPixelIllusion>& FCPixelIllusion::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelIllusion;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kAmount, &C::m_nAmount),
+            // Scale and offset must be there but are worked out anew from every image.
+            Written<C>(kScale, [](const C& p) { return int(p.m_fScale); }),
+            Written<C>(kOffset, [](const C& p) { return int(p.m_fOffset); }),
+        },
+        [](C& p) {
+            p.m_nAmount = std::max(p.m_nAmount, 1);
+        });
+    return fields;
+}
+
 bool FCPixelIllusion::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kAmount, m_nAmount)
-        .Int(kScale, int(m_fScale))
-        .Int(kOffset, int(m_fOffset))
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelIllusion::LoadFromRegistry(const std::string& key)
 {
-    // Scale and offset must be there but are worked out anew from every image.
-    int amount = m_nAmount, scale = 0, offset = 0;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int(kAmount, amount)
-                        .Int(kScale, scale)
-                        .Int(kOffset, offset)
-                        .Ok();
-    m_nAmount = std::max(amount, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelIllusion::Clone() const
@@ -202,32 +232,35 @@ void FCPixelBlinds::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
+const ProcessorFields<FCPixelBlinds>& FCPixelBlinds::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBlinds;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kDirect, &C::m_nDirect),
+            Value(kOpacity, &C::m_nOpacity),
+            Value(kBlindWidth, &C::m_nWidth),
+            Value(kBlue, &C::m_crBlind, &RGBQUAD::rgbBlue),
+            Value(kGreen, &C::m_crBlind, &RGBQUAD::rgbGreen),
+            Value(kRed, &C::m_crBlind, &RGBQUAD::rgbRed),
+        },
+        [](C& p) {
+            // Only the two stripe directions exist; an opacity outside 1..100 would overflow the colour.
+            p.m_nDirect = FClampRange(p.m_nDirect, BLIND_X, BLIND_Y);
+            p.m_nOpacity = FClampRange(p.m_nOpacity, 1, 100);
+        });
+    return fields;
+}
+
 bool FCPixelBlinds::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kDirect, m_nDirect)
-        .Int(kOpacity, m_nOpacity)
-        .Int(kBlindWidth, m_nWidth)
-        .Int(kBlue, m_crBlind.rgbBlue)
-        .Int(kGreen, m_crBlind.rgbGreen)
-        .Int(kRed, m_crBlind.rgbRed)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBlinds::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int(kDirect, m_nDirect)
-                        .Int(kOpacity, m_nOpacity)
-                        .Int(kBlindWidth, m_nWidth)
-                        .Byte(kBlue, m_crBlind.rgbBlue)
-                        .Byte(kGreen, m_crBlind.rgbGreen)
-                        .Byte(kRed, m_crBlind.rgbRed)
-                        .Ok();
-    // Only the two stripe directions exist; an opacity outside 1..100 would overflow the colour.
-    m_nDirect = FClampRange(m_nDirect, BLIND_X, BLIND_Y);
-    m_nOpacity = FClampRange(m_nOpacity, 1, 100);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBlinds::Clone() const
@@ -264,16 +297,28 @@ void FCPixelVideo::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[e] = BYTE(std::min(2 * p[e], 255));
 }
 
+const ProcessorFields<FCPixelVideo>& FCPixelVideo::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelVideo;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kVideoType, &C::m_nVideoType),
+        },
+        [](C& p) {
+            p.m_nVideoType = FClampRange(p.m_nVideoType, 0, 3);
+        });
+    return fields;
+}
+
 bool FCPixelVideo::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kVideoType, m_nVideoType).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelVideo::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kVideoType, m_nVideoType).Ok();
-    m_nVideoType = FClampRange(m_nVideoType, 0, 3);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelVideo::Clone() const
@@ -304,16 +349,29 @@ void FCPixel3DGrid::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
             p[i] = FClampByte(p[i] + delta);
 }
 
+const ProcessorFields<FCPixel3DGrid>& FCPixel3DGrid::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixel3DGrid;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kSize, &C::m_nSize),
+            Value(kDepth, &C::m_nDepth),
+        },
+        [](C& p) {
+            p.m_nSize = std::max(p.m_nSize, 1); // 0 would divide by zero
+        });
+    return fields;
+}
+
 bool FCPixel3DGrid::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kSize, m_nSize).Int(kDepth, m_nDepth).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixel3DGrid::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kSize, m_nSize).Int(kDepth, m_nDepth).Ok();
-    m_nSize = std::max(m_nSize, 1); // 0 would divide by zero
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixel3DGrid::Clone() const
@@ -365,16 +423,28 @@ void FCPixelMosaic::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         GetBlockAverage(x, y, p);
 }
 
+const ProcessorFields<FCPixelMosaic>& FCPixelMosaic::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelMosaic;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kBlock, &C::m_nBlock),
+        },
+        [](C& p) {
+            p.m_nBlock = std::max(p.m_nBlock, 2);
+        });
+    return fields;
+}
+
 bool FCPixelMosaic::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kBlock, m_nBlock).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelMosaic::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kBlock, m_nBlock).Ok();
-    m_nBlock = std::max(m_nBlock, 2);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelMosaic::Clone() const

@@ -11,6 +11,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelShift>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAmount() const { return m_nAmount; }
 
@@ -26,6 +27,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelSplash>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
 
@@ -41,6 +43,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelIllusion>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAmount() const { return m_nAmount; }
 
@@ -59,6 +62,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelBlinds>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetWidth() const { return m_nWidth; }
     int GetDirection() const { return m_nDirect; }
@@ -79,6 +83,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelVideo>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetVideoType() const { return m_nVideoType; }
 
@@ -93,6 +98,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixel3DGrid>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
     int GetDepth() const { return m_nDepth; }
@@ -112,6 +118,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelMosaic>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetBlock() const { return m_nBlock; }
 

@@ -1,6 +1,7 @@
 #include "effects/Distort.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <cmath>
 #include <numbers>
@@ -106,14 +107,25 @@ void FCPixelBilinearDistord::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p
                         img.ColorBits() / 8, pPixel);
 }
 
+const ProcessorFields<FCPixelBilinearDistord>& FCPixelBilinearDistord::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelBilinearDistord;
+    static const ProcessorFields<C> fields(
+        {
+            
+        });
+    return fields;
+}
+
 bool FCPixelBilinearDistord::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBilinearDistord::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key).Ok();
+    return Fields().Load(key, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,30 +180,34 @@ bool FCPixelWave::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelWave>& FCPixelWave::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelWave;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Phase", &C::m_dPhase),
+            Value("Amplitude", &C::m_nAmplitude),
+            Value("Wavelength", &C::m_nWavelength),
+        },
+        [](C& p) {
+            p.m_nAmplitude = std::max(p.m_nAmplitude, 1);
+            p.m_nWavelength = std::max(p.m_nWavelength, 1);
+            if (!std::isfinite(p.m_dPhase))
+            p.m_dPhase = 0.0;
+        });
+    return fields;
+}
+
 bool FCPixelWave::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Double("Phase", m_dPhase)
-               .Int("Amplitude", m_nAmplitude)
-               .Int("Wavelength", m_nWavelength)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelWave::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Double("Phase", m_dPhase)
-                        .Int("Amplitude", m_nAmplitude)
-                        .Int("Wavelength", m_nWavelength)
-                        .Ok();
-    m_nAmplitude = std::max(m_nAmplitude, 1);
-    m_nWavelength = std::max(m_nWavelength, 1);
-    if (!std::isfinite(m_dPhase))
-        m_dPhase = 0.0;
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelWave::Clone() const
@@ -232,21 +248,31 @@ bool FCPixelWhirlPinch::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelWhirlPinch>& FCPixelWhirlPinch::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelWhirlPinch;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Whirl", &C::m_dWhirl),
+            Value("Pinch", &C::m_dPinch),
+        },
+        [](C& p) {
+            p.m_dWhirl = std::isfinite(p.m_dWhirl) ? std::clamp(p.m_dWhirl, -2 * kPi, 2 * kPi) : 0.0;
+            p.m_dPinch = std::isfinite(p.m_dPinch) ? std::clamp(p.m_dPinch, -1.0, 1.0) : 0.0;
+        });
+    return fields;
+}
+
 bool FCPixelWhirlPinch::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Double("Whirl", m_dWhirl).Double("Pinch", m_dPinch).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelWhirlPinch::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok =
-        FCProcessorSettingsReader(key).Double("Whirl", m_dWhirl).Double("Pinch", m_dPinch).Ok();
-    m_dWhirl = std::isfinite(m_dWhirl) ? std::clamp(m_dWhirl, -2 * kPi, 2 * kPi) : 0.0;
-    m_dPinch = std::isfinite(m_dPinch) ? std::clamp(m_dPinch, -1.0, 1.0) : 0.0;
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelWhirlPinch::Clone() const
@@ -289,19 +315,29 @@ bool FCPixelFractalTrace::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelFractalTrace>& FCPixelFractalTrace::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFractalTrace;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Depth", &C::m_nDepth),
+        },
+        [](C& p) {
+            p.m_nDepth = std::max(p.m_nDepth, 1);
+        });
+    return fields;
+}
+
 bool FCPixelFractalTrace::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int("Depth", m_nDepth).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFractalTrace::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key).Int("Depth", m_nDepth).Ok();
-    m_nDepth = std::max(m_nDepth, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFractalTrace::Clone() const
@@ -342,26 +378,31 @@ bool FCPixelLens::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelLens>& FCPixelLens::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelLens;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Refraction", &C::m_dRefraction),
+            Value("KeepBk", &C::m_bKeepBk),
+        },
+        [](C& p) {
+            if (!(p.m_dRefraction >= 1.0))
+            p.m_dRefraction = 1.0;
+        });
+    return fields;
+}
+
 bool FCPixelLens::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Double("Refraction", m_dRefraction)
-               .Int("KeepBk", m_bKeepBk ? 1 : 0)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelLens::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Double("Refraction", m_dRefraction)
-                        .Bool("KeepBk", m_bKeepBk)
-                        .Ok();
-    if (!(m_dRefraction >= 1.0))
-        m_dRefraction = 1.0;
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelLens::Clone() const
@@ -394,28 +435,32 @@ bool FCPixelRipple::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelRipple>& FCPixelRipple::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelRipple;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Wavelength", &C::m_nWavelength),
+            Value("Amplitude", &C::m_nAmplitude),
+            Value("SinType", &C::m_bSinType),
+        },
+        [](C& p) {
+            p.m_nWavelength = std::max(p.m_nWavelength, 1);
+            p.m_nAmplitude = std::max(p.m_nAmplitude, 1);
+        });
+    return fields;
+}
+
 bool FCPixelRipple::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Int("Wavelength", m_nWavelength)
-               .Int("Amplitude", m_nAmplitude)
-               .Int("SinType", m_bSinType ? 1 : 0)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelRipple::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("Wavelength", m_nWavelength)
-                        .Int("Amplitude", m_nAmplitude)
-                        .Bool("SinType", m_bSinType)
-                        .Ok();
-    m_nWavelength = std::max(m_nWavelength, 1);
-    m_nAmplitude = std::max(m_nAmplitude, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelRipple::Clone() const
@@ -457,28 +502,32 @@ bool FCPixelRibbon::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelRibbon>& FCPixelRibbon::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelRibbon;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("Swing", &C::m_nSwing),
+            Value("Freq", &C::m_nFreq),
+            Value("Delta", &C::m_dDelta),
+        },
+        [](C& p) {
+            p.m_nSwing = std::clamp(p.m_nSwing, 0, 100);
+            p.m_nFreq = std::max(p.m_nFreq, 0);
+        });
+    return fields;
+}
+
 bool FCPixelRibbon::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Int("Swing", m_nSwing)
-               .Int("Freq", m_nFreq)
-               .Double("Delta", m_dDelta)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelRibbon::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("Swing", m_nSwing)
-                        .Int("Freq", m_nFreq)
-                        .Double("Delta", m_dDelta)
-                        .Ok();
-    m_nSwing = std::clamp(m_nSwing, 0, 100);
-    m_nFreq = std::max(m_nFreq, 0);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelRibbon::Clone() const

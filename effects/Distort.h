@@ -16,6 +16,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelBilinearDistord>& Fields();
 
     // Samples the four neighbours p0 (ix, iy), p1 (ix + 1, iy), p2 (ix, iy + 1), p3 (ix + 1,
     // iy + 1) at the fractions fx, fy into pResult (nSpan bytes, 3 or 4).
@@ -50,6 +51,7 @@ public:
     FCPixelWave(int nWavelength, int nAmplitude, double fPhase = 0.0);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelWave>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // The held wavelength: twice the constructor's.
@@ -72,6 +74,7 @@ public:
     FCPixelWhirlPinch(double fWhirl, double fPinch);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelWhirlPinch>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetWhirl() const { return m_dWhirl; }
@@ -91,6 +94,7 @@ public:
     explicit FCPixelFractalTrace(int nDepth);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelFractalTrace>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetDepth() const { return m_nDepth; }
@@ -109,6 +113,7 @@ public:
     FCPixelLens(double fRefraction, bool bKeepBk);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelLens>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetRefraction() const { return m_dRefraction; }
@@ -128,6 +133,7 @@ public:
     FCPixelRipple(int nWavelength, int nAmplitude, bool bSinType);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelRipple>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // Horizontal offset of row y.
@@ -152,6 +158,7 @@ public:
     void OnEnterProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelRibbon>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetSwing() const { return m_nSwing; }

@@ -3,6 +3,7 @@
 #include "effects/LookupTableAdjust.h"
 #include "effects/Resize.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -65,26 +66,31 @@ void FCPixelClip::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
     }
 }
 
+const ProcessorFields<FCPixelClip>& FCPixelClip::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelClip;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kWatermark, &C::m_strPath),
+            Value(kAlpha, &C::m_nAlpha),
+            Value(kOnlyMask, &C::m_bOnlyMask),
+            Value(kInvertPicture, &C::m_bInvertPicture),
+        },
+        [](C& p) {
+            p.m_nAlpha = FClamp0255(p.m_nAlpha);
+        });
+    return fields;
+}
+
 bool FCPixelClip::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Text(kWatermark, m_strPath)
-        .Int(kAlpha, m_nAlpha)
-        .Int(kOnlyMask, m_bOnlyMask)
-        .Int(kInvertPicture, m_bInvertPicture)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelClip::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Text(kWatermark, m_strPath)
-                        .Int(kAlpha, m_nAlpha)
-                        .Bool(kOnlyMask, m_bOnlyMask)
-                        .Bool(kInvertPicture, m_bInvertPicture)
-                        .Ok();
-    m_nAlpha = FClamp0255(m_nAlpha);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelClip::Clone() const

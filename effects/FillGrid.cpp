@@ -2,6 +2,7 @@
 
 #include "effects/LayOverPixel.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 
@@ -30,27 +31,30 @@ void FCPixelFillGrid::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)
     CopyPixelBytes(pPixel, c, std::min(img.ColorBits() / 8, 4));
 }
 
+const ProcessorFields<FCPixelFillGrid>& FCPixelFillGrid::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFillGrid;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kGradientStart, &C::m_crColor1),
+            Value(kGradientEnd, &C::m_crColor2),
+            Value(kPitch, &C::m_nCell),
+        },
+        [](C& p) {
+            p.m_nCell = std::max(p.m_nCell, 1);
+        });
+    return fields;
+}
+
 bool FCPixelFillGrid::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kGradientStart, int(m_crColor1))
-        .Int(kGradientEnd, int(m_crColor2))
-        .Int(kPitch, m_nCell)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFillGrid::LoadFromRegistry(const std::string& key)
 {
-    int c1 = int(m_crColor1), c2 = int(m_crColor2);
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int(kGradientStart, c1)
-                        .Int(kGradientEnd, c2)
-                        .Int(kPitch, m_nCell)
-                        .Ok();
-    m_crColor1 = DWORD(c1);
-    m_crColor2 = DWORD(c2);
-    m_nCell = std::max(m_nCell, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillGrid::Clone() const
@@ -72,18 +76,29 @@ void FCPixelFillGridEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel
         pPixel[3] = 255;
 }
 
+const ProcessorFields<FCPixelFillGridEx>& FCPixelFillGridEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFillGridEx;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelFillGrid::Fields()),
+            Value(kAlpha, &C::m_nAlpha),
+        },
+        [](C& p) {
+            p.m_nAlpha = FClamp0255(p.m_nAlpha);
+        });
+    return fields;
+}
+
 bool FCPixelFillGridEx::SaveToRegistry(const std::string& key)
 {
-    return FCPixelFillGrid::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int(kAlpha, m_nAlpha).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFillGridEx::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCPixelFillGrid::LoadFromRegistry(key) &&
-                    FCProcessorSettingsReader(key).Int(kAlpha, m_nAlpha).Ok();
-    m_nAlpha = FClamp0255(m_nAlpha);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillGridEx::Clone() const

@@ -4,6 +4,7 @@
 #include "effects/LookupTableAdjust.h"
 #include "imaging/AlphaComposite.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <cmath>
 #include <vector>
@@ -95,22 +96,29 @@ void FCPixelInnerBevel::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     img.ApplyProcessor(fill, progress);
 }
 
+const ProcessorFields<FCPixelInnerBevel>& FCPixelInnerBevel::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelInnerBevel;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Size", &C::m_nSize),
+            Value("SmoothDepth", &C::m_nSmoothDepth),
+        },
+        [](C& p) {
+            p.m_nSize = std::max(p.m_nSize, 1);
+        });
+    return fields;
+}
+
 bool FCPixelInnerBevel::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int("Size", m_nSize)
-        .Int("SmoothDepth", m_nSmoothDepth)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelInnerBevel::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("Size", m_nSize)
-                        .Int("SmoothDepth", m_nSmoothDepth)
-                        .Ok();
-    m_nSize = std::max(m_nSize, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelInnerBevel::Clone() const
@@ -217,16 +225,28 @@ void FCPixelSmoothEdge::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     PutAlphaChannel(img, result);
 }
 
+const ProcessorFields<FCPixelSmoothEdge>& FCPixelSmoothEdge::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelSmoothEdge;
+    static const ProcessorFields<C> fields(
+        {
+            Value("Block", &C::m_nBlock),
+        },
+        [](C& p) {
+            p.m_nBlock = std::max(p.m_nBlock, 1);
+        });
+    return fields;
+}
+
 bool FCPixelSmoothEdge::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int("Block", m_nBlock).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelSmoothEdge::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int("Block", m_nBlock).Ok();
-    m_nBlock = std::max(m_nBlock, 1);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelSmoothEdge::Clone() const

@@ -1,6 +1,7 @@
 #include "effects/Gradient.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -66,27 +67,32 @@ void FCPixelGradientBase::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPix
         pPixel[c] = BYTE(int(c1[c] + (c2[c] - c1[c]) * t));
 }
 
+const ProcessorFields<FCPixelGradientBase>& FCPixelGradientBase::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelGradientBase;
+    static const ProcessorFields<C> fields(
+        {
+            // Colours are stored as 32-bit numbers: blue in the low byte, alpha in the high one.
+            Number<C>(
+            "GradientStart", [](const C& p) { return int(PackColour(p.m_crStart)); },
+            [](C& p, int v) { p.m_crStart = UnpackColour(DWORD(v)); }),
+            Number<C>(
+            "GradientEnd", [](const C& p) { return int(PackColour(p.m_crEnd)); },
+            [](C& p, int v) { p.m_crEnd = UnpackColour(DWORD(v)); }),
+            Value("Repeat", &C::m_nRepeat),
+        });
+    return fields;
+}
+
 bool FCPixelGradientBase::SaveToRegistry(const std::string& key)
 {
-    // Colours are stored as 32-bit numbers: blue in the low byte, alpha in the high one.
-    return FCProcessorSettingsWriter(key)
-        .Int("GradientStart", int(PackColour(m_crStart)))
-        .Int("GradientEnd", int(PackColour(m_crEnd)))
-        .Int("Repeat", m_nRepeat)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelGradientBase::LoadFromRegistry(const std::string& key)
 {
-    int start = int(PackColour(m_crStart)), end = int(PackColour(m_crEnd));
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("GradientStart", start)
-                        .Int("GradientEnd", end)
-                        .Int("Repeat", m_nRepeat)
-                        .Ok();
-    m_crStart = UnpackColour(DWORD(start));
-    m_crEnd = UnpackColour(DWORD(end));
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,36 +145,36 @@ double FCPixelGradientLine::CalculateFactor(int x, int y)
     return std::max(t, 0.0);
 }
 
+const ProcessorFields<FCPixelGradientLine>& FCPixelGradientLine::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelGradientLine;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelGradientBase::Fields()),
+            Value("StartX", &C::m_nStartX),
+            Value("StartY", &C::m_nStartY),
+            Value("EndX", &C::m_nEndX),
+            Value("EndY", &C::m_nEndY),
+            // The stored direction and length are read but always worked out again from the points.
+            WrittenFraction<C>("RatX", [](const C& p) { return p.m_dCosA; }),
+            WrittenFraction<C>("RatY", [](const C& p) { return p.m_dSinA; }),
+            WrittenFraction<C>("Dist", [](const C& p) { return p.m_dLength; }),
+        },
+        [](C& p) {
+            p.ComputeDirection();
+        });
+    return fields;
+}
+
 bool FCPixelGradientLine::SaveToRegistry(const std::string& key)
 {
-    return FCPixelGradientBase::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                           .Int("StartX", m_nStartX)
-                                                           .Int("StartY", m_nStartY)
-                                                           .Int("EndX", m_nEndX)
-                                                           .Int("EndY", m_nEndY)
-                                                           .Double("RatX", m_dCosA)
-                                                           .Double("RatY", m_dSinA)
-                                                           .Double("Dist", m_dLength)
-                                                           .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelGradientLine::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelGradientBase::LoadFromRegistry(key))
-        return false;
-    // The stored direction and length are read but always worked out again from the points.
-    double ratX = 0, ratY = 0, dist = 0;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("StartX", m_nStartX)
-                        .Int("StartY", m_nStartY)
-                        .Int("EndX", m_nEndX)
-                        .Int("EndY", m_nEndY)
-                        .Double("RatX", ratX)
-                        .Double("RatY", ratY)
-                        .Double("Dist", dist)
-                        .Ok();
-    ComputeDirection();
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelGradientLine::Clone() const
@@ -234,24 +240,29 @@ FCPixelGradientCentred::FCPixelGradientCentred(int x1, int y1, int x2, int y2,
 {
 }
 
+const ProcessorFields<FCPixelGradientCentred>& FCPixelGradientCentred::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelGradientCentred;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelGradientBase::Fields()),
+            Value("CenX", &C::m_dCenX),
+            Value("CenY", &C::m_dCenY),
+            Value("RadiusX", &C::m_dRadiusX),
+            Value("RadiusY", &C::m_dRadiusY),
+        });
+    return fields;
+}
+
 bool FCPixelGradientCentred::SaveToRegistry(const std::string& key)
 {
-    return FCPixelGradientBase::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                           .Double("CenX", m_dCenX)
-                                                           .Double("CenY", m_dCenY)
-                                                           .Double("RadiusX", m_dRadiusX)
-                                                           .Double("RadiusY", m_dRadiusY)
-                                                           .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelGradientCentred::LoadFromRegistry(const std::string& key)
 {
-    return FCPixelGradientBase::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
-                                                             .Double("CenX", m_dCenX)
-                                                             .Double("CenY", m_dCenY)
-                                                             .Double("RadiusX", m_dRadiusX)
-                                                             .Double("RadiusY", m_dRadiusY)
-                                                             .Ok();
+    return Fields().Load(key, *this);
 }
 
 double FCPixelGradientRadial::CalculateFactor(int x, int y)

@@ -18,6 +18,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelGradientBase>& Fields();
 
     // The position of pixel (x, y) between the two colours.
     virtual double CalculateFactor(int x, int y) = 0;
@@ -40,6 +41,7 @@ public:
     FCPixelGradientLine& operator=(const FCPixelGradientLine& other);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelGradientLine>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     double CalculateFactor(int x, int y) override;
 
@@ -94,6 +96,7 @@ public:
                            const RGBQUAD& crEnd, int nRepeat);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelGradientCentred>& Fields();
 
 protected:
     double m_dCenX, m_dCenY, m_dRadiusX, m_dRadiusY;

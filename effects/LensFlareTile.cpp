@@ -1,6 +1,7 @@
 #include "effects/LensFlareTile.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,19 +137,32 @@ void FCPixelLensFlare::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 }
 
 // The centre is kept with the profile, so that a saved lens flare comes back where it was put.
+const ProcessorFields<FCPixelLensFlare>& FCPixelLensFlare::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelLensFlare;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kCenterX, &C::m_nCenterX),
+            Value(kCenterY, &C::m_nCenterY),
+        },
+        [](C& p) {
+            // Far enough outside any image to change nothing, near enough for the reflections' sums.
+            p.m_nCenterX = FClampRange(p.m_nCenterX, -kMaxCenter, kMaxCenter);
+            p.m_nCenterY = FClampRange(p.m_nCenterY, -kMaxCenter, kMaxCenter);
+        },
+        ProcessorFields<C>::Rule::Optional);
+    return fields;
+}
+
 bool FCPixelLensFlare::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kCenterX, m_nCenterX).Int(kCenterY, m_nCenterY).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelLensFlare::LoadFromRegistry(const std::string& key)
 {
-    // Profiles written before the centre was kept hold nothing: the centre stays as built.
-    FCProcessorSettingsReader(key).Int(kCenterX, m_nCenterX).Int(kCenterY, m_nCenterY);
-    // Far enough outside any image to change nothing, near enough for the reflections' sums.
-    m_nCenterX = FClampRange(m_nCenterX, -kMaxCenter, kMaxCenter);
-    m_nCenterY = FClampRange(m_nCenterY, -kMaxCenter, kMaxCenter);
-    return true;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelLensFlare::Clone() const
@@ -215,22 +229,31 @@ void FCPixelTileReflection::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 
 // The angle, size and curvature are kept with the profile, so that a saved tile reflection comes
 // back as it was set.
+const ProcessorFields<FCPixelTileReflection>& FCPixelTileReflection::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelTileReflection;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kAngle, &C::m_nAngle),
+            Value(kSize, &C::m_nSize),
+            Value(kCurvature, &C::m_nCurvature),
+        },
+        [](C& p) {
+            p.Init(p.m_nAngle, p.m_nSize, p.m_nCurvature);
+        },
+        ProcessorFields<C>::Rule::Optional);
+    return fields;
+}
+
 bool FCPixelTileReflection::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kAngle, m_nAngle)
-        .Int(kSize, m_nSize)
-        .Int(kCurvature, m_nCurvature)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelTileReflection::LoadFromRegistry(const std::string& key)
 {
-    int angle = m_nAngle, size = m_nSize, curvature = m_nCurvature;
-    // Profiles written before these were kept hold nothing: the values stay as built.
-    FCProcessorSettingsReader(key).Int(kAngle, angle).Int(kSize, size).Int(kCurvature, curvature);
-    Init(angle, size, curvature);
-    return true;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelTileReflection::Clone() const

@@ -2,6 +2,7 @@
 
 #include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <cmath>
 
@@ -47,22 +48,27 @@ void FCPixelLUTRoutine::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel
         pPixel[2] = BYTE(m_LUT[pPixel[2]]);
 }
 
+const ProcessorFields<FCPixelLUTRoutine>& FCPixelLUTRoutine::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelLUTRoutine;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kChannelR, &C::m_bChannelR),
+            Value(kChannelG, &C::m_bChannelG),
+            Value(kChannelB, &C::m_bChannelB),
+        });
+    return fields;
+}
+
 bool FCPixelLUTRoutine::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kChannelR, m_bChannelR)
-        .Int(kChannelG, m_bChannelG)
-        .Int(kChannelB, m_bChannelB)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelLUTRoutine::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key)
-        .Int(kChannelR, m_bChannelR)
-        .Int(kChannelG, m_bChannelG)
-        .Int(kChannelB, m_bChannelB)
-        .Ok();
+    return Fields().Load(key, *this);
 }
 
 void ApplyLookupTablesInTurn(FCObjImage& img, std::initializer_list<FCPixelLUTRoutine*> routines)
@@ -110,19 +116,29 @@ int FCPixelBrightness::ComputeTableEntry(int v)
     return FClamp0255(r);
 }
 
+// Brightness and contrast keep the channels and a level of -100..100 (beyond 100 the contrast's
+// exponent turns negative and its table is meaningless).
+template <class C> ProcessorFields<C> LevelFields(int C::*level)
+{
+    using namespace processorfields;
+    return ProcessorFields<C>({Base<C>(FCPixelLUTRoutine::Fields()), Value(kLevel, level)},
+                              [level](C& p) { p.*level = FClampRange(p.*level, -100, 100); });
+}
+
+const ProcessorFields<FCPixelBrightness>& FCPixelBrightness::Fields()
+{
+    static const ProcessorFields<FCPixelBrightness> fields = LevelFields(&FCPixelBrightness::m_nLevel);
+    return fields;
+}
+
 bool FCPixelBrightness::SaveToRegistry(const std::string& key)
 {
-    return FCPixelLUTRoutine::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelBrightness::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
-    m_nLevel = FClampRange(m_nLevel, -100, 100);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelBrightness::Clone() const
@@ -157,20 +173,20 @@ int FCPixelContrast::ComputeTableEntry(int v)
     return FClampDouble0255(d * 255.0);
 }
 
+const ProcessorFields<FCPixelContrast>& FCPixelContrast::Fields()
+{
+    static const ProcessorFields<FCPixelContrast> fields = LevelFields(&FCPixelContrast::m_nLevel);
+    return fields;
+}
+
 bool FCPixelContrast::SaveToRegistry(const std::string& key)
 {
-    return FCPixelLUTRoutine::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelContrast::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
-    // Beyond 100 the exponent turns negative and the table is meaningless.
-    m_nLevel = FClampRange(m_nLevel, -100, 100);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelContrast::Clone() const
@@ -198,21 +214,31 @@ int FCPixelGamma::ComputeTableEntry(int v)
     return FClampDouble0255(x > 0 ? x + 0.5 : x - 0.5);
 }
 
+const ProcessorFields<FCPixelGamma>& FCPixelGamma::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelGamma;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelLUTRoutine::Fields()),
+            // Kept as text so that a fractional inverse gamma reloads equal.
+            Value(kInvGamma, &C::m_fInvGamma),
+        },
+        [](C& p) {
+            if (!(p.m_fInvGamma >= 0)) // negative or NaN
+            p.m_fInvGamma = 0;
+        });
+    return fields;
+}
+
 bool FCPixelGamma::SaveToRegistry(const std::string& key)
 {
-    // Kept as text so that a fractional inverse gamma reloads equal.
-    return FCPixelLUTRoutine::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Double(kInvGamma, m_fInvGamma).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelGamma::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key).Double(kInvGamma, m_fInvGamma).Ok();
-    if (!(m_fInvGamma >= 0)) // negative or NaN
-        m_fInvGamma = 0;
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelGamma::Clone() const
@@ -239,16 +265,26 @@ int FCPixelSolarize::ComputeTableEntry(int v)
     return v < m_nThreshold ? v : 255 - v;
 }
 
+const ProcessorFields<FCPixelSolarize>& FCPixelSolarize::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelSolarize;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelLUTRoutine::Fields()),
+            Value(kThreshold, &C::m_nThreshold),
+        });
+    return fields;
+}
+
 bool FCPixelSolarize::SaveToRegistry(const std::string& key)
 {
-    return FCPixelLUTRoutine::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int(kThreshold, m_nThreshold).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelSolarize::LoadFromRegistry(const std::string& key)
 {
-    return FCPixelLUTRoutine::LoadFromRegistry(key) &&
-           FCProcessorSettingsReader(key).Int(kThreshold, m_nThreshold).Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelSolarize::Clone() const
@@ -271,20 +307,30 @@ int FCPixelPosterize::ComputeTableEntry(int v)
     return FClamp0255(FRoundHalfAway(q * s));
 }
 
+const ProcessorFields<FCPixelPosterize>& FCPixelPosterize::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelPosterize;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelLUTRoutine::Fields()),
+            Value(kLevel, &C::m_nLevel),
+        },
+        [](C& p) {
+            // One level would divide by zero.
+            p.m_nLevel = std::max(p.m_nLevel, 2);
+        });
+    return fields;
+}
+
 bool FCPixelPosterize::SaveToRegistry(const std::string& key)
 {
-    return FCPixelLUTRoutine::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key).Int(kLevel, m_nLevel).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelPosterize::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelLUTRoutine::LoadFromRegistry(key))
-        return false;
-    const bool ok = FCProcessorSettingsReader(key).Int(kLevel, m_nLevel).Ok();
-    // One level would divide by zero.
-    m_nLevel = std::max(m_nLevel, 2);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelPosterize::Clone() const

@@ -19,6 +19,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelLUTRoutine>& Fields();
 
     // The table value for one input level, already limited to 0..255.
     virtual int ComputeTableEntry(int nValue) = 0;
@@ -44,6 +45,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelBrightness>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -59,6 +61,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelContrast>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -75,6 +78,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelGamma>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     double GetInverseGamma() const { return m_fInvGamma; }
 
@@ -100,6 +104,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelSolarize>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetThreshold() const { return m_nThreshold; }
 
@@ -114,6 +119,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelPosterize>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 

@@ -1,6 +1,7 @@
 #include "effects/Neighbourhood.h"
 
 #include "effects/QuarterTurns.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,23 +70,28 @@ void FCPixelEmboss::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[0] = p[1] = p[2] = BYTE(FClamp0255(int(t) + 128));
 }
 
+const ProcessorFields<FCPixelEmboss>& FCPixelEmboss::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelEmboss;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kAngle, &C::m_nAngle),
+            // The weights as nine little-endian doubles, row by row; a block of another length changes
+            // nothing, not even the angle.
+            ReadFirst(Value(kWeights, &C::m_Weights)),
+        });
+    return fields;
+}
+
 bool FCPixelEmboss::SaveToRegistry(const std::string& key)
 {
-    // The weights as nine little-endian doubles, row by row.
-    return FCProcessorSettingsWriter(key)
-        .Int(kAngle, m_nAngle)
-        .Bytes(kWeights, m_Weights, sizeof(m_Weights))
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelEmboss::LoadFromRegistry(const std::string& key)
 {
-    double w[3][3];
-    FCProcessorSettingsReader r(key);
-    if (!r.Bytes(kWeights, w, sizeof(w)).Ok())
-        return false; // a value of another length changes nothing
-    std::memcpy(m_Weights, w, sizeof(m_Weights));
-    return r.Int(kAngle, m_nAngle).Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelEmboss::Clone() const
@@ -126,18 +132,31 @@ void FCPixelOilPaint::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     std::memcpy(p, m_pImgOld->GetBits(bx, by), 3);
 }
 
+const ProcessorFields<FCPixelOilPaint>& FCPixelOilPaint::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelOilPaint;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kRadius, &C::m_nRadius),
+            Value(kLength, &C::m_nLength),
+        },
+        [](C& p) {
+            // The brush always follows from the radius, so the window stays inside the grown backup.
+            p.m_nRadius = std::clamp(p.m_nRadius, 1, kMaxBlock / 2);
+            p.m_nLength = 2 * p.m_nRadius + 1;
+        });
+    return fields;
+}
+
 bool FCPixelOilPaint::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kRadius, m_nRadius).Int(kLength, m_nLength).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelOilPaint::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kRadius, m_nRadius).Int(kLength, m_nLength).Ok();
-    // The brush always follows from the radius, so the window stays inside the grown backup.
-    m_nRadius = std::clamp(m_nRadius, 1, kMaxBlock / 2);
-    m_nLength = 2 * m_nRadius + 1;
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelOilPaint::Clone() const
@@ -181,16 +200,28 @@ void FCPixelMedianFilter::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     std::memcpy(p, m_pImgOld->GetBits(x + int(pos & 0xFF), y + int(pos >> 8)), 3);
 }
 
+const ProcessorFields<FCPixelMedianFilter>& FCPixelMedianFilter::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelMedianFilter;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kSize, &C::m_nSize),
+        },
+        [](C& p) {
+            p.m_nSize = std::clamp(p.m_nSize, 2, kMaxBlock);
+        });
+    return fields;
+}
+
 bool FCPixelMedianFilter::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Int(kSize, m_nSize).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelMedianFilter::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key).Int(kSize, m_nSize).Ok();
-    m_nSize = std::clamp(m_nSize, 2, kMaxBlock);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelMedianFilter::Clone() const
@@ -232,26 +263,37 @@ void FCPixelConvolute::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         p[c] = BYTE(std::clamp<long long>(sum[c] / m_nDivisor + m_nOffset, 0, 255));
 }
 
+const ProcessorFields<FCPixelConvolute>& FCPixelConvolute::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelConvolute;
+    static const ProcessorFields<C> fields(
+        {
+            // Read after the divisor and offset: the classes that make their own kernel make it
+            // anew from the stored size and divisor.
+            ReadLast(Number<C>(
+                kBlock, [](const C& p) { return p.m_nBlock; },
+                [](C& p, int block) {
+                    p.m_nDivisor = std::max(p.m_nDivisor, 1);
+                    p.FitKernelToLoaded(block);
+                })),
+            Value(kDivisor, &C::m_nDivisor),
+            Value(kOffset, &C::m_nOffset),
+        },
+        [](C& p) {
+            p.m_nDivisor = std::max(p.m_nDivisor, 1);
+        });
+    return fields;
+}
+
 bool FCPixelConvolute::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kBlock, m_nBlock)
-        .Int(kDivisor, m_nDivisor)
-        .Int(kOffset, m_nOffset)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelConvolute::LoadFromRegistry(const std::string& key)
 {
-    int block = m_nBlock;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int(kBlock, block)
-                        .Int(kDivisor, m_nDivisor)
-                        .Int(kOffset, m_nOffset)
-                        .Ok();
-    m_nDivisor = std::max(m_nDivisor, 1);
-    FitKernelToLoaded(block);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelConvolute::Clone() const

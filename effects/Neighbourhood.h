@@ -17,6 +17,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelEmboss>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAngle() const { return m_nAngle; }
     double GetWeight(int row, int col) const { return m_Weights[row][col]; }
@@ -37,6 +38,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelOilPaint>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetRadius() const { return m_nRadius; }
 
@@ -54,6 +56,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelMedianFilter>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
 
@@ -76,6 +79,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelConvolute>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetBlock() const { return m_nBlock; }

@@ -1,6 +1,7 @@
 #include "effects/SkewRotate.h"
 
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <climits>
 #include <cmath>
@@ -45,48 +46,46 @@ void FCPixelCornerDistord::RecreateAt(FCObjImage& img, long long newWidth, long 
                  newHeight <= INT_MAX && img.Create(int(newWidth), int(newHeight), img.ColorBits());
 }
 
+namespace {
+// One coordinate of a corner's new position.
+template <class C>
+ProcessorField<C> Corner(const char* stored, POINT (C::*corners)[4], int index, LONG POINT::*axis)
+{
+    return processorfields::Number<C>(
+        stored, [=](const C& p) { return int((p.*corners)[index].*axis); },
+        [=](C& p, int v) { (p.*corners)[index].*axis = v; });
+}
+} // namespace
+
+const ProcessorFields<FCPixelCornerDistord>& FCPixelCornerDistord::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelCornerDistord;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("NewWidth", &C::m_nNewWidth),
+            Value("NewHeight", &C::m_nNewHeight),
+            Corner<C>("NewPos0x", &C::m_ptNew, 0, &POINT::x),
+            Corner<C>("NewPos1x", &C::m_ptNew, 1, &POINT::x),
+            Corner<C>("NewPos2x", &C::m_ptNew, 2, &POINT::x),
+            Corner<C>("NewPos3x", &C::m_ptNew, 3, &POINT::x),
+            Corner<C>("NewPos0y", &C::m_ptNew, 0, &POINT::y),
+            Corner<C>("NewPos1y", &C::m_ptNew, 1, &POINT::y),
+            Corner<C>("NewPos2y", &C::m_ptNew, 2, &POINT::y),
+            Corner<C>("NewPos3y", &C::m_ptNew, 3, &POINT::y),
+        });
+    return fields;
+}
+
 bool FCPixelCornerDistord::SaveToRegistry(const std::string& key)
 {
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Int("NewWidth", m_nNewWidth)
-               .Int("NewHeight", m_nNewHeight)
-               .Int("NewPos0x", m_ptNew[0].x)
-               .Int("NewPos1x", m_ptNew[1].x)
-               .Int("NewPos2x", m_ptNew[2].x)
-               .Int("NewPos3x", m_ptNew[3].x)
-               .Int("NewPos0y", m_ptNew[0].y)
-               .Int("NewPos1y", m_ptNew[1].y)
-               .Int("NewPos2y", m_ptNew[2].y)
-               .Int("NewPos3y", m_ptNew[3].y)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelCornerDistord::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    int v[10] = {m_nNewWidth,   m_nNewHeight,  m_ptNew[0].x, m_ptNew[1].x, m_ptNew[2].x,
-                 m_ptNew[3].x,  m_ptNew[0].y,  m_ptNew[1].y, m_ptNew[2].y, m_ptNew[3].y};
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("NewWidth", v[0])
-                        .Int("NewHeight", v[1])
-                        .Int("NewPos0x", v[2])
-                        .Int("NewPos1x", v[3])
-                        .Int("NewPos2x", v[4])
-                        .Int("NewPos3x", v[5])
-                        .Int("NewPos0y", v[6])
-                        .Int("NewPos1y", v[7])
-                        .Int("NewPos2y", v[8])
-                        .Int("NewPos3y", v[9])
-                        .Ok();
-    m_nNewWidth = v[0];
-    m_nNewHeight = v[1];
-    for (int i = 0; i < 4; ++i) {
-        m_ptNew[i].x = v[2 + i];
-        m_ptNew[i].y = v[6 + i];
-    }
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,32 +237,30 @@ bool FCPixelRotate::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
+const ProcessorFields<FCPixelRotate>& FCPixelRotate::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelRotate;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelBilinearDistord::Fields()),
+            Value("NewWidth", &C::m_nNewWidth),
+            Value("NewHeight", &C::m_nNewHeight),
+            // Both angles are kept as whole degrees; loading rebuilds them from "Angle".
+            Number<C>("Angle", &C::Degrees, &C::SetDegrees),
+            Written<C>("InvAngle", [](const C& p) { return 360 - p.Degrees(); }),
+        });
+    return fields;
+}
+
 bool FCPixelRotate::SaveToRegistry(const std::string& key)
 {
-    // Both angles are kept as whole degrees; loading rebuilds them from "Angle".
-    const int deg = Degrees();
-    return FCPixelBilinearDistord::SaveToRegistry(key) &&
-           FCProcessorSettingsWriter(key)
-               .Int("NewWidth", m_nNewWidth)
-               .Int("NewHeight", m_nNewHeight)
-               .Int("Angle", deg)
-               .Int("InvAngle", 360 - deg)
-               .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelRotate::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelBilinearDistord::LoadFromRegistry(key))
-        return false;
-    int deg = Degrees(), inv = 360 - deg;
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int("NewWidth", m_nNewWidth)
-                        .Int("NewHeight", m_nNewHeight)
-                        .Int("Angle", deg)
-                        .Int("InvAngle", inv)
-                        .Ok();
-    SetDegrees(deg);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelRotate::Clone() const

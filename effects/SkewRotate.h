@@ -3,6 +3,7 @@
 // free rotation, and the skew and perspective that derive their corners from percentages.
 
 #include "effects/Distort.h"
+#include "imaging/ProcessorFields.h"
 
 // Shared by the skew and the perspective: the new positions of the top-left, top-right,
 // bottom-right and bottom-left corners, and the size the last run worked out.
@@ -11,6 +12,7 @@ class FCPixelCornerDistord : public FCPixelBilinearDistord
 public:
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelCornerDistord>& Fields();
 
     void SetCorners(const POINT& topLeft, const POINT& topRight, const POINT& bottomRight,
                     const POINT& bottomLeft);
@@ -61,6 +63,7 @@ public:
     void OnEnterProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelRotate>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetAngle() const { return m_dAngle; }
@@ -95,20 +98,19 @@ template <class Base>
 class FCPixelCornerPercent : public Base
 {
 public:
-    bool SaveToRegistry(const std::string& key) override
+    static const ProcessorFields<FCPixelCornerPercent>& Fields()
     {
-        return Base::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                .Int("Horizontal", m_nHorizontal)
-                                                .Int("Vertical", m_nVertical)
-                                                .Ok();
+        using namespace processorfields;
+        using C = FCPixelCornerPercent;
+        static const ProcessorFields<C> fields({
+            processorfields::Base<C>(FCPixelCornerDistord::Fields()),
+            Value("Horizontal", &C::m_nHorizontal),
+            Value("Vertical", &C::m_nVertical),
+        });
+        return fields;
     }
-    bool LoadFromRegistry(const std::string& key) override
-    {
-        return Base::LoadFromRegistry(key) && FCProcessorSettingsReader(key)
-                                                  .Int("Horizontal", m_nHorizontal)
-                                                  .Int("Vertical", m_nVertical)
-                                                  .Ok();
-    }
+    bool SaveToRegistry(const std::string& key) override { return Fields().Save(key, *this); }
+    bool LoadFromRegistry(const std::string& key) override { return Fields().Load(key, *this); }
 
     int m_nHorizontal = 0;
     int m_nVertical = 0;

@@ -2,6 +2,7 @@
 
 #include "effects/Resize.h"
 #include "imaging/AlphaComposite.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -152,28 +153,32 @@ void FCPixelFillPatternEx::OnLeaveProcess(FCObjImage& img)
     m_pPicture.reset();
 }
 
+const ProcessorFields<FCPixelFillPatternEx>& FCPixelFillPatternEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFillPatternEx;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kWatermark, &C::m_strPath),
+            Value(kAlpha, &C::m_nAlpha),
+            Value(kOnlyTexture, &C::m_bOnlyTexture),
+            Value(kWallpaperOutput, &C::m_nPlacement),
+            Value(kDirection, &C::m_nAnchor),
+        },
+        [](C& p) {
+            p.m_nAlpha = FClamp0255(p.m_nAlpha);
+        });
+    return fields;
+}
+
 bool FCPixelFillPatternEx::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Text(kWatermark, m_strPath)
-        .Int(kAlpha, m_nAlpha)
-        .Int(kOnlyTexture, m_bOnlyTexture)
-        .Int(kWallpaperOutput, m_nPlacement)
-        .Int(kDirection, m_nAnchor)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFillPatternEx::LoadFromRegistry(const std::string& key)
 {
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Text(kWatermark, m_strPath)
-                        .Int(kAlpha, m_nAlpha)
-                        .Bool(kOnlyTexture, m_bOnlyTexture)
-                        .Int(kWallpaperOutput, m_nPlacement)
-                        .Int(kDirection, m_nAnchor)
-                        .Ok();
-    m_nAlpha = FClamp0255(m_nAlpha);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillPatternEx::Clone() const

@@ -37,6 +37,7 @@ public:
     void OnLeaveProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
+    static const ProcessorFields<FCPixelFillPatternEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     const RECT& GetPlace() const { return m_rcPlace; }

@@ -104,9 +104,7 @@ CWatermarkOptions::~CWatermarkOptions() = default;
 CWatermarkOptions& CWatermarkOptions::operator=(const CWatermarkOptions& other)
 {
     CFilter::operator=(other);
-    Alpha = other.Alpha;
-    m_strWatermark = other.m_strWatermark;
-    Direction = other.Direction;
+    Fields().Copy(other, *this);
     return *this;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue of the 64 effects: the processor each effect id stands for, built with the
-// values the effect starts from.
+// values the effect starts from (the rows of filters/EffectDescriptors.h).
 
 #include "imaging/FCInterface_PixelProcess.h"
 

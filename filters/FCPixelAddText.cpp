@@ -6,6 +6,7 @@
 #include "effects/GlowShadow.h"
 #include "effects/Watermark.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 
 #include <QString>
 
@@ -60,29 +61,41 @@ void FCPixelAddText::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress
     AlphaBlendRect(img, stamp, RECT{pt.x, pt.y, pt.x + tw, pt.y + th}, RECT{0, 0, tw, th}, opacity);
 }
 
+const ProcessorFields<FCPixelAddText>& FCPixelAddText::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelAddText;
+    static const ProcessorFields<C> fields(
+        {
+            // The text object under its own sub-key. The object's own result does not decide: its values
+            // are only one part of the stamp. Only a text object can stand in the stamp; any other kind
+            // from the key leaves it as it was.
+            Part<C>(
+            [](const C& p, const std::string& key) {
+            if (p.m_pText)
+            p.m_pText->Save(QString::fromStdString(key + kTextSubKey));
+            },
+            [](C& p, const std::string& key) {
+            std::unique_ptr<CObj> made = CreateObjectFromKey(QString::fromStdString(key + kTextSubKey));
+            if (auto* text = dynamic_cast<CTextObj*>(made.get())) {
+            made.release();
+            p.m_pText.reset(text);
+            }
+            }),
+            Value(kSmoothMode, &C::m_nSmoothMode),
+            Value(kDirection, &C::m_nAnchor),
+        });
+    return fields;
+}
+
 bool FCPixelAddText::SaveToRegistry(const std::string& key)
 {
-    // The object's own result does not decide: its values are only one part of the stamp.
-    if (m_pText)
-        m_pText->Save(QString::fromStdString(key + kTextSubKey));
-    return FCProcessorSettingsWriter(key)
-        .Int(kSmoothMode, m_nSmoothMode)
-        .Int(kDirection, m_nAnchor)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelAddText::LoadFromRegistry(const std::string& key)
 {
-    // Only a text object can stand in the stamp; any other kind from the key leaves it as it was.
-    std::unique_ptr<CObj> made = CreateObjectFromKey(QString::fromStdString(key + kTextSubKey));
-    if (auto* text = dynamic_cast<CTextObj*>(made.get())) {
-        made.release();
-        m_pText.reset(text);
-    }
-    return FCProcessorSettingsReader(key)
-        .Int(kSmoothMode, m_nSmoothMode)
-        .Int(kDirection, m_nAnchor)
-        .Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelAddText::Clone() const

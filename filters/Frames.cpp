@@ -5,6 +5,7 @@
 #include "effects/Gradient.h"
 #include "effects/LayOverPixel.h"
 #include "effects/QuarterTurns.h"
+#include "imaging/ProcessorFields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -111,17 +112,29 @@ void FCPixelPatternFrameEx::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     }
 }
 
+const ProcessorFields<FCPixelPatternFrameEx>& FCPixelPatternFrameEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelPatternFrameEx;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kWatermark, &C::m_strPath),
+            Value(kAlpha, &C::m_nAlpha),
+        },
+        [](C& p) {
+            p.m_nAlpha = FClamp0255(p.m_nAlpha);
+        });
+    return fields;
+}
+
 bool FCPixelPatternFrameEx::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key).Text(kWatermark, m_strPath).Int(kAlpha, m_nAlpha).Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelPatternFrameEx::LoadFromRegistry(const std::string& key)
 {
-    const bool ok =
-        FCProcessorSettingsReader(key).Text(kWatermark, m_strPath).Int(kAlpha, m_nAlpha).Ok();
-    m_nAlpha = FClamp0255(m_nAlpha);
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelPatternFrameEx::Clone() const
@@ -195,42 +208,38 @@ bool FCPixelFillGradientFrameEx::PrepareFrame(FCObjImage& img)
     return true;
 }
 
+const ProcessorFields<FCPixelFillGradientFrameEx>& FCPixelFillGradientFrameEx::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFillGradientFrameEx;
+    static const ProcessorFields<C> fields(
+        {
+            Base<C>(FCPixelPatternFrameEx::Fields()),
+            Value(kWidth, &C::m_nWidth),
+            Value(kShadowWidth, &C::m_nShadowWidth),
+            Value(kColor2, &C::m_crColor2),
+            Value(kColor1, &C::m_crColor1),
+            Value(kColor3, &C::m_crColor3),
+            Value(kBorderStyle, &C::m_nStyle),
+            Inherited<C>(kBorderOutside, &C::m_nOutside),
+            Inherited<C>(kDirectAngle, &C::m_nDirectAngle),
+        },
+        [](C& p) {
+            // A hand-edited thickness must not make the run build images of any size.
+            p.m_nWidth = std::clamp(p.m_nWidth, 0, kMaxBorderWidth);
+            p.m_nShadowWidth = std::clamp(p.m_nShadowWidth, 0, std::max(p.m_nWidth / 2, 0));
+        });
+    return fields;
+}
+
 bool FCPixelFillGradientFrameEx::SaveToRegistry(const std::string& key)
 {
-    return FCPixelPatternFrameEx::SaveToRegistry(key) && FCProcessorSettingsWriter(key)
-                                                             .Int(kWidth, m_nWidth)
-                                                             .Int(kShadowWidth, m_nShadowWidth)
-                                                             .Int(kColor2, int(m_crColor2))
-                                                             .Int(kColor1, int(m_crColor1))
-                                                             .Int(kColor3, int(m_crColor3))
-                                                             .Int(kBorderStyle, m_nStyle)
-                                                             .Int(kBorderOutside, m_nOutside)
-                                                             .Int(kDirectAngle, m_nDirectAngle)
-                                                             .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFillGradientFrameEx::LoadFromRegistry(const std::string& key)
 {
-    if (!FCPixelPatternFrameEx::LoadFromRegistry(key))
-        return false;
-    int c2 = int(m_crColor2), c1 = int(m_crColor1), c3 = int(m_crColor3);
-    const bool ok = FCProcessorSettingsReader(key)
-                        .Int(kWidth, m_nWidth)
-                        .Int(kShadowWidth, m_nShadowWidth)
-                        .Int(kColor2, c2)
-                        .Int(kColor1, c1)
-                        .Int(kColor3, c3)
-                        .Int(kBorderStyle, m_nStyle)
-                        .Int(kBorderOutside, m_nOutside)
-                        .Int(kDirectAngle, m_nDirectAngle)
-                        .Ok();
-    m_crColor2 = DWORD(c2);
-    m_crColor1 = DWORD(c1);
-    m_crColor3 = DWORD(c3);
-    // A hand-edited thickness must not make the run build images of any size.
-    m_nWidth = std::clamp(m_nWidth, 0, kMaxBorderWidth);
-    m_nShadowWidth = std::clamp(m_nShadowWidth, 0, std::max(m_nWidth / 2, 0));
-    return ok;
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillGradientFrameEx::Clone() const

@@ -117,6 +117,16 @@ void CollectShownWorkspaces(const QJsonObject& root, std::vector<PortalWindow>& 
 
 bool g_toldNoPortal = false;
 
+// The stream's frames keep the fourth byte a desktop sent; a still is opaque.
+void OpaqueAlpha(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
 // The stills' stream while StillsFromStream scopes live (user-interface thread).
 int g_stillScopes = 0;
 std::shared_ptr<Stream> g_stillStream;
@@ -146,6 +156,7 @@ QImage StillFromStream()
             std::memcpy(still.scanLine(r.top + y) + size_t(r.left) * 4, frame.constScanLine(y),
                         size_t(std::min(frame.width(), still.width() - r.left)) * 4);
     });
+    OpaqueAlpha(still);
     return still;
 }
 
@@ -330,7 +341,7 @@ Stream::~Stream()
     portal::CloseSession(m_session);
 }
 
-std::shared_ptr<Stream> Stream::Open(const Options& options)
+std::shared_ptr<Stream> Stream::Open(const Options& options, QString* whyNot)
 {
     portal::CastRequest request;
     request.window = options.source == Source::Window;
@@ -339,12 +350,14 @@ std::shared_ptr<Stream> Stream::Open(const Options& options)
     request.controlPointer = options.controlPointer;
     const QString entry = RestoreTokenEntry(options);
     request.restoreToken = appprofile::GetProfileString(kTokenSection, entry);
-    portal::Cast cast = portal::StartScreenCast(request);
+    portal::Cast cast = portal::StartScreenCast(request, options.answerMs);
     // A token is good once: the next one comes with every session, and a revoked one is
     // forgotten.
     appprofile::WriteProfileString(kTokenSection, entry, cast.restoreToken);
     if (cast.outcome != portal::Cast::Started) {
         qWarning("The desktop portal gave no screen stream: %s", qPrintable(cast.reason));
+        if (whyNot)
+            *whyNot = cast.reason;
         if (options.tell)
             TellNoStream(cast.outcome);
         return nullptr;
@@ -360,6 +373,8 @@ std::shared_ptr<Stream> Stream::Open(const Options& options)
             why = stream->m_reader->Ended() ? stream->m_reader->EndReason()
                                             : QStringLiteral("no frame came");
         qWarning("The screen stream gave no frame: %s", qPrintable(why));
+        if (whyNot)
+            *whyNot = why;
         if (options.tell)
             TellNoStream(portal::Cast::Failed);
         return nullptr;
@@ -412,6 +427,7 @@ QImage Stream::Still(const RECT& rc) const
         if (frame.rect().contains(wanted) && !wanted.isEmpty())
             still = frame.copy(wanted);
     });
+    OpaqueAlpha(still);
     return still;
 }
 

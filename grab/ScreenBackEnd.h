@@ -92,10 +92,11 @@ public:
         bool controlPointer = false;  // a session that also moves and scrolls the pointer
         int firstFrameMs = 10000;     // how long to wait for the first frame
         bool tell = true;             // a stream that cannot be opened is told to the user
+        int answerMs = 300000;        // how long the desktop may take to ask the user
     };
     // Opens a stream and waits for its first frame; null after the user was told why (a refusal
-    // names the desktop's setting).
-    static std::shared_ptr<Stream> Open(const Options& options);
+    // names the desktop's setting), with the desktop's own reason in why when given.
+    static std::shared_ptr<Stream> Open(const Options& options, QString* why = nullptr);
     ~Stream();
 
     // Where the frames lie, in screen pixels.

@@ -13,6 +13,7 @@
 class FCObjImage;
 class CBCGPRegistry;
 class CBCGPRegistrySP;
+template <class T> class ProcessorFields; // imaging/ProcessorFields.h
 
 // Optional observer of a long run; every caller may pass none.
 class FCProgressSink

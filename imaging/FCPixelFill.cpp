@@ -1,6 +1,7 @@
 #include "imaging/FCPixelFill.h"
 
 #include "imaging/AlphaComposite.h"
+#include "imaging/ProcessorFields.h"
 
 namespace {
 constexpr char kBlue[] = "Blue";
@@ -28,26 +29,29 @@ void FCPixelFillColor::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     CopyPixelBytes(p, &m_cr, m_bIsFillAlpha ? 4 : 3);
 }
 
+const ProcessorFields<FCPixelFillColor>& FCPixelFillColor::Fields()
+{
+    using namespace processorfields;
+    using C = FCPixelFillColor;
+    static const ProcessorFields<C> fields(
+        {
+            Value(kBlue, &C::m_cr, &RGBQUAD::rgbBlue),
+            Value(kGreen, &C::m_cr, &RGBQUAD::rgbGreen),
+            Value(kRed, &C::m_cr, &RGBQUAD::rgbRed),
+            Value(kAlpha, &C::m_nAlpha),
+            Value(kIsFillAlpha, &C::m_bIsFillAlpha),
+        });
+    return fields;
+}
+
 bool FCPixelFillColor::SaveToRegistry(const std::string& key)
 {
-    return FCProcessorSettingsWriter(key)
-        .Int(kBlue, m_cr.rgbBlue)
-        .Int(kGreen, m_cr.rgbGreen)
-        .Int(kRed, m_cr.rgbRed)
-        .Int(kAlpha, m_nAlpha)
-        .Int(kIsFillAlpha, m_bIsFillAlpha)
-        .Ok();
+    return Fields().Save(key, *this);
 }
 
 bool FCPixelFillColor::LoadFromRegistry(const std::string& key)
 {
-    return FCProcessorSettingsReader(key)
-        .Byte(kBlue, m_cr.rgbBlue)
-        .Byte(kGreen, m_cr.rgbGreen)
-        .Byte(kRed, m_cr.rgbRed)
-        .Int(kAlpha, m_nAlpha)
-        .Bool(kIsFillAlpha, m_bIsFillAlpha)
-        .Ok();
+    return Fields().Load(key, *this);
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> FCPixelFillColor::Clone() const

@@ -36,12 +36,7 @@ BOOL CHighlightOptions::Load(const QString& key)
 
 void CHighlightOptions::CopyFrom(const CHighlightOptions& other)
 {
-    Alpha = other.Alpha;
-    HighlightFile = other.HighlightFile;
-    IdShape = other.IdShape;
-    ShapeSize = other.ShapeSize;
-    ShapeColor = other.ShapeColor;
-    Highlight = other.Highlight;
+    Fields().Copy(other, *this);
 }
 
 CHighlightOptions::CHighlightOptions() = default;

@@ -74,9 +74,7 @@ CImageFile& CImageFile::operator=(const CImageFile& other)
     if (&other == this)
         return *this;
     m_nOutputKind = other.m_nOutputKind;
-    m_NameTemplate = other.m_NameTemplate;
-    m_nImageFileType = other.m_nImageFileType;
-    m_nImageColorDepth = other.m_nImageColorDepth;
+    Fields().Copy(other, *this);
     return *this;
 }
 

@@ -24,8 +24,7 @@ CTextFile& CTextFile::operator=(const CTextFile& other)
     if (&other == this)
         return *this;
     m_nOutputKind = other.m_nOutputKind;
-    m_NameTemplate = other.m_NameTemplate;
-    m_bAppendToFile = other.m_bAppendToFile;
+    Fields().Copy(other, *this);
     return *this;
 }
 

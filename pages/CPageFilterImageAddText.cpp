@@ -93,7 +93,7 @@ kit::Table CPageFilterImageAddText::Rows()
             kit::Stretch().Beside(),
         kit::End(),
     };
-    AddGroup(rows, 0, "Opacity:", 0, 255, [this]() -> int* {
+    AddEffectGroup(rows, 0, [this]() -> int* {
         ObjTextStyle* style = Style();
         return style && style->m_blend ? &style->m_blend->Alpha : nullptr;
     });

@@ -1,19 +1,9 @@
 #include "pages/CPageFilterImageCommon.h"
 
-#include "effects/AutoLevels.h"
-#include "effects/Blur.h"
-#include "effects/ColourAdjust.h"
-#include "effects/ColourBalance.h"
 #include "effects/CustomFilterFile.h"
-#include "effects/DisplacementPattern.h"
-#include "effects/Distort.h"
-#include "effects/GlowShadow.h"
 #include "effects/Ids.h"
-#include "effects/LensFlareTile.h"
-#include "effects/LookupTableAdjust.h"
-#include "effects/Neighbourhood.h"
-#include "effects/SkewRotate.h"
 #include "filters/CFilter.h"
+#include "filters/EffectDescriptors.h"
 #include "pages/CPageInput.h"
 #include "pages/Ids.h"
 #include "platform/base/Ask.h"
@@ -84,135 +74,9 @@ private:
     QImage m_image;
 };
 
-// What a row shows besides its value groups.
-enum Extra : unsigned
-{
-    kChannelRadios = 1 << 0,  // "RGB", "R", "G", "B"
-    kToneRadios = 1 << 1,     // shadow, midtone, highlight
-    kBlindRadios = 1 << 2,    // horizontal, vertical
-    kRippleRadios = 1 << 3,   // sawtooth, sine
-    kLuminosity = 1 << 4,     // check "Preserve Luminosity" and the reset button
-    kBackground = 1 << 5,     // check "Background"
-    kVideoCombo = 1 << 6,
-    kKernel = 1 << 7,
-    kToneColor = 1 << 8,
-    kBlindsColor = 1 << 9,
-};
-
-struct GroupDef
-{
-    const char* label;
-    int low, high;
-};
-
-struct Row
-{
-    int id;
-    const char* caption;
-    int groups;
-    GroupDef group[3];
-    unsigned extras;
-};
-
-using namespace effectid;
-
-const Row kRows[] = {
-    {Emboss, "Emboss", 1, {{"", 0, 360}}, 0},
-    {Mosaic, "Mosaic", 1, {{"", 2, 200}}, 0},
-    {Grid3D, "3D Grid", 2, {{"Size", 1, 800}, {"Depth", 1, 800}}, 0},
-    {Video, "Video", 0, {}, kVideoCombo},
-    {TileReflection, "Tile Reflect", 3, {{"Size", 2, 200}, {"Count", -20, 20}, {"Angle", -45, 45}}, 0},
-    {CustomFilter, "Custom Filter", 0, {}, kKernel},
-    {Noisify, "Noisify", 1, {{"", 1, 100}}, 0},
-    {BoxBlur, "Box Blur", 1, {{"Blur", 2, 32}}, 0},
-    {GaussIIRBlur, "Gauss Blur", 1, {{"", 2, 32}}, 0},
-    {ZoomBlur, "Zoom Blur", 1, {{"", 1, 30}}, 0},
-    {RadialBlur, "Radial Blur", 1, {{"", 1, 90}}, 0},
-    {Posterize, "Posterize", 1, {{"", 2, 20}}, 0},
-    {Solarize, "Solarize", 1, {{"", 0, 255}}, 0},
-    {ColorTone, "Color Tone", 0, {}, kToneColor},
-    {Threshold, "Threshold", 1, {{"", 0, 255}}, 0},
-    {AdjustRGB, "Adjust RGB", 3, {{"R", -128, 128}, {"G", -128, 128}, {"B", -128, 128}}, 0},
-    {HueSaturation, "Hue and Saturation", 2, {{"Hue", 0, 200}, {"Saturation", 0, 200}}, 0},
-    {Gamma, "Gamma", 1, {{"", 1, 200}}, kChannelRadios},
-    {ColorLevel, "Color Level", 2, {{"Down", 0, 255}, {"Up", 0, 255}}, kChannelRadios},
-    {ColorBalance, "Color Balance", 3,
-     {{"Cyan - Red", -100, 100}, {"Magenta - Green", -100, 100}, {"Yellow - Blue", -100, 100}},
-     kToneRadios | kLuminosity},
-    {Brightness, "Brightness", 1, {{"Brightness", 0, 200}}, kChannelRadios},
-    {Contrast, "Contrast", 1, {{"Contrast", 0, 200}}, kChannelRadios},
-    {Blinds, "Blind", 2, {{"Width", 0, 100}, {"Opacity", 1, 100}}, kBlindRadios | kBlindsColor},
-    {Shift, "Shift", 1, {{"", 1, 200}}, 0},
-    {Ripple, "Ripple", 2, {{"Wavelength", 1, 200}, {"Amplitude", 1, 200}}, kRippleRadios},
-    {Wave, "Wave", 2, {{"Amplitude", 1, 50}, {"Wavelength", 1, 50}}, 0},
-    {Lens, "Lens", 1, {{"", 100, 300}}, kBackground},
-    {Ribbon, "Stripe", 2, {{"Frequency", 0, 100}, {"Amplitude", 0, 100}}, 0},
-    {WhirlPinch, "Whirl and Pinch", 2, {{"Whirl", -360, 360}, {"Pinch", -100, 100}}, 0},
-    {FractalTrace, "Fractal", 1, {{"", 1, 4}}, 0},
-    {Illusion, "Illusion", 1, {{"", 0, 10}}, 0},
-    {InnerBevel, "Inner bevel frame", 2, {{"Width", 1, 100}, {"Smooth", 2, 64}}, 0},
-    {LensFlare, "Lens Flare", 2, {{"X", 1, 100}, {"Y", 2, 64}}, 0},
-    {SoftGlow, "Soft Glow", 3, {{"Smooth", 2, 64}, {"Light", 0, 200}, {"Contrast", 0, 200}}, 0},
-    {OilPaint, "Oil Paint", 1, {{"", 1, 15}}, 0},
-    {Splash, "Splash", 1, {{"", 3, 64}}, 0},
-    {Sharp, "Sharp", 1, {{"", 1, 20}}, 0},
-    {Rotate, "Rotate", 1, {{"Degree", 0, 359}}, 0},
-};
-
-const Row* RowOf(int id)
-{
-    for (const Row& row : kRows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
 constexpr int kGroupIds[3][3] = {{IDC_GROUP1_EDIT, IDC_GROUP1_SPIN, IDC_GROUP1_SLIDER},
                                  {IDC_GROUP2_EDIT, IDC_GROUP2_SPIN, IDC_GROUP2_SLIDER},
                                  {IDC_GROUP3_EDIT, IDC_GROUP3_SPIN, IDC_GROUP3_SLIDER}};
-
-int ChannelFlags(int option)
-{
-    switch (option) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    default: return 7;
-    }
-}
-
-int ChannelOption(int flags)
-{
-    if ((flags & 7) == 7)
-        return 0;
-    if (flags & 1)
-        return 1;
-    if (flags & 2)
-        return 2;
-    if (flags & 4)
-        return 3;
-    return 0;
-}
-
-int Round(double value)
-{
-    return int(std::lround(value));
-}
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
-QStringList RadioTexts(unsigned extras)
-{
-    if (extras & kChannelRadios)
-        return {"RGB", "R", "G", "B"};
-    if (extras & kToneRadios)
-        return {"&Shadow", "&Midtone", "&Highlight"};
-    if (extras & kBlindRadios)
-        return {"horizonal", "Vertical"};
-    if (extras & kRippleRadios)
-        return {"Sawtooth", "Sine"};
-    return {};
-}
 
 QList<int> RadioIds(int count)
 {
@@ -227,18 +91,46 @@ QColor ToQColor(RGBQUAD c)
     return QColor(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
+// A colour as a page value: blue in the low byte.
+int PackColour(RGBQUAD c)
+{
+    return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16 | DWORD(c.rgbReserved) << 24);
+}
+
+RGBQUAD UnpackColour(int value)
+{
+    const DWORD v = DWORD(value);
+    return RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+}
+
+// Where each parameter's values start.
+std::vector<size_t> Offsets(const EffectDescriptor& effect)
+{
+    std::vector<size_t> at;
+    size_t next = 0;
+    for (const EffectParam& p : effect.params) {
+        at.push_back(next);
+        next += size_t(p.Size());
+    }
+    return at;
+}
+
 } // namespace
 
 CPageFilterImageCommon::CPageFilterImageCommon(int effectId)
     : CPageFilter(UINT(effectId), UINT(effectId)), EffectId(effectId)
 {
-    kernel[12] = 1;
-    kernel[25] = 1;
+    const EffectDescriptor* effect = FindEffect(effectId);
+    if (effect && effect->OnCommonPage()) {
+        m_effect = effect;
+        m_offsets = Offsets(*effect);
+        values = effect->Defaults();
+    }
 }
 
 bool CPageFilterImageCommon::HasOptions() const
 {
-    return RowOf(EffectId) != nullptr;
+    return m_effect != nullptr;
 }
 
 void CPageFilterImageCommon::AddGroupRows(kit::Table& rows, int index, const QString& label, int low, int high)
@@ -296,12 +188,36 @@ void CPageFilterImageCommon::ExchangeGroup(CDataExchange* pDX, int index, int& v
     }
 }
 
+RGBQUAD& CPageFilterImageCommon::Colour(const EffectParam& param)
+{
+    return param.kind == EffectParamKind::Spectrum ? toneColor : blindsColor;
+}
+
+const EffectParam* CPageFilterImageCommon::ParamOf(EffectParamKind kind, size_t* at) const
+{
+    if (!m_effect)
+        return nullptr;
+    for (size_t i = 0; i < m_effect->params.size(); ++i)
+        if (m_effect->params[i].kind == kind) {
+            if (at)
+                *at = m_offsets[i];
+            return &m_effect->params[i];
+        }
+    return nullptr;
+}
+
+const EffectParam* CPageFilterImageCommon::ColourParam() const
+{
+    const EffectParam* param = ParamOf(EffectParamKind::Spectrum);
+    return param ? param : ParamOf(EffectParamKind::Colour);
+}
+
 void CPageFilterImageCommon::ShowColor()
 {
-    if (!m_swatch)
+    const EffectParam* param = ColourParam();
+    if (!m_swatch || !param)
         return;
-    const RGBQUAD c = EffectId == effectid::Blinds ? blindsColor : toneColor;
-    const QColor colour = ToQColor(c);
+    const QColor colour = ToQColor(Colour(*param));
     const QColor frame(255 - colour.red(), 255 - colour.green(), 255 - colour.blue());
     m_swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2;")
                                 .arg(colour.name(), frame.name()));
@@ -309,7 +225,10 @@ void CPageFilterImageCommon::ShowColor()
 
 void CPageFilterImageCommon::PickColor()
 {
-    RGBQUAD& target = EffectId == effectid::Blinds ? blindsColor : toneColor;
+    const EffectParam* param = ColourParam();
+    if (!param)
+        return;
+    RGBQUAD& target = Colour(*param);
     PromptRequest request;
     request.kind = PromptRequest::Color;
     request.path = ToQColor(target).name();
@@ -334,9 +253,9 @@ void CPageFilterImageCommon::ShowValues()
     OnOptionChanged();
 }
 
-void CPageFilterImageCommon::ResetBalance()
+void CPageFilterImageCommon::ResetValues()
 {
-    p1 = p2 = p3 = check = option = 0;
+    std::fill(values.begin(), values.end(), 0);
     ShowValues();
 }
 
@@ -350,13 +269,16 @@ void CPageFilterImageCommon::LoadKernelFile()
     const PromptAnswer answer = Ask(request);
     if (answer.result != IDOK || answer.paths.isEmpty())
         return;
-    std::vector<int> values;
-    if (!ReadCustomFilterFile(answer.paths.first().toStdString(), values)) {
+    std::vector<int> read;
+    if (!ReadCustomFilterFile(answer.paths.first().toStdString(), read)) {
         AskMessage(QStringLiteral("The file %1 is no custom filter file.").arg(answer.paths.first()),
                    MB_OK | MB_ICONERROR);
         return;
     }
-    std::copy(values.begin(), values.end(), kernel.begin());
+    size_t at = 0;
+    if (!ParamOf(EffectParamKind::Kernel, &at))
+        return;
+    std::copy(read.begin(), read.end(), this->values.begin() + ptrdiff_t(at));
     ShowValues();
 }
 
@@ -379,16 +301,18 @@ void CPageFilterImageCommon::SaveKernelFile()
     const bool readOnly =
         target.isFile() && !(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup |
                                                      QFileDevice::WriteOther));
-    const std::vector<int> values(kernel.begin(), kernel.end());
-    if (readOnly || !WriteCustomFilterFile(path.toStdString(), values))
+    size_t at = 0;
+    if (!ParamOf(EffectParamKind::Kernel, &at))
+        return;
+    const std::vector<int> kernel(values.begin() + ptrdiff_t(at), values.begin() + ptrdiff_t(at + 27));
+    if (readOnly || !WriteCustomFilterFile(path.toStdString(), kernel))
         AskMessage(QStringLiteral("The file %1 could not be written.").arg(path),
                    MB_OK | MB_ICONERROR);
 }
 
 BOOL CPageFilterImageCommon::OnInitDialog()
 {
-    const Row* row = RowOf(EffectId);
-    if (!row) {
+    if (!m_effect) {
         const QString text = LoadStringText(IDS_NO_OPTIONS);
         kit::Build(this, {
             kit::Custom<CDlgBanner>(IDC_BANNER, text).Setup([text](CDlgBanner* banner) { banner->setText(text); }),
@@ -397,79 +321,95 @@ BOOL CPageFilterImageCommon::OnInitDialog()
         return CPageFilter::OnInitDialog();
     }
     auto changed = [this] { OnOptionChanged(); };
-    // Everything stands in one panel, which goes into a scroll area below.
+    // Everything stands in one panel, which goes into a scroll area below: the value groups
+    // first, then the other controls in the order of the effect's parameters.
     kit::Table rows = {
         kit::Panel(),
-            kit::Group(row->caption),
+            kit::Group(m_effect->caption),
                 kit::Panel(),
     };
-    for (int i = 0; i < row->groups; ++i)
-        AddGroupRows(rows, i, row->group[i].label, row->group[i].low, row->group[i].high);
+    int group = 0;
+    for (const EffectParam& param : m_effect->params)
+        if (param.kind == EffectParamKind::Number && group < int(m_groups.size()))
+            AddGroupRows(rows, group++, param.label, param.low, param.high);
     rows.push_back(kit::End());
-    const QStringList radios = RadioTexts(row->extras);
-    if (!radios.isEmpty()) {
-        rows.push_back(kit::Panel());
-        for (int i = 0; i < radios.size(); ++i) {
-            kit::Control radio = kit::Radio(IDC_FILTER_OPTION + i, radios[i]).Action(changed);
-            if (i > 0)
-                radio.Beside();
-            rows.push_back(radio);
+    for (const EffectParam& param : m_effect->params) {
+        switch (param.kind) {
+        case EffectParamKind::Number:
+            break;
+        case EffectParamKind::Choice:
+            rows.push_back(kit::Panel());
+            for (int i = 0; i < int(param.items.size()); ++i) {
+                kit::Control radio = kit::Radio(IDC_FILTER_OPTION + i, param.items[size_t(i)]).Action(changed);
+                if (i > 0)
+                    radio.Beside();
+                rows.push_back(radio);
+            }
+            rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
+            break;
+        case EffectParamKind::Check:
+            rows.push_back(kit::Check(IDC_FILTER_CHECK, param.label).Action(changed));
+            break;
+        case EffectParamKind::Reset:
+            rows.push_back(kit::Button(IDC_FILTER_RESET, param.label).Align(Qt::AlignLeft).Action([this] { ResetValues(); }));
+            break;
+        case EffectParamKind::List: {
+            QStringList items;
+            for (const char* item : param.items)
+                items.append(item);
+            rows.push_back(kit::Combo(IDC_VIDEO_TYPE, items, param.label).Action(changed));
+            break;
         }
-        rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
-    }
-    if (row->extras & (kLuminosity | kBackground))
-        rows.push_back(kit::Check(IDC_FILTER_CHECK, (row->extras & kLuminosity) ? "Preserve &Luminosity" : "Background")
-                           .Action(changed));
-    if (row->extras & kLuminosity)
-        rows.push_back(kit::Button(IDC_FILTER_RESET, "&Reset").Align(Qt::AlignLeft).Action([this] { ResetBalance(); }));
-    if (row->extras & kVideoCombo)
-        rows.push_back(kit::Combo(IDC_VIDEO_TYPE, {"Grid", "Stripe", "3x3", "Dot"}, "Video type").Action(changed));
-    if (row->extras & kKernel) {
-        rows.push_back(kit::Panel());
-        for (int i = 0; i < 27; ++i) {
-            const QString name = i < 25 ? QStringLiteral("Cell %1").arg(i + 1)
-                                 : i == 25 ? QStringLiteral("Scale:")
-                                           : QStringLiteral("Offset:");
-            if (i >= 25)
-                rows.push_back(kit::Label(name).At(5 + (i - 25), 0, 1, 2));
-            rows.push_back(kit::Edit(IDC_FIRST_KERNEL_CELL + i, name)
-                               .At(i < 25 ? i / 5 : 5 + (i - 25), i < 25 ? i % 5 : 2)
-                               .MaxWidth(48)
-                               .Setup([this](QLineEdit* edit) {
-                                   QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
-                                       bool ok = false;
-                                       text.trimmed().toInt(&ok);
-                                       if (ok)
-                                           OnOptionChanged();
-                                   });
-                               }));
-        }
-        rows.insert(rows.end(), {
-            kit::End(),
-            kit::Panel(),
-                kit::Button(IDC_KERNEL_LOAD, "&Load").Action([this] { LoadKernelFile(); }),
-                kit::Button(IDC_KERNEL_SAVE, "&Save").Beside().Action([this] { SaveKernelFile(); }),
-                kit::Stretch().Beside(),
-            kit::End(),
-        });
-    }
-    if (row->extras & kToneColor)
-        rows.push_back(kit::Custom(IDC_TONE_SPECTRUM, [this](QWidget* parent) -> QWidget* {
-            return new ColorSpectrum(parent, [this](const QColor& colour) {
-                toneColor.rgbRed = BYTE(colour.red());
-                toneColor.rgbGreen = BYTE(colour.green());
-                toneColor.rgbBlue = BYTE(colour.blue());
-                ShowColor();
-                OnOptionChanged();
+        case EffectParamKind::Kernel:
+            rows.push_back(kit::Panel());
+            for (int i = 0; i < 27; ++i) {
+                const QString name = i < 25 ? QStringLiteral("Cell %1").arg(i + 1)
+                                     : i == 25 ? QStringLiteral("Scale:")
+                                               : QStringLiteral("Offset:");
+                if (i >= 25)
+                    rows.push_back(kit::Label(name).At(5 + (i - 25), 0, 1, 2));
+                rows.push_back(kit::Edit(IDC_FIRST_KERNEL_CELL + i, name)
+                                   .At(i < 25 ? i / 5 : 5 + (i - 25), i < 25 ? i % 5 : 2)
+                                   .MaxWidth(48)
+                                   .Setup([this](QLineEdit* edit) {
+                                       QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+                                           bool ok = false;
+                                           text.trimmed().toInt(&ok);
+                                           if (ok)
+                                               OnOptionChanged();
+                                       });
+                                   }));
+            }
+            rows.insert(rows.end(), {
+                kit::End(),
+                kit::Panel(),
+                    kit::Button(IDC_KERNEL_LOAD, "&Load").Action([this] { LoadKernelFile(); }),
+                    kit::Button(IDC_KERNEL_SAVE, "&Save").Beside().Action([this] { SaveKernelFile(); }),
+                    kit::Stretch().Beside(),
+                kit::End(),
             });
-        }, "Tone spectrum"));
-    if (row->extras & (kToneColor | kBlindsColor))
-        rows.push_back(kit::Button(IDC_COLOR_SWATCH, (row->extras & kBlindsColor) ? "Color" : "Tone color")
-                           .Action([this] { PickColor(); })
-                           .Setup([this](QPushButton* swatch) {
-                               m_swatch = swatch;
-                               swatch->setMinimumHeight(28);
-                           }));
+            break;
+        case EffectParamKind::Spectrum:
+            rows.push_back(kit::Custom(IDC_TONE_SPECTRUM, [this](QWidget* parent) -> QWidget* {
+                return new ColorSpectrum(parent, [this](const QColor& colour) {
+                    toneColor.rgbRed = BYTE(colour.red());
+                    toneColor.rgbGreen = BYTE(colour.green());
+                    toneColor.rgbBlue = BYTE(colour.blue());
+                    ShowColor();
+                    OnOptionChanged();
+                });
+            }, "Tone spectrum"));
+            [[fallthrough]];
+        case EffectParamKind::Colour:
+            rows.push_back(kit::Button(IDC_COLOR_SWATCH, param.label)
+                               .Action([this] { PickColor(); })
+                               .Setup([this](QPushButton* swatch) {
+                                   m_swatch = swatch;
+                                   swatch->setMinimumHeight(28);
+                               }));
+            break;
+        }
+    }
     rows.insert(rows.end(), {kit::End(), kit::Stretch(), kit::End()});
     kit::Build(this, std::move(rows));
 
@@ -488,42 +428,49 @@ BOOL CPageFilterImageCommon::OnInitDialog()
 
 void CPageFilterImageCommon::DoDataExchange(CDataExchange* pDX)
 {
-    const Row* row = RowOf(EffectId);
-    if (!row || !m_pFilter)
+    if (!m_effect || !m_pFilter)
         return;
     const bool loading = !pDX->m_bSaveAndValidate;
     const bool wasLoading = m_loading;
     m_loading = m_loading || loading;
     if (loading)
         LoadFromProcessor();
-    if (row->groups >= 1)
-        ExchangeGroup(pDX, 0, p1);
-    if (row->groups >= 2)
-        ExchangeGroup(pDX, 1, p2);
-    if (row->groups >= 3)
-        ExchangeGroup(pDX, 2, p3);
-    const QStringList radios = RadioTexts(row->extras);
-    if (!radios.isEmpty()) {
-        const QList<int> ids = RadioIds(int(radios.size()));
-        if (loading) {
-            for (int i = 0; i < ids.size(); ++i)
-                if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(ids[i])))
-                    b->setChecked(i == option);
-        } else {
-            for (int i = 0; i < ids.size(); ++i)
-                if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(ids[i])); b && b->isChecked())
-                    option = i;
+    int group = 0;
+    for (size_t i = 0; i < m_effect->params.size() && !pDX->m_bFailed; ++i) {
+        const EffectParam& param = m_effect->params[i];
+        int& value = values[m_offsets[i]];
+        switch (param.kind) {
+        case EffectParamKind::Number:
+            if (group < int(m_groups.size()))
+                ExchangeGroup(pDX, group++, value);
+            break;
+        case EffectParamKind::Choice:
+            for (int r = 0; r < int(param.items.size()); ++r)
+                if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_FILTER_OPTION + r))) {
+                    if (loading)
+                        b->setChecked(r == value);
+                    else if (b->isChecked())
+                        value = r;
+                }
+            break;
+        case EffectParamKind::Check:
+            DDX_Check(pDX, IDC_FILTER_CHECK, value);
+            break;
+        case EffectParamKind::List:
+            DDX_CBIndex(pDX, IDC_VIDEO_TYPE, value);
+            break;
+        case EffectParamKind::Kernel:
+            for (int c = 0; c < 27 && !pDX->m_bFailed; ++c)
+                DDX_Text(pDX, IDC_FIRST_KERNEL_CELL + c, values[m_offsets[i] + size_t(c)]);
+            break;
+        case EffectParamKind::Colour:
+        case EffectParamKind::Spectrum:
+            ShowColor();
+            break;
+        case EffectParamKind::Reset:
+            break;
         }
     }
-    if (row->extras & (kLuminosity | kBackground))
-        DDX_Check(pDX, IDC_FILTER_CHECK, check);
-    if (row->extras & kVideoCombo)
-        DDX_CBIndex(pDX, IDC_VIDEO_TYPE, videoType);
-    if (row->extras & kKernel)
-        for (int i = 0; i < 27 && !pDX->m_bFailed; ++i)
-            DDX_Text(pDX, IDC_FIRST_KERNEL_CELL + i, kernel[size_t(i)]);
-    if (row->extras & (kToneColor | kBlindsColor))
-        ShowColor();
     m_loading = wasLoading;
     if (!loading && !pDX->m_bFailed)
         if (CFilterImage* filter = GetImageFilter())
@@ -535,199 +482,28 @@ void CPageFilterImageCommon::LoadFromProcessor()
 {
     CFilterImage* filter = GetImageFilter();
     FCSinglePixelProcessBase* proc = filter ? filter->GetProcessor() : nullptr;
-    if (!proc)
+    if (!proc || !m_effect)
         return;
-    auto as = [proc]<class T>(T*) { return dynamic_cast<T*>(proc); };
-    switch (EffectId) {
-    case Emboss: if (auto* p = as((FCPixelEmboss*)nullptr)) p1 = p->GetAngle(); break;
-    case Mosaic: if (auto* p = as((FCPixelMosaic*)nullptr)) p1 = p->GetBlock(); break;
-    case Grid3D:
-        if (auto* p = as((FCPixel3DGrid*)nullptr)) { p1 = p->GetSize(); p2 = p->GetDepth(); }
-        break;
-    case Video: if (auto* p = as((FCPixelVideo*)nullptr)) videoType = p->GetVideoType(); break;
-    case TileReflection:
-        if (auto* p = as((FCPixelTileReflection*)nullptr)) {
-            p1 = p->GetSquareSize();
-            p2 = p->GetCurvature();
-            p3 = p->GetAngle();
-        }
-        break;
-    case CustomFilter:
-        if (auto* p = as((FCPixelConvolute*)nullptr)) {
-            const std::vector<int>& cells = p->GetKernel();
-            for (size_t i = 0; i < 25; ++i)
-                kernel[i] = i < cells.size() ? cells[i] : 0;
-            kernel[25] = p->GetDivisor();
-            kernel[26] = p->GetOffset();
-        }
-        break;
-    case Noisify: if (auto* p = as((FCPixelNoisify*)nullptr)) p1 = p->GetLevel(); break;
-    case BoxBlur: if (auto* p = as((FCPixelBlur_Box*)nullptr)) p1 = p->GetBlockSize(); break;
-    case GaussIIRBlur: if (auto* p = as((FCPixelBlur_Gauss_IIR*)nullptr)) p1 = p->GetHorz(); break;
-    case ZoomBlur: if (auto* p = as((FCPixelBlur_Zoom*)nullptr)) p1 = p->GetLength(); break;
-    case RadialBlur: if (auto* p = as((FCPixelBlur_Radial*)nullptr)) p1 = p->GetAngle(); break;
-    case Posterize: if (auto* p = as((FCPixelPosterize*)nullptr)) p1 = p->GetLevel(); break;
-    case Solarize: if (auto* p = as((FCPixelSolarize*)nullptr)) p1 = p->GetThreshold(); break;
-    case ColorTone: if (auto* p = as((FCPixelColorTone*)nullptr)) toneColor = p->GetTone(); break;
-    case Threshold: if (auto* p = as((FCPixelThreshold*)nullptr)) p1 = p->GetLevel(); break;
-    case AdjustRGB:
-        if (auto* p = as((FCPixelAdjustRGB*)nullptr)) { p1 = p->GetR(); p2 = p->GetG(); p3 = p->GetB(); }
-        break;
-    case HueSaturation:
-        if (auto* p = as((FCPixelHueSaturationEx*)nullptr)) { p1 = p->m_nHue; p2 = p->m_nSaturation; }
-        break;
-    case Gamma:
-        if (auto* p = as((FCPixelGamma*)nullptr)) {
-            p1 = p->GetInverseGamma() > 0 ? Round(100.0 / p->GetInverseGamma()) : 0;
-            option = ChannelOption(p->GetChannels());
-        }
-        break;
-    case ColorLevel:
-        if (auto* p = as((FCPixelColorLevel*)nullptr)) {
-            p1 = p->GetInputLow(0);
-            p2 = p->GetInputHigh(0);
-            option = ChannelOption(p->GetChannels());
-        }
-        break;
-    case ColorBalance:
-        if (auto* p = as((FCPixelColorBalanceEx*)nullptr)) {
-            p1 = p->m_nCyanRed;
-            p2 = p->m_nMagentaGreen;
-            p3 = p->m_nYellowBlue;
-            option = p->m_nToneRegion;
-            check = p->m_bPreserveLuminosity ? 1 : 0;
-        }
-        break;
-    case Brightness:
-        if (auto* p = as((FCPixelBrightness*)nullptr)) {
-            p1 = p->GetLevel() + 100;
-            option = ChannelOption(p->GetChannels());
-        }
-        break;
-    case Contrast:
-        if (auto* p = as((FCPixelContrast*)nullptr)) {
-            p1 = p->GetLevel() + 100;
-            option = ChannelOption(p->GetChannels());
-        }
-        break;
-    case Blinds:
-        if (auto* p = as((FCPixelBlinds*)nullptr)) {
-            p1 = p->GetWidth();
-            p2 = p->GetOpacity();
-            option = p->GetDirection() == 1 ? 1 : 0;
-            blindsColor = p->GetColor();
-        }
-        break;
-    case Shift: if (auto* p = as((FCPixelShift*)nullptr)) p1 = p->GetAmount(); break;
-    case Ripple:
-        if (auto* p = as((FCPixelRipple*)nullptr)) {
-            p1 = p->GetWavelength();
-            p2 = p->GetAmplitude();
-            option = p->IsSine() ? 1 : 0;
-        }
-        break;
-    case Wave:
-        if (auto* p = as((FCPixelWave*)nullptr)) { p1 = p->GetAmplitude(); p2 = p->GetWavelength() / 2; }
-        break;
-    case Lens:
-        if (auto* p = as((FCPixelLens*)nullptr)) {
-            p1 = Round(p->GetRefraction() * 100.0);
-            check = p->GetKeepBk() ? 1 : 0;
-        }
-        break;
-    case Ribbon:
-        if (auto* p = as((FCPixelRibbon*)nullptr)) { p1 = p->GetFrequency(); p2 = p->GetSwing(); }
-        break;
-    case WhirlPinch:
-        if (auto* p = as((FCPixelWhirlPinch*)nullptr)) {
-            p1 = Round(p->GetWhirl() * kDegreesPerRadian);
-            p2 = Round(p->GetPinch() * 100.0);
-        }
-        break;
-    case FractalTrace: if (auto* p = as((FCPixelFractalTrace*)nullptr)) p1 = p->GetDepth(); break;
-    case Illusion: if (auto* p = as((FCPixelIllusion*)nullptr)) p1 = p->GetAmount(); break;
-    case InnerBevel:
-        if (auto* p = as((FCPixelInnerBevel*)nullptr)) { p1 = p->GetSize(); p2 = p->GetSmoothDepth(); }
-        break;
-    case LensFlare:
-        if (auto* p = as((FCPixelLensFlare*)nullptr)) { p1 = p->GetCenter().x; p2 = p->GetCenter().y; }
-        break;
-    case SoftGlow:
-        if (auto* p = as((FCPixelSoftGlow*)nullptr)) {
-            p1 = p->GetRadius();
-            p2 = p->GetBrightness();
-            p3 = p->GetContrast();
-        }
-        break;
-    case OilPaint: if (auto* p = as((FCPixelOilPaint*)nullptr)) p1 = p->GetRadius(); break;
-    case Splash: if (auto* p = as((FCPixelSplash*)nullptr)) p1 = p->GetSize(); break;
-    case Sharp: if (auto* p = as((FCPixelSharp*)nullptr)) p1 = p->GetDivisor(); break;
-    case Rotate: if (auto* p = as((FCPixelRotate*)nullptr)) p1 = Round(p->GetAngle() * kDegreesPerRadian); break;
-    default: break;
+    EffectValues read = m_effect->ValuesOf(*proc);
+    if (read.empty())
+        return; // a processor of another class: the page keeps its values
+    values = std::move(read);
+    for (size_t i = 0; i < m_effect->params.size(); ++i) {
+        const EffectParam& param = m_effect->params[i];
+        if (param.kind == EffectParamKind::Colour || param.kind == EffectParamKind::Spectrum)
+            Colour(param) = UnpackColour(values[m_offsets[i]]);
     }
 }
 
 std::unique_ptr<FCSinglePixelProcessBase> CPageFilterImageCommon::CreateProcessor() const
 {
-    using std::make_unique;
-    switch (EffectId) {
-    case Emboss: return make_unique<FCPixelEmboss>(p1);
-    case Mosaic: return make_unique<FCPixelMosaic>(std::max(2, p1));
-    case Grid3D: return make_unique<FCPixel3DGrid>(std::max(1, p1), p2);
-    case Video: return make_unique<FCPixelVideo>(videoType);
-    case TileReflection: return make_unique<FCPixelTileReflection>(p3, p1, p2);
-    case CustomFilter: {
-        auto proc = make_unique<FCPixelConvolute>();
-        int cells[25];
-        std::copy(kernel.begin(), kernel.begin() + 25, cells);
-        proc->AssignKernel(cells, 5, kernel[25], kernel[26]);
-        return proc;
+    if (!m_effect)
+        return nullptr;
+    EffectValues made = values;
+    for (size_t i = 0; i < m_effect->params.size(); ++i) {
+        const EffectParam& param = m_effect->params[i];
+        if (param.kind == EffectParamKind::Colour || param.kind == EffectParamKind::Spectrum)
+            made[m_offsets[i]] = PackColour(param.kind == EffectParamKind::Spectrum ? toneColor : blindsColor);
     }
-    case Noisify: return make_unique<FCPixelNoisify>(p1, false);
-    case BoxBlur: return make_unique<FCPixelBlur_Box>(std::max(2, p1), true);
-    case GaussIIRBlur: return make_unique<FCPixelBlur_Gauss_IIR>(std::max(2, p1), std::max(2, p1));
-    case ZoomBlur: return make_unique<FCPixelBlur_Zoom>(std::max(0, p1));
-    case RadialBlur: return make_unique<FCPixelBlur_Radial>(std::abs(p1) % 360);
-    case Posterize: return make_unique<FCPixelPosterize>(std::max(2, p1), 7);
-    case Solarize: return make_unique<FCPixelSolarize>(std::clamp(p1, 0, 255), 7);
-    case ColorTone: return make_unique<FCPixelColorTone>(toneColor);
-    case Threshold: return make_unique<FCPixelThreshold>(std::clamp(p1, 0, 255));
-    case AdjustRGB: return make_unique<FCPixelAdjustRGB>(p1, p2, p3);
-    case HueSaturation: {
-        auto proc = make_unique<FCPixelHueSaturationEx>();
-        proc->m_nHue = p1;
-        proc->m_nSaturation = p2;
-        return proc;
-    }
-    case Gamma: return make_unique<FCPixelGamma>(p1 / 100.0, ChannelFlags(option));
-    case ColorLevel: return make_unique<FCPixelColorLevel>(false, p1, p2, ChannelFlags(option));
-    case ColorBalance: {
-        auto proc = make_unique<FCPixelColorBalanceEx>();
-        proc->m_bPreserveLuminosity = check != 0;
-        proc->m_nToneRegion = option;
-        proc->m_nCyanRed = p1;
-        proc->m_nMagentaGreen = p2;
-        proc->m_nYellowBlue = p3;
-        return proc;
-    }
-    case Brightness: return make_unique<FCPixelBrightness>(p1, ChannelFlags(option));
-    case Contrast: return make_unique<FCPixelContrast>(p1, ChannelFlags(option));
-    case Blinds: return make_unique<FCPixelBlinds>(option, p1, std::clamp(p2, 1, 100), blindsColor);
-    case Shift: return make_unique<FCPixelShift>(p1);
-    case Ripple: return make_unique<FCPixelRipple>(std::max(1, p1), std::max(1, p2), option != 0);
-    case Wave: return make_unique<FCPixelWave>(std::max(1, p2), std::max(1, p1), 0.0);
-    case Lens: return make_unique<FCPixelLens>(std::max(1.0, p1 / 100.0), check != 0);
-    case Ribbon: return make_unique<FCPixelRibbon>(p2, p1);
-    case WhirlPinch: return make_unique<FCPixelWhirlPinch>(p1 / kDegreesPerRadian, p2 / 100.0);
-    case FractalTrace: return make_unique<FCPixelFractalTrace>(std::max(1, p1));
-    case Illusion: return make_unique<FCPixelIllusion>(p1);
-    case InnerBevel: return make_unique<FCPixelInnerBevel>(std::max(1, p1), p2);
-    case LensFlare: return make_unique<FCPixelLensFlare>(p1, p2);
-    case SoftGlow: return make_unique<FCPixelSoftGlow>(p1, p2, p3);
-    case OilPaint: return make_unique<FCPixelOilPaint>(p1);
-    case Splash: return make_unique<FCPixelSplash>(p1);
-    case Sharp: return make_unique<FCPixelSharp>(p1);
-    case Rotate: return make_unique<FCPixelRotate>(p1);
-    default: return nullptr;
-    }
+    return m_effect->build(made);
 }

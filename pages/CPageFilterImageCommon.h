@@ -1,10 +1,11 @@
 #pragma once
 // The one page of 38 image effects: up to three value groups (edit, spin and slider), a radio
-// group, a check box, a combo, a colour or a 5 x 5 kernel, chosen by a per-effect table. Loading
-// reads the filter's processor back into the values; storing builds a new processor from them.
-// An effect without a row in the table shows that it has no options here and keeps its
-// processor.
+// group, a check box, a combo, a colour or a 5 x 5 kernel, one control for each parameter of the
+// effect's row (filters/EffectDescriptors.h). Loading reads the filter's processor back into the
+// values through the row; storing builds a new processor from them. An effect whose row the
+// common page does not show says that it has no options here and keeps its processor.
 
+#include "filters/EffectDescriptors.h"
 #include "pages/CPageFilter.h"
 #include "platform/framework/DialogKit.h"
 
@@ -32,15 +33,11 @@ public:
     bool HasOptions() const;
 
     int EffectId;
-    int p1 = 0, p2 = 0, p3 = 0;
-    int option = 0;
-    int check = 0;
-    int videoType = 0;
+    // The values of the effect's parameters, in the row's order; colours are kept below.
+    EffectValues values;
     RGBQUAD toneColor{0x21, 0xA8, 0xFE, 0xFF};
     // The Blinds colour; each page keeps its own.
     RGBQUAD blindsColor{0, 0, 0, 0xFF};
-    // 25 cells row by row, then scale and offset.
-    std::array<int, 27> kernel{};
 
 private:
     struct Group
@@ -54,13 +51,20 @@ private:
     void AddGroupRows(kit::Table& rows, int index, const QString& label, int low, int high);
     void ExchangeGroup(CDataExchange* pDX, int index, int& value);
     void PickColor();
+    // The member that keeps a colour parameter's value.
+    RGBQUAD& Colour(const EffectParam& param);
+    // The first parameter of that kind (and where its values start); null when none.
+    const EffectParam* ParamOf(EffectParamKind kind, size_t* at = nullptr) const;
+    const EffectParam* ColourParam() const;
     // The values become the filter's processor and the controls show them; the sheet is told.
     void ShowValues();
-    void ResetBalance();
+    void ResetValues();
     void LoadKernelFile();
     void SaveKernelFile();
     void ShowColor();
 
+    const EffectDescriptor* m_effect = nullptr; // null: no options here
+    std::vector<size_t> m_offsets;               // where each parameter's values start
     std::array<Group, 3> m_groups;
     class QPushButton* m_swatch = nullptr;
     bool m_loading = false;

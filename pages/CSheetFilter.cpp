@@ -4,6 +4,7 @@
 #include "effects/Ids.h"
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
+#include "filters/EffectDescriptors.h"
 #include "imaging/FCObjImage.h"
 #include "pages/CDlgAddEffectToCategory.h"
 #include "pages/CPageFilter.h"
@@ -37,12 +38,30 @@ using namespace pages_ids;
 
 namespace {
 
-// The effects without options of their own.
-constexpr int kNoOptionEffects[] = {
-    effectid::Despeckle,  effectid::Invert,         effectid::Halftone,       effectid::Grayscale,
-    effectid::AutoColorLevel, effectid::AutoContrast, effectid::AutoColorEnhance,
-    effectid::Cylinder,   effectid::DetectEdges,    effectid::SmoothEdge,     effectid::Flip,
-    effectid::Mirror,     effectid::Rotate90,       effectid::Rotate270,
+// The effects with option pages of their own; the others show their row of the effect table on
+// the common page, or that they have no options.
+template <class Page> CPropertyPage* Make(int)
+{
+    return new Page;
+}
+
+const struct
+{
+    int id;
+    CPropertyPage* (*make)(int effectId);
+} kOwnPages[] = {
+    {effectid::FillGrid, Make<CPageFilterImageFillGrid>},
+    {effectid::MotionBlur, Make<CPageFilterImageBlurMotion>},
+    {effectid::Perspective, [](int id) -> CPropertyPage* { return new CPageFilterPerspective(id); }},
+    {effectid::Skew, [](int id) -> CPropertyPage* { return new CPageFilterPerspective(id); }},
+    {effectid::AddShadow, Make<CPageFilterImageAddShadow>},
+    {effectid::Border, Make<CPageFilterImageGradientFrame>},
+    {effectid::EdgeEffect, Make<CPageFilterEdgeEffect>},
+    {effectid::Resize, Make<CPageFilterImgSize>},
+    {effectid::Frame3D, Make<CPageFilterImage3DFrame>},
+    {effectid::Watermark, Make<CPageFilterImageFillPattern>},
+    {effectid::MagicFrame, Make<CPageFilterImageMagicFrame>},
+    {effectid::AddText, Make<CPageFilterImageAddText>},
 };
 
 struct CategoryDef
@@ -66,25 +85,13 @@ constexpr int kPreviewHeight = 400;
 
 CPropertyPage* CreateEffectPage(int effectId)
 {
-    for (int id : kNoOptionEffects)
-        if (id == effectId)
-            return new CPageFilterNoOptionsImage(effectId);
-    switch (effectId) {
-    case effectid::FillGrid: return new CPageFilterImageFillGrid;
-    case effectid::MotionBlur: return new CPageFilterImageBlurMotion;
-    case effectid::Perspective:
-    case effectid::Skew: return new CPageFilterPerspective(effectId);
-    case effectid::AddShadow: return new CPageFilterImageAddShadow;
-    case effectid::Border: return new CPageFilterImageGradientFrame;
-    case effectid::EdgeEffect: return new CPageFilterEdgeEffect;
-    case effectid::Resize: return new CPageFilterImgSize;
-    case effectid::Frame3D: return new CPageFilterImage3DFrame;
-    case effectid::Watermark: return new CPageFilterImageFillPattern;
-    case effectid::MagicFrame: return new CPageFilterImageMagicFrame;
-    case effectid::AddText: return new CPageFilterImageAddText;
-    default:
-        return new CPageFilterImageCommon(effectId);
-    }
+    for (const auto& own : kOwnPages)
+        if (own.id == effectId)
+            return own.make(effectId);
+    const EffectDescriptor* effect = FindEffect(effectId);
+    if (effect && !effect->OnCommonPage())
+        return new CPageFilterNoOptionsImage(effectId);
+    return new CPageFilterImageCommon(effectId);
 }
 
 BEGIN_MESSAGE_MAP(CSheetFilter, ChainSheet)

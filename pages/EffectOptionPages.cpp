@@ -13,6 +13,7 @@
 #include "effects/FCPixelClip.h"
 #include "effects/SkewRotate.h"
 #include "effects/Watermark.h"
+#include "filters/EffectDescriptors.h"
 #include "filters/EdgeEffect.h"
 #include "filters/Frames.h"
 #include "pages/Ids.h"
@@ -223,6 +224,19 @@ CPageFilterImageOptions::CPageFilterImageOptions(UINT nIDTemplate, UINT nIDCapti
 {
 }
 
+void CPageFilterImageOptions::AddEffectGroup(kit::Table& rows, int index, std::function<int*()> field,
+                                             int effectId)
+{
+    const EffectDescriptor* effect = FindEffect(effectId ? effectId : EffectId);
+    int seen = 0;
+    if (effect)
+        for (const EffectParam& param : effect->params)
+            if (param.kind == EffectParamKind::Number && seen++ == index) {
+                AddGroup(rows, index, param.label, param.low, param.high, std::move(field));
+                return;
+            }
+}
+
 // --- resize -------------------------------------------------------------------------------------
 
 CPageFilterImgSize::CPageFilterImgSize() : CPageFilterImageOptions(IDD_FILTER_RESIZE, IDD_FILTER_RESIZE)
@@ -314,7 +328,7 @@ kit::Table CPageFilterImageFillGrid::Rows()
         kit::Edit(IDC_GRID_WIDTH).Beside().MaxWidth(60).Bind(kit::Number(width, 1, 10000)),
         kit::Label("Pixel").Beside(),
     };
-    AddGroup(rows, 0, "Opacity:", 0, 255, [this] { return &opacity; });
+    AddEffectGroup(rows, 0, [this] { return &opacity; });
     rows.push_back(ColourButton(IDC_FIRST_COLOR, "First color", RGB(0, 0, 0), [this] { return &colour1; }));
     rows.push_back(ColourButton(IDC_SECOND_COLOR, "Second color", RGB(255, 255, 255), [this] { return &colour2; })
                        .Beside());
@@ -375,9 +389,9 @@ kit::Table CPageFilterImageGradientFrame::Rows()
         kit::Label("&Third Color:"),
         ColourButton(IDC_THIRD_COLOR, "Third Color", RGB(0x80, 0x80, 0x80), colour(&Frame::m_crColor3)).Beside(),
     };
-    AddGroup(rows, 0, "Opacity:", 0, 255, field(&Frame::m_nAlpha));
-    AddGroup(rows, 1, "Width:", 4, 100, field(&Frame::m_nWidth));
-    AddGroup(rows, 2, "Shadow:", 2, 50, field(&Frame::m_nShadowWidth));
+    AddEffectGroup(rows, 0, field(&Frame::m_nAlpha));
+    AddEffectGroup(rows, 1, field(&Frame::m_nWidth));
+    AddEffectGroup(rows, 2, field(&Frame::m_nShadowWidth));
     rows.insert(rows.end(), {
         kit::Check(IDC_FRAME_OUTSIDE, "&Place border outside of image")
             .Bind(kit::Checked(o(&FCPixelPatternFrameEx::m_nOutside))).Action(changed),
@@ -427,7 +441,7 @@ kit::Table CPageFilterImage3DFrame::Rows()
             return f ? &f->m_strPath : nullptr;
         })),
     };
-    AddGroup(rows, 0, "Opacity", 0, 255, [this]() -> int* {
+    AddEffectGroup(rows, 0, [this]() -> int* {
         Frame* f = Processor<Frame>();
         return f ? &f->m_nAlpha : nullptr;
     });
@@ -494,10 +508,14 @@ kit::Table CPageFilterImageFillPattern::Rows()
             return p ? &p->m_strPath : nullptr;
         })),
     };
-    AddGroup(rows, 0, "Opacity:", 0, 255, [this]() -> int* {
-        Pattern* p = Processor<Pattern>();
-        return p ? &p->m_nAlpha : nullptr;
-    });
+    // The page's effect id is its caption's; the group is the watermark effect's.
+    AddEffectGroup(
+        rows, 0,
+        [this]() -> int* {
+            Pattern* p = Processor<Pattern>();
+            return p ? &p->m_nAlpha : nullptr;
+        },
+        effectid::Watermark);
     rows.push_back(kit::Check(IDC_WATERMARK_TEXTURE, "Only Texture")
                        .Bind(kit::Exchange([this](CDataExchange* pDX, int id) {
                            Pattern* p = Processor<Pattern>();
@@ -589,7 +607,7 @@ void CPageFilterImageMagicFrame::SetOption(CFilter* filter)
 kit::Table CPageFilterImageMagicFrame::Rows()
 {
     kit::Table rows;
-    AddGroup(rows, 0, "Opacity:", 0, 255, [this] { return &opacity; });
+    AddEffectGroup(rows, 0, [this] { return &opacity; });
     rows.insert(rows.end(), {
         kit::Check(IDC_MAGIC_INVERT, "Invert picture").Bind(kit::Checked(invert)),
         kit::Check(IDC_MAGIC_MASK_ONLY, "do not clip, only add mask").Hidden().Bind(kit::Checked(maskOnly))
@@ -686,8 +704,8 @@ void CPageFilterImageAddShadow::SetOption(CFilter* filter)
 kit::Table CPageFilterImageAddShadow::Rows()
 {
     kit::Table rows;
-    AddGroup(rows, 0, "Smooth", 2, 32, [this] { return &smooth; });
-    AddGroup(rows, 1, "Dark", 1, 100, [this] { return &darkness; });
+    AddEffectGroup(rows, 0, [this] { return &smooth; });
+    AddEffectGroup(rows, 1, [this] { return &darkness; });
     rows.insert(rows.end(), {
         kit::Label("X"),
         kit::Edit(IDC_SHADOW_X).Beside().MaxWidth(60).Bind(kit::Number(offsetX)),
@@ -738,7 +756,7 @@ kit::Table CPageFilterImageBlurMotion::Rows()
             kit::Stretch().Beside(),
         kit::End(),
     };
-    AddGroup(rows, 0, "Width:", 0, 100, [this] { return &width; });
+    AddEffectGroup(rows, 0, [this] { return &width; });
     return rows;
 }
 
@@ -777,12 +795,9 @@ kit::Table CPageFilterPerspective::Rows()
             return p ? &(p->*perspectiveField) : nullptr;
         };
     };
-    const long low = skew ? 0 : -100;
     kit::Table rows;
-    AddGroup(rows, 0, skew ? "Horizontal Offset(%)" : "Horizontal: (%)", low, 100,
-             corner(&FCPixelSkewEx::m_nHorizontal, &FCPixelPerspectiveEx::m_nHorizontal));
-    AddGroup(rows, 1, skew ? "Vertical Offset(%)" : "Vertical: (%)", low, 100,
-             corner(&FCPixelSkewEx::m_nVertical, &FCPixelPerspectiveEx::m_nVertical));
+    AddEffectGroup(rows, 0, corner(&FCPixelSkewEx::m_nHorizontal, &FCPixelPerspectiveEx::m_nHorizontal));
+    AddEffectGroup(rows, 1, corner(&FCPixelSkewEx::m_nVertical, &FCPixelPerspectiveEx::m_nVertical));
     auto changed = [this] { OnOptionChanged(); };
     rows.insert(rows.end(), {
         kit::Group("Mounted border"),
@@ -811,7 +826,7 @@ kit::Table CPageFilterEdgeEffect::Rows()
     kit::Of<FCPixelEdgeEffect> o([this] { return Processor<FCPixelEdgeEffect>(); });
     auto changed = [this] { OnOptionChanged(); };
     kit::Table rows;
-    AddGroup(rows, 0, "Width:", 1, 100, [this]() -> int* {
+    AddEffectGroup(rows, 0, [this]() -> int* {
         auto* p = Processor<FCPixelEdgeEffect>();
         return p ? &p->m_nToothWidth : nullptr;
     });

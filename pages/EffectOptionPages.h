@@ -72,6 +72,11 @@ public:
         CFilterImage* filter = GetImageFilter();
         return filter ? dynamic_cast<P*>(filter->GetProcessor()) : nullptr;
     }
+
+protected:
+    // Value group index with the label and range of the effect's index-th value parameter
+    // (filters/EffectDescriptors.h); the effect is the page's own unless one is given.
+    void AddEffectGroup(kit::Table& rows, int index, std::function<int*()> field, int effectId = 0);
 };
 
 class CPageFilterImgSize : public CPageFilterImageOptions

@@ -645,7 +645,9 @@ void CDlgRecordScreen::OnStart()
             ::PostMessage(window, message, WPARAM(w), LPARAM(l));
         };
         if (!m_pRecorder->StartRecorder(RecordArea{0, m_wndRecord.GetRecordRect(), true}, poster)) {
-            AskMessage(LoadStringText(IDS_RECORDER_INIT_FAILED), MB_OK | MB_ICONERROR);
+            // A desktop that refused the screen has said so in one message.
+            if (!m_pRecorder->ToldWhyNot())
+                AskMessage(LoadStringText(IDS_RECORDER_INIT_FAILED), MB_OK | MB_ICONERROR);
             m_pRecorder->ReleaseRecorder();
             return;
         }

@@ -28,7 +28,7 @@ CVideoFile::CVideoFile(const CVideoFile& other) : COutput(other), m_NameTemplate
 CVideoFile& CVideoFile::operator=(const CVideoFile& other)
 {
     COutput::operator=(other);
-    m_NameTemplate = other.m_NameTemplate;
+    Fields().Copy(other, *this);
     return *this;
 }
 

@@ -107,6 +107,7 @@ bool CVideoRecorder::AreaRect(RECT& rc) const
 BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster owner)
 {
     ReleaseRecorder();
+    m_toldWhyNot = false;
     RecordArea wanted = area;
     if (screen::IsPortal() && !m_stream) {
         // Asked before the file is made: a refusal leaves no file behind.
@@ -114,8 +115,10 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
         options.source = area.streamWindow ? screen::Stream::Source::Window
                                            : screen::Stream::Source::Monitor;
         m_stream = screen::Stream::Open(options);
-        if (!m_stream)
+        if (!m_stream) {
+            m_toldWhyNot = true;
             return FALSE;
+        }
         m_ownStream = true;
     }
     if (m_stream) {
@@ -388,8 +391,20 @@ bool CVideoRecorder::ReadStreamInto(const RECT& rc, POINT& pointer, bool& pointe
     // into the frame when it changed; what lies outside the stream is black.
     m_stream->Read([&](const QImage& frame, quint64, const pipewire::Pointer& p) {
         const int left = rc.left - origin.left, top = rc.top - origin.top;
+        const bool inside = left >= 0 && top >= 0 && left + cw <= frame.width() && top + ch <= frame.height();
         for (int y = 0; y < m_frameHeight; ++y) {
             BYTE* dst = m_frame.GetBits(0, y);
+            if (inside && cw == m_frameWidth && ch == m_frameHeight) {
+                // The usual case: the area as it was, within the stream.
+                const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(top + y)) + left;
+                for (int x = 0; x < m_frameWidth; ++x, dst += 3) {
+                    const uint32_t c = row[x];
+                    dst[0] = BYTE(c);
+                    dst[1] = BYTE(c >> 8);
+                    dst[2] = BYTE(c >> 16);
+                }
+                continue;
+            }
             const int sy = top + (ch == m_frameHeight ? y : int(qint64(y) * ch / m_frameHeight));
             if (sy < 0 || sy >= frame.height()) {
                 std::memset(dst, 0, size_t(m_frameWidth) * 3);

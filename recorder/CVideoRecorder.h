@@ -63,6 +63,9 @@ public:
     // was given; on X11 the screen is grabbed for each frame).
     void SetStream(std::shared_ptr<screen::Stream> stream) { m_stream = std::move(stream); }
     const std::shared_ptr<screen::Stream>& GetStream() const { return m_stream; }
+    // After a StartRecorder that failed: the user was told why already (the desktop refused the
+    // stream, or gave none).
+    bool ToldWhyNot() const { return m_toldWhyNot; }
 
     // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
     // told the user and freed what was made. Sound that cannot be opened leaves the video to be
@@ -141,6 +144,7 @@ private:
     RecordArea m_area;
     std::shared_ptr<screen::Stream> m_stream;
     bool m_ownStream = false; // opened by StartRecorder, closed by ReleaseRecorder
+    bool m_toldWhyNot = false;
     QImage m_streamPointer; // the stream's pointer picture (record thread)
     QPoint m_streamHotSpot;
     mutable std::mutex m_areaLock; // the area's rectangle: moved by the UI thread, read by the record thread

@@ -7,6 +7,7 @@
 #include "capture/WindowPaste.h"
 #include "options/CaptureResult.h"
 #include "capturewindows/FrozenScreen.h"
+#include "grab/ScreenBackEnd.h"
 #include "grab/WindowPicking.h"
 #include "capturewindows/WindowInputs.h"
 #include "outputs/CImageFile.h"
@@ -68,7 +69,8 @@ RECT SelectRecordRect(CVideoCapture& profile, int inputKind)
 {
     switch (inputKind) {
     case VideoInput::Screen:
-        return x11::GetPrimaryScreenRect();
+        // On a Wayland desktop the stream's monitor; the recorder cuts nothing from it.
+        return screen::IsPortal() ? screen::ScreenBounds() : x11::GetPrimaryScreenRect();
     case VideoInput::Window: {
         const x11::WindowId window = PickWindow(WindowChoiceOf(*profile.GetWindowOptions()), FALSE);
         RECT rc = EmptyRect();

@@ -1,8 +1,8 @@
 #pragma once
 // An option class's stored values, said once: one table of fields per class. A field has the name
 // scripts know it by, the name it is stored under, its type and its default (what a new object
-// holds), and the table alone saves the object under a settings key, loads it back and gives the
-// automation property table. No option class names a stored value anywhere else.
+// holds), and the table alone saves the object under a settings key, loads it back, copies it
+// and gives the automation property table. No option class names a stored value anywhere else.
 //
 //   const OptionFields<CCursorOptions>& CCursorOptions::Fields()
 //   {
@@ -70,6 +70,7 @@ template <class T> struct OptionField
     std::function<void(T&, const QVariant&)> set;
     std::function<bool(const T&, const QString& key)> savePart;
     std::function<bool(T&, const QString& key)> loadPart;
+    std::function<void(T& to, const T& from)> copyPart; // a part that copies itself (null: none)
     Missing missing = Missing::Fails;
     QVariant ifMissing;
     bool mustMatch = false; // the stored value must equal the field's, or the load fails
@@ -202,6 +203,18 @@ public:
                 f->set(object, value);
         }
         return true;
+    }
+
+    // Copies the stored values (and the parts that copy themselves) of one object into another:
+    // what a save of from and a load into to would give, without the store.
+    void Copy(const T& from, T& to) const
+    {
+        for (const OptionField<T>& f : m_fields) {
+            if (f.kind == OptionField<T>::Kind::Part && f.copyPart)
+                f.copyPart(to, from);
+            else if (Readable(f) && f.get && f.set)
+                f.set(to, f.get(from));
+        }
     }
 
     // The automation property table: the fields with a dispatch id, in its order.
@@ -396,11 +409,14 @@ OptionField<T> Part(const char* subKey, std::function<bool(const T&, const QStri
 // A member record with its own Save and Load.
 template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member)
 {
-    return Part<T>(
+    OptionField<T> f = Part<T>(
         subKey,
         // The records' Save is not const, though it changes nothing.
         [member](const T& o, const QString& key) { return bool(const_cast<M&>(o.*member).Save(key)); },
         [member](T& o, const QString& key) { return bool((o.*member).Load(key)); });
+    if constexpr (std::is_copy_assignable_v<M>)
+        f.copyPart = [member](T& to, const T& from) { to.*member = from.*member; };
+    return f;
 }
 
 } // namespace optionfields

@@ -48,13 +48,12 @@ bool Accepted(uint32_t format, bool& redFirst, bool& hasAlpha)
     }
 }
 
-// One row of pixels into the kept frame (0xAARRGGBB words, alpha opaque).
+// One row of pixels into the kept frame (0xAARRGGBB words). The fourth byte of a BGRx row is
+// kept as it came: the frame is read as RGB32, whose fourth byte nobody reads.
 void CopyRow(const uint8_t* from, uint32_t* to, int count, bool redFirst)
 {
     if (!redFirst) {
         std::memcpy(to, from, size_t(count) * 4);
-        for (int i = 0; i < count; ++i)
-            to[i] |= 0xFF000000u;
         return;
     }
     for (int i = 0; i < count; ++i, from += 4)
@@ -181,20 +180,25 @@ struct FrameReader::Impl
         pw_stream_update_params(stream, params, 4);
     }
 
+    // The pointer as the buffers read so far tell it (the stream's thread only); it becomes the
+    // shared one together with the pixels of the same buffer.
+    Pointer pending;
+
     void ReadCursor(spa_buffer* b)
     {
         auto* cursor = static_cast<spa_meta_cursor*>(
             spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)));
         if (!cursor)
             return;
-        std::lock_guard<std::mutex> guard(lock);
+        Pointer& pointer = pending;
         pointer.known = true;
         if (!spa_meta_cursor_is_valid(cursor)) {
             // No news of the pointer in this buffer: it stays as it was.
             return;
         }
         pointer.position = QPoint(cursor->position.x, cursor->position.y);
-        pointer.visible = frame.isNull() || frame.rect().contains(pointer.position);
+        pointer.visible = !formatKnown || QRect(0, 0, int(format.size.width), int(format.size.height))
+                                               .contains(pointer.position);
         if (cursor->bitmap_offset < sizeof(spa_meta_cursor))
             return;
         const auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
@@ -303,6 +307,7 @@ struct FrameReader::Impl
                     ++number;
                     ++withPixels;
                     hadWholeFrame = true;
+                    pointer = pending;
                 }
             }
             arrived.notify_all();
@@ -329,8 +334,14 @@ struct FrameReader::Impl
         if (!newest)
             return;
         if (formatKnown) {
-            ReadPixels(newest->buffer);
             ReadCursor(newest->buffer);
+            const quint64 before = number;
+            ReadPixels(newest->buffer);
+            if (number == before) {
+                // A buffer with only the pointer's news.
+                std::lock_guard<std::mutex> guard(lock);
+                pointer = pending;
+            }
         }
         pw_stream_queue_buffer(stream, newest);
     }
@@ -491,6 +502,7 @@ void FrameReader::Close()
     p.frame = QImage();
     p.number = 0;
     p.pointer = Pointer();
+    p.pending = Pointer();
     p.ended = false;
     p.endReason.clear();
     p.withPixels = p.withDamage = 0;

@@ -38,7 +38,8 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     const QString saved = testsupport::TempPath("mine.qvp");
     const QString folder = testsupport::TempPath("shots");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -175,7 +176,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     ASSERT_TRUE(Confirm(desk, shot))
         << "nothing written into the folder: " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
     QImage picture;
-    ASSERT_TRUE(Poll([&] { return picture.load(shot); }, 5000));
+    ASSERT_TRUE(Poll([&] { return picture.load(shot); }, 5000)) << "the capture never became a readable picture";
     EXPECT_EQ(picture.size(), QSize(WidthOfScreen(DefaultScreenOfDisplay(desk.d)),
                                     HeightOfScreen(DefaultScreenOfDisplay(desk.d))));
 

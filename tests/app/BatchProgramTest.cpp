@@ -69,7 +69,8 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
 
     QProcess program;
     QProcessEnvironment env = AccessibleEnvironment();
@@ -125,7 +126,7 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Remove"));
     ASSERT_TRUE(Poll([&] { return files().isEmpty(); })) << files().join("|").toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Next"));
-    ASSERT_TRUE(Poll([&] { return desk.Active() != wizard; }));
+    ASSERT_TRUE(Poll([&] { return desk.Active() != wizard; })) << "the wizard stayed the active window";
     const Window refusal = desk.Active();
     Shot(desk, refusal, "batch-program-no-files.png");
     ASSERT_TRUE(WindowTree(pid, QString::fromStdString(desk.Title(refusal)), [](const AccessibleNode& box) {

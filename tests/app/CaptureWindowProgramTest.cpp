@@ -182,7 +182,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
         QString folder;
     };
     for (const Case& c : {Case{XK_f, oneClickFolder}, Case{XK_s, currentFolder}}) {
-        ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; }));
+        ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; })) << "the capture window did not show again";
         QThread::msleep(300);
         // The capture window stands over part of the pattern.
         const QImage screen = desk.Grab(x.Root());
@@ -205,7 +205,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     // Without a tray, minimising leaves the window iconic, and Ctrl+Shift+X hides and shows it.
     XKillClient(x.d, desk.TrayOwner());
     XSync(x.d, False);
-    ASSERT_TRUE(Poll([&] { return desk.TrayOwner() == kNone; }));
+    ASSERT_TRUE(Poll([&] { return desk.TrayOwner() == kNone; })) << "the tray icon stayed";
     QThread::msleep(200);
     desk.Minimise(frame);
     EXPECT_TRUE(Poll([&] { return desk.WmState(frame) == IconicState; })) << "not iconic";

@@ -149,7 +149,8 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     const programtest::EndsWithTheTest ending(program);
     const qint64 pid = program.processId();
     Window capture = kNone;
-    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000))
+        << "no window titled \"Quorvex\" showed";
     const QString home = qEnvironmentVariable("QUORVEX_HOME");
 
     // 1-Click Image Capture > Object.
@@ -188,7 +189,8 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     ASSERT_TRUE(Poll([&] { return PicturesUnder(home).size() == 1; }, 20000)) << "no picture";
     EXPECT_EQ(QImage(PicturesUnder(home).first()).size(), entry.size());
     Window editor = kNone;
-    ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 20000))
+        << "no window titled \"Quorvex Painter\" showed";
     QThread::msleep(500);
     desk.Grab(editor).save(ArtifactPath("element-overlay-editor.png"));
     program.terminate();

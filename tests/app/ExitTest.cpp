@@ -146,7 +146,8 @@ TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
 
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {path});

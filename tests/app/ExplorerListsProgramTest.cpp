@@ -116,7 +116,8 @@ TEST(ExplorerListsProgram, TheProfileListShowsTheProfilesAsThumbnailsFollowsTheF
 
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
@@ -166,7 +167,8 @@ TEST(ExplorerListsProgram, ResourceExtractShowsThePicturesOfAProgramFileAsThumbn
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
 
     // A program file holding a green and a blue picture of 160 x 120 and an icon.
     constexpr QRgb kGrass = qRgb(0x20, 0xC0, 0x30), kSea = qRgb(0x20, 0x40, 0xC8);

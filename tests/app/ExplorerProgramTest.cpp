@@ -9,15 +9,20 @@
 #include "tests/common/XServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 // Xlib last: its macros clash with the names above.
 #include "tests/app/ProgramDriving.h"
@@ -164,7 +169,8 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
         << desk.Title(explorer);
     // The preview pane (below the folder tree, left) fills with the picture.
     const QRect leftColumn(0, shot.height() / 2, first.x() - 100, shot.height() / 2);
-    EXPECT_TRUE(Poll([&] { return Count(shot = desk.Grab(explorer), ColourOf(1), leftColumn) > 20000; }, 5000));
+    EXPECT_TRUE(Poll([&] { return Count(shot = desk.Grab(explorer), ColourOf(1), leftColumn) > 20000; }, 5000))
+        << "the preview pane never showed the picture";
     shot.save(ArtifactPath("program-explorer-preview.png"));
 
     // A double click opens the picture in the editor; Page Down goes on to the next in the list.
@@ -184,7 +190,8 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
 
     // Closing both windows ends the program.
     RequestClose(x.d, editor);
-    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Painter") == kNone; }, 10000));
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Painter") == kNone; }, 10000))
+        << "the window titled \"Quorvex Painter\" stayed";
     RequestClose(x.d, explorer);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -327,7 +334,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     QThread::msleep(300);
     desk.Grab(x.Root()).save(ArtifactPath("program-explorer-missing.png"));
     desk.Press(XK_Return);
-    EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000));
+    EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000)) << "the message stayed";
     EXPECT_EQ(desk.Title(explorer), "Quorvex Explorer - " + (folder + "/album").toStdString());
 
     // The Web item of the folder tree shows the web view; a typed address opens there.
@@ -337,7 +344,8 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     ASSERT_TRUE(web) << "no Web item in the folder tree";
     desk.Click(x.Root(), web->center().x(), web->center().y());
     // The window is made again for the browser's drawing: found anew by its title.
-    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000))
+        << "no window titled \"Quorvex Explorer - Web\" showed";
     ASSERT_TRUE(desk.MakeActive(explorer));
     QThread::msleep(500);
     typeAddress(server.Url("page.html"));
@@ -347,10 +355,111 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     EXPECT_TRUE(drawn) << "the typed page does not show";
     // The address box's drop-down now offers the typed address.
     desk.Press(XK_F4);
-    EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000));
+    EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000)) << "no pop-up menu showed";
     QThread::msleep(300);
     desk.Grab(explorer).save(ArtifactPath("program-explorer-typed-list.png"));
 
     program.terminate();
     program.waitForFinished(10000);
+}
+
+namespace {
+
+// How long the window's program takes to answer the window manager's ping (_NET_WM_PING), which
+// its event loop answers; -1 when no answer came within five seconds. A connection of its own
+// hears the answer, sent to the root window.
+int PingMs(Window w)
+{
+    xtest::Connection ear;
+    Display* d = ear.d;
+    XSelectInput(d, DefaultRootWindow(d), StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    static long stamp = 1;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping);
+    e.xclient.data.l[1] = ++stamp;
+    e.xclient.data.l[2] = long(w);
+    QElapsedTimer clock;
+    clock.start();
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    while (clock.elapsed() < 5000) {
+        while (XPending(d)) {
+            XEvent answer;
+            XNextEvent(d, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                Atom(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp)
+                return int(clock.elapsed());
+        }
+        QThread::msleep(2);
+    }
+    return -1;
+}
+
+} // namespace
+
+// A named pipe with a picture's name, double-clicked in the list: nothing waits for a writer that
+// never comes. The program keeps answering every ping from the double click on (the editor's
+// making takes a moment of its event loop, waiting for the pipe would take forever), and a
+// message says why the picture did not open, with the program answering within 100 ms (or as
+// fast as it did before on a busy machine).
+TEST(ExplorerProgram, ADoubleClickOnANamedPipeKeepsTheProgramAnsweringAndSaysWhy)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(StartBus(bus), "");
+    const QString folder = MakeFixture();
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/stuck.png").constData(), 0600), 0);
+    xtest::Connection x;
+    xtest::Desktop desk(x);
+    QProcess program;
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QUORVEX_PROGRAM, {folder});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const programtest::EndsWithTheTest ending(program);
+    const std::string title = "Quorvex Explorer - " + folder.toStdString();
+    Window explorer = kNone;
+    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient(title)) != kNone; }, 20000)) << "no explorer window";
+    const std::optional<QRect> row = programtest::NamedPlace(program.processId(), QString::fromStdString(title), "stuck.png", "list item");
+    ASSERT_TRUE(row) << "the pipe is not listed";
+    // How fast the program answers on this machine as it is, before the double click.
+    int before = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int ms = PingMs(explorer);
+        ASSERT_GE(ms, 0) << "the program does not answer pings";
+        before = std::max(before, ms);
+    }
+
+    desk.Click(x.Root(), row->center().x(), row->center().y());
+    desk.Click(x.Root(), row->center().x(), row->center().y());
+    // A message window of the program's, other than the explorer.
+    Window message = kNone;
+    int slowest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (message == kNone && clock.elapsed() < 20000) {
+        const int ms = PingMs(explorer);
+        ASSERT_GE(ms, 0) << "the program stopped answering " << clock.elapsed() << " ms after the double click";
+        slowest = std::max(slowest, ms);
+        for (Window w : desk.Clients())
+            if (w != explorer && desk.IsDialog(w) && x.MapState(w) == IsViewable)
+                message = w;
+    }
+    ASSERT_NE(message, kNone) << "no message";
+    std::printf("the slowest answer while the picture was being opened: %d ms (%d ms before)\n", slowest, before);
+    // With the message up, within 100 ms, or, on a machine so busy that it answered slower
+    // before, three times that.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(PingMs(explorer), std::max(100, 3 * before)) << "ms the event loop took to answer";
+    QThread::msleep(300);
+    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-pipe.png"));
+    const QStringList texts = accessibility::AccessibleTextsIn(xtest::ScreenRect(desk, message));
+    EXPECT_TRUE(texts.join(' ').contains("named pipe")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
 }

@@ -84,7 +84,8 @@ TEST(FileDialogsProgram, OpenAndSaveAsStartInTheUsersFoldersNotWhereTheProgramWa
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
 
     QProcess program;
     QProcessEnvironment env = AccessibleEnvironment();

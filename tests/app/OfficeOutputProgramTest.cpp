@@ -100,7 +100,8 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
 
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     xtest::Connection x;
     xtest::Desktop desk(x);
     QProcess program;
@@ -138,10 +139,13 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
     EXPECT_NEAR(pictures[0].toObject()["height"].toDouble() / 0.75, 300, 0.2);
 
     // A second click adds one more picture to the same document, which is not opened again.
-    ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000));
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000))
+        << "the window titled \"LibreOffice Writer\" stayed";
     ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Word"));
-    EXPECT_TRUE(Poll([&] { return PicturesIn(document).size() == 2; }, 120000));
-    ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000));
+    EXPECT_TRUE(Poll([&] { return PicturesIn(document).size() == 2; }, 120000))
+        << "the document never held the second picture";
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000))
+        << "the window titled \"LibreOffice Writer\" stayed";
     QThread::msleep(300);
     desk.Grab(editor).save(ArtifactPath("office-program-added.png"));
     EXPECT_EQ(QString::fromUtf8(Read(record)).trimmed(), document);

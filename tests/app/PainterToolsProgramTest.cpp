@@ -90,7 +90,8 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     const QString file = testsupport::TempPath("green.png");
     QImage picture(kPictureW, kPictureH, QImage::Format_RGB32);
     picture.fill(kPicture);

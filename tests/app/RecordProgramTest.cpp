@@ -353,7 +353,7 @@ TEST(RecordProgram, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
     }, 5000)) << "Record Audio stayed ticked";
     Shot(desk, sheet, "video-capture-options-program.png");
     desk.Press(XK_Return);
-    EXPECT_TRUE(Poll([&] { return desk.x.MapState(sheet) != IsViewable; }, 5000));
+    EXPECT_TRUE(Poll([&] { return desk.x.MapState(sheet) != IsViewable; }, 5000)) << "the options sheet stayed";
 
     const Recording again = RecordOnce(desk, frame, pid, messages, {}, "sound-off");
     EXPECT_TRUE(again.recorded);

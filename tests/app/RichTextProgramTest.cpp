@@ -187,7 +187,8 @@ TEST_F(RichTextProgram, ANewDocumentIsTitledUntitled)
     ASSERT_TRUE(desk->MakeActive(dialog));
     desk->Press(XK_Return);
     ASSERT_TRUE(Poll([&] { return desk->Title(frame) == "Untitled - Quorvex WordPad"; }, 10000)) << desk->Title(frame);
-    EXPECT_TRUE(Poll([&] { return desk->FindClient("New") == xtest::kNoWindow; }, 5000));
+    EXPECT_TRUE(Poll([&] { return desk->FindClient("New") == xtest::kNoWindow; }, 5000))
+        << "the window titled \"New\" stayed";
     QThread::msleep(500);
     desk->Grab(frame).save(testsupport::ArtifactPath("wordpad-untitled.png"));
 }
@@ -222,7 +223,7 @@ TEST_F(RichTextProgram, ShiftF10OpensTheTextsMenuAtTheCaretAndEscapeClosesIt)
     const QPoint bottom = ShiftF10Menu(*desk, &popup);
     ASSERT_NE(popup, xtest::kNoWindow);
     desk->Press(XK_Escape);
-    ASSERT_TRUE(Poll([&] { return desk->ProgramPopup() == xtest::kNoWindow; }, 5000));
+    ASSERT_TRUE(Poll([&] { return desk->ProgramPopup() == xtest::kNoWindow; }, 5000)) << "the pop-up menu stayed";
 
     int fx = 0, fy = 0;
     Window child;
@@ -297,7 +298,8 @@ void RunAndClose(const QString& path, const std::function<void(xtest::Desktop&, 
     xtest::Connection x;
     xtest::Desktop desk(x);
     Window w = xtest::kNoWindow;
-    ASSERT_TRUE(Poll([&] { return (w = desk.FindClient("notes.rtf")) != xtest::kNoWindow; }, 30000));
+    ASSERT_TRUE(Poll([&] { return (w = desk.FindClient("notes.rtf")) != xtest::kNoWindow; }, 30000))
+        << "no window titled \"notes.rtf\" showed";
     step(desk, w);
     CloseWindow(desk, w);
     EXPECT_TRUE(program.waitForFinished(20000)) << "closing the only window leaves the program running";
@@ -321,7 +323,8 @@ TEST(RichTextWindowPlace, TheWindowOpensAgainWhereTheUserLeftItAndMaximisedWhenI
     RunAndClose(path, [&](xtest::Desktop& desk, Window w) {
         XMoveResizeWindow(desk.d, w, 140, 110, 760, 540);
         XSync(desk.d, False);
-        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).rect.size() == QSize(760, 540); }, 10000));
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).rect.size() == QSize(760, 540); }, 10000))
+            << "the window never took its restored size";
         QThread::msleep(300);
         left = PlacementOf(desk, w).rect;
     });
@@ -332,7 +335,7 @@ TEST(RichTextWindowPlace, TheWindowOpensAgainWhereTheUserLeftItAndMaximisedWhenI
             << PlacementOf(desk, w).rect.x() << "," << PlacementOf(desk, w).rect.y() << " "
             << PlacementOf(desk, w).rect.width() << "x" << PlacementOf(desk, w).rect.height();
         MaximiseWindow(desk, w);
-        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000));
+        EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000)) << "the window never showed maximised";
         QThread::msleep(300);
     });
     // Opened again maximised.

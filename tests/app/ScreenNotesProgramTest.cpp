@@ -229,7 +229,8 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
 
     ProgramDesk d;
     ASSERT_EQ(d.bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
     QProcess program;
     program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);

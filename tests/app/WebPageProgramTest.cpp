@@ -60,7 +60,8 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
 
     testsupport::AccessibilityBus bus;
     ASSERT_EQ(bus.Start({}), "");
-    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000));
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
 
     xtest::Connection x;
     xtest::Desktop desk(x);
@@ -72,7 +73,8 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     const programtest::EndsWithTheTest ending(program);
     const qint64 pid = program.processId();
     Window capture = kNone;
-    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000))
+        << "no window titled \"Quorvex\" showed";
     QThread::msleep(800);
     desk.Grab(capture).save(ArtifactPath("web-program-capture-window.png"));
     EXPECT_FALSE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
@@ -85,7 +87,8 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Advanced", "Picture Address"));
 
     Window dialog = kNone;
-    ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000));
+    ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000))
+        << "no window titled \"Capture from URL\" showed";
     QThread::msleep(500);
     desk.Press(XK_a, XK_Control_L);
     desk.Type(server.Url("cells.html"));

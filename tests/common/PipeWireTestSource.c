@@ -2,7 +2,7 @@
  * (MemFd), frames of tests/common/StreamPattern.h with the pointer as cursor metadata.
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
- *                        [--damage] [--page ROWS] [--frames N]
+ *                        [--damage] [--page ROWS] [--frames N] [--busy]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
  * clock since the first frame. --damage sends a frame a second (n counts seconds) whose damage
@@ -10,7 +10,9 @@
  * that honours damage never shows. --page ROWS shows the top of a page that tall and scrolls it
  * by 40 rows a wheel step for every "scroll STEPS" line read on standard input, sending a frame
  * at once. --frames N ends the stream after N frames. The pointer, a 16x16 red square with its
- * hot spot at (2, 3), sits at (100 + 4n, 300). */
+ * hot spot at (2, 3), sits at (100 + 4n, 300). --busy shows instead what the recorder's benchmark
+ * shows on X11: bands of colour moving down the whole screen and a block of fresh noise wandering
+ * over it, as redrawn 60 times a second. */
 
 #include "StreamPattern.h"
 
@@ -34,7 +36,8 @@ struct source {
     struct spa_hook listener;
     struct spa_source* timer;
     struct spa_source* input;
-    int width, height, rate, damage, page, frames;
+    int width, height, rate, damage, page, frames, busy;
+    uint32_t noiseState;
     uint32_t format;
     int stride;
     unsigned sent;
@@ -69,8 +72,35 @@ static int Damaged(int y)
     return (y >= kCodeTop && y < kCodeTop + kCodeSide) || y >= 160;
 }
 
+/* The benchmark's busy screen at 60ths of a second t (bench/RecorderBench.cpp draws the same). */
+static void DrawBusy(struct source* s, uint8_t* data, unsigned t)
+{
+    enum { kNoiseW = 320, kNoiseH = 240, kBands = 12 };
+    const int band = (s->height + kBands - 1) / kBands;
+    const int shift = (int)t * 3;
+    for (int y = 0; y < s->height; ++y) {
+        const int k = (y - shift % band + band) / band - 1 - shift / band;
+        const uint32_t rgb = ((uint32_t)(k * 53) & 0xFF) << 16 | ((uint32_t)(k * 97) & 0xFF) << 8 |
+                             ((uint32_t)(k * 151) & 0xFF);
+        uint8_t* row = data + (size_t)y * s->stride;
+        Put(s, row, rgb);
+        for (int x = 1; x < s->width; ++x)
+            memcpy(row + (size_t)x * 4, row, 4);
+    }
+    const int nx = (int)(t * 7) % (s->width - kNoiseW), ny = (int)(t * 5) % (s->height - kNoiseH);
+    for (int y = 0; y < kNoiseH; ++y)
+        for (int x = 0; x < kNoiseW; ++x) {
+            s->noiseState = s->noiseState * 1664525u + 1013904223u;
+            Put(s, data + (size_t)(ny + y) * s->stride + (size_t)(nx + x) * 4, s->noiseState >> 8);
+        }
+}
+
 static void Draw(struct source* s, uint8_t* data, unsigned n, int whole)
 {
+    if (s->busy) {
+        DrawBusy(s, data, (unsigned)((Now() - s->start) * 60));
+        return;
+    }
     if (s->page) {
         for (int y = 0; y < s->height; ++y)
             for (int x = 0; x < s->width; ++x)
@@ -297,6 +327,8 @@ int main(int argc, char* argv[])
             sscanf(argv[++i], "%dx%d", &s.width, &s.height);
         else if (!strcmp(argv[i], "--rate") && i + 1 < argc)
             s.rate = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--busy"))
+            s.busy = 1;
         else if (!strcmp(argv[i], "--damage"))
             s.damage = 1;
         else if (!strcmp(argv[i], "--page") && i + 1 < argc)

@@ -473,6 +473,8 @@ TEST_F(PainterToolsTest, ABrushStrokeRepaintsOnlyItsDabsAndTheScreenShowsAWholeR
 
     QWidget* vp = view->GetViewport();
     auto screen = [&] {
+        // Whatever the server has sent (an expose) is handled, and then the repaints it asked for.
+        QGuiApplication::sync();
         drawtest::Settle();
         const QPoint at = vp->mapToGlobal(QPoint(0, 0));
         return QGuiApplication::primaryScreen()
@@ -502,9 +504,14 @@ TEST_F(PainterToolsTest, ABrushStrokeRepaintsOnlyItsDabsAndTheScreenShowsAWholeR
         doc.GetCanvas().SetZoomScale(c.zoom);
         view->SetZoom(c.zoom);
         const QImage before = screen();
+        // The pointer at the stroke's start first: what its coming into the view repaints (and
+        // whatever the zoom asked for that came late) is handled before the stroke's paints are
+        // counted.
+        Move(POINT{60, 110});
+        QGuiApplication::sync();
+        drawtest::Settle();
         const int direct = view->GetDirectPaints();
         // Across the middle of the view, from the band's edge into it, the button held.
-        Move(POINT{60, 110});
         Press();
         for (int i = 1; i <= 12; ++i)
             Move(POINT{60 + i * 22, 110 + i * 6});

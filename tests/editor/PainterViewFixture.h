@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ protected:
         w->setGeometry(0, 0, client.width(), client.height());
         w->show();
         ASSERT_TRUE(drawtest::WaitFor([&] { return view->GetViewport()->isVisible(); }));
+        // The server's expose of the new window repaints it whole: waited for here, so that no
+        // late one counts as a repaint of what the test does next.
+        ASSERT_TRUE(drawtest::WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
         drawtest::Settle(10);
         view->OnInitialUpdate();
         drawtest::Settle();

@@ -14,6 +14,7 @@
 #include "filters/CFilter.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
+#include "filters/EffectDescriptors.h"
 #include "filters/CVideoFilterCaption.h"
 #include "capture/VideoLists.h"
 #include "options/CNameTemplate.h"
@@ -47,6 +48,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -678,6 +681,105 @@ TEST(CommonEffectPage, AFreshFilterShowsTheEffectsStartingValues)
         EXPECT_EQ(c.rgbRed, 254) << id;
         EXPECT_EQ(c.rgbGreen, 168) << id;
         EXPECT_EQ(c.rgbBlue, 33) << id;
+    }
+}
+
+// Each effect of the common page shows one control for each parameter of its row, with the
+// parameter's range, and nothing more: a fourth kind of control or a group too many is a fault.
+TEST(CommonEffectPage, EveryParameterOfTheEffectTableHasItsControl)
+{
+    constexpr int kSpins[] = {IDC_GROUP1_SPIN, IDC_GROUP2_SPIN, IDC_GROUP3_SPIN};
+    constexpr int kSliders[] = {IDC_GROUP1_SLIDER, IDC_GROUP2_SLIDER, IDC_GROUP3_SLIDER};
+    Rig rig;
+    int pages = 0;
+    for (const EffectDescriptor& effect : EffectDescriptors()) {
+        if (!effect.OnCommonPage())
+            continue;
+        ++pages;
+        CPageFilterImageCommon* page = CommonPage(rig, effect.id);
+        ASSERT_NE(page, nullptr) << effect.id;
+        int groups = 0;
+        bool choice = false, check = false, list = false, kernel = false, colour = false;
+        for (const EffectParam& param : effect.params) {
+            switch (param.kind) {
+            case EffectParamKind::Number: {
+                auto* spin = qobject_cast<QSpinBox*>(page->GetDlgItem(kSpins[groups]));
+                auto* slider = qobject_cast<QSlider*>(page->GetDlgItem(kSliders[groups]));
+                ASSERT_TRUE(GroupEdit(page, groups) && spin && slider) << effect.id << " group " << groups;
+                EXPECT_EQ(std::pair(spin->minimum(), spin->maximum()), std::pair(param.low, param.high)) << effect.id;
+                EXPECT_EQ(std::pair(slider->minimum(), slider->maximum()), std::pair(param.low, param.high))
+                    << effect.id;
+                ++groups;
+                break;
+            }
+            case EffectParamKind::Choice:
+                choice = true;
+                for (size_t i = 0; i < param.items.size(); ++i) {
+                    auto* radio = qobject_cast<QRadioButton*>(page->GetDlgItem(IDC_FILTER_OPTION + int(i)));
+                    ASSERT_NE(radio, nullptr) << effect.id << " radio " << i;
+                    EXPECT_EQ(radio->text(), param.items[i]) << effect.id;
+                }
+                EXPECT_EQ(page->GetDlgItem(IDC_FILTER_OPTION + int(param.items.size())), nullptr) << effect.id;
+                break;
+            case EffectParamKind::Check:
+                check = true;
+                ASSERT_NE(qobject_cast<QCheckBox*>(page->GetDlgItem(IDC_FILTER_CHECK)), nullptr) << effect.id;
+                break;
+            case EffectParamKind::List: {
+                list = true;
+                auto* combo = qobject_cast<QComboBox*>(page->GetDlgItem(IDC_VIDEO_TYPE));
+                ASSERT_NE(combo, nullptr) << effect.id;
+                EXPECT_EQ(combo->count(), int(param.items.size())) << effect.id;
+                break;
+            }
+            case EffectParamKind::Kernel:
+                kernel = true;
+                for (int i = 0; i < 27; ++i)
+                    EXPECT_NE(qobject_cast<QLineEdit*>(page->GetDlgItem(IDC_FIRST_KERNEL_CELL + i)), nullptr)
+                        << effect.id << " cell " << i;
+                break;
+            case EffectParamKind::Colour:
+            case EffectParamKind::Spectrum:
+                colour = true;
+                EXPECT_NE(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_COLOR_SWATCH)), nullptr) << effect.id;
+                EXPECT_EQ(page->GetDlgItem(IDC_TONE_SPECTRUM) != nullptr, param.kind == EffectParamKind::Spectrum)
+                    << effect.id;
+                break;
+            case EffectParamKind::Reset:
+                EXPECT_NE(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_FILTER_RESET)), nullptr) << effect.id;
+                break;
+            }
+        }
+        if (groups < 3)
+            EXPECT_EQ(GroupEdit(page, groups), nullptr) << effect.id << " has a group too many";
+        EXPECT_EQ(page->GetDlgItem(IDC_FILTER_OPTION) != nullptr, choice) << effect.id;
+        EXPECT_EQ(page->GetDlgItem(IDC_FILTER_CHECK) != nullptr, check) << effect.id;
+        EXPECT_EQ(page->GetDlgItem(IDC_VIDEO_TYPE) != nullptr, list) << effect.id;
+        EXPECT_EQ(page->GetDlgItem(IDC_FIRST_KERNEL_CELL) != nullptr, kernel) << effect.id;
+        EXPECT_EQ(page->GetDlgItem(IDC_COLOR_SWATCH) != nullptr, colour) << effect.id;
+    }
+    EXPECT_EQ(pages, 38);
+
+    // The pages of their own take their value groups' labels and ranges from the same rows.
+    for (const EffectDescriptor& effect : EffectDescriptors()) {
+        if (effect.OnCommonPage())
+            continue;
+        rig.sheet->SetActivePage(PageOf(effect.id));
+        QApplication::processEvents();
+        CPropertyPage* page = rig.sheet->GetPage(PageOf(effect.id));
+        int groups = 0;
+        for (const EffectParam& param : effect.params) {
+            if (param.kind != EffectParamKind::Number)
+                continue;
+            ASSERT_NE(GroupEdit(page, groups), nullptr) << effect.id << " group " << groups;
+            auto* slider = qobject_cast<QSlider*>(page->GetDlgItem(kSliders[groups]));
+            ASSERT_NE(slider, nullptr) << effect.id;
+            EXPECT_EQ(std::pair(slider->minimum(), slider->maximum()), std::pair(param.low, param.high))
+                << effect.id;
+            ++groups;
+        }
+        if (groups < 3)
+            EXPECT_EQ(GroupEdit(page, groups), nullptr) << effect.id << " has a group too many";
     }
 }
 

@@ -47,6 +47,7 @@
 #include "recorder/CVideoFile.h"
 #include "filters/CVideoFilterCaption.h"
 #include "settings/CBCGPXMLSettings.h"
+#include "tests/common/RegistryDump.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -643,38 +644,13 @@ QByteArray SettingsFileBytes(const Stored& defaults, const Stored& changed)
     return ReadAll(path);
 }
 
-// A registry key tree as text: each key's values in the order they were made, then its sub-keys.
-void DumpKey(const QString& path, QByteArray& out)
-{
-    using namespace registry;
-    out += "[" + path.toUtf8() + "]\n";
-    for (const QString& name : EnumValues(Root::CurrentUser, path).value_or(QStringList())) {
-        const auto value = QueryValue(Root::CurrentUser, path, name);
-        out += name.toUtf8() + "=";
-        switch (value->type) {
-        case ValueType::Dword:
-            out += "dword:" + QByteArray::number(value->number, 16).rightJustified(8, '0');
-            break;
-        case ValueType::String:
-            out += "sz:" + value->text.toUtf8().toPercentEncoding(" /\\:;,.()!?'@#$&*+=<>[]{}");
-            break;
-        case ValueType::Binary:
-            out += "hex:" + value->bytes.toHex();
-            break;
-        }
-        out += "\n";
-    }
-    for (const QString& sub : EnumKeys(Root::CurrentUser, path).value_or(QStringList()))
-        DumpKey(path + "\\" + sub, out);
-}
-
 QByteArray RegistryText(const Stored& defaults, const Stored& changed)
 {
     if (!defaults.save("Default") || !changed.save("Changed"))
         return "(save failed)";
     QByteArray out;
-    DumpKey("Default", out);
-    DumpKey("Changed", out);
+    testsupport::DumpKey("Default", "Default", out);
+    testsupport::DumpKey("Changed", "Changed", out);
     registry::DeleteKey(registry::Root::CurrentUser, "Default");
     registry::DeleteKey(registry::Root::CurrentUser, "Changed");
     return out;

@@ -15,6 +15,7 @@
 #include "recorder/CVideoRecorder.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/recorder/BedSession.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "tests/recorder/RecorderTestSupport.h"
 
@@ -41,21 +42,7 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-// The bed's session, which the test main hid from the test: back before the first use of the
-// bus or of the screen back end.
-class BedSession : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        for (auto [name, from] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_BED_BUS"},
-                                  std::pair{"XDG_RUNTIME_DIR", "PIPEWIRE_BED_RUNTIME"}})
-            if (const char* value = std::getenv(from))
-                setenv(name, value, 1);
-        setenv("XDG_SESSION_TYPE", "wayland", 1);
-    }
-};
-[[maybe_unused]] const auto* const kBed = ::testing::AddGlobalTestEnvironment(new BedSession);
+[[maybe_unused]] const auto* const kBed = ::testing::AddGlobalTestEnvironment(new rectest::BedSession);
 
 // The fake portal's controls.
 QVariant Control(const char* method, const QVariantList& arguments = {})
@@ -307,11 +294,14 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     testsupport::AnswerPrompts prompts;
     SourceArguments({"--size", "320x240", "--rate", "30"});
     const QString folder = GetVideoCaptureFolder();
+    bool told = false;
     auto record = [&](const QString& name) {
         Profile p(kHandlerMJPG, 10);
         CVideoRecorder recorder(p.profile, folder, name, "x.wav");
-        if (!recorder.StartRecorder(RecordArea{}, {}))
+        if (!recorder.StartRecorder(RecordArea{}, {})) {
+            told = recorder.ToldWhyNot();
             return false;
+        }
         RecordThrough({&recorder}, 2, 10);
         recorder.ReleaseRecorder();
         return true;
@@ -331,6 +321,7 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     Control("RevokeTokens");
     Control("SetAnswer", {2u});
     EXPECT_FALSE(record("refused.avi"));
+    EXPECT_TRUE(told) << "the recorder window adds no message of its own";
     EXPECT_EQ(Asks(), 3u);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains("did not let Quorvex record the screen"))

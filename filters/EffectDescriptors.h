@@ -1,0 +1,67 @@
+#pragma once
+// One row per image effect, said once: its id, the caption of its page, the processor it starts
+// as (what the effect factory makes) and the parameters its page shows, each with the value it
+// travels in, its range and how it is read from a processor; with, for the effects of the common
+// page, how the page's values become a new processor. The catalogue, the common effect page and
+// the option pages of their own all read these rows; the processors store their values through
+// their own field tables (imaging/ProcessorFields.h).
+
+#include "imaging/FCInterface_PixelProcess.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using EffectProcessor = std::unique_ptr<FCSinglePixelProcessBase>;
+// A page's values in the order of the row's parameters (the kernel takes 27 in a row).
+using EffectValues = std::vector<int>;
+
+enum class EffectParamKind
+{
+    Number,   // a value group: edit, spin and slider over low..high
+    Choice,   // radio buttons, one per item; the value is the index of the checked one
+    Check,    // a check box: 0 or 1
+    List,     // a drop-down list; the value is the index of the chosen item
+    Colour,   // a colour button; the value is the colour, blue in the low byte
+    Spectrum, // a colour picked from a spectrum or a colour button; the value as for Colour
+    Kernel,   // 25 cells of a 5 x 5 kernel row by row, then scale and offset: 27 values
+    Reset,    // a button that sets every value of the page back to 0; no value of its own
+};
+
+struct EffectParam
+{
+    EffectParamKind kind = EffectParamKind::Number;
+    const char* label = "";       // its caption on the page ("" for a lone value group)
+    const char* stored = nullptr; // the stored value it comes from; null when none is it alone
+    int low = 0, high = 0;        // a Number's range
+    std::vector<const char*> items; // a Choice's or a List's texts
+    // Writes the value(s) from a processor; false when the processor is not of the effect's class.
+    std::function<bool(const FCSinglePixelProcessBase&, int* values)> get;
+
+    // How many values it takes.
+    int Size() const;
+};
+
+struct EffectDescriptor
+{
+    int id = 0;
+    const char* caption = ""; // the caption of its page
+    std::function<EffectProcessor()> make; // the effect's starting processor
+    std::vector<EffectParam> params;
+    // A processor from the page's values; null for an effect with a page of its own or none.
+    std::function<EffectProcessor(const EffectValues&)> build;
+
+    // Whether the common page shows the effect's parameters.
+    bool OnCommonPage() const { return bool(build); }
+    // The values a processor holds (the parameters' order); empty when it is of another class.
+    EffectValues ValuesOf(const FCSinglePixelProcessBase& processor) const;
+    // The values of the effect's starting processor.
+    EffectValues Defaults() const;
+    // The parameter stored under that name; null when none.
+    const EffectParam* Find(const char* stored) const;
+};
+
+// Every effect, in id order (19006..19069).
+const std::vector<EffectDescriptor>& EffectDescriptors();
+// The row of an effect id; null for any other id.
+const EffectDescriptor* FindEffect(int id);

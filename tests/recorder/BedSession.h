@@ -1,0 +1,26 @@
+#pragma once
+// The desktop session of the bed a stream test runs in (tests/common/pipewire-bed, or the sway
+// bed through a wrapper that names the same two variables), which the test main hides from every
+// test: back before the first use of the bus or of the screen back end.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace rectest {
+
+class BedSession : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        for (auto [name, from] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_BED_BUS"},
+                                  std::pair{"XDG_RUNTIME_DIR", "PIPEWIRE_BED_RUNTIME"}})
+            if (const char* value = std::getenv(from))
+                setenv(name, value, 1);
+        setenv("XDG_SESSION_TYPE", "wayland", 1);
+    }
+};
+
+} // namespace rectest

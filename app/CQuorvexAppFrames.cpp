@@ -113,9 +113,23 @@ void CQuorvexApp::OnAppExit()
 
 void CQuorvexApp::ShowOtherFrames(CFrameWnd* frame, BOOL bShow)
 {
+    // Only the frames hidden here come back: a frame that was not shown (the editor before its
+    // first picture, a window in the tray) stays as it was, and the editor a capture opens keeps
+    // its own way of showing (maximised).
+    static QList<CFrameWnd*> hiddenHere;
+    if (!bShow) {
+        for (CFrameWnd* other : QList<CFrameWnd*>(MainFrameList))
+            if (other != frame && other->IsWindowVisible()) {
+                other->ShowWindow(SW_HIDE);
+                if (!hiddenHere.contains(other))
+                    hiddenHere.append(other);
+            }
+        return;
+    }
     for (CFrameWnd* other : QList<CFrameWnd*>(MainFrameList))
-        if (other != frame)
-            other->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+        if (other != frame && hiddenHere.contains(other))
+            other->ShowWindow(SW_SHOW);
+    hiddenHere.clear();
 }
 
 void CQuorvexApp::MinimizeRestoreOtherFrames(CFrameWnd* frame)

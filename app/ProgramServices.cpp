@@ -9,6 +9,9 @@
 #include "controls/CImageFileDlg.h"
 #include "controls/ControlsServices.h"
 #include "editor/CPainterDoc.h"
+#include "editor/CPainterMainFrame.h"
+#include "editor/CPainterView.h"
+#include "editor/QuickTools.h"
 #include "editor/EditorServices.h"
 #include "editor/bars/PropertyBars.h"
 #include "capturewindows/CDlgPrompt.h"
@@ -119,20 +122,37 @@ void ShowOtherFrames(CFrameWnd* except, bool show)
         app->ShowOtherFrames(except, show);
 }
 
+// A capture comes up with the arrow chosen: the mark most annotations of a capture begin with.
+void ChooseArrowForCapture(CFrameWnd* editor)
+{
+    auto* frame = dynamic_cast<CPainterMainFrame*>(editor);
+    if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
+        view->SelectTool(kArrowToolKind);
+}
+
 bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
+    // The editor comes up maximised with its first picture (an empty editor may have been
+    // shown at its normal size), and stays as the user left it while it holds others.
+    const bool first = !editor->IsWindowVisible() ||
+                       (app->PainterTemplate && app->PainterTemplate->GetDocuments().isEmpty());
+    auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
+    if (doc) {
+        doc->SetOutputs(outputs);
+        if (first)
+            editor->ShowWindow(SW_SHOWMAXIMIZED);
+    }
     if (bringForward) {
         editor->SetForegroundWindow();
         editor->PostMessage(WM_EDITOR_TO_FRONT);
     }
-    auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
     if (!doc)
         return false;
-    doc->SetOutputs(outputs);
+    ChooseArrowForCapture(editor);
     return true;
 }
 
@@ -143,13 +163,15 @@ bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool b
     if (!editor || !app->PainterTemplate)
         return false;
     app->SetActiveFrame(editor);
+    const bool first = !editor->IsWindowVisible() || app->PainterTemplate->GetDocuments().isEmpty();
     auto* doc = dynamic_cast<CPainterDoc*>(app->PainterTemplate->OpenDocumentFile({}, TRUE));
     if (!doc)
         return false;
     doc->SetUnsavedPicture(picture);
     doc->SetOutputs(outputs);
-    if (!editor->IsWindowVisible())
+    if (first)
         editor->ShowWindow(SW_SHOWMAXIMIZED);
+    ChooseArrowForCapture(editor);
     if (bringForward) {
         editor->SetForegroundWindow();
         editor->PostMessage(WM_EDITOR_TO_FRONT);

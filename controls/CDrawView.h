@@ -120,6 +120,9 @@ public:
     virtual CToolDialogBar* ShowPropertyBar(UINT nID);
     virtual DrawToolSettings& GetToolSettings();
     virtual void SelectTool(int nKind);
+    // The tool of a kind and the last-kind slot it is remembered in (CreateToolForKind); a view
+    // may give a kind a tool of its own.
+    virtual std::unique_ptr<CTool> CreateTool(int nKind, int& nRemember);
     // Takes the finished object (the view owns it from here); the base releases the capture and
     // deletes it.
     virtual void CommitToolObject(CObj* pObj);

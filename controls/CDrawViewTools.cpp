@@ -34,7 +34,7 @@ namespace {
 
 constexpr UINT ID_SELECT_LASSO = 965;
 constexpr UINT ID_TOOL_FIRST = 3031;
-constexpr UINT ID_TOOL_LAST = 3072;
+constexpr UINT ID_TOOL_LAST = 3094;
 
 // Command -> kind of the tool commands; -1 the last shape, -2 the last line, -3 the last
 // selection kind. Commands of the range not listed select kind 0.
@@ -49,6 +49,8 @@ constexpr CommandKind kCommandKinds[] = {
     {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},  {3055, 5},
     {3056, 10}, {3057, 14}, {3058, 8},  {3059, 7},  {3060, 11}, {3061, 9},  {3062, 39},
     {3063, 41}, {3067, 45}, {3070, 44}, {3071, 40}, {3072, -3},
+    // The quick tools: arrow, highlighter, pixelate, blur and step markers.
+    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
 };
 
 // Command -> the kind that shows its check mark (3036, 3037 and 3072 check groups of kinds).
@@ -57,6 +59,7 @@ constexpr CommandKind kCheckKinds[] = {
     {3041, 37}, {3042, 34}, {3043, 33}, {3044, 25}, {3045, 32}, {3046, 30}, {3047, 17},
     {3048, 31}, {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},
     {3055, 5},  {3056, 10}, {3057, 14}, {3061, 9},  {3067, 45}, {3070, 44},
+    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
 };
 
 // The commands of the last shape, the last line and the last selection: checked while the kind
@@ -129,7 +132,7 @@ void CDrawView::SelectTool(int nKind)
         m_pCurrentTool.reset();
     }
     int remember = 0;
-    m_pCurrentTool = CreateToolForKind(this, nKind, remember);
+    m_pCurrentTool = CreateTool(nKind, remember);
     if (remember == 1)
         m_nLastSelectionKind = nKind;
     else if (remember == 2)
@@ -143,6 +146,11 @@ void CDrawView::SelectTool(int nKind)
     } else {
         SetViewCursor(IDC_ARROW);
     }
+}
+
+std::unique_ptr<CTool> CDrawView::CreateTool(int nKind, int& nRemember)
+{
+    return CreateToolForKind(this, nKind, nRemember);
 }
 
 void CDrawView::CommitToolObject(CObj* pObj)

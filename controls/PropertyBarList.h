@@ -49,6 +49,7 @@ constexpr UINT IDD_BAR_ZOOM = 32337;
 constexpr UINT IDD_BAR_GETCOLOR = 31022;
 constexpr UINT IDD_BAR_GETCOLOR_COMPACT = 32363;
 constexpr UINT IDD_BAR_TRANSPARENCY = 1339;
+constexpr UINT IDD_BAR_CENSOR = 32295; // the pixelate and blur tools
 
 // What the view and its tools ask of a tool property bar; the bars themselves derive from it.
 class CToolDialogBar : public CWnd

@@ -1,5 +1,7 @@
 #include "controls/ToolKinds.h"
 
+#include "controls/CCensorTool.h"
+#include "controls/CStepMarkerTool.h"
 #include "controls/CTool.h"
 #include "controls/PropertyBarList.h"
 #include "drawing/CBoxObj.h"
@@ -167,6 +169,32 @@ bool CommitRichText(IToolCommitSite& site, std::unique_ptr<CObj>& obj)
     return site.DrawRichText(obj.get());
 }
 
+bool CommitPixelate(IToolCommitSite& site, std::unique_ptr<CObj>& obj)
+{
+    return site.CensorBox(obj.get(), false);
+}
+
+bool CommitBlur(IToolCommitSite& site, std::unique_ptr<CObj>& obj)
+{
+    return site.CensorBox(obj.get(), true);
+}
+
+// The quick tools that make their own cursor.
+std::unique_ptr<CTool> MakePixelate(CDrawView* pView, UINT)
+{
+    return std::make_unique<CCensorTool>(pView, false);
+}
+
+std::unique_ptr<CTool> MakeBlur(CDrawView* pView, UINT)
+{
+    return std::make_unique<CCensorTool>(pView, true);
+}
+
+std::unique_ptr<CTool> MakeStepMarker(CDrawView* pView, UINT)
+{
+    return std::make_unique<CStepMarkerTool>(pView);
+}
+
 // --- the rows ------------------------------------------------------------------------------------
 
 using K = ToolKind;
@@ -221,6 +249,11 @@ constexpr ToolKindRow kRows[] = {
     {K::Transparency,      F::None,      Make<CSetTransparencyTool>,                      CUR_TRANSPARENCY, IDD_BAR_TRANSPARENCY, IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
     {K::TextBox,           F::None,      Make<CBoxTool, BOX_TEXT, 1>,                     CUR_TEXT,         IDD_BAR_TEXT,         0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
     {K::Eyedropper,        F::None,      Make<CGetColorTool>,                             CUR_GETCOLOR,     IDD_BAR_GETCOLOR,     0,                  M::None,       nullptr,                          248,     nullptr,               TF::None,        TF::None,        RB::ToTool,     false, false},
+    {K::Arrow,             F::None,      Make<CLineTool, 1>,                              CUR_LINE,         IDD_BAR_LINE,         0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
+    {K::Highlighter,       F::None,      Make<CBoxTool, BOX_RECT, 1>,                     CUR_SHAPE,        IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
+    {K::Pixelate,          F::None,      MakePixelate,                                    CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          0,       CommitPixelate,        TF::None,        TF::None,        RB::Cancels,    false, false},
+    {K::Blur,              F::None,      MakeBlur,                                        CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          0,       CommitBlur,            TF::None,        TF::None,        RB::Cancels,    false, false},
+    {K::StepMarker,        F::None,      MakeStepMarker,                                  CUR_CIRCLE,       IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
 };
 // clang-format on
 

@@ -63,6 +63,11 @@ enum class ToolKind : int
     Transparency = 44,
     TextBox = 45,
     Eyedropper = 46,
+    Arrow = 47,
+    Highlighter = 48,
+    Pixelate = 49,
+    Blur = 50,
+    StepMarker = 51,
 };
 
 constexpr int ToolKindNumber(ToolKind kind)
@@ -151,6 +156,8 @@ public:
     virtual bool SelectImageInBox(CObj* pBox) = 0;
     // A rich-text box takes the rich-text editor's text as its picture; then it is drawn.
     virtual bool DrawRichText(CObj* pBox) = 0;
+    // The picture under the box, pixelated or blurred, as a layer of its own.
+    virtual bool CensorBox(CObj* pBox, bool bBlur) = 0;
 
 protected:
     ~IToolCommitSite() = default;

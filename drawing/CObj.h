@@ -44,6 +44,7 @@ enum ObjectTypeCode
     OBJ_CIRCLE = 31,
     OBJ_STAMP = 32,
     OBJ_TEXT = 33,
+    OBJ_STEP_MARKER = 34,
     OBJ_STAMP_TYPE3 = 35,
     OBJ_CLIP = 39
 };

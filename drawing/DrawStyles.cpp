@@ -463,6 +463,8 @@ ObjTextStyle::ObjTextStyle()
 {
     const FontFamily arial(QStringLiteral("Arial"));
     m_font = std::make_unique<Font>(&arial, 16.0f, FontStyleRegular, UnitPixel);
+    // A shadow under plain letters reads as doubled text: a text starts without one.
+    m_shadow->UseShadow = 0;
 }
 
 ObjTextStyle::ObjTextStyle(const ObjTextStyle& o)

@@ -216,6 +216,14 @@ struct FillProperties : ExternalFileLink
     int OnlyTexture = 0;
 };
 
+// The pixelate and blur tools' settings: the side of a pixelate block and the blur's radius, in
+// picture pixels.
+struct CensorProperties
+{
+    int BlockSize = 10;
+    int BlurRadius = 6;
+};
+
 // The general options at the head of DrawToolSettings; their users give them their roles.
 struct DrawToolGeneralOptions
 {
@@ -252,6 +260,7 @@ struct DrawToolSettings
     int ColorFlag = 1;
     ExternalFileLink LastFile;
     ObjSelectStyle SelectStyle;
+    CensorProperties Censor;
 };
 
 // The one DrawToolSettings of the process, created on first use (user interface thread only).

@@ -5,6 +5,7 @@
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CLineObj.h"
 #include "drawing/CPenObj.h"
+#include "drawing/CStepMarkerObj.h"
 #include "drawing/CTextObj.h"
 #include "drawing/CalloutObjects.h"
 #include "drawing/ObjectRenderer.h"
@@ -66,6 +67,8 @@ std::unique_ptr<CObj> NewObjectForType(int type, bool hasControlPoint)
         return std::make_unique<CImageBoxObj>(STAMP_FILE);
     case OBJ_TEXT:
         return std::make_unique<CTextObj>(ObjTextStyle());
+    case OBJ_STEP_MARKER:
+        return std::make_unique<CStepMarkerObj>();
     case OBJ_STAMP_TYPE3:
         return std::make_unique<CImageBoxObj>(STAMP_TYPE3);
     case OBJ_CLIP:

@@ -127,6 +127,8 @@ public:
     void CreateSelectionFromShape(CObj* pObj, int nMode);
     void AddObjectLayer(CObj* pObj);
     void AddBlankLayer(const RECT& rc, DWORD crColor);
+    // Puts a finished picture on top as a layer of its own, at its position, as one step.
+    void AddPictureLayer(std::unique_ptr<FCObjLayer> layer);
     void CreateMagicWandSelection(int x, int y, int nTolerance, int nOption, int nMode);
     void CreateImageSelection(const QString& path, int nNumber, int nMode, const RECT& rc,
                               const DWORD* pColor);

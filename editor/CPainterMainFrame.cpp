@@ -32,6 +32,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 
+#include <utility>
+
 using namespace editor_ids;
 
 IMPLEMENT_QV_DYNCREATE(CPainterMainFrame, 0)
@@ -54,8 +56,21 @@ constexpr int kZoomSliderWidth = 100;
 
 QString ToolOptionsCaption(int nToolKind)
 {
-    const ToolKindRow* row = FindToolKind(nToolKind);
-    return row && row->optionsCaption ? LoadStringText(row->optionsCaption) : QString();
+    if (const ToolKindRow* row = FindToolKind(nToolKind); row && row->optionsCaption)
+        return LoadStringText(row->optionsCaption);
+    // The window and element selections and the quick tools are headed by their palette names
+    // (the text after the tooltip's line break).
+    static constexpr std::pair<ToolKind, UINT> kNamed[] = {
+        {ToolKind::SelectWindow, 3061}, {ToolKind::SelectObject, 3056}, {ToolKind::Arrow, 3090},
+        {ToolKind::Highlighter, 3091},  {ToolKind::Pixelate, 3092},     {ToolKind::Blur, 3093},
+        {ToolKind::StepMarker, 3094},
+    };
+    for (const auto& [kind, command] : kNamed)
+        if (nToolKind == int(kind)) {
+            const QString text = LoadStringText(command);
+            return text.mid(text.indexOf('\n') + 1);
+        }
+    return {};
 }
 
 // --- tab options --------------------------------------------------------------------------------

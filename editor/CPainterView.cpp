@@ -5,6 +5,7 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "controls/COutputBar.h"
+#include "controls/CTextPlaceTool.h"
 #include "controls/CTool.h"
 #include "controls/ToolKinds.h"
 #include "controls/ZToomToDlg.h"
@@ -26,6 +27,7 @@
 #include "editor/bars/CDlgBarSelection.h"
 #include "editor/bars/CDlgSwapColor.h"
 #include "editor/PainterViewInput.h"
+#include "editor/QuickTools.h"
 #include "filters/CFilters.h"
 #include "effects/ColourSubstitution.h"
 #include "effects/Resize.h"
@@ -205,8 +207,18 @@ FCObjCanvas* CPainterView::GetCanvas()
     return doc ? &doc->GetCanvas() : nullptr;
 }
 
+std::unique_ptr<CTool> CPainterView::CreateTool(int nKind, int& nRemember)
+{
+    if (nKind == kTextToolKind) {
+        nRemember = 0;
+        return std::make_unique<CTextPlaceTool>(this);
+    }
+    return CDrawView::CreateTool(nKind, nRemember);
+}
+
 void CPainterView::SelectTool(int nKind)
 {
+    SwitchQuickToolStyle(GetToolSettings(), GetToolKind(), nKind);
     CDrawView::SelectTool(nKind);
     // The Category Manager shows the entries that suit the tool.
     if (m_pHost)

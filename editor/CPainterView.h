@@ -58,6 +58,8 @@ public:
     PropertyBarList& GetPropertyBarList() override;
     FCObjCanvas* GetCanvas() override;
     void SelectTool(int nKind) override;
+    // The text is typed in place on the picture here.
+    std::unique_ptr<CTool> CreateTool(int nKind, int& nRemember) override;
     void OnShowEffectCategories();
     void OnShowCaptureFolder();
     void CommitToolObject(CObj* pObj) override;
@@ -161,6 +163,7 @@ public:
     bool ClipToBox(CObj* pBox) override;
     bool SelectImageInBox(CObj* pBox) override;
     bool DrawRichText(CObj* pBox) override;
+    bool CensorBox(CObj* pBox, bool bBlur) override;
     // Typing that goes on within this time of the last change is one undo step.
     static constexpr int kTypingBurstMs = 1500;
 

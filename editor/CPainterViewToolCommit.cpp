@@ -57,6 +57,7 @@
 #include <optional>
 
 #include "editor/PainterViewShared.h"
+#include "editor/QuickTools.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ void CPainterView::CommitToolObject(CObj* pObj)
     if (!obj)
         return;
     const ToolKindRow* row = FindToolKind(GetToolKind());
-    if (IsEmptyBox(BoundsOf(*obj))) {
-        // A click without a drag.
+    const RECT drawn = BoundsOf(*obj);
+    if (drawn.right <= drawn.left && drawn.bottom <= drawn.top) {
+        // A click without a drag (a level or upright line has a side of its own).
         if (row && row->stampsFile) {
             const QString file = settings.Stamp.m_strExternalFile;
             OnInsertCategoryItem(file);
@@ -201,6 +203,20 @@ bool CPainterView::SelectImageInBox(CObj* pBox)
         doc->CreateImageSelection(style.m_strExternalFile, style.SelectNumber, CommitMode(), rc,
                                   &colour);
     }
+    return true;
+}
+
+bool CPainterView::CensorBox(CObj* pBox, bool bBlur)
+{
+    CPainterDoc* doc = GetPainterDoc();
+    if (!doc || !pBox)
+        return true;
+    ObjectClientToLogical(pBox);
+    ObjectViewToImage(pBox);
+    auto layer = std::make_unique<FCObjLayer>();
+    if (MakeCensorLayer(doc->GetCanvas(), BoundsOf(*pBox), bBlur, GetToolSettings().Censor, *layer))
+        doc->AddPictureLayer(std::move(layer));
+    Invalidate();
     return true;
 }
 

@@ -115,7 +115,13 @@ constexpr UINT ID_CATEGORY_PALETTE = 1004;
 constexpr UINT ID_OPTION_BAR = 3011;
 // Tool commands of the palette (the draw view turns them into tools).
 constexpr UINT ID_TOOL_FIRST = 3031;
-constexpr UINT ID_TOOL_LAST = 3072;
+constexpr UINT ID_TOOL_LAST = 3094;
+// The quick tools' commands (palette buttons and one-key shortcuts).
+constexpr UINT ID_TOOL_ARROW = 3090;
+constexpr UINT ID_TOOL_HIGHLIGHTER = 3091;
+constexpr UINT ID_TOOL_PIXELATE = 3092;
+constexpr UINT ID_TOOL_BLUR = 3093;
+constexpr UINT ID_TOOL_STEP_MARKER = 3094;
 // Private messages of the editor window.
 using ids::WM_PROPERTY_BAR_SHOWN;
 constexpr UINT WM_BRING_TO_TOP = 0x804;

@@ -42,13 +42,16 @@ const QStringList kEditImages = {
 // the view's tools, then the drawing tools).
 const QList<UINT> kPaletteTools = {3031, 3051, 3055, 3052, 3050, 3053, 3060, 3054, 3058,
                                    3061, 3056, 3062, 3033, 3034, 3043, 3044, 3048, 3045,
-                                   3047, 3046, 3049, 3040, 3041, 3042};
+                                   3047, 3046, 3049, 3040, 3041, 3042, ID_TOOL_ARROW,
+                                   ID_TOOL_HIGHLIGHTER, ID_TOOL_PIXELATE, ID_TOOL_BLUR,
+                                   ID_TOOL_STEP_MARKER};
 const QStringList kPaletteImages = {
     "transform-move", "select-rectangular", "ellipse-shape", "draw-halfcircle3",
     "edit-select-lasso", "edit-node", "path-mode-spiro", "snap-orthogonal", "gtk-select-color",
     "window", "tool-pointer", "zoom-in", "color-picker", "object-rotate-right", "draw-brush",
     "draw-rectangle", "draw-ellipse", "draw-circle", "draw-line", "draw-polygon", "draw-text",
-    "insert-image", "color-fill", "transform-crop"};
+    "insert-image", "color-fill", "transform-crop", "draw-arrow", "draw-highlight", "zoom-pixels",
+    "blurfx", "enumerate"};
 
 // The second palette: the selection tools, pan and zoom.
 const QList<UINT> kSelectionTools = {3051, 3055, 3050, 3058, 3031, 3062};
@@ -71,8 +74,11 @@ const QStringList kLayerImages = {"document-export", "insert-image",    "layer-n
                                   "layer-lower",     "layer-bottom",    "layer-top",
                                   "merge",           "arrow-up-double", "arrow-down-double"};
 
-// The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, and Alt+C
-// and Alt+M, which the copy and move commands name as theirs.
+// The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, Ctrl+Alt+C
+// copying the picture as it shows (Ctrl+C copies the current layer; Ctrl+Shift+C is the global
+// text capture's), Alt+C and
+// Alt+M, which the copy and move commands name as theirs, and one letter for each quick tool
+// (a line being typed into keeps its letters).
 constexpr UINT kCtrl = uires::kCtrlModifier;
 constexpr UINT kCtrlShift = uires::kCtrlModifier | uires::kShiftModifier;
 constexpr UINT kAlt = uires::kAltModifier;
@@ -81,7 +87,9 @@ const QList<AcceleratorResource::Entry> kAccelerators = {
     {kCtrl, 'P', ID_FILE_PRINT},     {kCtrl, 'Z', ID_EDIT_UNDO},       {kCtrl, 'Y', ID_EDIT_REDO},
     {kCtrl, 'C', ID_EDIT_COPY},      {kCtrl, 'X', 57635},              {kCtrl, 'V', 57637},
     {kCtrl, 'A', 33095},             {kCtrl, 'Q', 33097},              {kCtrlShift, 'Z', ID_EDIT_REDO},
-    {kAlt, 'C', 33054},              {kAlt, 'M', 33055},
+    {kAlt, 'C', 33054},              {kAlt, 'M', 33055},              {kCtrl | kAlt, 'C', ID_COPY_CANVAS},
+    {0, 'A', ID_TOOL_ARROW},         {0, 'T', 3049},                   {0, 'H', ID_TOOL_HIGHLIGHTER},
+    {0, 'P', ID_TOOL_PIXELATE},      {0, 'B', ID_TOOL_BLUR},           {0, 'N', ID_TOOL_STEP_MARKER},
 };
 
 } // namespace

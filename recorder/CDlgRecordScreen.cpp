@@ -55,9 +55,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr const char* kRecorderSection = "Quorvex Recorder";
-constexpr const char* kAutoPanSpeed = "AutoPanSpeed";
-constexpr const char* kAutoZoomSpeed = "AutoZoomSpeed";
-constexpr const char* kTopMost = "TopMost";
 
 // The follow periods of the AutoPan menu, in ms; "High Speed" is the longer one, as it always was.
 UINT AutoPanPeriod(UINT command)
@@ -965,20 +962,25 @@ void CDlgRecordScreen::ShowWindowInFront()
     window->activateWindow();
 }
 
+// The window's own settings, each kept under its entry of the recorder's section.
+const CDlgRecordScreen::Setting (&CDlgRecordScreen::Settings())[3]
+{
+    static const Setting settings[] = {
+        {"AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed},
+        {"AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed},
+        {"TopMost", &CDlgRecordScreen::m_bTopMost},
+    };
+    return settings;
+}
+
 void CDlgRecordScreen::LoadSettings()
 {
-    using namespace appprofile;
-    m_nAutoPanSpeed = int(GetProfileInt(kRecorderSection, kAutoPanSpeed, m_nAutoPanSpeed));
-    m_nAutoZoomSpeed = int(GetProfileInt(kRecorderSection, kAutoZoomSpeed, m_nAutoZoomSpeed));
-    m_bTopMost = int(GetProfileInt(kRecorderSection, kTopMost, m_bTopMost));
+    appprofile::ReadProfileNumbers(kRecorderSection, *this, Settings());
 }
 
 void CDlgRecordScreen::SaveSettings() const
 {
-    using namespace appprofile;
-    WriteProfileInt(kRecorderSection, kAutoPanSpeed, m_nAutoPanSpeed);
-    WriteProfileInt(kRecorderSection, kAutoZoomSpeed, m_nAutoZoomSpeed);
-    WriteProfileInt(kRecorderSection, kTopMost, m_bTopMost);
+    appprofile::WriteProfileNumbers(kRecorderSection, *this, Settings());
 }
 
 void CDlgRecordScreen::OnDestroy()

@@ -10,6 +10,7 @@
 #include "capturewindows/CWndRecord.h"
 #include "grab/InputHookLoader.h"
 #include "platform/pack/CBCGPDialog.h"
+#include "platform/registry/AppProfile.h"
 
 #include <QPoint>
 
@@ -115,6 +116,8 @@ private:
     void ShowWindowInFront();
     void LoadSettings();
     void SaveSettings() const;
+    using Setting = appprofile::ProfileNumber<CDlgRecordScreen>;
+    static const Setting (&Settings())[3];
 
     CVideoRecorder* m_pRecorder;
     CVideoCapture* m_pProfile;

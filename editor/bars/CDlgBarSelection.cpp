@@ -135,7 +135,7 @@ kit::Table CDlgBarSelection::Controls()
         kit::End(),
     };
     rows.insert(rows.begin(), tools.begin(), tools.end());
-    m_tolerance.AddRows(rows, QStringLiteral("&Tolerance:"));
+    m_tolerance.AddRows(rows, QStringLiteral("&Tolerance:"), IDC_TOLERANCE_LABEL);
     rows.push_back(kit::Check(IDC_CONTINUOUS, QStringLiteral("&Continuous"))
                        .Bind(kit::Exchange([this](CDataExchange* pDX, int id) {
                            int on = Style().Continuous;
@@ -254,7 +254,9 @@ void CDlgBarSelection::UpdateControls()
                  {IDC_SELECT_MAGIC_WAND, 8}, {IDC_SELECT_CURVE, 11}},
                 OwnerToolKind());
     const bool wand = IsChecked(IDC_SELECT_MAGIC_WAND);
+    // The label goes with its field: the other selections have no tolerance.
     m_tolerance.Show(this, wand);
+    ShowControl(IDC_TOLERANCE_LABEL, wand);
     ShowControl(IDC_CONTINUOUS, wand);
     const bool shapeFile = IsChecked(IDC_SELECT_SHAPE_FILE);
     for (int id : {IDC_IMAGE_PREVIEW, IDC_IMAGE_FILE, IDC_SHAPE_FILE_LABEL, IDC_MAKE_COLOR_LABEL,

@@ -172,4 +172,15 @@ constexpr int IDC_BEVEL_SMOOTH_VALUE = 158;
 constexpr int IDC_BEVEL_WIDTH = 159;
 constexpr int IDC_BEVEL_SMOOTH = 160;
 
+// Pixelate and blur bar.
+constexpr int IDC_CENSOR_BLOCK_LABEL = 1340;
+constexpr int IDC_CENSOR_BLOCK_EDIT = 1341;
+constexpr int IDC_CENSOR_BLOCK_SPIN = 1342;
+constexpr int IDC_CENSOR_BLOCK_SLIDER = 1343;
+constexpr int IDC_CENSOR_RADIUS_LABEL = 1344;
+constexpr int IDC_CENSOR_RADIUS_EDIT = 1345;
+constexpr int IDC_CENSOR_RADIUS_SPIN = 1346;
+constexpr int IDC_CENSOR_RADIUS_SLIDER = 1347;
+constexpr int IDC_TOLERANCE_LABEL = 1348;
+
 } // namespace bar_ids

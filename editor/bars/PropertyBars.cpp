@@ -1,5 +1,6 @@
 #include "editor/bars/PropertyBars.h"
 
+#include "editor/bars/CDlgBarCensor.h"
 #include "editor/bars/CDlgBarClip.h"
 #include "editor/bars/CDlgBarFill.h"
 #include "editor/bars/CDlgBarLine.h"
@@ -32,6 +33,8 @@ std::unique_ptr<CToolDialogBar> MakePropertyBar(UINT nID, CDrawView* pView, bool
         return std::make_unique<CDlgBarGetColor>(pView, bCompact);
     case IDD_BAR_PAN:
         return std::make_unique<CDlgBarPan>(pView);
+    case IDD_BAR_CENSOR:
+        return std::make_unique<CDlgBarCensor>(pView);
     case IDD_BAR_ZOOM:
         return std::make_unique<CDlgBarZoom>(pView);
     default:

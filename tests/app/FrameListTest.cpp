@@ -145,6 +145,11 @@ TEST_F(FrameList, ActivatingAFrameMakesItTheMainWindowAndSelectsItsSection)
     EXPECT_TRUE(capture->IsWindowVisible());
     app->ShowOtherFrames(capture, TRUE);
     EXPECT_TRUE(painter->IsWindowVisible());
+    // A frame hidden before a capture stays hidden after it.
+    painter->ShowWindow(SW_HIDE);
+    app->ShowOtherFrames(capture, FALSE);
+    app->ShowOtherFrames(capture, TRUE);
+    EXPECT_FALSE(painter->IsWindowVisible());
 }
 
 TEST_F(FrameList, RepaintingTheOtherFramesLeavesAHiddenFrameHidden)

@@ -161,8 +161,9 @@ TEST_F(PainterWindow, TheToolOptionsCaptionFollowsTheToolKind)
     {
         int kind;
         const char* caption;
-    } cases[] = {{7, "Magic Wand"},   {9, ""},      {1, "Selection"},      {14, "Selection"},
-                 {25, "Shape : Rectangle"}, {39, "Zoom\nZoom"}, {46, "Eyedropper"}, {40, ""}};
+    } cases[] = {{7, "Magic Wand"},   {9, "Window Selection"}, {1, "Selection"}, {14, "Selection"},
+                 {25, "Shape : Rectangle"}, {39, "Zoom\nZoom"}, {46, "Eyedropper"}, {40, ""},
+                 {47, "Arrow"}, {49, "Pixelate"}, {51, "Step Marker"}};
     for (const auto& c : cases) {
         EXPECT_EQ(frame->SendMessage(editor_ids::WM_PROPERTY_BAR_SHOWN, 0, c.kind), 0);
         EXPECT_EQ(pane->GetGroupName(pane->GetSecondGroup()), c.caption) << c.kind;

@@ -146,10 +146,12 @@ inline std::optional<QStringList> ListItems(const AccessibleNode& tree, const QS
 }
 
 // The program's window of that title as the accessibility bus shows it, once the condition holds
-// for it (the program publishes a change a moment after it shows it).
+// for it (the program publishes a change a moment after it shows it). On a busy machine a read
+// is given up whenever one of its calls goes unanswered for half a second: it is read again, for
+// up to half a minute.
 inline std::optional<AccessibleNode> WindowTree(qint64 pid, const QString& title,
                                                 const std::function<bool(const AccessibleNode&)>& until = {},
-                                                int ms = 10000)
+                                                int ms = 30000)
 {
     std::optional<AccessibleNode> tree;
     xtest::Poll([&] {

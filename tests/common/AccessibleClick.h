@@ -96,11 +96,13 @@ inline std::optional<QRect> NamedButtonPlace(Desktop& desk, Window w, qint64 pid
     return NamedPlace(desk, w, pid, name, QStringLiteral("button"));
 }
 
-// Clicks the named button of the window; false when the window shows none within 5 s.
+// Clicks the named button of the window; false when the window shows none within 30 s (on a busy
+// machine a read is given up whenever one of its calls goes unanswered for half a second, and
+// read again).
 inline bool ClickNamedButton(Desktop& desk, Window w, qint64 pid, const QString& name)
 {
     std::optional<QRect> place;
-    if (!Poll([&] { return (place = NamedButtonPlace(desk, w, pid, name)).has_value(); }, 5000))
+    if (!Poll([&] { return (place = NamedButtonPlace(desk, w, pid, name)).has_value(); }, 30000))
         return false;
     if (getenv("QV_DEBUG_TREE"))
         fprintf(stderr, "%s at %d,%d %dx%d\n", qPrintable(name), place->x(), place->y(), place->width(),

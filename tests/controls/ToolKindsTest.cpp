@@ -72,7 +72,7 @@ TEST(ToolKinds, EveryRowMakesItsToolWithItsCursorFamilyAndBar)
             row.propertyBar ? std::vector<UINT>{row.propertyBar} : std::vector<UINT>{};
         EXPECT_EQ(view.shown, expected) << kind;
     }
-    EXPECT_EQ(last, int(ToolKind::Eyedropper));
+    EXPECT_EQ(last, int(ToolKind::StepMarker));
     // Numbers without a row make no tool and count as no family.
     for (int kind : {-1, 0, 12, 13, 40, 1000}) {
         int remember = -1;

@@ -407,3 +407,31 @@ TEST(Registry, ANewStoreAndItsFolderAreReadableByTheirOwnerOnly)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     registry::Close();
 }
+
+// A window's settings table: written and read back through the profile, an entry that is not
+// there keeps the member's value, and one that is there replaces it.
+TEST(Registry, ProfileNumbersTableRoundTripsAndKeepsMissingEntries)
+{
+    struct Window
+    {
+        int speed = 100;
+        int topMost = 1;
+    };
+    static const appprofile::ProfileNumber<Window> settings[] = {{"Speed", &Window::speed},
+                                                                 {"TopMost", &Window::topMost}};
+    appprofile::SetRegistryKey("Table Key");
+    appprofile::SetProfileName("Table");
+    Window fresh;
+    appprofile::ReadProfileNumbers("Window", fresh, settings);
+    EXPECT_EQ(fresh.speed, 100);
+    EXPECT_EQ(fresh.topMost, 1);
+
+    const Window changed{901, 0};
+    ASSERT_TRUE(appprofile::WriteProfileNumbers("Window", changed, settings));
+    EXPECT_EQ(int(appprofile::GetProfileInt("Window", "Speed", -1)), 901);
+    EXPECT_EQ(int(appprofile::GetProfileInt("Window", "TopMost", -1)), 0);
+    Window loaded;
+    appprofile::ReadProfileNumbers("Window", loaded, settings);
+    EXPECT_EQ(loaded.speed, 901);
+    EXPECT_EQ(loaded.topMost, 0);
+}

@@ -1,0 +1,74 @@
+#include "drawing/CStepMarkerObj.h"
+
+#include "drawing/SettingsKey.h"
+#include "imaging/FCObjImage.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kStepNumber = "StepNumber";
+} // namespace
+
+CStepMarkerObj::CStepMarkerObj(const ObjStyle& style, int nNumber)
+    : CEllipseObj(style), m_nNumber(nNumber)
+{
+    ObjectType = OBJ_STEP_MARKER;
+}
+
+CStepMarkerObj::CStepMarkerObj()
+{
+    ObjectType = OBJ_STEP_MARKER;
+}
+
+void CStepMarkerObj::RenderToImage(FCObjImage& img)
+{
+    CEllipseObj::RenderToImage(img);
+    if (!img.IsValidImage() || img.ColorBits() != 32)
+        return;
+    const POINT at = img.GetGraphObjPos();
+    const QRect disc = QRect(QPoint(std::min(UpLeft.x, DownRight.x), std::min(UpLeft.y, DownRight.y)),
+                             QPoint(std::max(UpLeft.x, DownRight.x), std::max(UpLeft.y, DownRight.y)))
+                           .translated(-at.x, -at.y);
+    QImage picture = img.ToQImage();
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        // Two digits still fit across the disc.
+        font.setPixelSize(std::max(6, int(std::min(disc.width(), disc.height()) * 0.55)));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(disc, Qt::AlignCenter, QString::number(m_nNumber));
+    }
+    img.FromQImage(picture, 32);
+    img.SetGraphObjPos(at);
+}
+
+CObj* CStepMarkerObj::Clone() const
+{
+    auto* copy = new CStepMarkerObj();
+    CopyTo(*copy);
+    copy->m_nNumber = m_nNumber;
+    return copy;
+}
+
+bool CStepMarkerObj::Save(const QString& keyPath) const
+{
+    if (!CEllipseObj::Save(keyPath))
+        return false;
+    SettingsKey key(keyPath, SettingsKey::ForWriting);
+    return key.WriteInt(kStepNumber, m_nNumber);
+}
+
+bool CStepMarkerObj::Load(const QString& keyPath)
+{
+    if (!CEllipseObj::Load(keyPath))
+        return false;
+    SettingsKey key(keyPath, SettingsKey::ForReading);
+    return key.ReadInt(kStepNumber, m_nNumber);
+}

@@ -84,12 +84,6 @@ BEGIN_MESSAGE_MAP(CQuorvexApp, CWordPadApp)
     ON_COMMAND(ID_BATCH_PROCESSING, OnBatchProcessing)
     ON_COMMAND(ID_BATCH_OUTPUT, OnBatchOutput)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
-    ON_COMMAND(captor_ids::ID_NEW_TEXT_NOTE, OnNewTextNote)
-    ON_COMMAND(captor_ids::ID_NEW_IMAGE_NOTE, OnNewImageNote)
-    ON_COMMAND(captor_ids::ID_OPEN_LAYOUT, OnOpenLayout)
-    ON_COMMAND(captor_ids::ID_SAVE_LAYOUT, OnSaveLayout)
-    ON_COMMAND(captor_ids::ID_CLOSE_LAYOUT, OnCloseLayout)
-    ON_COMMAND(captor_ids::ID_REFRESH_LAYOUT, OnRefreshLayout)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2000, ID_VIEW_APPLOOK_VS2005, OnUpdateApplicationLook)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_2007_BLUE, ID_VIEW_APPLOOK_2007_SILVER, OnUpdateApplicationLook)
     // One entry per look: a range would claim every command between them as handled, and the
@@ -175,7 +169,7 @@ BOOL CQuorvexApp::InitInstance()
                        MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    RestoreLastNotes();
+    m_notes.RestoreLastNotes();
     if (!ParseStartSwitches(*this, CmdInfo)) {
         // A document the command line named could not be opened (the user was told why): a
         // script that started the program hears it from the exit status.
@@ -238,7 +232,7 @@ int CQuorvexApp::ExitInstance()
     writeLookSettings();
     SavePreviewPenToProfile();
     ReleaseCaptureImageFile();
-    KeepNotesForNextStart();
+    m_notes.KeepNotesForNextStart();
     ScreenNoteList::Release();
     return CWordPadApp::ExitInstance();
 }
@@ -249,6 +243,11 @@ void CQuorvexApp::DeleteDocTemplates()
     PainterTemplate = nullptr;
     ProfileTemplate = nullptr;
     WordPadTemplate = nullptr;
+}
+
+BOOL CQuorvexApp::OnCmdMsg(UINT nID, int nCode, void* pExtra)
+{
+    return m_notes.OnCmdMsg(nID, nCode, pExtra) || CWordPadApp::OnCmdMsg(nID, nCode, pExtra);
 }
 
 BOOL CQuorvexApp::RunStartCommand(UINT nID)
@@ -264,8 +263,8 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
             app.ExploreFolder(info.absoluteFilePath());
             return TRUE;
         }
-        if (CQuorvexApp::IsLayoutFile(info.filePath()))
-            return app.OpenLayoutFile(info.absoluteFilePath());
+        if (ScreenNoteCommands::IsLayoutFile(info.filePath()))
+            return ScreenNoteCommands::OpenLayoutFile(info.absoluteFilePath());
         if (GetImageTypeFromExtension(CPath(cmdInfo.m_strFileName).GetExtension()) != 0)
             return app.OpenImageInPainter(info.absoluteFilePath()) != nullptr;
         return app.ProcessShellCommand(cmdInfo);

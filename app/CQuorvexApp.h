@@ -4,6 +4,7 @@
 
 #include "app/CDocTemplateEx.h"
 #include "app/CMutiTypeSingleDocTemplate.h"
+#include "notes/ScreenNoteCommands.h"
 #include "richtext/CWordPadApp.h"
 #include "settings/DataFolder.h"
 #include "platform/framework/CDocTemplate.h"
@@ -23,11 +24,8 @@ class CQuorvexApp : public CWordPadApp, public CMainFrameHost, public CBCGPWorks
     DECLARE_MESSAGE_MAP()
 
 public:
-    // Whether a file is a note layout (told by its suffix, in any case), and opening one: its
-    // notes come up where the layout puts them. False when the file could not be read (the
-    // user is told, with its path).
-    static bool IsLayoutFile(const QString& path);
-    bool OpenLayoutFile(const QString& path);
+    // The screen notes' commands first, then the application's own.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
     CQuorvexApp();
     ~CQuorvexApp() override;
 
@@ -139,16 +137,6 @@ protected:
     // The batch output wizard, its file list preset, then the chosen outputs over the files.
     void RunBatchOutput(const QStringList& files);
     BOOL OnLookCommand(UINT nID);
-    // Screen notes.
-    void OnNewTextNote();
-    void OnNewImageNote();
-    void OnOpenLayout();
-    // The notes on the screen at exit come back at the next start.
-    void RestoreLastNotes();
-    void KeepNotesForNextStart();
-    void OnSaveLayout();
-    void OnCloseLayout();
-    void OnRefreshLayout();
 
 private:
     bool createTemplates();
@@ -156,7 +144,7 @@ private:
     void writeLookSettings();
 
     int m_nLook2007Style = 1;
-    bool m_bNotesRestored = false;
+    ScreenNoteCommands m_notes;
 };
 
 CQuorvexApp* QuorvexApp();

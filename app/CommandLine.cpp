@@ -3,6 +3,7 @@
 #include "app/CaptureVerb.h"
 #include "app/FileVersion.h"
 #include "grab/ScreenBackEnd.h"
+#include "platform/base/LibraryLogging.h"
 #include "platform/framework/CWinApp.h"
 
 #include <QFileInfo>
@@ -78,6 +79,8 @@ QString CommandLineUsage(const QString& program)
                "                   hand a capture to the running program (starting it when\n"
                "                   none runs) and end at once: for the desktop's keyboard\n"
                "                   shortcuts; NAME is a saved image profile\n"
+               "  --verbose        also show what the libraries the program uses report\n"
+               "                   (ALSA, FFmpeg, the web browser) on standard error\n"
                "  --help           show this text\n"
                "  --version        show the program's version\n"
                "\n"
@@ -99,6 +102,8 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
             return {false, 0, CommandLineUsage(program), {}};
         if (arg == "--version")
             return {false, 0, versionText(), {}};
+        if (arg == kVerboseSwitch)
+            continue;
         if (!IsCommandLineSwitch(arg))
             continue; // a document
         // Qt reads its options with one dash or two.
@@ -119,6 +124,14 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
             return refused(program, QString("%1: unknown switch %2").arg(program, arg));
     }
     return {};
+}
+
+bool TakeVerboseSwitch(QStringList& arguments)
+{
+    if (arguments.removeAll(QString::fromLatin1(kVerboseSwitch)) == 0)
+        return false;
+    ShowLibraryMessages();
+    return true;
 }
 
 void ChooseNativePlatform()

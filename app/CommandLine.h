@@ -19,6 +19,12 @@ struct CommandLineCheck
 // The arguments as the process got them, the program first.
 CommandLineCheck CheckCommandLine(const QStringList& arguments);
 
+// "--verbose": the libraries' own messages go to standard error too.
+constexpr const char* kVerboseSwitch = "--verbose";
+// Takes "--verbose" out of the arguments and, when it was there, turns the libraries' messages
+// on; true then.
+bool TakeVerboseSwitch(QStringList& arguments);
+
 // The usage text, naming the program as it was started.
 QString CommandLineUsage(const QString& program);
 

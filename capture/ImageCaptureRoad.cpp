@@ -21,6 +21,7 @@
 #include "capturewindows/CSnapShotCanvas.h"
 #include "capturewindows/DlgURL.h"
 #include "grab/ScannerInput.h"
+#include "capturewindows/CDlgSelectSource.h"
 #include "grab/ScrollCapture.h"
 #include "grab/CaptureScreen.h"
 #include "capturewindows/FrozenScreen.h"
@@ -363,7 +364,8 @@ bool CImageCapture::TakeInput(Taken& taken)
         return true;
     case ImageInput::Twain: {
         const CTWAINOptions* scanner = GetTWAINOptions();
-        taken.bitmap = AcquireFromScanner(scanner->UseNamedSource != 0, scanner->SourceName);
+        taken.bitmap = AcquireFromScanner(scanner->UseNamedSource != 0, scanner->SourceName,
+                                          ChooseScannerSource);
         return true;
     }
     default:

@@ -2,8 +2,10 @@
 
 #include "imaging/FCObjImage.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -27,21 +29,38 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_owner->m_picture); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_owner->m_blend && !m_owner->m_under.isNull())
+            painter.drawImage(0, 0, m_owner->m_under);
+        painter.drawImage(0, 0, m_owner->m_picture);
+    }
     void mousePressEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton) {
             m_dragging = true;
             m_pressGlobal = e->globalPosition().toPoint();
             m_pressPos = pos();
+            if (m_owner->m_blend)
+                m_owner->m_dragScreen = m_owner->ScreenWithoutWindow();
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (m_dragging && (e->buttons() & Qt::LeftButton))
-            move(m_pressPos + e->globalPosition().toPoint() - m_pressGlobal);
+        if (!m_dragging || !(e->buttons() & Qt::LeftButton))
+            return;
+        move(m_pressPos + e->globalPosition().toPoint() - m_pressGlobal);
+        if (!m_owner->m_dragScreen.isNull()) {
+            m_owner->m_under = m_owner->m_dragScreen.copy(geometry().translated(-m_owner->m_dragScreen.offset()));
+            update();
+        }
     }
-    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        m_dragging = false;
+        m_owner->m_dragScreen = QImage();
+    }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         m_owner->OnContextMenu(this, e->globalPos().x(), e->globalPos().y());
@@ -128,11 +147,51 @@ QRegion CWndTransparent::RegionFromAlpha(const QImage& picture)
     return region;
 }
 
+QImage CWndTransparent::ScreenWithoutWindow() const
+{
+    QWidget* w = GetSafeHwnd();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!w || !screen || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    // The whole desktop in global coordinates; where the window stands, what stood there before.
+    const QRect desktop = screen->virtualGeometry();
+    QImage whole(desktop.size(), QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    for (QScreen* s : screen->virtualSiblings())
+        painter.drawImage(s->geometry().topLeft() - desktop.topLeft(),
+                          s->grabWindow(0).toImage().scaled(s->geometry().size()));
+    if (w->isVisible() && !m_under.isNull())
+        painter.drawImage(w->geometry().topLeft() - desktop.topLeft(), m_under);
+    painter.end();
+    whole.setOffset(desktop.topLeft());
+    return whole;
+}
+
+QImage CWndTransparent::ScreenUnder(const QRect& rect) const
+{
+    const QImage whole = ScreenWithoutWindow();
+    return whole.isNull() ? QImage() : whole.copy(rect.translated(-whole.offset()));
+}
+
+void CWndTransparent::MoveTo(const QPoint& topLeft)
+{
+    QWidget* w = GetSafeHwnd();
+    if (!w || w->pos() == topLeft)
+        return;
+    if (m_blend)
+        m_under = ScreenUnder(QRect(topLeft, w->size()));
+    w->move(topLeft);
+    w->update();
+}
+
 void CWndTransparent::Apply(const QImage& picture, const QRegion& region)
 {
+    QWidget* w = GetSafeHwnd();
+    if (w && m_blend)
+        m_under = ScreenUnder(QRect(w->pos(), picture.size()));
     m_picture = picture;
     m_region = region;
-    QWidget* w = GetSafeHwnd();
     if (!w)
         return;
     w->resize(picture.size());

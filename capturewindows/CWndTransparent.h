@@ -30,6 +30,12 @@ public:
     BOOL SetImage(FCObjImage& image);
     // The right button's menu; nothing here.
     virtual void OnContextMenu(QWidget* pWnd, int x, int y) {}
+    // The picture's partly clear pixels (smoothed edges, soft shadows) drawn over what the screen
+    // shows under the window, not over the window's own background: smooth without a
+    // compositing manager. Kept up to date as the window is dragged; on X11 only.
+    void BlendWithScreen(bool on) { m_blend = on; }
+    // Moves the window, taking along what the screen shows under it where it goes.
+    void MoveTo(const QPoint& topLeft);
 
     // The shape last applied, in window coordinates.
     const QRegion& GetShape() const { return m_region; }
@@ -42,9 +48,16 @@ public:
 private:
     friend class TransparentWidget;
     void Apply(const QImage& picture, const QRegion& region);
+    // The screen as it would be without this window, where its picture stands now.
+    QImage ScreenWithoutWindow() const;
+    // What the screen shows under the rectangle (global coordinates), this window left out.
+    QImage ScreenUnder(const QRect& rect) const;
 
     QImage m_picture;
     QRegion m_region;
+    bool m_blend = false;
+    QImage m_under;      // the screen under the window, while blending
+    QImage m_dragScreen; // the screen without the window, while it is dragged
 };
 
 class CWndUpdate : public CWnd

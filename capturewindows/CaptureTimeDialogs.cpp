@@ -9,6 +9,7 @@
 #include "platform/framework/WindowMessages.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowTree.h"
 #include "resources/StringTable.h"
 #include "settings/VirtualKeyTable.h"
 
@@ -34,8 +35,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 using namespace dialog_ids;
@@ -84,35 +83,8 @@ QCursor QtCursorOf(const x11::CursorHandle& cursor)
 // The window's own icon (_NET_WM_ICON, the size nearest 32), else none.
 QIcon WindowIcon(x11::WindowId window)
 {
-    Display* d = x11::GetDisplay();
-    if (!d)
-        return QIcon();
-    x11::ErrorTrap trap;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, Window(window), Atom(x11::GetAtom("_NET_WM_ICON")), 0, 1 << 20,
-                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
-        !data) {
-        return QIcon();
-    }
-    const auto* values = reinterpret_cast<const unsigned long*>(data);
-    QImage best;
-    for (unsigned long i = 0; i + 2 <= count;) {
-        const unsigned long w = values[i], h = values[i + 1];
-        if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + 2 + w * h > count)
-            break;
-        if (best.isNull() || std::abs(int(w) - 32) < std::abs(best.width() - 32)) {
-            QImage img(int(w), int(h), QImage::Format_ARGB32);
-            for (unsigned long p = 0; p < w * h; ++p)
-                img.setPixel(int(p % w), int(p / w), uint32_t(values[i + 2 + p]));
-            best = img;
-        }
-        i += 2 + w * h;
-    }
-    XFree(data);
-    return best.isNull() ? QIcon() : QIcon(QPixmap::fromImage(best));
+    const QImage icon = x11::GetWindowIcon(window, 32);
+    return icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
 }
 
 struct KeyPair

@@ -1,12 +1,11 @@
 #include "controls/CWindowTreeCtrl.h"
 
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowTree.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <functional>
 #include <vector>
@@ -15,41 +14,6 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
-
-// The children of a window, bottom first; none for a window that is gone.
-std::vector<Window> childrenOf(Window window)
-{
-    Display* display = x11::GetDisplay();
-    std::vector<Window> out;
-    if (!display || !window)
-        return out;
-    x11::ErrorTrap trap;
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &kids, &count) && kids)
-        out.assign(kids, kids + count);
-    if (kids)
-        XFree(kids);
-    if (trap.HadError())
-        out.clear();
-    return out;
-}
-
-bool hasWmState(Window window)
-{
-    Display* display = x11::GetDisplay();
-    x11::ErrorTrap trap;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, x11::GetAtom("WM_STATE"), 0, 2, False,
-                                          AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data)
-        XFree(data);
-    return !trap.HadError() && status == Success && type != 0;
-}
 
 QIcon treeIcon(bool visible)
 {
@@ -109,30 +73,30 @@ x11::WindowId CWindowTreeCtrl::GetItemData(const QTreeWidgetItem* item)
 
 x11::WindowId CWindowTreeCtrl::ClientWindow(x11::WindowId topLevel)
 {
-    if (hasWmState(topLevel))
+    if (x11::HasWmState(topLevel))
         return topLevel;
-    std::function<Window(Window)> find = [&](Window w) -> Window {
-        for (Window child : childrenOf(w)) {
-            if (hasWmState(child))
+    std::function<x11::WindowId(x11::WindowId)> find = [&](x11::WindowId w) -> x11::WindowId {
+        for (x11::WindowId child : x11::GetChildren(w)) {
+            if (x11::HasWmState(child))
                 return child;
-            if (Window deeper = find(child))
+            if (x11::WindowId deeper = find(child))
                 return deeper;
         }
         return 0;
     };
-    const Window client = find(topLevel);
+    const x11::WindowId client = find(topLevel);
     return client ? client : topLevel;
 }
 
 void CWindowTreeCtrl::FillFromDesktop(BOOL bIncludeHidden)
 {
     clear();
-    const std::vector<Window> topLevels = childrenOf(x11::GetRootWindow());
+    const std::vector<x11::WindowId> topLevels = x11::GetChildren(x11::GetRootWindow());
     auto* root = new QTreeWidgetItem(QStringList{"Desktop"});
     root->setData(0, kDataRole,
                   qulonglong(topLevels.empty() ? 0 : ClientWindow(topLevels.front())));
     addTopLevelItem(root);
-    for (Window w : topLevels)
+    for (x11::WindowId w : topLevels)
         addWindow(root, ClientWindow(w), bIncludeHidden);
     root->setExpanded(true);
 }
@@ -156,7 +120,7 @@ void CWindowTreeCtrl::addWindow(QTreeWidgetItem* parentItem, x11::WindowId windo
 void CWindowTreeCtrl::addChildren(QTreeWidgetItem* parentItem, x11::WindowId parent,
                                   bool includeHidden)
 {
-    for (Window child : childrenOf(parent))
+    for (x11::WindowId child : x11::GetChildren(parent))
         addWindow(parentItem, child, includeHidden);
 }
 

@@ -20,6 +20,7 @@
 #include "filters/EffectCatalogue.h"
 #include "filters/Frames.h"
 #include "imaging/FCPixelFill.h"
+#include "outputs/CMailOptions.h"
 #include "outputs/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "outputs/OutputServices.h"
@@ -514,7 +515,9 @@ bool CPainterCommands::CanSendOneClick(UINT nID)
 
 void CPainterCommands::OnUpdateOneClick(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(Doc() && CanSendOneClick(pCmdUI->m_nID));
+    // Email opens the desktop's mail program, as Send Mail does.
+    const bool mailer = pCmdUI->m_nID != ID_ONE_CLICK_EMAIL || CMailOptions::MailProgramFound();
+    pCmdUI->Enable(Doc() && CanSendOneClick(pCmdUI->m_nID) && mailer);
 }
 
 BOOL CPainterCommands::OnOneClickCommand(UINT nID)
@@ -533,6 +536,11 @@ bool CPainterCommands::OnOneClickOutput(UINT nID)
     const QString path = doc->GetPathName();
     if (path.isEmpty())
         return false;
+    if (nID == ID_ONE_CLICK_EMAIL) {
+        // The saved file goes to the mail program, not the flattened picture.
+        doc->OnFileSendMail();
+        return true;
+    }
     CImageOutputs& outputs = doc->GetOutputs();
     const OneClick* entry = findOneClick(nID);
     if (entry->element >= int(outputs.m_Default.size()))

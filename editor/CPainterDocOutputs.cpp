@@ -134,5 +134,5 @@ void CPainterDoc::OnFileSendMail()
 
 void CPainterDoc::OnUpdateFileSendMail(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0 && HasDesktopProgram(QStringLiteral("xdg-email")));
+    pCmdUI->Enable(m_Canvas.GetLayerCount() > 0 && CMailOptions::MailProgramFound());
 }

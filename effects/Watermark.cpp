@@ -1,10 +1,10 @@
 #include "effects/Watermark.h"
 
 #include "effects/Resize.h"
-#include "imaging/AlphaComposite.h"
 #include "imaging/ProcessorFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -21,6 +21,21 @@ int StretchSource(int d, int dLen, int sLen)
     while ((s + 1) * dLen / sLen == d)
         ++s;
     return int(s);
+}
+
+// The mark pixel q (straight colour with its own alpha) at nAlpha of 255 over the pixel p, both
+// as exact fractions and rounded once at the end, so that opaque white stays white at full
+// strength and a clear mark pixel leaves p as it was.
+void LayOver(BYTE* p, const BYTE* q, int nAlpha)
+{
+    const double a = q[3] * nAlpha / (255.0 * 255.0);
+    if (a <= 0.0)
+        return;
+    const double below = p[3] / 255.0 * (1.0 - a);
+    const double out = a + below;
+    for (int c = 0; c < 3; ++c)
+        p[c] = BYTE(std::lround((q[c] * a + p[c] * below) / out));
+    p[3] = BYTE(std::lround(out * 255.0));
 }
 } // namespace
 
@@ -97,8 +112,9 @@ void FCPixelFillPatternEx::OnEnterProcess(FCObjImage& img)
     auto picture = std::make_unique<FCObjImage>();
     if (path.empty() || !picture->Load(std::filesystem::path(path)) || !picture->IsValidImage())
         return;
-    picture->ConvertToTrueColor(24);
-    if (picture->ColorBits() != 24)
+    // The mark keeps its own transparency: a PNG with a clear background marks only its shapes.
+    picture->ConvertToTrueColor(32);
+    if (picture->ColorBits() != 32)
         return;
     const int W = img.Width(), H = img.Height(), w = picture->Width(), h = picture->Height();
     if (m_nPlacement == kAnchored) {
@@ -108,7 +124,7 @@ void FCPixelFillPatternEx::OnEnterProcess(FCObjImage& img)
         m_imgStretched = *picture;
         ResizeImageGdiplus(m_imgStretched, W, H, kInterpolationHighQualityBicubic);
         if (m_imgStretched.Width() != W || m_imgStretched.Height() != H ||
-            m_imgStretched.ColorBits() < 24)
+            m_imgStretched.ColorBits() != 32)
             return;
     }
     m_pPicture = std::move(picture);
@@ -139,12 +155,12 @@ void FCPixelFillPatternEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPi
     if (!q)
         return;
     if (m_bOnlyTexture) {
-        // Dark picture parts brighten the image, light parts darken it.
-        const int t = (q[0] + q[1] + q[2] - 384) * m_nAlpha / 765;
+        // Dark picture parts brighten the image, light parts darken it; clear parts do nothing.
+        const int t = (q[0] + q[1] + q[2] - 384) * m_nAlpha * q[3] / (765 * 255);
         for (int c = 0; c < 3; ++c)
             pPixel[c] = FClampByte(pPixel[c] - t);
     } else {
-        CombineAlphaPixel(pPixel, pPixel, q, m_nAlpha);
+        LayOver(pPixel, q, m_nAlpha);
     }
 }
 

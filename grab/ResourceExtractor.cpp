@@ -1,6 +1,6 @@
 #include "grab/ResourceExtractor.h"
 
-#include "platform/framework/Prompts.h"
+#include "platform/base/Ask.h"
 
 #include <QSaveFile>
 
@@ -75,7 +75,7 @@ bool WriteIconLike(const QString& path, uint16_t kind, const uint8_t* image, uin
     const unsigned depth = unsigned(h.planes) * h.bitCount;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        AfxMessageBox(createError, MB_OK);
+        AskMessage(createError, MB_OK);
         return false;
     }
     QByteArray head;
@@ -84,7 +84,7 @@ bool WriteIconLike(const QString& path, uint16_t kind, const uint8_t* image, uin
     PutLe16(head, 1);
     if (file.write(head) != head.size()) {
         file.cancelWriting();
-        AfxMessageBox("Error Writing ICO", MB_OK);
+        AskMessage("Error Writing ICO", MB_OK);
         return false;
     }
     QByteArray entry;
@@ -103,7 +103,7 @@ bool WriteIconLike(const QString& path, uint16_t kind, const uint8_t* image, uin
     }
     if (!WriteInPieces(file, image, size) || !file.commit()) {
         file.cancelWriting();
-        AfxMessageBox("Error Writing File", MB_OK);
+        AskMessage("Error Writing File", MB_OK);
         return false;
     }
     return true;
@@ -338,7 +338,7 @@ bool WriteBitmapFile(const QString& path, const uint8_t* bytes, uint32_t size)
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        AfxMessageBox("Error Creating File", MB_OK);
+        AskMessage("Error Creating File", MB_OK);
         return false;
     }
     QByteArray head("BM");
@@ -349,11 +349,11 @@ bool WriteBitmapFile(const QString& path, const uint8_t* bytes, uint32_t size)
     if (file.write(head) != head.size() || !WriteInPieces(file, bytes, qint64(offset))
         || !WriteInPieces(file, bytes + offset, qint64(pixels))) {
         file.cancelWriting();
-        AfxMessageBox("Error Writing File", MB_OK);
+        AskMessage("Error Writing File", MB_OK);
         return false;
     }
     if (!file.commit()) {
-        AfxMessageBox("File Close Failed", MB_OK);
+        AskMessage("File Close Failed", MB_OK);
         return false;
     }
     return true;

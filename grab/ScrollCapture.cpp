@@ -7,11 +7,11 @@
 #include "grab/ScrollStitcher.h"
 #include "platform/framework/CWnd.h"
 #include "platform/base/Ask.h"
-#include "platform/framework/Prompts.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Window.h"
 #include "resources/InputHookMessageNames.h"
+#include "resources/StringTable.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -99,7 +99,7 @@ public:
     {
         if (x11::IsWindow(m_window))
             return false;
-        AfxMessageBox(engine_ids::IDS_CAPTURE_WINDOW_FAILED, MB_OK);
+        AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);
         return true;
     }
 
@@ -399,7 +399,7 @@ RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc)
 {
     RECT client{0, 0, 0, 0};
     if (!x11::GetClientRect(hWnd, client) || IsRectEmpty(client)) {
-        AfxMessageBox(engine_ids::IDS_INVALID_RECTANGLE, MB_OK);
+        AskMessage(LoadStringText(engine_ids::IDS_INVALID_RECTANGLE), MB_OK);
         return {0, 0, 0, 0};
     }
     RECT area = client;

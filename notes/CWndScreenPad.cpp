@@ -112,6 +112,8 @@ BOOL CWndScreenPad::Create(int x, int y)
     const RECT rc{x, y, std::max(x, 0), std::max(y, 0)};
     if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, QString(), QString(), WS_POPUP | WS_VISIBLE, rc))
         return FALSE;
+    // Smoothed text and soft shadows over the desktop, with or without a compositing manager.
+    BlendWithScreen(true);
     QWidget* w = GetSafeHwnd();
     w->setObjectName(QStringLiteral("ScreenPad"));
     w->move(x, y);
@@ -142,7 +144,7 @@ void CWndScreenPad::SetTranslucency(bool on)
     }
     const QRect rect = w->geometry();
     if (!rect.isEmpty() && !IsOnSomeScreen(rect))
-        w->move(0, 0);
+        MoveTo(QPoint(0, 0));
 }
 
 void CWndScreenPad::OnContextMenu(QWidget*, int x, int y)

@@ -157,7 +157,7 @@ void ScreenNoteItem::PlaceAt(const QPoint& topLeft)
             at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - pad->width())));
             at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - pad->height())));
         }
-        pad->move(at);
+        Pad->MoveTo(at);
     }
     X = at.x();
     Y = at.y();

@@ -130,6 +130,11 @@ bool CMailOptions::SendDirectly(const MailServerSettings& server, const QStringL
     return true;
 }
 
+bool CMailOptions::MailProgramFound()
+{
+    return HasDesktopProgram(kMailProgram);
+}
+
 bool CMailOptions::OpenInMailProgram(const QStringList& to, const QStringList& cc,
                                      const QStringList& files)
 {

@@ -30,6 +30,8 @@ public:
 
     // The user's mail program with a new message of this subject and body, the files attached.
     bool OpenInMailProgram(const QStringList& to, const QStringList& cc, const QStringList& files);
+    // Whether the desktop's mail program (xdg-email) is there to open.
+    static bool MailProgramFound();
 
 private:
     bool SendDirectly(const MailServerSettings& server, const QStringList& to,

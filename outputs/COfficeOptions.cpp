@@ -41,7 +41,7 @@ int CWordOptions::Output(const CaptureResult& result)
 {
     if (result.Files.isEmpty())
         return 0;
-    return RunOfficeOutput(OfficeApplication::Word, result.Files, 0, m_bLinkToFile);
+    return RunOfficeOutputOn(OfficeApplication::Word, result, 0, m_bLinkToFile);
 }
 
 CExcelOptions::CExcelOptions() : COutput(OutputKind::Excel) {}
@@ -73,7 +73,7 @@ int CExcelOptions::Load(const QString& key)
 
 int CExcelOptions::Output(const CaptureResult& result)
 {
-    return RunOfficeOutput(OfficeApplication::Excel, result.Files, m_bNew ? 0 : -1, m_bLinkToFile);
+    return RunOfficeOutputOn(OfficeApplication::Excel, result, m_bNew ? 0 : -1, m_bLinkToFile);
 }
 
 CPPTOptions::CPPTOptions() : COutput(OutputKind::PowerPoint) {}
@@ -85,7 +85,7 @@ COutput* CPPTOptions::Clone() const
 
 int CPPTOptions::Output(const CaptureResult& result)
 {
-    return RunOfficeOutput(OfficeApplication::PowerPoint, result.Files, m_bNew ? 0 : -1,
+    return RunOfficeOutputOn(OfficeApplication::PowerPoint, result, m_bNew ? 0 : -1,
                            m_bLinkToFile);
 }
 

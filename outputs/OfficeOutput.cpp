@@ -1,5 +1,6 @@
 #include "outputs/OfficeOutput.h"
 
+#include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputSeams.h"
 #include "outputs/OutputServices.h"
@@ -297,7 +298,8 @@ QString OfficeHelperPath()
     return QFileInfo::exists(beside) ? beside : QStringLiteral(QV_OFFICE_HELPER_BUILT);
 }
 
-bool RunOfficeOutput(int application, const QStringList& files, int target, int link)
+bool RunOfficeOutput(int application, const QStringList& files, int target, int link,
+                     const QString& beside)
 {
     if (files.isEmpty() || application < 0 || application > 2)
         return false;
@@ -308,7 +310,7 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
                 .arg(quorvex::TempFolder()));
         return false;
     }
-    const QString document = TargetDocument(application, files.first());
+    const QString document = TargetDocument(application, beside.isEmpty() ? files.first() : beside);
     QStringList arguments{OfficeHelperPath(), "--kind", kind.helperKind, "--document",
                           document, "--profile", profile, "--picture-extensions",
                           PictureExtensions().join(',')};
@@ -408,4 +410,28 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
         return false;
     }
     return handledAll;
+}
+
+bool RunOfficeOutputOn(int application, const CaptureResult& result, int target, int link)
+{
+    if (result.Text.isEmpty() || result.Files.isEmpty())
+        return RunOfficeOutput(application, result.Files, target, link);
+    // The text goes in from a private file named like the document it came from.
+    const QTemporaryDir folder(quorvex::TempFolder() + "/office-text-XXXXXX");
+    const QString textFile =
+        folder.path() + "/" + QFileInfo(result.Files.first()).completeBaseName() + ".txt";
+    QFile out(textFile);
+    if (!folder.isValid() || !out.open(QIODevice::WriteOnly) ||
+        out.write(result.Text.toUtf8()) != result.Text.toUtf8().size() || !out.flush()) {
+        Say(QStringLiteral("Could not write the text for %1: %2")
+                .arg(QString::fromLatin1(KindOf(application).caption), out.errorString()));
+        return false;
+    }
+    out.close();
+    const QStringList pictures = PictureExtensions();
+    QStringList files{textFile};
+    for (const QString& file : result.Files)
+        if (pictures.contains(QFileInfo(file).suffix().toLower()))
+            files << file;
+    return RunOfficeOutput(application, files, target, link, result.Files.first());
 }

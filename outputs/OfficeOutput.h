@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class CaptureResult;
+
 namespace OfficeApplication {
 constexpr int Excel = 0;
 constexpr int Word = 1;
@@ -22,8 +24,14 @@ constexpr int PowerPoint = 2;
 // the pictures to their files. True when every file was handled. False, with a message box,
 // when LibreOffice cannot be started (nothing is written), when an insertion fails (what went
 // in before is stored, the files after it are left) or after the time limit; false without one
-// on Cancel and for an empty list. Neither leaves a document half written.
-bool RunOfficeOutput(int application, const QStringList& files, int target, int link);
+// on Cancel and for an empty list. Neither leaves a document half written. The document goes
+// beside the file beside, when one is given, else beside the first file.
+bool RunOfficeOutput(int application, const QStringList& files, int target, int link,
+                     const QString& beside = {});
+// The same for a capture result. A result that carries its text (a text capture, the rich-text
+// editor's document) puts that text in, followed by its files that are pictures, in place of
+// files whose codes would show as text; the document goes beside the result's first file.
+bool RunOfficeOutputOn(int application, const CaptureResult& result, int target, int link);
 
 // The helper script beside the program, else the build's.
 QString OfficeHelperPath();

@@ -10,7 +10,7 @@ namespace {
 // output's selection method and office window for the paste-to-window commands.
 constexpr OneClick kOneClicks[] = {
     {40001, 11, OutputKind::Printer},    {40002, 4, OutputKind::File},
-    {40003, 12, OutputKind::Clipboard},  {40004, -1, OutputKind::Mail},
+    {40003, 12, OutputKind::Clipboard},  {40004, 2, OutputKind::Mail},
     {40005, 3, OutputKind::ExternalTool}, {40006, 0, OutputKind::FTP},
     {40027, 1, OutputKind::HTTP},        {40008, 5, OutputKind::Wallpaper},
     {40009, 13, OutputKind::ScreenNote}, {40023, 7, OutputKind::Word},
@@ -32,14 +32,14 @@ std::span<const OneClick> ImageOneClicks()
     return kOneClicks;
 }
 
-// The kinds whose outputs deliver today. Mail goes through the document's own mail command,
-// which is not there yet; screen notes once the program makes them.
+// The kinds whose outputs deliver today; screen notes once the program makes them.
 bool OneClickKindSends(int kind)
 {
     switch (kind) {
     case OutputKind::ScreenNote:
         return bool(GetOutputServices().screenNote);
     case OutputKind::Printer:
+    case OutputKind::Mail:
     case OutputKind::File:
     case OutputKind::Clipboard:
     case OutputKind::ExternalTool:

@@ -11,6 +11,7 @@ class COutput;
 // The range of the one-click output commands.
 constexpr UINT ID_ONE_CLICK_FIRST = 40001;
 constexpr UINT ID_ONE_CLICK_LAST = 40028;
+constexpr UINT ID_ONE_CLICK_EMAIL = 40004;
 
 struct OneClick
 {
@@ -21,7 +22,8 @@ struct OneClick
     int officeWindow = -1;    // window kinds, method 4: which office program
 };
 
-// The image windows' commands (the image editor's and the explorer's).
+// The image windows' commands (the image editor's and the explorer's). The editor sends its
+// Email command through the document's own mail command instead of the mail output.
 std::span<const OneClick> ImageOneClicks();
 // Whether outputs of the kind deliver today; the commands of the others are grey.
 bool OneClickKindSends(int kind);

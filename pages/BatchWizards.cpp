@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -40,6 +41,13 @@ const DepthRadio kBatchDepths[] = {
     {IDC_BATCH_DEPTH_4, 4, 2},
     {IDC_BATCH_DEPTH_1, 1, 1},
 };
+
+// The batch output wizard's own headers where it shares a page with batch processing.
+constexpr char kOutputFilesTitle[] = "Selecting Files (Step 1 of 3)";
+constexpr char kOutputSummaryTitle[] = "Ready for the batch output (Step 3 of 3)";
+constexpr char kOutputSummarySubTitle[] =
+    "The Batch Output Wizard is now ready to send your images. Please review your selections "
+    "before proceeding";
 
 CBCGPPropertySheet* Wizard(const CPropertyPage* page)
 {
@@ -131,9 +139,15 @@ CPageBatchListButton::CPageBatchListButton(UINT nIDTemplate, UINT nIDCaption, UI
 {
 }
 
+QString CPageBatchListButton::Explanation() const
+{
+    return ListExplanation(GetTemplateId(), QStringLiteral("every file"));
+}
+
 BOOL CPageBatchListButton::OnInitDialog()
 {
     kit::Build(this, {
+        kit::Label(Explanation()).Setup([](QLabel* label) { label->setWordWrap(true); }),
         kit::Button(IDC_BATCH_EDIT_LIST, ListCaption()).Action([this] { OnEditList(); })
             .Setup([](QPushButton* button) { button->setStyleSheet("text-align: left; padding: 6px"); }),
         kit::Stretch(),
@@ -425,10 +439,12 @@ BOOL CPageBatchProcessingSummary::OnSetActive()
 
 QString CPageBatchProcessingSummary::GetSummary() const
 {
-    QString files;
+    // One file a line.
+    QStringList lines;
     if (auto* input = FindPage<CPageBatchProcessingInput>(this))
         for (const QString& file : input->Files)
-            files += QStringLiteral("---") + file;
+            lines << QStringLiteral("--- ") + file;
+    const QString files = lines.join(QLatin1Char('\n'));
     auto* list = FindPage<CPageBatchListButton>(this);
     const QString button = list ? list->GetButtonCaption() : QString();
     if (auto* folder = FindPage<CPageOutputFolderAndFile>(this)) {
@@ -439,6 +455,23 @@ QString CPageBatchProcessingSummary::GetSummary() const
 }
 
 // --- the wizards --------------------------------------------------------------------------------
+
+QString ListExplanation(UINT nIDTemplate, const QString& what)
+{
+    switch (nIDTemplate) {
+    case IDD_WIZARD_INPUT:
+        return QStringLiteral("The button below names what the profile captures. Click it to choose "
+                              "the input (the screen, a window, a region, a scrolling window, a "
+                              "menu, text, a program's pictures or a scanner) and its options.");
+    case IDD_WIZARD_EFFECTS:
+        return QStringLiteral("The button below names the effects applied to %1, in order. Click "
+                              "it to add, remove or set up effects; none is fine.").arg(what);
+    default:
+        return QStringLiteral("The button below names where %1 goes. Click it to choose the "
+                              "outputs: a file, the clipboard, the printer, mail, a server, an "
+                              "office document or the editors.").arg(what);
+    }
+}
 
 QString FillString(UINT id, const QStringList& texts)
 {
@@ -481,6 +514,10 @@ CBatchOutputWiz97::CBatchOutputWiz97()
       SummaryPage(IDS_BATCH_OUTPUT_WIZARD)
 {
     PrepareWizard(*this);
+    // Three steps, and the last one is this wizard's own.
+    InputPage.SetHeader(QString::fromLatin1(kOutputFilesTitle), InputPage.GetHeaderSubTitle());
+    SummaryPage.SetHeader(QString::fromLatin1(kOutputSummaryTitle),
+                          QString::fromLatin1(kOutputSummarySubTitle));
     AddPage(&InputPage);
     AddPage(&OutputPage);
     AddPage(&SummaryPage);

@@ -51,6 +51,8 @@ public:
 protected:
     // The list's editor: true when it ran.
     virtual bool EditList() = 0;
+    // What the page's button is for.
+    virtual QString Explanation() const;
     virtual QString ListCaption() const = 0;
 
 private:
@@ -123,6 +125,9 @@ public:
     int ContinueToBatchOutput = 0;
 };
 
+// What the button of an input (3688), effects (3691) or outputs (3689) page is for; what names
+// the things the effects and outputs work on.
+QString ListExplanation(UINT nIDTemplate, const QString& what);
 // A string of the table with its "%s" filled in order; its line breaks become this platform's.
 QString FillString(UINT id, const QStringList& texts);
 // A Wizard97 sheet with the header band showing the wizard picture.

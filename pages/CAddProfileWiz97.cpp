@@ -184,6 +184,11 @@ BOOL AddCapturePageProfile::OnSetActive()
     return result;
 }
 
+QString AddCapturePageProfile::Explanation() const
+{
+    return ListExplanation(GetTemplateId(), QStringLiteral("each capture"));
+}
+
 bool AddCapturePageProfile::EditList()
 {
     CCapture* profile = Profile();

@@ -66,6 +66,7 @@ public:
 protected:
     bool EditList() override;
     QString ListCaption() const override;
+    QString Explanation() const override;
 
 private:
     CCapture* Profile() const;

@@ -1,7 +1,7 @@
 #include "pages/CPageTWAIN.h"
 
 #include "capture/InputOptions.h"
-#include "grab/ScannerInput.h"
+#include "capturewindows/CDlgSelectSource.h"
 #include "pages/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DialogKit.h"

@@ -126,7 +126,11 @@ public:
     // A desktop note of the selection, else the whole text.
     void OnSendToNote();
     void OnUpdateSendToNote(CCmdUI* pCmdUI);
+    // The selection, else the whole text, as plain text.
     QString GetOutputText() const;
+    // The pictures of the selection, else of the whole text, written in order as PNG files into
+    // the folder.
+    QStringList WriteOutputPictures(const QString& folder) const;
     // The paper: shown and stored; -1 goes back to the last chosen colour (after a preview).
     void SetPaperColor(COLORREF colour);
     // The ribbon's choice becomes the paper and the last chosen colour.

@@ -6,6 +6,7 @@
 #include "outputs/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "pages/ProfileSheets.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/Prompts.h"
@@ -16,8 +17,13 @@
 #include "richtext/CWordPadView.h"
 #include "richtext/Ids.h"
 #include "richtext/RichTextServices.h"
+#include "richtext/TextFiles.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 
 using namespace richtext_ids;
 
@@ -53,12 +59,15 @@ const OneClick* findOneClick(UINT nID)
     return FindOneClick(kOneClicks, nID);
 }
 
-// The kinds whose outputs deliver a text today. Mail waits for the document's mail command, the
-// office documents for their converter, screen notes for the notes.
+// The kinds whose outputs deliver a text today; screen notes once the program makes them.
 bool kindSends(int kind)
 {
     switch (kind) {
     case OutputKind::Printer:
+    case OutputKind::Mail:
+    case OutputKind::Word:
+    case OutputKind::Excel:
+    case OutputKind::PowerPoint:
     case OutputKind::File:
     case OutputKind::Clipboard:
     case OutputKind::ExternalTool:
@@ -74,6 +83,11 @@ bool kindSends(int kind)
     }
 }
 
+bool isOffice(int kind)
+{
+    return kind == OutputKind::Word || kind == OutputKind::Excel || kind == OutputKind::PowerPoint;
+}
+
 } // namespace
 
 QString CWordPadView::GetOutputText() const
@@ -82,8 +96,43 @@ QString CWordPadView::GetOutputText() const
         return {};
     QString text = m_pEdit->textCursor().selectedText();
     if (text.isEmpty())
-        return m_pEdit->toPlainText();
+        return PlainTextOf(*m_pEdit->document());
+    // Pictures and the table's frame marks are no text.
+    text.remove(QChar::ObjectReplacementCharacter)
+        .remove(QChar(0xFDD0))
+        .remove(QChar(0xFDD1))
+        .replace(QChar::Nbsp, ' ');
     return text.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
+}
+
+QStringList CWordPadView::WriteOutputPictures(const QString& folder) const
+{
+    QStringList files;
+    if (!m_pEdit)
+        return files;
+    const QTextDocument* doc = m_pEdit->document();
+    const QTextCursor selection = m_pEdit->textCursor();
+    const int from = selection.hasSelection() ? selection.selectionStart() : 0;
+    const int to = selection.hasSelection() ? selection.selectionEnd() : doc->characterCount();
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat() || fragment.position() < from ||
+                fragment.position() >= to)
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            const QImage image =
+                doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            // One file for each picture, however many times it stands in the text.
+            for (int n = 0; n < fragment.length() && !image.isNull(); ++n) {
+                const QString file =
+                    QStringLiteral("%1/picture-%2.png").arg(folder).arg(files.size() + 1);
+                if (image.save(file, "PNG"))
+                    files << file;
+            }
+        }
+    return files;
 }
 
 void CWordPadView::OnUpdateOneClick(CCmdUI* pCmdUI)
@@ -123,6 +172,10 @@ BOOL CWordPadView::OnOneClickOutput(UINT nID)
     CaptureResult result;
     result.Text = text;
     result.Files << doc->GetPathName();
+    // An office document gets the plain text and the pictures, never the file's codes.
+    const QTemporaryDir pictures(quorvex::TempFolder() + "/text-pictures-XXXXXX");
+    if (isOffice(entry->kind) && pictures.isValid())
+        result.Files << WriteOutputPictures(pictures.path());
     int sent = 0;
     {
         CWaitCursor wait;

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     CQuorvexApp app;
     QStringList programArguments = QApplication::arguments();
+    TakeVerboseSwitch(programArguments);
     if (verb.present) {
         // Started by a verb while none ran: the capture runs once the program is up.
         programArguments = FindCaptureVerb(programArguments).rest;

@@ -121,8 +121,9 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
         NoteFailure("png", "the file is far too short for the picture its header describes");
         return false;
     }
+    // 16-bit samples are rounded to the nearest 8-bit value, not cut.
     if (depth == 16)
-        png_set_strip_16(png);
+        png_set_scale_16(png);
 
     int bpp = 0;
     bool widen2 = false;

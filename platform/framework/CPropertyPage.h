@@ -32,6 +32,12 @@ public:
     CPropertySheet* GetSheet() const { return m_pSheet; }
     QString GetHeaderTitle() const { return m_strHeaderTitle; }
     QString GetHeaderSubTitle() const { return m_strHeaderSubTitle; }
+    // A page shared by wizards of different lengths says its own step; set before it shows.
+    void SetHeader(const QString& title, const QString& subTitle)
+    {
+        m_strHeaderTitle = title;
+        m_strHeaderSubTitle = subTitle;
+    }
 
 protected:
     QWidget* CreateDialogWidget(QWidget* parent) override;

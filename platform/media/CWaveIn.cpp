@@ -2,11 +2,15 @@
 
 #include "platform/media/MediaSeams.h"
 
+#include "platform/base/LibraryLogging.h"
+
 #include <QLoggingCategory>
 
 #include <alsa/asoundlib.h>
 
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -30,9 +34,35 @@ snd_pcm_format_t AlsaFormat(int bits)
     }
 }
 
+// ALSA prints its own error lines on standard error ("ALSA lib pcm.c:... Unknown PCM") where a
+// machine has no sound card; the program gives its own reason, and ALSA's lines go to the
+// libraries' log.
+void AlsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...)
+{
+    if (!lcLibraries().isDebugEnabled())
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    qCDebug(lcLibraries, "ALSA %s:%d %s: %s%s%s", file, line, function, text, err ? ": " : "",
+            err ? snd_strerror(err) : "");
+}
+
+void QuietAlsa()
+{
+    static const bool once = [] {
+        snd_lib_error_set_handler(AlsaMessage);
+        return true;
+    }();
+    (void)once;
+}
+
 // The capture devices' names: "default" first, then every input device ALSA hints at.
 std::vector<QString> InputDeviceNames()
 {
+    QuietAlsa();
     std::vector<QString> names;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0)
@@ -185,6 +215,7 @@ private:
     bool OpenDevice(int device, snd_pcm_t*& pcm)
     {
         pcm = nullptr;
+        QuietAlsa();
         const QString name = DeviceString(device);
         if (name.isEmpty()) {
             m_error = QStringLiteral("no sound input %1").arg(device);

@@ -31,6 +31,9 @@ enum Property : int {
     // Image: an embedded object's group exactly as it stood in the file, written back unchanged;
     // the image is the object's result picture, or a box naming its class.
     ObjectGroupProperty,
+    // Table: a row indent (\trleft) left of the margin, in twips; one at or right of it is the
+    // table's left margin.
+    RowLeftProperty,
 };
 
 // The object type of hidden text: one character that takes no room and draws nothing (no

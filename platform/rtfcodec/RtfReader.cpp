@@ -1285,6 +1285,10 @@ void Reader::applyRow(OpenTable& t)
         format.setCellSpacing(0);
         if (m_rowGap >= 0)
             format.setCellPadding(TwipsToPixels(m_rowGap));
+        // The row indent: the table stands that far in; Qt draws no table left of the margin.
+        format.setLeftMargin(TwipsToPixels(std::max(m_rowLeft, 0)));
+        if (m_rowLeft < 0)
+            format.setProperty(RowLeftProperty, m_rowLeft);
         QList<QTextLength> widths;
         int left = m_rowLeft;
         for (const CellDef& cell : m_rowCells) {

@@ -452,8 +452,14 @@ QByteArray Writer::rowDefinition(const QTextTable& t, int row, int depth)
     QByteArray out = "\\trowd";
     if (format.hasProperty(QTextFormat::TableCellPadding))
         out += "\\trgaph" + Num(std::clamp(PixelsToTwips(format.cellPadding()), 0, MaxIndentTwips));
+    // The row indent, which the cells' right edges count from.
+    const int left = format.leftMargin() <= 0 && format.hasProperty(RowLeftProperty)
+                         ? std::clamp(format.intProperty(RowLeftProperty), -MaxIndentTwips, 0)
+                         : std::clamp(PixelsToTwips(format.leftMargin()), 0, MaxIndentTwips);
+    if (left != 0)
+        out += "\\trleft" + Num(left);
     const int even = 9360 >> std::min(depth - 1, 8);
-    int right = 0;
+    int right = left;
     for (int c = 0; c < t.columns(); ++c) {
         const QTextTableCellFormat cell = t.cellAt(row, c).format().toTableCellFormat();
         for (const CellSide& side : CellSides) {
@@ -470,7 +476,7 @@ QByteArray Writer::rowDefinition(const QTextTable& t, int row, int depth)
         if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
             right += std::clamp(PixelsToTwips(widths[c].rawValue()), 0, MaxIndentTwips);
         else
-            right = std::max(right, even * (c + 1) / t.columns());
+            right = std::max(right, left + even * (c + 1) / t.columns());
         out += "\\cellx" + Num(std::min(right, MaxIndentTwips));
     }
     return out;

@@ -1,5 +1,6 @@
 #include "platform/web/WebPage.h"
 
+#include "platform/base/LibraryLogging.h"
 #include "platform/base/LibraryOnUse.h"
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebView.h"
@@ -64,6 +65,15 @@ bool OpenModule(QString* error)
     // The browser's sandbox needs user namespaces that root, and the test machines, do not give.
     if (webaddress::LoopbackOnly() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The browser logs to standard error by itself; only when the libraries' messages are
+    // asked for.
+    static const bool quiet = [] {
+        if (!lcLibraries().isDebugEnabled())
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                    qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --log-level=3");
+        return true;
+    }();
+    (void)quiet;
     ShareContextsOnFirstUse();
     if (!Module().Available())
         return fail(QStringLiteral("The web browser module could not be loaded: %1")

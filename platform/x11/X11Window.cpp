@@ -1,4 +1,5 @@
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowTree.h"
 
 #include <QByteArray>
 
@@ -9,6 +10,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -21,8 +23,8 @@ constexpr long kNetWmStateRemove = 0;
 constexpr long kNetWmStateAdd = 1;
 constexpr long kSourcePager = 2;
 
-// A property of 32-bit items (Xlib hands them over as longs).
-std::vector<unsigned long> cardinals(Window w, const char* prop)
+// A property of 32-bit items (Xlib hands them over as longs), at most maxItems of them.
+std::vector<unsigned long> cardinals(Window w, const char* prop, long maxItems = 1 << 16)
 {
     std::vector<unsigned long> out;
     Display* d = GetDisplay();
@@ -33,7 +35,7 @@ std::vector<unsigned long> cardinals(Window w, const char* prop)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, GetAtom(prop), 0, 1 << 16, False, AnyPropertyType, &type,
+    if (XGetWindowProperty(d, w, GetAtom(prop), 0, maxItems, False, AnyPropertyType, &type,
                            &format, &count, &after, &data) == Success
         && data) {
         if (format == 32) {
@@ -293,8 +295,39 @@ std::vector<WindowId> GetStackingOrder()
 
 std::vector<WindowId> GetRootChildren()
 {
-    std::vector<Window> kids = children(GetRootWindow());
+    return GetChildren(GetRootWindow());
+}
+
+std::vector<WindowId> GetChildren(WindowId window)
+{
+    std::vector<Window> kids = children(Window(window));
     return std::vector<WindowId>(kids.begin(), kids.end());
+}
+
+bool HasWmState(WindowId window)
+{
+    return !cardinals(Window(window), "WM_STATE").empty();
+}
+
+QImage GetWindowIcon(WindowId window, int side)
+{
+    // Width, height and the pixels of each size in turn.
+    const std::vector<unsigned long> values = cardinals(Window(window), "_NET_WM_ICON", 1 << 20);
+    const size_t count = values.size();
+    QImage best;
+    for (size_t i = 0; i + 2 <= count;) {
+        const size_t w = values[i], h = values[i + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + 2 + w * h > count)
+            break;
+        if (best.isNull() || std::abs(int(w) - side) < std::abs(best.width() - side)) {
+            QImage img(int(w), int(h), QImage::Format_ARGB32);
+            for (size_t p = 0; p < w * h; ++p)
+                img.setPixel(int(p % w), int(p / w), uint32_t(values[i + 2 + p]));
+            best = img;
+        }
+        i += 2 + w * h;
+    }
+    return best;
 }
 
 WindowId WindowFromPoint(POINT pt)

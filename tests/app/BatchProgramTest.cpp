@@ -102,6 +102,12 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         return (tree ? ListItems(*tree, list) : std::nullopt).value_or(QStringList{"no list " + list});
     };
     auto files = [&] { return items(title, "Files"); };
+    // The header's title or subtitle as the page shows it.
+    auto header = [&](const QString& window, const char* which = "Header title") {
+        std::optional<AccessibleNode> tree = WindowTree(pid, window);
+        const AccessibleObject* label = tree ? FindNamed(*tree, which, "label") : nullptr;
+        return label ? label->text : QStringLiteral("no ") + which;
+    };
     auto addFiles = [&] {
         ASSERT_TRUE(ClickNamed(desk, pid, title, "Add Files..."));
         Window prompt = Active(desk, "Open Image");
@@ -114,6 +120,7 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     ASSERT_TRUE(Poll([&] { return files().size() == 3; })) << files().join("|").toStdString();
     EXPECT_EQ(files(), (QStringList{a, bad, b}));
     Shot(desk, wizard, "batch-program-1-files.png");
+    EXPECT_EQ(header(title), "Selecting Files (Step 1 of 4)");
     {
         std::optional<AccessibleNode> tree = WindowTree(pid, title);
         ASSERT_TRUE(tree);
@@ -154,6 +161,7 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         return FindNamed(tree, "Effect >", "button") != nullptr;
     })) << "the effect list does not start empty";
     Shot(desk, wizard, "batch-program-2-effects.png");
+    EXPECT_TRUE(header(title).endsWith("(Step 2 of 4)")) << header(title).toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Effect >"));
     Window sheet = Active(desk, "Effect");
     ASSERT_NE(sheet, xtest::kNoWindow) << "Effect > opened no effect sheet";
@@ -214,18 +222,20 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         EXPECT_EQ(FindNamed(*tree, "Output Folder", "text")->value, out);
     }
     Shot(desk, wizard, "batch-program-3-folder.png");
+    EXPECT_TRUE(header(title).endsWith("(Step 3 of 4)")) << header(title).toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Next"));
 
     // Summary: the files, the effect, the folder, the type and the naming.
     std::optional<AccessibleNode> summaryPage = WindowTree(pid, title, named("Summary"));
     ASSERT_TRUE(summaryPage);
     EXPECT_EQ(FindNamed(*summaryPage, "Summary", "text")->value.toStdString(),
-              QStringLiteral("Files to process:\n---%1---%2---%3\nFilters:\n--- %4\n"
+              QStringLiteral("Files to process:\n--- %1\n--- %2\n--- %3\nFilters:\n--- %4\n"
                              "Output directory:\n--- %5\nOutput file type:\n--- png: 24\n"
                              "Output file name:\n--- Source File Name")
                   .arg(a, bad, b, effectButton, out)
                   .toStdString());
     EXPECT_TRUE(FindNamed(*summaryPage, "Back", "button")->sensitive);
+    EXPECT_TRUE(header(title).endsWith("(Step 4 of 4)")) << header(title).toStdString();
     EXPECT_TRUE(FindNamed(*summaryPage, "After finish, show the output folder", "check")->checked);
     ASSERT_TRUE(ClickNamed(desk, pid, title, "After finish, continue to batch output", "check"));
     Shot(desk, wizard, "batch-program-4-summary.png");
@@ -267,8 +277,10 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     EXPECT_TRUE(Poll([&] { return items(outputTitle, "Files") == QStringList{a, bad, b}; }))
         << items(outputTitle, "Files").join("|").toStdString();
     Shot(desk, outputWizard, "batch-program-output-1-files.png");
+    EXPECT_EQ(header(outputTitle), "Selecting Files (Step 1 of 3)");
     ASSERT_TRUE(ClickNamed(desk, pid, outputTitle, "Next"));
     ASSERT_TRUE(WindowTree(pid, outputTitle, named("Output >")));
+    EXPECT_TRUE(header(outputTitle).endsWith("(Step 2 of 3)")) << header(outputTitle).toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, outputTitle, "Output >"));
     sheet = Active(desk, "Output");
     ASSERT_NE(sheet, xtest::kNoWindow) << "Output > opened no output sheet";
@@ -303,10 +315,14 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     EXPECT_FALSE(FindNamed(*outputSummary, "After finish, show the output folder", "check"))
         << "batch output has no folder to show";
     EXPECT_EQ(FindNamed(*outputSummary, "Summary", "text")->value.toStdString(),
-              QStringLiteral("Files to process:\n---%1---%2---%3\nOutputs:\n--- Output > File;\n")
+              QStringLiteral("Files to process:\n--- %1\n--- %2\n--- %3\nOutputs:\n--- Output > File;\n")
                   .arg(a, bad, b)
                   .toStdString());
     Shot(desk, outputWizard, "batch-program-output-summary.png");
+    // The last step is the batch output wizard's own.
+    EXPECT_TRUE(header(outputTitle).endsWith("(Step 3 of 3)")) << header(outputTitle).toStdString();
+    EXPECT_TRUE(header(outputTitle, "Header subtitle").startsWith("The Batch Output Wizard"))
+        << header(outputTitle, "Header subtitle").toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, outputTitle, "Finish"));
 
     // The two sources (not the results) as JPEG files in the output's folder, in the order of the

@@ -52,6 +52,8 @@ TEST(CommandLine, AnswersRefusesOrStarts)
         {"a path with slashes that does not exist", {"/no/such/file.png"}, true, 0, "", ""},
         {"the capture verbs in the usage", {"--help"}, false, 0, "--capture=screen|region|window|last-region", ""},
         {"a capture verb", {"--capture=region"}, true, 0, "", ""},
+        {"the libraries' messages asked for", {"--verbose", picture}, true, 0, "", ""},
+        {"the verbose switch in the usage", {"--help"}, false, 0, "--verbose", ""},
         {"a capture verb with a profile", {"--capture=last-region", "--profile", "My profile"}, true, 0, "", ""},
         {"a profile after =", {"--profile=Web", "--capture=window"}, true, 0, "", ""},
         {"a capture kind it does not know", {"--capture=menu"}, false, 2, "", "not \"menu\""},

@@ -11,6 +11,7 @@
 #include "shellitems/CHistroyOfExplorer.h"
 #include "imaging/FCObjImage.h"
 #include "options/CNameTemplate.h"
+#include "outputs/CMailOptions.h"
 #include "outputs/COutputs.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/pack/CBCGPFrameImpl.h"
@@ -25,6 +26,7 @@
 #include "tests/common/ModalSteps.h"
 #include "tests/common/NamedWidget.h"
 #include "tests/common/TestSupport.h"
+#include "tests/outputs/LoopbackServer.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -709,6 +711,40 @@ TEST_F(ExplorerWindow, OutputsRunOnTheSelectedFiles)
     EXPECT_TRUE(shown);
     EXPECT_EQ(window->SelectionMethod, 2);
     EXPECT_EQ(&frame->GetView().GetOutputs(), &outputs);
+}
+
+// Email sends the selected pictures through the explorer's mail output, here straight to a mail
+// server on 127.0.0.1: one message with the files attached in the list's order.
+TEST_F(ExplorerWindow, EmailSendsTheSelectedPicturesThroughTheMailOutput)
+{
+    const QString folder = MakeFixture();
+    const QString received = testsupport::TempPath("received");
+    const auto server = testsupport::StartMailServer(received);
+    ASSERT_GT(server->port(), 0) << server->error().toStdString();
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    auto* mail = dynamic_cast<CMailOptions*>(frame->GetView().GetOutputs().m_Default[2].get());
+    ASSERT_NE(mail, nullptr);
+    mail->m_bDontPrompt = 1;
+    mail->m_strTO = "friend@quorvex.test";
+    auto* view = qobject_cast<QAbstractItemView*>(frame->GetList()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->clearSelection();
+    for (const char* name : {"b-small.png", "c-mid.png"})
+        view->selectionModel()->select(view->model()->index(RowOf(*frame, name), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(CommandEnabled(*frame, 40004));
+    testsupport::AnswerPrompts prompts;
+    Command(*frame, 40004);
+    EXPECT_EQ(QDir(received).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"1"});
+    QFile envelope(received + "/1/envelope");
+    ASSERT_TRUE(envelope.open(QIODevice::ReadOnly));
+    EXPECT_EQ(envelope.readAll(), "me@quorvex.test\nfriend@quorvex.test\n");
+    for (const char* attached : {"1-b-small.png", "2-c-mid.png"}) {
+        const QImage picture(received + "/1/" + attached);
+        EXPECT_EQ(picture, QImage(folder + "/" + QString(attached).mid(2))) << attached;
+    }
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "resources/StringTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/RecordingProgram.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
@@ -356,10 +357,28 @@ TEST_F(PainterCommands, TheOneClickOutputsSendTheSavedPictureAndOnlyKindsThatCan
     {
         UINT id;
         bool on;
-    } kinds[] = {{40001, true}, {40002, true},  {40003, true},  {40004, false}, {40009, true},
+    } kinds[] = {{40001, true}, {40002, true},  {40003, true},  {40004, true}, {40009, true},
                  {40023, true},  {40024, true},  {40026, true},  {40007, true},  {40028, false}};
     for (const auto& k : kinds)
         EXPECT_EQ(CPainterCommands::CanSendOneClick(k.id), k.on) << k.id;
+}
+
+// Email hands the saved file to the desktop's mail program, as Send Mail does; without a mail
+// program the command is grey.
+TEST_F(PainterCommands, EmailOpensTheMailProgramWithTheSavedPicture)
+{
+    {
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        EXPECT_FALSE(enabled(40004)) << "no mail program";
+        qputenv("PATH", searchPath);
+    }
+    testsupport::RecordingProgram mailer("xdg-email");
+    EXPECT_TRUE(enabled(40004));
+    testsupport::AnswerPrompts prompts;
+    command(40004);
+    EXPECT_TRUE(mailer.Arguments().endsWith("--attach\n" + path + "\n")) << mailer.Arguments().toStdString();
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(PainterCommands, AFailingOutputReportsItselfAndLeavesTheDocumentAsItWas)

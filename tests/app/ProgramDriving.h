@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <functional>
@@ -236,6 +237,27 @@ inline bool ClickInPanel(xtest::Desktop& desk, qint64 pid, const QString& title,
     desk.Click(desk.x.Root(), place->center().x(), place->center().y());
     QThread::msleep(300);
     return !folded || ClickNamed(desk, pid, panel, name);
+}
+
+// The screen: the root window's rectangle.
+inline QRect RootRect(xtest::Connection& x)
+{
+    XWindowAttributes root{};
+    return XGetWindowAttributes(x.d, x.Root(), &root) ? QRect(0, 0, root.width, root.height) : QRect();
+}
+
+// The window with the frame the window manager gives it, on the screen.
+inline QRect FrameRect(xtest::Connection& x, xtest::Desktop& desk, Window w)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.d, w, &a))
+        return {};
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x.d, w, x.Root(), 0, 0, &rx, &ry, &child);
+    const auto e = desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
+    const QRect client(rx, ry, a.width, a.height);
+    return e.size() == 4 ? client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3])) : client;
 }
 
 } // namespace programtest

@@ -10,6 +10,9 @@
 #include "capture/CaptureManager.h"
 #include "options/CCursorOptions.h"
 #include "options/CaptureResult.h"
+#include "app/Ids.h"
+#include "captor/CCaptorMainFrame.h"
+#include "captor/CCaptorView.h"
 #include "notes/CWndScreenPad.h"
 #include "captor/Ids.h"
 #include "notes/NoteDialogs.h"
@@ -36,7 +39,11 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
@@ -282,6 +289,98 @@ TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapt
     EXPECT_EQ(QImage(ImageOf(pinned)).size(), QSize(160, 90));
     ASSERT_TRUE(pinned->HasWindow());
     EXPECT_EQ(pinned->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
+}
+
+// 1-Click Region runs the one-click image profile's outputs: its Note output pins the region
+// where it was captured.
+TEST_F(ScreenNotesFromProgram, OneClickRegionRunsTheOneClickProfilesNoteOutput)
+{
+    testsupport::AnswerPrompts prompts;
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    auto* frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());
+    ASSERT_NE(frame, nullptr);
+    CCaptorView* view = frame->GetCaptorView();
+    ASSERT_NE(view, nullptr);
+    CImageCapture* oneClick = GetOneClickImageCapture();
+    ASSERT_NE(oneClick, nullptr);
+    oneClick->CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    oneClick->bEnablePreviewWindow = 0;
+    CRegionOptions* options = oneClick->GetRegionOptions();
+    options->SelectionMethod = 2;
+    options->UseStartPosition = 1;
+    options->StartX = 420;
+    options->StartY = 260;
+    options->Width = 120;
+    options->Height = 70;
+    const QString folder = TempPath("one-click");
+    QDir().mkpath(folder);
+    auto* file = new CImageFile;
+    file->m_NameTemplate.FileNamingMethod = 2;
+    file->m_NameTemplate.Directory = folder;
+    oneClick->Outputs->ClearResults();
+    oneClick->Outputs->AddResult(file);
+    oneClick->Outputs->AddResult(new COutput(OutputKind::ScreenNote));
+
+    // The region button of the one-click image commands.
+    const UINT region = ID_ONECLICK_IMAGE_FIRST + 6;
+    ASSERT_EQ(OneClickImageInput(region), ImageInput::Region);
+    view->SendMessage(WM_COMMAND, region);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return list()->GetCount() == 1; }))
+        << QDir(folder).entryList(QDir::Files).join(' ').toStdString();
+    const ScreenNoteItem* pinned = list()->GetAt(0);
+    EXPECT_EQ(QImage(ImageOf(pinned)).size(), QSize(120, 70));
+    ASSERT_TRUE(pinned->HasWindow());
+    EXPECT_EQ(pinned->Pad->GetSafeHwnd()->pos(), QPoint(420, 260));
+    EXPECT_TRUE(prompts.Of(PromptRequest::MessageBox).empty());
+}
+
+// Without a compositing manager a text note's smoothed letters and soft shadow are laid over what
+// the screen shows under the note, also after it was placed elsewhere: the screen there is the
+// note's picture over that blue, not over a grey box of the window's own.
+TEST_F(ScreenNotesFromProgram, ATextNotesEdgesAndShadowAreSmoothOverWhatIsUnderIt)
+{
+    const QColor blue(20, 60, 230);
+    QWidget under(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    QPalette palette = under.palette();
+    palette.setColor(QPalette::Window, blue);
+    under.setPalette(palette);
+    under.setAutoFillBackground(true);
+    under.setGeometry(0, 0, 900, 700);
+    under.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&under));
+
+    ScreenNoteItem* note = list()->NewTextNoteFromText("Smooth note");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->HasWindow());
+    note->PlaceAt(QPoint(150, 120));
+    QWidget* pad = note->Pad->GetSafeHwnd();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pad));
+    ASSERT_EQ(pad->pos(), QPoint(150, 120));
+    const QImage picture = note->Pad->GetPicture().convertToFormat(QImage::Format_ARGB32);
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(blue);
+    QPainter(&expected).drawImage(0, 0, picture);
+    int partly = 0, worst = 0;
+    // The server draws what the pad painted once the paint reached it.
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 150, 120, picture.width(),
+                                                                        picture.height()).toImage();
+        partly = worst = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int alpha = qAlpha(picture.pixel(x, y));
+                if (alpha == 0)
+                    continue;
+                partly += alpha < 255;
+                const QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        return worst <= 2;
+    })) << "a pixel is " << worst << " levels off the picture laid over the blue under it";
+    EXPECT_GT(partly, 50) << "the note has smoothed edges or a soft shadow to show";
+    QGuiApplication::primaryScreen()->grabWindow(0, 100, 80, picture.width() + 100, picture.height() + 80)
+        .save(testsupport::ArtifactPath("screen-note-smooth.png"));
 }
 
 TEST_F(ScreenNotesFromProgram, TheScreenNoteOutputOfATextCapturePinsItsText)

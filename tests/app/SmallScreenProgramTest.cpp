@@ -14,35 +14,18 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/app/ProgramDriving.h"
-#include <X11/Xatom.h>
 
 namespace {
 
 using namespace programtest;
 using xtest::Poll;
 
-// The window with the frame the window manager gives it, on the screen.
-QRect FrameRect(xtest::Connection& x, xtest::Desktop& desk, Window w)
-{
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(x.d, w, &a))
-        return {};
-    int rx = 0, ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(x.d, w, x.Root(), 0, 0, &rx, &ry, &child);
-    const auto e = desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
-    const QRect client(rx, ry, a.width, a.height);
-    return e.size() == 4 ? client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3])) : client;
-}
-
 TEST(SmallScreenProgram, TheProgramsWindowsOpenWholeOnAScreenSmallerThanThem)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     xtest::Connection x;
     xtest::Desktop desk(x);
-    XWindowAttributes root{};
-    ASSERT_TRUE(XGetWindowAttributes(x.d, x.Root(), &root));
-    const QRect screen(0, 0, root.width, root.height);
+    const QRect screen = RootRect(x);
     ASSERT_EQ(screen.size(), QSize(1024, 768)) << "the test's X server is not the small one";
 
     QProcess program;

@@ -12,6 +12,10 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
 #include <array>
 
 using namespace effecttest;
@@ -343,6 +347,73 @@ TEST(Watermark, TextureAlphaAndPlacements)
     // 24-bit images are refused.
     FCObjImage img24 = Uniform(5, 5, 24, 1, 2, 3);
     EXPECT_FALSE(white.ValidateImage(img24));
+}
+
+// A transparent PNG mark over a photo: what ImageMagick's composite makes of the same two files,
+// the mark at full strength (plain over) and at half (over with its alpha halved by -dissolve),
+// from an 8-bit and a 16-bit mark alike.
+TEST(Watermark, TransparentMarkMatchesImageMagickComposite)
+{
+    const QString photoPath = testsupport::TempPath("photo.png");
+    QImage photo(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5 + 30) & 0xFF, (x * y) & 0xFF));
+    ASSERT_TRUE(photo.save(photoPath));
+
+    // White antialiased strokes, a half-clear blue bar and a fully clear rest.
+    QImage mark(60, 40, QImage::Format_RGBA64);
+    mark.fill(Qt::transparent);
+    {
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 3.5));
+        painter.drawEllipse(QRectF(4.3, 3.7, 30, 25));
+        painter.drawLine(QPointF(30.5, 5.2), QPointF(57.1, 36.4));
+        painter.fillRect(QRectF(2, 31, 50, 6), QColor(20, 60, 230, 140));
+    }
+    struct Case
+    {
+        const char* file;
+        QImage::Format format;
+        int alpha;
+        QStringList extra;
+    } const cases[] = {
+        {"mark8.png", QImage::Format_RGBA8888, 255, {}},
+        {"mark16.png", QImage::Format_RGBA64, 255, {}},
+        {"mark8half.png", QImage::Format_RGBA8888, 128, {"-dissolve", "50.196"}},
+    };
+    for (const Case& c : cases) {
+        const QString markPath = testsupport::TempPath(c.file);
+        ASSERT_TRUE(mark.convertToFormat(c.format).save(markPath)) << c.file;
+        const QString outPath = testsupport::TempPath(QString("im-") + c.file);
+        QProcess composite;
+        composite.start("composite", QStringList(c.extra) << "-gravity" << "SouthEast" << markPath
+                                                          << photoPath << outPath);
+        ASSERT_TRUE(composite.waitForFinished(-1)) << "ImageMagick's composite (install-deps)";
+        ASSERT_EQ(composite.exitCode(), 0) << composite.readAllStandardError().toStdString();
+
+        FCObjImage ours, theirs;
+        ASSERT_TRUE(ours.Load(photoPath.toStdString()));
+        ASSERT_TRUE(theirs.Load(outPath.toStdString()));
+        ours.ConvertToTrueColor(32);
+        theirs.ConvertToTrueColor(32);
+        const FCObjImage before(ours);
+        FCPixelFillPatternEx watermark(8, markPath.toStdString(), c.alpha, false,
+                                       FCPixelFillPatternEx::kAnchored);
+        ours.ApplyProcessor(watermark);
+        int worst = 0, changed = 0;
+        for (int y = 0; y < ours.Height(); ++y)
+            for (int x = 0; x < ours.Width(); ++x) {
+                const Bgra a = At(ours, x, y), b = At(theirs, x, y);
+                for (int k = 0; k < 4; ++k)
+                    worst = std::max(worst, std::abs(a[k] - b[k]));
+                changed += a != At(before, x, y);
+            }
+        EXPECT_LE(worst, 1) << c.file;
+        // The mark did show: its strokes and bar cover a good part of its 60 x 40 box.
+        EXPECT_GT(changed, 400) << c.file;
+    }
 }
 
 // --- blending rectangles --------------------------------------------------------------------

@@ -9,13 +9,19 @@ declares a dependency none of its files includes, when a library includes one it
 through another (declare it), and when the declared graph has a cycle. It prints the graph,
 lowest libraries first.
 
+Each top folder holds one band of levels (BANDS): a library whose level lies outside its folder's
+band is refused, so that the folder tree shows the order the build enforces. The libraries below
+the windows (BELOW_THE_WINDOWS) include no Qt Widgets header (the class headers of the Qt6Widgets
+include folder, given with --qt-widgets) and link no Qt6::Widgets, neither themselves nor through
+a library they depend on (the library map's fourth column names each library's other links).
+
 It keeps these from coming back, naming file and line:
 - a project header included as <folder/...> or through "../" or "./": write "<folder>/<file>";
 - a Qt dialog (message box, file, colour, text, font, print or page setup dialog) opened
   outside the prompt answerers: every question goes through Ask (platform/base/Ask.h);
 - a library below the windows (settings ... outputs, options, shellitems) reaching
   platform/framework, platform/pack or controls;
-- a grab primitive (grab/CaptureScreen) including a dialog: it asks through Ask;
+- a file of grab/ including a dialog: grab asks through Ask or a seam its caller fills;
 - a name a library's .cpp file keeps for itself (unnamed namespace, static, a file-level
   constant) defined again, with the same parameters, by another .cpp file of the library, or of
   a test program of several files (the list the configure step writes beside the library map,
@@ -25,8 +31,8 @@ It keeps these from coming back, naming file and line:
   value in two headers: define it once, in the lower library or in resources/Ids.h, and include
   it there.
 
-  check_layout.py <source root> <library map>
-  check_layout.py --self-test <source root> <library map>
+  check_layout.py [--qt-widgets <QtWidgets include folder>] <source root> <library map>
+  check_layout.py --self-test [--qt-widgets <folder>] <source root> <library map>
 """
 import os
 import re
@@ -48,10 +54,39 @@ QT_DIALOGS = re.compile(r'\b(QMessageBox|QFileDialog|QColorDialog|QInputDialog|Q
 DIALOG_ANSWERERS = {'platform/framework/Prompts.cpp', 'controls/CImageFileDlg.h',
                     'controls/CImageFileDlg.cpp'}
 BELOW_THE_WINDOWS = {'qv_settings', 'qv_imaging', 'qv_effects', 'qv_drawing', 'qv_canvas',
-                     'qv_filters', 'qv_outputs', 'qv_options', 'qv_shellitems'}
+                     'qv_filters', 'qv_outputs', 'qv_options', 'qv_shellitems', 'qv_batch'}
 WINDOW_LIBRARIES = {'qv_framework', 'qv_pack', 'qv_controls'}
-GRAB_PRIMITIVES = {'grab/CaptureScreen.h', 'grab/CaptureScreen.cpp'}
 DIALOG_HEADER = re.compile(r'(Dlg|Dialog)[^/]*\.h$')
+
+# The levels each top folder's libraries lie in (the levels the graph prints), lowest first.
+BANDS = [
+    ('the platform stand-ins', 0, 3, {'platform'}),
+    ('the model', 1, 8, {'resources', 'settings', 'imaging', 'effects', 'options', 'drawing',
+                         'canvas', 'filters', 'outputs', 'shellitems', 'batch', 'grab'}),
+    ('the shared widgets', 8, 9, {'listwidgets', 'controls'}),
+    ('the capture', 10, 12, {'capturewindows', 'capture', 'notes', 'automation'}),
+    ('the windows', 12, 14, {'pages', 'captor', 'editor', 'richtext', 'explorer', 'recorder'}),
+    ('the program', 15, 16, {'app'}),
+]
+WIDGETS_LINK = 'Qt6::Widgets'
+# The Qt Widgets headers: the class headers of the Qt6Widgets include folder (set from
+# --qt-widgets), and any header under QtWidgets/.
+WIDGETS_HEADERS = set()
+
+
+def read_widgets_headers(folder):
+    return {name for name in os.listdir(folder)
+            if os.path.isfile(os.path.join(folder, name)) and re.match(r'^Q\w+$', name)}
+
+
+def widgets_header(header):
+    return (header in WIDGETS_HEADERS or header == 'QtWidgets'
+            or header.startswith('QtWidgets/'))
+
+
+def band_of(folder):
+    top = folder.split('/')[0]
+    return next((band for band in BANDS if top in band[3]), None)
 
 
 LOCAL_KEYWORDS = {'if','for','while','switch','return','sizeof','decltype','static_assert','operator','new','delete','catch','alignof','noexcept','defined','Q_DECLARE_METATYPE','Q_OBJECT','template'}
@@ -206,9 +241,20 @@ def read_map(path):
             if not parts:
                 continue
             target, folder = parts[0], parts[1]
-            deps = parts[2].split(',') if len(parts) > 2 and parts[2] else []
+            deps = parts[2].split(',') if len(parts) > 2 and parts[2] not in ('', '-') else []
             libraries[target] = (folder, deps)
     return libraries
+
+
+def read_links(path):
+    """Each library's links that are not the project's own (the map's fourth column)."""
+    links = {}
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) > 3 and parts[3] != '-':
+                links[parts[0]] = parts[3].split(',')
+    return links
 
 
 def owner_of(path, folders):
@@ -296,12 +342,19 @@ def check(root, map_path, out=sys.stdout):
     errors = []
     included = {t: set() for t in libraries}
     constants = {}
+    links = read_links(map_path)
     for target, (folder, deps) in sorted(libraries.items()):
         allowed = closure(target, libraries)
-        if target in BELOW_THE_WINDOWS:
+        below = target in BELOW_THE_WINDOWS
+        if below:
             for lib in sorted(WINDOW_LIBRARIES & (allowed | {target})):
                 errors.append('%s/CMakeLists.txt: %s stands below the windows but reaches %s: it '
                               'asks through Ask (platform/base/Ask.h)' % (folder, target, lib))
+            for lib in sorted(allowed | {target}):
+                if WIDGETS_LINK in links.get(lib, []):
+                    through = '' if lib == target else ' through %s' % lib
+                    errors.append('%s/CMakeLists.txt: %s stands below the windows but links %s%s'
+                                  % (folder, target, WIDGETS_LINK, through))
         batch = []
         for rel, path in own_files(target, folder, root, folders):
             with open(path, errors='replace') as f:
@@ -315,6 +368,9 @@ def check(root, map_path, out=sys.stdout):
                 if angle and angle.group(1).split('/')[0] in tops and '/' in angle.group(1):
                     errors.append('%s: includes <%s>: write "%s"' % (where, angle.group(1),
                                                                    angle.group(1)))
+                if angle and below and widgets_header(angle.group(1)):
+                    errors.append('%s: includes <%s>, a Qt Widgets header, though %s stands below '
+                                  'the windows' % (where, angle.group(1), target))
                 if rel not in DIALOG_ANSWERERS and QT_DIALOGS.search(code_of(line)):
                     errors.append('%s: opens a %s: ask through Ask (platform/base/Ask.h)'
                                   % (where, QT_DIALOGS.search(code_of(line)).group(1)))
@@ -331,9 +387,9 @@ def check(root, map_path, out=sys.stdout):
                     errors.append('%s: includes "%s": write the header\'s path from the '
                                   'repository root' % (where, header))
                     continue
-                if rel in GRAB_PRIMITIVES and DIALOG_HEADER.search(header):
-                    errors.append('%s: includes "%s": a grab primitive opens no dialog, it asks '
-                                  'through Ask' % (where, header))
+                if folder == 'grab' and DIALOG_HEADER.search(header):
+                    errors.append('%s: includes "%s": grab opens no dialog, it asks through Ask '
+                                  'or a seam its caller fills' % (where, header))
                 lib = owner_of(header, folders)
                 if lib is None or lib == target:
                     continue
@@ -365,8 +421,18 @@ def check(root, map_path, out=sys.stdout):
         level = layers(graph)
         print('Library graph (lowest first):', file=out)
         for target in sorted(graph, key=lambda t: (level[t], t)):
-            print('  %-22s %-18s -> %s' % (target, folders[target],
-                                            ' '.join(sorted(graph[target])) or '-'), file=out)
+            print('  %2d %-22s %-18s -> %s' % (level[target], target, folders[target],
+                                                ' '.join(sorted(graph[target])) or '-'), file=out)
+        for target in sorted(graph):
+            band = band_of(folders[target])
+            if band is None:
+                errors.append('%s: the folder %s/ is in no band of levels: add it to BANDS'
+                              % (target, folders[target].split('/')[0]))
+            elif not band[1] <= level[target] <= band[2]:
+                errors.append('%s (level %d) lies outside the band of %s/, %s (levels %d-%d): '
+                              'move it to the folder of its band'
+                              % (target, level[target], folders[target].split('/')[0], band[0],
+                                 band[1], band[2]))
     for e in errors:
         print(e, file=out)
     return not errors
@@ -391,6 +457,35 @@ def insert_line(path, number, text):
         f.writelines(lines)
 
 
+WIDGETS_FOLDER = None
+
+
+def run_check(scratch, map_path):
+    command = [sys.executable, __file__]
+    if WIDGETS_FOLDER:
+        command += ['--qt-widgets', WIDGETS_FOLDER]
+    return subprocess.run(command + [scratch, map_path], capture_output=True, text=True)
+
+
+def rewrite_map(map_path, out_path, change):
+    """A copy of the library map with change(parts) applied to each line's columns."""
+    with open(map_path) as f, open(out_path, 'w') as w:
+        for line in f:
+            parts = line.split()
+            if parts:
+                parts = change(parts + ['-'] * (4 - len(parts)))
+                line = ' '.join(parts) + '\n'
+            w.write(line)
+
+
+def refused(result, expected, what):
+    if result.returncode == 0 or expected not in result.stdout:
+        print('went unnoticed: %s\n%s' % (what, result.stdout))
+        return False
+    print('refused:', expected)
+    return True
+
+
 def self_test(root, map_path):
     """Scratch copies with one fault each must fail, naming the file and line."""
     libraries = read_map(map_path)
@@ -405,8 +500,14 @@ def self_test(root, map_path):
          'outputs/COutput.cpp:2: includes "../imaging/FCObjImage.h"'),
         ('platform/pack/CBCGPButton.cpp', 2, 'static int answer = QMessageBox::Yes;',
          'platform/pack/CBCGPButton.cpp:2: opens a QMessageBox'),
+        # A Qt Widgets header below the windows, by class name and by module path.
+        ('outputs/COutput.cpp', 2, '#include <QPushButton>',
+         'outputs/COutput.cpp:2: includes <QPushButton>, a Qt Widgets header, though qv_outputs'),
+        ('settings/CPath.cpp', 2, '#include <QtWidgets/QWidget>',
+         'settings/CPath.cpp:2: includes <QtWidgets/QWidget>, a Qt Widgets header'),
         ('grab/CaptureScreen.cpp', 2, '#include "capturewindows/CaptureTimeDialogs.h"',
-         'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": a grab primitive'),
+         'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": grab opens '
+         'no dialog'),
         ('editor/Ids.h', 3, 'constexpr UINT IDS_REGISTRY_KEY = 191;',
          'editor/Ids.h:3: IDS_REGISTRY_KEY = 191 is defined again in resources/Ids.h'),
     ]
@@ -418,8 +519,7 @@ def self_test(root, map_path):
         with tempfile.TemporaryDirectory() as scratch:
             scratch_copy(root, libraries, scratch)
             insert_line(os.path.join(scratch, file), number, text)
-            result = subprocess.run([sys.executable, __file__, scratch, map_path],
-                                    capture_output=True, text=True)
+            result = run_check(scratch, map_path)
         if result.returncode == 0 or expected not in result.stdout:
             print('went unnoticed: %s in %s\n%s' % (text, file, result.stdout))
             ok = False
@@ -432,8 +532,7 @@ def self_test(root, map_path):
                     'namespace { int ExpandTwice(int n) { return n; } }')
         insert_line(os.path.join(scratch, 'settings/CBCGPXMLNode.cpp'), 2,
                     'static int ExpandTwice(int count) { return count; }')
-        result = subprocess.run([sys.executable, __file__, scratch, map_path],
-                                capture_output=True, text=True)
+        result = run_check(scratch, map_path)
         expected = ('ExpandTwice(int) is kept for the file alone and defined again in '
                     'settings/CPath.cpp')
         if result.returncode == 0 or expected not in result.stdout:
@@ -452,8 +551,7 @@ def self_test(root, map_path):
                 f.write('namespace {\nstruct Case\n{\n    int %s;\n};\n}\n' % name.lower())
         with open(os.path.join(scratch, 'quorvex-test-programs.txt'), 'w') as f:
             f.write('a_tests tests/a/One.cpp,tests/a/Two.cpp\n')
-        result = subprocess.run([sys.executable, __file__, scratch, scratch_map],
-                                capture_output=True, text=True)
+        result = run_check(scratch, scratch_map)
         expected = ('tests/a/One.cpp: the type Case is kept for the file alone and defined again '
                     'in tests/a/Two.cpp')
         if result.returncode == 0 or expected not in result.stdout:
@@ -461,30 +559,52 @@ def self_test(root, map_path):
             ok = False
         else:
             print('refused:', expected)
-    # shellitems declaring the framework again.
-    with tempfile.TemporaryDirectory() as scratch:
-        scratch_copy(root, libraries, scratch)
-        wrong_map = os.path.join(scratch, 'libraries.txt')
-        with open(map_path) as f, open(wrong_map, 'w') as w:
-            for line in f:
-                parts = line.split()
-                if parts and parts[0] == 'qv_shellitems':
-                    line = '%s %s %s\n' % (parts[0], parts[1],
-                                           ','.join((parts[2].split(',') if len(parts) > 2 else [])
-                                                    + ['qv_framework']))
-                w.write(line)
-        result = subprocess.run([sys.executable, __file__, scratch, wrong_map],
-                                capture_output=True, text=True)
-        expected = 'qv_shellitems stands below the windows but reaches qv_framework'
-        if result.returncode == 0 or expected not in result.stdout:
-            print('went unnoticed: shellitems on the framework\n' + result.stdout)
-            ok = False
-        else:
-            print('refused:', expected)
+    # Faults of the library map: shellitems declaring the framework again, imaging linking Qt
+    # Widgets (which every library above it then links too), and the RTF codec back in a folder
+    # of the windows' band.
+    def append(target, column, item):
+        def change(parts):
+            if parts[0] == target:
+                parts[column] = ','.join([d for d in parts[column].split(',')
+                                          if d not in ('', '-')] + [item])
+            return parts
+        return change
+
+    def move_folder(target, folder):
+        def change(parts):
+            if parts[0] == target:
+                parts[1] = folder
+            return parts
+        return change
+
+    map_faults = [
+        (append('qv_shellitems', 2, 'qv_framework'),
+         'qv_shellitems stands below the windows but reaches qv_framework',
+         'shellitems on the framework'),
+        (append('qv_imaging', 3, WIDGETS_LINK),
+         'filters/CMakeLists.txt: qv_filters stands below the windows but links Qt6::Widgets '
+         'through qv_imaging', 'imaging linking Qt Widgets'),
+        (move_folder('qv_rtf', 'richtext/rtf'),
+         'qv_rtf (level 1) lies outside the band of richtext/', 'the RTF codec among the windows'),
+    ]
+    for change, expected, what in map_faults:
+        with tempfile.TemporaryDirectory() as scratch:
+            scratch_copy(root, libraries, scratch)
+            wrong_map = os.path.join(scratch, 'libraries.txt')
+            rewrite_map(map_path, wrong_map, change)
+            ok = refused(run_check(scratch, wrong_map), expected, what) and ok
     return ok
 
 
 if __name__ == '__main__':
-    if sys.argv[1] == '--self-test':
-        sys.exit(0 if self_test(sys.argv[2], sys.argv[3]) else 1)
-    sys.exit(0 if check(sys.argv[1], sys.argv[2]) else 1)
+    args = sys.argv[1:]
+    testing = args[:1] == ['--self-test']
+    if testing:
+        args = args[1:]
+    if args[:1] == ['--qt-widgets']:
+        WIDGETS_FOLDER = args[1]
+        WIDGETS_HEADERS = read_widgets_headers(WIDGETS_FOLDER)
+        args = args[2:]
+    if testing:
+        sys.exit(0 if self_test(args[0], args[1]) else 1)
+    sys.exit(0 if check(args[0], args[1]) else 1)

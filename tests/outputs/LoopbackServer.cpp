@@ -1,5 +1,7 @@
 #include "tests/outputs/LoopbackServer.h"
 
+#include "platform/registry/CBCGPRegistry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -117,6 +119,27 @@ QStringList ReadLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+std::unique_ptr<LoopbackServer> StartMailServer(const QString& received)
+{
+    QDir().mkpath(received);
+    auto server = std::make_unique<LoopbackServer>(
+        "smtp_server.py", QStringList{"--out", received, "--log", received + ".log"});
+    if (server->port() > 0)
+        UseMailServer(server->port());
+    return server;
+}
+
+void UseMailServer(int port)
+{
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    reg.CreateKey("Mail");
+    reg.Write("Server", QString("127.0.0.1"));
+    reg.Write("Port", port);
+    reg.Write("Security", 2);
+    reg.Write("Sender", QString("me@quorvex.test"));
 }
 
 } // namespace testsupport

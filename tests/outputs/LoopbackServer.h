@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace testsupport {
@@ -65,5 +66,12 @@ bool MakeCertificate(const QString& folder, const QString& name, QString& certif
 
 // The lines of a text file.
 QStringList ReadLines(const QString& path);
+
+// The program's mail server setting: 127.0.0.1 at the port, without logon or TLS, sending as
+// me@quorvex.test.
+void UseMailServer(int port);
+// A mail server on 127.0.0.1 that keeps each message it takes in a numbered folder below
+// received (created), set as the program's mail server once it runs.
+std::unique_ptr<LoopbackServer> StartMailServer(const QString& received);
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "outputs/OutputServices.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
+#include "tests/outputs/OdfFacts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,12 +82,7 @@ QJsonObject At(const QJsonArray& array, int i)
 
 QJsonObject Facts(const QString& document)
 {
-    QProcess reader;
-    reader.start("/usr/bin/python3", {QV_ODF_FACTS, document});
-    reader.waitForFinished(30000);
-    const QJsonDocument json = QJsonDocument::fromJson(reader.readAllStandardOutput());
-    EXPECT_TRUE(json.isObject()) << reader.readAllStandardError().toStdString();
-    return json.object();
+    return testsupport::OdfFacts(document);
 }
 
 int PictureEntries(const QJsonObject& facts)

@@ -2,6 +2,7 @@
 // user sees happen (files written, messages shown, the paper's colour and what is kept).
 
 #include "options/CaptureResult.h"
+#include "outputs/CMailOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/pack/CBCGPRibbonBar.h"
@@ -10,14 +11,22 @@
 #include "richtext/CMainFrame.h"
 #include "richtext/CToolbarOutput.h"
 #include "tests/common/TestSupport.h"
+#include "platform/rtfcodec/RtfWriter.h"
+#include "tests/common/RecordingProgram.h"
+#include "tests/outputs/LoopbackServer.h"
+#include "tests/outputs/OdfFacts.h"
 #include "tests/richtext/EditorFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
 #include <QMenu>
 #include <QTest>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextImageFormat>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -28,6 +37,7 @@ using testsupport::ArtifactPath;
 namespace {
 
 constexpr UINT ID_ONE_CLICK_FILE = 40002;
+constexpr UINT ID_ONE_CLICK_EMAIL = 40004;
 constexpr UINT ID_ONE_CLICK_WORD_WINDOW = 40014;
 const QString kEmpty = "Empty String. It must contain at least one character";
 const QString kNotSaved = "The document has not been saved: the one-click outputs send the saved file with the text.";
@@ -170,9 +180,10 @@ TEST_F(EditorOutputs, WindowCommandsLeaveTheirMethodInTheDocumentsWindowOutput)
     // Commands that have no output stay grey.
     CBCGPRibbonBar* ribbon = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame())->GetRibbonBar();
     doc->GetView()->GetParentFrame()->UpdateCmdUI();
-    for (UINT id : {40007u, 40021u, 40022u, 40023u, 40024u})
+    for (UINT id : {40007u, 40021u, 40022u})
         EXPECT_FALSE(ribbon->FindByID(id)->IsEnabled()) << id;
-    EXPECT_TRUE(ribbon->FindByID(ID_ONE_CLICK_FILE)->IsEnabled());
+    for (UINT id : {ID_ONE_CLICK_FILE, ID_ONE_CLICK_EMAIL, 40023u, 40024u, 40026u})
+        EXPECT_TRUE(ribbon->FindByID(id)->IsEnabled()) << id;
 }
 
 TEST_F(EditorOutputs, PaperPreviewsOnHoverAndTheChoiceIsKeptApartFromThePainters)
@@ -328,3 +339,98 @@ TEST_F(EditorOutputs, TheOutputsToolBarTicksKindsAndSendsFromItsDropDowns)
 }
 
 } // namespace
+
+namespace {
+
+// A saved rich-text document: a bold word in its first line, a picture, and a last line.
+QByteArray ReportWithPicture()
+{
+    QTextDocument source;
+    QTextCursor c(&source);
+    c.insertText("Quarterly ");
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText("figures", bold);
+    c.insertBlock();
+    QImage chart(40, 30, QImage::Format_RGB32);
+    chart.fill(qRgb(200, 40, 40));
+    source.addResource(QTextDocument::ImageResource, QUrl("chart"), chart);
+    QTextImageFormat picture;
+    picture.setName("chart");
+    c.insertImage(picture);
+    c.insertBlock();
+    c.insertText("The end", QTextCharFormat());
+    return rtf::WriteRtf(source);
+}
+
+} // namespace
+
+// Email sends the saved document through the document's mail output, here straight to a mail
+// server on 127.0.0.1.
+TEST_F(EditorOutputs, EmailSendsTheSavedDocumentThroughTheMailOutput)
+{
+    const QString received = testsupport::TempPath("received");
+    const auto server = testsupport::StartMailServer(received);
+    ASSERT_GT(server->port(), 0) << server->error().toStdString();
+    CWordPadDoc* doc = openText("a few words");
+    ASSERT_NE(doc, nullptr);
+    auto* mail = dynamic_cast<CMailOptions*>(doc->m_outputs.m_Default[2].get());
+    ASSERT_NE(mail, nullptr);
+    mail->m_bDontPrompt = 1;
+    mail->m_strTO = "friend@quorvex.test";
+    mail->m_strSubject = "Notes";
+    send(doc, ID_ONE_CLICK_EMAIL);
+    EXPECT_EQ(ReadAll(received + "/1/envelope"), "me@quorvex.test\nfriend@quorvex.test\n");
+    EXPECT_EQ(ReadAll(received + "/1/subject"), "Notes");
+    EXPECT_EQ(ReadAll(received + "/1/1-notes.txt"), "a few words");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// Word, Excel and PowerPoint get the document's plain text and its picture, each in a document
+// of its own beside the saved file: never the codes of the file's format.
+TEST_F(EditorOutputs, OfficeCommandsPutInThePlainTextAndThePictures)
+{
+    path = testsupport::TempPath("report.rtf");
+    WriteAll(path, ReportWithPicture());
+    CWordPadDoc* doc = openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto hasCodes = [](const QString& text) { return text.contains('\\') || text.contains('{'); };
+    // Each new document is opened by the desktop's opener.
+    const testsupport::RecordingProgram opener("xdg-open");
+
+    send(doc, 40023);
+    QJsonObject facts = testsupport::OdfFacts(folder + "/report.odt");
+    const QString text = facts["text"].toString();
+    EXPECT_TRUE(text.startsWith("Quarterly figures")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The end")) << text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Arguments().contains("report.odt"); }, 20000))
+        << opener.Arguments().toStdString();
+    EXPECT_FALSE(hasCodes(text)) << text.toStdString();
+    EXPECT_EQ(facts["frames"].toArray().size(), 1) << "the picture";
+
+    send(doc, 40024);
+    facts = testsupport::OdfFacts(folder + "/report.ods");
+    const QJsonArray sheets = facts["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    QStringList cells;
+    for (const QJsonValue& cell : sheets[0]["cells"].toArray())
+        cells << cell["text"].toString();
+    EXPECT_TRUE(cells.join('\n').contains("Quarterly figures")) << cells.join('|').toStdString();
+    EXPECT_FALSE(hasCodes(cells.join('\n'))) << cells.join('|').toStdString();
+    EXPECT_EQ(sheets[0]["frames"].toArray().size(), 1) << "the picture";
+
+    send(doc, 40026);
+    facts = testsupport::OdfFacts(folder + "/report.odp");
+    QStringList shapes;
+    int pictures = 0;
+    for (const QJsonValue& slide : facts["slides"].toArray())
+        for (const QJsonValue& frame : slide["frames"].toArray()) {
+            shapes << frame["text"].toString();
+            pictures += !frame["href"].toString().isEmpty();
+        }
+    EXPECT_TRUE(shapes.join('\n').contains("Quarterly figures")) << shapes.join('|').toStdString();
+    EXPECT_FALSE(hasCodes(shapes.join('\n'))) << shapes.join('|').toStdString();
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}

@@ -164,7 +164,7 @@ QHash<QString, OdtStyle> ReadAutomaticStyles(const QString& path, QStringList* s
             current = xml.attributes().value("style:name").toString();
         } else if (name == "style:paragraph-properties" || name == "style:text-properties"
                    || name == "style:table-column-properties"
-                   || name == "style:table-cell-properties") {
+                   || name == "style:table-cell-properties" || name == "style:table-properties") {
             for (const QXmlStreamAttribute& a : xml.attributes())
                 styles[current].attributes.insert(a.qualifiedName().toString(),
                                                    a.value().toString());
@@ -175,7 +175,8 @@ QHash<QString, OdtStyle> ReadAutomaticStyles(const QString& path, QStringList* s
                                         + a.value("style:leader-style").toString());
         } else if (name == "text:p" || name == "text:span") {
             spans->append(xml.attributes().value("text:style-name").toString());
-        } else if (name == "table:table-column" || name == "table:table-cell") {
+        } else if (name == "table:table" || name == "table:table-column"
+                   || name == "table:table-cell") {
             // Kept apart from the text's styles by their element's name.
             const int repeated = std::max(
                 1, xml.attributes().value("table:number-columns-repeated").toInt());
@@ -488,6 +489,56 @@ TEST(LibreOfficeInterop, TableWidthsAndBordersSurviveOpenSaveOpen)
     ASSERT_EQ(theirs.widths.size(), expected.widths.size()) << theirs;
     for (size_t i = 0; i < expected.widths.size(); ++i)
         EXPECT_NEAR(theirs.widths[i], expected.widths[i], 1) << theirs;
+}
+
+// A row indent (\trleft): the table stands that far in, saving writes the same indent and the
+// same cell edges back, and LibreOffice reads the saved table as indented; one left of the
+// margin survives open-save-open too.
+TEST(LibreOfficeInterop, ARowIndentIsReadShownAndWrittenBack)
+{
+    struct Case
+    {
+        int trleft;
+        double shownPixels;
+    } const cases[] = {{720, 48}, {-108, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trleft);
+        const QByteArray rtfText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trleft"
+                                   + QByteArray::number(c.trleft)
+                                   + "\\cellx2880\\cellx5760\\pard\\intbl A\\cell B\\cell\\row"
+                                     "\\pard after\\par}";
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::ReadRtf(rtfText, &doc));
+        const QTextTable* table = rtftest::OnlyTable(doc.rootFrame());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->format().leftMargin(), c.shownPixels);
+        const TableLook expected{{2880 - c.trleft, 2880}, {"-", "-"}};
+        EXPECT_EQ(OurTable(doc), expected);
+
+        const QByteArray written = rtf::WriteRtf(doc);
+        EXPECT_TRUE(written.contains("\\trleft" + QByteArray::number(c.trleft) + "\\cellx2880\\cellx5760"))
+            << written.toStdString();
+        QTextDocument again;
+        ASSERT_TRUE(rtf::ReadRtf(written, &again));
+        EXPECT_EQ(OurTable(again), expected);
+        EXPECT_EQ(rtf::WriteRtf(again), written);
+
+        if (c.trleft > 0) {
+            const QString saved = testsupport::TempPath("indented-table.rtf");
+            QFile f(saved);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(written);
+            f.close();
+            QStringList used;
+            const auto styles = ReadAutomaticStyles(Convert(saved, "fodt"), &used);
+            const auto tableStyle = std::find_if(used.begin(), used.end(), [](const QString& u) {
+                return u.startsWith("table:table ");
+            });
+            ASSERT_NE(tableStyle, used.end()) << used.join(' ').toStdString();
+            EXPECT_NEAR(Twips(styles.value(tableStyle->section(' ', 1)).attributes.value("fo:margin-left")),
+                        c.trleft, 1);
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-// The application's screen-note commands: new notes, layout files, refresh.
+#include "notes/ScreenNoteCommands.h"
 
-#include "app/CQuorvexApp.h"
-#include "notes/ScreenNotes.h"
-#include "captor/Ids.h"
+#include "notes/Ids.h"
 #include "notes/ScreenNoteList.h"
+#include "notes/ScreenNotes.h"
 #include "controls/CImageFileDlg.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
@@ -14,7 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace captor_ids;
+using namespace notes_ids;
+
+BEGIN_MESSAGE_MAP(ScreenNoteCommands, CCmdTarget)
+    ON_COMMAND(ID_NEW_TEXT_NOTE, OnNewTextNote)
+    ON_COMMAND(ID_NEW_IMAGE_NOTE, OnNewImageNote)
+    ON_COMMAND(ID_OPEN_LAYOUT, OnOpenLayout)
+    ON_COMMAND(ID_SAVE_LAYOUT, OnSaveLayout)
+    ON_COMMAND(ID_CLOSE_LAYOUT, OnCloseLayout)
+    ON_COMMAND(ID_REFRESH_LAYOUT, OnRefreshLayout)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -72,13 +80,13 @@ bool MakeScreenNote(const QString& path, bool isImage, std::optional<QPoint> at)
     return true;
 }
 
-void CQuorvexApp::OnNewTextNote()
+void ScreenNoteCommands::OnNewTextNote()
 {
     if (ScreenNoteItem* note = NewTextNoteFromText(LoadStringText(IDS_NEW_NOTE_TEXT)))
         note->Show();
 }
 
-void CQuorvexApp::OnNewImageNote()
+void ScreenNoteCommands::OnNewImageNote()
 {
     QString path;
     if (!PromptImageFileName(path, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, TRUE))
@@ -100,7 +108,7 @@ QString LastLayoutPath()
 
 } // namespace
 
-void CQuorvexApp::RestoreLastNotes()
+void ScreenNoteCommands::RestoreLastNotes()
 {
     m_bNotesRestored = true;
     const QString path = LastLayoutPath();
@@ -108,7 +116,7 @@ void CQuorvexApp::RestoreLastNotes()
         qWarning("screen notes: the last layout %s could not be read", qPrintable(path));
 }
 
-void CQuorvexApp::KeepNotesForNextStart()
+void ScreenNoteCommands::KeepNotesForNextStart()
 {
     // A start that never brought the last notes back (an automation client, a registration)
     // leaves them for the next.
@@ -125,12 +133,12 @@ void CQuorvexApp::KeepNotesForNextStart()
         qWarning("screen notes: the layout %s could not be written", qPrintable(path));
 }
 
-bool CQuorvexApp::IsLayoutFile(const QString& path)
+bool ScreenNoteCommands::IsLayoutFile(const QString& path)
 {
     return HasSuffix(path, "spl");
 }
 
-bool CQuorvexApp::OpenLayoutFile(const QString& path)
+bool ScreenNoteCommands::OpenLayoutFile(const QString& path)
 {
     QString why;
     if (ScreenNoteList::Instance()->LoadLayoutFile(path, &why))
@@ -139,7 +147,7 @@ bool CQuorvexApp::OpenLayoutFile(const QString& path)
     return false;
 }
 
-void CQuorvexApp::OnOpenLayout()
+void ScreenNoteCommands::OnOpenLayout()
 {
     PromptRequest request;
     request.kind = PromptRequest::OpenFile;
@@ -166,7 +174,7 @@ void CQuorvexApp::OnOpenLayout()
         ReportFailedToOpen(path);
 }
 
-void CQuorvexApp::OnSaveLayout()
+void ScreenNoteCommands::OnSaveLayout()
 {
     QString path;
     if (!AskSaveFile(QString(), LoadStringText(IDS_LAYOUT_FILTER), QStringLiteral("spl"), path))
@@ -176,12 +184,12 @@ void CQuorvexApp::OnSaveLayout()
                    MB_OK | MB_ICONERROR);
 }
 
-void CQuorvexApp::OnCloseLayout()
+void ScreenNoteCommands::OnCloseLayout()
 {
     ScreenNoteList::Instance()->CloseAll();
 }
 
-void CQuorvexApp::OnRefreshLayout()
+void ScreenNoteCommands::OnRefreshLayout()
 {
     ScreenNoteList::Instance()->RefreshAll();
 }

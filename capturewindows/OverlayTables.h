@@ -2,6 +2,7 @@
 // The capture overlay's fixed choices: the tool an input opens with, the context menu of each
 // situation, and the scroll modes the Ctrl key and the scroll menus step through.
 
+#include "controls/ToolKinds.h"
 #include "platform/base/WinTypes.h"
 
 #include <QString>
@@ -19,19 +20,19 @@ constexpr int ScreenDrawing = 4;
 
 // Tool kinds the overlay selects.
 namespace overlaytool {
-constexpr int Freehand = 1;
-constexpr int Rectangle = 3;
-constexpr int Polygon = 4;
-constexpr int Ellipse = 5;
-constexpr int Circle = 6;
-constexpr int Image = 7;
-constexpr int MagicWand = 8;
-constexpr int Window = 9;
-constexpr int Object = 10;
-constexpr int ClosedCurve = 11;
-constexpr int FixedRegion = 14;
-constexpr int PolygonDrawing = 30;
-constexpr int Eyedropper = 46;
+constexpr int Freehand = int(ToolKind::SelectFreehand);
+constexpr int Rectangle = int(ToolKind::SelectRectangle);
+constexpr int Polygon = int(ToolKind::SelectPolygon);
+constexpr int Ellipse = int(ToolKind::SelectEllipse);
+constexpr int Circle = int(ToolKind::SelectCircle);
+constexpr int Image = int(ToolKind::SelectImage);
+constexpr int MagicWand = int(ToolKind::MagicWand);
+constexpr int Window = int(ToolKind::SelectWindow);
+constexpr int Object = int(ToolKind::SelectObject);
+constexpr int ClosedCurve = int(ToolKind::SelectClosedCurve);
+constexpr int FixedRegion = int(ToolKind::FixedRegion);
+constexpr int PolygonDrawing = int(ToolKind::Polygon);
+constexpr int Eyedropper = int(ToolKind::Eyedropper);
 } // namespace overlaytool
 
 // Commands of the overlay.

@@ -18,7 +18,9 @@
 class CDrawView;
 class CObj;
 class CToolDialogBar;
+class IToolCommitSite;
 struct DrawToolSettings;
+struct ToolKindRow;
 
 // Cursor ids of the tools (the view turns them into shapes).
 enum ToolCursorId : UINT
@@ -122,6 +124,13 @@ public:
     virtual void TrackTo(POINT point) {}
     virtual CToolDialogBar* ShowPropertyBar() { return nullptr; }
 
+    // What the tool does with the object it commits, before the view draws it: the tool kind's
+    // own commit (see ToolKinds.h); true when the commit ends there. obj may be taken.
+    virtual bool CommitObject(IToolCommitSite& site, std::unique_ptr<CObj>& obj);
+    // The row of the kind the tool was made for; null for a tool made by hand.
+    const ToolKindRow* GetKindRow() const { return m_pKindRow; }
+    void SetKindRow(const ToolKindRow* pRow) { m_pKindRow = pRow; }
+
     // Shows the tool's bar and keeps it.
     void ActivatePropertyBar();
     CToolDialogBar* GetPropertyBar() const { return m_pPropertyBar; }
@@ -141,12 +150,15 @@ protected:
     // the object's extent before and after.
     void TrackStep(const std::function<void()>& change);
     void AskRepaint(const RECT& before);
+    // A client point as the view's point messages carry it: x in the low word, y in the high.
+    static WPARAM PackPoint(POINT p);
 
     std::unique_ptr<CObj> m_pObject;
     CDrawView* m_pView;
     UINT m_nCursorId;
     CToolDialogBar* m_pPropertyBar = nullptr;
     bool m_bTracking = false;
+    const ToolKindRow* m_pKindRow = nullptr;
 };
 
 class CCreationTool : public CTool
@@ -379,7 +391,3 @@ public:
     void TrackTo(POINT point) override;
     CToolDialogBar* ShowPropertyBar() override;
 };
-
-// The tool of a kind for a view (none for kinds without a tool), and the last-kind slot the
-// kind remembers itself in: 0 none, 1 selection, 2 line, 3 shape.
-std::unique_ptr<CTool> CreateToolForKind(CDrawView* pView, int nKind, int& nRemember);

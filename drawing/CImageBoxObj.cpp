@@ -240,7 +240,8 @@ bool CImageBoxObj::Load(const QString& keyPath)
         if (!key.ReadInt(kStampType, StampType))
             return false;
     }
-    if (StampType == STAMP_FILE) {
+    // A framed stamp keeps its picture and frame settings as a plain stamp does.
+    if (StampType == STAMP_FILE || StampType == STAMP_FILE_FRAME) {
         auto props = std::make_unique<StampProperties>();
         m_pStamp = props->Load(SettingsKey::Sub(keyPath, kStampProperties)) ? std::move(props)
                                                                             : nullptr;

@@ -24,30 +24,6 @@ constexpr const char* kObjectRoot = "Object";
 // Only a star writes its control point; a plain circle's key has none.
 constexpr const char* kCircleControlX = "ControlPointX";
 
-// Tool kinds that have a sample object.
-enum SampleToolKind
-{
-    TOOL_LINE = 17,
-    TOOL_FREEHAND = 18,
-    TOOL_POLYLINE = 19,
-    TOOL_BEZIER = 20,
-    TOOL_CURVE = 21,
-    TOOL_CLOSED_CURVE = 22,
-    TOOL_STAMP = 23,
-    TOOL_FRAME = 24,
-    TOOL_RECTANGLE = 25,
-    TOOL_ROUNDRECT = 26,
-    TOOL_POLYGON = 30,
-    TOOL_ELLIPSE = 31,
-    TOOL_CIRCLE = 32,
-    TOOL_EXTENDED_CIRCLE = 35,
-    TOOL_OBJECT_BOX = 36,
-    TOOL_FILL = 37,
-    TOOL_GRADIENT = 38,
-    TOOL_TEXT = 43,
-    TOOL_TRANSPARENCY = 44
-};
-
 // The object a stored kind code is read back into; null for the codes that are never re-created
 // (selection shapes, regions and the kinds without a class of their own).
 std::unique_ptr<CObj> NewObjectForType(int type, bool hasControlPoint)
@@ -100,20 +76,6 @@ std::unique_ptr<CObj> NewObjectForType(int type, bool hasControlPoint)
     default:
         return nullptr;
     }
-}
-
-void AddPoints(CPenObj& obj, const std::vector<POINT>& points)
-{
-    for (const POINT& p : points)
-        obj.AddPoint(p.x, p.y);
-}
-
-template <class Box>
-std::unique_ptr<CObj> PlacedBox(std::unique_ptr<Box> box, LONG l, LONG t, LONG r, LONG b)
-{
-    box->SetTopLeft(l, t);
-    box->SetBottomRight(r, b);
-    return box;
 }
 
 } // namespace
@@ -191,78 +153,4 @@ std::unique_ptr<FCObjImage> CreateObjectFileThumbnail(const QString& path, int n
     FCObjImage picture;
     RenderObject(obj.get(), &picture, nullptr, 0);
     return CreateThumbnailBitmap(picture, false, nWidth, nHeight);
-}
-
-std::unique_ptr<CObj> CreateObjectForTool(const DrawToolSettings& settings, int nToolId,
-                                          const RECT& rc)
-{
-    const LONG L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
-    const LONG midX = (L + R) / 2, midY = (T + B) / 2;
-    // The freehand sample: down the middle, right, down, back left.
-    const std::vector<POINT> hook{{midX, T}, {midX, midY}, {R, midY}, {R, B}, {L, B}};
-    const std::vector<POINT> diamond{{L, midY}, {midX, T}, {midX, B}, {R, midY}};
-
-    switch (nToolId) {
-    case TOOL_LINE: {
-        auto line = std::make_unique<CLineObj>(settings.LineStyle);
-        line->SetStartPoint(L, T);
-        line->SetEndPoint(R, B);
-        return line;
-    }
-    case TOOL_FREEHAND: {
-        auto pen = std::make_unique<CPenObj>(settings.LineStyle);
-        AddPoints(*pen, hook);
-        return pen;
-    }
-    case TOOL_POLYLINE: {
-        auto zigzag = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_POLYLINE);
-        AddPoints(*zigzag,
-                  {{L, T}, {(L + R) / 4 + L, B}, {midX, T}, {(L + R) * 3 / 4 + L, B}, {R, T}});
-        return zigzag;
-    }
-    case TOOL_BEZIER: {
-        auto bezier = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_BEZIER);
-        AddPoints(*bezier, {{L, T}, {L, B}, {R, B}, {R, T}});
-        return bezier;
-    }
-    case TOOL_CURVE: {
-        auto curve = std::make_unique<CPolygonObj>(settings.LineStyle, POLYGON_CURVE);
-        AddPoints(*curve, diamond);
-        return curve;
-    }
-    case TOOL_CLOSED_CURVE: {
-        auto curve = std::make_unique<CPolygonObj>(settings.ShapeStyle, POLYGON_CLOSED_CURVE);
-        AddPoints(*curve, diamond);
-        return curve;
-    }
-    case TOOL_STAMP:
-    case TOOL_OBJECT_BOX:
-        return std::make_unique<CImageBoxObj>(settings.Stamp, STAMP_FILE);
-    case TOOL_FRAME:
-        return std::make_unique<CImageBoxObj>(settings.Stamp, STAMP_FILE_FRAME);
-    case TOOL_RECTANGLE:
-    case TOOL_FILL:
-    case TOOL_GRADIENT:
-    case TOOL_TRANSPARENCY:
-        return PlacedBox(std::make_unique<CBoxObj>(settings.ShapeStyle), L, T, R, B);
-    case TOOL_ROUNDRECT:
-        return PlacedBox(std::make_unique<CRoundRectObj>(settings.ShapeStyle), L, T, R, B);
-    case TOOL_POLYGON: {
-        auto polygon = std::make_unique<CPolygonObj>(settings.ShapeStyle, POLYGON_CLOSED);
-        AddPoints(*polygon, hook);
-        return polygon;
-    }
-    case TOOL_ELLIPSE:
-        return PlacedBox(std::make_unique<CEllipseObj>(settings.ShapeStyle), L, T, R, B);
-    case TOOL_CIRCLE:
-        // A circle's corners are its centre and a point on its rim.
-        return PlacedBox(std::make_unique<CCircleObj>(settings.ShapeStyle), L, T, R, B);
-    case TOOL_EXTENDED_CIRCLE:
-        return PlacedBox(std::make_unique<CExtendedCircleObj>(settings.ShapeStyle), (L + R) / 4,
-                         (T + B) / 4, (L + R) * 3 / 4, (T + B) * 3 / 4);
-    case TOOL_TEXT:
-        return PlacedBox(std::make_unique<CTextObj>(settings.TextStyle), L, T, R, B);
-    default:
-        return nullptr;
-    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing objects in settings trees: the factory that re-creates an object from its key by its
-// "ObjectType", object files and memory buffers (the tree with the root key "Object"), the
-// thumbnail of an object file, and the sample objects of the drawing tools.
+// "ObjectType", object files and memory buffers (the tree with the root key "Object"), and the
+// thumbnail of an object file.
 
 #include "imaging/FCObjImage.h"
 #include "platform/base/WinTypes.h"
@@ -13,7 +13,6 @@
 #include <vector>
 
 class CObj;
-struct DrawToolSettings;
 
 // A new object made from the key, or null (missing key, no or unknown "ObjectType", failed load).
 std::unique_ptr<CObj> CreateObjectFromKey(const QString& key);
@@ -30,6 +29,3 @@ std::unique_ptr<CObj> LoadObjectFromBuffer(const BYTE* pData, size_t nBytes, siz
 // does not load.
 std::unique_ptr<FCObjImage> CreateObjectFileThumbnail(const QString& path, int nWidth, int nHeight);
 
-// A sample object of a drawing tool from the tool settings, placed in rc; null for other tools.
-std::unique_ptr<CObj> CreateObjectForTool(const DrawToolSettings& settings, int nToolId,
-                                          const RECT& rc);

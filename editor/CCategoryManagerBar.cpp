@@ -1,8 +1,6 @@
 #include "editor/CCategoryManagerBar.h"
 
 #include "editor/BarResizeWatch.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CPainterView.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
 #include "editor/PainterRibbon.h"
@@ -54,9 +52,8 @@ int CCategoryManagerBar::OnCreate()
                 button->setAccessibleName(action->text());
             }
         QObject::connect(action, &QAction::triggered, client, [this, command] {
-            auto* frame = dynamic_cast<CPainterMainFrame*>(m_pParentWnd);
-            if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
-                view->SendMessage(WM_COMMAND, command, 0);
+            if (m_sendCommand)
+                m_sendCommand(command);
         });
     }
     m_pCategory = std::make_unique<CCategoryDialogBar>();

@@ -5,6 +5,9 @@
 
 #include "platform/pack/CBCGPControlBar.h"
 
+#include <functional>
+#include <memory>
+
 class CCategoryDialogBar;
 class CToolBarPalette;
 
@@ -22,6 +25,9 @@ public:
     void SetFolder(const QString& mask, UINT nFolderId);
     // The tool bar across the top, the browser under it.
     void AdjustLayout();
+    // Where the tool bar's commands go: the active image's view, as the window holding the bar
+    // installs it; the buttons do nothing without it.
+    void SetCommandSender(std::function<void(UINT)> send) { m_sendCommand = std::move(send); }
 
 protected:
     int OnCreate() override;
@@ -30,4 +36,5 @@ private:
     CToolBarPalette* m_pToolBar = nullptr;
     std::unique_ptr<CCategoryDialogBar> m_pCategory;
     QObject* m_pSizeWatch = nullptr;
+    std::function<void(UINT)> m_sendCommand;
 };

@@ -5,6 +5,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCCmdSelection.h"
 #include "controls/CImageFileDlg.h"
+#include "controls/ToolKinds.h"
 #include "options/CaptureResult.h"
 #include "editor/bars/CDlgAddObjectToCategory.h"
 #include "editor/CPainterDoc.h"
@@ -69,7 +70,6 @@ constexpr UINT ID_ADD_LAYER_TO_CATEGORY = 33461;
 constexpr UINT ID_ADD_SELECTION_TO_CATEGORY = 33462;
 constexpr UINT ID_COPY_TO = 33054;
 constexpr UINT ID_MOVE_TO = 33055;
-constexpr int kStampToolKind = 23;
 
 // The folder prompts' titles, after the commands' labels (the program had none).
 constexpr const char* kCopyToTitle = "Copy File to Folder";
@@ -591,7 +591,7 @@ void CPainterCommands::OnInsertImageFile()
     QString path;
     if (!PromptImageFileName(path, 0, TRUE) || path.isEmpty())
         return;
-    view->SelectTool(kStampToolKind);
+    view->SelectTool(int(ToolKind::Stamp));
     view->OnInsertCategoryItem(path);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/CPainterMainFrame.h"
 
 #include "controls/CCaptureOwnerDrawMenuItem.h"
+#include "controls/ToolKinds.h"
 #include "editor/CLayerListCtrl.h"
 #include "editor/CCategoryManagerBar.h"
 #include "editor/CLayerPropertiesViewBar.h"
@@ -9,6 +10,7 @@
 #include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/Ids.h"
+#include "capturewindows/CDlgOption.h"
 #include "editor/EditorServices.h"
 #include "editor/PainterRibbon.h"
 #include "platform/base/Ask.h"
@@ -32,10 +34,8 @@
 
 #include <utility>
 
-
 using namespace editor_ids;
 
-IMPLEMENT_QV_DYNCREATE(CPainterChildFrame, 0)
 IMPLEMENT_QV_DYNCREATE(CPainterMainFrame, 0)
 
 namespace {
@@ -51,41 +51,22 @@ constexpr DWORD kLayerBarStyle = 0x56004100;
 // The Layer Manager's first height beside the pane above it.
 constexpr int kLayerBarShare = 300;
 constexpr int kZoomSliderWidth = 100;
-constexpr COLORREF kAutomaticPaper = 0xA0A0A0;
-
-CPainterMainFrame* painterFrameOf(const CMDIChildWnd* child)
-{
-    return child ? dynamic_cast<CPainterMainFrame*>(child->GetMDIFrame()) : nullptr;
-}
 
 } // namespace
 
 QString ToolOptionsCaption(int nToolKind)
 {
-    struct Row
-    {
-        int first;
-        int last;
-        UINT string;
-    };
-    static constexpr Row kRows[] = {
-        {1, 6, 195},     {14, 14, 195},  {7, 8, 33347},   {11, 11, 217},   {20, 20, 217},
-        {16, 16, 209},   {17, 17, 207},  {18, 18, 223},   {19, 19, 215},   {21, 21, 15265},
-        {22, 22, 15264}, {23, 23, 196},  {25, 25, 202},   {26, 26, 15263}, {27, 27, 253},
-        {28, 28, 586},   {29, 29, 256},  {30, 30, 214},   {31, 31, 213},   {32, 32, 211},
-        {33, 33, 198},   {34, 34, 200},  {35, 35, 254},   {36, 36, 252},   {37, 38, 197},
-        {39, 39, 32874}, {41, 41, 32874}, {43, 43, 204},  {46, 46, 248},
-    };
-    for (const Row& row : kRows)
-        if (nToolKind >= row.first && nToolKind <= row.last)
-            return LoadStringText(row.string);
+    if (const ToolKindRow* row = FindToolKind(nToolKind); row && row->optionsCaption)
+        return LoadStringText(row->optionsCaption);
     // The window and element selections and the quick tools are headed by their palette names
     // (the text after the tooltip's line break).
-    static constexpr std::pair<int, UINT> kNamed[] = {
-        {9, 3061}, {10, 3056}, {47, 3090}, {48, 3091}, {49, 3092}, {50, 3093}, {51, 3094},
+    static constexpr std::pair<ToolKind, UINT> kNamed[] = {
+        {ToolKind::SelectWindow, 3061}, {ToolKind::SelectObject, 3056}, {ToolKind::Arrow, 3090},
+        {ToolKind::Highlighter, 3091},  {ToolKind::Pixelate, 3092},     {ToolKind::Blur, 3093},
+        {ToolKind::StepMarker, 3094},
     };
     for (const auto& [kind, command] : kNamed)
-        if (nToolKind == kind) {
+        if (nToolKind == int(kind)) {
             const QString text = LoadStringText(command);
             return text.mid(text.indexOf('\n') + 1);
         }
@@ -136,159 +117,6 @@ void MDITabOptions::Write() const
     put(kCustomTooltips, customTooltips);
 }
 
-// --- child frame ----------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CPainterChildFrame, CMDIChildWnd)
-    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-    ON_COMMAND(ID_ZOOM_SLIDER, OnZoomSlider)
-    ON_COMMAND(ID_PAPER_COLOR, OnPaperColor)
-    ON_COMMAND_EX(ID_VIEW_GRID, OnViewSwitch)
-    ON_COMMAND_EX(ID_VIEW_FRAME_LINE, OnViewSwitch)
-    ON_COMMAND_EX(ID_VIEW_HANDLES, OnViewSwitch)
-    ON_COMMAND_EX(ID_VIEW_SMOOTH, OnViewSwitch)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, OnUpdateViewSwitch)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_FRAME_LINE, OnUpdateViewSwitch)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_HANDLES, OnUpdateViewSwitch)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_SMOOTH, OnUpdateViewSwitch)
-END_MESSAGE_MAP()
-
-CPainterChildFrame::CPainterChildFrame()
-    : m_pCommands(std::make_unique<CPainterCommands>(
-          [this] { return dynamic_cast<CPainterDoc*>(GetActiveDocument()); }))
-{
-    m_pCommands->SetView([this] { return GetPainterView(); });
-}
-
-CPainterView* CPainterChildFrame::GetPainterView()
-{
-    return dynamic_cast<CPainterView*>(GetActiveView());
-}
-
-CPainterChildFrame::~CPainterChildFrame() = default;
-
-BOOL CPainterChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra)
-{
-    if (m_pCommands->OnCmdMsg(nID, nCode, pExtra))
-        return TRUE;
-    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra);
-}
-
-BOOL CPainterChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
-                                   CCreateContext* pContext)
-{
-    if (!pParentWnd)
-        if (CMainFrameHost* host = MainFrameHost())
-            pParentWnd = host->GetPainterMainFrame();
-    return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
-}
-
-void CPainterChildFrame::ActivateFrame(int nCmdShow)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(GetSafeHwnd());
-    CPainterMainFrame* main = painterFrameOf(this);
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!sub || !main || !area || nCmdShow == SW_HIDE) {
-        CMDIChildWnd::ActivateFrame(nCmdShow);
-        return;
-    }
-    // A new child in the sub-window mode takes most of the area, never its widget's small hint.
-    if (area->viewMode() == QMdiArea::SubWindowView && !sub->isVisible()) {
-        const QSize room = area->viewport()->size();
-        const QSize size(std::max(room.width() * 3 / 4, std::min(room.width(), 480)),
-                         std::max(room.height() * 3 / 4, std::min(room.height(), 360)));
-        sub->resize(size);
-        const int offset = 24 * int(area->subWindowList().indexOf(sub) % 8);
-        sub->move(offset, offset);
-    }
-    sub->show();
-    if (area->viewMode() == QMdiArea::TabbedView || nCmdShow == SW_SHOWMAXIMIZED)
-        sub->showMaximized();
-    MDIActivate();
-    main->OnUpdateFrameTitle(TRUE);
-    // A document opened in a hidden editor window shows the window, as its placement says.
-    if (!main->IsWindowVisible())
-        main->ActivateFrame(-1);
-}
-
-void CPainterChildFrame::OnUpdateFrameTitle(BOOL)
-{
-    CDocument* doc = GetActiveDocument();
-    SetWindowText(doc ? doc->GetCaption() : m_strTitle);
-    if (CPainterMainFrame* main = painterFrameOf(this))
-        main->OnUpdateFrameTitle(TRUE);
-}
-
-void CPainterChildFrame::OnFileClose()
-{
-    SendMessage(WM_CLOSE);
-}
-
-void CPainterChildFrame::OnZoomSlider()
-{
-    CPainterMainFrame* main = painterFrameOf(this);
-    CBCGPRibbonSlider* slider = main ? main->GetZoomSlider() : nullptr;
-    CPainterView* view = GetPainterView();
-    if (!slider || !view)
-        return;
-    view->SetZoomFromSlider(slider->GetPos());
-}
-
-namespace {
-
-// A view switch: its state, and how it is set.
-struct ViewSwitch
-{
-    UINT id;
-    bool (CPainterView::*get)() const;
-    void (CPainterView::*set)(bool);
-};
-constexpr ViewSwitch kViewSwitches[] = {
-    {ID_VIEW_GRID, &CPainterView::GetGrid, &CPainterView::SetGrid},
-    {ID_VIEW_FRAME_LINE, &CPainterView::GetFrameLine, &CPainterView::SetFrameLine},
-    {ID_VIEW_HANDLES, &CPainterView::GetHandles, &CPainterView::SetHandles},
-    {ID_VIEW_SMOOTH, &CPainterView::GetSmoothView, &CPainterView::SetSmoothView},
-};
-
-const ViewSwitch* findViewSwitch(UINT nID)
-{
-    for (const ViewSwitch& s : kViewSwitches)
-        if (s.id == nID)
-            return &s;
-    return nullptr;
-}
-
-} // namespace
-
-BOOL CPainterChildFrame::OnViewSwitch(UINT nID)
-{
-    CPainterView* view = GetPainterView();
-    const ViewSwitch* s = findViewSwitch(nID);
-    if (!view || !s)
-        return FALSE;
-    (view->*s->set)(!(view->*s->get)());
-    return TRUE;
-}
-
-void CPainterChildFrame::OnUpdateViewSwitch(CCmdUI* pCmdUI)
-{
-    CPainterView* view = GetPainterView();
-    const ViewSwitch* s = findViewSwitch(pCmdUI->m_nID);
-    pCmdUI->Enable(view != nullptr);
-    pCmdUI->SetCheck(view && s && view->GetDocument() && (view->*s->get)());
-}
-
-void CPainterChildFrame::OnPaperColor()
-{
-    CPainterMainFrame* main = painterFrameOf(this);
-    CPainterView* view = GetPainterView();
-    if (!main || !view)
-        return;
-    COLORREF colour = main->GetRibbonColor(ID_PAPER_COLOR);
-    if (colour == COLORREF(-1))
-        colour = kAutomaticPaper;
-    view->SetPaperColor(colour);
-}
-
 // --- main frame -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPainterMainFrame, CBCGPMDIFrameWnd)
@@ -334,7 +162,18 @@ CPainterMainFrame::CPainterMainFrame() : CMainFrameBase(frame_ids::SECTION_PAINT
     m_tabs.Read();
 }
 
-CPainterMainFrame::~CPainterMainFrame() = default;
+CPainterMainFrame::~CPainterMainFrame()
+{
+    DetachViews();
+}
+
+void CPainterMainFrame::DetachViews()
+{
+    for (CMDIChildWnd* child : GetChildFrames())
+        for (CView* view : child->GetViews())
+            if (auto* painter = dynamic_cast<CPainterView*>(view); painter && painter->GetHost() == this)
+                painter->SetHost(nullptr);
+}
 
 int CPainterMainFrame::OnCreate(CCreateContext* pContext)
 {
@@ -412,6 +251,11 @@ bool CPainterMainFrame::CreateTaskPanes()
     if (!m_pEditingPane->Create(LoadStringText(IDS_EDITING_TOOLS), this, kPaneRect, TRUE,
                                 ID_PANE_EDITING_TOOLS, kPaneStyle | CBRS_LEFT))
         return false;
+    // The palette's drop-downs pick the tool in the active image's view.
+    m_pEditingPane->SetToolChooser([this](int kind) {
+        if (CPainterView* view = GetActivePainterView())
+            view->SelectTool(kind);
+    });
     m_pProcessingPane = std::make_unique<CTaskPanePainter>(CTaskPanePainter::ImageProcessing);
     return m_pProcessingPane->Create(LoadStringText(IDS_IMAGE_PROCESSING), this, kPaneRect, TRUE,
                                      ID_PANE_IMAGE_PROCESSING, kPaneStyle | CBRS_RIGHT);
@@ -427,6 +271,11 @@ bool CPainterMainFrame::CreateLayerBar()
 bool CPainterMainFrame::CreateCategoryBar()
 {
     m_pCategoryBar = std::make_unique<CCategoryManagerBar>();
+    // Its family buttons pick the tool in the active image's view themselves.
+    m_pCategoryBar->SetCommandSender([this](UINT command) {
+        if (CPainterView* view = GetActivePainterView())
+            view->SendMessage(WM_COMMAND, command, 0);
+    });
     return m_pCategoryBar->Create(QStringLiteral("Category Manager"), this, kCategoryBarRect, TRUE,
                                   ID_CATEGORY_MANAGER_BAR, kCategoryBarStyle | CBRS_RIGHT);
 }
@@ -441,6 +290,27 @@ void CPainterMainFrame::ShowCaptureFolder()
 {
     if (m_pCategoryBar)
         m_pCategoryBar->SetFolder(ImageFileMask(), IDS_CATEGORY_CAPTURE);
+}
+
+void CPainterMainFrame::ShowCategoriesOfTool(int nToolKind)
+{
+    if (m_pCategoryBar)
+        m_pCategoryBar->SetKind(nToolKind);
+}
+
+CWnd* CPainterMainFrame::GetPropertyBarHost() const
+{
+    // The "Editing Tools" pane holds the bars of every view.
+    return m_pEditingPane ? m_pEditingPane->GetOptionBar() : nullptr;
+}
+
+void CPainterMainFrame::ShowZoom(const CPainterView& view, const QString& text, int nSliderStep)
+{
+    if (GetActivePainterView() != &view)
+        return;
+    SetZoomText(text);
+    if (CBCGPRibbonSlider* slider = GetZoomSlider())
+        slider->SetPos(nSliderStep);
 }
 
 CLayerListCtrl* CPainterMainFrame::GetLayerList() const

@@ -7,6 +7,7 @@
 
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterView.h"
+#include "editor/PainterViewHost.h"
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPFrameWnd.h"
 
@@ -45,6 +46,8 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
 protected:
+    // Makes the view and hands it the editor's main frame as its host.
+    int OnCreate(CCreateContext* pContext) override;
     // Closes this child's document only (asking to save it first).
     void OnFileClose();
     // The status bar's zoom slider: its position becomes the view's zoom and the pane's text.
@@ -85,7 +88,7 @@ struct MDITabOptions
     void Write() const;
 };
 
-class CPainterMainFrame : public CMainFrameBase<CBCGPMDIFrameWnd>
+class CPainterMainFrame : public CMainFrameBase<CBCGPMDIFrameWnd>, public IPainterViewHost
 {
     DECLARE_QV_DYNCREATE(CPainterMainFrame)
     DECLARE_MESSAGE_MAP()
@@ -108,10 +111,13 @@ public:
     // The colour of the first ribbon colour button with the command (its automatic colour when
     // the automatic choice is made); (COLORREF)-1 when no element has the id.
     COLORREF GetRibbonColor(UINT nID) const;
-    // The category bar is not part of the editor yet: these show nothing.
-    // The Category Manager shows the effect entries, or the captured pictures.
-    void ShowEffectCategories();
-    void ShowCaptureFolder();
+    // What the views ask of their window (see IPainterViewHost).
+    void ShowEffectCategories() override;
+    void ShowCaptureFolder() override;
+    void ShowCategoriesOfTool(int nToolKind) override;
+    CWnd* GetPropertyBarHost() const override;
+    // The zoom pane's text and the slider, while the view is the active one.
+    void ShowZoom(const CPainterView& view, const QString& text, int nSliderStep) override;
 
     // Applies the tab options to the MDI area; with recreate the children are shown anew.
     void ApplyMDITabs(BOOL bRecreate);
@@ -128,7 +134,7 @@ public:
     CLayerPropertiesViewBar* GetLayerBar() const { return m_pLayerBar.get(); }
     CCategoryManagerBar* GetCategoryBar() const { return m_pCategoryBar.get(); }
     // The Layer Manager's list; null before the frame is made.
-    CLayerListCtrl* GetLayerList() const;
+    CLayerListCtrl* GetLayerList() const override;
     // Binds the Layer Manager's list to the active image's document.
     void BindLayerList();
 
@@ -188,6 +194,8 @@ protected:
 
 private:
     void togglePane(CTaskPanePainter* pane);
+    // The views of every child let go of this frame (it is going before them).
+    void DetachViews();
     static void updatePaneCheck(CTaskPanePainter* pane, CCmdUI* pCmdUI);
 
     MDITabOptions m_tabs;

@@ -8,6 +8,8 @@
 // the zoom commands, the keypad's + - / * and the wheel. User-interface thread only.
 
 #include "controls/CDrawView.h"
+#include "controls/ToolKinds.h"
+#include "editor/PainterViewHost.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -19,7 +21,6 @@
 class CImageFilters;
 class CLayerListCtrl;
 class CPainterDoc;
-class CPainterMainFrame;
 class CSheetQuorvex;
 class FCObjCanvas;
 class FCObjLayer;
@@ -32,7 +33,7 @@ void RenderViewImage(const FCObjCanvas& canvas, FCObjImage& img);
 // what RenderViewImage gives them.
 void RenderViewImageArea(const FCObjCanvas& canvas, FCObjImage& img, const QRect& area);
 
-class CPainterView : public CDrawView
+class CPainterView : public CDrawView, public IToolCommitSite
 {
     DECLARE_QV_DYNCREATE(CPainterView)
     DECLARE_MESSAGE_MAP()
@@ -70,8 +71,10 @@ public:
     CWnd* GetPropertyBarHost() override;
     // The view became the active image: the shared bars act on it and show its tool's bar.
     void TakePropertyBars();
-    // The editor's main frame holding this view; null outside one.
-    CPainterMainFrame* GetPainterMainFrame();
+    // The window holding the view, given by the frame that makes it; null outside the editor's
+    // window.
+    void SetHost(IPainterViewHost* pHost) { m_pHost = pHost; }
+    IPainterViewHost* GetHost() const { return m_pHost; }
     // The Layer Manager's list while it shows this view's document; null otherwise (a view of
     // its own may name another list).
     virtual CLayerListCtrl* GetBoundLayerList();
@@ -152,6 +155,15 @@ public:
     // The rich-text editor's text drawn into the image at its size; the editor's paper made
     // transparent when the text style culls its background. False when nothing was drawn.
     bool RenderRichText(FCObjImage& img);
+    // What the tool kinds do with their objects before they are drawn (see IToolCommitSite).
+    bool ZoomToBox(const CObj* pBox) override;
+    bool FillGradient(std::unique_ptr<CObj> pLine) override;
+    bool ConvertCurrentObject() override;
+    bool PlaceObjectFile(CObj* pBox) override;
+    bool ClipToBox(CObj* pBox) override;
+    bool SelectImageInBox(CObj* pBox) override;
+    bool DrawRichText(CObj* pBox) override;
+    bool CensorBox(CObj* pBox, bool bBlur) override;
     // Typing that goes on within this time of the last change is one undo step.
     static constexpr int kTypingBurstMs = 1500;
 
@@ -252,6 +264,7 @@ private:
     const void* m_pRichTextStep = nullptr;
     QElapsedTimer m_richTextClock;
 
+    IPainterViewHost* m_pHost = nullptr;
     int m_nEffect = 0;
     COLORREF m_crBackground = 0x808080;
     bool m_bActive = false;

@@ -1,7 +1,5 @@
 #include "editor/CTaskPanePainter.h"
 
-#include "editor/CPainterMainFrame.h"
-#include "editor/CPainterView.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
 #include "editor/PainterRibbon.h"
@@ -132,8 +130,6 @@ int CTaskPanePainter::OnCreate()
 
 void CTaskPanePainter::ChooseToolKind(int nKind)
 {
-    // The kind goes to the active image's view, as its property bar would send it.
-    auto* frame = dynamic_cast<CPainterMainFrame*>(GetParentFrame());
-    if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
-        view->SelectTool(nKind);
+    if (m_chooseTool)
+        m_chooseTool(nKind);
 }

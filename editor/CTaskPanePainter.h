@@ -5,6 +5,7 @@
 
 #include "platform/pack/CBCGPTasksPane.h"
 
+#include <functional>
 #include <memory>
 
 class CDlgOption;
@@ -35,8 +36,10 @@ public:
     };
     static const EffectGroup kEffectGroups[8];
 
-    // Selects a tool kind in the active image's view (the palette's drop-downs).
+    // Selects a tool kind in the active image's view (the palette's drop-downs), through what
+    // the window holding the pane installed; nothing without it.
     void ChooseToolKind(int nKind);
+    void SetToolChooser(std::function<void(int)> choose) { m_chooseTool = std::move(choose); }
 
 protected:
     int OnCreate() override;
@@ -47,4 +50,5 @@ private:
     std::unique_ptr<CDlgOption> m_pOptionBar;
     int m_nSecondGroup = -1;
     std::unique_ptr<QObject> m_pSizeWatch;
+    std::function<void(int)> m_chooseTool;
 };

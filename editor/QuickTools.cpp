@@ -170,5 +170,5 @@ void CPainterDoc::AddPictureLayer(std::unique_ptr<FCObjLayer> layer)
     RECT rc{at.x, at.y, at.x + layer->Width(), at.y + layer->Height()};
     FCObjLayer* raw = layer.release();
     ExecuteCommand(new FCCmdLayerAdd(raw, -1), &rc);
-    SendHint(HINT_LAYER_ADDED, raw);
+    SendHint(editor_ids::HINT_LAYER_ADDED, raw);
 }

@@ -4,7 +4,6 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPFrameImpl.h"
-#include "richtext/CWordPadView.h"
 #include "richtext/Ids.h"
 #include "richtext/WordPadRibbon.h"
 #include "platform/rtfcodec/RichEditFormats.h"
@@ -103,9 +102,8 @@ QComboBox* CFormatBar::GetSizeBox() const
     return boxOf(this, ID_FONT_SIZE);
 }
 
-bool CFormatBar::SelectionFontTexts(CWordPadView* view, QString& face, QString& size)
+bool CFormatBar::SelectionFontTexts(QTextEdit* edit, QString& face, QString& size)
 {
-    QTextEdit* edit = view ? view->GetTextEdit() : nullptr;
     if (!edit || QApplication::focusWidget() != edit)
         return false;
     const CHARFORMAT2 cf = GetSelectionCharFormat(edit->textCursor());
@@ -115,10 +113,10 @@ bool CFormatBar::SelectionFontTexts(CWordPadView* view, QString& face, QString& 
     return true;
 }
 
-void CFormatBar::UpdateFromView(CWordPadView* view)
+void CFormatBar::UpdateFromText(QTextEdit* edit)
 {
     QString face, size;
-    if (isHidden() || !SelectionFontTexts(view, face, size))
+    if (isHidden() || !SelectionFontTexts(edit, face, size))
         return;
     if (QComboBox* font = GetFontBox())
         font->setEditText(face);

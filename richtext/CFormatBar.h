@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class CWordPadView;
+class QTextEdit;
 class QComboBox;
 
 class CFormatBar : public CBCGPToolBar
@@ -22,10 +22,10 @@ public:
     void SetColorPicked(std::function<void(COLORREF)> picked) { m_picked = std::move(picked); }
     void OnReset() override;
     // Shows the selection's font and size.
-    void UpdateFromView(CWordPadView* view);
+    void UpdateFromText(QTextEdit* edit);
     // What the font and size boxes of any bar show for the view's selection; false while the
     // text has not the focus (a box the user types in keeps its text).
-    static bool SelectionFontTexts(CWordPadView* view, QString& face, QString& size);
+    static bool SelectionFontTexts(QTextEdit* edit, QString& face, QString& size);
 
     QComboBox* GetFontBox() const;
     QComboBox* GetSizeBox() const;

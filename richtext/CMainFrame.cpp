@@ -22,6 +22,7 @@
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -120,7 +121,12 @@ CMainFrame::CMainFrame() : CMainFrameBase(frame_ids::SECTION_WORDPAD)
     QObject::connect(&m_idle, &QTimer::timeout, [this] { UpdateFromView(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    for (CView* view : GetViews())
+        if (auto* text = dynamic_cast<CWordPadView*>(view); text && text->GetHost() == this)
+            text->SetHost(nullptr);
+}
 
 QWidget* CMainFrame::CreateFrameWidget(CWnd* pParentWnd)
 {
@@ -144,6 +150,10 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
 {
     if (CMainFrameBase::OnCreate(pContext) == -1)
         return -1;
+    // The view the frame made asks it for the format bar's boxes and the picked colour.
+    for (CView* view : GetViews())
+        if (auto* text = dynamic_cast<CWordPadView*>(view))
+            text->SetHost(this);
     CBCGPRibbonBar* ribbon = m_Impl.CreateRibbonBar(WordPadRibbonTable());
     if (!ribbon)
         return -1;
@@ -274,6 +284,13 @@ CWordPadView* CMainFrame::GetWordPadView() const
     return dynamic_cast<CWordPadView*>(GetActiveView());
 }
 
+QComboBox* CMainFrame::FocusedFormatBox(UINT nID) const
+{
+    CFormatBar* bar = m_pFormatBar;
+    QComboBox* box = bar ? (nID == ID_FONT_NAME ? bar->GetFontBox() : bar->GetSizeBox()) : nullptr;
+    return box && box->hasFocus() ? box : nullptr;
+}
+
 void CMainFrame::UpdateFromView()
 {
     followView();
@@ -281,9 +298,9 @@ void CMainFrame::UpdateFromView()
     if (!view)
         return;
     if (m_pRuler && IsBarShown(ID_VIEW_RULER))
-        m_pRuler->UpdateFromView(view);
+        m_pRuler->UpdateFromText(view->GetTextEdit(), view->GetPaperSize(), view->m_rectMargin);
     if (m_pFormatBar)
-        m_pFormatBar->UpdateFromView(view);
+        m_pFormatBar->UpdateFromText(view->GetTextEdit());
     showFontOnRibbon(view);
 }
 
@@ -291,7 +308,7 @@ void CMainFrame::showFontOnRibbon(CWordPadView* view)
 {
     QString face, size;
     CBCGPRibbonBar* ribbon = GetRibbonBar();
-    if (!ribbon || !CFormatBar::SelectionFontTexts(view, face, size))
+    if (!ribbon || !CFormatBar::SelectionFontTexts(view ? view->GetTextEdit() : nullptr, face, size))
         return;
     if (auto* box = dynamic_cast<CBCGPRibbonComboBox*>(ribbon->FindByID(ID_FONT_NAME)))
         box->SetEditText(face);

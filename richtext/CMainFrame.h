@@ -9,6 +9,7 @@
 #include "platform/pack/CBCGPFrameWnd.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/CWordPadView.h"
+#include "richtext/WordPadViewHost.h"
 
 #include <QTimer>
 
@@ -21,7 +22,7 @@ class CRulerBar;
 class CToolbarOutput;
 class QWidget;
 
-class CMainFrame : public CMainFrameBase<CBCGPFrameWnd>
+class CMainFrame : public CMainFrameBase<CBCGPFrameWnd>, public IWordPadViewHost
 {
     DECLARE_QV_DYNCREATE(CMainFrame)
     DECLARE_MESSAGE_MAP()
@@ -43,7 +44,9 @@ public:
     void ShowBar(UINT nID, BOOL bShow);
     // The colour the text-colour command applies: the format bar's pick that sent it, else the
     // ribbon button's; -1 for the automatic colour.
-    COLORREF TakeTextColor();
+    COLORREF TakeTextColor() override;
+    // The format bar's font name or size box while it has the focus (the user chooses in it).
+    QComboBox* FocusedFormatBox(UINT nID) const override;
     // Opens the first file as a document of the editor.
     void OpenDroppedFiles(const QStringList& paths);
     // The ruler, the format bar, the ribbon's font boxes and the status panes follow the text now.

@@ -1,6 +1,5 @@
 #include "richtext/CRulerBar.h"
 
-#include "richtext/CWordPadView.h"
 #include "platform/rtfcodec/RtfFormats.h"
 
 #include <QFrame>
@@ -126,17 +125,15 @@ QRect CRulerBar::MarkerRect(int marker) const
     return items[std::clamp(marker, 0, 3)]->Rect().translated(m_nLeftOffset - m_nScroll, kOriginY);
 }
 
-void CRulerBar::UpdateFromView(CWordPadView* view)
+void CRulerBar::UpdateFromText(QTextEdit* edit, const QSize& paper, const QRect& margins)
 {
-    if (m_hit != Hit::None || !view || !view->GetTextEdit() || !m_pCanvas)
+    if (m_hit != Hit::None || !edit || !m_pCanvas)
         return;
-    m_pView = view;
-    m_pEdit = view->GetTextEdit();
+    m_pEdit = edit;
     bool changed = false;
-    const QSize paper = view->GetPaperSize();
-    if (paper != m_paper || view->m_rectMargin != m_margins) {
+    if (paper != m_paper || margins != m_margins) {
         m_paper = paper;
-        m_margins = view->m_rectMargin;
+        m_margins = margins;
         changed = true;
     }
     const MeasureUnit& unit = theEditorState().GetUnit();
@@ -288,7 +285,7 @@ void CRulerBar::setRanges()
 
 void CRulerBar::OnLButtonDown(const QPoint& point)
 {
-    if (!IsUnitKnown() || !m_pView)
+    if (!IsUnitKnown() || !m_pEdit)
         return;
     const QPoint d = toDrawing(point);
     m_nTab = -1;
@@ -392,7 +389,7 @@ void CRulerBar::applyToView()
     QTextCursor cursor = m_pEdit->textCursor();
     SetSelectionParaFormat(cursor, pf);
     m_pEdit->setTextCursor(cursor);
-    UpdateFromView(m_pView);
+    UpdateFromText(m_pEdit, m_paper, m_margins);
 }
 
 void CRulerBar::showFocusLine(bool show)

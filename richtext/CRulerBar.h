@@ -16,7 +16,6 @@
 
 #include <array>
 
-class CWordPadView;
 class QFrame;
 class QTextEdit;
 
@@ -40,9 +39,9 @@ public:
     explicit CRulerBar(bool bBevel = true);
     ~CRulerBar() override;
 
-    // Reads the view's page, the unit option, the selection's indents and tabs and where the
-    // text starts; nothing while a marker is dragged.
-    void UpdateFromView(CWordPadView* view);
+    // Reads the page (twips) and its margins, the unit option, the selection's indents and tabs
+    // of the text and where the text starts; nothing while a marker is dragged.
+    void UpdateFromText(QTextEdit* edit, const QSize& paper, const QRect& margins);
     // Colours follow the look.
     void RefreshColors();
 
@@ -95,6 +94,5 @@ private:
     int m_nTab = -1;
     QPointer<QTextEdit> m_pEdit;
     QPointer<QFrame> m_pFocusLine;
-    CWordPadView* m_pView = nullptr;
     QWidget* m_pCanvas = nullptr;
 };

@@ -11,8 +11,6 @@
 #include "resources/StringTable.h"
 #include "richtext/CEmbeddedItem.h"
 #include "richtext/CFindReplaceDlg.h"
-#include "richtext/CFormatBar.h"
-#include "richtext/CMainFrame.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/FormatDialogs.h"
@@ -389,22 +387,9 @@ CBCGPRibbonBaseElement* CWordPadView::FindRibbonElement(UINT nID) const
     return ribbon ? ribbon->FindByID(nID) : nullptr;
 }
 
-namespace {
-
-// The format bar's box when the user just chose in it (it has the focus then).
-QComboBox* formatBarBox(CFrameWnd* frame, UINT nID)
-{
-    auto* main = dynamic_cast<CMainFrame*>(frame);
-    CFormatBar* bar = main ? main->GetFormatBar() : nullptr;
-    QComboBox* box = bar ? (nID == ID_FONT_NAME ? bar->GetFontBox() : bar->GetSizeBox()) : nullptr;
-    return box && box->hasFocus() ? box : nullptr;
-}
-
-} // namespace
-
 void CWordPadView::OnFontName()
 {
-    if (QComboBox* box = formatBarBox(GetParentFrame(), ID_FONT_NAME)) {
+    if (QComboBox* box = m_pHost ? m_pHost->FocusedFormatBox(ID_FONT_NAME) : nullptr) {
         ApplyFontName(box->currentText());
         return;
     }
@@ -414,7 +399,7 @@ void CWordPadView::OnFontName()
 
 void CWordPadView::OnFontSize()
 {
-    if (QComboBox* box = formatBarBox(GetParentFrame(), ID_FONT_SIZE)) {
+    if (QComboBox* box = m_pHost ? m_pHost->FocusedFormatBox(ID_FONT_SIZE) : nullptr) {
         ApplyFontSizeText(box->currentText());
         return;
     }

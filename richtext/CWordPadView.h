@@ -4,6 +4,7 @@
 // with the page margins, and copies plain text while pasting rich text.
 
 #include "platform/framework/CView.h"
+#include "richtext/WordPadViewHost.h"
 #include "platform/rtfcodec/RichEditFormats.h"
 
 #include <QColor>
@@ -36,6 +37,10 @@ public:
 
     CWordPadDoc* GetDocument() const;
     QTextEdit* GetTextEdit() const { return m_pEdit; }
+    // The window holding the view, given by the frame that makes it; null outside the editor's
+    // window.
+    void SetHost(IWordPadViewHost* pHost) { m_pHost = pHost; }
+    IWordPadViewHost* GetHost() const { return m_pHost; }
     // Puts a whole text in the editor in place of the one it shows (which goes); its modified
     // mark is followed as the first one's.
     void SetTextDocument(QTextDocument* text);
@@ -174,6 +179,7 @@ private:
     void NotifyImageEditor() const;
 
     QTextEdit* m_pEdit = nullptr;
+    IWordPadViewHost* m_pHost = nullptr;
     QTimer* m_pNotice = nullptr;
     std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
     int m_nWordWrap = 1;

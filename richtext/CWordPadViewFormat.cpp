@@ -4,7 +4,6 @@
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
 #include "richtext/CFindReplaceDlg.h"
-#include "richtext/CMainFrame.h"
 #include "richtext/CWordPadApp.h"
 #include "richtext/CWordPadView.h"
 #include "richtext/FormatDialogs.h"
@@ -136,11 +135,10 @@ void CWordPadView::OnUpdateBullet(CCmdUI* pCmdUI)
 
 void CWordPadView::OnColorPick()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     QTextEdit* edit = GetTextEdit();
-    if (!frame || !edit)
+    if (!m_pHost || !edit)
         return;
-    const COLORREF colour = frame->TakeTextColor();
+    const COLORREF colour = m_pHost->TakeTextColor();
     CHARFORMAT2 cf;
     cf.dwMask = CFM_COLOR;
     if (colour == COLORREF(-1)) {

@@ -2,6 +2,7 @@
 
 #include "canvas/FCObjLayer.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CObj.h"
 #include "drawing/ObjectFiles.h"
 #include "editor/bars/CategoryFolders.h"
@@ -140,10 +141,10 @@ BOOL CDlgAddObjectToCategory::OnInitDialog()
             AddCategory(ObjectCategoryFolderId(type), type);
             m_pSample.reset(vector->GetObject()->Clone());
         }
-        AddCategory(CategoryFolderId(23), kStampData);
-        AddCategory(CategoryFolderId(34), kClipData);
-        AddCategory(CategoryFolderId(37), kTextureData);
-        AddCategory(CategoryFolderId(33), kPaintBrushData);
+        AddCategory(CategoryFolderId(int(ToolKind::Stamp)), kStampData);
+        AddCategory(CategoryFolderId(int(ToolKind::Clip)), kClipData);
+        AddCategory(CategoryFolderId(int(ToolKind::Fill)), kTextureData);
+        AddCategory(CategoryFolderId(int(ToolKind::PaintBrush)), kPaintBrushData);
     }
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(IDC_CATEGORY_KIND)); combo->count() > 0)
         combo->setCurrentIndex(0);

@@ -42,7 +42,7 @@ BOOL CDlgBarCensor::InitControls()
 void CDlgBarCensor::UpdateControls()
 {
     // The tool's own size only: a block for pixelate, a radius for blur.
-    const bool blur = ToolKind() == kBlurKind;
+    const bool blur = OwnerToolKind() == kBlurKind;
     m_block.Show(this, !blur);
     ShowControl(IDC_CENSOR_BLOCK_LABEL, !blur);
     m_radius.Show(this, blur);

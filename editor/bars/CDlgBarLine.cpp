@@ -135,7 +135,7 @@ void CDlgBarLine::UpdateControls()
 {
     CheckRadios({{IDC_LINE_STRAIGHT, 17}, {IDC_LINE_POLYLINE, 19}, {IDC_LINE_BEZIER, 20},
                  {IDC_LINE_CURVE, 21}, {IDC_LINE_FREEHAND, 18}},
-                ToolKind());
+                OwnerToolKind());
     const bool bezier = IsChecked(IDC_LINE_BEZIER);
     m_tension.Show(this, bezier);
     ShowControl(IDC_TENSION_LABEL, bezier);

@@ -252,7 +252,7 @@ void CDlgBarSelection::UpdateControls()
     CheckRadios({{IDC_SELECT_LASSO, 1}, {IDC_SELECT_RECTANGLE, 3}, {IDC_SELECT_ELLIPSE, 5},
                  {IDC_SELECT_POLYGON, 4}, {IDC_SELECT_CIRCLE, 6}, {IDC_SELECT_SHAPE_FILE, 7},
                  {IDC_SELECT_MAGIC_WAND, 8}, {IDC_SELECT_CURVE, 11}},
-                ToolKind());
+                OwnerToolKind());
     const bool wand = IsChecked(IDC_SELECT_MAGIC_WAND);
     // The label goes with its field: the other selections have no tolerance.
     m_tolerance.Show(this, wand);

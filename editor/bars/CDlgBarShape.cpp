@@ -227,7 +227,7 @@ void CDlgBarShape::UpdateControls()
                  {IDC_SHAPE_ELLIPSE, 31}, {IDC_SHAPE_IMAGE_BOX, 36}, {IDC_SHAPE_CLOSED_CURVE, 22},
                  {IDC_SHAPE_SYMMETRIC, 35}, {IDC_SHAPE_ROUND_RECT, 26}, {IDC_SHAPE_RECT_CALLOUT, 27},
                  {IDC_SHAPE_ROUND_CALLOUT, 28}, {IDC_SHAPE_NOTEPAD, 29}},
-                ToolKind());
+                OwnerToolKind());
     EnableControl(IDC_SHAPE_BRUSH, style.UseBrush != 0);
     for (int id : {IDC_PEN_COLOR, IDC_SHAPE_DASH_STYLE, IDC_SHAPE_DASH_CAP, IDC_PEN_WIDTH_SLIDER,
                    IDC_PEN_WIDTH_SPIN, IDC_PEN_WIDTH_EDIT})

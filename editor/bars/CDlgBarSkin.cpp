@@ -152,7 +152,7 @@ void CDlgBarSkin::SelectKindFromRadios(std::span<const std::pair<int, int>> orde
     UpdateControls();
 }
 
-int CDlgBarSkin::ToolKind() const
+int CDlgBarSkin::OwnerToolKind() const
 {
     return m_pOwnerView ? m_pOwnerView->GetToolKind() : 0;
 }
@@ -286,7 +286,7 @@ kit::Control CDlgBarSkin::AddToCategoryButton()
 
 void CDlgBarSkin::OnAddToCategory()
 {
-    CDlgAddObjectToCategory dlg(ToolKind(), &Settings(), this);
+    CDlgAddObjectToCategory dlg(OwnerToolKind(), &Settings(), this);
     dlg.DoModal();
 }
 

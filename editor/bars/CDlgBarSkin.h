@@ -63,7 +63,7 @@ protected:
     // A tool radio was clicked: the view picks the kind of the first radio on in that order
     // (the fallback when none is), then the bar updates.
     void SelectKindFromRadios(std::span<const std::pair<int, int>> order, int nFallback);
-    int ToolKind() const;
+    int OwnerToolKind() const;
     // Turns on the one radio of the list that stands for the kind (all off for none).
     void CheckRadios(std::span<const std::pair<int, int>> idKind, int nKind);
     void CheckRadios(std::initializer_list<std::pair<int, int>> idKind, int nKind)

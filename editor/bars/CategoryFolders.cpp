@@ -15,26 +15,6 @@
 
 namespace {
 
-enum class Mask { None, Image, Effect, Object };
-
-struct KindFolder
-{
-    int first, last;
-    Mask mask;
-    UINT folder;
-};
-
-// Tool kinds to their folder; kinds not listed have no category.
-constexpr KindFolder kKindFolders[] = {
-    {1, 11, Mask::Image, IDS_CATEGORY_CLIPS},        {14, 14, Mask::Image, IDS_CATEGORY_CLIPS},
-    {34, 34, Mask::Image, IDS_CATEGORY_CLIPS},       {16, 16, Mask::Effect, IDS_CATEGORY_EFFECT},
-    {17, 21, Mask::Object, IDS_CATEGORY_LINES},      {22, 22, Mask::Object, IDS_CATEGORY_SHAPES},
-    {25, 32, Mask::Object, IDS_CATEGORY_SHAPES},     {35, 36, Mask::Object, IDS_CATEGORY_SHAPES},
-    {23, 23, Mask::Image, IDS_CATEGORY_STAMPS},      {24, 24, Mask::Image, IDS_CATEGORY_CALLOUTS},
-    {33, 33, Mask::Image, IDS_CATEGORY_PAINTBRUSHES}, {37, 38, Mask::Image, IDS_CATEGORY_TEXTURES},
-    {44, 44, Mask::Image, IDS_CATEGORY_TEXTURES},    {43, 43, Mask::Object, IDS_CATEGORY_TEXTS},
-};
-
 struct TypeCategory
 {
     int first, last;
@@ -69,14 +49,6 @@ constexpr TypeUsage kUsages[] = {
     {39, 39, "Copy object image to Clip Category as a mask"},
 };
 
-const KindFolder* FindKind(int kind)
-{
-    for (const KindFolder& row : kKindFolders)
-        if (kind >= row.first && kind <= row.last)
-            return &row;
-    return nullptr;
-}
-
 } // namespace
 
 QString ImageFileMask()
@@ -88,23 +60,23 @@ QString ImageFileMask()
 
 bool GetCategoryFolder(int nToolKind, QString& mask, UINT& nFolderId)
 {
-    const KindFolder* row = FindKind(nToolKind);
-    if (!row)
+    const ToolKindRow* row = FindToolKind(nToolKind);
+    if (!row || !row->categoryFolder)
         return false;
-    switch (row->mask) {
-    case Mask::Image: mask = ImageFileMask(); break;
-    case Mask::Effect: mask = QString::fromLatin1(kEffectMask); break;
-    case Mask::Object: mask = QString::fromLatin1(kObjectMask); break;
-    case Mask::None: break;
+    switch (row->categoryMask) {
+    case CategoryMask::Image: mask = ImageFileMask(); break;
+    case CategoryMask::Effect: mask = QString::fromLatin1(kEffectMask); break;
+    case CategoryMask::Object: mask = QString::fromLatin1(kObjectMask); break;
+    case CategoryMask::None: break;
     }
-    nFolderId = row->folder;
+    nFolderId = row->categoryFolder;
     return true;
 }
 
 UINT CategoryFolderId(int nToolKind)
 {
-    const KindFolder* row = FindKind(nToolKind);
-    return row ? row->folder : 0;
+    const ToolKindRow* row = FindToolKind(nToolKind);
+    return row ? row->categoryFolder : 0;
 }
 
 QString CategoryFolderPath(UINT nFolderId)

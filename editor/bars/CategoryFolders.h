@@ -4,21 +4,12 @@
 // sub-folders (tags) hold the entries. Which kind and which object type use which folder is
 // decided here, for the category bars, the bars' file fields and the add-to-category dialog.
 
+#include "controls/ToolKinds.h"
 #include "platform/base/WinTypes.h"
 
 #include <QString>
 
-// Folder names (string ids).
-constexpr UINT IDS_CATEGORY_CLIPS = 33015;
-constexpr UINT IDS_CATEGORY_TEXTURES = 33016;
-constexpr UINT IDS_CATEGORY_STAMPS = 33019;
-constexpr UINT IDS_CATEGORY_PAINTBRUSHES = 33022;
-constexpr UINT IDS_CATEGORY_CALLOUTS = 33023;
-constexpr UINT IDS_CATEGORY_LINES = 33024;
-constexpr UINT IDS_CATEGORY_SHAPES = 33025;
-constexpr UINT IDS_CATEGORY_TEXTS = 33027;
-constexpr UINT IDS_CATEGORY_EFFECT = 665;
-constexpr UINT IDS_CATEGORY_CAPTURE = 676;
+// Folder names (string ids): IDS_CATEGORY_* with the tool kinds.
 // The mask of effect and drawing-object entries.
 inline constexpr const char* kEffectMask = "*.qve;";
 inline constexpr const char* kObjectMask = "*.qvb;";

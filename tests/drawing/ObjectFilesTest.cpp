@@ -1,6 +1,5 @@
 // Drawing objects in object files and memory buffers: the factory by "ObjectType", round trips of
-// every kind, damaged files and buffers, the registry class after each call, and the sample
-// objects of the drawing tools.
+// every kind, damaged files and buffers, and the registry class after each call.
 
 #include "drawing/CBoxObj.h"
 #include "drawing/CEllipseObj.h"
@@ -14,6 +13,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "tests/common/TestSupport.h"
+#include "tests/drawing/ObjectGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ using namespace Gdiplus;
 
 namespace {
 
-using Geometry = std::vector<std::pair<int, int>>;
+using drawtest::Geometry;
+using drawtest::GeometryOf;
 
 QByteArray ReadAll(const QString& path)
 {
@@ -57,20 +58,6 @@ template <class T> std::unique_ptr<T> WithPoints(std::unique_ptr<T> obj, int cou
     for (int i = 0; i < count; ++i)
         obj->AddPoint(10 + 7 * i, 40 - 9 * i);
     return obj;
-}
-
-// The geometry an object is placed by: points, line ends or box corners.
-Geometry GeometryOf(const CObj& obj)
-{
-    Geometry g;
-    if (const auto* pen = dynamic_cast<const CPenObj*>(&obj))
-        for (const POINT& p : pen->Points)
-            g.emplace_back(p.x, p.y);
-    if (const auto* line = dynamic_cast<const CLineObj*>(&obj))
-        g = {{line->Start.x, line->Start.y}, {line->End.x, line->End.y}};
-    if (const auto* box = dynamic_cast<const CBoxObj*>(&obj))
-        g = {{box->UpLeft.x, box->UpLeft.y}, {box->DownRight.x, box->DownRight.y}};
-    return g;
 }
 
 bool IsRegistryClass()
@@ -541,93 +528,6 @@ TEST(ObjectFileThumbnails, TheObjectIsFittedIntoThePictureOnWhite)
     EXPECT_EQ(CreateObjectFileThumbnail(testsupport::TempPath(QStringLiteral("none.qvb")), 80, 60),
               nullptr);
     EXPECT_TRUE(IsRegistryClass());
-}
-
-// --- the sample objects of the drawing tools -------------------------------------------------
-
-struct ToolCase
-{
-    int tool;
-    const std::type_info* type;
-    int objectType;
-    Geometry geometry;
-};
-
-TEST(ObjectsForTools, SampleObjectsAndTheirPlaces)
-{
-    // L 10, T 20, R 110, B 220: (L+R)/2 = 60, (T+B)/2 = 120.
-    const RECT rc{10, 20, 110, 220};
-    const Geometry hook{{60, 20}, {60, 120}, {110, 120}, {110, 220}, {10, 220}};
-    const Geometry diamond{{10, 120}, {60, 20}, {60, 220}, {110, 120}};
-    const Geometry box{{10, 20}, {110, 220}};
-    const Geometry none{{0, 0}, {0, 0}};
-    const ToolCase cases[] = {
-        {17, &typeid(CLineObj), 17, box},
-        {18, &typeid(CPenObj), 16, hook},
-        {19, &typeid(CPolygonObj), 19, {{10, 20}, {40, 220}, {60, 20}, {100, 220}, {110, 20}}},
-        {20, &typeid(CPolygonObj), 20, {{10, 20}, {10, 220}, {110, 220}, {110, 20}}},
-        {21, &typeid(CPolygonObj), 21, diamond},
-        {22, &typeid(CPolygonObj), 22, diamond},
-        {23, &typeid(CImageBoxObj), 32, none},
-        {24, &typeid(CImageBoxObj), 32, none},
-        {25, &typeid(CBoxObj), 24, box},
-        {26, &typeid(CRoundRectObj), 28, box},
-        {30, &typeid(CPolygonObj), 18, hook},
-        {31, &typeid(CEllipseObj), 30, box},
-        {32, &typeid(CCircleObj), 31, box},
-        {35, &typeid(CExtendedCircleObj), 31, {{30, 60}, {90, 180}}},
-        {36, &typeid(CImageBoxObj), 32, none},
-        {37, &typeid(CBoxObj), 24, box},
-        {38, &typeid(CBoxObj), 24, box},
-        {43, &typeid(CTextObj), 33, box},
-        {44, &typeid(CBoxObj), 24, box},
-    };
-    DrawToolSettings settings;
-    for (const ToolCase& c : cases) {
-        const std::unique_ptr<CObj> obj = CreateObjectForTool(settings, c.tool, rc);
-        ASSERT_NE(obj, nullptr) << c.tool;
-        EXPECT_EQ(typeid(*obj), *c.type) << c.tool;
-        EXPECT_EQ(obj->ObjectType, c.objectType) << c.tool;
-        EXPECT_TRUE(obj->HasStyle()) << c.tool;
-        EXPECT_EQ(GeometryOf(*obj), c.geometry) << c.tool;
-    }
-    EXPECT_EQ(dynamic_cast<CPolygonObj&>(*CreateObjectForTool(settings, 22, rc)).PolygonType, 3);
-    EXPECT_EQ(dynamic_cast<CImageBoxObj&>(*CreateObjectForTool(settings, 24, rc)).StampType, 4);
-    EXPECT_EQ(dynamic_cast<CImageBoxObj&>(*CreateObjectForTool(settings, 36, rc)).StampType, 5);
-
-    for (int tool : {0, 1, 16, 27, 28, 29, 33, 34, 39, 42, 45, 46, 100})
-        EXPECT_EQ(CreateObjectForTool(settings, tool, rc), nullptr) << tool;
-}
-
-TEST(ObjectsForTools, SamplesCopyTheToolStyles)
-{
-    DrawToolSettings settings;
-    settings.LineStyle.Tension = 42;
-    settings.ShapeStyle.UseBrush = 0;
-    settings.TextStyle.Text = QStringLiteral("Sample");
-    settings.Stamp.m_strExternalFile = QStringLiteral("stamp.png");
-    const RECT rc{0, 0, 80, 60};
-
-    auto line = CreateObjectForTool(settings, 17, rc);
-    EXPECT_EQ(dynamic_cast<CLineObj&>(*line).GetLineStyle()->Tension, 42);
-    auto polyline = CreateObjectForTool(settings, 19, rc);
-    EXPECT_EQ(dynamic_cast<CPolygonObj&>(*polyline).GetLineStyle()->Tension, 42);
-    auto polygon = CreateObjectForTool(settings, 30, rc);
-    EXPECT_EQ(dynamic_cast<CPolygonObj&>(*polygon).GetShapeStyle()->UseBrush, 0);
-    auto ellipse = CreateObjectForTool(settings, 31, rc);
-    EXPECT_EQ(dynamic_cast<CBoxObj&>(*ellipse).GetShapeStyle()->UseBrush, 0);
-    auto text = CreateObjectForTool(settings, 43, rc);
-    EXPECT_EQ(dynamic_cast<CTextObj&>(*text).GetTextStyle()->Text, QStringLiteral("Sample"));
-    auto stamp = CreateObjectForTool(settings, 23, rc);
-    EXPECT_EQ(dynamic_cast<CImageBoxObj&>(*stamp).GetStampProperties()->m_strExternalFile,
-              QStringLiteral("stamp.png"));
-
-    // The samples are what the category dialog writes: they save and load.
-    const QString path = testsupport::TempPath(QStringLiteral("sample.qvb"));
-    ASSERT_TRUE(SaveObjectToFile(*polygon, path));
-    const auto back = LoadObjectFromFile(path);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(GeometryOf(*back), GeometryOf(*polygon));
 }
 
 } // namespace

@@ -1,0 +1,389 @@
+#include "controls/CDrawView.h"
+
+#include "canvas/FCCmdArtPrider.h"
+#include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjSelect.h"
+#include "controls/CDrawViewStretch.h"
+#include "controls/CTool.h"
+#include "controls/ToolKinds.h"
+#include "drawing/CObj.h"
+#include "drawing/DrawStyles.h"
+#include "platform/codecs/DibImage.h"
+#include "platform/gdiplus/GdiplusImage.h"
+#include "platform/x11/X11Cursor.h"
+#include "platform/x11/X11Input.h"
+#include "platform/x11/X11Window.h"
+#include "resources/StringTable.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr UINT ID_SELECT_LASSO = 965;
+constexpr UINT ID_TOOL_FIRST = 3031;
+constexpr UINT ID_TOOL_LAST = 3094;
+
+// Command -> kind of the tool commands; -1 the last shape, -2 the last line, -3 the last
+// selection kind. Commands of the range not listed select kind 0.
+struct CommandKind
+{
+    UINT id;
+    int kind;
+};
+constexpr CommandKind kCommandKinds[] = {
+    {3031, 16}, {3033, 46}, {3034, 42}, {3036, -1}, {3037, -2}, {3040, 23}, {3041, 37},
+    {3042, 34}, {3043, 33}, {3044, 25}, {3045, 32}, {3046, 30}, {3047, 17}, {3048, 31},
+    {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},  {3055, 5},
+    {3056, 10}, {3057, 14}, {3058, 8},  {3059, 7},  {3060, 11}, {3061, 9},  {3062, 39},
+    {3063, 41}, {3067, 45}, {3070, 44}, {3071, 40}, {3072, -3},
+    // The quick tools: arrow, highlighter, pixelate, blur and step markers.
+    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
+};
+
+// Command -> the kind that shows its check mark (3036, 3037 and 3072 check groups of kinds).
+constexpr CommandKind kCheckKinds[] = {
+    {3031, 16}, {3033, 46}, {3034, 42}, {3035, 21}, {3038, 20}, {3039, 19}, {3040, 23},
+    {3041, 37}, {3042, 34}, {3043, 33}, {3044, 25}, {3045, 32}, {3046, 30}, {3047, 17},
+    {3048, 31}, {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},
+    {3055, 5},  {3056, 10}, {3057, 14}, {3061, 9},  {3067, 45}, {3070, 44},
+    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
+};
+
+// The commands of the last shape, the last line and the last selection: checked while the kind
+// is one of their group's.
+struct GroupCheck
+{
+    UINT id;
+    int count;
+    ToolKind kinds[8];
+};
+constexpr GroupCheck kGroupChecks[] = {
+    {3036, 4, {ToolKind::Rectangle, ToolKind::Polygon, ToolKind::Ellipse, ToolKind::Circle}},
+    {3037, 3, {ToolKind::Line, ToolKind::Polyline, ToolKind::Bezier}},
+    {3072, 8, {ToolKind::SelectFreehand, ToolKind::SelectLine, ToolKind::SelectRectangle,
+               ToolKind::SelectPolygon, ToolKind::SelectEllipse, ToolKind::SelectCircle,
+               ToolKind::SelectWindow, ToolKind::SelectObject}},
+};
+
+} // namespace
+
+QString CDrawView::ToolHintText(UINT nStringId) const
+{
+    return nStringId ? LoadStringText(nStringId) : QString();
+}
+
+BEGIN_MESSAGE_MAP(CDrawView, CScrollView)
+    ON_COMMAND(ID_SELECT_LASSO, OnLassoCommand)
+    ON_COMMAND_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnToolCommandRange)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnUpdateToolCommand)
+END_MESSAGE_MAP()
+
+// --- slots -----------------------------------------------------------------------------------------
+
+CObj* CDrawView::HitTestObject(POINT point, int& bClient)
+{
+    if (m_pCurrentObject && m_pCurrentObject->StartDrag(point.x, point.y)) {
+        bClient = 1;
+        return m_pCurrentObject.get();
+    }
+    return nullptr;
+}
+
+PropertyBarList& CDrawView::GetPropertyBarList()
+{
+    return m_PropertyBars;
+}
+
+FCObjCanvas* CDrawView::GetCanvas()
+{
+    return nullptr;
+}
+
+CToolDialogBar* CDrawView::ShowPropertyBar(UINT nID)
+{
+    return GetPropertyBarList().ShowBar(nID);
+}
+
+DrawToolSettings& CDrawView::GetToolSettings()
+{
+    return ::GetToolSettings();
+}
+
+void CDrawView::SelectTool(int nKind)
+{
+    // No kind is the hand that pans.
+    if (nKind == 0)
+        nKind = int(ToolKind::Pan);
+    if (m_pCurrentTool) {
+        m_pCurrentTool->EndTracking();
+        m_pCurrentTool.reset();
+    }
+    int remember = 0;
+    m_pCurrentTool = CreateTool(nKind, remember);
+    if (remember == 1)
+        m_nLastSelectionKind = nKind;
+    else if (remember == 2)
+        m_nLastLineKind = nKind;
+    else if (remember == 3)
+        m_nLastShapeKind = nKind;
+    m_nToolKind = nKind;
+    if (m_pCurrentTool) {
+        m_pCurrentTool->ActivatePropertyBar();
+        SetViewCursor(m_pCurrentTool->GetCursor());
+    } else {
+        SetViewCursor(IDC_ARROW);
+    }
+}
+
+std::unique_ptr<CTool> CDrawView::CreateTool(int nKind, int& nRemember)
+{
+    return CreateToolForKind(this, nKind, nRemember);
+}
+
+void CDrawView::CommitToolObject(CObj* pObj)
+{
+    ReleaseMouse();
+    delete pObj;
+}
+
+void CDrawView::ReleaseMouse()
+{
+    if (QWidget* vp = GetViewport())
+        vp->releaseMouse();
+}
+
+BOOL CDrawView::CaptureMouse(POINT)
+{
+    if (QWidget* vp = GetViewport()) {
+        if (vp->isVisible())
+            vp->grabMouse();
+    }
+    return TRUE;
+}
+
+CWnd* CDrawView::GetPropertyBarHost()
+{
+    return nullptr;
+}
+
+// --- tools ------------------------------------------------------------------------------------------
+
+bool CDrawView::IsToolTracking() const
+{
+    return (m_pCurrentTool && m_pCurrentTool->IsTracking()) ||
+           (m_pTransformTool && m_pTransformTool->IsTracking());
+}
+
+void CDrawView::CancelTracking()
+{
+    const bool tracking = IsToolTracking();
+    if (m_pCurrentTool)
+        m_pCurrentTool->EndTracking();
+    if (m_pTransformTool)
+        m_pTransformTool->EndTracking();
+    if (QWidget* vp = GetViewport()) {
+        vp->releaseMouse();
+        if (tracking)
+            vp->update();
+    }
+}
+
+int CDrawView::ToolKindForCommand(UINT nID) const
+{
+    if (nID == ID_SELECT_LASSO)
+        return int(ToolKind::SelectFreehand);
+    if (nID < ID_TOOL_FIRST || nID > ID_TOOL_LAST)
+        return -1;
+    for (const CommandKind& c : kCommandKinds) {
+        if (c.id != nID)
+            continue;
+        switch (c.kind) {
+        case -1:
+            return m_nLastShapeKind;
+        case -2:
+            return m_nLastLineKind;
+        case -3:
+            return m_nLastSelectionKind;
+        default:
+            return c.kind;
+        }
+    }
+    return 0;
+}
+
+bool CDrawView::IsToolCommandChecked(UINT nID) const
+{
+    const int k = m_nToolKind;
+    for (const GroupCheck& g : kGroupChecks)
+        if (g.id == nID)
+            return std::any_of(g.kinds, g.kinds + g.count,
+                               [k](ToolKind kind) { return int(kind) == k; });
+    for (const CommandKind& c : kCheckKinds)
+        if (c.id == nID)
+            return k == c.kind;
+    return k == 0;
+}
+
+void CDrawView::OnToolCommand(UINT nID)
+{
+    const int kind = ToolKindForCommand(nID);
+    if (kind >= 0)
+        SelectTool(kind);
+}
+
+void CDrawView::OnToolCommandRange(UINT nID)
+{
+    OnToolCommand(nID);
+}
+
+void CDrawView::OnLassoCommand()
+{
+    SelectTool(int(ToolKind::SelectFreehand));
+}
+
+void CDrawView::OnUpdateToolCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(IsToolCommandChecked(pCmdUI->m_nID) ? 1 : 0);
+}
+
+void CDrawView::SetLastKinds(int selection, int line, int shape)
+{
+    m_nLastSelectionKind = selection;
+    m_nLastLineKind = line;
+    m_nLastShapeKind = shape;
+}
+
+void CDrawView::SetCurrentObject(CObj* pObj)
+{
+    if (pObj == m_pCurrentObject.get())
+        return;
+    m_pCurrentObject.reset(pObj);
+    if (QWidget* vp = GetViewport())
+        vp->update();
+}
+
+// --- mouse and keys ----------------------------------------------------------------------------------
+
+void CDrawView::OnLButtonDown(UINT nFlags, POINT point)
+{
+    if (!m_pCurrentTool)
+        return DefaultMouse(WM_LBUTTONDOWN, nFlags, point);
+    if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnLButtonDown(point))
+        return;
+    if (!m_pCurrentTool->OnLButtonDown(point))
+        DefaultMouse(WM_LBUTTONDOWN, nFlags, point);
+}
+
+void CDrawView::OnLButtonUp(UINT nFlags, POINT point)
+{
+    if (!m_pCurrentTool)
+        return DefaultMouse(WM_LBUTTONUP, nFlags, point);
+    if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnLButtonUp(point))
+        return;
+    if (!m_pCurrentTool->OnLButtonUp(point))
+        DefaultMouse(WM_LBUTTONUP, nFlags, point);
+}
+
+void CDrawView::OnMouseMove(UINT nFlags, POINT point)
+{
+    if (!m_pCurrentTool)
+        return DefaultMouse(WM_MOUSEMOVE, nFlags, point);
+    if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnMouseMove(point))
+        return;
+    if (!m_pCurrentTool->OnMouseMove(point))
+        DefaultMouse(WM_MOUSEMOVE, nFlags, point);
+}
+
+void CDrawView::OnLButtonDblClk(UINT nFlags, POINT point)
+{
+    if (!m_pCurrentTool)
+        return DefaultMouse(WM_LBUTTONDBLCLK, nFlags, point);
+    if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnLButtonDblClk(point))
+        return;
+    if (!m_pCurrentTool->OnLButtonDblClk(point))
+        DefaultMouse(WM_LBUTTONDBLCLK, nFlags, point);
+}
+
+void CDrawView::OnRButtonUp(UINT nFlags, POINT point)
+{
+    if (!m_pCurrentTool)
+        return DefaultMouse(WM_RBUTTONUP, nFlags, point);
+    if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnRButtonUp(point))
+        return;
+    if (!m_pCurrentTool->OnRButtonUp(point))
+        DefaultMouse(WM_RBUTTONUP, nFlags, point);
+}
+
+void CDrawView::OnRButtonDown(UINT nFlags, POINT point)
+{
+    if (m_pCurrentTool) {
+        if (!m_pCurrentTool->IsTracking() && m_pTransformTool->OnRButtonDown(point))
+            return;
+        m_pCurrentTool->OnRButtonDown(point);
+    }
+    DefaultMouse(WM_RBUTTONDOWN, nFlags, point);
+}
+
+void CDrawView::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    QWidget* vp = GetViewport();
+    if (!vp)
+        return;
+    int dx = 0, dy = 0;
+    switch (nChar) {
+    case VK_LEFT:
+    case VK_NUMPAD4:
+        dx = -m_nKeyStep;
+        break;
+    case VK_UP:
+    case VK_NUMPAD8:
+        dy = -m_nKeyStep;
+        break;
+    case VK_RIGHT:
+    case VK_NUMPAD6:
+        dx = m_nKeyStep;
+        break;
+    case VK_DOWN:
+    case VK_NUMPAD2:
+        dy = m_nKeyStep;
+        break;
+    default:
+        return;
+    }
+    POINT root{0, 0};
+    if (m_bDevicePixels && !x11::GetCursorPos(root))
+        return;
+    const QPoint at = m_bDevicePixels ? [&] {
+        const POINT c = ScreenToClient(root);
+        return QPoint(c.x, c.y);
+    }()
+                                      : vp->mapFromGlobal(QCursor::pos());
+    ++m_nKeyStep;
+    const QSize cs = GetClientSize();
+    const int x = std::clamp(at.x() + dx, 0, std::max(0, cs.width() - 1));
+    const int y = std::clamp(at.y() + dy, 0, std::max(0, cs.height() - 1));
+    if (m_bDevicePixels) {
+        const POINT to = ClientToScreen(POINT{x, y});
+        x11::MovePointerTo(to.x, to.y);
+    } else {
+        QCursor::setPos(vp->mapToGlobal(QPoint(x, y)));
+    }
+}
+
+void CDrawView::OnKeyUp(UINT, UINT, UINT)
+{
+    m_nKeyStep = 1;
+}

@@ -211,7 +211,10 @@ std::unique_ptr<CTool> CPainterView::CreateTool(int nKind, int& nRemember)
 {
     if (nKind == kTextToolKind) {
         nRemember = 0;
-        return std::make_unique<CTextPlaceTool>(this);
+        // The text kind's row still says what its objects do on commit (a rich-text box).
+        auto tool = std::make_unique<CTextPlaceTool>(this);
+        tool->SetKindRow(FindToolKind(nKind));
+        return tool;
     }
     return CDrawView::CreateTool(nKind, nRemember);
 }

@@ -80,9 +80,6 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     // Nothing is final yet: every row of the first grab may still be a fixed bottom.
     m_fixedBottom = m_height;
     m_static.clear();
-    m_fixedPixels.assign(size_t(m_width) * size_t(m_height), false);
-    m_nearFixed = m_fixedPixels;
-    m_source.clear();
     m_barBegin = m_barEnd = m_thumbBegin = m_thumbEnd = 0;
     m_steps.clear();
     m_contentMoved = m_thumbMoved = 0;
@@ -351,94 +348,6 @@ void ScrollStitcher::AppendRows(const FCObjImage& img, int from, int to)
     for (int y = from; y < to; ++y) {
         const uint8_t* row = img.GetBits(0, y);
         m_rows.insert(m_rows.end(), row, row + m_rowBytes);
-        m_source.push_back(y);
-    }
-}
-
-// After a step measured on the content: the pixels of the content's columns that stayed as they
-// were while the content moved on (what moved there, or what was there and moved away, shows
-// otherwise) float over the content.
-void ScrollStitcher::FindFixedPixels(const FCObjImage& before, const FCObjImage& after, int shift)
-{
-    const int bpp = m_bits / 8;
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
-            if ((x >= m_barBegin && x < m_barEnd) || !PixelEqual(before, x, y, after, x, y, bpp))
-                continue;
-            if ((y + shift < m_height && !PixelEqual(before, x, y + shift, after, x, y, bpp)) ||
-                (y >= shift && !PixelEqual(before, x, y, after, x, y - shift, bpp)))
-                m_fixedPixels[size_t(y) * size_t(m_width) + size_t(x)] = true;
-        }
-    // Widened by two pixels each way: across the rows, then down the columns.
-    constexpr int kEdge = 2;
-    std::vector<bool> across(m_fixedPixels.size(), false);
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            if (m_fixedPixels[size_t(y) * size_t(m_width) + size_t(x)])
-                for (int i = std::max(0, x - kEdge); i <= std::min(m_width - 1, x + kEdge); ++i)
-                    across[size_t(y) * size_t(m_width) + size_t(i)] = true;
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            if (across[size_t(y) * size_t(m_width) + size_t(x)])
-                for (int j = std::max(0, y - kEdge); j <= std::min(m_height - 1, y + kEdge); ++j)
-                    m_nearFixed[size_t(j) * size_t(m_width) + size_t(x)] = true;
-}
-
-bool ScrollStitcher::RowHasFixedPixels(int y) const
-{
-    const auto row = m_fixedPixels.begin() + std::ptrdiff_t(size_t(y) * size_t(m_width));
-    return std::find(row, row + m_width, true) != row + m_width;
-}
-
-// Rows at the top that never changed all run long (a tool bar) are no content.
-int ScrollStitcher::FixedTopRows(int end) const
-{
-    int fixedTop = 0;
-    const size_t bands = m_static.size() / size_t(m_height);
-    while (fixedTop < end && bands > 0 &&
-           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
-                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
-                       [](bool still) { return still; }))
-        ++fixedTop;
-    return fixedTop;
-}
-
-// Those rows and the rows below them that hold something floating, without a gap: a header the
-// content passes under, which belongs at the top of the picture.
-int ScrollStitcher::FixedTopBand(int end) const
-{
-    int top = FixedTopRows(end);
-    while (top < end && RowHasFixedPixels(top))
-        ++top;
-    return top;
-}
-
-// The rows of the picture the latest grab shows: where the grab a row was taken from had
-// something floating over the content and this one shows the content itself, the content is
-// taken.
-void ScrollStitcher::MendHiddenContent()
-{
-    const int end = m_height - m_fixedBottom;
-    const int body = int(m_source.size());
-    const int bpp = m_bits / 8;
-    for (int y = FixedTopBand(end); y < end; ++y) {
-        const int r = body - end + y;
-        if (r < 0 || m_source[size_t(r)] < 0)
-            continue;
-        const size_t from = size_t(m_source[size_t(r)]) * size_t(m_width);
-        const size_t here = size_t(y) * size_t(m_width);
-        bool hidden = false;
-        for (int x = 0; x < m_width; ++x) {
-            if (!m_nearFixed[from + size_t(x)])
-                continue;
-            if (m_nearFixed[here + size_t(x)])
-                hidden = true;
-            else
-                std::memcpy(m_rows.data() + size_t(r) * size_t(m_rowBytes) + size_t(x * bpp),
-                            m_last.GetBits(x, y), size_t(bpp));
-        }
-        if (!hidden)
-            m_source[size_t(r)] = -1;
     }
 }
 
@@ -450,13 +359,19 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     if (fixedBottom > m_fixedBottom) {
         fixedBottom = m_fixedBottom + std::min(fixedBottom - m_fixedBottom, have);
         m_rows.resize(m_rows.size() - size_t(fixedBottom - m_fixedBottom) * size_t(m_rowBytes));
-        m_source.resize(m_rows.size() / size_t(m_rowBytes));
     } else {
         AppendRows(m_last, m_height - m_fixedBottom, m_height - fixedBottom);
     }
     const int end = m_height - fixedBottom;
     int from = end - shift;
-    const int fixedTop = FixedTopRows(end);
+    // Rows at the top that never changed all run long (a tool bar) are no content.
+    int fixedTop = 0;
+    const size_t bands = m_static.size() / size_t(m_height);
+    while (fixedTop < end && bands > 0 &&
+           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
+                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
+                       [](bool still) { return still; }))
+        ++fixedTop;
     // A blank stretch crossed in steps larger than what the view showed of it: the rows no grab
     // showed are the blank ones the last view ended with.
     for (; from < std::min(fixedTop, end); ++from)
@@ -559,13 +474,9 @@ int ScrollStitcher::Add(const FCObjImage& next)
     m_seen = Seen::Moved;
     m_unchangedSteps = 0;
     m_waiting = -1;
-    if (!m_estimated) {
+    if (!m_estimated)
         m_lastShift = shift;
-        FindFixedPixels(m_last, next, shift);
-    }
-    Append(next, shift, fixedBottom);
-    MendHiddenContent();
-    return shift;
+    return Append(next, shift, fixedBottom);
 }
 
 std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
@@ -582,17 +493,6 @@ std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
     for (int y = m_height - m_fixedBottom; y < m_height; ++y)
         std::memcpy(img->GetBits(0, body + y - (m_height - m_fixedBottom)), m_last.GetBits(0, y),
                     size_t(m_rowBytes));
-    // What floats over the content below the top, once, where the last grab shows it.
-    const int end = m_height - m_fixedBottom;
-    const int bpp = m_bits / 8;
-    for (int y = FixedTopBand(end); y < end; ++y) {
-        const int r = body - end + y;
-        if (r < 0)
-            continue;
-        for (int x = 0; x < m_width; ++x)
-            if (m_nearFixed[size_t(y) * size_t(m_width) + size_t(x)])
-                std::memcpy(img->GetBits(x, r), m_last.GetBits(x, y), size_t(bpp));
-    }
     return img;
 }
 

@@ -6,10 +6,7 @@
 // place in every grab of the run (a ruler, a status bar, a floating button, the scroll bar's
 // arrows) and the scroll bar's column, found at the left or right edge as the columns that move
 // neither in place nor with the content. What stays at the bottom and does not move with the
-// content (a footer, opaque or not, a floating button) is taken once, from the last grab; so is
-// whatever stays in place farther up (a button floating at mid-height), while the content it
-// hid in the grabs the picture's rows came from is taken from a later grab that shows it. What
-// stays in place at the top (a header, a tool bar) stays where the first grab had it.
+// content (a footer, opaque or not, a floating button) is taken once, from the last grab.
 // Where the view gives nothing to measure by (a blank stretch), the shift is what the scroll
 // bar's thumb moved, in proportion to how far the content moved for the thumb before, or else the
 // step the wheel has moved so far.
@@ -87,11 +84,6 @@ private:
     void Learn(int shift, const Thumb& thumb);
     int Append(const FCObjImage& next, int shift, int fixedBottom);
     void AppendRows(const FCObjImage& img, int from, int to);
-    void FindFixedPixels(const FCObjImage& before, const FCObjImage& after, int shift);
-    bool RowHasFixedPixels(int y) const;
-    int FixedTopRows(int end) const;
-    int FixedTopBand(int end) const;
-    void MendHiddenContent();
 
     int m_maxLength;
     int m_width = 0;
@@ -105,15 +97,6 @@ private:
     int m_fixedBottom = 0;
     // Cells (rows x bands of the content's columns) the same in every grab of the run.
     std::vector<bool> m_static;
-    // Pixels of the view (rows x columns) that stayed in place while the content moved under them
-    // at some step measured on the content: what floats over it.
-    std::vector<bool> m_fixedPixels;
-    // Those and the pixels up to two away: a floating thing's smoothed edge, mixed with the
-    // content under it, is as much its own as what never changed.
-    std::vector<bool> m_nearFixed;
-    // For each row of m_rows, the row of the grab it was taken from, while some pixel of it may
-    // show what floats over the content there instead of the content; -1 once none does.
-    std::vector<int> m_source;
     // The scroll bar's columns, [begin, end), left out of the content; empty when none was found.
     // Its thumb moves in [m_thumbBegin, m_thumbEnd) of them.
     int m_barBegin = 0;

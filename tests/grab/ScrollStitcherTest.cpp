@@ -255,13 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},
         Case{"FloatingButtonOnceAtTheEnd",
              Window{.width = 200, .docHeight = 400, .floating = {100, 70, 130, 88}}, 30},
-        // ... floating at mid-height, above the rows a step adds, or among them at longer steps:
-        // once, where the end puts it, and the rows it hid in the first view are the document's
-        // (the next view shows them).
-        Case{"FloatingButtonAtMidHeightOnceAtTheEnd",
-             Window{.width = 200, .docHeight = 400, .floating = {100, 40, 130, 58}}, 30},
-        Case{"FloatingButtonAtMidHeightInTheRowsEachStepAdds",
-             Window{.width = 200, .docHeight = 400, .floating = {100, 50, 130, 65}}, 45},
         Case{"SeeThroughFooterOnceAtTheEnd", Window{.docHeight = 400, .seeThroughFooter = 15}, 30},
         Case{"OpaqueBarOverPartOfTheWidthAndTheScrollBarsArrows",
              Window{.scrollBar = true, .arrows = 5, .docHeight = 400, .partialBar = 90}, 30}),

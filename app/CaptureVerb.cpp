@@ -42,6 +42,7 @@ void Complain(const QString& text)
 CaptureVerb FindCaptureVerb(const QStringList& arguments)
 {
     CaptureVerb verb;
+    bool nameMissing = false; // --profile ended the line
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (i > 0 && arg.startsWith("--capture=")) {
@@ -53,7 +54,8 @@ CaptureVerb FindCaptureVerb(const QStringList& arguments)
         } else if (i > 0 && arg.startsWith("--profile=")) {
             verb.profile = arg.mid(10);
         } else if (i > 0 && arg == "--profile") {
-            if (i + 1 >= arguments.size())
+            nameMissing = i + 1 >= arguments.size();
+            if (nameMissing)
                 verb.error = QStringLiteral("--profile needs a profile's name");
             else
                 verb.profile = arguments[++i];
@@ -61,7 +63,7 @@ CaptureVerb FindCaptureVerb(const QStringList& arguments)
             verb.rest << arg;
         }
     }
-    if (!verb.present && (!verb.profile.isEmpty() || verb.error.contains("--profile")))
+    if (!verb.present && (!verb.profile.isEmpty() || nameMissing))
         verb.error = QStringLiteral("--profile goes with --capture");
     return verb;
 }
@@ -108,8 +110,7 @@ void RunCaptureVerb(const QString& kind, const QString& profileName)
     auto* owner = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (kind == "last-region" && manager->Current && manager->Current->Input == ImageInput::Region
         && dynamic_cast<CImageCapture*>(manager->Current.get())) {
-        manager->RepeatLast = 1;
-        manager->RunCapture(manager->Current.get(), manager->Owner ? manager->Owner : owner);
+        manager->RepeatLastCapture(owner);
         return;
     }
     std::unique_ptr<CCapture> loaded;

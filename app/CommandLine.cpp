@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -92,7 +93,7 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
 {
     const QString program =
         arguments.isEmpty() ? QString("quorvex") : QFileInfo(arguments.first()).fileName();
-    const CaptureVerb verb = FindCaptureVerb(arguments);
+    CaptureVerb verb = FindCaptureVerb(arguments);
     if (!verb.error.isEmpty())
         return refused(program, QString("%1: %2").arg(program, verb.error));
     const QStringList& rest = verb.rest;
@@ -123,7 +124,9 @@ CommandLineCheck CheckCommandLine(const QStringList& arguments)
         if (word.isEmpty() || kStartLetters.find(word[0].toUpper().toLatin1()) == std::string_view::npos)
             return refused(program, QString("%1: unknown switch %2").arg(program, arg));
     }
-    return {};
+    CommandLineCheck check;
+    check.verb = std::move(verb);
+    return check;
 }
 
 bool TakeVerboseSwitch(QStringList& arguments)

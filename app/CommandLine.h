@@ -5,6 +5,8 @@
 // "-" or "/" (either case, only the first letter counts), the automation server's switches, a
 // document, and Qt's own options, which QApplication takes away.
 
+#include "app/CaptureVerb.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,7 @@ struct CommandLineCheck
     int status = 0;    // 0 after --help or --version, 2 after an unknown switch
     QString output;    // for standard output
     QString error;     // for standard error
+    CaptureVerb verb;  // the capture verb found on the way, when the program runs
 };
 
 // The arguments as the process got them, the program first.

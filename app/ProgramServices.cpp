@@ -130,30 +130,42 @@ void ChooseArrowForCapture(CFrameWnd* editor)
         view->SelectTool(ToolKindNumber(ToolKind::Arrow));
 }
 
+// The editor comes up maximised with its first picture (an empty editor may have been shown at
+// its normal size), and stays as the user left it while it holds others.
+bool EditorHoldsNoPicture(const CQuorvexApp& app, CFrameWnd& editor)
+{
+    return !editor.IsWindowVisible() ||
+           (app.PainterTemplate && app.PainterTemplate->GetDocuments().isEmpty());
+}
+
+// After a picture was opened in the editor (doc, or none when it could not be): its outputs, the
+// editor maximised for a first picture, the arrow chosen, and the editor brought forward when
+// asked, even after a failure. Whether there is a picture.
+bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs& outputs, bool first,
+                       bool bringForward)
+{
+    if (doc) {
+        doc->SetOutputs(outputs);
+        if (first)
+            editor->ShowWindow(SW_SHOWMAXIMIZED);
+        ChooseArrowForCapture(editor);
+    }
+    if (bringForward) {
+        editor->SetForegroundWindow();
+        editor->PostMessage(WM_EDITOR_TO_FRONT);
+    }
+    return doc != nullptr;
+}
+
 bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
-    // The editor comes up maximised with its first picture (an empty editor may have been
-    // shown at its normal size), and stays as the user left it while it holds others.
-    const bool first = !editor->IsWindowVisible() ||
-                       (app->PainterTemplate && app->PainterTemplate->GetDocuments().isEmpty());
+    const bool first = EditorHoldsNoPicture(*app, *editor);
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
-    if (doc) {
-        doc->SetOutputs(outputs);
-        if (first)
-            editor->ShowWindow(SW_SHOWMAXIMIZED);
-    }
-    if (bringForward) {
-        editor->SetForegroundWindow();
-        editor->PostMessage(WM_EDITOR_TO_FRONT);
-    }
-    if (!doc)
-        return false;
-    ChooseArrowForCapture(editor);
-    return true;
+    return ShowOpenedPicture(editor, doc, outputs, first, bringForward);
 }
 
 bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool bringForward)
@@ -163,20 +175,12 @@ bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool b
     if (!editor || !app->PainterTemplate)
         return false;
     app->SetActiveFrame(editor);
-    const bool first = !editor->IsWindowVisible() || app->PainterTemplate->GetDocuments().isEmpty();
+    const bool first = EditorHoldsNoPicture(*app, *editor);
     auto* doc = dynamic_cast<CPainterDoc*>(app->PainterTemplate->OpenDocumentFile({}, TRUE));
     if (!doc)
         return false;
     doc->SetUnsavedPicture(picture);
-    doc->SetOutputs(outputs);
-    if (first)
-        editor->ShowWindow(SW_SHOWMAXIMIZED);
-    ChooseArrowForCapture(editor);
-    if (bringForward) {
-        editor->SetForegroundWindow();
-        editor->PostMessage(WM_EDITOR_TO_FRONT);
-    }
-    return true;
+    return ShowOpenedPicture(editor, doc, outputs, first, bringForward);
 }
 
 bool OpenText(const QString& text, const QString& path, const CTextOutputs& outputs,

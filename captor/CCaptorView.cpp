@@ -679,9 +679,7 @@ LRESULT CCaptorView::OnHotKey(WPARAM wParam, LPARAM)
             frame->ShowWindow(frame->IsWindowVisible() ? SW_HIDE : frame->IsIconic() ? SW_RESTORE : SW_SHOW);
     } else if (id == HOTKEY_REPEAT) {
         if (manager && manager->Current) {
-            manager->RepeatLast = 1;
-            CCapture* last = manager->Current.get();
-            manager->RunCapture(last, manager->Owner);
+            manager->RepeatLastCapture(nullptr);
         } else {
             OnCapture();
         }

@@ -238,6 +238,12 @@ void CaptureManager::RunCapture(CCapture* profile, CFrameWnd* owner)
     EndCapture();
 }
 
+void CaptureManager::RepeatLastCapture(CFrameWnd* owner)
+{
+    RepeatLast = 1;
+    RunCapture(Current.get(), Owner ? Owner : owner);
+}
+
 bool CaptureManager::RepeatAgain()
 {
     CCapture& current = *Current;

@@ -34,6 +34,10 @@ public:
     // arrives while a capture runs is dropped and changes nothing.
     void RunCapture(CCapture* profile, CFrameWnd* owner);
 
+    // Runs the last capture again, as the repeat hotkey does (there must be one): with its own
+    // owner, or the one given when it had none.
+    void RepeatLastCapture(CFrameWnd* owner);
+
     // The two halves around a run.
     void BeginCapture();
     void EndCapture();

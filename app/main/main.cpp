@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         std::fputs(check.error.toLocal8Bit().constData(), stderr);
         return check.status;
     }
-    const CaptureVerb verb = FindCaptureVerb(arguments);
+    const CaptureVerb& verb = check.verb;
     const bool verbHost = qEnvironmentVariableIsSet(kVerbHostVariable);
     qunsetenv(kVerbHostVariable); // not for the programs this one starts
     if (verb.present && !verbHost) {
@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     QStringList programArguments = QApplication::arguments();
     TakeVerboseSwitch(programArguments);
     if (verb.present) {
-        // Started by a verb while none ran: the capture runs once the program is up.
+        // Started by a verb while none ran: the capture runs once the program is up. The verb is
+        // taken out again of what Qt left.
         programArguments = FindCaptureVerb(programArguments).rest;
         QTimer::singleShot(0, [verb] { RunCaptureVerb(verb.kind, verb.profile); });
     }

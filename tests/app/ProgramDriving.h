@@ -247,16 +247,12 @@ inline QRect RootRect(xtest::Connection& x)
 }
 
 // The window with the frame the window manager gives it, on the screen.
-inline QRect FrameRect(xtest::Connection& x, xtest::Desktop& desk, Window w)
+inline QRect FrameRect(xtest::Desktop& desk, Window w)
 {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(x.d, w, &a))
+    const QRect client = xtest::ScreenRect(desk, w);
+    if (client.isNull())
         return {};
-    int rx = 0, ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(x.d, w, x.Root(), 0, 0, &rx, &ry, &child);
     const auto e = desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
-    const QRect client(rx, ry, a.width, a.height);
     return e.size() == 4 ? client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3])) : client;
 }
 

@@ -67,7 +67,7 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
             if (x.MapState(w) != IsViewable || desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() != 4)
                 continue;
             ++framed;
-            const QRect r = FrameRect(x, desk, w);
+            const QRect r = FrameRect(desk, w);
             EXPECT_TRUE(screen.contains(r)) << when << ": " << desk.Title(w) << " at " << r.x() << ","
                                             << r.y() << " " << r.width() << "x" << r.height();
         }

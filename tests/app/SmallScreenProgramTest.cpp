@@ -40,7 +40,7 @@ TEST(SmallScreenProgram, TheProgramsWindowsOpenWholeOnAScreenSmallerThanThem)
     // The window manager frames the window a moment after it shows.
     Poll([&] { return desk.Property(frame, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, 5000);
     QThread::msleep(500);
-    const QRect shown = FrameRect(x, desk, frame);
+    const QRect shown = FrameRect(desk, frame);
     Shot(desk, x.Root(), "small-screen-capture-window.png");
     EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                         << shown.height();

@@ -17,11 +17,12 @@
 
 namespace xtest {
 
-// The window's place on the screen.
+// The window's place on the screen; none when the window is gone.
 inline QRect ScreenRect(Desktop& desk, Window w)
 {
-    XWindowAttributes a;
-    XGetWindowAttributes(desk.d, w, &a);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(desk.d, w, &a))
+        return {};
     int rx = 0, ry = 0;
     Window child;
     XTranslateCoordinates(desk.d, w, desk.x.Root(), 0, 0, &rx, &ry, &child);

@@ -6,6 +6,7 @@
 #include "outputs/NetTransfer.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/RecordingProgram.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/LoopbackServer.h"
 
@@ -255,19 +256,7 @@ TEST_F(MailOutput, HostileServersEndTheSendWithAMessage)
 // Not preset (or no server): the mail program gets the message by argv, nothing interpreted.
 TEST_F(MailOutput, MailProgramGetsTheExactArguments)
 {
-    const QString bin = testsupport::TempPath("bin");
-    QDir().mkpath(bin);
-    const QString args = testsupport::TempPath("args");
-    {
-        QFile tool(bin + "/xdg-email");
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + "'\n")
-                       .toUtf8());
-        tool.close();
-        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const testsupport::RecordingProgram mailer("xdg-email");
     CMailOptions options;
     options.m_strTO = "a@x.test; ;b@x.test";
     options.m_strCC = "c@x.test";
@@ -277,9 +266,8 @@ TEST_F(MailOutput, MailProgramGetsTheExactArguments)
     result.Files = {"/tmp/a b.png", "/tmp/c.png"};
     testsupport::AnswerPrompts prompts;
     EXPECT_EQ(options.Output(result), 1);
-    qputenv("PATH", path);
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_EQ(QString::fromUtf8(ReadFile(args)),
+    EXPECT_EQ(mailer.Arguments(),
               "--utf8\n--cc\nc@x.test\n--subject\n$(touch p) `touch q`\n--body\nline one\nline "
               "two\n--attach\n/tmp/a b.png\n--attach\n/tmp/c.png\na@x.test\nb@x.test\n");
     EXPECT_FALSE(QFile::exists(testsupport::TempPath("p")));

@@ -46,13 +46,18 @@ inline QByteArray FirstFrameBGR(const QString& path)
 }
 
 // Every frame ffmpeg decodes, as it was coded (no frame repeated or dropped), each top-down
-// blue-green-red bytes of width x height.
-inline std::vector<QByteArray> DecodedFrames(const QString& path, int width, int height)
+// blue-green-red bytes of width x height; with a filter (ffmpeg's -vf), the frames it lets
+// through.
+inline std::vector<QByteArray> DecodedFrames(const QString& path, int width, int height,
+                                              const QString& filter = {})
 {
+    QStringList arguments{"-v", "error", "-i", path};
+    if (!filter.isEmpty())
+        arguments << "-vf" << filter;
+    arguments << "-vsync" << "passthrough" << "-f" << "rawvideo" << "-pix_fmt" << "bgr24" << "-";
     QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-vsync", "passthrough", "-f", "rawvideo",
-                       "-pix_fmt", "bgr24", "-"});
-    p.waitForFinished(60000);
+    p.start("ffmpeg", arguments);
+    p.waitForFinished(120000);
     const QByteArray all = p.readAllStandardOutput();
     const qsizetype size = qsizetype(width) * height * 3;
     std::vector<QByteArray> frames;

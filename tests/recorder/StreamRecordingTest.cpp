@@ -111,22 +111,13 @@ std::vector<int> RecordThrough(std::vector<CVideoRecorder*> recorders, int last,
     return frames;
 }
 
-// The frames at those slots, top-down BGR, as a player shows them at the file's rate.
-std::vector<QByteArray> FramesAt(const QString& path, int width, int height, std::vector<int> wanted)
+// The filter that keeps the frames at those slots, as a player shows them at the file's rate.
+QString SlotsFilter(const std::vector<int>& wanted)
 {
     QStringList select;
     for (int s : wanted)
         select << QStringLiteral("eq(n\\,%1)").arg(s);
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-vf", "fps=30,select='" + select.join('+') + "'",
-                       "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
-    p.waitForFinished(120000);
-    const QByteArray all = p.readAllStandardOutput();
-    const qsizetype size = qsizetype(width) * height * 3;
-    std::vector<QByteArray> frames;
-    for (qsizetype at = 0; at + size <= all.size(); at += size)
-        frames.push_back(all.mid(at, size));
-    return frames;
+    return "fps=30,select='" + select.join('+') + "'";
 }
 
 uint32_t Rgb(const QByteArray& frame, int width, int x, int y)
@@ -262,7 +253,8 @@ TEST_F(StreamRecording, TenSecondsOfAFullHdStreamInEveryCodec)
         EXPECT_EQ(probe["v.nb_frames"], QString::number(slotCounts[i]));
         const int w = c.area.right - c.area.left, h = c.area.bottom - c.area.top;
         EXPECT_EQ(probe["v.width"], QString::number(w));
-        const std::vector<QByteArray> frames = FramesAt(path, w, h, {0, 150, 299});
+        const std::vector<QByteArray> frames =
+            mediatest::DecodedFrames(path, w, h, SlotsFilter({0, 150, 299}));
         ASSERT_EQ(frames.size(), 3u);
         std::vector<int> codes;
         for (int k = 0; k < 3; ++k) {
@@ -382,12 +374,12 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
 
     const QString path = folder + "/damage.avi";
     EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
-    const std::vector<QByteArray> frames = FramesAt(path, 640, 200, [&] {
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 640, 200, SlotsFilter([&] {
         std::vector<int> all(static_cast<size_t>(slotCount), 0);
         for (int i = 0; i < slotCount; ++i)
             all[size_t(i)] = i;
         return all;
-    }());
+    }()));
     ASSERT_EQ(int(frames.size()), slotCount);
     std::vector<int> runs{1};
     int last = Code(frames[0], 640);

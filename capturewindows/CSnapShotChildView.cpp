@@ -630,12 +630,7 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
             const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
             const std::vector<RECT> shape =
                 window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (portal) {
-                if (screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc))
-                    m_Overlay.CommitRegionAsSelection(
-                        QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top),
-                        IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode());
-            } else if (!shape.empty() && x11::GetClientRect(window, rc)) {
+            if (!shape.empty() && x11::GetClientRect(window, rc)) {
                 // A shaped window is taken by its shape, which lies on its client area.
                 QRegion region;
                 for (const RECT& r : shape)
@@ -643,7 +638,8 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
                                     r.bottom - r.top);
                 m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
                                                                         : SELECTION_SUBTRACT);
-            } else if (window && x11::GetWindowRect(window, rc)) {
+            } else if (portal ? screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc)
+                              : window && x11::GetWindowRect(window, rc)) {
                 const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
                                                            : DefaultSelectionMode();
                 m_Overlay.CommitRegionAsSelection(

@@ -1,6 +1,5 @@
 #include "grab/ScrollCapture.h"
 
-#include "options/CAutoScrollOptions.h"
 #include "options/CCursorOptions.h"
 #include "grab/Ids.h"
 #include "grab/InputHookLoader.h"

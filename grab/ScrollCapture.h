@@ -9,7 +9,6 @@
 // which. User-interface thread only; the program's events run during the waits.
 
 #include "grab/CaptureScreen.h"
-#include "grab/WindowPicking.h"
 
 // 1 once Esc ended a scrolling capture; cleared when the next one starts.
 int ScrollAbortFlag();

@@ -54,8 +54,8 @@ bool HasScreenCastPortal();
 bool HasRemoteDesktopPortal();
 
 // A RemoteDesktop session's pointer: placed on the stream's pixels, and scrolled by wheel steps
-// (positive: down).
+// (positive: down, or right when horizontal).
 bool MovePointer(const QString& session, uint32_t node, double x, double y);
-bool ScrollPointer(const QString& session, int steps);
+bool ScrollPointer(const QString& session, int steps, bool horizontal = false);
 
 } // namespace portal

@@ -94,6 +94,11 @@ Cast Fail(Cast cast, const Answer& answer, const char* step)
 
 } // namespace
 
+bool HasRemoteDesktopPortal()
+{
+    return Property(kRemoteDesktop, "version").isValid();
+}
+
 Cast StartScreenCast(const CastRequest& request, int timeoutMs)
 {
     Cast cast;

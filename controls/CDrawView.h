@@ -97,7 +97,8 @@ struct DrawOverlayState
     RECT fixedRect{0, 0, 0, 0}; // else the fixed rectangle, whose size is used
 };
 
-// Integer zoom of the canvas: z >= 2 enlarges z times, z <= -2 reduces -z times, else 1:1.
+// Points through the canvas's zoom scale (canvas/ZoomScale.h): a view point to the picture point
+// it shows, and a picture point to the first view point that shows it.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
 

@@ -1,5 +1,6 @@
 #include "controls/CTextPlaceTool.h"
 
+#include "canvas/ZoomScale.h"
 #include "controls/CDrawView.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
@@ -39,10 +40,6 @@ QColor StyleColour(const ObjTextStyle& style)
     return QColor(c.GetR(), c.GetG(), c.GetB());
 }
 
-double ZoomRatio(int zoom)
-{
-    return zoom >= 2 ? zoom : zoom <= -2 ? 1.0 / -zoom : 1.0;
-}
 
 // Esc in the line ends the typing as Enter does.
 class EscapeEnds : public QObject
@@ -110,7 +107,7 @@ void CTextPlaceTool::OpenEditor(POINT point)
     if (!viewport)
         return;
     const ObjTextStyle& style = m_pView->GetToolSettings().TextStyle;
-    const double onScreen = ZoomRatio(m_pView->GetZoom()) / m_pView->ClientPixelRatio();
+    const double onScreen = zoomscale::Factor(m_pView->GetZoom()) / m_pView->ClientPixelRatio();
     const QFont font = StyleFont(style, StyleFontSize(style) * onScreen);
     m_ptAt = point;
     auto* edit = new QLineEdit(viewport);

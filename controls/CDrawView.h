@@ -25,6 +25,7 @@
 //  - OnWheel, OnViewKeyDown for the subclass's own keys, OnViewportResized.
 // User-interface thread only.
 
+#include "canvas/ZoomScale.h"
 #include "controls/PropertyBarList.h"
 #include "imaging/FCObjImage.h"
 #include "platform/framework/CView.h"
@@ -101,6 +102,11 @@ struct DrawOverlayState
 // it shows, and a picture point to the first view point that shows it.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
+// How many times larger than the picture a zoom shows it.
+inline double ZoomRatio(int zoom)
+{
+    return zoomscale::Factor(zoom);
+}
 
 class CDrawView : public CScrollView
 {

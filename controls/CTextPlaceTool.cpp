@@ -1,6 +1,5 @@
 #include "controls/CTextPlaceTool.h"
 
-#include "canvas/ZoomScale.h"
 #include "controls/CDrawView.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
@@ -39,7 +38,6 @@ QColor StyleColour(const ObjTextStyle& style)
         solid->GetColor(&c);
     return QColor(c.GetR(), c.GetG(), c.GetB());
 }
-
 
 // Esc in the line ends the typing as Enter does.
 class EscapeEnds : public QObject
@@ -107,7 +105,7 @@ void CTextPlaceTool::OpenEditor(POINT point)
     if (!viewport)
         return;
     const ObjTextStyle& style = m_pView->GetToolSettings().TextStyle;
-    const double onScreen = zoomscale::Factor(m_pView->GetZoom()) / m_pView->ClientPixelRatio();
+    const double onScreen = ZoomRatio(m_pView->GetZoom()) / m_pView->ClientPixelRatio();
     const QFont font = StyleFont(style, StyleFontSize(style) * onScreen);
     m_ptAt = point;
     auto* edit = new QLineEdit(viewport);

@@ -42,11 +42,6 @@ constexpr int kZoomStepCount = int(std::size(kZoomSteps));
 // A wheel turn without Ctrl scrolls by this many pixels a notch.
 constexpr int kWheelScroll = 60;
 
-// How many times larger than the picture a zoom scale shows it.
-inline double ZoomRatio(int z)
-{
-    return zoomscale::Factor(z);
-}
 constexpr int kRedrawTimer = 12;
 constexpr UINT kRedrawPeriod = 1000;
 

@@ -13,6 +13,7 @@
 #include "canvas/ZoomScale.h"
 #include "controls/CTool.h"
 #include "controls/ControlsServices.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CLineObj.h"
@@ -20,7 +21,6 @@
 #include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
 #include "editor/Ids.h"
-#include "editor/QuickTools.h"
 #include "editor/bars/CategoryFolders.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -612,7 +612,7 @@ TEST_F(PainterToolsTest, EachToolLandsOnThePicturePointUnderThePointerAtEveryZoo
         int kind;
         const char* what;
     } const tools[] = {{25, "rectangle"}, {31, "ellipse"}, {17, "line"}, {3, "selection"},
-                       {kPixelateToolKind, "pixelate"}};
+                       {ToolKindNumber(ToolKind::Pixelate), "pixelate"}};
     for (int zoom : zooms) {
         const std::string at = CPainterView::ZoomPercentText(zoom).toStdString();
         doc.GetCanvas().SetZoomScale(zoom);
@@ -642,7 +642,7 @@ TEST_F(PainterToolsTest, EachToolLandsOnThePicturePointUnderThePointerAtEveryZoo
             if (t.kind == 3) {
                 ASSERT_TRUE(doc.GetCanvas().HasSelection()) << what;
                 got = doc.GetCanvas().GetSelection().GetCanvasRect();
-            } else if (t.kind == kPixelateToolKind) {
+            } else if (t.kind == ToolKindNumber(ToolKind::Pixelate)) {
                 const FCObjLayer* box = doc.GetCanvas().GetCurrentLayer();
                 ASSERT_NE(box, nullptr) << what;
                 const POINT p = box->GetGraphObjPos();
@@ -680,8 +680,9 @@ TEST_F(PainterToolsTest, EachToolLandsOnThePicturePointUnderThePointerAtEveryZoo
             }
             doc.Undo();
             drawtest::Settle();
-            if (t.kind == 3)
+            if (t.kind == 3) {
                 EXPECT_FALSE(doc.GetCanvas().HasSelection()) << what;
+            }
         }
     }
 }

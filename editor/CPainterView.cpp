@@ -382,11 +382,9 @@ void CPainterView::OnTimer(UINT_PTR nIDEvent)
 {
     // Every second the selection's ants and the current object's handles are painted again: the
     // ants step on at each paint. Only their areas are asked for.
-    if (nIDEvent == kRedrawTimer) {
-        const RECT rc = AnimatedArea();
-        if (rc.right > rc.left && rc.bottom > rc.top)
+    if (nIDEvent == kRedrawTimer)
+        for (const RECT& rc : AnimatedRects())
             InvalidateClientRect(rc);
-    }
     CDrawView::OnTimer(nIDEvent);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderSeams.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/recorder/BedSession.h"
@@ -47,13 +48,7 @@ constexpr int kW = 1920, kH = 1080;
 // The fake portal's controls.
 QVariant Control(const char* method, const QVariantList& arguments = {})
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-        "org.quorvex.test.FakePortal", method);
-    call.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << qPrintable(reply.errorMessage());
-    return reply.arguments().value(0);
+    return rectest::FakePortal(method, arguments).arguments().value(0);
 }
 
 void SourceArguments(const QStringList& arguments)
@@ -486,4 +481,84 @@ TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
                 wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 800, 600);
         EXPECT_EQ(wrong, 0) << qPrintable(name) << " is the stream's frame " << n;
     }
+}
+
+// The video profile's window input on a Wayland desktop: the window is shared through a
+// ScreenCast session of source type window (the desktop's chooser picks it), and the whole window
+// is recorded. A window resized while recording keeps the file at its first size, the later
+// frames scaled into it (not cropped); every frame plays.
+TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
+{
+    constexpr int kFirstW = 320, kFirstH = 240, kLaterW = 400, kLaterH = 180, kSlots = 40;
+    SourceArguments({"--size", QStringLiteral("%1x%2").arg(kFirstW).arg(kFirstH), "--rate", "30",
+                     "--resize-after", "45", QStringLiteral("%1x%2").arg(kLaterW).arg(kLaterH)});
+    testsupport::AnswerPrompts prompts;
+    CVideoCapture profile;
+    profile.Input = VideoInput::Window;
+    profile.IncludeAudio = 0;
+    profile.bEnablePreviewWindow = 0;
+    profile.VideoDevice.AutoConfigure = 0;
+    profile.VideoDevice.Compressor.fccHandler = kHandlerDIB;
+    profile.VideoDevice.FrameRate = 10;
+    RECT given{0, 0, 0, 0};
+    bool window = false;
+    QSize lastFrame;
+    int frames = 0;
+    SetRecorderSeams({[&](CVideoRecorder& recorder, const RECT& rc) {
+        given = rc;
+        window = recorder.GetStream() && recorder.GetStream()->IsWindow();
+        // As the record window starts it: the record frame's rectangle.
+        if (!recorder.StartRecorder(RecordArea{0, rc, true}, {}))
+            return int(IDCANCEL);
+        frames = RecordThrough({&recorder}, kSlots - 1, 10).front();
+        recorder.GetStream()->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+            lastFrame = frame.size();
+        });
+        return int(IDOK);
+    }});
+    const QDir folder(GetVideoCaptureFolder());
+    const QStringList before = folder.entryList({"*.avi"}, QDir::Files);
+    EXPECT_TRUE(RunVideoCapture(profile));
+    SetRecorderSeams({});
+    ReleaseCaptureImageFile();
+
+    EXPECT_TRUE(window) << "a ScreenCast session of source type window";
+    EXPECT_EQ(given.right - given.left, kFirstW);
+    EXPECT_EQ(given.bottom - given.top, kFirstH);
+    EXPECT_EQ(lastFrame, QSize(kLaterW, kLaterH)) << "the stream was resized while recording";
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_TRUE(prompts.asked.empty());
+    QStringList made = folder.entryList({"*.avi"}, QDir::Files);
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1) << qPrintable(made.join(", "));
+    const QString path = folder.filePath(made.front());
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], QString::number(kFirstW));
+    EXPECT_EQ(probe["v.height"], QString::number(kFirstH));
+    EXPECT_EQ(probe["v.nb_frames"].toInt(), frames);
+
+    // Every frame decodes; the first is the window at its first size, pixel for pixel, and the
+    // last is the resized window scaled into the first size (the rows the frame number and the
+    // moving bar leave alone).
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    ASSERT_TRUE(ffmpeg.waitForFinished(120000));
+    EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+    const QByteArray all = ffmpeg.readAllStandardOutput();
+    const qsizetype size = qsizetype(kFirstW) * kFirstH * 3;
+    ASSERT_EQ(all.size(), size * frames);
+    auto wrongPixels = [&](const QByteArray& frame, int w, int h) {
+        int wrong = 0;
+        for (int y = 0; y < kFirstH; ++y) {
+            const int sy = y * h / kFirstH;
+            if (!(sy < kCodeTop || (sy >= kCodeTop + kCodeSide && sy < 160)))
+                continue;
+            for (int x = 0; x < kFirstW; ++x)
+                wrong += Rgb(frame, kFirstW, x, y) != StreamPatternPixel(x * w / kFirstW, sy, 0, w, h);
+        }
+        return wrong;
+    };
+    EXPECT_EQ(wrongPixels(all.left(size), kFirstW, kFirstH), 0) << "the first frame";
+    EXPECT_EQ(wrongPixels(all.right(size), kLaterW, kLaterH), 0) << "the last frame";
 }

@@ -12,10 +12,15 @@
 #include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
+#include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderIds.h"
+#include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
 #include "recorder/RecorderSeams.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
 #include "tests/recorder/BedSession.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "tests/recorder/RecorderTestSupport.h"
@@ -24,10 +29,12 @@ extern "C" {
 #include "tests/common/StreamPattern.h"
 }
 
+#include <QAbstractButton>
 #include <QDBusConnection>
 #include <QDir>
 #include <QDBusMessage>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -561,4 +568,89 @@ TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
     };
     EXPECT_EQ(wrongPixels(all.left(size), kFirstW, kFirstH), 0) << "the first frame";
     EXPECT_EQ(wrongPixels(all.right(size), kLaterW, kLaterH), 0) << "the last frame";
+}
+
+// The record window on a Wayland desktop, driven as a user does: Start asks the desktop for the
+// screen once, the frame counter runs, Pause and Resume keep the one session, and Stop leaves a
+// file of the record frame's rectangle cut from the stream.
+TEST_F(StreamRecording, TheRecordWindowRecordsTheStreamFromStartThroughPauseToStop)
+{
+    // The bed has no display for the program's registrar to grab the recorder's keys on: this
+    // one grants them, as a desktop that gives them does.
+    struct GrantingRegistrar : IHotkeyRegistrar
+    {
+        bool RegisterHotKey(HWND, int, UINT, UINT) override { return true; }
+        bool UnregisterHotKey(HWND, int) override { return true; }
+        bool StartPrintScreenMonitor(HWND) override { return true; }
+        void StopPrintScreenMonitor(HWND) override {}
+    } registrar;
+    SetSettingsServices({&registrar});
+    SourceArguments({"--size", "640x480", "--rate", "30"});
+    testsupport::AnswerPrompts prompts;
+    Profile p(kHandlerDIB, 10);
+    p.profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    // Rows of the pattern that neither the frame number nor the moving bar touch.
+    const RECT rc{40, kCodeTop + kCodeSide, 360, 160};
+    const QString folder = GetVideoCaptureFolder();
+    CVideoRecorder recorder(p.profile, folder, "window.avi", "window.wav");
+    CDlgRecordScreen dialog(&recorder, rc);
+    auto click = [&](UINT id) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(int(id)));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    };
+    auto frames = [&] {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(int(recorderids::IDC_FRAMES)));
+        return label ? label->text().toInt() : -1;
+    };
+    int framesAtPause = -1;
+    const int result = rectest::RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             click(recorderids::IDC_START);
+             return true;
+         },
+         [&] {
+             if (frames() < 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             dialog.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("recorder-window-wayland.png"));
+             click(recorderids::IDC_PAUSE);
+             return true;
+         },
+         [&] {
+             if (dialog.GetState() != CDlgRecordScreen::Paused)
+                 return false;
+             framesAtPause = recorder.GetFrameIndex();
+             click(recorderids::IDC_START);
+             return true;
+         },
+         [&] {
+             if (recorder.GetFrameIndex() < framesAtPause + 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             click(IDOK);
+             return true;
+         }});
+    SetSettingsServices({});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one session from Start to Stop";
+    for (const PromptRequest& asked : prompts.asked)
+        ADD_FAILURE() << "asked: " << int(asked.kind) << " " << qPrintable(asked.text);
+
+    const QString path = folder + "/window.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], "320");
+    EXPECT_EQ(probe["v.height"], QString::number(160 - rc.top));
+    EXPECT_GE(probe["v.nb_frames"].toInt(), 6);
+    const QByteArray first = mediatest::FirstFrameBGR(path);
+    ASSERT_EQ(first.size(), 320 * (160 - rc.top) * 3);
+    int wrong = 0;
+    for (int y = 0; y < 160 - rc.top; ++y)
+        for (int x = 0; x < 320; ++x)
+            wrong += Rgb(first, 320, x, y) != StreamPatternPixel(rc.left + x, rc.top + y, 0, 640, 480);
+    EXPECT_EQ(wrong, 0);
 }

@@ -8,10 +8,10 @@
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/ControlsServices.h"
+#include "controls/ToolKinds.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
-#include "editor/QuickTools.h"
 #include "editor/EditorServices.h"
 #include "editor/bars/PropertyBars.h"
 #include "capturewindows/CDlgPrompt.h"
@@ -127,7 +127,7 @@ void ChooseArrowForCapture(CFrameWnd* editor)
 {
     auto* frame = dynamic_cast<CPainterMainFrame*>(editor);
     if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
-        view->SelectTool(kArrowToolKind);
+        view->SelectTool(ToolKindNumber(ToolKind::Arrow));
 }
 
 bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)

@@ -15,14 +15,16 @@
 //
 //  - a folder of 50,000 small pictures (hard links) scrolled from top to bottom a page at a time,
 //    each page's pictures waited for: the process's peak resident memory (target: under 300 MB);
-//  - a 6000 x 4000 JPEG decoded for the preview pane (at least 512 pixels a side), the median of
-//    five, beside `gdk-pixbuf-thumbnailer -s 512` of the same photo (target: under 0.3 s).
+//  - a photo-like 6000 x 4000 JPEG decoded for the preview pane (at least 512 pixels a side), the
+//    median of five, beside `gdk-pixbuf-thumbnailer -s 512` of the same photo (target: under
+//    0.3 s), with the processor times and a decode at full size.
 // The throughput figures make every picture (not only the rows shown) into an emptied thumbnail
 // cache, so that each is decoded.
 //
 // For a profiler: `explorer_list_bench fill ROUNDS [WORKERS]` makes the folder and only fills the
 // list ROUNDS times (with no thumbnail workers unless given), printing nothing but the median time.
-// `explorer_list_bench scroll` gives the memory figure alone, in a fresh process.
+// `explorer_list_bench scroll` gives the memory figure alone, in a fresh process;
+// `explorer_list_bench preview` the preview figure alone (scripts/bench preview).
 
 #include "bench/BenchSupport.h"
 #include "shellitems/ThumbnailBitmap.h"
@@ -35,9 +37,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -314,18 +316,75 @@ double ScrolledPeakMb(const QString& folder, int count, double* before)
     return peak;
 }
 
-// The preview pane's decode of a 6000 x 4000 photo: the median seconds of five.
-double PreviewSeconds(const QString& photo)
+// A photo-like 6000 x 4000 JPEG of quality 90 with a camera's sensor noise: several megabytes, as
+// a camera of 24 megapixels writes (a smooth gradient would decode far faster than any photo).
+bool MakeBigPhoto(const QString& path)
 {
-    std::vector<double> times;
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    bench::PaintPhotoLike(photo.width(), photo.height(), 4, 7, [&](int y) { return photo.scanLine(y); });
+    uint32_t s = 12345;
+    for (int y = 0; y < photo.height(); ++y) {
+        uchar* p = photo.scanLine(y);
+        for (int x = 0; x < photo.width() * 4; ++x) {
+            if (x % 4 == 3)
+                continue;
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            p[x] = uchar(std::clamp(int(p[x]) + int(s % 25) - 12, 0, 255));
+        }
+    }
+    return photo.save(path, "JPG", 90);
+}
+
+// The preview pane's decode of a 6000 x 4000 photo: the median seconds of five, and the median
+// processor seconds (on a busy machine the wall time also counts the waits for a processor).
+double PreviewSeconds(const QString& photo, double* cpu = nullptr)
+{
+    std::vector<double> times, cpus;
     for (int i = 0; i < bench::kRepetitions; ++i) {
         const Clock::time_point t0 = Clock::now();
+        const double c0 = ThreadCpu();
         ThumbnailFacts facts;
         if (!LoadJpegPreview(photo, QSize(512, 512), &facts) || facts.width != 6000)
             return -1;
         times.push_back(Since(t0));
+        cpus.push_back(ThreadCpu() - c0);
     }
+    if (cpu)
+        *cpu = bench::Median(cpus);
     return bench::Median(times);
+}
+
+// The preview of a large photo beside the desktop's thumbnailer making a 512 px picture of the
+// same file (the median of five runs each), and what a decode at full size would take.
+bool PrintPreviewFigures(const QString& out)
+{
+    const QString big = out + "/big.jpg";
+    if (!MakeBigPhoto(big)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(big));
+        return false;
+    }
+    double previewCpu = 0;
+    const double preview = PreviewSeconds(big, &previewCpu);
+    const bench::Seconds gnomeBig = bench::TimeCommand("gdk-pixbuf-thumbnailer -s 512 " + Quoted(big) + " " +
+                                                       Quoted(out + "/big.png"));
+    std::vector<double> full;
+    for (int i = 0; i < bench::kRepetitions; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        FCObjImage image;
+        if (!image.Load(QFile::encodeName(big).toStdString()) || image.Width() != 6000)
+            return false;
+        full.push_back(Since(t0));
+    }
+    std::printf("6000x4000 photo-like JPEG of %.1f MB; preview decoded for a pane of 512 px\n",
+                double(QFileInfo(big).size()) / 1e6);
+    bench::PrintTargetRow("6000x4000 JPEG preview", preview, "gdk-pixbuf-thumbnailer -s 512", gnomeBig.wall,
+                          preview >= 0 && preview < 0.3 ? "under 0.3 s: met" : "under 0.3 s: MISSED");
+    std::printf("  processor time: %.2f ms ours, %.2f ms gdk-pixbuf-thumbnailer (a process of its own)\n",
+                previewCpu * 1e3, gnomeBig.cpu * 1e3);
+    std::printf("  the same photo decoded at full size: %.2f ms\n", bench::Median(full) * 1e3);
+    return preview >= 0;
 }
 
 } // namespace
@@ -338,6 +397,12 @@ int main(int argc, char** argv)
     bench::TempDir shm("/dev/shm");
     const QString folder = QString::fromStdString(shm.Path().string()) + "/folder";
     const QString out = QString::fromStdString(shm.Path().string()) + "/out";
+    if (argc > 1 && std::string(argv[1]) == "preview") {
+        // The preview figure alone: no folder of files is made.
+        if (!home.Ok() || !shm.Ok() || !QDir().mkpath(out))
+            return 1;
+        return PrintPreviewFigures(out) ? 0 : 1;
+    }
     if (!home.Ok() || !shm.Ok() || !QDir().mkpath(folder) || !QDir().mkpath(out) || !MakeFolder(folder)) {
         std::fprintf(stderr, "cannot make the folder under /dev/shm\n");
         return 1;
@@ -416,24 +481,8 @@ int main(int argc, char** argv)
                 peak, before);
 
     // The preview of a large photo.
-    const QString big = out + "/big.jpg";
-    {
-        QImage photo(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, Qt::darkBlue);
-        gradient.setColorAt(1, Qt::yellow);
-        painter.fillRect(photo.rect(), gradient);
-        painter.end();
-        photo.save(big, "JPG", 90);
-    }
-    const double preview = PreviewSeconds(big);
-    bench::Seconds gnomeBig;
-    const bool gnomeBigOk = bench::RunCommand("gdk-pixbuf-thumbnailer -s 512 " + Quoted(big) + " " + Quoted(out) +
-                                                  "/big.png",
-                                              &gnomeBig);
-    bench::PrintTargetRow("6000x4000 JPEG preview", preview, "gdk-pixbuf-thumbnailer -s 512",
-                          gnomeBigOk ? gnomeBig.wall : -1, "under 0.3 s");
+    if (!PrintPreviewFigures(out))
+        return 1;
 
     std::printf("longest event-loop stall while the thumbnails came in: %.1f ms (1 worker), %.1f ms (%d workers); "
                 "target < 50 ms\n  of which the interface thread worked %.1f ms and %.1f ms (the rest it waited "

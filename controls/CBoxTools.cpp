@@ -63,14 +63,11 @@ void CBoxTool::TrackTo(POINT point)
 {
     TrackStep([&] { TrackBoxTo(point); });
     if (m_pPropertyBar && m_pPropertyBar == m_pView->GetPropertyBarList().FindBar(IDD_BAR_SELECTION)) {
-        if (auto* box = dynamic_cast<CBoxObj*>(m_pObject.get())) {
+        if (const auto* box = dynamic_cast<const CBoxObj*>(m_pObject.get())) {
             // The size the selection will have on the picture, whatever the zoom.
-            std::unique_ptr<CObj> onPicture(box->Clone());
-            m_pView->ObjectClientToLogical(onPicture.get());
-            m_pView->ObjectViewToImage(onPicture.get());
-            const auto* picked = static_cast<const CBoxObj*>(onPicture.get());
-            m_pPropertyBar->ShowBoxSize(std::abs(picked->DownRight.x - picked->UpLeft.x),
-                                        std::abs(picked->DownRight.y - picked->UpLeft.y));
+            const RECT rc = m_pView->ViewToImageRect(m_pView->ClientToLogicalRect(
+                RECT{box->UpLeft.x, box->UpLeft.y, box->DownRight.x, box->DownRight.y}));
+            m_pPropertyBar->ShowBoxSize(std::abs(rc.right - rc.left), std::abs(rc.bottom - rc.top));
         }
     }
 }

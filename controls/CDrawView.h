@@ -100,6 +100,11 @@ struct DrawOverlayState
 // Integer zoom of the canvas: z >= 2 enlarges z times, z <= -2 reduces -z times, else 1:1.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
+// How many times larger than the picture a zoom shows it.
+inline double ZoomRatio(int zoom)
+{
+    return zoom >= 2 ? double(zoom) : zoom <= -2 ? 1.0 / -zoom : 1.0;
+}
 
 class CDrawView : public CScrollView
 {

@@ -199,18 +199,27 @@ void CDrawView::ViewImageAreaChanged(const QRect& area)
         // The stretch's rows that read the part's rows (two more on each side) are made again
         // from its own source and sizes, so they get the pixels a whole stretch gives them.
         const QRect& src = m_rcStretchSource;
-        const int sh = src.height(), dh = m_Stretch.height();
-        const int first = part.top() - src.top() - 2, last = part.bottom() - src.top() + 3;
-        const int from = std::max(0, int(std::floor(double(first) * dh / sh)) - 1);
-        const int to = std::min(dh, int(std::ceil(double(last) * dh / sh)) + 2);
+        // The stretch's rows (or columns) that read the source lines first to last, two more on
+        // each side, at the stretch's own scale and rounded out.
+        const auto reach = [](int first, int last, int source, int made) {
+            return std::pair{std::max(0, int(std::floor(double(first - 2) * made / source)) - 1),
+                             std::min(made, int(std::ceil(double(last + 3) * made / source)) + 2)};
+        };
+        const auto [from, to] = reach(part.top() - src.top(), part.bottom() - src.top(),
+                                      src.height(), m_Stretch.height());
         // No row of a smooth stretch reads the part when the band is empty.
         bool made = m_bStretchBands && from >= to;
         if (m_bStretchBands && from < to) {
             const PictureRows rows = StretchSource(shown);
             made = zoom >= 2 ? SmoothEnlarge(rows, src, m_Stretch.size(), m_Stretch, from, to)
                              : SmoothReduce(rows, src, m_Stretch.size(), m_Stretch, from, to);
-            shows |= QRect(m_rcStretch.left(), m_rcStretch.top() + from, m_rcStretch.width(),
-                           to - from);
+            // The band is made again across the whole stretch, but only the columns that read
+            // the part change: the repaint asked for covers those alone, not the band's width.
+            const auto [left, right] = reach(part.left() - src.left(), part.right() - src.left(),
+                                             src.width(), m_Stretch.width());
+            if (left < right)
+                shows |= QRect(m_rcStretch.left() + left, m_rcStretch.top() + from, right - left,
+                               to - from);
         }
         // Any other stretch is made again over the visible area at the next paint.
         if (!made)

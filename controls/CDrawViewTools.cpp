@@ -133,6 +133,9 @@ void CDrawView::SelectTool(int nKind)
     }
     int remember = 0;
     m_pCurrentTool = CreateTool(nKind, remember);
+    // Whichever tool the view makes for the kind, the kind's row says what its objects do.
+    if (m_pCurrentTool)
+        m_pCurrentTool->SetKindRow(FindToolKind(nKind));
     if (remember == 1)
         m_nLastSelectionKind = nKind;
     else if (remember == 2)

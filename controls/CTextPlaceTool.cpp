@@ -39,11 +39,6 @@ QColor StyleColour(const ObjTextStyle& style)
     return QColor(c.GetR(), c.GetG(), c.GetB());
 }
 
-double ZoomRatio(int zoom)
-{
-    return zoom >= 2 ? zoom : zoom <= -2 ? 1.0 / -zoom : 1.0;
-}
-
 // Esc in the line ends the typing as Enter does.
 class EscapeEnds : public QObject
 {

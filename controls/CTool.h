@@ -140,6 +140,8 @@ public:
     CDrawView* GetView() const { return m_pView; }
     // The client rectangle the object covers with its outline and handles (empty without one).
     RECT ObjectExtent() const;
+    // A client point as the view's point messages carry it: x in the low word, y in the high.
+    static WPARAM PackPoint(POINT p);
 
 protected:
     // What a tool that commits on release and tracks on move does: nothing (FALSE) unless it
@@ -150,8 +152,6 @@ protected:
     // the object's extent before and after.
     void TrackStep(const std::function<void()>& change);
     void AskRepaint(const RECT& before);
-    // A client point as the view's point messages carry it: x in the low word, y in the high.
-    static WPARAM PackPoint(POINT p);
 
     std::unique_ptr<CObj> m_pObject;
     CDrawView* m_pView;

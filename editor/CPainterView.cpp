@@ -209,19 +209,16 @@ FCObjCanvas* CPainterView::GetCanvas()
 
 std::unique_ptr<CTool> CPainterView::CreateTool(int nKind, int& nRemember)
 {
-    if (nKind == kTextToolKind) {
+    if (nKind == ToolKindNumber(ToolKind::Text)) {
         nRemember = 0;
-        // The text kind's row still says what its objects do on commit (a rich-text box).
-        auto tool = std::make_unique<CTextPlaceTool>(this);
-        tool->SetKindRow(FindToolKind(nKind));
-        return tool;
+        return std::make_unique<CTextPlaceTool>(this);
     }
     return CDrawView::CreateTool(nKind, nRemember);
 }
 
 void CPainterView::SelectTool(int nKind)
 {
-    SwitchQuickToolStyle(GetToolSettings(), GetToolKind(), nKind);
+    SwitchQuickToolStyle(GetToolSettings(), nKind);
     CDrawView::SelectTool(nKind);
     // The Category Manager shows the entries that suit the tool.
     if (m_pHost)
@@ -385,11 +382,9 @@ void CPainterView::OnTimer(UINT_PTR nIDEvent)
 {
     // Every second the selection's ants and the current object's handles are painted again: the
     // ants step on at each paint. Only their areas are asked for.
-    if (nIDEvent == kRedrawTimer) {
-        const RECT rc = AnimatedArea();
-        if (rc.right > rc.left && rc.bottom > rc.top)
+    if (nIDEvent == kRedrawTimer)
+        for (const RECT& rc : AnimatedRects())
             InvalidateClientRect(rc);
-    }
     CDrawView::OnTimer(nIDEvent);
 }
 

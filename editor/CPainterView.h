@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CImageFilters;
 class CLayerListCtrl;
@@ -207,8 +208,11 @@ public:
 
     void OnRButtonDown(UINT nFlags, POINT point) override;
 
-    // The client area the redraw timer repaints: the selection's and the current object's with
-    // its handles; empty when neither shows.
+    // The client rectangles the redraw timer repaints: each handle of the current object where
+    // the view draws it, then the selection's (its ants step on at each paint); none when neither
+    // shows. An object as large as the view asks for its handles only, not for all of it.
+    std::vector<RECT> AnimatedRects();
+    // All of them in one rectangle; empty when none.
     RECT AnimatedArea();
 
 protected:

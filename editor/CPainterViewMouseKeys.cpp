@@ -194,6 +194,5 @@ void CPainterView::ShowCursorInfo(POINT point)
             colour = RGB(px[2], px[1], px[0]);
         }
     }
-    bar->SendMessage(WM_CURSOR_INFO, WPARAM(colour),
-                     LPARAM(DWORD(WORD(pt.x)) | (DWORD(WORD(pt.y)) << 16)));
+    bar->SendMessage(WM_CURSOR_INFO, WPARAM(colour), LPARAM(CTool::PackPoint(pt)));
 }

@@ -86,32 +86,52 @@ void RenderViewImageArea(const FCObjCanvas& canvas, FCObjImage& img, const QRect
     }
 }
 
-RECT CPainterView::AnimatedArea()
+std::vector<RECT> CPainterView::AnimatedRects()
 {
+    std::vector<RECT> rects;
     CPainterDoc* doc = GetPainterDoc();
     FCObjCanvas* canvas = GetCanvas();
     if (!doc || !canvas)
-        return RECT{0, 0, 0, 0};
-    const int zoom = canvas->GetZoomScale();
+        return rects;
     const QPoint scroll = GetScrollPosition();
-    auto toClient = [&](RECT rc, int margin) {
-        const POINT a = ToViewPoint(zoom, POINT{rc.left, rc.top});
-        const POINT b = ToViewPoint(zoom, POINT{rc.right, rc.bottom});
-        const int dx = m_rcImage.left() - scroll.x(), dy = m_rcImage.top() - scroll.y();
-        return QRect(QPoint(a.x + dx - margin, a.y + dy - margin),
-                     QPoint(b.x + dx + margin, b.y + dy + margin));
+    const QRect client = GetClientRect();
+    auto add = [&](QRect area) {
+        area &= client;
+        if (!area.isEmpty())
+            rects.push_back(RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     };
-    QRect area;
-    if (canvas->HasSelection())
-        area |= toClient(canvas->GetSelection().GetCanvasRect(), 2);
     FCObjLayer* layer = canvas->GetCurrentLayer();
     CObj* obj = doc->GetCurrentObject();
     if (m_bHandles && layer && !layer->Locked && obj) {
-        RECT rc{0, 0, 0, 0};
-        obj->GetBoundingRect(&rc);
-        area |= toClient(rc, 8);
+        // Each handle as the view draws it: a square of 11 pixels about its point, with a
+        // margin, on a copy of the object in view coordinates.
+        if (const std::unique_ptr<CObj> shown(obj->Clone()); shown) {
+            ObjectImageToView(shown.get());
+            const Gdiplus::Matrix m = shown->GetWorkingMatrix();
+            for (int n = 0; n < shown->GetHandleCount(); ++n) {
+                const POINT at = shown->GetHandlePos(n);
+                Gdiplus::Point p(at.x, at.y);
+                m.TransformPoints(&p);
+                add(QRect(p.X - 8 - scroll.x(), p.Y - 8 - scroll.y(), 17, 17));
+            }
+        }
     }
-    area &= GetClientRect();
+    if (canvas->HasSelection()) {
+        const int zoom = canvas->GetZoomScale();
+        const RECT rc = canvas->GetSelection().GetCanvasRect();
+        const POINT a = ToViewPoint(zoom, POINT{rc.left, rc.top});
+        const POINT b = ToViewPoint(zoom, POINT{rc.right, rc.bottom});
+        const int dx = m_rcImage.left() - scroll.x(), dy = m_rcImage.top() - scroll.y();
+        add(QRect(QPoint(a.x + dx - 2, a.y + dy - 2), QPoint(b.x + dx + 2, b.y + dy + 2)));
+    }
+    return rects;
+}
+
+RECT CPainterView::AnimatedArea()
+{
+    QRect area;
+    for (const RECT& rc : AnimatedRects())
+        area |= QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
     if (area.isEmpty())
         return RECT{0, 0, 0, 0};
     return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};

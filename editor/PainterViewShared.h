@@ -40,11 +40,6 @@ constexpr int kZoomStepCount = int(std::size(kZoomSteps));
 // A wheel turn without Ctrl scrolls by this many pixels a notch.
 constexpr int kWheelScroll = 60;
 
-// How many times larger than the picture a zoom factor shows it.
-inline double ZoomRatio(int z)
-{
-    return z >= 2 ? double(z) : z <= -2 ? 1.0 / -z : 1.0;
-}
 constexpr int kRedrawTimer = 12;
 constexpr UINT kRedrawPeriod = 1000;
 

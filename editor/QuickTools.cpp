@@ -3,6 +3,7 @@
 #include "canvas/FCCmdLayer.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
+#include "controls/ToolKinds.h"
 #include "drawing/DrawStyles.h"
 #include "editor/CPainterDoc.h"
 #include "editor/Ids.h"
@@ -18,33 +19,35 @@ using namespace Gdiplus;
 
 namespace {
 
-enum class Family
+// The family whose shared style record the kind's bar edits: the row's, and the quick tools'
+// own (their rows belong to no family).
+ToolFamily FamilyOf(int kind)
 {
-    None,
-    Line,
-    Shape
-};
-
-Family FamilyOf(int kind)
-{
-    switch (kind) {
-    case 17: case 18: case 19: case 20: case 21: case kArrowToolKind:
-        return Family::Line;
-    case 22: case 25: case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 35:
-    case kHighlighterToolKind: case kStepMarkerToolKind:
-        return Family::Shape;
+    switch (ToolKind(kind)) {
+    case ToolKind::Arrow:
+        return ToolFamily::Line;
+    case ToolKind::Highlighter:
+    case ToolKind::StepMarker:
+        return ToolFamily::Shape;
     default:
-        return Family::None;
+        break;
     }
+    const ToolKindRow* row = FindToolKind(kind);
+    return row ? row->family : ToolFamily::None;
 }
 
 // The style slot of a kind within its family: the quick tools have their own, the other tools
 // share slot 0.
 int SlotOf(int kind)
 {
-    return kind == kArrowToolKind || kind == kHighlighterToolKind || kind == kStepMarkerToolKind
-               ? kind
-               : 0;
+    switch (ToolKind(kind)) {
+    case ToolKind::Arrow:
+    case ToolKind::Highlighter:
+    case ToolKind::StepMarker:
+        return kind;
+    default:
+        return 0;
+    }
 }
 
 PenObjStyle ArrowStyle()
@@ -99,29 +102,29 @@ void Swap(Style& shared, std::map<int, Style>& kept, int& current, int coming,
 
 PenObjStyle InitialLine(int slot)
 {
-    return slot == kArrowToolKind ? ArrowStyle() : PenObjStyle();
+    return slot == ToolKindNumber(ToolKind::Arrow) ? ArrowStyle() : PenObjStyle();
 }
 
 ObjStyle InitialShape(int slot)
 {
-    return slot == kHighlighterToolKind ? FilledStyle(0xFFFFE100, 110)
-           : slot == kStepMarkerToolKind ? FilledStyle(0xFFE01B24, 255)
-                                         : ObjStyle();
+    return slot == ToolKindNumber(ToolKind::Highlighter) ? FilledStyle(0xFFFFE100, 110)
+           : slot == ToolKindNumber(ToolKind::StepMarker) ? FilledStyle(0xFFE01B24, 255)
+                                                          : ObjStyle();
 }
 
 } // namespace
 
-void SwitchQuickToolStyle(DrawToolSettings& settings, int, int nToKind)
+void SwitchQuickToolStyle(DrawToolSettings& settings, int nToKind)
 {
     Kept& kept = KeptStyles();
     switch (FamilyOf(nToKind)) {
-    case Family::Line:
+    case ToolFamily::Line:
         Swap(settings.LineStyle, kept.lines, kept.lineSlot, SlotOf(nToKind), &InitialLine);
         break;
-    case Family::Shape:
+    case ToolFamily::Shape:
         Swap(settings.ShapeStyle, kept.shapes, kept.shapeSlot, SlotOf(nToKind), &InitialShape);
         break;
-    case Family::None:
+    default:
         break;
     }
 }
@@ -135,17 +138,12 @@ bool MakeCensorLayer(const FCObjCanvas& canvas, const RECT& rc, bool bBlur,
                     std::min<LONG>(canvas.Height(), std::max(rc.top, rc.bottom))};
     if (part.right <= part.left || part.bottom <= part.top)
         return false;
+    // The visible picture over transparent black, the box's part of it alone.
+    FCObjImage flat;
+    canvas.FlattenVisibleLayers(flat, 0, 0);
     FCObjLayer picture;
-    if (!picture.Create(part.right - part.left, part.bottom - part.top, 32))
+    if (!flat.IsValidImage() || !flat.GetSubBlock(&picture, part))
         return false;
-    std::fill_n(picture.GetMemStart(), picture.GetMemBlockSize(), BYTE(0));
-    for (int i = 0; i < canvas.GetLayerCount(); ++i) {
-        const FCObjLayer* below = canvas.GetLayer(i);
-        if (!below->Visible)
-            continue;
-        const POINT p = below->GetGraphObjPos();
-        BlendImage(picture, *below, p.x - part.left, p.y - part.top, below->Alpha);
-    }
     if (bBlur) {
         // Twice over, so that the box's blocks soften into a blur.
         for (int pass = 0; pass < 2; ++pass) {

@@ -15,16 +15,8 @@ class FCObjLayer;
 struct CensorProperties;
 struct DrawToolSettings;
 
-// Tool kinds of the quick tools (the text tool's kind is the text tool's).
-constexpr int kTextToolKind = 43;
-constexpr int kArrowToolKind = 47;
-constexpr int kHighlighterToolKind = 48;
-constexpr int kPixelateToolKind = 49;
-constexpr int kBlurToolKind = 50;
-constexpr int kStepMarkerToolKind = 51;
-
 // Puts the coming kind's style in the shared record its bar edits, keeping the leaving one's.
-void SwitchQuickToolStyle(DrawToolSettings& settings, int nFromKind, int nToKind);
+void SwitchQuickToolStyle(DrawToolSettings& settings, int nToKind);
 
 // The visible picture inside the rectangle (canvas pixels, clipped to the canvas), pixelated in
 // blocks of the settings' size or blurred with their radius, as a layer placed over it; false

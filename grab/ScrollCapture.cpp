@@ -222,6 +222,7 @@ public:
     }
 
     const RECT& Area() const { return m_area; }
+    const ViewChanges& Changes() const { return m_changes; }
     int Steps() const { return m_steps; }
     qint64 WaitedMs() const { return m_waitedMs; }
 
@@ -263,6 +264,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     ScrollStitcher stitcher;
     if (!stitcher.Start(horizontal ? *TransposeImage(*last) : *last))
         return nullptr;
+    stitcher.WatchChanges(&session.Changes(), horizontal);
     int unchanged = 0;
     bool movedOnce = false;
     QElapsedTimer unchangedFor;

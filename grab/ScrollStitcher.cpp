@@ -17,6 +17,12 @@ constexpr int kMinRows = 4;
 // A scroll bar is narrower than this, and lies this close to the left or right edge.
 constexpr int kMaxBarWidth = 32;
 constexpr int kBarInset = 3;
+// A floating thing stayed in place at this many steps; its smoothed edge, mixed with the content
+// under it, reaches this far beyond what never changed; and this many pixels around that are
+// looked at to see that the content moved there and nothing changed by itself.
+constexpr int kFloatSteps = 2;
+constexpr int kEdge = 2;
+constexpr int kRing = 3;
 
 uint64_t Mix(uint64_t h, uint64_t v)
 {
@@ -80,6 +86,13 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     // Nothing is final yet: every row of the first grab may still be a fixed bottom.
     m_fixedBottom = m_height;
     m_static.clear();
+    const size_t pixels = size_t(m_width) * size_t(m_height);
+    m_held.assign(pixels, 0);
+    m_changed.assign(pixels, false);
+    m_byItself.assign(pixels, false);
+    m_source.clear();
+    m_lastRow.clear();
+    m_later.clear();
     m_barBegin = m_barEnd = m_thumbBegin = m_thumbEnd = 0;
     m_steps.clear();
     m_contentMoved = m_thumbMoved = 0;
@@ -348,7 +361,205 @@ void ScrollStitcher::AppendRows(const FCObjImage& img, int from, int to)
     for (int y = from; y < to; ++y) {
         const uint8_t* row = img.GetBits(0, y);
         m_rows.insert(m_rows.end(), row, row + m_rowBytes);
+        m_source.push_back(y);
+        m_lastRow.push_back(y);
+        m_later.emplace_back();
     }
+}
+
+// Rows at the top that never changed all run long (a tool bar) are no content.
+int ScrollStitcher::FixedTopRows(int end) const
+{
+    int fixedTop = 0;
+    const size_t bands = m_static.size() / size_t(m_height);
+    while (fixedTop < end && bands > 0 &&
+           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
+                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
+                       [](bool still) { return still; }))
+        ++fixedTop;
+    return fixedTop;
+}
+
+// What each pixel of the view did between two grabs: `shift` the rows the content moved (measured
+// on it), 0 for grabs taken without scrolling, less for a step whose shift was not measured.
+void ScrollStitcher::Watch(const FCObjImage& before, const FCObjImage& after, int shift)
+{
+    const int bpp = m_bits / 8;
+    auto at = [&](int x, int y) { return size_t(y) * size_t(m_width) + size_t(x); };
+    std::vector<bool> heldNow(shift > 0 ? m_changed.size() : 0, false);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            const bool same = PixelEqual(before, x, y, after, x, y, bpp);
+            if (same && shift > 0) {
+                // The content moving would have changed it: what came from below, or what
+                // was here and moved up, shows otherwise.
+                if ((y + shift < m_height && !PixelEqual(before, x, y + shift, after, x, y, bpp)) ||
+                    (y >= shift && !PixelEqual(before, x, y, after, x, y - shift, bpp)))
+                    heldNow[at(x, y)] = true;
+            } else if (!same) {
+                m_changed[at(x, y)] = true;
+                if (shift == 0)
+                    m_byItself[at(x, y)] = true;
+            }
+        }
+    if (shift <= 0)
+        return;
+    // Changed to something else than the content that moved here, where that content was in
+    // sight: not near something that stayed in place over it (the content a floating thing hid
+    // comes out from under it).
+    auto nearHeld = [&](int x, int y) {
+        for (int j = std::max(0, y - kEdge); j <= std::min(m_height - 1, y + kEdge); ++j)
+            for (int i = std::max(0, x - kEdge); i <= std::min(m_width - 1, x + kEdge); ++i)
+                if (heldNow[at(i, j)])
+                    return true;
+        return false;
+    };
+    for (int y = 0; y + shift < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            if (!PixelEqual(before, x, y, after, x, y, bpp) &&
+                !PixelEqual(before, x, y + shift, after, x, y, bpp) && !nearHeld(x, y + shift))
+                m_byItself[at(x, y)] = true;
+    for (size_t i = 0; i < heldNow.size(); ++i)
+        if (heldNow[i] && m_held[i] < 255)
+            ++m_held[i];
+}
+
+// The rows of the picture the latest grab shows: each is remembered as this grab shows it.
+void ScrollStitcher::RememberLastSeen()
+{
+    const int end = m_height - m_fixedBottom;
+    const int body = int(m_rows.size() / size_t(m_rowBytes));
+    const int bpp = m_bits / 8;
+    for (int y = 0; y < end; ++y) {
+        const int r = body - end + y;
+        if (r < 0)
+            continue;
+        const uint8_t* first = m_rows.data() + size_t(r) * size_t(m_rowBytes);
+        const uint8_t* now = m_last.GetBits(0, y);
+        auto& later = m_later[size_t(r)];
+        later.clear();
+        m_lastRow[size_t(r)] = y;
+        if (std::memcmp(first, now, size_t(m_rowBytes)) == 0)
+            continue;
+        for (int x = 0; x < m_width; ++x)
+            if (std::memcmp(first + x * bpp, now + x * bpp, size_t(bpp)) != 0) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, now + x * bpp, size_t(bpp));
+                later.emplace_back(x, pixel);
+            }
+    }
+}
+
+bool ScrollStitcher::ChangesByItself(int x, int y) const
+{
+    if (m_byItself[size_t(y) * size_t(m_width) + size_t(x)])
+        return true;
+    return m_changes && (m_changesTransposed ? m_changes->Changing(y, x) : m_changes->Changing(x, y));
+}
+
+// The pixels of the view between the fixed rows at the top and `end` that float over the
+// content: blocks that never changed, which the content moving would have changed at several
+// steps, with the content moving around them and nothing changing by itself there; each with
+// its smoothed edge. A block that reaches the view's edges, the scroll bar, the rows at the top
+// or the fixed bottom is no floating thing (a header, a panel, a margin that never changes).
+std::vector<bool> ScrollStitcher::Floating(int top, int end) const
+{
+    std::vector<bool> floating(m_held.size(), false);
+    auto at = [&](int x, int y) { return size_t(y) * size_t(m_width) + size_t(x); };
+    auto inBar = [&](int x) { return x >= m_barBegin && x < m_barEnd; };
+    // Stayed at some step, never changed: the parts of blocks a step could tell from content.
+    auto held = [&](int x, int y) {
+        return y >= top && y < end && !inBar(x) && m_held[at(x, y)] > 0 && !m_changed[at(x, y)];
+    };
+    struct Block
+    {
+        int left, top, right, bottom; // inclusive
+        bool seen;                    // held at enough steps (only such are kept)
+    };
+    std::vector<Block> blocks;
+    std::vector<bool> visited(m_held.size(), false);
+    std::vector<std::pair<int, int>> todo;
+    for (int y = top; y < end; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            if (visited[at(x, y)] || !held(x, y))
+                continue;
+            Block b{x, y, x, y, false};
+            visited[at(x, y)] = true;
+            todo.assign(1, {x, y});
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                b.left = std::min(b.left, px);
+                b.right = std::max(b.right, px);
+                b.top = std::min(b.top, py);
+                b.bottom = std::max(b.bottom, py);
+                b.seen = b.seen || m_held[at(px, py)] >= kFloatSteps;
+                for (int j = py - 1; j <= py + 1; ++j)
+                    for (int i = px - 1; i <= px + 1; ++i)
+                        if (i >= 0 && i < m_width && j >= 0 && j < m_height &&
+                            !visited[at(i, j)] && held(i, j)) {
+                            visited[at(i, j)] = true;
+                            todo.emplace_back(i, j);
+                        }
+            }
+            if (b.seen)
+                blocks.push_back(b);
+        }
+    // Many blocks are no few things floating over the content but a view that keeps changing.
+    constexpr size_t kMaxBlocks = 64;
+    if (blocks.size() > kMaxBlocks)
+        return floating;
+    // Parts of one block that steps shorter than the block could not tell from content (the
+    // middle of a flat button) are joined where what lies between them never changed.
+    auto stillBetween = [&](const Block& a, const Block& b) {
+        const int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+        if (left > right)
+            return false;
+        const int from = std::min(a.bottom, b.bottom) + 1, to = std::max(a.top, b.top);
+        for (int y = from; y < to; ++y)
+            for (int x = left; x <= right; ++x)
+                if (m_changed[at(x, y)] || inBar(x))
+                    return false;
+        return true;
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < blocks.size() && !joined; ++i)
+            for (size_t j = i + 1; j < blocks.size() && !joined; ++j)
+                if (stillBetween(blocks[i], blocks[j])) {
+                    Block& a = blocks[i];
+                    const Block& b = blocks[j];
+                    a = Block{std::min(a.left, b.left), std::min(a.top, b.top),
+                              std::max(a.right, b.right), std::max(a.bottom, b.bottom),
+                              a.seen || b.seen};
+                    blocks.erase(blocks.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+    }
+    for (const Block& b : blocks) {
+        const int reach = kEdge + kRing;
+        const int l = b.left - reach, t = b.top - reach, r = b.right + reach, btm = b.bottom + reach;
+        if (l < 0 || r >= m_width || t < top || btm >= end ||
+            (m_barEnd > m_barBegin && l < m_barEnd && r >= m_barBegin))
+            continue;
+        // Around the block and its edge: content that moved, nothing that changed by itself.
+        long long ring = 0, moved = 0, byItself = 0;
+        for (int y = t; y <= btm; ++y)
+            for (int x = l; x <= r; ++x) {
+                if (x >= b.left - kEdge && x <= b.right + kEdge && y >= b.top - kEdge &&
+                    y <= b.bottom + kEdge)
+                    continue;
+                ++ring;
+                moved += m_changed[at(x, y)];
+                byItself += ChangesByItself(x, y);
+            }
+        if (byItself * 10 > ring || moved * 4 < ring)
+            continue;
+        for (int y = b.top - kEdge; y <= b.bottom + kEdge; ++y)
+            for (int x = b.left - kEdge; x <= b.right + kEdge; ++x)
+                floating[at(x, y)] = true;
+    }
+    return floating;
 }
 
 // Takes the step: the rows below the new fixed bottom that were taken as content are given back
@@ -359,19 +570,16 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     if (fixedBottom > m_fixedBottom) {
         fixedBottom = m_fixedBottom + std::min(fixedBottom - m_fixedBottom, have);
         m_rows.resize(m_rows.size() - size_t(fixedBottom - m_fixedBottom) * size_t(m_rowBytes));
+        const size_t rows = m_rows.size() / size_t(m_rowBytes);
+        m_source.resize(rows);
+        m_lastRow.resize(rows);
+        m_later.resize(rows);
     } else {
         AppendRows(m_last, m_height - m_fixedBottom, m_height - fixedBottom);
     }
     const int end = m_height - fixedBottom;
     int from = end - shift;
-    // Rows at the top that never changed all run long (a tool bar) are no content.
-    int fixedTop = 0;
-    const size_t bands = m_static.size() / size_t(m_height);
-    while (fixedTop < end && bands > 0 &&
-           std::all_of(m_static.begin() + std::ptrdiff_t(size_t(fixedTop) * bands),
-                       m_static.begin() + std::ptrdiff_t(size_t(fixedTop + 1) * bands),
-                       [](bool still) { return still; }))
-        ++fixedTop;
+    const int fixedTop = FixedTopRows(end);
     // A blank stretch crossed in steps larger than what the view showed of it: the rows no grab
     // showed are the blank ones the last view ended with.
     for (; from < std::min(fixedTop, end); ++from)
@@ -379,6 +587,7 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     AppendRows(next, from, end);
     m_fixedBottom = fixedBottom;
     m_last = next;
+    RememberLastSeen();
     return shift;
 }
 
@@ -452,6 +661,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
         }
     }
     if (shift == 0 && contentChanged) { // only what changes by itself changed
+        Watch(m_last, next, 0);
         m_seen = Seen::Unchanged;
         ++m_unchangedSteps;
         return 0;
@@ -476,6 +686,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
     m_waiting = -1;
     if (!m_estimated)
         m_lastShift = shift;
+    Watch(m_last, next, m_estimated ? -1 : shift);
     return Append(next, shift, fixedBottom);
 }
 
@@ -493,6 +704,36 @@ std::unique_ptr<FCObjImage> ScrollStitcher::Finish() const
     for (int y = m_height - m_fixedBottom; y < m_height; ++y)
         std::memcpy(img->GetBits(0, body + y - (m_height - m_fixedBottom)), m_last.GetBits(0, y),
                     size_t(m_rowBytes));
+    // What floats over the content: where the grab a row was first taken from had it and the
+    // last grab that showed the row did not, the row is as that grab showed it; and the floating
+    // things themselves once, where the last grab shows them.
+    const int end = m_height - m_fixedBottom;
+    const std::vector<bool> floating = Floating(FixedTopRows(end), end);
+    if (std::find(floating.begin(), floating.end(), true) == floating.end())
+        return img;
+    const int bpp = m_bits / 8;
+    auto at = [&](int x, int y) { return size_t(y) * size_t(m_width) + size_t(x); };
+    for (int r = 0; r < body; ++r) {
+        const int first = m_source[size_t(r)], last = m_lastRow[size_t(r)];
+        const auto& later = m_later[size_t(r)];
+        size_t k = 0;
+        for (int x = 0; x < m_width; ++x) {
+            while (k < later.size() && later[k].first < x)
+                ++k;
+            if (!floating[at(x, first)] || floating[at(x, last)])
+                continue;
+            if (k < later.size() && later[k].first == x)
+                std::memcpy(img->GetBits(x, r), &later[k].second, size_t(bpp));
+        }
+    }
+    for (int y = 0; y < end; ++y) {
+        const int r = body - end + y;
+        if (r < 0)
+            continue;
+        for (int x = 0; x < m_width; ++x)
+            if (floating[at(x, y)])
+                std::memcpy(img->GetBits(x, r), m_last.GetBits(x, y), size_t(bpp));
+    }
     return img;
 }
 
@@ -557,6 +798,14 @@ bool ViewChanges::Same(const FCObjImage& a, const FCObjImage& b) const
         if (differing[c] && !(masked && m_changing[c]))
             return false;
     return true;
+}
+
+bool ViewChanges::Changing(int x, int y) const
+{
+    const int bands = (m_width + kBandPixels - 1) / kBandPixels;
+    const size_t cell = size_t(y) * size_t(bands) + size_t(x / kBandPixels);
+    return x >= 0 && y >= 0 && x < m_width && y < m_height && cell < m_changing.size() &&
+           m_changing[cell];
 }
 
 bool ViewChanges::Moved(const FCObjImage& a, const FCObjImage& b)

@@ -6,7 +6,13 @@
 // place in every grab of the run (a ruler, a status bar, a floating button, the scroll bar's
 // arrows) and the scroll bar's column, found at the left or right edge as the columns that move
 // neither in place nor with the content. What stays at the bottom and does not move with the
-// content (a footer, opaque or not, a floating button) is taken once, from the last grab.
+// content (a footer, opaque or not, a floating button) is taken once, from the last grab; so is
+// a thing floating farther up (a button at mid-height): a block that stayed in place over
+// several steps while the content around it moved, and that nothing around it changed by
+// itself. The content it hid where the picture's rows were first taken is taken from the last
+// grab that showed those rows. What stays in place at the top (a header, a tool bar), and what
+// stays amid something that changes by itself (a line edit in an animated header), stays where
+// the first grab had it.
 // Where the view gives nothing to measure by (a blank stretch), the shift is what the scroll
 // bar's thumb moved, in proportion to how far the content moved for the thumb before, or else the
 // step the wheel has moved so far.
@@ -18,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class ViewChanges;
 
 class ScrollStitcher
 {
@@ -59,6 +67,14 @@ public:
     bool Full() const { return m_full; }
     // The stitched picture, at the grabs' depth; null before Start.
     std::unique_ptr<FCObjImage> Finish() const;
+    // What the capture saw change in the view without scrolling (in the grabs' own orientation,
+    // so transposed for a horizontal capture): no floating thing lies next to it. It must live
+    // until Finish.
+    void WatchChanges(const ViewChanges* changes, bool transposed)
+    {
+        m_changes = changes;
+        m_changesTransposed = transposed;
+    }
 
 private:
     struct Hashes
@@ -84,6 +100,11 @@ private:
     void Learn(int shift, const Thumb& thumb);
     int Append(const FCObjImage& next, int shift, int fixedBottom);
     void AppendRows(const FCObjImage& img, int from, int to);
+    int FixedTopRows(int end) const;
+    void Watch(const FCObjImage& before, const FCObjImage& after, int shift);
+    void RememberLastSeen();
+    bool ChangesByItself(int x, int y) const;
+    std::vector<bool> Floating(int top, int end) const;
 
     int m_maxLength;
     int m_width = 0;
@@ -97,6 +118,22 @@ private:
     int m_fixedBottom = 0;
     // Cells (rows x bands of the content's columns) the same in every grab of the run.
     std::vector<bool> m_static;
+    // Per pixel of the view (rows x columns): at how many steps measured on the content it
+    // stayed as it was where the content moving would have changed it (capped at 255) ...
+    std::vector<uint8_t> m_held;
+    // ... whether it ever changed in place ...
+    std::vector<bool> m_changed;
+    // ... and whether it changed by itself: between grabs taken without scrolling, or at a step
+    // to something the content moving does not explain (where the content could be seen).
+    std::vector<bool> m_byItself;
+    // For each row of m_rows, the row of the grab it was first taken from (what may float over
+    // it is looked up there), the row of the last grab that showed it, and that grab's pixels
+    // where they differ from the first ones (column, pixel).
+    std::vector<int> m_source;
+    std::vector<int> m_lastRow;
+    std::vector<std::vector<std::pair<int, uint32_t>>> m_later;
+    const ViewChanges* m_changes = nullptr;
+    bool m_changesTransposed = false;
     // The scroll bar's columns, [begin, end), left out of the content; empty when none was found.
     // Its thumb moves in [m_thumbBegin, m_thumbEnd) of them.
     int m_barBegin = 0;
@@ -133,6 +170,8 @@ public:
     // Whether what differs outside those cells is more than a small patch (a caret that blinked
     // since the last look): the view itself moved. Such a patch is learned as changing by itself.
     bool Moved(const FCObjImage& a, const FCObjImage& b);
+    // Whether the pixel lies in a cell seen changing by itself.
+    bool Changing(int x, int y) const;
 
 private:
     std::vector<bool> Differing(const FCObjImage& a, const FCObjImage& b) const;

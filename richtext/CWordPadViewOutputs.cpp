@@ -19,6 +19,9 @@
 #include "richtext/RichTextServices.h"
 #include "richtext/TextFiles.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -114,6 +117,7 @@ QStringList CWordPadView::WriteOutputPictures(const QString& folder) const
     const QTextCursor selection = m_pEdit->textCursor();
     const int from = selection.hasSelection() ? selection.selectionStart() : 0;
     const int to = selection.hasSelection() ? selection.selectionEnd() : doc->characterCount();
+    QHash<QString, QByteArray> encoded;
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to;
          block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -122,13 +126,25 @@ QStringList CWordPadView::WriteOutputPictures(const QString& folder) const
                 fragment.position() >= to)
                 continue;
             const QString name = fragment.charFormat().toImageFormat().name();
-            const QImage image =
-                doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            // One file for each picture, however many times it stands in the text.
-            for (int n = 0; n < fragment.length() && !image.isNull(); ++n) {
+            // Each picture is encoded once, however many times it stands in the text; each time
+            // it stands there is a file of its own.
+            auto png = encoded.find(name);
+            if (png == encoded.end()) {
+                const QImage image =
+                    doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+                    bytes.clear();
+                png = encoded.insert(name, bytes);
+            }
+            if (png->isEmpty())
+                continue;
+            for (int n = 0; n < fragment.length(); ++n) {
                 const QString file =
                     QStringLiteral("%1/picture-%2.png").arg(folder).arg(files.size() + 1);
-                if (image.save(file, "PNG"))
+                QFile out(file);
+                if (out.open(QIODevice::WriteOnly) && out.write(*png) == png->size())
                     files << file;
             }
         }

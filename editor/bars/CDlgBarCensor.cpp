@@ -1,5 +1,6 @@
 #include "editor/bars/CDlgBarCensor.h"
 
+#include "controls/ToolKinds.h"
 #include "drawing/DrawStyles.h"
 #include "editor/bars/Ids.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr long kMaxBlock = 64;
 constexpr long kMaxRadius = 32;
-constexpr int kBlurKind = 50;
 
 } // namespace
 
@@ -42,7 +42,7 @@ BOOL CDlgBarCensor::InitControls()
 void CDlgBarCensor::UpdateControls()
 {
     // The tool's own size only: a block for pixelate, a radius for blur.
-    const bool blur = OwnerToolKind() == kBlurKind;
+    const bool blur = OwnerToolKind() == ToolKindNumber(ToolKind::Blur);
     m_block.Show(this, !blur);
     ShowControl(IDC_CENSOR_BLOCK_LABEL, !blur);
     m_radius.Show(this, blur);

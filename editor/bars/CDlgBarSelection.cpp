@@ -194,7 +194,6 @@ void CDlgBarSelection::ShowInfo(int x, int y, COLORREF color)
 {
     if (QWidget* zoom = GetDlgItem(IDC_ZOOM_VIEW))
         zoom->repaint();
-    SetText(this, IDC_HINT, HintText(m_nHint));
     SetText(this, IDC_CURSOR_POSITION, QString::asprintf("(%5d, %5d)", x, y));
     SetText(this, IDC_CURSOR_COLOR,
             QString::asprintf(m_bColorPrefix ? "RGB = <%d, %d, %d>" : "<%d, %d, %d>",

@@ -7,13 +7,13 @@
 
 #include "capturewindows/CSnapShotFrame.h"
 #include "controls/CTextPlaceTool.h"
+#include "controls/ToolKinds.h"
 #include "editor/CPainterDoc.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
-#include "editor/QuickTools.h"
 #include "tests/app/AppFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -256,7 +256,7 @@ TEST_F(AnnotateTask, ARegionMarkedUpSavedAndCopiedInElevenActions)
     // Opened maximised, the picture whole at 100 %, the arrow ready.
     EXPECT_TRUE(frame->GetSafeHwnd()->isMaximized());
     EXPECT_EQ(doc->GetCanvas().GetZoomScale(), 1);
-    EXPECT_EQ(view->GetToolKind(), kArrowToolKind);
+    EXPECT_EQ(view->GetToolKind(), ToolKindNumber(ToolKind::Arrow));
     Shot("AnnotateOpened.png");
 
     // 3: an arrow to the error line's end.
@@ -281,13 +281,13 @@ TEST_F(AnnotateTask, ARegionMarkedUpSavedAndCopiedInElevenActions)
     ASSERT_NE(highlighter, nullptr);
     EXPECT_EQ(highlighter->accessibleName(), "Highlighter");
     Click(highlighter->mapToGlobal(highlighter->rect().center()));
-    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == kHighlighterToolKind; }));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == ToolKindNumber(ToolKind::Highlighter); }));
     Drag(OnScreen(6, errorY - 13), OnScreen(kTextW - 6, errorY + 13));
     Shot("AnnotateHighlight.png");
 
     // 8, 9: pixelate by its key, the token's word covered.
     Key(XK_p);
-    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == kPixelateToolKind; }));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return view->GetToolKind() == ToolKindNumber(ToolKind::Pixelate); }));
     const int tokenY = kLineTop + 2 * kLineStep;
     Drag(OnScreen(140, tokenY), OnScreen(240, tokenY + kLineHeight));
     Shot("AnnotatePixelate.png");

@@ -362,7 +362,7 @@ TEST_F(ScreenNotesFromProgram, ATextNotesEdgesAndShadowAreSmoothOverWhatIsUnderI
     QPainter(&expected).drawImage(0, 0, picture);
     int partly = 0, worst = 0;
     // The server draws what the pad painted once the paint reached it.
-    ASSERT_TRUE(apptest::WaitUntil([&] {
+    const bool smooth = apptest::WaitUntil([&] {
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 150, 120, picture.width(),
                                                                         picture.height()).toImage();
         partly = worst = 0;
@@ -377,10 +377,12 @@ TEST_F(ScreenNotesFromProgram, ATextNotesEdgesAndShadowAreSmoothOverWhatIsUnderI
                                   std::abs(qBlue(a) - qBlue(b))});
             }
         return worst <= 2;
-    })) << "a pixel is " << worst << " levels off the picture laid over the blue under it";
-    EXPECT_GT(partly, 50) << "the note has smoothed edges or a soft shadow to show";
+    });
+    // The note and the blue around it, as the user sees them, also when they are wrong.
     QGuiApplication::primaryScreen()->grabWindow(0, 100, 80, picture.width() + 100, picture.height() + 80)
         .save(testsupport::ArtifactPath("screen-note-smooth.png"));
+    EXPECT_TRUE(smooth) << "a pixel is " << worst << " levels off the picture laid over the blue under it";
+    EXPECT_GT(partly, 50) << "the note has smoothed edges or a soft shadow to show";
 }
 
 TEST_F(ScreenNotesFromProgram, TheScreenNoteOutputOfATextCapturePinsItsText)

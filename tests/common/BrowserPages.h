@@ -1,7 +1,8 @@
 #pragma once
 // Web pages for the scrolling capture's browser test and benchmark, and chromium to show them:
 // rows of colour and text, a blank stretch, a see-through footer with a floating button, a
-// header that keeps moving. Each page titles itself "<name> ready WxH" once drawn, with the size
+// button floating at the view's mid-height, a blank stretch of two views, a header that keeps
+// moving. Each page titles itself "<name> ready WxH" once drawn, with the size
 // of its view (without the scroll bar), so that a test finds its window and knows its view.
 
 #include "platform/x11/X11Window.h"
@@ -66,16 +67,23 @@ struct BrowserPage
     // Shown in an ordinary browser window (tabs and an address bar above the page) instead of
     // an application window; its picture is that of the page named.
     const char* inTabsOf = nullptr;
+    // The browser window's height, when not the test's own.
+    int windowHeight = 0;
 };
 
 // 6,000 px with a blank stretch of 1,500 px in the middle; a see-through footer and a round
 // button floating above the content; a header that stays at the top, with a spinner and a
 // colour that keep changing; the blank stretch again under the browser's tabs and address bar.
+// A button floating 260 px above the view's bottom: about the middle of a view 600 px tall (and,
+// as for any fixed thing, that far above the end of the page in the browser's own picture of it).
+// A blank stretch of 2,000 px in a window 1,000 px tall: two views of nothing but white.
 inline const BrowserPage kPages[] = {
     {"blank-stretch", 6000, false, false},
     {"footer-and-button", 3000, false, true},
     {"animated-header", 3000, true, false},
     {"blank-stretch-in-tabs", 6000, false, false, "blank-stretch"},
+    {"mid-height-button", 3000, false, true},
+    {"blank-two-views", 6000, false, false, nullptr, 1000},
 };
 
 // Writes the pages as <name>.html into the folder; false when one could not be written.
@@ -97,6 +105,14 @@ inline bool WritePages(const QString& folder)
                       "border:0;border-radius:50%;background:#ff6600}",
                       "<div class=c style=\"height:3000px\">" + Rows(0, 3000) +
                           "</div><footer>Always here</footer><button></button>")) &&
+           write("mid-height-button",
+                 Page("mid-height-button", 3000,
+                      "button{position:fixed;right:24px;bottom:260px;width:56px;height:56px;"
+                      "border:0;border-radius:50%;background:#ff6600}",
+                      "<div class=c style=\"height:3000px\">" + Rows(0, 3000) + "</div><button></button>")) &&
+           write("blank-two-views",
+                 Page("blank-two-views", 6000, "",
+                      "<div class=c style=\"height:6000px\">" + Rows(0, 2000) + Rows(4000, 6000) + "</div>")) &&
            write(
                "animated-header",
                Page("animated-header", 3000,

@@ -967,6 +967,33 @@ TEST_F(PainterToolsTest, TheAntsMarchOnTheirOwn)
     EXPECT_TRUE(IsRectEmpty(view->AnimatedArea()));
 }
 
+// A layer larger than the view, current and unlocked: the redraw timer asks for its handles
+// where they show, each a small square, never for the whole view.
+TEST_F(PainterToolsTest, TheRedrawTimerAsksForAWholeViewLayersHandlesOnly)
+{
+    Open(editortest::Solid(900, 700, kGrey), QSize(400, 300));
+    Settings();
+    FCObjLayer* band = SquareLayer(900, 700, RECT{0, 0, 900, 700}, 0x8000C000);
+    doc.ExecuteCommand(new FCCmdLayerAdd(band, -1));
+    doc.GetCanvas().SetCurrentLayer(band);
+    doc.UpdateAllViews(nullptr, editor_ids::HINT_LAYER_ADDED, nullptr);
+    doc.GetCanvas().SetZoomScale(2);
+    view->SetZoom(2);
+    drawtest::Settle();
+    const std::vector<RECT> asked = view->AnimatedRects();
+    ASSERT_FALSE(asked.empty());
+    for (const RECT& rc : asked) {
+        EXPECT_LE(rc.right - rc.left, 17);
+        EXPECT_LE(rc.bottom - rc.top, 17);
+    }
+    // The timer's own requests are those.
+    const int requests = view->GetRepaintRequests();
+    ASSERT_TRUE(drawtest::WaitFor([&] { return view->GetRepaintRequests() > requests; }, 3000));
+    const RECT last = view->GetLastRepaintRect();
+    EXPECT_LE(last.right - last.left, 17);
+    EXPECT_LE(last.bottom - last.top, 17);
+}
+
 // A tool bar as the tools see it: the pan bar's mode and the colour list of the eyedropper's bar.
 class FakeBar : public CToolDialogBar
 {

@@ -8,11 +8,11 @@
 #include "canvas/FCObjLayer.h"
 #include "canvas/FCObjVectorLayer.h"
 #include "controls/CTextPlaceTool.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CLineObj.h"
 #include "drawing/CStepMarkerObj.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
-#include "editor/QuickTools.h"
 #include "tests/common/TestSupport.h"
 
 #include <QLineEdit>
@@ -99,7 +99,7 @@ TEST_F(QuickToolsTest, TheArrowIsALineWithAHeadInAStyleOfItsOwn)
 {
     Open(Page());
     const int before = Layers();
-    view->SelectTool(kArrowToolKind);
+    view->SelectTool(ToolKindNumber(ToolKind::Arrow));
     DragImage(40, 60, 300, 60);
     ASSERT_EQ(Layers(), before + 1);
     const auto* layer = dynamic_cast<FCObjVectorLayer*>(Layer(Layers() - 1));
@@ -125,7 +125,7 @@ TEST_F(QuickToolsTest, TheArrowIsALineWithAHeadInAStyleOfItsOwn)
     // The line tool keeps its plain end; the arrow gets its head back.
     view->SelectTool(17);
     EXPECT_NE(GetToolSettings().LineStyle.m_pen->GetEndCap(), Gdiplus::LineCapCustom);
-    view->SelectTool(kArrowToolKind);
+    view->SelectTool(ToolKindNumber(ToolKind::Arrow));
     EXPECT_EQ(GetToolSettings().LineStyle.m_pen->GetEndCap(), Gdiplus::LineCapCustom);
 
     doc.Undo();
@@ -135,7 +135,7 @@ TEST_F(QuickToolsTest, TheArrowIsALineWithAHeadInAStyleOfItsOwn)
 TEST_F(QuickToolsTest, TheHighlighterIsTranslucentYellowWithoutABorder)
 {
     Open(Page());
-    view->SelectTool(kHighlighterToolKind);
+    view->SelectTool(ToolKindNumber(ToolKind::Highlighter));
     DragImage(20, 130, 380, 160);
     ASSERT_NE(dynamic_cast<FCObjVectorLayer*>(Layer(Layers() - 1)), nullptr);
     const Flat flat(doc);
@@ -184,7 +184,7 @@ TEST_P(CensorTest, TheBoxIsHiddenInALayerOfItsOwnThatOneUndoTakesAway)
     EXPECT_LT(inside * 4, originally) << GetParam().name;
     for (POINT p : {POINT{99, 120}, POINT{201, 120}, POINT{150, 99}, POINT{150, 161}})
         EXPECT_EQ(after.At(p.x, p.y), original.At(p.x, p.y)) << p.x << "," << p.y;
-    if (GetParam().kind == kPixelateToolKind) {
+    if (GetParam().kind == ToolKindNumber(ToolKind::Pixelate)) {
         // Blocks of the bar's size (10), each one colour.
         EXPECT_EQ(after.At(100, 100), after.At(109, 109));
         EXPECT_NE(after.At(109, 109), after.At(110, 109));
@@ -198,14 +198,14 @@ TEST_P(CensorTest, TheBoxIsHiddenInALayerOfItsOwnThatOneUndoTakesAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelateAndBlur, CensorTest,
-                         ::testing::Values(CensorCase{kPixelateToolKind, "pixelate"},
-                                           CensorCase{kBlurToolKind, "blur"}));
+                         ::testing::Values(CensorCase{ToolKindNumber(ToolKind::Pixelate), "pixelate"},
+                                           CensorCase{ToolKindNumber(ToolKind::Blur), "blur"}));
 
 TEST_F(QuickToolsTest, EachClickPlacesTheNextStepNumber)
 {
     Open(editortest::Solid(400, 300, kWhite));
     const int before = Layers();
-    view->SelectTool(kStepMarkerToolKind);
+    view->SelectTool(ToolKindNumber(ToolKind::StepMarker));
     const POINT at[] = {{60, 60}, {160, 60}, {260, 60}};
     for (POINT p : at)
         Click(ClientOf(p.x, p.y));

@@ -89,7 +89,9 @@ QPoint PageTopLeft(const QImage& stitched, const QImage& reference, int rows)
 // Each page scrolled through in the browser is the browser's own picture of the whole page:
 // the blank stretch exactly as tall, the footer and the floating button once at the end, the
 // animated header once at the top (and scrolling to the top from the end stops there); the blank
-// stretch as tall in an ordinary window, whose tabs and address bar stay above the page.
+// stretch as tall in an ordinary window, whose tabs and address bar stay above the page; a button
+// floating at mid-height once, where the page's end puts it, over the content it hid; a blank
+// stretch of two views scrolled through to the page's end.
 TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
@@ -104,7 +106,9 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
         const QString url =
             server.Url(QString(page.name) + ".html" + (page.startAtEnd ? "?end" : ""));
         return QStringList{
-            QStringLiteral("--window-size=%1,%2").arg(kWindowWidth).arg(kWindowHeight),
+            QStringLiteral("--window-size=%1,%2")
+                .arg(kWindowWidth)
+                .arg(page.windowHeight ? page.windowHeight : kWindowHeight),
             "--window-position=40,40", page.inTabsOf ? "--new-window" : "--app=" + url} +
                (page.inTabsOf ? QStringList{url} : QStringList{});
     };

@@ -66,6 +66,10 @@ struct Window
     int partialBar = 0;        // columns of an opaque bar over the content's last 12 rows
     int border = 0;            // columns of the window's own edge at the left and right
     int thumbMargin = 0;       // columns of track beside a thumb narrower than the bar
+    // A header whose colour changes at every look, around a box that stays (a line edit in an
+    // animated header).
+    bool animatedHeader = false;
+    mutable int looks = 0;
 
     int ContentRows() const { return height - header - footer; }
     int ContentLeft() const { return border + (scrollBar && barLeft ? kBarWidth : 0); }
@@ -90,7 +94,7 @@ struct Window
             return y >= thumbTop && y < thumbEnd && inThumbColumns ? 0x808080 : 0xD0D0D0;
         }
         if (y < header)
-            return 0x202020 + uint32_t(y);
+            return HeaderPixel(x, y, looks);
         if (y >= height - footer)
             return 0x303030 + uint32_t(x & 0x0F) + uint32_t(y - (height - footer));
         const int row = y - header;
@@ -111,15 +115,26 @@ struct Window
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 Put(img, x, y, Pixel(pos, x, y));
+        ++looks;
         return img;
     }
 
-    // The whole document as one tall window would show it: the document's rows, then the last
-    // view's rows with whatever stays in place over them, once.
+    uint32_t HeaderPixel(int x, int y, int look) const
+    {
+        if (!animatedHeader)
+            return 0x202020 + uint32_t(y);
+        if (x >= 20 && x < 80 && y >= 8 && y < header - 8)
+            return 0xF0F0F0 - uint32_t(y);
+        return 0x400000 + uint32_t(look * 0x0305);
+    }
+
+    // The whole document as one tall window would show it: the header as the first look showed
+    // it, the document's rows, then the last view's rows with whatever stays in place over them,
+    // once.
     uint32_t Expected(int x, int y) const
     {
         if (y < header)
-            return 0x202020 + uint32_t(y);
+            return HeaderPixel(x, y, 0);
         const int viewRow = y - MaxPosition();
         if (viewRow >= header)
             return Pixel(MaxPosition(), x, viewRow);
@@ -255,6 +270,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},
         Case{"FloatingButtonOnceAtTheEnd",
              Window{.width = 200, .docHeight = 400, .floating = {100, 70, 130, 88}}, 30},
+        // ... floating at mid-height, above the rows a step adds, or among them at longer steps:
+        // once, where the end puts it, and the rows it hid in the first view are the document's
+        // (the next view shows them).
+        Case{"FloatingButtonAtMidHeightOnceAtTheEnd",
+             Window{.width = 200, .docHeight = 400, .floating = {100, 40, 130, 58}}, 30},
+        Case{"FloatingButtonAtMidHeightInTheRowsEachStepAdds",
+             Window{.width = 200, .docHeight = 400, .floating = {100, 50, 130, 65}}, 45},
+        // What changes by itself around a box that stays (an animated header's line edit) keeps
+        // them both at the top, as the first view had them.
+        Case{"AnimatedHeaderAroundABoxThatStaysAtTheTop",
+             Window{.height = 120, .header = 36, .docHeight = 400, .animatedHeader = true}, 30},
         Case{"SeeThroughFooterOnceAtTheEnd", Window{.docHeight = 400, .seeThroughFooter = 15}, 30},
         Case{"OpaqueBarOverPartOfTheWidthAndTheScrollBarsArrows",
              Window{.scrollBar = true, .arrows = 5, .docHeight = 400, .partialBar = 90}, 30}),

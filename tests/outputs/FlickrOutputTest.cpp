@@ -78,15 +78,7 @@ protected:
         server = std::make_unique<LoopbackServer>(
             "photo_server.py", QStringList{"--key", kKey, "--secret", kSecret, "--out", out} + extra);
         ASSERT_GT(server->port(), 0) << server->error().toStdString();
-        const QString base = QString("http://127.0.0.1:%1/services/").arg(server->port());
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-        ASSERT_TRUE(reg.CreateKey("Flickr"));
-        reg.Write("RestUrl", base + "rest/");
-        reg.Write("AuthUrl", base + "auth/");
-        reg.Write("UploadUrl", base + "upload/");
-        reg.Write("ApiKey", kKey);
-        reg.Write("Secret", kSecret);
+        ASSERT_TRUE(testsupport::UsePhotoService(server->port(), kKey, kSecret));
     }
 
     cppFlickr::Flickr Client() const

@@ -142,4 +142,19 @@ void UseMailServer(int port)
     reg.Write("Sender", QString("me@quorvex.test"));
 }
 
+bool UsePhotoService(int port, const QString& key, const QString& secret)
+{
+    const QString base = QString("http://127.0.0.1:%1/services/").arg(port);
+    CBCGPRegistrySP sp;
+    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
+    if (!reg.CreateKey("Flickr"))
+        return false;
+    reg.Write("RestUrl", base + "rest/");
+    reg.Write("AuthUrl", base + "auth/");
+    reg.Write("UploadUrl", base + "upload/");
+    reg.Write("ApiKey", key);
+    reg.Write("Secret", secret);
+    return true;
+}
+
 } // namespace testsupport

@@ -70,6 +70,9 @@ QStringList ReadLines(const QString& path);
 // The program's mail server setting: 127.0.0.1 at the port, without logon or TLS, sending as
 // me@quorvex.test.
 void UseMailServer(int port);
+// The program's photo service settings: photo_server.py at 127.0.0.1:port, with the key and the
+// secret it was started with. False when the settings could not be written.
+bool UsePhotoService(int port, const QString& key, const QString& secret);
 // A mail server on 127.0.0.1 that keeps each message it takes in a numbered folder below
 // received (created), set as the program's mail server once it runs.
 std::unique_ptr<LoopbackServer> StartMailServer(const QString& received);

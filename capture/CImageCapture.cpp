@@ -109,7 +109,8 @@ void CImageCapture::CopyFrom(const CCapture& base)
     CopyInputBase(*other, ImageInput::Object);
     CObjectOptions::Fields().Copy(*otherObject, *object);
 
-    GetRegionOptions()->CopySettings(*other->InputAt<CRegionOptions>(ImageInput::Region));
+    CRegionOptions::Fields().Copy(*other->InputAt<CRegionOptions>(ImageInput::Region),
+                                  *GetRegionOptions());
 
     auto* shape = GetShapeOptions();
     const auto* otherShape = other->InputAt<CShapeOptions>(ImageInput::Shape);

@@ -175,7 +175,8 @@ void CopyVideoCaptureSettings(CVideoCapture& target, const CVideoCapture& source
     const CObjectOptions* otherObject = const_cast<CVideoCapture&>(source).GetObjectOptions();
     object->m_nInputKind = otherObject->m_nInputKind;
     CObjectOptions::Fields().Copy(*otherObject, *object);
-    target.GetRegionOptions()->CopySettings(*const_cast<CVideoCapture&>(source).GetRegionOptions());
+    CRegionOptions::Fields().Copy(*const_cast<CVideoCapture&>(source).GetRegionOptions(),
+                                  *target.GetRegionOptions());
     *target.Filters = *source.Filters;
     *target.Outputs = *source.Outputs;
     target.IncludeAudio = source.IncludeAudio;

@@ -265,7 +265,7 @@ void CaptureManager::BeginCapture()
     // from before the hiding, so that the drawing the hiding causes is seen.
     const bool settle = Current && NeedsSettlingDelay(*Current) && Delay > 0;
     std::optional<x11::ScreenDamageWatch> damage;
-    if (settle)
+    if (settle && !screen::IsPortal())
         damage.emplace();
     NotifyOwner(0);
     if (const auto& hide = GetCaptureServices().showOtherFrames)

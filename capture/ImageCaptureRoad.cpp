@@ -188,12 +188,12 @@ bool CImageCapture::TakeMenu(Taken& taken)
         return CaptureWithOverlay(taken);
     std::vector<RECT> menus;
     GetOpenMenuRects(menus, GetMenuOptions()->CascadedMenu != 0);
-    if (IsRectEmpty(UnionOf(menus))) {
+    const RECT all = UnionOf(menus);
+    if (IsRectEmpty(all)) {
         AskMessage(LoadStringText(captureids::IDS_MENU_CAPTURE_FAILED), MB_OK);
         return false;
     }
     taken.image = DesktopInside(menus, BackgroundColor, CursorOptions);
-    const RECT all = UnionOf(menus);
     taken.origin = QPoint(all.left, all.top);
     return true;
 }

@@ -78,11 +78,6 @@ BOOL CRegionOptions::Load(const QString& key)
     return Fields().Load(key, *this);
 }
 
-void CRegionOptions::CopySettings(const CRegionOptions& other)
-{
-    Fields().Copy(other, *this);
-}
-
 // Shape options.
 
 CShapeOptions::CShapeOptions() : CInput(4) {}

@@ -40,9 +40,8 @@ public:
     // stored profile has none); no base values.
     BOOL Save(const QString& key) override;
     BOOL Load(const QString& key) override;
+    // Fields().Copy copies everything but the kind, which the profile copy leaves alone.
     static const OptionFields<CRegionOptions>& Fields();
-    // Everything but the kind, which the profile copy leaves alone.
-    void CopySettings(const CRegionOptions& other);
 
     int SelectionMethod = 0;
     CAutoScrollOptions AutoScroll;

@@ -51,6 +51,29 @@ constexpr int kMaxFrameSide = 16384;
 constexpr const char* kNoSoundText =
     "No sound input could be opened (%1); the video is recorded without sound.";
 
+// The area's pixels into the frame (24 bits, width × height): copied as they are when the area
+// has the frame's size, stretched into it when the area changed size.
+void AreaIntoFrame(const x11::PixelView& view, FCObjImage& frame, int width, int height)
+{
+    const int cw = view.width, ch = view.height;
+    if (cw == width && ch == height) {
+        for (int y = 0; y < height; ++y)
+            view.RowToBGR24(y, frame.GetBits(0, y));
+        return;
+    }
+    std::vector<BYTE> row(size_t(cw) * 3);
+    int lastSource = -1;
+    for (int y = 0; y < height; ++y) {
+        const int sy = int(qint64(y) * ch / height);
+        if (sy != lastSource)
+            view.RowToBGR24(sy, row.data());
+        lastSource = sy;
+        BYTE* dst = frame.GetBits(0, y);
+        for (int x = 0; x < width; ++x, dst += 3)
+            std::memcpy(dst, &row[size_t(qint64(x) * cw / width) * 3], 3);
+    }
+}
+
 } // namespace
 
 IRecorderClock& SteadyRecorderClock()
@@ -361,23 +384,7 @@ bool CVideoRecorder::GrabInto(const RECT& rc)
     if (cw <= 0 || ch <= 0)
         return false;
     return x11::GrabScreenRect(rc, [&](const x11::PixelView& view) {
-        if (cw == m_frameWidth && ch == m_frameHeight) {
-            for (int y = 0; y < m_frameHeight; ++y)
-                view.RowToBGR24(y, m_frame.GetBits(0, y));
-            return;
-        }
-        // The area changed size: the frame keeps its size, the picture is stretched into it.
-        std::vector<BYTE> row(size_t(cw) * 3);
-        int lastSource = -1;
-        for (int y = 0; y < m_frameHeight; ++y) {
-            const int sy = int(qint64(y) * ch / m_frameHeight);
-            if (sy != lastSource)
-                view.RowToBGR24(sy, row.data());
-            lastSource = sy;
-            BYTE* dst = m_frame.GetBits(0, y);
-            for (int x = 0; x < m_frameWidth; ++x, dst += 3)
-                std::memcpy(dst, &row[size_t(qint64(x) * cw / m_frameWidth) * 3], 3);
-        }
+        AreaIntoFrame(view, m_frame, m_frameWidth, m_frameHeight);
     });
 }
 
@@ -392,38 +399,51 @@ bool CVideoRecorder::ReadStreamInto(const RECT& rc, POINT& pointer, bool& pointe
     m_stream->Read([&](const QImage& frame, quint64, const pipewire::Pointer& p) {
         const int left = rc.left - origin.left, top = rc.top - origin.top;
         const bool inside = left >= 0 && top >= 0 && left + cw <= frame.width() && top + ch <= frame.height();
-        for (int y = 0; y < m_frameHeight; ++y) {
-            BYTE* dst = m_frame.GetBits(0, y);
-            if (inside && cw == m_frameWidth && ch == m_frameHeight) {
-                // The usual case: the area as it was, within the stream.
-                const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(top + y)) + left;
+        if (inside) {
+            // The usual case: the area within the stream, whose RGB32 pixels are blue, green,
+            // red, unused bytes.
+            x11::PixelView view;
+            view.data = frame.constScanLine(top) + size_t(left) * 4;
+            view.width = cw;
+            view.height = ch;
+            view.bytesPerLine = int(frame.bytesPerLine());
+            view.bitsPerPixel = 32;
+            view.redMask = 0xFF0000;
+            view.greenMask = 0xFF00;
+            view.blueMask = 0xFF;
+            AreaIntoFrame(view, m_frame, m_frameWidth, m_frameHeight);
+        } else {
+            for (int y = 0; y < m_frameHeight; ++y) {
+                BYTE* dst = m_frame.GetBits(0, y);
+                const int sy = top + (ch == m_frameHeight ? y : int(qint64(y) * ch / m_frameHeight));
+                if (sy < 0 || sy >= frame.height()) {
+                    std::memset(dst, 0, size_t(m_frameWidth) * 3);
+                    continue;
+                }
+                const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(sy));
                 for (int x = 0; x < m_frameWidth; ++x, dst += 3) {
-                    const uint32_t c = row[x];
+                    const int sx = left + (cw == m_frameWidth ? x : int(qint64(x) * cw / m_frameWidth));
+                    const uint32_t c = sx >= 0 && sx < frame.width() ? row[sx] : 0;
                     dst[0] = BYTE(c);
                     dst[1] = BYTE(c >> 8);
                     dst[2] = BYTE(c >> 16);
                 }
-                continue;
-            }
-            const int sy = top + (ch == m_frameHeight ? y : int(qint64(y) * ch / m_frameHeight));
-            if (sy < 0 || sy >= frame.height()) {
-                std::memset(dst, 0, size_t(m_frameWidth) * 3);
-                continue;
-            }
-            const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(sy));
-            for (int x = 0; x < m_frameWidth; ++x, dst += 3) {
-                const int sx = left + (cw == m_frameWidth ? x : int(qint64(x) * cw / m_frameWidth));
-                const uint32_t c = sx >= 0 && sx < frame.width() ? row[sx] : 0;
-                dst[0] = BYTE(c);
-                dst[1] = BYTE(c >> 8);
-                dst[2] = BYTE(c >> 16);
             }
         }
         pointerKnown = p.known && p.visible;
         pointer = POINT{origin.left + p.position.x(), origin.top + p.position.y()};
-        if (p.known && !p.image.isNull() && p.image.cacheKey() != m_streamPointer.cacheKey()) {
-            m_streamPointer = p.image;
-            m_streamHotSpot = p.hotSpot;
+        if (p.known && !p.image.isNull() && p.image.cacheKey() != m_streamPointerKey) {
+            // Made again only when the stream sends another picture.
+            m_streamPointerKey = p.image.cacheKey();
+            x11::CursorImage& image = m_streamPointer;
+            image.width = p.image.width();
+            image.height = p.image.height();
+            image.xhot = p.hotSpot.x();
+            image.yhot = p.hotSpot.y();
+            image.argb.resize(size_t(image.width) * size_t(image.height));
+            for (int row = 0; row < image.height; ++row)
+                std::memcpy(&image.argb[size_t(row) * size_t(image.width)],
+                            p.image.constScanLine(row), size_t(image.width) * 4);
         }
     });
     return true;
@@ -436,17 +456,9 @@ void CVideoRecorder::DrawStreamPointer(int x, int y, float sx, float sy)
         return;
     }
     // The pointer's own picture, as the stream sent it.
-    if (m_streamPointer.isNull())
+    if (m_streamPointer.argb.empty())
         return;
-    x11::CursorImage image;
-    image.width = m_streamPointer.width();
-    image.height = m_streamPointer.height();
-    image.xhot = m_streamHotSpot.x();
-    image.yhot = m_streamHotSpot.y();
-    image.argb.resize(size_t(image.width) * size_t(image.height));
-    for (int row = 0; row < image.height; ++row)
-        std::memcpy(&image.argb[size_t(row) * size_t(image.width)],
-                    m_streamPointer.constScanLine(row), size_t(image.width) * 4);
+    const x11::CursorImage& image = m_streamPointer;
     DrawCursorImage(m_frame, image, int(float(x - image.xhot) * sx), int(float(y - image.yhot) * sy),
                     int(float(image.width) * sx), int(float(image.height) * sy), sx, sy);
 }

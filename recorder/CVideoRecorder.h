@@ -11,6 +11,7 @@
 #include "imaging/FCObjImage.h"
 #include "platform/base/WinTypes.h"
 #include "platform/media/AviFrameWriter.h"
+#include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Display.h"
 
 #include <QImage>
@@ -145,8 +146,8 @@ private:
     std::shared_ptr<screen::Stream> m_stream;
     bool m_ownStream = false; // opened by StartRecorder, closed by ReleaseRecorder
     bool m_toldWhyNot = false;
-    QImage m_streamPointer; // the stream's pointer picture (record thread)
-    QPoint m_streamHotSpot;
+    x11::CursorImage m_streamPointer; // the stream's pointer picture (record thread)
+    qint64 m_streamPointerKey = 0;    // the QImage::cacheKey it was made from
     mutable std::mutex m_areaLock; // the area's rectangle: moved by the UI thread, read by the record thread
     bool m_prepared = false;
     FCObjImage m_frame;

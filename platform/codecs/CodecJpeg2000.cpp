@@ -121,8 +121,6 @@ bool ImageToDib(const opj_image_t* img, DibImage& out)
         if (!ci.data || ci.w != c0.w || ci.h != c0.h || ci.prec == 0 || ci.prec > 31)
             return false;
     }
-    if (!CheckPictureSize(c0.w, c0.h, channels * 8))
-        return false;
     if (!out.CreateForReader(int(c0.w), int(c0.h), channels == 1 ? 8 : channels * 8))
         return false;
     auto sample = [&](int c, size_t i) {
@@ -267,7 +265,6 @@ bool DecodeJpeg2000(const BYTE* data, size_t size, DibImage& out)
         opj_set_default_decoder_parameters(&params);
         ok = opj_setup_decoder(codec, &params) && opj_read_header(stream, codec, &image)
              && image && image->x1 > image->x0 && image->y1 > image->y0
-             && PictureSizeAllowed(image->x1 - image->x0, image->y1 - image->y0)
              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)
              && ImageToDib(image, out);
     }

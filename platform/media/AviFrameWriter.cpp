@@ -1,7 +1,6 @@
 #include "platform/media/AviFrameWriter.h"
 
 #include "platform/base/Ask.h"
-#include "platform/base/LibraryLogging.h"
 #include "platform/media/FrameEncodePool.h"
 #include "resources/StringTable.h"
 
@@ -390,13 +389,6 @@ HRESULT AviFrameWriter::AppendFirst(const AviFrame& frame, int index)
         Release();
         return E_FAIL;
     }
-    // FFmpeg's own log only when the libraries' messages are asked for; failures are reported
-    // by the program.
-    static const bool quiet = [] {
-        av_log_set_level(lcLibraries().isDebugEnabled() ? AV_LOG_INFO : AV_LOG_QUIET);
-        return true;
-    }();
-    (void)quiet;
     auto impl = std::make_unique<Impl>();
     impl->handler = EffectiveHandler(m_choice.fccHandler);
     impl->width = frame.width;

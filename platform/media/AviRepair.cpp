@@ -22,6 +22,7 @@ namespace avicopy {
 
 Input OpenInput(const QString& path)
 {
+    OpenFfmpegLibraries();
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
         return nullptr;

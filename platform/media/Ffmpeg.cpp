@@ -1,5 +1,6 @@
 #include "platform/media/Ffmpeg.h"
 
+#include "platform/base/LibraryLogging.h"
 #include "platform/base/LibraryOnUse.h"
 
 #include <cerrno>
@@ -32,12 +33,20 @@ constexpr int kNotLoaded = AVERROR(ENOSYS);
 
 bool OpenFfmpegLibraries()
 {
-    return Ffmpeg().Available();
+    if (!Ffmpeg().Available())
+        return false;
+    // FFmpeg's own log only when the libraries' messages are asked for; failures are reported
+    // by the program.
+    static std::once_flag leveled;
+    std::call_once(leveled, [] {
+        av_log_set_level(lcLibraries().isDebugEnabled() ? AV_LOG_INFO : AV_LOG_QUIET);
+    });
+    return true;
 }
 
 bool OpenFfmpegDevices()
 {
-    if (!Ffmpeg().Available())
+    if (!OpenFfmpegLibraries())
         return false;
     static std::once_flag registered;
     std::call_once(registered, [] { avdevice_register_all(); });

@@ -114,8 +114,6 @@ struct FrameReader::Impl
     Pointer pointer;
     bool ended = false;
     QString endReason;
-    quint64 withPixels = 0;
-    quint64 withDamage = 0;
 
     void End(const QString& why)
     {
@@ -302,10 +300,8 @@ struct FrameReader::Impl
                                 CopyRow(pixels + size_t(y) * size_t(stride) + size_t(r.left()) * 4,
                                         reinterpret_cast<uint32_t*>(frame.scanLine(y)) + r.left(),
                                         r.width(), redFirst);
-                        ++withDamage;
                     }
                     ++number;
-                    ++withPixels;
                     hadWholeFrame = true;
                     pointer = pending;
                 }
@@ -505,7 +501,6 @@ void FrameReader::Close()
     p.pending = Pointer();
     p.ended = false;
     p.endReason.clear();
-    p.withPixels = p.withDamage = 0;
 }
 
 quint64 FrameReader::WaitForFrame(quint64 after, int timeoutMs)
@@ -532,18 +527,6 @@ void FrameReader::Read(const std::function<void(const QImage&, quint64, const Po
 {
     std::lock_guard<std::mutex> guard(m_impl->lock);
     use(m_impl->frame, m_impl->number, m_impl->pointer);
-}
-
-quint64 FrameReader::FramesWithPixels() const
-{
-    std::lock_guard<std::mutex> guard(m_impl->lock);
-    return m_impl->withPixels;
-}
-
-quint64 FrameReader::FramesWithDamage() const
-{
-    std::lock_guard<std::mutex> guard(m_impl->lock);
-    return m_impl->withDamage;
 }
 
 } // namespace pipewire

@@ -49,9 +49,6 @@ public:
     // Calls `use` with the latest frame (RGB32, the stream's size), its number and the pointer,
     // under the lock the stream's thread writes under: keep it short.
     void Read(const std::function<void(const QImage&, quint64, const Pointer&)>& use) const;
-    // How many frames brought pixels, and how many of those named damaged rectangles.
-    quint64 FramesWithPixels() const;
-    quint64 FramesWithDamage() const;
 
     struct Impl;
 

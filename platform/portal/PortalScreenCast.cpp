@@ -94,16 +94,6 @@ Cast Fail(Cast cast, const Answer& answer, const char* step)
 
 } // namespace
 
-bool HasScreenCastPortal()
-{
-    return Property(kScreenCast, "version").isValid();
-}
-
-bool HasRemoteDesktopPortal()
-{
-    return Property(kRemoteDesktop, "version").isValid();
-}
-
 Cast StartScreenCast(const CastRequest& request, int timeoutMs)
 {
     Cast cast;

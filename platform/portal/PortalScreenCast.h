@@ -49,10 +49,6 @@ Cast StartScreenCast(const CastRequest& request, int timeoutMs = 300000);
 // Ends a session; its streams stop.
 void CloseSession(const QString& session);
 
-// Whether the session bus has the ScreenCast, and the RemoteDesktop, portal.
-bool HasScreenCastPortal();
-bool HasRemoteDesktopPortal();
-
 // A RemoteDesktop session's pointer: placed on the stream's pixels, and scrolled by wheel steps
 // (positive: down).
 bool MovePointer(const QString& session, uint32_t node, double x, double y);

@@ -2,8 +2,6 @@
 
 #include "platform/portal/PortalRequest.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFile>
 #include <QUrl>
 
@@ -14,18 +12,6 @@ namespace {
 const char* const kScreenshot = "org.freedesktop.portal.Screenshot";
 
 } // namespace
-
-bool HasScreenshotPortal()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath,
-                                                      "org.freedesktop.DBus.Properties", "Get");
-    get << QString::fromLatin1(kScreenshot) << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
 
 Still TakeStill(int timeoutMs)
 {

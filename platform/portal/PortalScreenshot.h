@@ -20,7 +20,4 @@ struct Still
 // time runs out.
 Still TakeStill(int timeoutMs = 30000);
 
-// Whether the portal offers screenshots on this session's bus.
-bool HasScreenshotPortal();
-
 } // namespace portal

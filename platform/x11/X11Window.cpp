@@ -320,9 +320,14 @@ QImage GetWindowIcon(WindowId window, int side)
         if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + 2 + w * h > count)
             break;
         if (best.isNull() || std::abs(int(w) - side) < std::abs(best.width() - side)) {
+            // The property holds each pixel as a long: its low 32 bits are the ARGB value.
             QImage img(int(w), int(h), QImage::Format_ARGB32);
-            for (size_t p = 0; p < w * h; ++p)
-                img.setPixel(int(p % w), int(p / w), uint32_t(values[i + 2 + p]));
+            const unsigned long* pixel = values.data() + i + 2;
+            for (int y = 0; y < int(h); ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+                std::transform(pixel, pixel + w, line, [](unsigned long v) { return uint32_t(v); });
+                pixel += w;
+            }
             best = img;
         }
         i += 2 + w * h;

@@ -108,10 +108,7 @@ Cast StartScreenCast(const CastRequest& request, int timeoutMs)
     Answer answer = Ask(owner, QStringLiteral("CreateSession"), {}, options, 30000);
     if (answer.outcome != Answer::Granted)
         return Fail(cast, answer, "CreateSession");
-    cast.session = answer.results.value(QStringLiteral("session_handle")).toString();
-    if (cast.session.isEmpty())
-        cast.session = answer.results.value(QStringLiteral("session_handle"))
-                           .value<QDBusObjectPath>().path();
+    cast.session = SessionHandle(answer.results);
     if (cast.session.isEmpty()) {
         answer.outcome = Answer::Failed;
         answer.reason = QStringLiteral("no session in the answer");

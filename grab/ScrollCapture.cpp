@@ -5,7 +5,6 @@
 #include "grab/ScreenBackEnd.h"
 #include "grab/InputHookLoader.h"
 #include "grab/ScrollStitcher.h"
-#include "platform/framework/CWnd.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
@@ -17,7 +16,6 @@
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -48,20 +46,17 @@ constexpr int kMaxBlankSteps = 400;
 std::atomic<int> g_scrollAbort{0};
 
 // Receives the input monitor's Esc while a scrolling capture runs.
-class ScrollReceiver : public CWnd
+struct ScrollReceiver
 {
-public:
-    ScrollReceiver() { Attach(new QWidget); }
     QEventLoop* waiting = nullptr;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    void Notice(UINT message)
     {
         if (message == InputHookMessage(msgnames::kEsc)) {
             g_scrollAbort = 1;
             if (waiting)
                 waiting->quit();
         }
-        return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -181,7 +176,7 @@ public:
           m_background(background)
     {
         g_scrollAbort = 0;
-        m_hook.Load(m_receiver.GetSafeHwnd());
+        m_hook.Load([this](UINT message) { m_receiver.Notice(message); });
     }
     ~ScrollSession() { m_hook.Unload(); }
     ScrollSession(const ScrollSession&) = delete;

@@ -237,23 +237,17 @@ CapturedImage CutFromStill(const QImage& still, const RECT& rc,
                            const std::vector<screen::Monitor>& monitors, COLORREF background,
                            int bits)
 {
-    // The still is the desktop's own idea of the monitors' pixels: what lies outside it is not
-    // on any monitor, and has the background.
+    // The still is the desktop's own idea of the monitors' pixels: the picture is the part of the
+    // rectangle it holds, and within that what no monitor shows has the background.
     const QRect whole(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     const QRect area = whole.intersected(QRect(QPoint(0, 0), still.size()));
     if (area.isEmpty())
         return nullptr;
-    QImage cut(whole.size(), QImage::Format_RGB32);
-    cut.fill(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
-    {
-        QPainter painter(&cut);
-        painter.drawImage(area.topLeft() - whole.topLeft(),
-                          still.copy(area).convertToFormat(QImage::Format_RGB32));
-    }
     auto img = std::make_unique<FCObjImage>();
-    if (!img->FromQImage(cut, bits == 32 ? 32 : 24))
+    if (!img->FromQImage(still.copy(area).convertToFormat(QImage::Format_RGB32), bits == 32 ? 32 : 24))
         return nullptr;
-    paintUnshown(*img, rc, monitors, background);
+    paintUnshown(*img, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1}, monitors,
+                 background);
     return img;
 }
 

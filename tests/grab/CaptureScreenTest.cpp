@@ -134,9 +134,9 @@ TEST_F(CaptureScreenTest, ScreenRectanglesAreClippedToTheScreen)
 
 // A Wayland desktop's still holds the screen from its (0, 0); a monitor left of it or a still
 // smaller than the monitors leaves parts of the rectangle that the still does not hold. The cut
-// is as large as the rectangle, each pixel in its place, and what the still lacks or no monitor
+// is the part of the rectangle the still holds, each pixel in its place, and what no monitor
 // shows has the background.
-TEST(CutFromStill, PartsOutsideTheStillOrOnNoMonitorHaveTheBackgroundAndTheRestStaysInPlace)
+TEST(CutFromStill, ThePartTheStillHoldsWithWhatNoMonitorShowsInTheBackground)
 {
     QImage still(100, 100, QImage::Format_RGB32);
     for (int y = 0; y < still.height(); ++y)
@@ -162,15 +162,17 @@ TEST(CutFromStill, PartsOutsideTheStillOrOnNoMonitorHaveTheBackgroundAndTheRestS
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top);
         const CapturedImage img = CutFromStill(still, c.rc, *c.monitors, background);
+        const RECT held{std::max(c.rc.left, LONG{0}), std::max(c.rc.top, LONG{0}), std::min(c.rc.right, LONG{100}),
+                        std::min(c.rc.bottom, LONG{100})};
         const Expected want = [&](int x, int y) -> uint32_t {
-            const POINT pt{c.rc.left + x, c.rc.top + y};
+            const POINT pt{held.left + x, held.top + y};
             const bool shown = std::any_of(c.monitors->begin(), c.monitors->end(),
                                            [&](const screen::Monitor& m) { return PtInRect(m.rect, pt); });
-            if (!shown || pt.x < 0 || pt.y < 0 || pt.x >= 100 || pt.y >= 100)
+            if (!shown)
                 return 0x112233;
             return xtest::Pattern(pt.x, pt.y, 7);
         };
-        EXPECT_TRUE(PixelsAre(img.get(), c.rc.right - c.rc.left, c.rc.bottom - c.rc.top, want));
+        EXPECT_TRUE(PixelsAre(img.get(), held.right - held.left, held.bottom - held.top, want));
     }
     EXPECT_EQ(CutFromStill(still, RECT{100, 0, 140, 50}, wide, background), nullptr)
         << "a rectangle the still holds none of is no picture";

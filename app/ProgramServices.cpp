@@ -17,6 +17,8 @@
 #include "capturewindows/CDlgPrompt.h"
 #include "capturewindows/CaptureTimeDialogs.h"
 #include "capturewindows/EngineServices.h"
+#include "grab/PortalHotkeyRegistrar.h"
+#include "grab/ScreenBackEnd.h"
 #include "grab/UIElementTree.h"
 #include "grab/X11HotkeyRegistrar.h"
 #include "outputs/OutputServices.h"
@@ -247,10 +249,15 @@ void InstallProgramServices()
     registry.storeError = ReportStoreError;
     registry::SetRegistryServices(std::move(registry));
 
-    // Hotkeys are grabbed on the X server; their failures are told in message boxes.
-    static X11HotkeyRegistrar hotkeyRegistrar;
+    // Hotkeys are grabbed on the X server, or on a Wayland desktop whose portal offers global
+    // shortcuts bound there; their failures are told in message boxes.
+    static X11HotkeyRegistrar x11Registrar;
+    static std::unique_ptr<PortalHotkeyRegistrar> portalRegistrar;
+    if (!portalRegistrar && screen::IsPortal() && PortalHotkeyRegistrar::Offered())
+        portalRegistrar = std::make_unique<PortalHotkeyRegistrar>();
     SettingsServices settings;
-    settings.hotkeyRegistrar = &hotkeyRegistrar;
+    settings.hotkeyRegistrar = portalRegistrar ? static_cast<IHotkeyRegistrar*>(portalRegistrar.get())
+                                               : &x11Registrar;
     SetSettingsServices(settings);
 
     ControlsServices controls;

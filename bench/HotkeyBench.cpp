@@ -43,28 +43,6 @@ constexpr double kGiveUp = 20;
 // the editor) is over by then, and so not in the next figure.
 constexpr auto kAfterCapture = std::chrono::milliseconds(2500);
 
-// Whether another client holds Control+Shift and the key: grabbing it here is refused.
-bool HotkeyHeld(Display* d, KeySym key)
-{
-    static bool refused;
-    refused = false;
-    XSync(d, False);
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
-        if (e->error_code == BadAccess)
-            refused = true;
-        return 0;
-    });
-    const KeyCode code = XKeysymToKeycode(d, key);
-    XGrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d), False, GrabModeAsync,
-             GrabModeAsync);
-    XSync(d, False);
-    if (!refused)
-        XUngrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d));
-    XSync(d, False);
-    XSetErrorHandler(previous);
-    return refused;
-}
-
 std::set<std::string> PngsIn(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -183,7 +161,7 @@ int main(int argc, char** argv)
     const fs::path home = dir.Path() / "home";
     const Program program(argv[1], home.string());
     const auto t0 = Clock::now();
-    while (!(HotkeyHeld(watch.d(), XK_b) && HotkeyHeld(watch.d(), XK_f))) {
+    while (!(bench::HotkeyHeld(watch.d(), XK_b) && bench::HotkeyHeld(watch.d(), XK_f))) {
         if (Since(t0) > 60 || !program.Running()) {
             std::fprintf(stderr, "the program did not take its hotkeys\n");
             return 1;

@@ -170,4 +170,26 @@ private:
     QProcess m_daemon;
 };
 
+// Whether another client holds Control+Shift and the key: grabbing it here is refused.
+inline bool HotkeyHeld(Display* d, KeySym key)
+{
+    static bool refused;
+    refused = false;
+    XSync(d, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+        if (e->error_code == BadAccess)
+            refused = true;
+        return 0;
+    });
+    const KeyCode code = XKeysymToKeycode(d, key);
+    XGrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(d, False);
+    if (!refused)
+        XUngrabKey(d, code, ControlMask | ShiftMask, DefaultRootWindow(d));
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return refused;
+}
+
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "canvas/FCObjSelect.h"
 
 #include "canvas/FCObjLayer.h"
+#include "canvas/ZoomScale.h"
 
 #include <algorithm>
 
@@ -127,13 +128,13 @@ void FCObjSelect::RecalculateEdge(int nZoom, bool bForce)
         return;
 
     const int w = Width(), h = Height();
-    if (nZoom < 0) {
+    const zoomscale::Ratio ratio = zoomscale::RatioOf(nZoom);
+    if (nZoom < 0 || ratio.num < ratio.den) {
         // Reduced view: each edge pixel falls on a view point that is listed once.
-        const int n = -nZoom;
-        const int tw = w / n + 2, th = h / n + 2;
+        const int tw = zoomscale::ToView(nZoom, w) + 2, th = zoomscale::ToView(nZoom, h) + 2;
         std::vector<bool> taken(size_t(tw) * size_t(th), false);
         for (const POINT& p : edge) {
-            const int vx = p.x / n, vy = p.y / n;
+            const int vx = zoomscale::ToView(nZoom, p.x), vy = zoomscale::ToView(nZoom, p.y);
             const size_t i = size_t(vy) * size_t(tw) + size_t(vx);
             if (vx < tw && vy < th && !taken[i]) {
                 taken[i] = true;
@@ -147,17 +148,21 @@ void FCObjSelect::RecalculateEdge(int nZoom, bool bForce)
     std::vector<bool> isEdge(size_t(w) * size_t(h), false);
     for (const POINT& p : edge)
         isEdge[size_t(p.y) * size_t(w) + size_t(p.x)] = true;
-    const int n = nZoom;
-    const long long W = (long long)w * n, H = (long long)h * n;
-    auto at = [this](long long X, long long Y, int k) { return *GetBits(int(X / k), int(Y / k)); };
-    for (long long Y = 0; Y < H; ++Y) {
-        for (long long X = 0; X < W; ++X) {
-            if (!isEdge[size_t(Y / n) * size_t(w) + size_t(X / n)])
+    const int W = zoomscale::ToView(nZoom, w), H = zoomscale::ToView(nZoom, h);
+    // The picture column and row each view column and row shows.
+    std::vector<int> col(static_cast<size_t>(W)), row(static_cast<size_t>(H));
+    for (int X = 0; X < W; ++X)
+        col[size_t(X)] = zoomscale::ToImage(nZoom, X);
+    for (int Y = 0; Y < H; ++Y)
+        row[size_t(Y)] = zoomscale::ToImage(nZoom, Y);
+    auto at = [&](int X, int Y) { return *GetBits(col[size_t(X)], row[size_t(Y)]); };
+    for (int Y = 0; Y < H; ++Y) {
+        for (int X = 0; X < W; ++X) {
+            if (!isEdge[size_t(row[size_t(Y)]) * size_t(w) + size_t(col[size_t(X)])])
                 continue;
-            const BYTE v = at(X, Y, n);
-            const bool inside = Y > 0 && at(X, Y - 1, n) == v && Y + 1 < H &&
-                                at(X, Y + 1, n) == v && X > 0 && at(X - 1, Y, n) == v &&
-                                X + 1 < W && at(X + 1, Y, n) == v;
+            const BYTE v = at(X, Y);
+            const bool inside = Y > 0 && at(X, Y - 1) == v && Y + 1 < H && at(X, Y + 1) == v &&
+                                X > 0 && at(X - 1, Y) == v && X + 1 < W && at(X + 1, Y) == v;
             if (!inside)
                 m_EdgeList.push_back(POINT{LONG(X), LONG(Y)});
         }

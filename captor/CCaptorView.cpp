@@ -137,6 +137,7 @@ BEGIN_MESSAGE_MAP(CCaptorView, CFormView)
     ON_COMMAND(ID_CAPTURE, OnCapture)
     ON_MESSAGE(WM_CAPTURE_REQUEST, OnCaptureRequest)
     ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    ON_MESSAGE(WM_HOTKEY_TRIGGERS, OnHotkeyTriggers)
     ON_COMMAND(ID_REPEAT_LAST_CAPTURE, OnRepeatLastCapture)
     ON_COMMAND_EX_RANGE(ID_ONECLICK_IMAGE_FIRST, ID_ONECLICK_IMAGE_LAST, OnOneClickImage)
     ON_COMMAND_EX_RANGE(ID_ONECLICK_TEXT_FIRST, ID_ONECLICK_TEXT_LAST, OnOneClickText)
@@ -420,14 +421,39 @@ void CCaptorView::SetProfileHotkey(UINT virtualKey, UINT modifiers)
 {
     CommonSettings* common = CommonSettings::Instance();
     common->UnregisterProfileHotkey(GetSafeHwnd());
-    QString text = GetHotKeyText(virtualKey, modifiers);
-    if (text.isEmpty())
-        text = common->GetCaptureHotkeyText() + "(Default)";
-    else if (!m_bHotkeysRegistered || !common->RegisterProfileHotkey(GetSafeHwnd(), virtualKey, modifiers))
-        text += "(?)";
+    m_profileHotkeyText = GetHotKeyText(virtualKey, modifiers);
+    m_bProfileHotkeyBound = false;
+    m_bProfileHotkeyHeld = !m_profileHotkeyText.isEmpty() && m_bHotkeysRegistered &&
+                           common->RegisterProfileHotkey(GetSafeHwnd(), virtualKey, modifiers);
+    ShowProfileHotkeyText();
+    setChecked(IDC_HOTKEY_BUTTON, false);
+}
+
+void CCaptorView::ShowProfileHotkeyText()
+{
+    // Where the desktop chooses the keys, the label shows the one it gave once it has answered.
+    IHotkeyRegistrar& registrar = GetHotkeyRegistrar();
+    QString text;
+    if (m_profileHotkeyText.isEmpty()) {
+        const QString given = registrar.GivenTrigger(GetSafeHwnd(), HOTKEY_CAPTURE);
+        text = (given.isEmpty() ? CommonSettings::Instance()->GetCaptureHotkeyText() : given) + "(Default)";
+    } else if (!m_bProfileHotkeyHeld) {
+        text = m_profileHotkeyText + "(?)";
+    } else if (registrar.DesktopChoosesKeys() && m_bProfileHotkeyBound) {
+        const QString given = registrar.GivenTrigger(GetSafeHwnd(), HOTKEY_PROFILE);
+        text = given.isEmpty() ? m_profileHotkeyText + "(?)" : given;
+    } else {
+        text = m_profileHotkeyText;
+    }
     if (QLabel* label = GetHotkeyLabel())
         label->setText(text);
-    setChecked(IDC_HOTKEY_BUTTON, false);
+}
+
+LRESULT CCaptorView::OnHotkeyTriggers(WPARAM, LPARAM)
+{
+    m_bProfileHotkeyBound = m_bProfileHotkeyHeld;
+    ShowProfileHotkeyText();
+    return 0;
 }
 
 void CCaptorView::SetProfileDirty(BOOL bFlag)

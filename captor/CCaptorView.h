@@ -39,7 +39,8 @@ public:
     void ShowTrayIcon(BOOL bShow);
     const TrayIcon* GetTrayIcon() const { return m_pTrayIcon.get(); }
     // Shows the hotkey of the profile in the label and registers it as hotkey 0; without a key
-    // of its own the common capture key is shown with "(Default)".
+    // of its own the common capture key is shown with "(Default)". Where the desktop chooses the
+    // keys, the label shows the key it gave once it has answered (WM_HOTKEY_TRIGGERS).
     void SetProfileHotkey(UINT virtualKey, UINT modifiers);
     // Sets the modified flag, updating the views when it changed.
     void SetProfileDirty(BOOL bFlag);
@@ -63,6 +64,7 @@ public:
 
     // Message handlers, public for the frame and the tests.
     LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHotkeyTriggers(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnClickPrintScreen(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureRequest(WPARAM wParam, LPARAM lParam);
@@ -118,9 +120,13 @@ private:
     void setChecked(UINT nID, bool checked);
     bool isChecked(UINT nID) const;
     CFrameWnd* ownerFrame() const;
+    void ShowProfileHotkeyText();
 
     std::unique_ptr<TrayIcon> m_pTrayIcon;
     bool m_bHotkeysRegistered = false;
+    QString m_profileHotkeyText;       // the profile's own key, empty for none
+    bool m_bProfileHotkeyHeld = false;  // registered as hotkey 0
+    bool m_bProfileHotkeyBound = false; // and the desktop has answered since
 };
 
 // The input kind a one-click command sets; the fallbacks for ids outside the tables are 1

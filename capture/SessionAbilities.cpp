@@ -26,7 +26,8 @@ std::optional<screen::Ability> MissingForImageInput(int input, CImageCapture* pr
     case ImageInput::Window: {
         const CWindowOptions* window = profile ? profile->GetWindowOptions() : nullptr;
         if (window && window->AutoScroll.AutoScrollMethod != 0)
-            return Lacking(screen::Ability::ScrollingCapture);
+            if (auto missing = Lacking(screen::Ability::ScrollingCapture))
+                return missing;
         // Picked on the frozen screen; every other way finds it through the X server.
         if (window && window->SelectionMethod != 0)
             return Lacking(window->SelectionMethod == 2 ? screen::Ability::WindowTree

@@ -572,10 +572,18 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
     if (!window && !m_pProfile->IsForegroundScrollRegion())
         return false;
     const CAutoScrollOptions scroll = m_pProfile->GetAutoScroll(!window);
-    const x11::WindowId target = WindowUnder(CursorClientPoint());
+    // On a Wayland desktop what lies under the region, or the window the compositor places under
+    // the pointer, is scrolled through the desktop's remote-desktop portal.
+    const bool portal = screen::IsPortal();
+    const x11::WindowId target = portal ? 0 : WindowUnder(CursorClientPoint());
     RECT box{0, 0, 0, 0};
+    if (window && portal && !screen::PortalWindowAt(ClientToImage(CursorClientPoint()), box)) {
+        OnAbortCapture();
+        return true;
+    }
     if (!window) {
-        const int directions = scroll.CustomScrollArrows ? 3 : GetScrollableDirections(target);
+        const int directions =
+            portal || scroll.CustomScrollArrows ? 3 : GetScrollableDirections(target);
         if ((scroll.AutoScrollMethod & directions & 3) == 0)
             return false; // the region is taken from the frozen screen
         if (!obj)
@@ -593,11 +601,16 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
             w->hide();
             QElapsedTimer waited;
             waited.start();
-            while (x11::IsWindowVisible(id) && waited.elapsed() < kHideTimeoutMs)
+            // A Wayland window is gone once the compositor had the hide: one round trip.
+            if (portal)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            while (!portal && x11::IsWindowVisible(id) && waited.elapsed() < kHideTimeoutMs)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         }
     CapturedImage picture;
-    if (window) {
+    if (window && portal) {
+        picture = CaptureScrollingWindowAt(box, scroll, m_pProfile->GetBackgroundColor());
+    } else if (window) {
         WindowChoice choice;
         choice.SelectionMethod = 6; // the window found under the pointer
         choice.Handle = int(target);
@@ -630,12 +643,7 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
             const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
             const std::vector<RECT> shape =
                 window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (portal) {
-                if (screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc))
-                    m_Overlay.CommitRegionAsSelection(
-                        QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top),
-                        IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode());
-            } else if (!shape.empty() && x11::GetClientRect(window, rc)) {
+            if (!shape.empty() && x11::GetClientRect(window, rc)) {
                 // A shaped window is taken by its shape, which lies on its client area.
                 QRegion region;
                 for (const RECT& r : shape)
@@ -643,7 +651,8 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
                                     r.bottom - r.top);
                 m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
                                                                         : SELECTION_SUBTRACT);
-            } else if (window && x11::GetWindowRect(window, rc)) {
+            } else if (portal ? screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc)
+                              : window && x11::GetWindowRect(window, rc)) {
                 const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
                                                            : DefaultSelectionMode();
                 m_Overlay.CommitRegionAsSelection(

@@ -191,7 +191,7 @@ void DlgURL::SetStatus(const QString& text)
 
 void DlgURL::OnOK()
 {
-    if (!m_bIdle)
+    if (m_loop) // a transfer runs
         return;
     if (auto* address = qobject_cast<QLineEdit*>(GetDlgItem(IDC_URL)))
         m_strURL = address->text().trimmed();
@@ -199,7 +199,6 @@ void DlgURL::OnOK()
         return;
     if (QWidget* capture = GetDlgItem(IDOK))
         capture->setEnabled(false);
-    m_bIdle = false;
     m_strError.clear();
     SetStatus(LoadStringText(IDS_CONNECTING));
 
@@ -229,7 +228,6 @@ void DlgURL::OnOK()
     m_loop = nullptr;
     m_transfer.reset();
 
-    m_bIdle = true;
     if (transfer->abort) {
         EndDialog(IDCANCEL);
         return;
@@ -251,13 +249,12 @@ void DlgURL::OnOK()
 
 void DlgURL::OnCancel()
 {
-    if (m_bIdle) {
+    if (!m_loop) {
         CDlgSkin::OnCancel();
         return;
     }
     if (auto transfer = m_transfer.lock())
         transfer->abort = true;
     SetStatus(LoadStringText(IDS_ABORTING));
-    if (m_loop)
-        m_loop->quit();
+    m_loop->quit();
 }

@@ -43,6 +43,5 @@ private:
     void SetStatus(const QString& text);
 
     std::weak_ptr<UrlTransfer> m_transfer; // the transfer running, if any
-    QEventLoop* m_loop = nullptr;         // the loop that waits for it
-    bool m_bIdle = true;
+    QEventLoop* m_loop = nullptr;         // the loop that waits for it; null while none runs
 };

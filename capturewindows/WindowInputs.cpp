@@ -4,6 +4,7 @@
 #include "capturewindows/CaptureTimeDialogs.h"
 #include "capturewindows/FrozenScreen.h"
 #include "options/CAutoScrollOptions.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
 
@@ -47,7 +48,24 @@ CapturedImage ScrollWithOptions(x11::WindowId window, const RECT& rc,
                          arrows, background);
 }
 
+// On a Wayland desktop, through its remote-desktop portal and screen stream.
+CapturedImage ScrollStreamWithOptions(const RECT& rc, bool wholeWindow,
+                                      const CAutoScrollOptions& options, COLORREF background)
+{
+    return ScrollStreamCapture(rc, wholeWindow, (options.AutoScrollMethod & 1) != 0,
+                               (options.StartingPosition & 1) != 0,
+                               (options.AutoScrollMethod & 2) != 0,
+                               (options.StartingPosition & 2) != 0, options.WindowScrollDelay,
+                               background);
+}
+
 } // namespace
+
+CapturedImage CaptureScrollingWindowAt(const RECT& window, const CAutoScrollOptions& options,
+                                       COLORREF background)
+{
+    return ScrollStreamWithOptions(window, true, options, background);
+}
 
 CapturedImage CaptureScrollingWindow(const WindowChoice& choice, const CAutoScrollOptions& options,
                                      COLORREF background)
@@ -63,6 +81,8 @@ CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& o
 {
     if (IsRectEmpty(rc))
         return nullptr;
+    if (screen::IsPortal())
+        return ScrollStreamWithOptions(rc, false, options, background);
     POINT pointer{rc.left, rc.top};
     x11::GetCursorPos(pointer);
     return ScrollWithOptions(x11::WindowFromPoint(pointer), rc, options, background);

@@ -20,7 +20,13 @@ x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture);
 CapturedImage CaptureScrollingWindow(const WindowChoice& choice, const CAutoScrollOptions& options,
                                      COLORREF background);
 
+// A window a Wayland desktop placed at the rectangle (screen pixels), scrolled as the window input
+// with auto-scroll does, through the desktop's remote-desktop portal and screen stream.
+CapturedImage CaptureScrollingWindowAt(const RECT& window, const CAutoScrollOptions& options,
+                                       COLORREF background);
+
 // The region input with auto-scroll: the window under the pointer scrolled and grabbed within the
-// rectangle, in the one direction the options ask for (vertical first).
+// rectangle, in the one direction the options ask for (vertical first); on a Wayland desktop, what
+// lies under the rectangle, through its remote-desktop portal and screen stream.
 CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& options,
                                      COLORREF background);

@@ -3,6 +3,7 @@
 #include "canvas/FCCmdArtPrider.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjSelect.h"
+#include "canvas/ZoomScale.h"
 #include "controls/CDrawViewStretch.h"
 #include "controls/CTool.h"
 #include "drawing/CObj.h"
@@ -460,23 +461,22 @@ void CDrawView::ObjectViewToImage(CObj* pObj)
 {
     if (!pObj)
         return;
-    const int z = GetZoom();
+    const double f = zoomscale::Factor(GetZoom());
     pObj->Offset(-m_ptImageOrigin.x, -m_ptImageOrigin.y);
-    if (z >= 2)
-        pObj->Scale(1.0f / float(z), 1.0f / float(z));
-    else if (z <= -2)
-        pObj->Scale(float(-z), float(-z));
+    // A hair over 1 / f, so that a view point whose picture point is whole (3 at 150 %) is not
+    // truncated to the one before it by the float's rounding.
+    const float back = float(1.0 / f * (1.0 + 1e-6));
+    if (f != 1.0)
+        pObj->Scale(back, back);
 }
 
 void CDrawView::ObjectImageToView(CObj* pObj)
 {
     if (!pObj)
         return;
-    const int z = GetZoom();
-    if (z >= 2)
-        pObj->Scale(float(z), float(z));
-    else if (z <= -2)
-        pObj->Scale(-1.0f / float(z), -1.0f / float(z));
+    const float f = float(zoomscale::Factor(GetZoom()));
+    if (f != 1.0f)
+        pObj->Scale(f, f);
     pObj->Offset(m_ptImageOrigin.x, m_ptImageOrigin.y);
 }
 

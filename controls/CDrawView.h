@@ -25,6 +25,7 @@
 //  - OnWheel, OnViewKeyDown for the subclass's own keys, OnViewportResized.
 // User-interface thread only.
 
+#include "canvas/ZoomScale.h"
 #include "controls/PropertyBarList.h"
 #include "imaging/FCObjImage.h"
 #include "platform/framework/CView.h"
@@ -97,13 +98,14 @@ struct DrawOverlayState
     RECT fixedRect{0, 0, 0, 0}; // else the fixed rectangle, whose size is used
 };
 
-// Integer zoom of the canvas: z >= 2 enlarges z times, z <= -2 reduces -z times, else 1:1.
+// Points through the canvas's zoom scale (canvas/ZoomScale.h): a view point to the picture point
+// it shows, and a picture point to the first view point that shows it.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
 // How many times larger than the picture a zoom shows it.
 inline double ZoomRatio(int zoom)
 {
-    return zoom >= 2 ? double(zoom) : zoom <= -2 ? 1.0 / -zoom : 1.0;
+    return zoomscale::Factor(zoom);
 }
 
 class CDrawView : public CScrollView

@@ -3,6 +3,7 @@
 #include "canvas/FCCmdArtPrider.h"
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjSelect.h"
+#include "canvas/ZoomScale.h"
 #include "controls/CDrawViewStretch.h"
 #include "controls/CTool.h"
 #include "drawing/CObj.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -90,26 +92,48 @@ void MakeScreenImage(const FCObjImage& picture, QImage& screen)
     }
 }
 
+// Each view pixel of `target` (view coordinates, the image origin at 0, 0) takes the colour of
+// the picture pixel it shows, as the mouse maps it, so what lies under the pointer is what a tool
+// gets at any zoom.
+void ReplicatePixels(const QImage& screen, const QRect& src, const QRect& target, int zoom,
+                     QImage& out)
+{
+    if (out.size() != target.size() || out.format() != screen.format())
+        out = QImage(target.size(), screen.format());
+    if (out.isNull())
+        return;
+    std::vector<int> cols(size_t(target.width()));
+    for (int x = 0; x < target.width(); ++x)
+        cols[size_t(x)] = std::clamp(zoomscale::ToImage(zoom, target.left() + x), src.left(),
+                                     src.right());
+    int lastRow = -1;
+    for (int y = 0; y < target.height(); ++y) {
+        const int row = std::clamp(zoomscale::ToImage(zoom, target.top() + y), src.top(),
+                                   src.bottom());
+        auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        if (row == lastRow) {
+            std::memcpy(to, out.constScanLine(y - 1), size_t(target.width()) * 4);
+            continue;
+        }
+        lastRow = row;
+        const auto* from = reinterpret_cast<const uint32_t*>(screen.constScanLine(row));
+        for (int x = 0; x < target.width(); ++x)
+            to[x] = from[cols[size_t(x)]];
+    }
+}
+
 } // namespace
 
 // --- free functions ----------------------------------------------------------------------------
 
 POINT ToImagePoint(int zoom, POINT pt)
 {
-    if (zoom >= 2)
-        return POINT{pt.x / zoom, pt.y / zoom};
-    if (zoom <= -2)
-        return POINT{pt.x * -zoom, pt.y * -zoom};
-    return pt;
+    return POINT{zoomscale::ToImage(zoom, pt.x), zoomscale::ToImage(zoom, pt.y)};
 }
 
 POINT ToViewPoint(int zoom, POINT pt)
 {
-    if (zoom >= 2)
-        return POINT{pt.x * zoom, pt.y * zoom};
-    if (zoom <= -2)
-        return POINT{pt.x / -zoom, pt.y / -zoom};
-    return pt;
+    return POINT{zoomscale::ToView(zoom, pt.x), zoomscale::ToView(zoom, pt.y)};
 }
 
 void StretchDrawImage(const FCObjImage& img, CDC* pDC, const RECT& rcDest, const RECT& rcSrc)
@@ -211,7 +235,7 @@ void CDrawView::ViewImageAreaChanged(const QRect& area)
         bool made = m_bStretchBands && from >= to;
         if (m_bStretchBands && from < to) {
             const PictureRows rows = StretchSource(shown);
-            made = zoom >= 2 ? SmoothEnlarge(rows, src, m_Stretch.size(), m_Stretch, from, to)
+            made = zoomscale::Factor(zoom) > 1.0 ? SmoothEnlarge(rows, src, m_Stretch.size(), m_Stretch, from, to)
                              : SmoothReduce(rows, src, m_Stretch.size(), m_Stretch, from, to);
             // The band is made again across the whole stretch, but only the columns that read
             // the part change: the repaint asked for covers those alone, not the band's width.
@@ -301,13 +325,14 @@ void CDrawView::RebuildStretch(const FCObjImage& shown, const QRect& visible, in
     const PictureRows rows = StretchSource(shown);
     m_bStretchBands = smooth && (SmoothEnlarge(rows, src, target.size(), stretch) ||
                                  SmoothReduce(rows, src, target.size(), stretch));
-    if (!m_bStretchBands) {
+    if (!m_bStretchBands && smooth) {
         // The part read where it lies, without a copy.
         const QImage& screen = ScreenImage(shown);
         const QImage part(screen.constScanLine(src.top()) + src.left() * 4, src.width(),
                           src.height(), screen.bytesPerLine(), screen.format());
-        stretch = part.scaled(target.size(), Qt::IgnoreAspectRatio,
-                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        stretch = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (!m_bStretchBands) {
+        ReplicatePixels(ScreenImage(shown), src, target, zoom, stretch);
     }
     m_Stretch = stretch;
     m_rcStretch = target.translated(origin);

@@ -1,10 +1,9 @@
 #include "controls/ZToomToDlg.h"
 
+#include "canvas/ZoomScale.h"
 #include "platform/framework/DialogKit.h"
 
 #include <QWidget>
-
-#include <cmath>
 
 namespace {
 
@@ -29,13 +28,7 @@ int ZToomToDlg::ZoomPercent(int nIndex)
 
 int ZToomToDlg::ZoomFactor(int nPercent)
 {
-    if (nPercent <= 0)
-        return 1;
-    if (nPercent >= 100)
-        return int(std::lround(nPercent / 100.0));
-    const long reduction = std::lround(100.0 / nPercent);
-    // A reduction of one is 1:1.
-    return reduction <= 1 ? 1 : -int(reduction);
+    return zoomscale::FromRatio(nPercent, 100);
 }
 
 BOOL ZToomToDlg::OnInitDialog()

@@ -20,8 +20,8 @@ public:
     static int AskPercent(CWnd* pParent);
     // The percent of a list index; 0 outside the list.
     static int ZoomPercent(int nIndex);
-    // The editor's integer zoom nearest to a percent: at or above 100 % that many times
-    // (150 -> 2), below it the reduction 1 : -round(100 / p) (70 -> 1:1, 1 -> -100).
+    // The editor's zoom scale of a percent, exactly (150 -> 3/2, 70 -> 7/10, 50 -> -2); 1 for 0
+    // or less.
     static int ZoomFactor(int nPercent);
 
     int m_nIndex = kDefaultIndex;

@@ -240,6 +240,11 @@ BOOL CPainterDoc::OnNewDocument()
     return TRUE;
 }
 
+void CPainterDoc::SetTitle(const QString& title)
+{
+    CDocument::SetTitle(shell::ShownPath(title));
+}
+
 BOOL CPainterDoc::OnOpenDocument(const QString& path)
 {
     if (path.isEmpty())

@@ -37,6 +37,8 @@ public:
     // capture hand-over and the browse and reload commands come here too. A file that does not
     // open leaves the document as it was and says so.
     BOOL OnOpenDocument(const QString& path) override;
+    // A file name's bytes that are no UTF-8 show as replacement characters.
+    void SetTitle(const QString& title) override;
     // Writes the flattened canvas as an image file (type by extension, at the save depth), to a
     // temporary name and renamed; false when that failed, with LastSaveError saying why.
     BOOL OnSaveDocument(const QString& path) override;

@@ -4,8 +4,9 @@
 // a pixel grid from zoom 2 and the selection's marching ants; the mouse tools of the draw view
 // act on the document.
 //
-// Zoom: the canvas's zoom factor z (z >= 2 enlarges, z <= -2 reduces, -1..1 is 1:1), stepped by
-// the zoom commands, the keypad's + - / * and the wheel. User-interface thread only.
+// Zoom: the canvas's zoom scale (canvas/ZoomScale.h: whole factors, reductions and any ratio
+// between), stepped by the zoom commands, the keypad's + - / * and Ctrl with the wheel through
+// 12.5 % to 800 %. User-interface thread only.
 
 #include "controls/CDrawView.h"
 #include "controls/ToolKinds.h"

@@ -59,7 +59,7 @@
 
 double CPainterView::GetZoomFactor()
 {
-    return double(GetZoom());
+    return zoomscale::Factor(GetZoom());
 }
 
 // --- zoom and layout -----------------------------------------------------------------------------------
@@ -171,14 +171,33 @@ QString CPainterView::ZoomPercentText(int zoom)
 
 namespace {
 
-// The least reduction (-2, -3, ...) that makes the canvas fit the client area.
-int ReducingZoom(const FCObjCanvas& canvas, const QSize& client)
+// The largest zoom step at most `ratio`; below the least step the reduction 1 : ceil(1 / ratio).
+int StepAtMost(double ratio)
 {
-    int r = 2;
-    while (r < -kZoomMin &&
-           (canvas.Width() / r > client.width() || canvas.Height() / r > client.height()))
-        ++r;
-    return -r;
+    int best = 0;
+    for (int step : kZoomSteps)
+        if (ZoomRatio(step) <= ratio * 1.0000001)
+            best = step;
+    if (best == 0)
+        best = -std::min(-kZoomMin, int(std::ceil(1.0 / ratio)));
+    return best;
+}
+
+// The zoom that shows a canvas larger than the client area whole and as large as it fits: the
+// ratio of the client's side to the canvas's (the smaller one), or the largest step that fits
+// when that ratio is too fine to hold.
+int FittingZoom(const FCObjCanvas& canvas, const QSize& client)
+{
+    const bool byWidth =
+        (long long)client.width() * canvas.Height() <= (long long)client.height() * canvas.Width();
+    const int num = byWidth ? client.width() : client.height();
+    const int den = byWidth ? canvas.Width() : canvas.Height();
+    const int z = zoomscale::FromRatio(num, den);
+    if (z != 1 && zoomscale::ToView(z, canvas.Width()) <= client.width() &&
+        zoomscale::ToView(z, canvas.Height()) <= client.height())
+        return z;
+    return StepAtMost(std::min(double(client.width()) / canvas.Width(),
+                               double(client.height()) / canvas.Height()));
 }
 
 } // namespace
@@ -190,7 +209,7 @@ void CPainterView::ShowWholeImage()
     if (!canvas || canvas->Width() <= 0 || canvas->Height() <= 0 || client.isEmpty())
         return;
     const bool fits = canvas->Width() <= client.width() && canvas->Height() <= client.height();
-    const int z = fits ? 1 : ReducingZoom(*canvas, client);
+    const int z = fits ? 1 : FittingZoom(*canvas, client);
     canvas->SetZoomScale(z);
     m_nZoom = z;
     LayoutImage(0, 0);
@@ -278,7 +297,7 @@ void CPainterView::ZoomFit()
         z = std::min(client.width() / canvas->Width(), client.height() / canvas->Height());
         z = std::clamp(z, 1, kZoomMax);
     } else {
-        z = ReducingZoom(*canvas, client);
+        z = FittingZoom(*canvas, client);
     }
     canvas->SetZoomScale(z);
     m_nZoom = z;
@@ -319,15 +338,11 @@ void CPainterView::ZoomToRect(const RECT& rcClient)
     ClientToImagePoint(a);
     ClientToImagePoint(b);
     const int bw = std::max<LONG>(1, b.x - a.x), bh = std::max<LONG>(1, b.y - a.y);
-    // The nearest whole zoom that shows the whole box.
+    // The largest step (or whole factor beyond the steps) that shows the whole box.
     const double s = std::min(double(client.width()) / bw, double(client.height()) / bh);
-    int z;
-    if (s >= 2.0)
-        z = std::min(kZoomMax, int(std::floor(s)));
-    else if (s >= 1.0)
-        z = 1;
-    else
-        z = -std::min(-kZoomMin, int(std::ceil(1.0 / s)));
+    const int z = s >= ZoomRatio(kZoomSteps[kZoomStepCount - 1])
+                      ? std::min(kZoomMax, int(std::floor(s)))
+                      : StepAtMost(s);
     canvas->SetZoomScale(z);
     m_nZoom = z;
     LayoutImage(0, 0);

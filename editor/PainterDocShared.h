@@ -26,6 +26,7 @@
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
+#include "platform/shell/PathText.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/DibImage.h"
 #include "platform/codecs/ReadProgress.h"
@@ -61,7 +62,8 @@ inline int ProfileInt(const char* section, const char* entry, int defaultValue)
 
 inline std::filesystem::path FsPath(const QString& path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    // The path's own bytes: a name that is not UTF-8 opens as it was listed.
+    return std::filesystem::path(shell::PathString(path));
 }
 
 inline bool IsMultiLayerPath(const QString& path)

@@ -3,6 +3,7 @@
 // view, the colours of the checkerboard and the grid, and small conversions. Included by the view's
 // own files only.
 
+#include "canvas/ZoomScale.h"
 #include "drawing/CObj.h"
 #include "drawing/DrawStyles.h"
 #include "editor/Ids.h"
@@ -33,9 +34,10 @@ constexpr UINT ID_ZOOM_TO_2 = 59144;
 
 constexpr int kZoomMax = 100;
 constexpr int kZoomMin = -100;
-// The zoom steps the zoom commands, the wheel and the slider go through, as zoom factors:
-// 12.5, 25, 33, 50, 100, 200, 300, 400 and 800 %.
-constexpr int kZoomSteps[] = {-8, -4, -3, -2, 1, 2, 3, 4, 8};
+// The zoom steps the zoom commands, the wheel and the slider go through, as zoom scales:
+// 12.5, 25, 33, 50, 67, 100, 150, 200, 300, 400 and 800 %.
+constexpr int kZoomSteps[] = {-8, -4, -3, -2, zoomscale::FromRatio(2, 3), 1,
+                              zoomscale::FromRatio(3, 2), 2, 3, 4, 8};
 constexpr int kZoomStepCount = int(std::size(kZoomSteps));
 // A wheel turn without Ctrl scrolls by this many pixels a notch.
 constexpr int kWheelScroll = 60;

@@ -2,6 +2,7 @@
 
 #include "effects/ColourModel.h"
 #include "effects/ImageHistogram.h"
+#include "effects/LayOverPixel.h"
 #include "effects/LookupTableAdjust.h"
 #include "effects/RowProcess.h"
 #include "imaging/FCObjImage.h"
@@ -275,15 +276,8 @@ const ProcessorFields<FCPixelColorTone>& FCPixelColorTone::Fields()
             // One 32-bit number: blue in the low byte, alpha in the high one.
             Number<C>(
             kTone,
-            [](const C& p) {
-            const RGBQUAD& c = p.m_crTone;
-            return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16 |
-            DWORD(c.rgbReserved) << 24);
-            },
-            [](C& p, int tone) {
-            const DWORD v = DWORD(tone);
-            p.SetTone(RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)});
-            }),
+            [](const C& p) { return PackColour(p.m_crTone); },
+            [](C& p, int tone) { p.SetTone(UnpackColour(tone)); }),
         });
     return fields;
 }

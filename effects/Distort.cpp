@@ -107,25 +107,15 @@ void FCPixelBilinearDistord::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p
                         img.ColorBits() / 8, pPixel);
 }
 
-const ProcessorFields<FCPixelBilinearDistord>& FCPixelBilinearDistord::Fields()
-{
-    using namespace processorfields;
-    using C = FCPixelBilinearDistord;
-    static const ProcessorFields<C> fields(
-        {
-            
-        });
-    return fields;
-}
-
+// No values of its own: the key alone is written, and a load needs it there.
 bool FCPixelBilinearDistord::SaveToRegistry(const std::string& key)
 {
-    return Fields().Save(key, *this);
+    return FCProcessorSettingsWriter(key).Ok();
 }
 
 bool FCPixelBilinearDistord::LoadFromRegistry(const std::string& key)
 {
-    return Fields().Load(key, *this);
+    return FCProcessorSettingsReader(key).Ok();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +176,6 @@ const ProcessorFields<FCPixelWave>& FCPixelWave::Fields()
     using C = FCPixelWave;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Phase", &C::m_dPhase),
             Value("Amplitude", &C::m_nAmplitude),
             Value("Wavelength", &C::m_nWavelength),
@@ -254,7 +243,6 @@ const ProcessorFields<FCPixelWhirlPinch>& FCPixelWhirlPinch::Fields()
     using C = FCPixelWhirlPinch;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Whirl", &C::m_dWhirl),
             Value("Pinch", &C::m_dPinch),
         },
@@ -321,7 +309,6 @@ const ProcessorFields<FCPixelFractalTrace>& FCPixelFractalTrace::Fields()
     using C = FCPixelFractalTrace;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Depth", &C::m_nDepth),
         },
         [](C& p) {
@@ -384,7 +371,6 @@ const ProcessorFields<FCPixelLens>& FCPixelLens::Fields()
     using C = FCPixelLens;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Refraction", &C::m_dRefraction),
             Value("KeepBk", &C::m_bKeepBk),
         },
@@ -441,7 +427,6 @@ const ProcessorFields<FCPixelRipple>& FCPixelRipple::Fields()
     using C = FCPixelRipple;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Wavelength", &C::m_nWavelength),
             Value("Amplitude", &C::m_nAmplitude),
             Value("SinType", &C::m_bSinType),
@@ -508,7 +493,6 @@ const ProcessorFields<FCPixelRibbon>& FCPixelRibbon::Fields()
     using C = FCPixelRibbon;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("Swing", &C::m_nSwing),
             Value("Freq", &C::m_nFreq),
             Value("Delta", &C::m_dDelta),

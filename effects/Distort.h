@@ -16,7 +16,6 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBilinearDistord>& Fields();
 
     // Samples the four neighbours p0 (ix, iy), p1 (ix + 1, iy), p2 (ix, iy + 1), p3 (ix + 1,
     // iy + 1) at the fractions fx, fy into pResult (nSpan bytes, 3 or 4).

@@ -1,29 +1,15 @@
 #include "effects/Gradient.h"
 
+#include "effects/LayOverPixel.h"
 #include "imaging/FCObjImage.h"
 #include "imaging/ProcessorFields.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-DWORD PackColour(const RGBQUAD& c)
-{
-    DWORD v;
-    std::memcpy(&v, &c, 4);
-    return v;
-}
-
-RGBQUAD UnpackColour(DWORD v)
-{
-    RGBQUAD c;
-    std::memcpy(&c, &v, 4);
-    return c;
-}
 
 } // namespace
 
@@ -75,11 +61,11 @@ const ProcessorFields<FCPixelGradientBase>& FCPixelGradientBase::Fields()
         {
             // Colours are stored as 32-bit numbers: blue in the low byte, alpha in the high one.
             Number<C>(
-            "GradientStart", [](const C& p) { return int(PackColour(p.m_crStart)); },
-            [](C& p, int v) { p.m_crStart = UnpackColour(DWORD(v)); }),
+            "GradientStart", [](const C& p) { return PackColour(p.m_crStart); },
+            [](C& p, int v) { p.m_crStart = UnpackColour(v); }),
             Number<C>(
-            "GradientEnd", [](const C& p) { return int(PackColour(p.m_crEnd)); },
-            [](C& p, int v) { p.m_crEnd = UnpackColour(DWORD(v)); }),
+            "GradientEnd", [](const C& p) { return PackColour(p.m_crEnd); },
+            [](C& p, int v) { p.m_crEnd = UnpackColour(v); }),
             Value("Repeat", &C::m_nRepeat),
         });
     return fields;

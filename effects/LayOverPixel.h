@@ -15,6 +15,20 @@ inline void LayOverPixel(BYTE* pPixel, int nColorBits, const BYTE* pSrc, int nAl
     std::memcpy(pPixel, out, nColorBits == 32 ? 4 : 3);
 }
 
+// A colour as one stored or page value, blue in the lowest byte and alpha in the highest, and
+// back.
+inline int PackColour(RGBQUAD c)
+{
+    return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16
+               | DWORD(c.rgbReserved) << 24);
+}
+
+inline RGBQUAD UnpackColour(int value)
+{
+    const DWORD v = DWORD(value);
+    return RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+}
+
 // Blue, green, red, alpha bytes of a colour value kept with blue in the lowest byte.
 inline void ColorValueBytes(DWORD cr, BYTE* p)
 {

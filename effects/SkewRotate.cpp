@@ -63,7 +63,6 @@ const ProcessorFields<FCPixelCornerDistord>& FCPixelCornerDistord::Fields()
     using C = FCPixelCornerDistord;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("NewWidth", &C::m_nNewWidth),
             Value("NewHeight", &C::m_nNewHeight),
             Corner<C>("NewPos0x", &C::m_ptNew, 0, &POINT::x),
@@ -243,7 +242,6 @@ const ProcessorFields<FCPixelRotate>& FCPixelRotate::Fields()
     using C = FCPixelRotate;
     static const ProcessorFields<C> fields(
         {
-            Base<C>(FCPixelBilinearDistord::Fields()),
             Value("NewWidth", &C::m_nNewWidth),
             Value("NewHeight", &C::m_nNewHeight),
             // Both angles are kept as whole degrees; loading rebuilds them from "Angle".

@@ -16,6 +16,7 @@
 #include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/registry/AppProfile.h"
 #include "platform/shell/ItemIdList.h"
+#include "platform/shell/PathText.h"
 #include "resources/StringTable.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
@@ -63,7 +64,7 @@ bool isListCommand(UINT nID)
 
 QString pathOfIdList(LPCITEMIDLIST list)
 {
-    return list ? QFile::decodeName(QByteArray::fromStdString(shell::PathFromIdList(list))) : QString();
+    return list ? shell::PathText(shell::PathFromIdList(list)) : QString();
 }
 
 // Where a window with nothing to reopen starts: the user's pictures folder, else the home folder.
@@ -387,7 +388,7 @@ void CExplorerMainFrame::FolderSelected(const QString& path)
     if (left.startsWith(parent) && left.size() > parent.size())
         list->SelectItemByPath(parent + left.mid(parent.size()).section('/', 0, 0));
     if (!m_bHistoryMove) {
-        const QByteArray bytes = QFile::encodeName(path);
+        const QByteArray bytes = shell::PathBytes(path);
         m_pHistory->AddFolder(shell::IdListFromPath(std::string_view(bytes.constData(), size_t(bytes.size()))), {});
     }
     showInTitle(path);
@@ -402,7 +403,7 @@ void CExplorerMainFrame::ShowItemCount()
 
 void CExplorerMainFrame::showInTitle(const QString& path)
 {
-    m_strShown = path;
+    m_strShown = shell::ShownPath(path);
     OnUpdateFrameTitle(TRUE);
 }
 
@@ -439,7 +440,7 @@ void CExplorerMainFrame::Preview(const ShellItemData* record)
     // Pictures decode on the pool; only the newest focus is shown.
     const quint64 ticket = ++m_nPreviewTicket;
     showInTitle(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !shell::IsRegularFile(path)) {
         ShowPreview(ticket, nullptr, {});
         return;
     }
@@ -453,7 +454,7 @@ void CExplorerMainFrame::Preview(const ShellItemData* record)
         std::shared_ptr<FCObjImage> image(LoadJpegPreview(path, box, &facts));
         if (!image) {
             image = std::make_shared<FCObjImage>();
-            if (!image->Load(QFile::encodeName(path).toStdString()) || !image->IsValidImage())
+            if (!image->Load(shell::PathString(path)) || !image->IsValidImage())
                 image.reset();
             else
                 facts = {image->Width(), image->Height(), image->ColorBits(), 0};

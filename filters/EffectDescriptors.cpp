@@ -11,6 +11,7 @@
 #include "effects/FillGrid.h"
 #include "effects/GlowShadow.h"
 #include "effects/Ids.h"
+#include "effects/LayOverPixel.h"
 #include "effects/LensFlareTile.h"
 #include "effects/LookupTableAdjust.h"
 #include "effects/Neighbourhood.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -43,17 +43,6 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 int Round(double value)
 {
     return int(std::lround(value));
-}
-
-int PackColour(RGBQUAD c)
-{
-    return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16 | DWORD(c.rgbReserved) << 24);
-}
-
-RGBQUAD UnpackColour(int value)
-{
-    const DWORD v = DWORD(value);
-    return RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
 }
 
 // The channel radios: "RGB" for all three channels, else the first channel set.
@@ -496,14 +485,6 @@ EffectValues EffectDescriptor::Defaults() const
 {
     const EffectProcessor fresh = make();
     return ValuesOf(*fresh);
-}
-
-const EffectParam* EffectDescriptor::Find(const char* stored) const
-{
-    for (const EffectParam& p : params)
-        if (p.stored && std::strcmp(p.stored, stored) == 0)
-            return &p;
-    return nullptr;
 }
 
 const std::vector<EffectDescriptor>& EffectDescriptors()

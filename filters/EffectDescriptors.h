@@ -57,8 +57,6 @@ struct EffectDescriptor
     EffectValues ValuesOf(const FCSinglePixelProcessBase& processor) const;
     // The values of the effect's starting processor.
     EffectValues Defaults() const;
-    // The parameter stored under that name; null when none.
-    const EffectParam* Find(const char* stored) const;
 };
 
 // Every effect, in id order (19006..19069).

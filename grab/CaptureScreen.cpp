@@ -12,6 +12,8 @@
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
+#include <QColor>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 
@@ -129,9 +131,9 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
 
 // Paints the pixels of a grab of the root area that no monitor shows. Without monitors to go by
 // (no RandR) the whole root counts as shown.
-void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
+void paintUnshown(FCObjImage& img, const RECT& area, const std::vector<screen::Monitor>& monitors,
+                  COLORREF background)
 {
-    const std::vector<screen::Monitor> monitors = screen::Monitors();
     if (monitors.empty())
         return;
     std::vector<RECT> shown;
@@ -148,31 +150,12 @@ void paintUnshown(FCObjImage& img, const RECT& area, COLORREF background)
     fillOutsideRects(img, background, shown, false);
 }
 
-// The rectangle cut from the desktop portal's still of every monitor.
-CapturedImage grabPortalStill(const RECT& rc, int bits)
-{
-    const QImage still = screen::PortalStill();
-    if (still.isNull())
-        return nullptr;
-    // The still is the desktop's own idea of the monitors' pixels: what lies outside it is not
-    // on any monitor.
-    const QRect area = QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top)
-                           .intersected(QRect(QPoint(0, 0), still.size()));
-    if (area.isEmpty())
-        return nullptr;
-    auto img = std::make_unique<FCObjImage>();
-    if (!img->FromQImage(still.copy(area).convertToFormat(QImage::Format_RGB32), bits == 32 ? 32 : 24))
-        return nullptr;
-    return img;
-}
-
 CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
 {
     if (screen::IsPortal()) {
-        CapturedImage img = grabPortalStill(rc, bits);
-        if (img)
-            paintUnshown(*img, rc, background);
-        return img;
+        const QImage still = screen::PortalStill();
+        return still.isNull() ? nullptr
+                              : CutFromStill(still, rc, screen::Monitors(), background, bits);
     }
     Picture picture(rc.right - rc.left, rc.bottom - rc.top, bits);
     // Each band converted as it comes, while the server copies the next.
@@ -181,7 +164,7 @@ CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
         return nullptr;
     CapturedImage img = picture.Take();
     if (img)
-        paintUnshown(*img, rc, background);
+        paintUnshown(*img, rc, screen::Monitors(), background);
     return img;
 }
 
@@ -249,6 +232,30 @@ CCursorOptions noCursor()
 }
 
 } // namespace
+
+CapturedImage CutFromStill(const QImage& still, const RECT& rc,
+                           const std::vector<screen::Monitor>& monitors, COLORREF background,
+                           int bits)
+{
+    // The still is the desktop's own idea of the monitors' pixels: what lies outside it is not
+    // on any monitor, and has the background.
+    const QRect whole(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    const QRect area = whole.intersected(QRect(QPoint(0, 0), still.size()));
+    if (area.isEmpty())
+        return nullptr;
+    QImage cut(whole.size(), QImage::Format_RGB32);
+    cut.fill(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
+    {
+        QPainter painter(&cut);
+        painter.drawImage(area.topLeft() - whole.topLeft(),
+                          still.copy(area).convertToFormat(QImage::Format_RGB32));
+    }
+    auto img = std::make_unique<FCObjImage>();
+    if (!img->FromQImage(cut, bits == 32 ? 32 : 24))
+        return nullptr;
+    paintUnshown(*img, rc, monitors, background);
+    return img;
+}
 
 CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor, COLORREF background)
 {

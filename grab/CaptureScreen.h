@@ -4,9 +4,12 @@
 // Each returns a 24-bit image whose pixel (0, 0) is the top-left corner of the captured area;
 // the caller owns it; null means nothing was captured. User-interface thread only.
 
+#include "grab/ScreenBackEnd.h"
 #include "imaging/FCObjImage.h"
 #include "platform/base/WinTypes.h"
 #include "platform/x11/X11Display.h"
+
+#include <QImage>
 
 #include <memory>
 #include <vector>
@@ -24,6 +27,13 @@ constexpr COLORREF kUnshownBackground = 0xFFFFFF;
 // options want one.
 CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor,
                                 COLORREF background = kUnshownBackground);
+// The rectangle (screen pixels) cut from a still of every monitor whose pixel (0, 0) is the
+// screen's: as large as the rectangle, what lies outside the still or on no monitor painted in
+// the background colour. Null when the still holds none of it. This is how a capture reads a
+// Wayland desktop.
+CapturedImage CutFromStill(const QImage& still, const RECT& rc,
+                           const std::vector<screen::Monitor>& monitors,
+                           COLORREF background = kUnshownBackground, int bits = 24);
 // A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
 // window shows message 194.
 CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,

@@ -18,7 +18,9 @@
 
 struct InputHookSubscription
 {
-    HWND window = nullptr;
+    InputHookNotice notice;
+    std::function<bool()> receiverAlive;
+    HWND window = nullptr; // the print-screen monitor's window, which stops it
     bool printScreen = false;
     std::atomic<bool> active{true};
     std::atomic<bool> movePending{false};
@@ -48,7 +50,7 @@ void Deliver(const std::shared_ptr<InputHookSubscription>& s, std::function<void
     QMetaObject::invokeMethod(
         app,
         [s, fn = std::move(fn)] {
-            if (s->active && ::IsWindow(s->window))
+            if (s->active && (!s->receiverAlive || s->receiverAlive()))
                 fn();
         },
         Qt::QueuedConnection);
@@ -57,7 +59,7 @@ void Deliver(const std::shared_ptr<InputHookSubscription>& s, std::function<void
 void Notify(const std::shared_ptr<InputHookSubscription>& s, const char* name)
 {
     const UINT message = InputHookMessage(name);
-    Deliver(s, [s, message] { ::SendMessage(s->window, message, 0, 0); });
+    Deliver(s, [s, message] { s->notice(message); });
 }
 
 // What the print key copies: the whole screen, or with Alt the active window.
@@ -86,7 +88,7 @@ void Dispatch(const x11::RawInputEvent& e)
             if (e.type == x11::RawInputEvent::KeyPress && e.keysym == XK_Print)
                 Deliver(s, [s, alt] {
                     CopyScreenToClipboard(alt);
-                    ::PostMessage(s->window, InputHookMessage(msgnames::kClickPrintScreen));
+                    s->notice(InputHookMessage(msgnames::kClickPrintScreen));
                 });
             continue;
         }
@@ -95,7 +97,7 @@ void Dispatch(const x11::RawInputEvent& e)
             if (!s->movePending.exchange(true))
                 Deliver(s, [s] {
                     s->movePending = false;
-                    ::SendMessage(s->window, InputHookMessage(msgnames::kMouseMove));
+                    s->notice(InputHookMessage(msgnames::kMouseMove));
                 });
             break;
         case x11::RawInputEvent::ButtonPress:
@@ -112,13 +114,10 @@ void Dispatch(const x11::RawInputEvent& e)
     }
 }
 
-std::shared_ptr<InputHookSubscription> Subscribe(HWND hWnd, bool printScreen)
+std::shared_ptr<InputHookSubscription> Subscribe(std::shared_ptr<InputHookSubscription> s)
 {
-    if (!hWnd || !x11::IsRawInputAvailable())
+    if (!s->notice || !x11::IsRawInputAvailable())
         return nullptr;
-    auto s = std::make_shared<InputHookSubscription>();
-    s->window = hWnd;
-    s->printScreen = printScreen;
     std::lock_guard lock(hub().lock);
     if (!hub().listener)
         hub().listener = x11::AddRawInputListener(Dispatch);
@@ -155,10 +154,24 @@ InputHookLoader::~InputHookLoader()
     Unload();
 }
 
+int InputHookLoader::Load(InputHookNotice notice)
+{
+    Unload();
+    auto s = std::make_shared<InputHookSubscription>();
+    s->notice = std::move(notice);
+    m_subscription = Subscribe(std::move(s));
+    return m_subscription ? 1 : 0;
+}
+
 int InputHookLoader::Load(HWND hWnd, BOOL bInstall)
 {
     Unload();
-    m_subscription = Subscribe(hWnd, false);
+    if (!hWnd)
+        return 0;
+    auto s = std::make_shared<InputHookSubscription>();
+    s->notice = [hWnd](UINT message) { ::SendMessage(hWnd, message, 0, 0); };
+    s->receiverAlive = [hWnd] { return ::IsWindow(hWnd) != FALSE; };
+    m_subscription = Subscribe(std::move(s));
     return m_subscription ? 1 : 0;
 }
 
@@ -172,7 +185,14 @@ void InputHookLoader::Unload()
 bool StartPrintScreenMonitor(HWND hWnd)
 {
     StopPrintScreenMonitor(hWnd);
-    return Subscribe(hWnd, true) != nullptr;
+    if (!hWnd)
+        return false;
+    auto s = std::make_shared<InputHookSubscription>();
+    s->window = hWnd;
+    s->printScreen = true;
+    s->notice = [hWnd](UINT message) { ::PostMessage(hWnd, message); };
+    s->receiverAlive = [hWnd] { return ::IsWindow(hWnd) != FALSE; };
+    return Subscribe(std::move(s)) != nullptr;
 }
 
 void StopPrintScreenMonitor(HWND hWnd)

@@ -5,11 +5,16 @@
 // "UWM_RBUTTONDOWN_" (their parameters carry nothing); moves are coalesced, one waiting per
 // window. The print-screen monitor puts the screen on the clipboard at a press of Print
 // (Alt+Print: the active window) and then posts "UWM_ClickPrintScreen_".
-// Notices are delivered on the user-interface thread; Load and Unload belong to it too.
+// Notices are delivered on the user-interface thread; Load and Unload belong to it too. A
+// receiver is either a callback, handed the notice's registered number, or a window.
 
 #include "platform/framework/WindowMessages.h"
 
+#include <functional>
 #include <memory>
+
+// Receives one notice: its registered number (see InputHookMessage).
+using InputHookNotice = std::function<void(UINT message)>;
 
 struct InputHookSubscription;
 
@@ -21,7 +26,9 @@ public:
     InputHookLoader(const InputHookLoader&) = delete;
     InputHookLoader& operator=(const InputHookLoader&) = delete;
 
-    // Binds the window; nonzero when the notices will arrive, 0 without an X server or XInput2.
+    // Binds the callback; nonzero when the notices will arrive, 0 without an X server or XInput2.
+    int Load(InputHookNotice notice);
+    // Binds the window: the notices are sent to it while it exists.
     int Load(HWND hWnd, BOOL bInstall = TRUE);
     // Unbinds it: no notice reaches the window afterwards.
     void Unload();

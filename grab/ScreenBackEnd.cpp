@@ -174,6 +174,12 @@ bool Can(Ability ability)
         return true;
     if (ability == Ability::WindowList)
         return !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    if (ability == Ability::ScrollingCapture) {
+        // Scrolled through the desktop's remote-desktop portal, read from its screen stream. Asked
+        // once: the ribbon asks at every update.
+        static const bool remote = portal::HasRemoteDesktopPortal();
+        return remote;
+    }
     return false;
 }
 
@@ -191,8 +197,9 @@ QString CannotText(Ability ability)
         return QStringLiteral("On a Wayland desktop a program cannot read the text under the "
                               "pointer in other programs' windows.");
     case Ability::ScrollingCapture:
-        return QStringLiteral("On a Wayland desktop a program cannot scroll other programs' "
-                              "windows, so a scrolling capture cannot be made.");
+        return QStringLiteral("This desktop offers no remote-desktop portal "
+                              "(org.freedesktop.portal.RemoteDesktop), so Quorvex cannot scroll "
+                              "other programs' windows and a scrolling capture cannot be made.");
     case Ability::PointerImage:
         return QStringLiteral("On a Wayland desktop a program cannot read the pointer's place "
                               "and picture outside its own windows.");
@@ -366,6 +373,7 @@ std::shared_ptr<Stream> Stream::Open(const Options& options, QString* whyNot)
     stream->m_session = cast.session;
     const portal::CastStream& shared = cast.streams.front();
     stream->m_node = shared.node;
+    stream->m_window = request.window;
     QString why;
     if (!stream->m_reader->Open(cast.remoteFd, shared.node, &why) ||
         stream->m_reader->WaitForFrame(0, options.firstFrameMs) == 0) {
@@ -454,9 +462,9 @@ bool Stream::MovePointer(POINT pt)
     return portal::MovePointer(m_session, m_node, pt.x - m_origin.x(), pt.y - m_origin.y());
 }
 
-bool Stream::Scroll(int steps)
+bool Stream::Scroll(int steps, bool horizontal)
 {
-    return portal::ScrollPointer(m_session, steps);
+    return portal::ScrollPointer(m_session, steps, horizontal);
 }
 
 } // namespace screen

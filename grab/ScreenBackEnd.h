@@ -99,8 +99,11 @@ public:
     static std::shared_ptr<Stream> Open(const Options& options, QString* why = nullptr);
     ~Stream();
 
-    // Where the frames lie, in screen pixels.
+    // Where the frames lie, in screen pixels (a window's from the corner: the desktop does not
+    // tell where a window is).
     RECT Rect() const;
+    // Whether the frames are one window's, which change size with it.
+    bool IsWindow() const { return m_window; }
     // Waits until a frame later than `after` came (or the stream ended, or the time ran out);
     // the latest frame's number.
     quint64 WaitForFrame(quint64 after, int timeoutMs) const;
@@ -111,9 +114,10 @@ public:
     void Read(const std::function<void(const QImage&, quint64, const pipewire::Pointer&)>& use) const;
     // A copy of the rectangle (screen pixels) of the latest frame; null when it lies outside.
     QImage Still(const RECT& rc) const;
-    // A session that controls the pointer: puts it at a screen point, and scrolls the wheel.
+    // A session that controls the pointer: puts it at a screen point, and scrolls the wheel
+    // (positive steps: down, or right when horizontal).
     bool MovePointer(POINT pt);
-    bool Scroll(int steps);
+    bool Scroll(int steps, bool horizontal = false);
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<pipewire::FrameReader> m_reader;
     QString m_session;
     uint32_t m_node = 0;
+    bool m_window = false;
     QPoint m_origin;
     QSize m_size;
 };

@@ -1,11 +1,10 @@
 #include "grab/ScrollCapture.h"
 
-#include "options/CAutoScrollOptions.h"
 #include "options/CCursorOptions.h"
 #include "grab/Ids.h"
+#include "grab/ScreenBackEnd.h"
 #include "grab/InputHookLoader.h"
 #include "grab/ScrollStitcher.h"
-#include "platform/framework/CWnd.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
@@ -17,7 +16,6 @@
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -48,60 +46,145 @@ constexpr int kMaxBlankSteps = 400;
 std::atomic<int> g_scrollAbort{0};
 
 // Receives the input monitor's Esc while a scrolling capture runs.
-class ScrollReceiver : public CWnd
+struct ScrollReceiver
 {
-public:
-    ScrollReceiver() { Attach(new QWidget); }
     QEventLoop* waiting = nullptr;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    void Notice(UINT message)
     {
         if (message == InputHookMessage(msgnames::kEsc)) {
             g_scrollAbort = 1;
             if (waiting)
                 waiting->quit();
         }
-        return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
-// One scrolling capture's session: the area, the Esc monitor, the window kept on top, and the
-// pointer put back where it was.
-class ScrollSession
+// What a scrolling capture reads and scrolls: the X server's screen and a window on it, or a
+// Wayland desktop's screen stream and the pointer of the same remote-desktop session.
+class ScrollTarget
 {
 public:
-    ScrollSession(x11::WindowId window, const RECT& area, int delayMs, bool useClicks,
-                  const ScrollArrows& arrows, COLORREF background)
-        : m_window(window), m_area(area), m_delayMs(std::max(0, delayMs)),
-          m_patienceMs(m_delayMs), m_useClicks(useClicks), m_arrows(arrows),
-          m_background(background)
+    virtual ~ScrollTarget() = default;
+    virtual CapturedImage Grab(const RECT& area, COLORREF background) = 0;
+    virtual void Wheel(POINT at, x11::WheelDirection direction, int notches) = 0;
+    // A click on a scroll arrow; false where clicks cannot be sent.
+    virtual bool Click(POINT at) = 0;
+    // What was scrolled went away (said to the user).
+    virtual bool Gone() = 0;
+    // Whether a step that showed no change is waited for the whole delay: a desktop's stream
+    // sends a frame only when something changed, so a late frame cannot be told from none.
+    virtual bool WaitWholeDelay() const = 0;
+};
+
+// A window on the X server, kept on top while it is scrolled, the pointer put back after.
+class X11ScrollTarget : public ScrollTarget
+{
+public:
+    explicit X11ScrollTarget(x11::WindowId window) : m_window(window)
     {
-        g_scrollAbort = 0;
-        m_hook.Load(m_receiver.GetSafeHwnd());
         m_havePointer = x11::GetCursorPos(m_pointer);
         x11::SetTopmost(m_window, true);
         x11::SetForegroundWindow(m_window);
     }
-    ~ScrollSession()
+    ~X11ScrollTarget() override
     {
-        m_hook.Unload();
         x11::SetTopmost(m_window, false);
         if (m_havePointer)
             x11::MovePointerTo(m_pointer.x, m_pointer.y);
         x11::RedrawWindow(m_window);
     }
-    ScrollSession(const ScrollSession&) = delete;
-    ScrollSession& operator=(const ScrollSession&) = delete;
+    X11ScrollTarget(const X11ScrollTarget&) = delete;
+    X11ScrollTarget& operator=(const X11ScrollTarget&) = delete;
 
-    bool Aborted() const { return g_scrollAbort != 0; }
-    // The window closed while it was being scrolled: said, and the capture gives nothing.
-    bool WindowGone() const
+    CapturedImage Grab(const RECT& area, COLORREF background) override
+    {
+        CCursorOptions noCursor;
+        noCursor.CursorMethod = CCursorOptions::NoCursor;
+        return CaptureScreenRect(area, noCursor, background);
+    }
+    void Wheel(POINT at, x11::WheelDirection direction, int notches) override
+    {
+        x11::SendWheel(at.x, at.y, direction, notches);
+    }
+    bool Click(POINT at) override { return x11::SendClickAt(at.x, at.y); }
+    bool Gone() override
     {
         if (x11::IsWindow(m_window))
             return false;
         AskMessage(LoadStringText(engine_ids::IDS_CAPTURE_WINDOW_FAILED), MB_OK);
         return true;
     }
+    bool WaitWholeDelay() const override { return false; }
+
+private:
+    x11::WindowId m_window;
+    POINT m_pointer{0, 0};
+    bool m_havePointer = false;
+};
+
+// A Wayland desktop's screen stream of a session that also moves and scrolls the pointer.
+class StreamScrollTarget : public ScrollTarget
+{
+public:
+    explicit StreamScrollTarget(std::shared_ptr<screen::Stream> stream) : m_stream(std::move(stream)) {}
+
+    CapturedImage Grab(const RECT& area, COLORREF) override
+    {
+        const QImage still = m_stream->Still(area);
+        if (still.isNull())
+            return nullptr;
+        auto img = std::make_unique<FCObjImage>();
+        if (!img->FromQImage(still, 24))
+            return nullptr;
+        return img;
+    }
+    void Wheel(POINT at, x11::WheelDirection direction, int notches) override
+    {
+        m_stream->MovePointer(at);
+        const bool horizontal = direction == x11::WheelDirection::Left ||
+                                direction == x11::WheelDirection::Right;
+        const bool back = direction == x11::WheelDirection::Up ||
+                          direction == x11::WheelDirection::Left;
+        m_stream->Scroll(back ? -notches : notches, horizontal);
+    }
+    bool Click(POINT) override { return false; }
+    bool Gone() override
+    {
+        if (!m_stream->Ended())
+            return false;
+        qCWarning(lcScroll) << "the screen stream ended:" << m_stream->EndReason();
+        AskMessage(QStringLiteral("The desktop stopped sharing the screen, so the scrolling "
+                                  "capture ended."),
+                   MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    bool WaitWholeDelay() const override { return true; }
+
+private:
+    std::shared_ptr<screen::Stream> m_stream;
+};
+
+// One scrolling capture's session: the area, what it scrolls and reads, and the Esc monitor.
+class ScrollSession
+{
+public:
+    ScrollSession(ScrollTarget& target, const RECT& area, int delayMs, bool useClicks,
+                  const ScrollArrows& arrows, COLORREF background)
+        : m_target(target), m_area(area), m_delayMs(std::max(0, delayMs)),
+          m_patienceMs(m_delayMs), m_useClicks(useClicks), m_arrows(arrows),
+          m_background(background)
+    {
+        g_scrollAbort = 0;
+        m_hook.Load([this](UINT message) { m_receiver.Notice(message); });
+    }
+    ~ScrollSession() { m_hook.Unload(); }
+    ScrollSession(const ScrollSession&) = delete;
+    ScrollSession& operator=(const ScrollSession&) = delete;
+
+    bool Aborted() const { return g_scrollAbort != 0; }
+    // What was scrolled went away: said, and the capture gives nothing.
+    bool WindowGone() const { return m_target.Gone(); }
 
     // The program's events for a while; Esc ends the wait early.
     void Pump(int ms)
@@ -114,12 +197,7 @@ public:
         m_receiver.waiting = nullptr;
     }
 
-    CapturedImage Grab() const
-    {
-        CCursorOptions noCursor;
-        noCursor.CursorMethod = CCursorOptions::NoCursor;
-        return CaptureScreenRect(m_area, noCursor, m_background);
-    }
+    CapturedImage Grab() const { return m_target.Grab(m_area, m_background); }
 
     // What changes in the view by itself (an animation, a spinner), seen before anything moves.
     void WatchView()
@@ -165,7 +243,8 @@ public:
         }
         if (before && changedAt >= 0) {
             m_slowestChangeMs = std::max(m_slowestChangeMs, changedAt);
-            m_patienceMs = int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
+            if (!m_target.WaitWholeDelay())
+                m_patienceMs = int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
         }
         m_waitedMs += waited.elapsed();
         return grab;
@@ -176,13 +255,10 @@ public:
     {
         ++m_steps;
         const POINT arrow = horizontal ? m_arrows.horizontal : m_arrows.vertical;
-        if (m_useClicks && arrow.x >= 0 && arrow.y >= 0) {
-            x11::SendClickAt(arrow.x, arrow.y);
+        if (m_useClicks && arrow.x >= 0 && arrow.y >= 0 && m_target.Click(arrow))
             return;
-        }
-        const POINT c = Centre();
-        x11::SendWheel(c.x, c.y,
-                       horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down, 1);
+        m_target.Wheel(Centre(), horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down,
+                       1);
     }
 
     // Scrolls to the top (or the left edge) until the content stops moving; what changes by
@@ -194,8 +270,7 @@ public:
         CapturedImage last = Grab();
         int steps = 0, unchanged = 0, notches = kStartNotches;
         for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
-            const POINT c = Centre();
-            x11::SendWheel(c.x, c.y, horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
+            m_target.Wheel(Centre(), horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
                            notches);
             CapturedImage now = GrabSettled(last.get());
             if (!now)
@@ -216,8 +291,7 @@ public:
     // without the wait that finding the top by trying costs.
     void Up(int notches, const FCObjImage* before)
     {
-        const POINT c = Centre();
-        x11::SendWheel(c.x, c.y, x11::WheelDirection::Up, notches);
+        m_target.Wheel(Centre(), x11::WheelDirection::Up, notches);
         GrabSettled(before);
     }
 
@@ -229,7 +303,7 @@ public:
 private:
     POINT Centre() const { return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2}; }
 
-    x11::WindowId m_window;
+    ScrollTarget& m_target;
     RECT m_area;
     int m_delayMs;
     int m_patienceMs;
@@ -242,8 +316,6 @@ private:
     ViewChanges m_changes;
     ScrollReceiver m_receiver;
     InputHookLoader m_hook;
-    POINT m_pointer{0, 0};
-    bool m_havePointer = false;
 };
 
 CapturedImage Transposed(CapturedImage img)
@@ -414,6 +486,33 @@ RECT GetScrollViewArea(x11::WindowId hWnd, const RECT& rc)
     return IntersectRect(&shown, area, screen) ? shown : RECT{0, 0, 0, 0};
 }
 
+namespace {
+
+// Scrolls to the start where asked and takes the directions wanted: both as columns of strips
+// when `both`, else one (vertical first).
+CapturedImage ScrollDirections(ScrollSession& session, bool both, bool vertical, bool fromTop,
+                               bool fromLeft)
+{
+    session.WatchView();
+    if (both) {
+        if (fromLeft)
+            session.ToStart(true);
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollBoth(session);
+    }
+    if (vertical) {
+        if (fromTop)
+            session.ToStart(false);
+        return ScrollStrip(session, false);
+    }
+    if (fromLeft)
+        session.ToStart(true);
+    return ScrollStrip(session, true);
+}
+
+} // namespace
+
 CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
                             bool horizontal, bool fromLeft, int delayMs, bool useClicks,
                             const ScrollArrows& arrows, COLORREF background)
@@ -430,22 +529,32 @@ CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, b
     const RECT area = GetScrollViewArea(hWnd, rc);
     if (IsRectEmpty(area))
         return nullptr;
-    ScrollSession session(hWnd, area, delayMs, useClicks, arrows, background);
-    session.WatchView();
-    const bool both = IsRectEmpty(rc) && vertical == horizontal;
-    if (both) {
-        if (fromLeft)
-            session.ToStart(true);
-        if (fromTop)
-            session.ToStart(false);
-        return ScrollBoth(session);
+    X11ScrollTarget target(hWnd);
+    ScrollSession session(target, area, delayMs, useClicks, arrows, background);
+    return ScrollDirections(session, IsRectEmpty(rc) && vertical == horizontal, vertical, fromTop,
+                            fromLeft);
+}
+
+CapturedImage ScrollStreamCapture(const RECT& area, bool wholeWindow, bool vertical, bool fromTop,
+                                  bool horizontal, bool fromLeft, int delayMs, COLORREF background)
+{
+    if (IsRectEmpty(area) || (!vertical && !horizontal))
+        return nullptr;
+    if (!screen::Can(screen::Ability::ScrollingCapture)) {
+        screen::TellCannot(screen::Ability::ScrollingCapture);
+        return nullptr;
     }
-    if (vertical) {
-        if (fromTop)
-            session.ToStart(false);
-        return ScrollStrip(session, false);
-    }
-    if (fromLeft)
-        session.ToStart(true);
-    return ScrollStrip(session, true);
+    screen::Stream::Options options;
+    options.controlPointer = true;
+    options.pointerHidden = true;
+    const std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
+    if (!stream)
+        return nullptr;
+    RECT shown{0, 0, 0, 0};
+    if (!IntersectRect(&shown, area, stream->Rect()))
+        return nullptr;
+    StreamScrollTarget target(stream);
+    ScrollSession session(target, shown, delayMs, false, ScrollArrows{}, background);
+    return ScrollDirections(session, wholeWindow && vertical == horizontal, vertical, fromTop,
+                            fromLeft);
 }

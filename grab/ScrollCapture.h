@@ -2,14 +2,14 @@
 // The scrolling capture: grabs more of a window than the screen shows by scrolling it step by
 // step and stitching what each step revealed. How far a step moved is measured on the screen,
 // by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
-// mouse wheel over it, or by clicks on its scroll arrows when their points are given. Each step
+// mouse wheel over it, or by clicks on its scroll arrows when their points are given (on a
+// Wayland desktop, through its remote-desktop portal, reading the frames of its stream). Each step
 // is grabbed as soon as the window has drawn it (two grabs in a row agree), the delay being the
 // longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
 // the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it took; the log says
 // which. User-interface thread only; the program's events run during the waits.
 
 #include "grab/CaptureScreen.h"
-#include "grab/WindowPicking.h"
 
 // 1 once Esc ended a scrolling capture; cleared when the next one starts.
 int ScrollAbortFlag();
@@ -27,6 +27,14 @@ struct ScrollArrows
 CapturedImage ScrollCapture(x11::WindowId hWnd, const RECT& rc, bool vertical, bool fromTop,
                             bool horizontal, bool fromLeft, int delayMs, bool useClicks,
                             const ScrollArrows& arrows, COLORREF background = kUnshownBackground);
+
+// On a Wayland desktop: scrolls what lies under the area (screen pixels, the whole of a window
+// when wholeWindow) with the wheel through the desktop's remote-desktop portal, and reads the area
+// from the screen stream of the same session; otherwise as ScrollCapture. Null after the user was
+// told why where the desktop offers no remote-desktop portal or shares no screen.
+CapturedImage ScrollStreamCapture(const RECT& area, bool wholeWindow, bool vertical, bool fromTop,
+                                  bool horizontal, bool fromLeft, int delayMs,
+                                  COLORREF background = kUnshownBackground);
 
 // The directions a window can scroll in: X windows do not tell, so every window counts as
 // scrollable both ways and a direction that does not move ends after one step.

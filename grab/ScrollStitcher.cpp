@@ -674,9 +674,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
         fixedBottom = std::max(0, std::min(fixedBottom, m_height - top - shift));
     // The picture stays within the size every picture of the program keeps to, so that it can
     // be opened in the editor and saved and opened again; a very wide view gets fewer rows.
-    const int longest = int(std::min<int64_t>({int64_t(m_maxLength), codecs::kMaxPictureSide,
-                                               int64_t(codecs::kMaxReaderPixels) / m_width}));
-    if (Length() + shift > longest) {
+    if (Length() + shift > m_maxLength || !codecs::PictureSizeAllowed(m_width, Length() + shift)) {
         m_full = true;
         m_seen = Seen::Refused;
         return 0;

@@ -2,7 +2,6 @@
 
 #include "grab/InputHookLoader.h"
 #include "platform/base/Ask.h"
-#include "platform/framework/CWnd.h"
 #include "platform/web/WebPage.h"
 #include "platform/x11/X11Screen.h"
 #include "resources/InputHookMessageNames.h"
@@ -12,7 +11,6 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -139,28 +137,25 @@ CapturedImage CaptureHtmlDocument(HtmlDocument& document, bool vertical, bool fr
 }
 
 // Receives the input monitor's Esc while a page loads and is tiled.
-class EscReceiver : public CWnd
+class EscReceiver
 {
 public:
     EscReceiver()
     {
-        Attach(new QWidget);
-        m_hook.Load(GetSafeHwnd());
+        m_hook.Load([this](UINT message) {
+            if (message == InputHookMessage(msgnames::kEsc)) {
+                escaped = true;
+                if (waiting)
+                    waiting->quit();
+            }
+        });
     }
-    ~EscReceiver() override { m_hook.Unload(); }
+    ~EscReceiver() { m_hook.Unload(); }
+    EscReceiver(const EscReceiver&) = delete;
+    EscReceiver& operator=(const EscReceiver&) = delete;
 
     bool escaped = false;
     QEventLoop* waiting = nullptr;
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == InputHookMessage(msgnames::kEsc)) {
-            escaped = true;
-            if (waiting)
-                waiting->quit();
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
 
 private:
     InputHookLoader m_hook;

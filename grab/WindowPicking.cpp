@@ -2,7 +2,6 @@
 
 #include "grab/InputHookLoader.h"
 #include "platform/access/AccessibleLookup.h"
-#include "platform/framework/CWnd.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
 #include "resources/InputHookMessageNames.h"
@@ -242,14 +241,12 @@ x11::WindowId WindowUnderCursor(QWidget* extra = nullptr)
     return x11::WindowFromPointSkipping(pt, OwnOverlays(extra));
 }
 
-// The receiving window of a loop: the notices arrive at it while the loop runs.
-class PickReceiver : public CWnd
+// The handlers of a loop: the notices reach them while the loop runs.
+struct PickReceiver
 {
-public:
-    PickReceiver() { Attach(new QWidget); }
     std::function<void()> onMove, onCtrlClick, onEsc;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    void Notice(UINT message) const
     {
         if (message == InputHookMessage(msgnames::kMouseMove) && onMove)
             onMove();
@@ -257,7 +254,6 @@ public:
             onCtrlClick();
         else if (message == InputHookMessage(msgnames::kEsc) && onEsc)
             onEsc();
-        return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -305,7 +301,7 @@ public:
 
     bool Start()
     {
-        if (!m_loader.Load(receiver.GetSafeHwnd()))
+        if (!m_loader.Load([this](UINT message) { receiver.Notice(message); }))
             return false;
         SelectionOverlay();
         m_grab = std::make_unique<InputGrab>();

@@ -53,17 +53,6 @@ public:
     {
     }
 
-    const std::vector<ProcessorField<T>>& Fields() const { return m_fields; }
-
-    // The field stored under that name; null when none.
-    const ProcessorField<T>* Find(const char* stored) const
-    {
-        for (const ProcessorField<T>& f : m_fields)
-            if (f.stored && std::strcmp(f.stored, stored) == 0)
-                return &f;
-        return nullptr;
-    }
-
     bool Save(const std::string& key, const T& object) const
     {
         FCProcessorSettingsWriter w(key);

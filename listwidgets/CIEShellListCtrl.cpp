@@ -4,6 +4,7 @@
 #include "shellitems/ListRowData.h"
 #include "platform/shell/CShellFolder.h"
 #include "platform/shell/ItemIdList.h"
+#include "platform/shell/PathText.h"
 #include "platform/shell/ShellFileInfo.h"
 
 #include "options/CaptureResult.h"
@@ -71,9 +72,22 @@ constexpr int kDateColumn = 3;
 constexpr COLORREF kOddRowColor = 0xF2F2F2;
 constexpr COLORREF kEvenRowColor = 0xFFFFFF;
 
+// A path of the folder as text that opens the same file again, whatever its bytes.
 QString Utf8(const std::string& bytes)
 {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return shell::PathText(bytes);
+}
+
+// The status of a path, or of a link that leads nowhere; false when there is none.
+bool StatusOf(const QString& path, struct stat* info)
+{
+    const QByteArray bytes = shell::PathBytes(path);
+    return ::stat(bytes.constData(), info) == 0 || ::lstat(bytes.constData(), info) == 0;
+}
+
+QDateTime ModifiedOf(const struct stat& info)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
 }
 
 // A filter text taken apart once: the "*.ext" patterns become the endings a name is compared
@@ -129,7 +143,7 @@ QString CannotOpenText(const std::string& path)
     std::error_code error;
     std::filesystem::directory_iterator probe(path, error);
     const QString reason = error ? QString::fromStdString(error.message()) : QString("Not a folder");
-    return QString("Cannot open %1: %2").arg(Utf8(path), reason);
+    return QString("Cannot open %1: %2").arg(shell::ShownPath(Utf8(path)), reason);
 }
 
 bool PassesEverything(const QString& filter)
@@ -263,9 +277,11 @@ void ReadSortKeys(ShellItemData& item)
     if (item.keysRead)
         return;
     item.keysRead = true;
-    const QFileInfo info(Utf8(item.parentFolder->ItemPath(item.relative)));
-    item.bytes = info.isDir() ? -1 : info.size();
-    item.modified = info.lastModified().toMSecsSinceEpoch();
+    struct stat info {};
+    if (StatusOf(Utf8(item.parentFolder->ItemPath(item.relative)), &info)) {
+        item.bytes = S_ISDIR(info.st_mode) ? -1 : qint64(info.st_size);
+        item.modified = ModifiedOf(info).toMSecsSinceEpoch();
+    }
     SHFILEINFO type;
     if (SHGetFileInfo(item.absolute, 0, type, SHGFI_PIDL | SHGFI_TYPENAME))
         item.typeName = type.szTypeName;
@@ -366,7 +382,7 @@ LRESULT CIEShellListCtrl::SendToOwner(UINT message, WPARAM wParam, LPARAM lParam
 BOOL CIEShellListCtrl::OpenFolderByPath(const QString& path, BOOL textsOnDemand)
 {
     m_bTextsOnDemand = textsOnDemand;
-    const QByteArray bytes = path.toUtf8();
+    const QByteArray bytes = shell::PathBytes(path);
     LPITEMIDLIST absolute = shell::IdListFromPath(std::string_view(bytes.constData(), size_t(bytes.size())));
     std::shared_ptr<CShellFolder> folder(absolute ? CShellFolder::FromIdList(absolute) : nullptr);
     CShellPidl::Free(absolute);
@@ -520,18 +536,16 @@ void CIEShellListCtrl::GetFileDetails(const QString& path, QString* size, QStrin
 {
     if (path.size() <= 1)
         return;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    struct stat info {};
+    if (!StatusOf(path, &info))
         return;
-    if (!info.isDir()) {
-        const qint64 bytes = info.size();
+    if (!S_ISDIR(info.st_mode)) {
+        const qint64 bytes = info.st_size;
         QString kilobytes = QString::number(bytes <= 1024 ? 1 : (bytes + 1023) / 1024);
         FormatThousands(kilobytes);
         *size = kilobytes + " KB";
     }
-    QDateTime when = info.lastModified();
-    if (!when.isValid())
-        when = info.birthTime();
+    const QDateTime when = ModifiedOf(info);
     if (when.isValid())
         *date = QLocale().toString(when, QLocale::ShortFormat);
 }
@@ -551,7 +565,7 @@ std::optional<QString> CIEShellListCtrl::OnGetDispInfo(int row, int column)
     case kNameColumn: {
         STRRET name;
         if (SUCCEEDED(record->parentFolder->GetDisplayNameOf(record->relative, SHGDN_NORMAL, name))) {
-            QString text = Utf8(StrRetText(name, record->relative));
+            QString text = shell::ShownPath(Utf8(StrRetText(name, record->relative)));
             if (m_bHideExtensions)
                 StripExtension(text);
             texts[column] = text;
@@ -924,15 +938,14 @@ QImage CIEShellListCtrl::MakeThumbnail(const QString& path, QStringList*) const
 QImage CIEShellListCtrl::DecodeImageThumbnail(const QString& path) const
 {
     // Only regular files are read: a pipe or device with an image's name would block.
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!shell::IsRegularFile(path))
         return {};
     std::unique_ptr<FCObjImage> picture;
     if (GetImageTypeFromPath(path) != 0)
         // Through the desktop's shared cache: a second look, here or in another file manager,
         // decodes nothing.
         return PadThumbnail(LoadCachedThumbnail(path, ThumbnailCache()), m_thumbnailSize);
-    if (info.suffix() == "qvb")
+    if (QFileInfo(path).suffix() == "qvb")
         picture = CreateObjectFileThumbnail(path, m_thumbnailSize.width(), m_thumbnailSize.height());
     return picture ? picture->ToQImage() : QImage();
 }
@@ -1448,7 +1461,9 @@ void CIEShellListCtrl::PasteFromClipboard()
         // Only local files: other addresses on the clipboard are not ours to fetch.
         if (!url.isLocalFile())
             continue;
-        QString source = url.toLocalFile();
+        // The address's own bytes: a name that is not UTF-8 is pasted as it is.
+        QString source =
+            shell::PathText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
         if (cut)
             moved |= bool(FileOperation(FILEOP_MOVE, source, folder));
         else
@@ -1485,15 +1500,16 @@ bool CIEShellListCtrl::RenameItem(int row, int column, const QString& text)
     if (oldPath.isEmpty())
         return false;
     const QFileInfo old(oldPath);
+    const bool folder = GetShellItem(row)->attributes & SFGAO_FOLDER;
     QString name = text;
-    if (m_bHideExtensions && !old.isDir() && old.fileName().lastIndexOf('.') > 0)
+    if (m_bHideExtensions && !folder && old.fileName().lastIndexOf('.') > 0)
         name += old.fileName().mid(old.fileName().lastIndexOf('.'));
     if (text.isEmpty())
         return false;
     const QString newPath = RenameShellItem(oldPath, name);
     // The label stays: the folder's watch replaces the row, and the selection goes with it.
     if (!newPath.isEmpty())
-        m_renamedTo = QFile::encodeName(QFileInfo(newPath).fileName());
+        m_renamedTo = shell::PathBytes(QFileInfo(newPath).fileName());
     return false;
 }
 

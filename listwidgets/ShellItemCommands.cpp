@@ -5,6 +5,7 @@
 #include "platform/base/Ask.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/shell/FileEngine.h"
+#include "platform/shell/PathText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace explorerui;
 
@@ -34,19 +36,22 @@ QString RenameShellItem(const QString& oldPath, const QString& name)
     const QString newPath = old.absolutePath() + "/" + name;
     if (newPath == oldPath)
         return {};
-    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) {
-        AskMessage(QString("Cannot rename %1: %2 already exists.").arg(old.fileName(), name), MB_OK | MB_ICONERROR);
+    // The names' own bytes, which may not be UTF-8.
+    const QByteArray from = shell::PathBytes(oldPath);
+    const QByteArray to = shell::PathBytes(newPath);
+    struct stat taken {};
+    if (::lstat(to.constData(), &taken) == 0) {
+        AskMessage(QString("Cannot rename %1: %2 already exists.").arg(shell::ShownPath(old.fileName()), name),
+                   MB_OK | MB_ICONERROR);
         return {};
     }
     // Files and folders alike, and never over a name taken meanwhile.
-    const QByteArray from = QFile::encodeName(oldPath);
-    const QByteArray to = QFile::encodeName(newPath);
     int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (done != 0 && errno == EINVAL && !QFileInfo::exists(newPath))
+    if (done != 0 && errno == EINVAL && ::lstat(to.constData(), &taken) != 0)
         done = ::rename(from.constData(), to.constData()); // a file system without the flag
     if (done != 0) {
         const int error = errno;
-        AskMessage(QString("Cannot rename %1: %2").arg(oldPath, QString::fromLocal8Bit(strerror(error))),
+        AskMessage(QString("Cannot rename %1: %2").arg(shell::ShownPath(oldPath), QString::fromLocal8Bit(strerror(error))),
                    MB_OK | MB_ICONERROR);
         return {};
     }
@@ -58,7 +63,7 @@ bool DeleteShellItems(const QStringList& paths, bool permanently)
     if (paths.isEmpty())
         return false;
     if (permanently) {
-        const QString what = paths.size() == 1 ? QString("\"%1\"").arg(QFileInfo(paths[0]).fileName())
+        const QString what = paths.size() == 1 ? QString("\"%1\"").arg(shell::ShownPath(QFileInfo(paths[0]).fileName()))
                                                : QString("these %1 items").arg(paths.size());
         if (!AskYesNo(QString("Are you sure you want to delete %1 for good?").arg(what)))
             return false;
@@ -66,8 +71,8 @@ bool DeleteShellItems(const QStringList& paths, bool permanently)
     for (QString path : paths) {
         if (permanently) {
             int error = 0;
-            if (!shell::RemovePermanently(QFile::encodeName(path).toStdString(), &error))
-                AskMessage(QString("Cannot delete %1: %2").arg(path, QString::fromLocal8Bit(strerror(error))),
+            if (!shell::RemovePermanently(shell::PathString(path), &error))
+                AskMessage(QString("Cannot delete %1: %2").arg(shell::ShownPath(path), QString::fromLocal8Bit(strerror(error))),
                            MB_OK | MB_ICONERROR);
         } else {
             FileOperation(FILEOP_DELETE_ALL, path, {});

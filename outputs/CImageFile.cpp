@@ -80,9 +80,21 @@ QString ImageFileTypeExtension(int type)
     return QString::fromLatin1(codecs::ImageTypeExtension(types[type]));
 }
 
+namespace {
+
+// Sets the template's extension from the file type; other types keep it.
+void SetTypeExtension(CNameTemplate& names, int type)
+{
+    const QString ext = ImageFileTypeExtension(type);
+    if (!ext.isEmpty())
+        names.SetExtension(ext);
+}
+
+} // namespace
+
 CImageFile::CImageFile() : COutput(OutputKind::File)
 {
-    UpdateExtension();
+    SetTypeExtension(m_NameTemplate, m_nImageFileType);
 }
 
 CImageFile::CImageFile(const CImageFile& other) : COutput(other)
@@ -104,17 +116,10 @@ COutput* CImageFile::Clone() const
     return new CImageFile(*this);
 }
 
-void CImageFile::UpdateExtension()
-{
-    const QString ext = ImageFileTypeExtension(m_nImageFileType);
-    if (!ext.isEmpty())
-        m_NameTemplate.SetExtension(ext);
-}
-
 void CImageFile::SetImageFileType(int type)
 {
     m_nImageFileType = type;
-    UpdateExtension();
+    SetTypeExtension(m_NameTemplate, type);
 }
 
 const OptionFields<CImageFile>& CImageFile::Fields()
@@ -238,9 +243,7 @@ CCaptureImageFile::CCaptureImageFile()
 void CCaptureImageFile::SetImageFileType(int type)
 {
     m_nImageFileType = type;
-    const QString ext = ImageFileTypeExtension(type);
-    if (!ext.isEmpty())
-        m_CaptureTemplate.SetExtension(ext);
+    SetTypeExtension(m_CaptureTemplate, type);
 }
 
 template <class Write>

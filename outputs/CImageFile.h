@@ -23,8 +23,7 @@ public:
     static const OptionFields<CImageFile>& Fields();
     CNameTemplate* GetNameTemplate() override { return &m_NameTemplate; }
 
-    // Sets the template's extension from the file type; other types keep it.
-    void UpdateExtension();
+    // Sets the file type and the template's extension from it; other types keep the extension.
     void SetImageFileType(int type);
     // The image save prompt; the chosen depth is kept.
     int PromptFileName(QString& path);

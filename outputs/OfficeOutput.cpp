@@ -421,8 +421,9 @@ bool RunOfficeOutputOn(int application, const CaptureResult& result, int target,
     const QString textFile =
         folder.path() + "/" + QFileInfo(result.Files.first()).completeBaseName() + ".txt";
     QFile out(textFile);
-    if (!folder.isValid() || !out.open(QIODevice::WriteOnly) ||
-        out.write(result.Text.toUtf8()) != result.Text.toUtf8().size() || !out.flush()) {
+    const QByteArray text = result.Text.toUtf8();
+    if (!folder.isValid() || !out.open(QIODevice::WriteOnly) || out.write(text) != text.size()
+        || !out.flush()) {
         Say(QStringLiteral("Could not write the text for %1: %2")
                 .arg(QString::fromLatin1(KindOf(application).caption), out.errorString()));
         return false;

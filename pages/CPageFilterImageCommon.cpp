@@ -2,6 +2,7 @@
 
 #include "effects/CustomFilterFile.h"
 #include "effects/Ids.h"
+#include "effects/LayOverPixel.h"
 #include "filters/CFilter.h"
 #include "filters/EffectDescriptors.h"
 #include "pages/CPageInput.h"
@@ -89,18 +90,6 @@ QList<int> RadioIds(int count)
 QColor ToQColor(RGBQUAD c)
 {
     return QColor(c.rgbRed, c.rgbGreen, c.rgbBlue);
-}
-
-// A colour as a page value: blue in the low byte.
-int PackColour(RGBQUAD c)
-{
-    return int(DWORD(c.rgbBlue) | DWORD(c.rgbGreen) << 8 | DWORD(c.rgbRed) << 16 | DWORD(c.rgbReserved) << 24);
-}
-
-RGBQUAD UnpackColour(int value)
-{
-    const DWORD v = DWORD(value);
-    return RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
 }
 
 // Where each parameter's values start.

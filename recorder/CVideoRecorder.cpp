@@ -146,6 +146,8 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
     }
     if (m_stream) {
         wanted.window = 0;
+        // A window's stream records the whole window, wherever the record frame was put.
+        wanted.streamWindow = wanted.streamWindow || m_stream->IsWindow();
         if (wanted.streamWindow || IsRectEmpty(wanted.rect))
             wanted.rect = m_stream->Rect();
     } else if (area.window && !x11::IsWindow(area.window)) {

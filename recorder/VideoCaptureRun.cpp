@@ -166,10 +166,21 @@ BOOL RunVideoCapture(CVideoCapture& profile)
         if (recorded && profile.IncludeAudio && profile.MergeAudio && QFile::exists(folder + "/" + wavName))
             MergeAudioIntoVideo(wavName, aviName);
     } else {
-        const RECT rc = SelectRecordRect(profile, profile.Input);
+        // On a Wayland desktop a window is recorded from a stream of that window alone, which
+        // the desktop's own chooser picks (no program may pick another's window there).
+        std::shared_ptr<screen::Stream> windowStream;
+        if (screen::IsPortal() && profile.Input == VideoInput::Window) {
+            screen::Stream::Options options;
+            options.source = screen::Stream::Source::Window;
+            windowStream = screen::Stream::Open(options);
+            if (!windowStream)
+                return TRUE;
+        }
+        const RECT rc = windowStream ? windowStream->Rect() : SelectRecordRect(profile, profile.Input);
         if (IsEmpty(rc))
             return TRUE;
         CVideoRecorder recorder(profile, folder, aviName, wavName);
+        recorder.SetStream(windowStream);
         const auto& window = GetRecorderSeams().recorderWindow;
         recorded = (window ? window(recorder, rc) : RunRecordScreenWindow(recorder, rc)) == IDOK;
         recorder.ReleaseRecorder();

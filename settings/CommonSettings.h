@@ -39,7 +39,14 @@ public:
     // The print-screen monitor; false when it cannot run (no input monitoring on this server).
     virtual bool StartPrintScreenMonitor(HWND window) = 0;
     virtual void StopPrintScreenMonitor(HWND window) = 0;
+    // Where the desktop chooses the keys: the key it gave the registered id, in its own words, or
+    // empty when it gave none (or the desktop does not choose). The window is sent
+    // WM_HOTKEY_TRIGGERS each time the desktop's choice may have changed.
+    virtual bool DesktopChoosesKeys() const { return false; }
+    virtual QString GivenTrigger(HWND /*window*/, int /*id*/) const { return {}; }
 };
+
+constexpr UINT WM_HOTKEY_TRIGGERS = 0x8000 + 3001; // wParam, lParam 0
 
 // The program's registrar, else one that refuses every key.
 IHotkeyRegistrar& GetHotkeyRegistrar();

@@ -2,6 +2,7 @@
 
 #include "shellitems/ClipboardData.h"
 #include "platform/shell/ItemIdList.h"
+#include "platform/shell/PathText.h"
 #include "platform/shell/ShellFileInfo.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ char* AllocText(const std::string& text)
 
 std::string EncodedPath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return shell::PathString(path);
 }
 
 uint32_t ReadDword(const char* p)

@@ -1,6 +1,7 @@
 #include "shellitems/ClipboardData.h"
 
 #include "platform/shell/ItemIdList.h"
+#include "platform/shell/PathText.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -107,7 +108,7 @@ void CCF_String::Serialize(CArchive& ar)
 
 void CCF_HDROP::AddFile(const QString& path)
 {
-    m_files.push_back(QFile::encodeName(path).toStdString());
+    m_files.push_back(shell::PathString(path));
 }
 
 void CCF_HDROP::Init(QPoint point, BOOL nonClient)

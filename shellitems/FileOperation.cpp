@@ -2,6 +2,7 @@
 
 #include "platform/base/Ask.h"
 #include "platform/shell/FileEngine.h"
+#include "platform/shell/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,13 @@ const QString kNoTrashQuestion =
 
 std::string Bytes(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return shell::PathString(path);
 }
 
+// A path as the user reads it in a question.
 QString Text(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return shell::ShownPath(shell::PathText(path));
 }
 
 bool AskUser(shell::FileQuestion question, const std::string& path)

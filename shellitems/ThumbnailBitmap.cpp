@@ -1,4 +1,5 @@
 #include "shellitems/ThumbnailBitmap.h"
+#include "platform/shell/PathText.h"
 
 #include "drawing/ObjectRenderer.h"
 #include "imaging/FCImageHandleFactory.h"
@@ -15,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,9 +121,14 @@ namespace {
 bool DecodeThumbnailSource(const QString& path, int width, int height, FCObjImage& image,
                            ThumbnailFacts& facts)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by the name's own bytes, which may not be UTF-8.
+    const int fd = ::open(shell::PathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const QByteArray bytes = file.readAll();
     const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
     const QString suffix = QFileInfo(path).suffix().toLower();

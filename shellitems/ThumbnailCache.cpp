@@ -1,4 +1,5 @@
 #include "shellitems/ThumbnailCache.h"
+#include "platform/shell/PathText.h"
 
 #include "shellitems/ThumbnailBitmap.h"
 #include "imaging/FCObjImage.h"
@@ -62,7 +63,7 @@ ThumbnailCache::ThumbnailCache(QString folder) : m_folder(std::move(folder)) {}
 
 QByteArray ThumbnailCache::FileUri(const QString& path)
 {
-    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray bytes = shell::PathBytes(QFileInfo(path).absoluteFilePath());
     QByteArray uri = "file://";
     uri.reserve(uri.size() + bytes.size() * 3);
     for (const char ch : bytes) {
@@ -86,7 +87,7 @@ QString ThumbnailCache::EntryName(const QByteArray& uri)
 std::optional<ThumbnailFileStamp> ThumbnailCache::StampOf(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(shell::PathBytes(path).constData(), &info) != 0)
         return std::nullopt;
     return ThumbnailFileStamp{qint64(info.st_mtim.tv_sec), qint64(info.st_size)};
 }

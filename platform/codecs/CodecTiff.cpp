@@ -504,6 +504,30 @@ bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, int orientation, size_t fileSiz
     return true;
 }
 
+// When a page cannot be read because one of its strips or tiles starts past the end of the file
+// (a damaged or cut file), that is the reason said, in place of libtiff's read error. Pages of
+// more blocks than a million are not looked through.
+void NoteBlockBeyondFile(TIFF* tif, size_t fileSize)
+{
+    const bool tiled = TIFFIsTiled(tif);
+    const uint64_t size = tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    if (size == 0 || size > UnpackLimit(tif, fileSize))
+        return; // the block's size is the reason, said already
+    const uint32_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (blocks > (1u << 20))
+        return;
+    for (uint32_t i = 0; i < blocks; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        if (TIFFGetStrileByteCount(tif, i) == 0 || offset < fileSize)
+            continue;
+        const std::string reason = std::string(tiled ? "tile " : "strip ") + std::to_string(i) + " starts at byte "
+                                   + std::to_string(offset) + ", past the end of this file of "
+                                   + std::to_string(fileSize) + " bytes";
+        NoteFailure("tiff", reason.c_str());
+        return;
+    }
+}
+
 // One page, upright.
 bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
 {
@@ -524,6 +548,8 @@ bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
         img.Clear();
         read = ReadRgba(tif, w, h, orientation, fileSize, img);
     }
+    if (!read)
+        NoteBlockBeyondFile(tif, fileSize);
     return read && ApplyOrientation(img, orientation);
 }
 

@@ -50,6 +50,10 @@ QV_CALL_ON_USE(Tiff(), int, TIFFFieldSetGetSize, (const TIFFField* field), (fiel
 QV_CALL_ON_USE(Tiff(), const TIFFField*, TIFFFindField,
                (TIFF * tif, uint32_t tag, TIFFDataType type), (tif, tag, type))
 QV_CALL_ON_USE(Tiff(), int, TIFFIsTiled, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint32_t, TIFFNumberOfStrips, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint32_t, TIFFNumberOfTiles, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint64_t, TIFFGetStrileOffset, (TIFF * tif, uint32_t strile), (tif, strile))
+QV_CALL_ON_USE(Tiff(), uint64_t, TIFFGetStrileByteCount, (TIFF * tif, uint32_t strile), (tif, strile))
 QV_CALL_ON_USE(Tiff(), int, TIFFReadDirectory, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), int, TIFFReadEXIFDirectory, (TIFF * tif, toff_t offset), (tif, offset))
 QV_CALL_ON_USE(Tiff(), tmsize_t, TIFFReadEncodedStrip,

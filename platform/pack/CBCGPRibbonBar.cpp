@@ -9,6 +9,7 @@
 #include "platform/pack/PackIds.h"
 #include "resources/UiResources.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -88,6 +90,27 @@ CBCGPRibbonBaseElement* CBCGPRibbonPanelMenuBar::HitTest(const QPoint& point) co
     return child ? CBCGPRibbonBaseElement::FromWidget(child) : nullptr;
 }
 
+void CBCGPRibbonPanelMenuBar::CloseOnClicks(QWidget* content)
+{
+    for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
+        // A button with a menu of its own opens the menu instead.
+        auto* tool = qobject_cast<QToolButton*>(button);
+        if (!tool || !tool->menu())
+            button->installEventFilter(this);
+    }
+}
+
+bool CBCGPRibbonPanelMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && event->type() == QEvent::MouseButtonRelease && button->isEnabled() && button->isDown()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint()))
+            close();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Panel
 
@@ -102,6 +125,10 @@ CBCGPRibbonPanel::CBCGPRibbonPanel(CBCGPRibbonCategory* pCategory, const QString
 CBCGPRibbonPanel::~CBCGPRibbonPanel()
 {
     m_elements.clear();
+    // An open pop-up goes now, with the panel's frame in it: the window around the slot the
+    // frame would go back to may be going too.
+    m_bGoing = true;
+    delete m_pPopup.data();
 }
 
 void CBCGPRibbonPanel::build(QWidget* page)
@@ -248,10 +275,13 @@ CBCGPRibbonPanelMenuBar* CBCGPRibbonPanel::ShowPopup()
     popup->layout()->addWidget(m_pFrame);
     m_pFrame->show();
     QObject::connect(popup, &QObject::destroyed, m_pSlot, [this] {
+        if (m_bGoing)
+            return;
         m_pFrame->setParent(m_pSlot);
         static_cast<QBoxLayout*>(m_pSlot->layout())->insertWidget(0, m_pFrame);
         m_pFrame->setVisible(!m_bCollapsed);
     });
+    popup->CloseOnClicks(m_pFrame);
     popup->adjustSize();
     popup->move(m_pCollapsedButton->mapToGlobal(QPoint(0, m_pCollapsedButton->height())));
     popup->show();

@@ -42,6 +42,12 @@ public:
     explicit CBCGPRibbonPanelMenuBar(QWidget* parent);
     // The element under the point (this widget's coordinates); null for none.
     CBCGPRibbonBaseElement* HitTest(const QPoint& point) const;
+    // Closes as a menu does when one of its buttons is clicked: before the button's command runs,
+    // so that the command meets the screen and the keyboard without the pop-up's hold on them.
+    void CloseOnClicks(QWidget* content);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class CBCGPRibbonPanel
@@ -97,6 +103,7 @@ private:
     QWidget* m_pContent = nullptr;
     QToolButton* m_pCollapsedButton = nullptr;
     QPointer<CBCGPRibbonPanelMenuBar> m_pPopup;
+    bool m_bGoing = false; // the panel is being destroyed: its frame goes with an open pop-up
     int m_nColumn = 0;                // next free column of the content grid
     int m_nRow = 0;                   // next free row of a column of small elements
 };

@@ -43,6 +43,13 @@ QString NewToken()
     return QStringLiteral("quorvex%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
+QString SessionHandle(const QVariantMap& results)
+{
+    const QVariant value = results.value(QStringLiteral("session_handle"));
+    const QString text = value.toString();
+    return text.isEmpty() ? value.value<QDBusObjectPath>().path() : text;
+}
+
 Answer Ask(const char* interface, const QString& method, QVariantList arguments,
            QVariantMap options, int timeoutMs)
 {

@@ -29,6 +29,9 @@ Answer Ask(const char* interface, const QString& method, QVariantList arguments,
 // A fresh token for handle_token or session_handle_token.
 QString NewToken();
 
+// The session a CreateSession answer names, sent as a string or (some portals) as an object path.
+QString SessionHandle(const QVariantMap& results);
+
 // The answer of one request (org.freedesktop.portal.Request.Response).
 class RequestAnswer : public QObject
 {

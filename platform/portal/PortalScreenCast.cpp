@@ -94,6 +94,11 @@ Cast Fail(Cast cast, const Answer& answer, const char* step)
 
 } // namespace
 
+bool HasRemoteDesktopPortal()
+{
+    return Property(kRemoteDesktop, "version").isValid();
+}
+
 Cast StartScreenCast(const CastRequest& request, int timeoutMs)
 {
     Cast cast;
@@ -103,10 +108,7 @@ Cast StartScreenCast(const CastRequest& request, int timeoutMs)
     Answer answer = Ask(owner, QStringLiteral("CreateSession"), {}, options, 30000);
     if (answer.outcome != Answer::Granted)
         return Fail(cast, answer, "CreateSession");
-    cast.session = answer.results.value(QStringLiteral("session_handle")).toString();
-    if (cast.session.isEmpty())
-        cast.session = answer.results.value(QStringLiteral("session_handle"))
-                           .value<QDBusObjectPath>().path();
+    cast.session = SessionHandle(answer.results);
     if (cast.session.isEmpty()) {
         answer.outcome = Answer::Failed;
         answer.reason = QStringLiteral("no session in the answer");
@@ -200,12 +202,13 @@ bool MovePointer(const QString& session, uint32_t node, double x, double y)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool ScrollPointer(const QString& session, int steps)
+bool ScrollPointer(const QString& session, int steps, bool horizontal)
 {
-    constexpr uint kVertical = 0;
+    constexpr uint kVertical = 0, kHorizontal = 1;
     const QDBusMessage reply =
         Call(kRemoteDesktop, QStringLiteral("NotifyPointerAxisDiscrete"),
-             {QVariant::fromValue(QDBusObjectPath(session)), QVariantMap(), kVertical, steps});
+             {QVariant::fromValue(QDBusObjectPath(session)), QVariantMap(),
+              horizontal ? kHorizontal : kVertical, steps});
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -49,9 +49,12 @@ Cast StartScreenCast(const CastRequest& request, int timeoutMs = 300000);
 // Ends a session; its streams stop.
 void CloseSession(const QString& session);
 
+// Whether the session bus has the RemoteDesktop portal (a scrolling capture needs it).
+bool HasRemoteDesktopPortal();
+
 // A RemoteDesktop session's pointer: placed on the stream's pixels, and scrolled by wheel steps
-// (positive: down).
+// (positive: down, or right when horizontal).
 bool MovePointer(const QString& session, uint32_t node, double x, double y);
-bool ScrollPointer(const QString& session, int steps);
+bool ScrollPointer(const QString& session, int steps, bool horizontal = false);
 
 } // namespace portal

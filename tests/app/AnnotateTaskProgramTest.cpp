@@ -5,6 +5,9 @@
 // The saved PNG is read back for each mark and the clipboard, read by another client, is the
 // file's picture.
 
+#include "canvas/FCObjCanvas.h"
+#include "canvas/FCObjLayer.h"
+#include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "controls/CTextPlaceTool.h"
 #include "controls/ToolKinds.h"
@@ -30,11 +33,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -177,66 +182,90 @@ protected:
 
     void Shot(const char* name) { frame->GetSafeHwnd()->grab().save(ArtifactPath(name)); }
 
+    // The program started as a user starts it, once it holds its region hotkey.
+    bool StartedWithRegionHotkey(xtest::Connection& x)
+    {
+        BOOL ok = FALSE;
+        Start({}, &ok);
+        return ok && apptest::WaitUntil([&] { return x.Grabbed(XK_b); }, 20000);
+    }
+
+    // The window of text the region is taken around, shown and active; its picture's place on
+    // the screen.
+    QRect ShowTextWindow()
+    {
+        target = std::make_unique<QLabel>();
+        target->setPixmap(QPixmap::fromImage(TextPicture()));
+        target->setWindowTitle(QStringLiteral("Terminal"));
+        target->setFixedSize(kTextW, kTextH);
+        target->move(200, 150);
+        target->show();
+        apptest::WaitUntil([&] { return target->isActiveWindow(); }, 10000);
+        drawtest::Settle(20);
+        return QRect(target->mapToGlobal(QPoint(0, 0)), target->size());
+    }
+
+    // A region dragged on the frozen screen the next hotkey shows. The overlay runs its own event
+    // loop until the region is taken: the drag's steps run there, one on each turn of it, once
+    // the overlay holds the pointer and the keyboard. `first` runs before the pointer goes to
+    // `from`, `held` once it is at `to` with the button still down.
+    void DragOnOverlay(QPoint from, QPoint to, std::function<void()> first, std::function<void()> held)
+    {
+        overlaySteps = {[this, from, first] {
+                            if (first)
+                                first();
+                            hand.MoveTo(from.x(), from.y());
+                        },
+                        [this] { hand.Button(1, true); }};
+        for (int i = 1; i <= 6; ++i)
+            overlaySteps.push_back([this, from, to, i] {
+                hand.MoveTo(from.x() + (to.x() - from.x()) * i / 6,
+                            from.y() + (to.y() - from.y()) * i / 6);
+            });
+        if (held)
+            overlaySteps.push_back(held);
+        overlaySteps.push_back([this] { hand.Button(1, false); });
+        overlayNext = 0;
+        overlayClock.start();
+        QObject::connect(&overlayTurn, &QTimer::timeout, [this] {
+            CSnapShotFrame* overlay = CSnapShotFrame::GetActive();
+            if (overlayClock.elapsed() > 60000 && overlay) {
+                // Closed rather than left waiting: the test fails instead of hanging.
+                overlay->PostMessage(WM_CLOSE);
+                return;
+            }
+            if (overlayNext < overlaySteps.size() && overlay && overlay->IsInputGrabbed())
+                overlaySteps[overlayNext++]();
+        });
+        overlayTurn.start(20);
+    }
+
     drawtest::Hand hand;
     std::unique_ptr<QLabel> target;
     int actions = 0;
     CPainterMainFrame* frame = nullptr;
     CPainterView* view = nullptr;
     CPainterDoc* doc = nullptr;
+    std::vector<std::function<void()>> overlaySteps;
+    size_t overlayNext = 0;
+    QElapsedTimer overlayClock;
+    QTimer overlayTurn;
 };
 
 TEST_F(AnnotateTask, ARegionMarkedUpSavedAndCopiedInElevenActions)
 {
-    BOOL ok = FALSE;
-    Start({}, &ok);
-    ASSERT_TRUE(ok);
     xtest::Connection x;
-    ASSERT_TRUE(apptest::WaitUntil([&] { return x.Grabbed(XK_b); }, 20000))
-        << "the region hotkey is not the program's";
+    ASSERT_TRUE(StartedWithRegionHotkey(x)) << "the program did not start or hold its region hotkey";
 
-    // The window of text the region is taken around.
-    target = std::make_unique<QLabel>();
-    target->setPixmap(QPixmap::fromImage(TextPicture()));
-    target->setWindowTitle(QStringLiteral("Terminal"));
-    target->setFixedSize(kTextW, kTextH);
-    target->move(200, 150);
-    target->show();
-    ASSERT_TRUE(apptest::WaitUntil([&] { return target->isActiveWindow(); }, 10000));
-    drawtest::Settle(20);
-    const QRect area(target->mapToGlobal(QPoint(0, 0)), target->size());
+    const QRect area = ShowTextWindow();
+    ASSERT_TRUE(target->isActiveWindow());
 
     // 1, 2: the region hotkey, then the region dragged around the window on the frozen screen.
-    // The overlay runs its own event loop until the region is taken: the drag's steps run there,
-    // one on each turn of it, once the overlay holds the pointer and the keyboard.
-    const QPoint from = area.topLeft(), to = area.bottomRight() + QPoint(1, 1);
-    std::vector<std::function<void()>> steps = {
-        [&] {
-            if (CSnapShotFrame* overlay = CSnapShotFrame::GetActive())
-                overlay->GetSafeHwnd()->grab().save(ArtifactPath("AnnotateOverlay.png"));
-            ++actions;
-            hand.MoveTo(from.x(), from.y());
-        },
-        [&] { hand.Button(1, true); }};
-    for (int i = 1; i <= 6; ++i)
-        steps.push_back([&, i] {
-            hand.MoveTo(from.x() + (to.x() - from.x()) * i / 6, from.y() + (to.y() - from.y()) * i / 6);
-        });
-    steps.push_back([&] { hand.Button(1, false); });
-    size_t next = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&] {
-        CSnapShotFrame* overlay = CSnapShotFrame::GetActive();
-        if (clock.elapsed() > 60000 && overlay) {
-            // Closed rather than left waiting: the test fails instead of hanging.
-            overlay->PostMessage(WM_CLOSE);
-            return;
-        }
-        if (next < steps.size() && overlay && overlay->IsInputGrabbed())
-            steps[next++]();
-    });
-    turn.start(20);
+    DragOnOverlay(area.topLeft(), area.bottomRight() + QPoint(1, 1), [&] {
+        if (CSnapShotFrame* overlay = CSnapShotFrame::GetActive())
+            overlay->GetSafeHwnd()->grab().save(ArtifactPath("AnnotateOverlay.png"));
+        ++actions;
+    }, {});
     ++actions;
     x.Chord(XK_b);
     ASSERT_TRUE(apptest::WaitUntil([&] {
@@ -343,6 +372,100 @@ TEST_F(AnnotateTask, ARegionMarkedUpSavedAndCopiedInElevenActions)
     const QImage copied = ClipboardPicture().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied, saved);
+}
+
+// The region overlay as the hotkey opens it, the pointer resting over the window to be taken:
+// while the region is dragged the screen outside it is dimmed and inside it is the frozen
+// screen as the root had it (no frozen pointer drawn on it), and the capture that opens in the
+// editor is the root's pixels of the region, without the pointer (a new profile's region keeps
+// none).
+TEST_F(AnnotateTask, TheRegionOverlayDimsAroundTheDragAndTheCaptureHoldsNoPointer)
+{
+    xtest::Connection x;
+    ASSERT_TRUE(StartedWithRegionHotkey(x)) << "the program did not start or hold its region hotkey";
+    x.Backdrop(0x3C78B4);
+    const QRect area = ShowTextWindow();
+    ASSERT_TRUE(target->isActiveWindow());
+    // The pointer over the middle of the window, where a pointer kept in the picture would show.
+    hand.MoveTo(area.center().x(), area.center().y());
+    drawtest::Settle(10);
+    auto root = [] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const QImage before = root();
+
+    QImage dimmed, frozen;
+    // Where the overlay's own bars lie over the frozen screen.
+    QRegion bars;
+    // The button still down: the screen as the user sees it now, and the frozen screen it shows
+    // (the program's own windows gone from it).
+    DragOnOverlay(area.topLeft(), area.bottomRight() + QPoint(1, 1), {}, [&] {
+        CSnapShotFrame* overlay = CSnapShotFrame::GetActive();
+        if (!overlay)
+            return;
+        overlay->GetSafeHwnd()->repaint();
+        QGuiApplication::sync();
+        dimmed = root();
+        dimmed.save(ArtifactPath("overlay-region-dimmed.png"));
+        if (auto* view = dynamic_cast<CSnapShotChildView*>(overlay->GetActiveView()))
+            frozen = view->GetOverlay().GetCanvas().GetLayer(0)->ToQImage().convertToFormat(
+                QImage::Format_RGB32);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != overlay->GetSafeHwnd())
+                bars += w->frameGeometry();
+    });
+    x.Chord(XK_b);
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+        doc = frame ? frame->GetActivePainterDoc() : nullptr;
+        return doc && frame->GetActivePainterView();
+    }, 30000)) << "the capture did not open in the editor";
+    overlayTurn.stop();
+    ASSERT_FALSE(dimmed.isNull());
+    ASSERT_EQ(dimmed.size(), before.size());
+    ASSERT_EQ(frozen.size(), before.size());
+
+    // Dimmed: half of each colour of the frozen screen outside the region (its right and bottom
+    // margins), the screen as the root had it inside it (away from its outline): no pointer
+    // frozen there. The overlay's bars are left out.
+    auto half = [](QRgb c) {
+        return qRgb(qRed(c) * 127 / 255, qGreen(c) * 127 / 255, qBlue(c) * 127 / 255);
+    };
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 1;
+    };
+    int notDimmed = 0, outside = 0, notFrozen = 0;
+    const QRect margins[] = {QRect(area.right() + 4, area.top(), 60, area.height()),
+                             QRect(area.left(), area.bottom() + 4, area.width(), 60)};
+    for (const QRect& m : margins)
+        for (int y = m.top(); y <= m.bottom(); ++y)
+            for (int x = m.left(); x <= m.right(); ++x) {
+                if (bars.contains(QPoint(x, y)))
+                    continue;
+                ++outside;
+                notDimmed += !near(dimmed.pixel(x, y), half(frozen.pixel(x, y)));
+            }
+    const QRect inside = area.adjusted(3, 3, -3, -3);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            notFrozen += !bars.contains(QPoint(x, y)) && dimmed.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(notDimmed, 0) << "pixels around the region that are not the screen dimmed";
+    EXPECT_EQ(notFrozen, 0) << "pixels in the region that are not the screen as it was";
+
+    // The capture: the root's pixels of the region, one for one.
+    const FCObjCanvas& canvas = doc->GetCanvas();
+    ASSERT_EQ(QSize(canvas.Width(), canvas.Height()), area.size());
+    const FCObjLayer* layer = canvas.GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    int differing = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            differing += (layer->GetPixelData(x, y) & 0xFFFFFF) !=
+                         (before.pixel(area.left() + x, area.top() + y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "pixels of the capture that are not the root's (a pointer?)";
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include "settings/DataFolder.h"
 #include "settings/VirtualKeyTable.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/ScreenProfile.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
@@ -175,14 +176,7 @@ TEST_F(CaptureOptions, AHotkeyTypedIntoTheSheetAndConfirmedIsGrabbedAndCaptures)
     const QString folder = testsupport::TempPath("shots");
     auto* profile = dynamic_cast<CImageCapture*>(view->GetProfile());
     ASSERT_NE(profile, nullptr);
-    profile->Input = 0;
-    profile->CursorOptions.CursorMethod = CCursorOptions::NoCursor;
-    profile->bEnablePreviewWindow = 0;
-    auto* file = new CImageFile;
-    file->m_NameTemplate.FileNamingMethod = 2;
-    file->m_NameTemplate.Directory = folder;
-    file->m_nImageColorDepth = 24;
-    profile->Outputs->AddResult(file);
+    apptest::MakeScreenProfile(*profile, folder);
     view->SetProfileHotkey(0, 0);
     ASSERT_FALSE(OtherClientCanGrab(XK_s)) << "the program holds its capture key from the start";
 

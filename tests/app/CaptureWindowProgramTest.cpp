@@ -5,10 +5,8 @@
 
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
-#include "options/CCursorOptions.h"
-#include "outputs/CImageFile.h"
-#include "outputs/COutputs.h"
 #include "platform/registry/AppProfile.h"
+#include "tests/app/ScreenProfile.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -44,18 +42,7 @@ QStringList PngsIn(const QString& folder)
 
 using testsupport::ArtifactPath;
 
-// A screen profile without cursor or preview whose image file goes to the folder as PNG.
-void MakeScreenProfile(CImageCapture& profile, const QString& folder)
-{
-    profile.Input = 0;
-    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
-    profile.bEnablePreviewWindow = 0;
-    auto* file = new CImageFile;
-    file->m_NameTemplate.FileNamingMethod = 2;
-    file->m_NameTemplate.Directory = folder;
-    file->m_nImageColorDepth = 24;
-    profile.Outputs->AddResult(file);
-}
+using apptest::MakeScreenProfile;
 
 // The program's capture window: the managed client window whose title names the program.
 Window CaptureFrame(xtest::Desktop& desk)

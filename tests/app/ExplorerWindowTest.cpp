@@ -29,6 +29,9 @@
 #include "tests/outputs/LoopbackServer.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -48,6 +51,10 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -745,6 +752,157 @@ TEST_F(ExplorerWindow, EmailSendsTheSelectedPicturesThroughTheMailOutput)
         EXPECT_EQ(picture, QImage(folder + "/" + QString(attached).mid(2))) << attached;
     }
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+}
+
+// The bytes of a file, read by its path's bytes; empty when there is no such file.
+QByteArray ReadBytes(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (std::FILE* f = std::fopen(path.constData(), "rb")) {
+        char block[4096];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+            bytes.append(block, qsizetype(n));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+bool Exists(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// A picture named with the bytes 0xff 0xfe, which are no UTF-8 (an old locale or another system
+// writes such names): the list shows them as replacement characters, and the row is still that
+// file: its preview and the editor show its picture, Copy and Paste copy it, Rename and Delete
+// act on it.
+TEST_F(ExplorerWindow, AFileWhoseNameIsNotUtf8IsShownAndOpenedCopiedRenamedAndDeletedByItsOwnBytes)
+{
+    const QString folder = testsupport::TempPath("bytes");
+    const QString copies = testsupport::TempPath("bytes-copies");
+    QDir(folder).removeRecursively();
+    QDir(copies).removeRecursively();
+    QDir().mkpath(folder);
+    QDir().mkpath(copies);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QByteArray name = "pic-\xff\xfe.png";
+    const QByteArray bytes = QFile::encodeName(folder) + "/" + name;
+    {
+        std::FILE* f = std::fopen(bytes.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(png.constData(), 1, size_t(png.size()), f), size_t(png.size()));
+        std::fclose(f);
+    }
+    const QString shownName = QString::fromUtf16(u"pic-\uFFFD\uFFFD.png");
+
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    CIEShellListCtrl* list = frame->GetList();
+    const auto rowOfName = [&](const QString& text) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemText(row, 0) == text)
+                return row;
+        return -1;
+    };
+    int row = rowOfName(shownName);
+    ASSERT_GE(row, 0) << list->GetItemText(0, 0).toStdString();
+
+    // The preview decodes the file itself.
+    list->SetCurSel(row);
+    ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame).startsWith("40X30"); })) << SizeText(*frame).toStdString();
+    const FCObjImage* preview = frame->GetPreviewBar()->GetSourceImage();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->ToQImage().convertToFormat(QImage::Format_RGB32), picture);
+    QTest::qWait(200);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-bytes-name.png"));
+
+    // A double click opens the picture in the editor.
+    auto* view = qobject_cast<QAbstractItemView*>(list->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    testsupport::AnswerPrompts told;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* painter = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_TRUE(WaitUntil([&] { return painter && painter->GetActivePainterDoc(); }))
+        << (told.asked.empty() ? std::string("nothing said") : told.asked.front().text.toStdString());
+    EXPECT_TRUE(told.asked.empty());
+    CPainterDoc* doc = painter->GetActivePainterDoc();
+    ASSERT_EQ(doc->GetCanvas().GetLayerCount(), 1);
+    EXPECT_EQ(doc->GetCanvas().GetLayer(0)->ToQImage().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(doc->GetTitle(), shownName) << doc->GetTitle().toStdString();
+
+    // Copy names the file's own bytes on the clipboard, and Paste in another folder copies it.
+    list->DeselectAll();
+    list->SetCurSel(row);
+    list->CopyToClipboard();
+    const QByteArray uris = QGuiApplication::clipboard()->mimeData()->data("text/uri-list");
+    EXPECT_TRUE(uris.contains("/pic-%FF%FE.png")) << uris.toStdString();
+    frame->OpenFolder(copies);
+    ASSERT_EQ(list->GetFolderPath(), copies);
+    list->PasteFromClipboard();
+    const QByteArray copy = QFile::encodeName(copies) + "/" + name;
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(copy) == png; }));
+
+    // Delete removes the copy; Rename gives the original a name of its own.
+    ASSERT_TRUE(WaitUntil([&] { return rowOfName(shownName) >= 0; }));
+    list->DeselectAll();
+    list->SetCurSel(rowOfName(shownName));
+    {
+        testsupport::AnswerPrompts prompts([](const PromptRequest&) {
+            PromptAnswer yes;
+            yes.result = IDYES;
+            return yes;
+        });
+        ASSERT_TRUE(list->DeleteSelected(true));
+        EXPECT_EQ(prompts.asked.size(), 1u);
+    }
+    EXPECT_FALSE(Exists(copy));
+    frame->OpenFolder(folder);
+    row = rowOfName(shownName);
+    ASSERT_GE(row, 0);
+    list->RenameItem(row, 0, "renamed.png");
+    EXPECT_FALSE(Exists(bytes));
+    EXPECT_EQ(ReadBytes(QFile::encodeName(folder) + "/renamed.png"), png);
+}
+
+// A folder the user may not read leaves the list empty saying so, with the system's reason.
+// Tests run as root, who reads every folder: the folder is opened as "nobody" then.
+TEST_F(ExplorerWindow, AFolderThatCannotBeReadSaysWhyInTheList)
+{
+    const QString folder = MakeFixture();
+    const QString locked = testsupport::TempPath("locked");
+    QDir(locked).removeRecursively();
+    QDir().mkpath(locked);
+    QFile::copy(folder + "/a-wide.png", locked + "/a-wide.png");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    // The test's own folders above it open to everyone, so that only the folder itself is shut.
+    for (QDir up = QFileInfo(locked).dir(); up.path() != QDir::tempPath() && !up.isRoot(); up.cdUp())
+        ::chmod(QFile::encodeName(up.path()).constData(), 0755);
+    CExplorerMainFrame* frame = Open(folder);
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainWindow()->show();
+    CIEShellListCtrl* list = frame->GetList();
+    const uid_t self = ::geteuid();
+    if (self == 0)
+        ASSERT_EQ(::seteuid(65534), 0);
+    frame->OpenFolder(locked);
+    if (self == 0)
+        ASSERT_EQ(::seteuid(0), 0);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetEmptyListText(), QString("Cannot open %1: Permission denied").arg(locked));
+    QTest::qWait(200);
+    frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-unreadable-folder.png"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/CWallpaperOptions.h"
+#include "outputs/CWindowOptions.h"
 #include "outputs/OutputSeams.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "tests/app/AppFixture.h"
@@ -46,6 +47,7 @@
 #include <memory>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/common/XServer.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -145,15 +147,24 @@ void PrintTo(Where where, std::ostream* os)
 }
 
 class OneClickOutputs;
+struct Case;
+QString CaseName(const Case& c);
 
 // One button: what the test sets up in the window's output list before the click, and what the
 // user then finds.
 struct Case
 {
+    const char* panel; // the ribbon panel that holds the button
     const char* button;
     std::function<void(OneClickOutputs&, CImageOutputs&)> prepare;
     std::function<void(OneClickOutputs&)> check;
 };
+
+// "Word" of the Outputs panel, "PastetoWindowWord" of the Paste to Window panel.
+QString CaseName(const Case& c)
+{
+    return (QString(c.panel) == "Outputs" ? QString() : QString(c.panel).remove(' ')) + c.button;
+}
 
 class OneClickOutputs : public apptest::AppFixture<>, public testing::WithParamInterface<std::tuple<Where, int>>
 {
@@ -174,6 +185,8 @@ public:
     {
         Shutdown();
         SetOutputSeams({});
+        target.kill();
+        target.waitForFinished();
     }
 
     // The window's ribbon tab that holds the one-click buttons, with the picture in the window.
@@ -211,9 +224,10 @@ public:
         return view && view->GetPainterDoc() ? &view->GetPainterDoc()->GetOutputs() : nullptr;
     }
 
-    // The ribbon button of that name in the Outputs panel of the tab, shown and enabled once the
-    // tab is chosen; the panel's own button opens it first where the ribbon folded it.
-    static QToolButton* OutputButton(CBCGPRibbonBar* ribbon, const QString& tab, const QString& name)
+    // The ribbon button of that name in the panel of the tab, shown and enabled once the tab is
+    // chosen; the panel's own button opens it first where the ribbon folded it.
+    static QToolButton* OutputButton(CBCGPRibbonBar* ribbon, const QString& tab, const QString& panelName,
+                                     const QString& name)
     {
         QToolButton* tabButton = nullptr;
         WaitUntil([&] {
@@ -229,7 +243,7 @@ public:
         RunIdle(300); // the frame's update handlers enable the buttons when it is idle
         QWidget* panel = nullptr;
         for (QWidget* w : ribbon->findChildren<QWidget*>())
-            if (w->accessibleName() == "Outputs Panel" && w->isVisible())
+            if (w->accessibleName() == panelName + " Panel" && w->isVisible())
                 panel = w;
         if (!panel)
             return nullptr;
@@ -241,7 +255,7 @@ public:
         };
         if (!find())
             for (QToolButton* b : panel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-                if (b->accessibleName() == "Outputs" && b->isVisible())
+                if (b->accessibleName() == panelName && b->isVisible())
                     QTest::mouseClick(b, Qt::LeftButton);
         QToolButton* button = nullptr;
         WaitUntil([&] { return (button = find()) && button->isEnabled(); }, 3000);
@@ -266,6 +280,7 @@ public:
     std::unique_ptr<testsupport::RecordingProgram> program;
     std::unique_ptr<testsupport::AnswerPrompts> prompts;
     QString toolScript;
+    QProcess target; // a program to paste into
     int printed = 0;
     int notes = 0;
 };
@@ -282,10 +297,47 @@ void ExpectOpened(OneClickOutputs& t, const QString& document)
         << "the desktop did not open " << document.toStdString() << ": " << t.program->Arguments().toStdString();
 }
 
+// Whether the X window is on the screen.
+bool Viewable(unsigned long window)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    XWindowAttributes a{};
+    const bool shown = XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable;
+    XCloseDisplay(dpy);
+    return shown;
+}
+
+// A program of the window class the desktop's program has, under a window manager, that takes
+// the clipboard's PNG on Control+V and writes it to a file.
+Case PasteInto(const char* button, const char* windowClass)
+{
+    return {"Paste to Window", button,
+            [windowClass](OneClickOutputs& t, CImageOutputs& outputs) {
+                ASSERT_EQ(testsupport::StartWindowManager(), "");
+                t.received = TempPath("pasted.png");
+                t.target.start(PASTE_TARGET_APP, {t.received, windowClass, "image/png"});
+                ASSERT_TRUE(t.target.waitForStarted() && t.target.waitForReadyRead(10000)) << "no paste target";
+                const unsigned long window = t.target.readLine().trimmed().toULong();
+                ASSERT_TRUE(WaitUntil([&] { return Viewable(window); })) << "the paste target did not show";
+                auto* paste = dynamic_cast<CWindowOptions*>(outputs.m_Default[6].get());
+                ASSERT_NE(paste, nullptr);
+                paste->DelaySeconds = 100; // milliseconds before the keys
+            },
+            [](OneClickOutputs& t) {
+                QImage pasted;
+                EXPECT_TRUE(WaitUntil([&] { return pasted.loadFromData(ReadAll(t.received), "PNG"); }, 15000))
+                    << "nothing was pasted";
+                EXPECT_EQ(pasted.size(), QSize(kWidth, kHeight));
+                EXPECT_TRUE(ShowsTheQuarters(pasted));
+            }};
+}
+
 const std::vector<Case>& OneClickOutputs::Cases()
 {
     static const std::vector<Case> cases = {
-        {"File",
+        {"Outputs", "File",
          [](OneClickOutputs& t, CImageOutputs& outputs) {
              t.received = TempPath("written");
              QDir().mkpath(t.received);
@@ -300,13 +352,13 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_TRUE(ShowsTheQuarters(QImage(written[0])));
              EXPECT_EQ(QImage(written[0]).size(), QSize(kWidth, kHeight));
          }},
-        {"Clipboard", [](OneClickOutputs&, CImageOutputs&) { QApplication::clipboard()->clear(); },
+        {"Outputs", "Clipboard", [](OneClickOutputs&, CImageOutputs&) { QApplication::clipboard()->clear(); },
          [](OneClickOutputs&) {
              const QImage held = QApplication::clipboard()->image();
              EXPECT_EQ(held.size(), QSize(kWidth, kHeight));
              EXPECT_TRUE(ShowsTheQuarters(held));
          }},
-        {"Email",
+        {"Outputs", "Email",
          [](OneClickOutputs& t, CImageOutputs&) {
              t.program = std::make_unique<testsupport::RecordingProgram>("xdg-email");
          },
@@ -318,7 +370,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              ASSERT_LT(attach + 1, arguments.size());
              EXPECT_EQ(arguments[attach + 1], t.shot);
          }},
-        {"Tool",
+        {"Outputs", "Tool",
          [](OneClickOutputs& t, CImageOutputs& outputs) {
              t.received = TempPath("tool-runs.txt");
              t.toolScript = TempPath("show-tool");
@@ -341,7 +393,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              ASSERT_TRUE(WaitUntil([&] { return !ReadAll(t.received).isEmpty(); }, 10000)) << "the tool did not run";
              EXPECT_EQ(ReadAll(t.received), t.shot.toUtf8() + "\n");
          }},
-        {"FTP",
+        {"Outputs", "FTP",
          [](OneClickOutputs& t, CImageOutputs& outputs) {
              t.received = TempPath("ftp-root");
              QDir().mkpath(t.received + "/incoming");
@@ -361,7 +413,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_EQ(FilesBelow(t.received), QStringList{t.received + "/incoming/shot.png"});
              EXPECT_EQ(ReadAll(t.received + "/incoming/shot.png"), ReadAll(t.shot));
          }},
-        {"HTTP",
+        {"Outputs", "HTTP",
          [](OneClickOutputs& t, CImageOutputs& outputs) {
              t.received = TempPath("http-root");
              QDir().mkpath(t.received);
@@ -377,21 +429,21 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_EQ(FilesBelow(t.received), QStringList{t.received + "/shot.png"});
              EXPECT_EQ(ReadAll(t.received + "/shot.png"), ReadAll(t.shot));
          }},
-        {"Wallpaper",
+        {"Outputs", "Wallpaper",
          [](OneClickOutputs&, CImageOutputs& outputs) {
              auto* wallpaper = dynamic_cast<CWallpaperOptions*>(outputs.m_Default[5].get());
              ASSERT_NE(wallpaper, nullptr);
              wallpaper->m_nWallpaperOutput = 2; // stretched over the screen
          },
          [](OneClickOutputs&) { EXPECT_TRUE(ShowsTheQuarters(RootWallpaper())); }},
-        {"Word", RecordTheOpener,
+        {"Outputs", "Word", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.odt";
              const QJsonArray frames = testsupport::OdfFacts(document)["frames"].toArray();
              EXPECT_EQ(frames.size(), 1);
              ExpectOpened(t, document);
          }},
-        {"Excel", RecordTheOpener,
+        {"Outputs", "Excel", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.ods";
              const QJsonArray sheets = testsupport::OdfFacts(document)["sheets"].toArray();
@@ -399,7 +451,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_EQ(sheets[0]["frames"].toArray().size(), 1);
              ExpectOpened(t, document);
          }},
-        {"PPT", RecordTheOpener,
+        {"Outputs", "PPT", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.odp";
              int pictures = 0;
@@ -409,7 +461,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_EQ(pictures, 1);
              ExpectOpened(t, document);
          }},
-        {"Flickr",
+        {"Outputs", "Flickr",
          [](OneClickOutputs& t, CImageOutputs& outputs) {
              // The service's secret goes into a keyring of the test's own (on the X display alone
              // the session bus would be started for the display, its keyring waiting for a
@@ -434,7 +486,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_TRUE(body.contains("filename=\"shot.png\"")) << body.left(400).toStdString();
              EXPECT_TRUE(body.contains(ReadAll(t.shot) + "\r\n--QuorvexBoundry--\r\n"));
          }},
-        {"Print",
+        {"Outputs", "Print",
          [](OneClickOutputs& t, CImageOutputs&) {
              // The printer is a PDF file per job.
              SetOutputSeams({[&t](QPrinter& printer) {
@@ -464,7 +516,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_NEAR(double(box.width()) / box.height(), double(kWidth) / kHeight, 0.02);
              EXPECT_TRUE(ShowsTheQuarters(printed.copy(box)));
          }},
-        {"Note", [](OneClickOutputs& t, CImageOutputs&) { t.notes = ScreenNoteList::Instance()->GetCount(); },
+        {"Outputs", "Note", [](OneClickOutputs& t, CImageOutputs&) { t.notes = ScreenNoteList::Instance()->GetCount(); },
          [](OneClickOutputs& t) {
              ScreenNoteList* notes = ScreenNoteList::Instance();
              ASSERT_EQ(notes->GetCount(), t.notes + 1);
@@ -476,6 +528,13 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_GE(shown.height(), kHeight);
              EXPECT_TRUE(ShowsTheQuarters(shown.copy(0, 0, kWidth, kHeight)));
          }},
+        // The office programs of the desktop and its image editor, by their window classes.
+        PasteInto("Word", "libreoffice-writer"),
+        PasteInto("Excel", "libreoffice-calc"),
+        PasteInto("Powerpoint", "libreoffice-impress"),
+        PasteInto("Access", "libreoffice-base"),
+        PasteInto("Visio", "libreoffice-draw"),
+        PasteInto("PhotoShop", "Gimp"),
     };
     return cases;
 }
@@ -503,10 +562,11 @@ TEST_P(OneClickOutputs, TheButtonRunsItsOutputOnThePicture)
         return;
     auto* ribbon = window == Where::Editor ? static_cast<CPainterMainFrame*>(frame)->GetRibbonBar()
                                             : static_cast<CExplorerMainFrame*>(frame)->GetRibbonBar();
-    QToolButton* button = OutputButton(ribbon, tab, c.button);
-    ASSERT_NE(button, nullptr) << "no enabled " << c.button << " button on the " << tab.toStdString() << " tab";
-    main->grab().save(testsupport::ArtifactPath(QString("one-click-%1-%2.png")
-                                                    .arg(window == Where::Editor ? "editor" : "explorer", c.button)));
+    QToolButton* button = OutputButton(ribbon, tab, c.panel, c.button);
+    ASSERT_NE(button, nullptr) << "no enabled " << c.button << " button in " << c.panel << " on the "
+                               << tab.toStdString() << " tab";
+    main->grab().save(testsupport::ArtifactPath(
+        QString("one-click-%1-%2.png").arg(window == Where::Editor ? "editor" : "explorer", CaseName(c))));
     QTest::mouseClick(button, Qt::LeftButton);
     c.check(*this);
     EXPECT_TRUE(Told().isEmpty()) << Told().join(" | ").toStdString();
@@ -515,7 +575,7 @@ TEST_P(OneClickOutputs, TheButtonRunsItsOutputOnThePicture)
 std::string NameOf(const testing::TestParamInfo<std::tuple<Where, int>>& info)
 {
     return std::string(std::get<0>(info.param) == Where::Editor ? "Editor" : "Explorer") +
-           OneClickOutputs::Cases()[size_t(std::get<1>(info.param))].button;
+           CaseName(OneClickOutputs::Cases()[size_t(std::get<1>(info.param))]).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, OneClickOutputs,

@@ -3,6 +3,7 @@
 // dropped and recent files, and a screenshot of the window with an image open.
 
 #include "app/Ids.h"
+#include "canvas/ZoomScale.h"
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
@@ -618,6 +619,7 @@ TEST_F(PainterWindow, TheZoomSlidersButtonsStepTheZoomAndThePaneShowsThePercent)
             out = button;
     }
     ASSERT_TRUE(in && out);
+    const int z67 = zoomscale::FromRatio(2, 3), z150 = zoomscale::FromRatio(3, 2);
     view->GetCanvas()->SetZoomScale(-2);
     view->SetZoom(-2);
     view->ShowZoomInFrame();
@@ -627,10 +629,11 @@ TEST_F(PainterWindow, TheZoomSlidersButtonsStepTheZoomAndThePaneShowsThePercent)
         QToolButton* button;
         int zoom;
         QString pane;
-    } presses[] = {{in, 1, "100%"},  {in, 2, "200%"},  {in, 3, "300%"},  {in, 4, "400%"},
-                   {in, 8, "800%"},  {in, 8, "800%"},  {out, 4, "400%"}, {out, 3, "300%"},
-                   {out, 2, "200%"}, {out, 1, "100%"}, {out, -2, "50%"}, {out, -3, "33%"},
-                   {out, -4, "25%"}, {out, -8, "12.5%"}, {out, -8, "12.5%"}};
+    } presses[] = {{in, z67, "67%"},   {in, 1, "100%"},   {in, z150, "150%"}, {in, 2, "200%"},
+                   {in, 3, "300%"},   {in, 4, "400%"},   {in, 8, "800%"},    {in, 8, "800%"},
+                   {out, 4, "400%"},  {out, 3, "300%"},  {out, 2, "200%"},   {out, z150, "150%"},
+                   {out, 1, "100%"},  {out, z67, "67%"}, {out, -2, "50%"},   {out, -3, "33%"},
+                   {out, -4, "25%"},  {out, -8, "12.5%"}, {out, -8, "12.5%"}};
     for (const auto& press : presses) {
         press.button->click();
         EXPECT_EQ(view->GetCanvas()->GetZoomScale(), press.zoom) << press.pane.toStdString();
@@ -640,7 +643,7 @@ TEST_F(PainterWindow, TheZoomSlidersButtonsStepTheZoomAndThePaneShowsThePercent)
     EXPECT_EQ(view->GetImageRect().size(), QSize(320 / 8, 240 / 8));
 }
 
-// A capture larger than the window opens in the editor reduced to show whole; the status bar's
+// A capture larger than the window opens in the editor fitted to show whole; the status bar's
 // zoom pane says so, and follows the zoom commands.
 TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
 {
@@ -659,16 +662,24 @@ TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
     ASSERT_NE(label, nullptr);
     auto percent = [](int z) { return CPainterView::ZoomPercentText(z); };
     const auto zoom = [&] { return view->GetCanvas()->GetZoomScale(); };
-    ASSERT_TRUE(apptest::WaitUntil([&] { return zoom() <= -2 && label->text() == percent(zoom()); }))
-        << zoom() << " " << label->text().toStdString();
-    EXPECT_TRUE(QRect(QPoint(0, 0), view->GetClientSize()).contains(view->GetImageRect()));
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        return zoomscale::Factor(zoom()) < 1.0 && label->text() == percent(zoom());
+    })) << zoom() << " " << label->text().toStdString();
+    // Fitted: whole, and as wide or as high as the client area.
+    const QRect shown = view->GetImageRect();
+    const QSize client = view->GetClientSize();
+    EXPECT_TRUE(QRect(QPoint(0, 0), client).contains(shown));
+    EXPECT_TRUE(shown.width() == client.width() || shown.height() == client.height());
     EXPECT_EQ(frame->GetZoomText(), label->text());
     EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("painter-zoom-pane-fitted.png")));
     const struct
     {
         UINT command;
         int zoom; // 0: the next zoom step in from the one before
-    } steps[] = {{ID_ZOOM_IN_CMD, 0}, {ID_ZOOM_ACTUAL_CMD, 1}, {ID_ZOOM_IN_CMD, 2}, {ID_ZOOM_OUT_CMD, 1}};
+    } steps[] = {{ID_ZOOM_IN_CMD, 0},
+                 {ID_ZOOM_ACTUAL_CMD, 1},
+                 {ID_ZOOM_IN_CMD, zoomscale::FromRatio(3, 2)},
+                 {ID_ZOOM_OUT_CMD, 1}};
     for (const auto& step : steps) {
         const int before = zoom();
         frame->SendMessage(WM_COMMAND, step.command);

@@ -1,6 +1,8 @@
 /* A separate program to paste into: one window that, on Control+V, fetches the clipboard's text
  * and appends it, with a line feed, to the file named by its first argument. It prints its window
- * id and runs until killed. */
+ * id and runs until killed. A second argument names its window class (as a desktop program's),
+ * a third the clipboard type it fetches instead of text (image/png...), whose bytes it appends
+ * as they came. */
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,13 +29,19 @@ int main(int argc, char** argv)
     hints.flags = InputHint;
     hints.input = True;
     XSetWMHints(d, w, &hints);
+    if (argc > 2) {
+        XClassHint klass;
+        klass.res_name = argv[2];
+        klass.res_class = argv[2];
+        XSetClassHint(d, w, &klass);
+    }
     XMapWindow(d, w);
     XSync(d, False);
     printf("%lu\n", (unsigned long)w);
     fflush(stdout);
 
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom utf8 = XInternAtom(d, argc > 3 ? argv[3] : "UTF8_STRING", False);
     const Atom slot = XInternAtom(d, "PASTE_TARGET_SLOT", False);
     for (;;) {
         XEvent e;
@@ -51,8 +59,9 @@ int main(int argc, char** argv)
                                    &count, &after, &data) == Success && data) {
                 FILE* out = fopen(argv[1], "ab");
                 if (out) {
-                    fwrite(data, 1, count, out);
-                    fputc('\n', out);
+                    fwrite(data, 1, count * (format == 32 ? sizeof(long) : (unsigned long)format / 8), out);
+                    if (argc <= 3)
+                        fputc('\n', out);
                     fclose(out);
                 }
                 XFree(data);

@@ -3,13 +3,16 @@
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
  *                        [--damage] [--page ROWS] [--frames N] [--busy]
+ *                        [--resize-after N WxH]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
  * clock since the first frame. --damage sends a frame a second (n counts seconds) whose damage
  * names only the rectangles that changed, and leaves the rest of the buffer black, as a reader
  * that honours damage never shows. --page ROWS shows the top of a page that tall and scrolls it
  * by 40 rows a wheel step for every "scroll STEPS" line read on standard input, sending a frame
- * at once. --frames N ends the stream after N frames. The pointer, a 16x16 red square with its
+ * at once. --frames N ends the stream after N frames. --resize-after N WxH offers only the new
+ * size after N frames, as a shared window that the user resized does: the stream is negotiated
+ * again and the frames that follow are the pattern at the new size. The pointer, a 16x16 red square with its
  * hot spot at (2, 3), sits at (100 + 4n, 300). --busy shows instead what the recorder's benchmark
  * shows on X11: bands of colour moving down the whole screen and a block of fresh noise wandering
  * over it, as redrawn 60 times a second. */
@@ -37,6 +40,7 @@ struct source {
     struct spa_source* timer;
     struct spa_source* input;
     int width, height, rate, damage, page, frames, busy;
+    int resizeAfter, newWidth, newHeight;
     uint32_t noiseState;
     uint32_t format;
     int stride;
@@ -190,6 +194,8 @@ static void Meta(struct source* s, struct spa_buffer* buf, unsigned n, int whole
     }
 }
 
+static void OfferSize(struct source* s, int width, int height);
+
 static void OnProcess(void* data)
 {
     struct source* s = data;
@@ -198,7 +204,8 @@ static void OnProcess(void* data)
         return;
     struct spa_buffer* buf = b->buffer;
     uint8_t* p = buf->datas[0].data;
-    if (!p) {
+    /* a buffer of the size before a new one was negotiated */
+    if (!p || buf->datas[0].maxsize < (uint32_t)(s->stride * s->height)) {
         pw_stream_queue_buffer(s->stream, b);
         return;
     }
@@ -215,6 +222,8 @@ static void OnProcess(void* data)
     pw_stream_queue_buffer(s->stream, b);
     s->last = n;
     ++s->sent;
+    if (s->resizeAfter > 0 && (int)s->sent == s->resizeAfter)
+        OfferSize(s, s->newWidth, s->newHeight);
     if (s->frames > 0 && (int)s->sent >= s->frames)
         pw_main_loop_quit(s->loop);
 }
@@ -284,6 +293,14 @@ static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
     struct source* s = data;
     if (!param || id != SPA_PARAM_Format)
         return;
+    struct spa_video_info_raw info = {0};
+    if (spa_format_video_raw_parse(param, &info) >= 0 && info.size.width > 0 && info.size.height > 0 &&
+        ((int)info.size.width != s->width || (int)info.size.height != s->height)) {
+        s->width = (int)info.size.width;
+        s->height = (int)info.size.height;
+        free(s->base); /* the pattern is drawn again at the new size */
+        s->base = NULL;
+    }
     uint8_t buffer[1024];
     struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     const struct spa_pod* params[4];
@@ -306,6 +323,25 @@ static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
         SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
         SPA_PARAM_META_size, SPA_POD_Int(CURSOR_META_SIZE));
     pw_stream_update_params(s->stream, params, 4);
+}
+
+static const struct spa_pod* EnumFormat(const struct source* s, struct spa_pod_builder* b, int width, int height)
+{
+    return spa_pod_builder_add_object(b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
+        SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+        SPA_FORMAT_VIDEO_format, SPA_POD_Id(s->format),
+        SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&SPA_RECTANGLE(width, height)),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s->damage ? 0 : s->rate, 1)));
+}
+
+/* Offers only this size from now on: the stream is negotiated again. */
+static void OfferSize(struct source* s, int width, int height)
+{
+    uint8_t buffer[1024];
+    struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    const struct spa_pod* params[1] = {EnumFormat(s, &b, width, height)};
+    pw_stream_update_params(s->stream, params, 1);
 }
 
 static const struct pw_stream_events kEvents = {
@@ -333,7 +369,10 @@ int main(int argc, char* argv[])
             s.damage = 1;
         else if (!strcmp(argv[i], "--page") && i + 1 < argc)
             s.page = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+        else if (!strcmp(argv[i], "--resize-after") && i + 2 < argc) {
+            s.resizeAfter = atoi(argv[++i]);
+            sscanf(argv[++i], "%dx%d", &s.newWidth, &s.newHeight);
+        } else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
             s.frames = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--format") && i + 1 < argc) {
             const char* f = argv[++i];
@@ -355,13 +394,7 @@ int main(int argc, char* argv[])
         &kEvents, &s);
     uint8_t buffer[1024];
     struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const struct spa_pod* params[1];
-    params[0] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
-        SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-        SPA_FORMAT_VIDEO_format, SPA_POD_Id(s.format),
-        SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&SPA_RECTANGLE(s.width, s.height)),
-        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s.damage ? 0 : s.rate, 1)));
+    const struct spa_pod* params[1] = {EnumFormat(&s, &b, s.width, s.height)};
     pw_stream_connect(s.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                       PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS, params, 1);
     pw_main_loop_run(s.loop);

@@ -9,7 +9,8 @@
 #   fake_screencast_portal.py SOURCE [--no-remote-desktop]
 #
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
-# 1 cancel, 2 refuse), SetSourceArguments(as), RevokeTokens(), StopStreams(), and read Asks(),
+# 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
+# interface is offered), RevokeTokens(), StopStreams(), and read Asks(),
 # Starts(), Scrolls(), Pointer() (the last absolute place given).
 import os
 import socket
@@ -23,7 +24,6 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 SOURCE = sys.argv[1]
-REMOTE_DESKTOP = "--no-remote-desktop" not in sys.argv
 DESKTOP = "/org/freedesktop/portal/desktop"
 SCREENCAST = "org.freedesktop.portal.ScreenCast"
 REMOTE = "org.freedesktop.portal.RemoteDesktop"
@@ -31,6 +31,7 @@ CONTROL = "org.quorvex.test.FakePortal"
 
 
 class State:
+    remote_desktop = "--no-remote-desktop" not in sys.argv
     answer = 0
     source_arguments = []
     tokens = set()
@@ -111,7 +112,7 @@ class RemoteDesktop(dbus.service.Object):
 
     @dbus.service.method(REMOTE, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):
-        if not REMOTE_DESKTOP:
+        if not State.remote_desktop:
             raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownMethod",
                                                 name="org.freedesktop.DBus.Error.UnknownMethod")
         return self.create(options, sender, True)
@@ -222,7 +223,7 @@ class Portal(RemoteDesktop):
         if interface == SCREENCAST:
             return {"version": dbus.UInt32(4), "AvailableSourceTypes": dbus.UInt32(3),
                     "AvailableCursorModes": dbus.UInt32(7)}
-        if interface == REMOTE and REMOTE_DESKTOP:
+        if interface == REMOTE and State.remote_desktop:
             return {"version": dbus.UInt32(2), "AvailableDeviceTypes": dbus.UInt32(7)}
         raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownInterface",
                                             name="org.freedesktop.DBus.Error.UnknownInterface")
@@ -255,6 +256,10 @@ class Portal(RemoteDesktop):
     @dbus.service.method(CONTROL, in_signature="as")
     def SetSourceArguments(self, arguments):
         State.source_arguments = [str(a) for a in arguments]
+
+    @dbus.service.method(CONTROL, in_signature="b")
+    def SetRemoteDesktop(self, offered):
+        State.remote_desktop = bool(offered)
 
     @dbus.service.method(CONTROL)
     def RevokeTokens(self):

@@ -1,6 +1,7 @@
-// The "Zoom To" dialog: its list of percents, the nearest editor zoom of each, and the index the
+// The "Zoom To" dialog: its list of percents, the editor zoom of each, and the index the
 // caller reads after OK.
 
+#include "canvas/ZoomScale.h"
 #include "controls/ZToomToDlg.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
@@ -11,18 +12,24 @@
 
 namespace {
 
-TEST(ZoomToDialog, EachPercentGivesTheNearestZoomFactor)
+TEST(ZoomToDialog, EachPercentGivesItsExactZoom)
 {
     const struct
     {
         int percent;
-        int factor; // n: n times; -n: reduced n times; 1: 1:1
+        int zoom;
     } cases[] = {
-        {100, 1}, {150, 2}, {200, 2}, {250, 3}, {10000, 100}, // enlargements round to the nearest
-        {70, 1},  {50, -2}, {30, -3}, {15, -7}, {1, -100},    // reductions by round(100 / p)
+        {100, 1},   {200, 2},   {10000, 100}, {50, -2},  {1, -100}, // whole factors and 1/n
+        {150, zoomscale::FromRatio(3, 2)},    {70, zoomscale::FromRatio(7, 10)},
+        {15, zoomscale::FromRatio(3, 20)},    {0, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZToomToDlg::ZoomFactor(c.percent), c.factor) << c.percent;
+        EXPECT_EQ(ZToomToDlg::ZoomFactor(c.percent), c.zoom) << c.percent;
+    // Every entry of the list shows the picture at its percent.
+    for (int i = 0; i < ZToomToDlg::kChoices; ++i)
+        EXPECT_DOUBLE_EQ(zoomscale::Factor(ZToomToDlg::ZoomFactor(ZToomToDlg::ZoomPercent(i))),
+                         ZToomToDlg::ZoomPercent(i) / 100.0)
+            << ZToomToDlg::ZoomPercent(i);
     EXPECT_EQ(ZToomToDlg::ZoomPercent(ZToomToDlg::kDefaultIndex), 70);
     EXPECT_EQ(ZToomToDlg::ZoomPercent(0), 1);
     EXPECT_EQ(ZToomToDlg::ZoomPercent(ZToomToDlg::kChoices - 1), 10000);

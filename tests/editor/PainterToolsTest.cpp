@@ -10,10 +10,13 @@
 #include "canvas/FCCmdSelection.h"
 #include "canvas/FCObjSelect.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "canvas/ZoomScale.h"
 #include "controls/CTool.h"
 #include "controls/ControlsServices.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CImageBoxObj.h"
+#include "drawing/CLineObj.h"
 #include "drawing/CPenObj.h"
 #include "drawing/ObjectFiles.h"
 #include "drawing/DrawStyles.h"
@@ -31,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -487,11 +491,14 @@ TEST_F(PainterToolsTest, ABrushStrokeRepaintsOnlyItsDabsAndTheScreenShowsAWholeR
         bool layered;
         int zoom;
         bool smooth;
-    } cases[] = {{false, 1, true}, {false, -3, true}, {false, 3, true}, {true, 1, true},
-                 {true, -2, true}, {true, 2, true},   {true, -2, false}, {true, 4, false}};
+    } cases[] = {{false, 1, true},  {false, -3, true}, {false, 3, true},   {true, 1, true},
+                 {true, -2, true},  {true, 2, true},   {true, -2, false},  {true, 4, false},
+                 {false, zoomscale::FromRatio(2, 3), true}, {true, zoomscale::FromRatio(3, 2), true},
+                 {true, zoomscale::FromRatio(3, 2), false}};
     for (const auto& c : cases) {
         const std::string what = (c.layered ? "layered, zoom " : "one layer, zoom ") +
-                                 std::to_string(c.zoom) + (c.smooth ? " smooth" : "");
+                                 CPainterView::ZoomPercentText(c.zoom).toStdString() +
+                                 (c.smooth ? " smooth" : "");
         if (c.layered && Layers() == 1) {
             // Transparent but for a half-transparent band across the middle, the one painted on.
             FCObjLayer* band = SquareLayer(900, 700, RECT{0, 250, 900, 450}, 0x8000C000);
@@ -521,7 +528,7 @@ TEST_F(PainterToolsTest, ABrushStrokeRepaintsOnlyItsDabsAndTheScreenShowsAWholeR
         const RECT last = view->GetLastRepaintRect();
         // One move's dabs: the tip's 24 pixels and the move's 6 down, and the few pixels a
         // smooth stretch mixes in, zoomed.
-        const int reach = (24 + 6 + 12) * std::max(c.zoom, 1) + 8;
+        const int reach = int(std::ceil((24 + 6 + 12) * std::max(zoomscale::Factor(c.zoom), 1.0))) + 8;
         EXPECT_LE(last.bottom - last.top, reach) << what;
         // The picture again, rendered whole and repainted whole.
         view->OnUpdate(view, editor_ids::HINT_CANVAS_CHANGED, nullptr);
@@ -577,6 +584,107 @@ TEST_F(PainterToolsTest, TheZoomBoxZoomsSoLaterToolsHitTheRightPixels)
     EXPECT_EQ(Zoom(), 4);
     Click(POINT{400, 300});
     EXPECT_EQ(Zoom(), 8);
+}
+
+// At every zoom step, 67 % and 150 % among them, a tool dragged between two points of the view
+// lands on the picture points the user saw under the pointer there. The picture tells each
+// pixel's place by its colour and is shown pixel for pixel (no smoothing), so the screen under
+// the pointer names the picture point; the shape, the selection and the pixelated box drawn
+// between the two points start and end on those points, and the saved file shows them there.
+TEST_F(PainterToolsTest, EachToolLandsOnThePicturePointUnderThePointerAtEveryZoom)
+{
+    // Red and green the place's low bits, blue its high bits.
+    QImage coded(600, 450, QImage::Format_RGB32);
+    for (int y = 0; y < coded.height(); ++y)
+        for (int x = 0; x < coded.width(); ++x)
+            coded.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) | ((y >> 8) << 4)));
+    auto placeOf = [](QRgb c) {
+        return QPoint(qRed(c) | ((qBlue(c) & 15) << 8), qGreen(c) | ((qBlue(c) >> 4) << 8));
+    };
+    Open(coded);
+    Settings();
+    view->SetSmoothView(false);
+    QWidget* vp = view->GetViewport();
+    const int z67 = zoomscale::FromRatio(2, 3), z150 = zoomscale::FromRatio(3, 2);
+    const int zooms[] = {-3, -2, z67, 1, z150, 2, 3};
+    struct Tool
+    {
+        int kind;
+        const char* what;
+    } const tools[] = {{25, "rectangle"}, {31, "ellipse"}, {17, "line"}, {3, "selection"},
+                       {ToolKindNumber(ToolKind::Pixelate), "pixelate"}};
+    for (int zoom : zooms) {
+        const std::string at = CPainterView::ZoomPercentText(zoom).toStdString();
+        doc.GetCanvas().SetZoomScale(zoom);
+        view->SetZoom(zoom);
+        view->ScrollToPosition(QPoint(0, 0));
+        drawtest::Settle();
+        // Two points of the view over the picture, not on any pixel's first view pixel.
+        const QRect shown =
+            view->GetImageRect().translated(-view->GetScrollPosition()).intersected(view->GetClientRect());
+        const POINT a{shown.left() + shown.width() / 5 + 1, shown.top() + shown.height() / 4 + 1};
+        const POINT b{shown.left() + shown.width() * 3 / 5 + 2, shown.top() + shown.height() * 2 / 3 + 1};
+        QGuiApplication::sync();
+        drawtest::Settle();
+        const QPoint g = vp->mapToGlobal(QPoint(0, 0));
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), vp->width(), vp->height()).toImage();
+        const QPoint pa = placeOf(screen.pixel(a.x, a.y)), pb = placeOf(screen.pixel(b.x, b.y));
+        ASSERT_LT(pa.x(), pb.x()) << at;
+        ASSERT_LT(pa.y(), pb.y()) << at;
+        for (const Tool& t : tools) {
+            const std::string what = std::string(t.what) + " at " + at;
+            view->SelectTool(t.kind);
+            const int undos = Undos();
+            Drag(a, b);
+            ASSERT_EQ(Undos(), undos + 1) << what;
+            RECT got{0, 0, 0, 0};
+            if (t.kind == 3) {
+                ASSERT_TRUE(doc.GetCanvas().HasSelection()) << what;
+                got = doc.GetCanvas().GetSelection().GetCanvasRect();
+            } else if (t.kind == ToolKindNumber(ToolKind::Pixelate)) {
+                const FCObjLayer* box = doc.GetCanvas().GetCurrentLayer();
+                ASSERT_NE(box, nullptr) << what;
+                const POINT p = box->GetGraphObjPos();
+                got = RECT{p.x, p.y, p.x + box->Width(), p.y + box->Height()};
+            } else {
+                auto* vector = dynamic_cast<FCObjVectorLayer*>(doc.GetCanvas().GetCurrentLayer());
+                ASSERT_NE(vector, nullptr) << what;
+                ASSERT_NE(vector->GetObject(), nullptr) << what;
+                if (auto* line = dynamic_cast<CLineObj*>(vector->GetObject()))
+                    got = RECT{line->Start.x, line->Start.y, line->End.x, line->End.y};
+                else
+                    vector->GetObject()->GetBoundingRect(&got);
+            }
+            EXPECT_EQ(got.left, pa.x()) << what;
+            EXPECT_EQ(got.top, pa.y()) << what;
+            EXPECT_EQ(got.right, pb.x()) << what;
+            EXPECT_EQ(got.bottom, pb.y()) << what;
+            if (t.kind == 25 && (zoom == z67 || zoom == z150)) {
+                // The saved picture: the rectangle's fill in its middle, the picture just
+                // outside its left and top sides (its shadow falls right and below).
+                const QString path = testsupport::TempPath(QString("landed-%1.png").arg(zoom == z67 ? 67 : 150));
+                ASSERT_TRUE(doc.OnSaveDocument(path)) << what;
+                const QImage saved(path);
+                ASSERT_EQ(saved.size(), coded.size()) << what;
+                const int my = (pa.y() + pb.y()) / 2;
+                EXPECT_EQ(saved.pixel((pa.x() + pb.x()) / 2, my), 0xFFFFFF00u) << what;
+                EXPECT_EQ(saved.pixel(pa.x() - 3, my), coded.pixel(pa.x() - 3, my)) << what;
+                const int mx = (pa.x() + pb.x()) / 2;
+                EXPECT_EQ(saved.pixel(mx, pa.y() - 3), coded.pixel(mx, pa.y() - 3)) << what;
+                EXPECT_NE(saved.pixel(mx, pa.y() + 1), coded.pixel(mx, pa.y() + 1)) << what;
+                EXPECT_NE(saved.pixel(pa.x() + 1, my), coded.pixel(pa.x() + 1, my)) << what;
+                EXPECT_NE(saved.pixel(pb.x() - 2, my), coded.pixel(pb.x() - 2, my)) << what;
+                view->GetSafeHwnd()->grab().save(
+                    drawtest::ArtifactPath(QString("landed-rectangle-%1.png").arg(zoom == z67 ? 67 : 150)));
+            }
+            doc.Undo();
+            drawtest::Settle();
+            if (t.kind == 3) {
+                EXPECT_FALSE(doc.GetCanvas().HasSelection()) << what;
+            }
+        }
+    }
 }
 
 TEST_F(PainterToolsTest, LayerMovesAndRestylingAreUndoSteps)

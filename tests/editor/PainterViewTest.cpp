@@ -5,6 +5,7 @@
 
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
+#include "canvas/ZoomScale.h"
 #include "editor/CPainterDoc.h"
 #include "editor/Ids.h"
 #include "tests/common/TestSupport.h"
@@ -146,20 +147,34 @@ TEST_F(PainterViewTest, AnOpaquePictureIsShownFromItsLayerUntilPartOfItIsClear)
     // Zoomed, it is stretched from the layer's own rows into what scaling the picture gives.
     struct Zoomed
     {
-        UINT command;
+        int zoom;
         bool smooth;
         QSize size;
-    } const zoomed[] = {{ID_ZOOM_OUT, true, {32, 24}},
-                        {ID_ZOOM_OUT, false, {32, 24}},
-                        {ID_ZOOM_IN, true, {128, 96}}};
+    } const zoomed[] = {{-2, true, {32, 24}},
+                        {-2, false, {32, 24}},
+                        {2, true, {128, 96}},
+                        {zoomscale::FromRatio(3, 2), true, {96, 72}},
+                        {zoomscale::FromRatio(3, 2), false, {96, 72}},
+                        {zoomscale::FromRatio(2, 3), false, {43, 32}}};
     for (const Zoomed& z : zoomed) {
         view->SetSmoothView(z.smooth);
         ASSERT_TRUE(editortest::RunCommand(*view, ID_ZOOM_ACTUAL));
-        ASSERT_TRUE(editortest::RunCommand(*view, z.command));
-        const QImage want =
-            pic.convertToFormat(QImage::Format_RGB32)
-                .scaled(z.size, Qt::IgnoreAspectRatio,
-                        z.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        view->SetZoomFromSlider(CPainterView::NearestZoomStepIndex(z.zoom));
+        ASSERT_EQ(Zoom(), z.zoom);
+        // Smooth, as scaling the picture gives; without smoothing, each screen pixel the picture
+        // pixel the pointer over it names.
+        QImage want = pic.convertToFormat(QImage::Format_RGB32);
+        if (z.smooth) {
+            want = want.scaled(z.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            QImage replicated(z.size, QImage::Format_RGB32);
+            for (int y = 0; y < z.size.height(); ++y)
+                for (int x = 0; x < z.size.width(); ++x) {
+                    const POINT p = ToImagePoint(z.zoom, POINT{x, y});
+                    replicated.setPixel(x, y, want.pixel(p.x, p.y));
+                }
+            want = replicated;
+        }
         shot = view->GrabViewImage();
         const QRect zr = view->GetImageRect();
         ASSERT_EQ(zr.size(), z.size);
@@ -184,19 +199,23 @@ TEST_F(PainterViewTest, AnOpaquePictureIsShownFromItsLayerUntilPartOfItIsClear)
 TEST_F(PainterViewTest, ZoomStepsAndLimits)
 {
     Open(editortest::Solid(200, 100, 0xFF336699));
-    // In and out go through 12.5, 25, 33, 50, 100, 200, 300, 400 and 800 %; a zoom between two
-    // steps (a fit, a zoom box) goes to the next step on the side asked for.
+    const int z67 = zoomscale::FromRatio(2, 3), z150 = zoomscale::FromRatio(3, 2);
+    // In and out go through 12.5, 25, 33, 50, 67, 100, 150, 200, 300, 400 and 800 %; a zoom
+    // between two steps (a fit, a zoom box) goes to the next step on the side asked for.
     struct Step
     {
         int from;
         UINT command;
         int to;
     } const steps[] = {
-        {1, ID_ZOOM_IN, 2},    {2, ID_ZOOM_IN, 3},    {3, ID_ZOOM_IN, 4},   {4, ID_ZOOM_IN, 8},
-        {8, ID_ZOOM_IN, 8},    {1, ID_ZOOM_OUT, -2},  {-2, ID_ZOOM_OUT, -3}, {-3, ID_ZOOM_OUT, -4},
-        {-4, ID_ZOOM_OUT, -8}, {-8, ID_ZOOM_OUT, -8}, {-2, ID_ZOOM_IN, 1},  {-5, ID_ZOOM_IN, -4},
-        {-5, ID_ZOOM_OUT, -8}, {5, ID_ZOOM_IN, 8},    {5, ID_ZOOM_OUT, 4},  {-20, ID_ZOOM_IN, -8},
-        {-20, ID_ZOOM_OUT, -20}, {7, ID_ZOOM_ACTUAL, 1},
+        {1, ID_ZOOM_IN, z150},  {z150, ID_ZOOM_IN, 2}, {2, ID_ZOOM_IN, 3},     {3, ID_ZOOM_IN, 4},
+        {4, ID_ZOOM_IN, 8},     {8, ID_ZOOM_IN, 8},    {1, ID_ZOOM_OUT, z67},  {z67, ID_ZOOM_OUT, -2},
+        {-2, ID_ZOOM_OUT, -3},  {-3, ID_ZOOM_OUT, -4}, {-4, ID_ZOOM_OUT, -8},  {-8, ID_ZOOM_OUT, -8},
+        {-2, ID_ZOOM_IN, z67},  {z67, ID_ZOOM_IN, 1},  {2, ID_ZOOM_OUT, z150}, {z150, ID_ZOOM_OUT, 1},
+        {-5, ID_ZOOM_IN, -4},   {-5, ID_ZOOM_OUT, -8}, {5, ID_ZOOM_IN, 8},     {5, ID_ZOOM_OUT, 4},
+        {-20, ID_ZOOM_IN, -8},  {-20, ID_ZOOM_OUT, -20},
+        {zoomscale::FromRatio(4, 5), ID_ZOOM_IN, 1}, {zoomscale::FromRatio(4, 5), ID_ZOOM_OUT, z67},
+        {7, ID_ZOOM_ACTUAL, 1},
     };
     for (const Step& s : steps) {
         doc.GetCanvas().SetZoomScale(s.from);
@@ -210,22 +229,25 @@ TEST_F(PainterViewTest, ZoomStepsAndLimits)
     EXPECT_FALSE(editortest::IsEnabled(*view, ID_ZOOM_OUT));
     EXPECT_TRUE(editortest::IsEnabled(*view, ID_ZOOM_IN));
 
-    // The slider's positions are the steps, and the percent each shows.
+    // The slider's positions are the steps, the percent each shows, and the size of the
+    // 200 x 100 picture at each.
     const struct
     {
         int zoom;
         const char* percent;
-    } slider[] = {{-8, "12.5%"}, {-4, "25%"}, {-3, "33%"}, {-2, "50%"}, {1, "100%"},
-                  {2, "200%"},   {3, "300%"}, {4, "400%"}, {8, "800%"}};
+        QSize shown;
+    } slider[] = {{-8, "12.5%", {25, 12}},  {-4, "25%", {50, 25}},    {-3, "33%", {66, 33}},
+                  {-2, "50%", {100, 50}},   {z67, "67%", {134, 67}},  {1, "100%", {200, 100}},
+                  {z150, "150%", {300, 150}}, {2, "200%", {400, 200}}, {3, "300%", {600, 300}},
+                  {4, "400%", {800, 400}},  {8, "800%", {1600, 800}}};
     ASSERT_EQ(CPainterView::ZoomStepCount(), int(std::size(slider)));
     for (int i = 0; i < CPainterView::ZoomStepCount(); ++i) {
         view->SetZoomFromSlider(i);
         EXPECT_EQ(Zoom(), slider[i].zoom);
         EXPECT_EQ(CPainterView::ZoomPercentText(Zoom()), slider[i].percent);
         EXPECT_EQ(CPainterView::NearestZoomStepIndex(Zoom()), i);
+        EXPECT_EQ(view->GetImageRect().size(), slider[i].shown) << slider[i].percent;
     }
-    view->SetZoomFromSlider(4);
-    EXPECT_EQ(view->GetImageRect().size(), QSize(200, 100));
     // Fit: the largest whole zoom showing the whole canvas in 800 x 600.
     EXPECT_TRUE(editortest::RunCommand(*view, ID_ZOOM_FIT));
     EXPECT_EQ(Zoom(), 4);
@@ -243,8 +265,9 @@ TEST_F(PainterViewTest, KeypadZoom)
     {
         KeySym key;
         int zoom;
-    } const keys[] = {{XK_KP_Add, 2}, {XK_KP_Add, 3}, {XK_KP_Subtract, 2},
-                      {XK_KP_Divide, 1}, {XK_KP_Subtract, -2}, {XK_KP_Multiply, 4}};
+    } const keys[] = {{XK_KP_Add, zoomscale::FromRatio(3, 2)}, {XK_KP_Add, 2},
+                      {XK_KP_Subtract, zoomscale::FromRatio(3, 2)}, {XK_KP_Divide, 1},
+                      {XK_KP_Subtract, zoomscale::FromRatio(2, 3)}, {XK_KP_Multiply, 4}};
     for (const Key& k : keys) {
         hand.Tap(k.key);
         EXPECT_TRUE(WaitFor([&] { return Zoom() == k.zoom; })) << k.key << " gave " << Zoom();
@@ -267,7 +290,8 @@ TEST_F(PainterViewTest, CtrlWheelZoomsAboutThePointerAndTheWheelAloneScrolls)
     {
         bool forward;
         int zoom;
-    } turns[] = {{true, 2}, {true, 3}, {true, 4}, {false, 3}, {false, 2}};
+    } turns[] = {{true, zoomscale::FromRatio(3, 2)}, {true, 2}, {true, 3}, {false, 2},
+                 {false, zoomscale::FromRatio(3, 2)}, {false, 1}, {true, zoomscale::FromRatio(3, 2)}};
     hand.Key(XK_Control_L, true);
     for (const auto& turn : turns) {
         hand.Wheel(turn.forward);
@@ -283,7 +307,7 @@ TEST_F(PainterViewTest, CtrlWheelZoomsAboutThePointerAndTheWheelAloneScrolls)
     hand.Wheel(false);
     EXPECT_TRUE(WaitFor([&] { return view->GetScrollPosition().y() > scrolled.y(); }));
     EXPECT_EQ(view->GetScrollPosition().x(), scrolled.x());
-    EXPECT_EQ(Zoom(), 2);
+    EXPECT_EQ(Zoom(), zoomscale::FromRatio(3, 2));
 }
 
 TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
@@ -296,7 +320,7 @@ TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
     EXPECT_EQ(r.top(), (client.height() - 200) / 2);
     EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
     // Zoomed in from centred: the middle of the scroll range.
-    view->ZoomIn(); // 2: 600 x 400
+    view->SetZoomFromSlider(CPainterView::NearestZoomStepIndex(2)); // 600 x 400
     r = view->GetImageRect();
     EXPECT_EQ(r.topLeft(), QPoint(0, 0));
     EXPECT_EQ(view->GetScrollPosition(),
@@ -304,42 +328,53 @@ TEST_F(PainterViewTest, CentredOrScrolledKeepingTheRelativePlace)
     // A quarter along, then zoomed again: still a quarter along.
     const int rangeX = 600 - client.width();
     view->ScrollToPosition(QPoint(rangeX / 4, 0));
-    view->ZoomIn(); // 3: 900 x 600
+    view->SetZoomFromSlider(CPainterView::NearestZoomStepIndex(3)); // 900 x 600
     EXPECT_EQ(view->GetScrollPosition().x(), int(float(rangeX / 4) / rangeX * (900 - client.width())));
     EXPECT_EQ(view->GetScrollPosition().y(), 0);
 }
 
-// A picture opened in the view (a capture, a file) is shown whole: 1:1 when it fits, else reduced
-// until it does, from its top-left corner. It stays whole while the window takes its size, until
-// the user zooms.
+// A picture opened in the view (a capture, a file) is shown whole: 1:1 when it fits, else fitted
+// exactly (its longer side, for the view, as long as the client area's), from its top-left
+// corner. It stays whole while the window takes its size, until the user zooms.
 TEST_F(PainterViewTest, AnOpenedPictureIsShownWholeUntilTheUserZooms)
 {
     Open(editortest::Solid(40, 30, 0xFF000000), QSize(600, 400));
-    const struct
-    {
-        QSize picture;
-        int zoom;
-    } cases[] = {{QSize(500, 300), 1}, {QSize(1100, 300), -2}, {QSize(1920, 1080), -4}};
-    for (const auto& c : cases) {
-        const QString path = testsupport::TempPath(QString("shot-%1.png").arg(c.picture.width()));
-        editortest::SaveImage(editortest::Solid(c.picture.width(), c.picture.height(), 0xFF336699),
+    auto fitted = [&](const char* what) {
+        const QRect client(QPoint(0, 0), view->GetClientSize());
+        const QRect shown = view->GetImageRect();
+        EXPECT_TRUE(client.contains(shown)) << what;
+        EXPECT_TRUE(shown.width() == client.width() || shown.height() == client.height())
+            << what << ": " << shown.width() << "x" << shown.height() << " in " << client.width()
+            << "x" << client.height();
+    };
+    const QSize pictures[] = {{500, 300}, {1100, 300}, {610, 390}, {1920, 1080}};
+    for (const QSize& picture : pictures) {
+        const QString path = testsupport::TempPath(QString("shot-%1.png").arg(picture.width()));
+        editortest::SaveImage(editortest::Solid(picture.width(), picture.height(), 0xFF336699),
                               path);
         ASSERT_TRUE(doc.OnOpenDocument(path));
         drawtest::Settle();
-        const QRect client(QPoint(0, 0), view->GetClientSize());
-        EXPECT_EQ(Zoom(), c.zoom) << c.picture.width();
-        EXPECT_TRUE(client.contains(view->GetImageRect())) << c.picture.width();
-        EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0)) << c.picture.width();
+        const QSize client = view->GetClientSize();
+        const std::string what = std::to_string(picture.width());
+        if (picture.width() <= client.width() && picture.height() <= client.height()) {
+            EXPECT_EQ(Zoom(), 1) << what;
+        } else {
+            EXPECT_LT(zoomscale::Factor(Zoom()), 1.0) << what;
+            fitted(what.c_str());
+        }
+        EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0)) << what;
     }
     // The window grows: the picture is shown larger, still whole.
+    const int small = Zoom();
     view->GetSafeHwnd()->resize(1000, 600);
-    EXPECT_TRUE(WaitFor([&] { return Zoom() == -2; })) << Zoom();
-    // Zoomed by the user, a resize keeps the zoom.
+    EXPECT_TRUE(WaitFor([&] { return zoomscale::Factor(Zoom()) > zoomscale::Factor(small); }));
+    fitted("grown");
+    // Zoomed by the user, to the next step up, a resize keeps the zoom.
     view->ZoomIn();
-    ASSERT_EQ(Zoom(), 1);
+    ASSERT_EQ(Zoom(), zoomscale::FromRatio(2, 3));
     view->GetSafeHwnd()->resize(600, 400);
     drawtest::Settle();
-    EXPECT_EQ(Zoom(), 1);
+    EXPECT_EQ(Zoom(), zoomscale::FromRatio(2, 3));
 }
 
 TEST_F(PainterViewTest, PictureGridAndFrameOnScreen)

@@ -18,6 +18,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -129,6 +130,50 @@ TEST_F(CaptureScreenTest, ScreenRectanglesAreClippedToTheScreen)
                               WindowOnBackdrop(s, c.expected.left, c.expected.top)));
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// A Wayland desktop's still holds the screen from its (0, 0); a monitor left of it or a still
+// smaller than the monitors leaves parts of the rectangle that the still does not hold. The cut
+// is as large as the rectangle, each pixel in its place, and what the still lacks or no monitor
+// shows has the background.
+TEST(CutFromStill, PartsOutsideTheStillOrOnNoMonitorHaveTheBackgroundAndTheRestStaysInPlace)
+{
+    QImage still(100, 100, QImage::Format_RGB32);
+    for (int y = 0; y < still.height(); ++y)
+        for (int x = 0; x < still.width(); ++x)
+            still.setPixel(x, y, 0xFF000000u | xtest::Pattern(x, y, 7));
+    const COLORREF background = RGB(0x11, 0x22, 0x33);
+    // A monitor left of the still's origin over the top half, one over the still's top half,
+    // and one under it that ends at x 60 (the still's bottom right is on no monitor); the last
+    // case's monitor is wider than the still.
+    const std::vector<screen::Monitor> three{{RECT{-40, 0, 0, 50}, 1.0, false, "left"},
+                                             {RECT{0, 0, 100, 50}, 1.0, true, "top"},
+                                             {RECT{0, 50, 60, 100}, 1.0, false, "bottom"}};
+    const std::vector<screen::Monitor> wide{{RECT{0, 0, 140, 100}, 1.0, true, "wide"}};
+    struct Case
+    {
+        RECT rc;
+        const std::vector<screen::Monitor>* monitors;
+    } cases[] = {
+        {{-20, 30, 100, 100}, &three}, // starts left of the still
+        {{10, 10, 90, 90}, &three},    // within the still
+        {{50, 20, 140, 80}, &wide},    // past the still's right edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top);
+        const CapturedImage img = CutFromStill(still, c.rc, *c.monitors, background);
+        const Expected want = [&](int x, int y) -> uint32_t {
+            const POINT pt{c.rc.left + x, c.rc.top + y};
+            const bool shown = std::any_of(c.monitors->begin(), c.monitors->end(),
+                                           [&](const screen::Monitor& m) { return PtInRect(m.rect, pt); });
+            if (!shown || pt.x < 0 || pt.y < 0 || pt.x >= 100 || pt.y >= 100)
+                return 0x112233;
+            return xtest::Pattern(pt.x, pt.y, 7);
+        };
+        EXPECT_TRUE(PixelsAre(img.get(), c.rc.right - c.rc.left, c.rc.bottom - c.rc.top, want));
+    }
+    EXPECT_EQ(CutFromStill(still, RECT{100, 0, 140, 50}, wide, background), nullptr)
+        << "a rectangle the still holds none of is no picture";
 }
 
 TEST_F(CaptureScreenTest, WindowClientAreaAndWholeWindowWithItsBorder)

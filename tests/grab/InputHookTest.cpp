@@ -269,6 +269,26 @@ TEST_F(InputHookTest, SubscribersGetExactlyTheirNoticesAndNoneAfterUnload)
     EXPECT_TRUE(window.messages.empty());
 }
 
+TEST_F(InputHookTest, ACallbackReceivesTheNoticesWithoutAWindowAndNoneAfterUnload)
+{
+    std::vector<UINT> got;
+    InputHookLoader loader;
+    ASSERT_EQ(loader.Load([&](UINT message) { got.push_back(message); }), 1);
+    Click(1, true);
+    Settle(x);
+    Chord({XK_Escape});
+    Settle(x);
+    EXPECT_EQ(got, (std::vector<UINT>{InputHookMessage(msgnames::kLButtonDownAndCtrl),
+                                      InputHookMessage(msgnames::kEsc)}));
+
+    loader.Unload();
+    got.clear();
+    Click(3, false);
+    Chord({XK_Escape});
+    Settle(x);
+    EXPECT_TRUE(got.empty());
+}
+
 TEST_F(InputHookTest, PrintPutsTheScreenOnTheClipboardBeforeTheNotice)
 {
     const UINT printScreen = InputHookMessage(msgnames::kClickPrintScreen);

@@ -85,6 +85,24 @@ Bytes Tiff(uint32_t width, uint32_t height, std::vector<TiffField> extra, uint32
     return BuildTiff(fields, Filler(100));
 }
 
+// The first directory's offset in the header set to another.
+Bytes WithDirectoryAt(Bytes b, uint32_t offset)
+{
+    for (int i = 0; i < 4; ++i)
+        b[4 + size_t(i)] = BYTE(offset >> (8 * i));
+    return b;
+}
+
+// The first directory followed by itself again, for ever.
+Bytes WithDirectoryLoop(Bytes b)
+{
+    const size_t ifd = b[4] | b[5] << 8 | b[6] << 16 | size_t(b[7]) << 24;
+    const size_t next = ifd + 2 + 12 * size_t(b[ifd] | b[ifd + 1] << 8);
+    for (int i = 0; i < 4; ++i)
+        b[next + size_t(i)] = b[4 + size_t(i)];
+    return b;
+}
+
 // The count of a field of the directory set to another number than it holds.
 Bytes WithCount(Bytes b, WORD tag, uint32_t count)
 {
@@ -374,6 +392,8 @@ std::vector<Crafted> Cases()
          },
          tiff, Refused},
         {"TiffSmallSound", [] { return Tiff(10, 10, {}); }, tiff, Read},
+        // The first page reads; the loop ends the pages instead of repeating them.
+        {"TiffDirectoryLoop", [] { return WithDirectoryLoop(Tiff(10, 10, {})); }, tiff, Read},
         {"TgaOverPixelLimit", [] { return Tga(65535, 65535, 2, 32, 64); }, tga, Refused},
         {"TgaRunLength8192", [] { return Tga(8192, 8192, 10, 32, 64); }, tga, Refused},
         {"TgaStored8192", [] { return Tga(8192, 8192, 2, 24, 64); }, tga, Refused},
@@ -489,6 +509,10 @@ std::vector<Refusal> Refusals()
          "a picture of 65500 × 65500 pixels is larger than the program handles"},
         {"TiffWiderThanAnySide", "wide.tif", [] { return Tiff(2000000, 2, {}); },
          "a picture of 2000000 × 2 pixels is larger than the program handles"},
+        {"TiffStripPastTheEnd", "strip.tif", [] { return Tiff(10, 10, {{273, L, {100000}}}); },
+         "tiff: strip 0 starts at byte 100000, past the end of this file of 222 bytes"},
+        {"TiffDirectoryPastTheEnd", "directory.tif", [] { return WithDirectoryAt(Tiff(10, 10, {}), 100000); },
+         "Failed to read directory at offset 100000"},
         {"Empty", "empty.png", [] { return Bytes{}; }, "the file is empty"},
         {"NeitherPngNorTiff", "text.png", [] { return Text("GIF89a"); },
          "neither a PNG nor a TIFF"},

@@ -401,6 +401,11 @@ TEST_F(DemoFrameTest, PanelsCollapseInTheTablesOrderOverWidths)
     popup->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ShownNamed(page(), "Paper Color"));
+
+    // The frame closed while the pop-up is open takes the pop-up with it.
+    QTest::mouseClick(home->GetPanel(2)->GetCollapsedButton(), Qt::LeftButton);
+    ASSERT_NE(home->GetPanel(2)->GetPopup(), nullptr);
+    closeFrame();
 }
 
 TEST_F(DemoFrameTest, AnActiveContextCategoryIsNotShownAgain)

@@ -3,6 +3,7 @@
 #include "platform/shell/CShellFolder.h"
 #include "platform/shell/FileEngine.h"
 #include "platform/shell/ItemIdList.h"
+#include "platform/shell/PathText.h"
 #include "platform/shell/ShellFileInfo.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"
@@ -119,6 +120,51 @@ TEST(ItemIdList, PathsRoundTrip)
     EXPECT_FALSE(List(shell::IdListFromPath("")));
     // A 64 KB name does not fit an item.
     EXPECT_FALSE(List(shell::IdListFromPath("/" + std::string(70000, 'x'))));
+}
+
+// Names as text and back: UTF-8 reads as always, any other byte is kept and given back, and the
+// text shown has a replacement character in its place.
+TEST(PathText, EveryNameComesBackAsItsOwnBytes)
+{
+    struct Case
+    {
+        std::string bytes;
+        int kept; // bytes that are no UTF-8
+    };
+    const Case cases[] = {
+        {"/tmp/plain.png", 0},
+        {"/tmp/\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80.png", 0}, // two, three and four bytes
+        {"\xF0\x90\x82\x80", 0},                                    // U+10080: its low half looks kept
+        {"pic-\xFF\xFE.png", 2},
+        {"\xC0\xAF", 2},             // an overlong '/'
+        {"\xED\xB3\xBF", 3},         // an encoded surrogate
+        {"\xE2\x82", 2},             // a sequence cut short
+        {"\xF4\x90\x80\x80", 4},     // past U+10FFFF
+        {"\xE9t\xE9", 2},            // Latin-1
+        {"\xF0\x9F\x98\x80\xFF", 1}, // kept after a pair
+    };
+    for (const Case& c : cases) {
+        const QString text = shell::PathText(c.bytes);
+        EXPECT_EQ(shell::PathString(text), c.bytes) << c.bytes;
+        const QString shown = shell::ShownPath(text);
+        EXPECT_EQ(shown.count(QChar(QChar::ReplacementCharacter)), c.kept) << c.bytes;
+        if (c.kept == 0) {
+            EXPECT_EQ(text, QString::fromUtf8(c.bytes)) << c.bytes;
+            EXPECT_EQ(shown, text);
+        }
+    }
+    // Typed text is plain UTF-8.
+    EXPECT_EQ(shell::PathString(QString::fromUtf16(u"caf\u00e9")), "caf\xC3\xA9");
+
+    // The file behind such a name is reached through the text.
+    const std::string path = QFile::encodeName(testsupport::TempPath("name")).toStdString() + "-\xFF\xFE";
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(shell::IsRegularFile(shell::PathText(path)));
+    EXPECT_FALSE(shell::IsRegularFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    ::unlink(path.c_str());
 }
 
 TEST(ItemIdList, VirtualFoldersHaveNoPath)

@@ -12,9 +12,15 @@
 #include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
+#include "recorder/CDlgRecordScreen.h"
 #include "recorder/CVideoRecorder.h"
+#include "recorder/RecorderIds.h"
+#include "settings/CommonSettings.h"
+#include "settings/SettingsServices.h"
+#include "recorder/RecorderSeams.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/TestSupport.h"
 #include "tests/recorder/BedSession.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "tests/recorder/RecorderTestSupport.h"
@@ -23,10 +29,12 @@ extern "C" {
 #include "tests/common/StreamPattern.h"
 }
 
+#include <QAbstractButton>
 #include <QDBusConnection>
 #include <QDir>
 #include <QDBusMessage>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -47,13 +55,7 @@ constexpr int kW = 1920, kH = 1080;
 // The fake portal's controls.
 QVariant Control(const char* method, const QVariantList& arguments = {})
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-        "org.quorvex.test.FakePortal", method);
-    call.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << qPrintable(reply.errorMessage());
-    return reply.arguments().value(0);
+    return rectest::FakePortal(method, arguments).arguments().value(0);
 }
 
 void SourceArguments(const QStringList& arguments)
@@ -486,4 +488,169 @@ TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
                 wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPatternPixel(x, y, unsigned(n), 800, 600);
         EXPECT_EQ(wrong, 0) << qPrintable(name) << " is the stream's frame " << n;
     }
+}
+
+// The video profile's window input on a Wayland desktop: the window is shared through a
+// ScreenCast session of source type window (the desktop's chooser picks it), and the whole window
+// is recorded. A window resized while recording keeps the file at its first size, the later
+// frames scaled into it (not cropped); every frame plays.
+TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
+{
+    constexpr int kFirstW = 320, kFirstH = 240, kLaterW = 400, kLaterH = 180, kSlots = 40;
+    SourceArguments({"--size", QStringLiteral("%1x%2").arg(kFirstW).arg(kFirstH), "--rate", "30",
+                     "--resize-after", "45", QStringLiteral("%1x%2").arg(kLaterW).arg(kLaterH)});
+    testsupport::AnswerPrompts prompts;
+    CVideoCapture profile;
+    profile.Input = VideoInput::Window;
+    profile.IncludeAudio = 0;
+    profile.bEnablePreviewWindow = 0;
+    profile.VideoDevice.AutoConfigure = 0;
+    profile.VideoDevice.Compressor.fccHandler = kHandlerDIB;
+    profile.VideoDevice.FrameRate = 10;
+    RECT given{0, 0, 0, 0};
+    bool window = false;
+    QSize lastFrame;
+    int frames = 0;
+    SetRecorderSeams({[&](CVideoRecorder& recorder, const RECT& rc) {
+        given = rc;
+        window = recorder.GetStream() && recorder.GetStream()->IsWindow();
+        // As the record window starts it: the record frame's rectangle.
+        if (!recorder.StartRecorder(RecordArea{0, rc, true}, {}))
+            return int(IDCANCEL);
+        frames = RecordThrough({&recorder}, kSlots - 1, 10).front();
+        recorder.GetStream()->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+            lastFrame = frame.size();
+        });
+        return int(IDOK);
+    }});
+    const QDir folder(GetVideoCaptureFolder());
+    const QStringList before = folder.entryList({"*.avi"}, QDir::Files);
+    EXPECT_TRUE(RunVideoCapture(profile));
+    SetRecorderSeams({});
+    ReleaseCaptureImageFile();
+
+    EXPECT_TRUE(window) << "a ScreenCast session of source type window";
+    EXPECT_EQ(given.right - given.left, kFirstW);
+    EXPECT_EQ(given.bottom - given.top, kFirstH);
+    EXPECT_EQ(lastFrame, QSize(kLaterW, kLaterH)) << "the stream was resized while recording";
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_TRUE(prompts.asked.empty());
+    QStringList made = folder.entryList({"*.avi"}, QDir::Files);
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1) << qPrintable(made.join(", "));
+    const QString path = folder.filePath(made.front());
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], QString::number(kFirstW));
+    EXPECT_EQ(probe["v.height"], QString::number(kFirstH));
+    EXPECT_EQ(probe["v.nb_frames"].toInt(), frames);
+
+    // Every frame decodes; the first is the window at its first size, pixel for pixel, and the
+    // last is the resized window scaled into the first size (the rows the frame number and the
+    // moving bar leave alone).
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    ASSERT_TRUE(ffmpeg.waitForFinished(120000));
+    EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+    const QByteArray all = ffmpeg.readAllStandardOutput();
+    const qsizetype size = qsizetype(kFirstW) * kFirstH * 3;
+    ASSERT_EQ(all.size(), size * frames);
+    auto wrongPixels = [&](const QByteArray& frame, int w, int h) {
+        int wrong = 0;
+        for (int y = 0; y < kFirstH; ++y) {
+            const int sy = y * h / kFirstH;
+            if (!(sy < kCodeTop || (sy >= kCodeTop + kCodeSide && sy < 160)))
+                continue;
+            for (int x = 0; x < kFirstW; ++x)
+                wrong += Rgb(frame, kFirstW, x, y) != StreamPatternPixel(x * w / kFirstW, sy, 0, w, h);
+        }
+        return wrong;
+    };
+    EXPECT_EQ(wrongPixels(all.left(size), kFirstW, kFirstH), 0) << "the first frame";
+    EXPECT_EQ(wrongPixels(all.right(size), kLaterW, kLaterH), 0) << "the last frame";
+}
+
+// The record window on a Wayland desktop, driven as a user does: Start asks the desktop for the
+// screen once, the frame counter runs, Pause and Resume keep the one session, and Stop leaves a
+// file of the record frame's rectangle cut from the stream.
+TEST_F(StreamRecording, TheRecordWindowRecordsTheStreamFromStartThroughPauseToStop)
+{
+    // The bed has no display for the program's registrar to grab the recorder's keys on: this
+    // one grants them, as a desktop that gives them does.
+    struct GrantingRegistrar : IHotkeyRegistrar
+    {
+        bool RegisterHotKey(HWND, int, UINT, UINT) override { return true; }
+        bool UnregisterHotKey(HWND, int) override { return true; }
+        bool StartPrintScreenMonitor(HWND) override { return true; }
+        void StopPrintScreenMonitor(HWND) override {}
+    } registrar;
+    SetSettingsServices({&registrar});
+    SourceArguments({"--size", "640x480", "--rate", "30"});
+    testsupport::AnswerPrompts prompts;
+    Profile p(kHandlerDIB, 10);
+    p.profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    // Rows of the pattern that neither the frame number nor the moving bar touch.
+    const RECT rc{40, kCodeTop + kCodeSide, 360, 160};
+    const QString folder = GetVideoCaptureFolder();
+    CVideoRecorder recorder(p.profile, folder, "window.avi", "window.wav");
+    CDlgRecordScreen dialog(&recorder, rc);
+    auto click = [&](UINT id) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(int(id)));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    };
+    auto frames = [&] {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(int(recorderids::IDC_FRAMES)));
+        return label ? label->text().toInt() : -1;
+    };
+    int framesAtPause = -1;
+    const int result = rectest::RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             click(recorderids::IDC_START);
+             return true;
+         },
+         [&] {
+             if (frames() < 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             dialog.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("recorder-window-wayland.png"));
+             click(recorderids::IDC_PAUSE);
+             return true;
+         },
+         [&] {
+             if (dialog.GetState() != CDlgRecordScreen::Paused)
+                 return false;
+             framesAtPause = recorder.GetFrameIndex();
+             click(recorderids::IDC_START);
+             return true;
+         },
+         [&] {
+             if (recorder.GetFrameIndex() < framesAtPause + 3)
+                 return false;
+             EXPECT_EQ(dialog.GetState(), CDlgRecordScreen::Recording);
+             click(IDOK);
+             return true;
+         }});
+    SetSettingsServices({});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one session from Start to Stop";
+    for (const PromptRequest& asked : prompts.asked)
+        ADD_FAILURE() << "asked: " << int(asked.kind) << " " << qPrintable(asked.text);
+
+    const QString path = folder + "/window.avi";
+    auto probe = mediatest::Probe(path);
+    EXPECT_EQ(probe["v.width"], "320");
+    EXPECT_EQ(probe["v.height"], QString::number(160 - rc.top));
+    EXPECT_GE(probe["v.nb_frames"].toInt(), 6);
+    const QByteArray first = mediatest::FirstFrameBGR(path);
+    ASSERT_EQ(first.size(), 320 * (160 - rc.top) * 3);
+    int wrong = 0;
+    for (int y = 0; y < 160 - rc.top; ++y)
+        for (int x = 0; x < 320; ++x)
+            wrong += Rgb(first, 320, x, y) != StreamPatternPixel(rc.left + x, rc.top + y, 0, 640, 480);
+    EXPECT_EQ(wrong, 0);
 }

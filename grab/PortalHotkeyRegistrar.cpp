@@ -1,0 +1,162 @@
+#include "grab/PortalHotkeyRegistrar.h"
+
+#include "grab/InputHookLoader.h"
+#include "grab/X11HotkeyRegistrar.h"
+#include "platform/framework/WindowMessages.h"
+#include "platform/x11/X11KeyNames.h"
+#include "settings/VirtualKeyTable.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <set>
+
+bool PortalHotkeyRegistrar::Offered()
+{
+    return portal::GlobalShortcuts::Offered();
+}
+
+PortalHotkeyRegistrar::PortalHotkeyRegistrar()
+{
+    connect(&m_portal, &portal::GlobalShortcuts::activated, this, &PortalHotkeyRegistrar::Activated);
+    connect(&m_portal, &portal::GlobalShortcuts::triggersChanged, this, &PortalHotkeyRegistrar::TellWindows);
+}
+
+PortalHotkeyRegistrar::~PortalHotkeyRegistrar() = default;
+
+QString PortalHotkeyRegistrar::ShortcutId(int id)
+{
+    return QStringLiteral("hotkey-%1").arg(id);
+}
+
+QString PortalHotkeyRegistrar::PreferredTrigger(UINT modifiers, UINT virtualKey)
+{
+    unsigned long keysym = VirtualKeyToKeysym(virtualKey);
+    // Letters are named by their lower-case symbols, as the keyboard sends them unshifted.
+    if (keysym >= 'A' && keysym <= 'Z')
+        keysym += 'a' - 'A';
+    const QString key = x11::KeysymName(keysym);
+    if (key.isEmpty())
+        return {};
+    QStringList parts;
+    if (modifiers & MOD_CONTROL)
+        parts << QStringLiteral("CTRL");
+    if (modifiers & MOD_ALT)
+        parts << QStringLiteral("ALT");
+    if (modifiers & MOD_SHIFT)
+        parts << QStringLiteral("SHIFT");
+    parts << key;
+    return parts.join('+');
+}
+
+QString PortalHotkeyRegistrar::Description(int id)
+{
+    struct Range
+    {
+        int first, count;
+        const char* text;
+    };
+    static const Range kRanges[] = {
+        {hotkeys::kProfileHotkeyId, 1, "Capture with the current profile"},
+        {hotkeys::kCommonFirstId, 1, "Capture"},
+        {hotkeys::kCommonFirstId + 1, 1, "Show or hide the capture window"},
+        {hotkeys::kCommonFirstId + 2, 1, "Repeat the last capture"},
+        {hotkeys::kVideoCaptureFirstId, 50, "Video capture key %1"},
+        {hotkeys::kScreenDrawFirstId, 50, "Screen drawing key %1"},
+        {hotkeys::kOneClickImageFirstId, 100, "1-Click image capture %1"},
+        {hotkeys::kOneClickTextFirstId, 100, "1-Click text capture %1"},
+        {hotkeys::kOneClickVideoFirstId, 100, "1-Click video capture %1"},
+    };
+    for (const Range& r : kRanges)
+        if (id >= r.first && id < r.first + r.count) {
+            const QString text = QString::fromLatin1(r.text);
+            return r.count > 1 ? text.arg(id - r.first + 1) : text;
+        }
+    return QStringLiteral("Quorvex key %1").arg(id);
+}
+
+bool PortalHotkeyRegistrar::RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
+{
+    // An id is registered once per window, as with grabbed keys.
+    if (m_keys.count({window, id}) || PreferredTrigger(modifiers, virtualKey).isEmpty())
+        return false;
+    m_keys[{window, id}] = {modifiers, virtualKey};
+    BindSoon();
+    return true;
+}
+
+bool PortalHotkeyRegistrar::UnregisterHotKey(HWND window, int id)
+{
+    if (!m_keys.erase({window, id}))
+        return false;
+    BindSoon();
+    return true;
+}
+
+bool PortalHotkeyRegistrar::StartPrintScreenMonitor(HWND window)
+{
+    return ::StartPrintScreenMonitor(window);
+}
+
+void PortalHotkeyRegistrar::StopPrintScreenMonitor(HWND window)
+{
+    ::StopPrintScreenMonitor(window);
+}
+
+QString PortalHotkeyRegistrar::GivenTrigger(HWND window, int id) const
+{
+    if (!m_keys.count({window, id}))
+        return {};
+    return m_portal.Trigger(ShortcutId(id));
+}
+
+void PortalHotkeyRegistrar::BindSoon()
+{
+    if (m_bindPending)
+        return;
+    m_bindPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bindPending = false;
+        Bind();
+    });
+}
+
+void PortalHotkeyRegistrar::Bind()
+{
+    // The desktop may take long to answer (it can ask the user); a change meanwhile binds again
+    // after this answer.
+    if (m_binding) {
+        BindSoon();
+        return;
+    }
+    m_binding = true;
+    std::vector<portal::Shortcut> shortcuts;
+    std::set<int> ids;
+    for (const auto& [key, entry] : m_keys)
+        if (ids.insert(key.second).second)
+            shortcuts.push_back({ShortcutId(key.second), Description(key.second),
+                                 PreferredTrigger(entry.modifiers, entry.virtualKey)});
+    QString why;
+    if (!m_portal.Bind(shortcuts, &why))
+        qWarning().noquote() << "The desktop did not bind the program's shortcuts:" << why;
+    m_binding = false;
+    TellWindows();
+}
+
+void PortalHotkeyRegistrar::TellWindows()
+{
+    std::set<HWND> windows;
+    for (const auto& [key, entry] : m_keys)
+        windows.insert(key.first);
+    for (HWND window : windows)
+        ::PostMessage(window, WM_HOTKEY_TRIGGERS, 0, 0);
+}
+
+void PortalHotkeyRegistrar::Activated(const QString& shortcut)
+{
+    for (const auto& [key, entry] : m_keys)
+        if (ShortcutId(key.second) == shortcut) {
+            const LPARAM lParam = LPARAM((entry.virtualKey & 0xFFFF) << 16 | (entry.modifiers & 0xFFFF));
+            ::PostMessage(key.first, WM_HOTKEY, WPARAM(key.second), lParam);
+        }
+}

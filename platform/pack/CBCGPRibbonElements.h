@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,9 @@ protected:
     // The menu of the sub-items (null without any).
     QMenu* BuildMenu(QWidget* parent);
     void TagWidget(QWidget* widget);
+    // Keeps the widget's enabled state with the element's action, running the extra work (when
+    // given) on every change of the action.
+    void FollowAction(QWidget* widget, const std::function<void()>& extra = {}) const;
 
     UINT m_nID;
     QString m_strText;

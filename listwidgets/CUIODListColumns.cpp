@@ -1,0 +1,237 @@
+#include "listwidgets/CUIODListCtrl.h"
+
+#include "listwidgets/CUIODListViews.h"
+#include "platform/registry/AppProfile.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+using namespace explorerui;
+
+namespace {
+
+const char* const kStatePrefix = "Quorvex Explorer\\";
+const char* const kHeadings = "Headings";
+const char* const kStyle = "Style";
+const char* const kRowSelection = "RowSelection";
+const char* const kViewType = "ViewType";
+const char* const kColumnSizing = "ColumnSizing";
+const char* const kColumns = "Columns";
+const char* const kSortColumn = "SortColumn";
+const char* const kColumnOrder = "ColumnOrder";
+const char* const kColumnWidths = "ColumnWidths";
+
+constexpr int kDefaultColumnWidth = 100;
+
+} // namespace
+
+// Columns ----------------------------------------------------------------------------------------
+
+int CUIODListCtrl::InitColumns(const QString& headings, const QString& section)
+{
+    return InitColumns(std::vector<UINT>{}, headings, section);
+}
+
+int CUIODListCtrl::InitColumns(UINT iconId, const QString& headings, const QString& section)
+{
+    return InitColumns(std::vector<UINT>{iconId}, headings, section);
+}
+
+int CUIODListCtrl::InitColumns(const std::vector<UINT>& iconIds, const QString& headings,
+                               const QString& section)
+{
+    if (!section.isEmpty())
+        SetSection(section);
+    if (m_nColumns > 0) {
+        if (m_strHeadings == headings)
+            return m_nColumns;
+        DeleteAllItems();
+        m_model->BeginReset();
+        m_nColumns = 0;
+        m_headingTexts.clear();
+        m_model->EndReset();
+        ResetColumns();
+    }
+    if (!m_strSection.isEmpty()) {
+        LoadState();
+        if (!m_strHeadings.isEmpty() && m_strHeadings != headings) {
+            m_strHeadings = headings;
+            SaveState();
+        }
+    }
+    for (const UINT id : iconIds)
+        if (id)
+            AddIconResource(id);
+    if (headings.isEmpty()) {
+        ApplyExtendedStyle();
+        return m_nColumns;
+    }
+    // Every "|" ends a heading; an empty first heading takes one column away from the end.
+    QStringList texts = headings.left(511).split('|');
+    if (texts.front().isEmpty() && texts.size() > 1)
+        texts.pop_back();
+    m_model->BeginReset();
+    m_headingTexts = texts;
+    m_nColumns = int(texts.size());
+    m_formats.assign(size_t(m_nColumns), LVCFMT_RIGHT);
+    m_model->EndReset();
+    m_strHeadings = headings;
+    if (m_widths.empty())
+        m_widths.assign(size_t(m_nColumns), kDefaultColumnWidth);
+    if (m_types.empty())
+        m_types.assign(size_t(m_nColumns), 0);
+    m_types.resize(size_t(m_nColumns), 0);
+    ApplyColumnLayout();
+    ApplyExtendedStyle();
+    // Saved once the loaded order and widths are on the header, so that they are what is kept.
+    SaveState();
+    return m_nColumns;
+}
+
+void CUIODListCtrl::ApplyColumnLayout()
+{
+    if (!m_pTree)
+        return;
+    m_bLayingOut = true;
+    QHeaderView* header = m_pTree->header();
+    // A saved state may be stale (other headings then): widths and order count up to the smaller
+    // of the two, and an order that is not a permutation of the columns is not applied.
+    const int n = m_nColumns;
+    for (int c = 0; c < n; ++c) {
+        const int saved = c < int(m_widths.size()) ? (m_widths[size_t(c)] & 0xFFFF) : 0;
+        header->resizeSection(c, saved ? saved : kDefaultColumnWidth);
+    }
+    std::vector<int> order(m_order.begin(), m_order.begin() + std::min<size_t>(m_order.size(), size_t(n)));
+    std::vector<int> check = order;
+    std::sort(check.begin(), check.end());
+    bool permutation = int(check.size()) == n;
+    for (int i = 0; permutation && i < n; ++i)
+        permutation = check[size_t(i)] == i;
+    if (permutation)
+        for (int position = 0; position < n; ++position)
+            header->moveSection(header->visualIndex(order[size_t(position)]), position);
+    m_bLayingOut = false;
+}
+
+int CUIODListCtrl::AddColumn(const QString& heading)
+{
+    if (!heading.isEmpty()) {
+        int bars = 0;
+        for (qsizetype i = 0; i + heading.size() <= m_strHeadings.size(); ++i) {
+            if (QStringView(m_strHeadings).mid(i, heading.size()).compare(heading, Qt::CaseInsensitive) == 0)
+                return bars;
+            if (m_strHeadings[i] == '|')
+                ++bars;
+        }
+    }
+    m_model->BeginReset();
+    m_headingTexts.push_back(heading);
+    m_formats.push_back(LVCFMT_LEFT);
+    ++m_nColumns;
+    m_model->EndReset();
+    m_strHeadings += "|" + heading;
+    m_types.resize(size_t(m_nColumns), 0);
+    m_widths.resize(size_t(m_nColumns), kDefaultColumnWidth);
+    SaveState();
+    LoadState();
+    ApplyColumnLayout();
+    return m_nColumns - 1;
+}
+
+void CUIODListCtrl::ResetColumns()
+{
+    m_rowData->RemoveAll();
+    m_widths.clear();
+    m_order.clear();
+    m_types.clear();
+    m_formats.clear();
+}
+
+QString CUIODListCtrl::GetHeaderItemText(int column) const
+{
+    return column >= 0 && column < m_headingTexts.size() ? m_headingTexts[column] : QString();
+}
+
+int CUIODListCtrl::GetColumnWidth(int column) const
+{
+    return m_pTree && column >= 0 && column < m_nColumns ? m_pTree->header()->sectionSize(column) : 0;
+}
+
+void CUIODListCtrl::SetColumnWidth(int column, int width)
+{
+    if (m_pTree && column >= 0 && column < m_nColumns)
+        m_pTree->header()->resizeSection(column, width);
+}
+
+std::vector<int> CUIODListCtrl::GetColumnOrderArray() const
+{
+    std::vector<int> order(static_cast<size_t>(std::max(m_nColumns, 0)));
+    for (int position = 0; position < m_nColumns; ++position)
+        order[size_t(position)] = m_pTree ? m_pTree->header()->logicalIndex(position) : position;
+    return order;
+}
+
+void CUIODListCtrl::ColumnResizedByUser(int column)
+{
+    PostMessage(WM_APP_COLUMN_WIDTH_CHANGED, 0, LPARAM(column));
+}
+
+// State ------------------------------------------------------------------------------------------
+
+void CUIODListCtrl::SetSection(const QString& name)
+{
+    if (name.isNull()) {
+        m_strSection.clear();
+        return;
+    }
+    SaveState();
+    m_strSection = kStatePrefix + name;
+}
+
+void CUIODListCtrl::SaveState()
+{
+    if (m_strSection.isEmpty())
+        return;
+    const QString& s = m_strSection;
+    appprofile::WriteProfileString(s, kHeadings, m_strHeadings);
+    appprofile::WriteProfileInt(s, kStyle, int(m_dwExStyle));
+    appprofile::WriteProfileInt(s, kRowSelection, m_bFullRowSel);
+    appprofile::WriteProfileInt(s, kViewType, int(GetSafeHwnd() ? GetViewType() : m_dwCreateStyle));
+    appprofile::WriteProfileInt(s, kColumnSizing, m_bColumnSizing);
+    appprofile::WriteProfileInt(s, kColumns, m_nColumns);
+    appprofile::WriteProfileInt(s, kSortColumn, m_nSortColumn);
+    if (m_nColumns == 0)
+        return;
+    if (m_pTree)
+        m_order = GetColumnOrderArray();
+    for (int c = 0; c < m_nColumns; ++c) {
+        const QString number = QString::number(c + 1);
+        appprofile::WriteProfileInt(s, kColumnOrder + number, c < int(m_order.size()) ? m_order[size_t(c)] : c);
+        if (!m_widths.empty())
+            appprofile::WriteProfileInt(s, kColumnWidths + number,
+                                        c < int(m_widths.size()) ? m_widths[size_t(c)] : 0);
+    }
+}
+
+void CUIODListCtrl::LoadState()
+{
+    if (m_strSection.isEmpty())
+        return;
+    const QString& s = m_strSection;
+    m_strHeadings = appprofile::GetProfileString(s, kHeadings, m_strHeadings);
+    m_dwExStyle = appprofile::GetProfileInt(s, kStyle, int(m_dwExStyle));
+    m_bFullRowSel = appprofile::GetProfileInt(s, kRowSelection, m_bFullRowSel) != 0;
+    m_dwCreateStyle = appprofile::GetProfileInt(s, kViewType, int(m_dwCreateStyle)) & LVS_TYPEMASK;
+    m_bColumnSizing = appprofile::GetProfileInt(s, kColumnSizing, m_bColumnSizing) != 0;
+    const int columns = int(appprofile::GetProfileInt(s, kColumns, 0));
+    if (columns > 0 && columns <= 512) {
+        m_order.assign(size_t(columns), 0);
+        m_widths.assign(size_t(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            const QString number = QString::number(c + 1);
+            m_order[size_t(c)] = int(appprofile::GetProfileInt(s, kColumnOrder + number, 0));
+            m_widths[size_t(c)] = int(appprofile::GetProfileInt(s, kColumnWidths + number, 0));
+        }
+    }
+    m_nSortColumn = int(appprofile::GetProfileInt(s, kSortColumn, m_nSortColumn));
+}

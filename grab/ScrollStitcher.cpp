@@ -96,9 +96,9 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     m_barBegin = m_barEnd = m_thumbBegin = m_thumbEnd = 0;
     m_steps.clear();
     m_contentMoved = m_thumbMoved = 0;
-    m_lastShift = 0;
     m_unchangedSteps = 0;
     m_waiting = -1;
+    m_addedFrom = -1;
     m_estimated = false;
     m_blank = false;
     m_full = false;
@@ -133,9 +133,11 @@ ScrollStitcher::Hashes ScrollStitcher::HashContent(const FCObjImage& img) const
 // cells that have not stayed in place all run long: the shift whose cells match best, as a
 // fraction of the cells compared; 0 when not moving explains it at least as well (what changed
 // changed by itself), -1 when fewer than half the cells agree at the best shift (these grabs are
-// not one picture moved).
-int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int top,
-                                 int bottom) const
+// not one picture moved). Where several shifts match equally well (the last rows of content
+// leaving a view that is blank below them fit any shift larger than they are), the one nearest
+// `expected` is taken: what the scroll bar's thumb or the wheel's usual step says.
+int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int top, int bottom,
+                                 int expected) const
 {
     const int length = bottom - top;
     if (length < kMinRows)
@@ -144,9 +146,13 @@ int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int 
     const int minOverlap = std::max(kMinRows, length / 8);
     const int bands = before.bands;
     auto moving = [&](int row, int band) { return !m_static[size_t(row) * size_t(bands) + size_t(band)]; };
+    struct Score
+    {
+        int shift;
+        long long matches, cells;
+    };
+    std::vector<Score> scores;
     long long bestMatches = -1, bestCells = 1;
-    int best = 0;
-    long long hintMatches = -1, hintCells = 1;
     for (int s = 0; s <= length - minOverlap; ++s) {
         long long matches = 0, cells = 0;
         for (int i = top; i < bottom - s; ++i)
@@ -157,20 +163,30 @@ int ScrollStitcher::MeasureShift(const Hashes& before, const Hashes& after, int 
                 }
         if (cells < kMinRows)
             continue;
+        scores.push_back({s, matches, cells});
         if (matches * bestCells > bestMatches * cells) {
             bestMatches = matches;
             bestCells = cells;
-            best = s;
-        }
-        if (s == m_lastShift) {
-            hintMatches = matches;
-            hintCells = cells;
         }
     }
-    if (best != 0 && m_lastShift > 0 && hintMatches * bestCells == bestMatches * hintCells)
-        best = m_lastShift;
-    if (bestMatches * 2 < bestCells)
+    if (scores.empty() || bestMatches * 2 < bestCells)
         return -1;
+    // A tie on a few cells (a tiny overlap of rows that matched by chance) is no tie with one on
+    // many.
+    auto tied = [&](const Score& score) { return score.matches * bestCells == bestMatches * score.cells; };
+    long long mostCells = 0;
+    for (const Score& score : scores)
+        if (tied(score))
+            mostCells = std::max(mostCells, score.cells);
+    int best = -1;
+    for (const Score& score : scores) {
+        if (!tied(score) || score.cells * 2 < mostCells)
+            continue;
+        if (score.shift == 0)
+            return 0;
+        if (best < 0 || std::abs(score.shift - expected) < std::abs(best - expected))
+            best = score.shift;
+    }
     return best;
 }
 
@@ -536,7 +552,8 @@ std::vector<bool> ScrollStitcher::Floating(int top, int end) const
                     joined = true;
                 }
     }
-    for (const Block& b : blocks) {
+    const int bpp = m_bits / 8;
+    for (Block b : blocks) {
         const int reach = kEdge + kRing;
         const int l = b.left - reach, t = b.top - reach, r = b.right + reach, btm = b.bottom + reach;
         if (l < 0 || r >= m_width || t < top || btm >= end ||
@@ -544,6 +561,12 @@ std::vector<bool> ScrollStitcher::Floating(int top, int end) const
             continue;
         // Around the block and its edge: content that moved, nothing that changed by itself.
         long long ring = 0, moved = 0, byItself = 0;
+        // ... or one colour that never changed (a blank margin beside a page).
+        bool plain = true;
+        const uint8_t* colour = m_last.GetBits(l, t);
+        auto isPlain = [&](int x, int y) {
+            return !m_changed[at(x, y)] && std::memcmp(m_last.GetBits(x, y), colour, size_t(bpp)) == 0;
+        };
         for (int y = t; y <= btm; ++y)
             for (int x = l; x <= r; ++x) {
                 if (x >= b.left - kEdge && x <= b.right + kEdge && y >= b.top - kEdge &&
@@ -552,9 +575,33 @@ std::vector<bool> ScrollStitcher::Floating(int top, int end) const
                 ++ring;
                 moved += m_changed[at(x, y)];
                 byItself += ChangesByItself(x, y);
+                plain = plain && isPlain(x, y);
             }
-        if (byItself * 10 > ring || moved * 4 < ring)
+        if (byItself * 10 > ring)
             continue;
+        if (moved * 4 < ring) {
+            if (!plain)
+                continue;
+            // Over a plain surround the rows a floating thing passed over stayed as they were
+            // too: the thing is what differs from the surround, and kept in place it repeats
+            // only where it lies in the rows the steps added.
+            Block thing{b.right + 1, b.bottom + 1, b.left - 1, b.top - 1, true};
+            bool contentMoved = false;
+            for (int y = b.top - kEdge; y <= b.bottom + kEdge && !contentMoved; ++y)
+                for (int x = b.left - kEdge; x <= b.right + kEdge && !contentMoved; ++x) {
+                    contentMoved = m_changed[at(x, y)];
+                    if (!isPlain(x, y)) {
+                        thing.left = std::min(thing.left, x);
+                        thing.right = std::max(thing.right, x);
+                        thing.top = std::min(thing.top, y);
+                        thing.bottom = std::max(thing.bottom, y);
+                    }
+                }
+            if (contentMoved || thing.left > thing.right || m_addedFrom < 0 ||
+                thing.bottom + kEdge < m_addedFrom)
+                continue;
+            b = thing;
+        }
         for (int y = b.top - kEdge; y <= b.bottom + kEdge; ++y)
             for (int x = b.left - kEdge; x <= b.right + kEdge; ++x)
                 floating[at(x, y)] = true;
@@ -584,6 +631,8 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     // showed are the blank ones the last view ended with.
     for (; from < std::min(fixedTop, end); ++from)
         AppendRows(m_last, end - 1, end);
+    if (from < end)
+        m_addedFrom = m_addedFrom < 0 ? from : std::min(m_addedFrom, from);
     AppendRows(next, from, end);
     m_fixedBottom = fixedBottom;
     m_last = next;
@@ -643,7 +692,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
     // Nothing in a blank view says where a footer begins: the last one found holds.
     int fixedBottom = m_estimated ? m_fixedBottom : still;
     if (shift == 0 && contentChanged) {
-        shift = MeasureShift(before, after, 0, bottom);
+        shift = MeasureShift(before, after, 0, bottom, Estimate(thumb));
         // The rows that stayed in place at the top did not move; a step farther than the rows
         // below them is a match by chance in a view of mostly blank rows (a blank stretch
         // under a tool bar): taken as far as the thumb or the wheel says, or not at all.
@@ -682,8 +731,6 @@ int ScrollStitcher::Add(const FCObjImage& next)
     m_seen = Seen::Moved;
     m_unchangedSteps = 0;
     m_waiting = -1;
-    if (!m_estimated)
-        m_lastShift = shift;
     Watch(m_last, next, m_estimated ? -1 : shift);
     return Append(next, shift, fixedBottom);
 }

@@ -9,10 +9,14 @@
 // content (a footer, opaque or not, a floating button) is taken once, from the last grab; so is
 // a thing floating farther up (a button at mid-height): a block that stayed in place over
 // several steps while the content around it moved, and that nothing around it changed by
-// itself. The content it hid where the picture's rows were first taken is taken from the last
+// itself; or one over a surround of one colour that never changed (a blank margin beside the
+// page) where it lies in the rows the steps added, so that it would repeat. The content it hid where the picture's rows were first taken is taken from the last
 // grab that showed those rows. What stays in place at the top (a header, a tool bar), and what
 // stays amid something that changes by itself (a line edit in an animated header), stays where
 // the first grab had it.
+// Where several shifts fit equally well (the last content leaving a view blank below it), the
+// one nearest what the scroll bar's thumb or the wheel's usual step says is taken, not the last
+// step's: a step grabbed on its way makes the next one longer than the wheel's.
 // Where the view gives nothing to measure by (a blank stretch), the shift is what the scroll
 // bar's thumb moved, in proportion to how far the content moved for the thumb before, or else the
 // step the wheel has moved so far.
@@ -91,7 +95,8 @@ private:
     };
 
     Hashes HashContent(const FCObjImage& img) const;
-    int MeasureShift(const Hashes& before, const Hashes& after, int top, int bottom) const;
+    int MeasureShift(const Hashes& before, const Hashes& after, int top, int bottom,
+                     int expected) const;
     bool Uniform(const Hashes& img, int top, int bottom) const;
     void FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift, int bottom);
     Thumb MeasureThumb(const FCObjImage& before, const FCObjImage& after) const;
@@ -144,10 +149,11 @@ private:
     std::map<int, int> m_steps;
     long long m_contentMoved = 0;
     long long m_thumbMoved = 0;
-    int m_lastShift = 0;
     int m_unchangedSteps = 0;
     // The rows of a step not yet taken: its thumb's travel was not about whole wheel steps.
     int m_waiting = -1;
+    // The highest row of the view that a step's rows were taken from; -1 before any step.
+    int m_addedFrom = -1;
     bool m_estimated = false;
     bool m_blank = false;
     bool m_full = false;

@@ -45,6 +45,18 @@ uint32_t BlankMiddle(int x, int y)
     return y >= 100 && y < 420 ? 0xFFFFFF : Distinct(x, y);
 }
 
+// Eight views of content, then a blank stretch of four views.
+uint32_t LongHeadBlankStretch(int x, int y)
+{
+    return y >= 250 && y < 650 ? 0xFFFFFF : Distinct(x, y);
+}
+
+// A page narrower than the view: a white margin at the right that never changes.
+uint32_t WhiteMarginRight(int x, int y)
+{
+    return x >= 130 ? 0xFFFFFF : Distinct(x, y);
+}
+
 struct Box
 {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -265,6 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
                     .docHeight = 600},
              30, 3, 8},
+        // ... the step before the content leaves the view grabbed on its way, so that the next
+        // one measured moved farther than the wheel's step: the last rows of content leaving a
+        // blank view fit any longer shift, and the thumb's says which.
+        Case{"ContentLeavingTheViewAfterAStepGrabbedOnItsWay",
+             Window{.scrollBar = true, .arrows = 6, .doc = LongHeadBlankStretch,
+                    .docHeight = 900},
+             30, 3, 6},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},
@@ -277,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.width = 200, .docHeight = 400, .floating = {100, 40, 130, 58}}, 30},
         Case{"FloatingButtonAtMidHeightInTheRowsEachStepAdds",
              Window{.width = 200, .docHeight = 400, .floating = {100, 50, 130, 65}}, 45},
+        // ... over a white margin that never changes, in the rows each step adds.
+        Case{"FloatingButtonOverAMarginThatNeverChangesOnceAtTheEnd",
+             Window{.width = 200, .doc = WhiteMarginRight, .docHeight = 400,
+                    .floating = {150, 50, 180, 65}},
+             45},
         // What changes by itself around a box that stays (an animated header's line edit) keeps
         // them both at the top, as the first view had them.
         Case{"AnimatedHeaderAroundABoxThatStaysAtTheTop",

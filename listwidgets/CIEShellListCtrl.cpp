@@ -34,30 +34,34 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <atomic>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace explorerui;
 
@@ -253,7 +257,42 @@ std::shared_ptr<FolderSnapshot> ScanFolder(const std::string& folder)
 class ShellWatch
 {
 public:
-    std::unique_ptr<QFileSystemWatcher> watcher;
+    ~ShellWatch() { Close(); }
+    // Watches the folder by its own bytes; false with errno set when the system refuses.
+    bool Open(const std::string& path)
+    {
+        Close();
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd < 0)
+            return false;
+        constexpr uint32_t kChanges = IN_ATTRIB | IN_MOVE | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MODIFY |
+                                      IN_MOVE_SELF | IN_ONLYDIR;
+        if (::inotify_add_watch(fd, path.c_str(), kChanges) < 0) {
+            const int error = errno;
+            Close();
+            errno = error;
+            return false;
+        }
+        return true;
+    }
+    void Close()
+    {
+        notifier.reset();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    // Reads every notice waiting: they only tell that something changed.
+    void Drain() const
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    bool watching = false;
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QTimer> timer;
     QThreadPool pool;
     std::atomic<int> generation{0};
@@ -692,7 +731,8 @@ BOOL CIEShellListCtrl::ShellExecuteItem(int row, const char* verb)
         return CShellPropertiesDlg::Show(path, this) ? TRUE : FALSE;
     if (verb && qstrcmp(verb, "open") != 0)
         return FALSE;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The address of the file's own bytes: a name that is not UTF-8 opens as it is.
+    return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + shell::PathBytes(path).toPercentEncoding("/")));
 }
 
 BOOL CIEShellListCtrl::OnItemActivate()
@@ -1139,7 +1179,7 @@ void CIEShellListCtrl::Watch(bool on)
 
 void CIEShellListCtrl::StartDirectoryWatch()
 {
-    if (!m_folder || m_folder->Path().empty() || (m_watch && m_watch->watcher))
+    if (!m_folder || m_folder->Path().empty() || (m_watch && m_watch->watching))
         return;
     if (!m_watch)
         m_watch = std::make_unique<ShellWatch>();
@@ -1152,19 +1192,21 @@ void CIEShellListCtrl::StartDirectoryWatch()
     watch.timer->setSingleShot(true);
     watch.timer->setInterval(100);
     QObject::connect(watch.timer.get(), &QTimer::timeout, watch.receiver.get(), [this] { RescanFolder(); });
-    watch.watcher = std::make_unique<QFileSystemWatcher>();
-    QObject::connect(watch.watcher.get(), &QFileSystemWatcher::directoryChanged, watch.receiver.get(),
-                     [this] {
-                         if (!m_watch->timer->isActive())
-                             m_watch->timer->start();
-                     });
-    if (!watch.watcher->addPath(QFile::decodeName(QByteArray::fromStdString(watch.folder)))) {
-        // Said once per program: the list still fills, only without following the disk.
-        static std::once_flag told;
-        std::call_once(told, [] {
-            qWarning("The folder shown cannot be watched (no inotify watch left?): its list "
-                     "changes only when filled again (F5).");
+    watch.watching = true;
+    if (watch.Open(watch.folder)) {
+        watch.notifier = std::make_unique<QSocketNotifier>(watch.fd, QSocketNotifier::Read);
+        QObject::connect(watch.notifier.get(), &QSocketNotifier::activated, watch.receiver.get(), [this] {
+            m_watch->Drain();
+            if (!m_watch->timer->isActive())
+                m_watch->timer->start();
         });
+    } else {
+        // Said once per program and cause: the list still fills, only without following the disk.
+        static std::set<int> told;
+        const int error = errno;
+        if (told.insert(error).second)
+            qWarning("The folder shown cannot be watched (%s): its list changes only when filled again (F5).",
+                     strerror(error));
     }
     // The first scan is the reference the changes are measured from; it also catches what
     // changed between the enumeration and the watch.
@@ -1177,7 +1219,8 @@ void CIEShellListCtrl::StopDirectoryWatch()
         return;
     ShellWatch& watch = *m_watch;
     ++watch.generation;
-    watch.watcher.reset();
+    watch.watching = false;
+    watch.Close();
     watch.timer.reset();
     watch.pool.waitForDone();
     watch.scanning = false;
@@ -1188,7 +1231,7 @@ void CIEShellListCtrl::StopDirectoryWatch()
 void CIEShellListCtrl::RescanFolder()
 {
     ShellWatch& watch = *m_watch;
-    if (!watch.watcher)
+    if (!watch.watching)
         return;
     if (watch.scanning) {
         watch.again = true;

@@ -5,6 +5,11 @@
 // all). The desktop chooses the key in the end: GivenTrigger says which it gave, and each window
 // holding a key is sent WM_HOTKEY_TRIGGERS when that may have changed. A shortcut the desktop
 // sees pressed posts WM_HOTKEY to its window as a grabbed key does. User-interface thread only.
+//
+// Made with a fallback (the program's X server grabs), it asks whether the desktop offers global
+// shortcuts without waiting for the answer: keys registered meanwhile are held, then bound at
+// the desktop once it says it offers them, or handed to the fallback when it says no or does not
+// answer in time.
 
 #include "settings/CommonSettings.h"
 
@@ -22,7 +27,7 @@ public:
     // Whether the desktop's portal answers for global shortcuts.
     static bool Offered();
 
-    PortalHotkeyRegistrar();
+    explicit PortalHotkeyRegistrar(IHotkeyRegistrar* fallback = nullptr);
     ~PortalHotkeyRegistrar() override;
 
     bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) override;
@@ -30,8 +35,12 @@ public:
     // Only the X server lets a program watch every key: the monitor runs there (on Xwayland).
     bool StartPrintScreenMonitor(HWND window) override;
     void StopPrintScreenMonitor(HWND window) override;
-    bool DesktopChoosesKeys() const override { return true; }
+    bool DesktopChoosesKeys() const override { return m_state != State::Fallback; }
     QString GivenTrigger(HWND window, int id) const override;
+    QString Unavailable() const override;
+    // Whether the desktop's answer came: its shortcuts are used, or the fallback.
+    bool Decided() const { return m_state != State::Asking; }
+    bool UsesFallback() const { return m_state == State::Fallback; }
 
     // The shortcut's name with the desktop ("hotkey-0" for id 0).
     static QString ShortcutId(int id);
@@ -46,11 +55,15 @@ private:
         UINT modifiers = 0;
         UINT virtualKey = 0;
     };
+    enum class State { Asking, Portal, Fallback };
+    void Answered(bool offered);
     void BindSoon();
     void Bind();
     void Activated(const QString& shortcut);
     void TellWindows();
 
+    IHotkeyRegistrar* m_fallback;
+    State m_state;
     portal::GlobalShortcuts m_portal;
     std::map<std::pair<HWND, int>, Key> m_keys;
     bool m_bindPending = false;

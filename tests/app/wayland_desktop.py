@@ -382,9 +382,9 @@ class Wayland(unittest.TestCase):
             shown = sorted(w["rect"] for w in d.program_windows(pid) if w["fullscreen"] and w["visible"])
             return shown if len(shown) == 2 else None
 
-        def frozen_on_both(name, start):
+        def frozen_on_both(name, start, kind="region"):
             """The screen as grim sees it with the pointer drawn at a corner of the second
-            output, then the overlay of a region capture over both outputs. The pointer drawn
+            output, then the overlay of a capture of the kind over both outputs. The pointer drawn
             into the frozen screen stays at that corner when the live one moves to start:
             once it shows there, the second output shows the overlay's window."""
             nonlocal pid
@@ -400,7 +400,7 @@ class Wayland(unittest.TestCase):
             shutil.copy(reference, artifact("wayland-outputs-" + name))
             screen = pixels(reference)
             self.assertEqual(screen[:2], (3200, 1080))
-            self.assertEqual(subprocess.run([PROGRAM, "--capture=region"], env=d.env, timeout=20).returncode, 0)
+            self.assertEqual(subprocess.run([PROGRAM, "--capture=" + kind], env=d.env, timeout=20).returncode, 0)
             self.assertTrue(wait_until(self.served, 30), "the verb started no program")
             pid = self.program_pid()
             self.assertEqual(wait_until(overlays, 30), [(0, 0, 1920, 1080), (1920, 0, 1280, 720)],
@@ -449,6 +449,16 @@ class Wayland(unittest.TestCase):
         shutil.copy(written[-1], artifact("wayland-across-outputs-region.png"))
         self.assertIsNone(differences(pixels(written[-1]), crop(screen, 1701, 201, 520, 399)))
         self.assertTrue(wait_until(lambda: not self.overlay(pid), 10), "the overlay stays on an output")
+
+        # A window picked with a click on the second output: the pattern window there, whole.
+        before = d.captures()
+        screen = frozen_on_both("reference-pick.png", (2400, 300), "window")
+        sway("seat", "seat0", "cursor", "press", "button1")
+        sway("seat", "seat0", "cursor", "release", "button1")
+        written = self.new_capture(before)
+        self.assertTrue(written, "the window on the second output was not captured")
+        shutil.copy(written[-1], artifact("wayland-second-output-window.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, *d.window(PATTERN_TITLE)["rect"])))
 
     def test_a_verb_bound_in_the_desktops_keys_opens_the_overlay_of_the_running_program(self):
         d = self.desk

@@ -3,9 +3,11 @@
 // shortcut of the program's session, bound with the key as its preferred trigger. The keys
 // registered in one turn of events are bound together (the desktop may ask the user once for
 // all). The desktop chooses the key in the end: GivenTrigger says which it gave, and each window
-// holding a key is sent WM_HOTKEY_TRIGGERS when that may have changed. A shortcut the desktop
-// sees pressed posts WM_HOTKEY to its window as a grabbed key does. User-interface thread only.
+// holding a key is told through the delivery's `triggersChanged` when that may have changed. A
+// shortcut the desktop sees pressed reaches the delivery's `pressed` as a grabbed key does.
+// User-interface thread only.
 
+#include "grab/X11HotkeyRegistrar.h"
 #include "settings/CommonSettings.h"
 
 #include "platform/portal/PortalGlobalShortcuts.h"
@@ -22,7 +24,7 @@ public:
     // Whether the desktop's portal answers for global shortcuts.
     static bool Offered();
 
-    PortalHotkeyRegistrar();
+    explicit PortalHotkeyRegistrar(HotkeyDelivery delivery);
     ~PortalHotkeyRegistrar() override;
 
     bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) override;
@@ -51,6 +53,7 @@ private:
     void Activated(const QString& shortcut);
     void TellWindows();
 
+    HotkeyDelivery m_delivery;
     portal::GlobalShortcuts m_portal;
     std::map<std::pair<HWND, int>, Key> m_keys;
     bool m_bindPending = false;

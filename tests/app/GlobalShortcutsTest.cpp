@@ -9,6 +9,7 @@
 #include "captor/Ids.h"
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
+#include "capturewindows/WindowNotices.h"
 #include "grab/PortalHotkeyRegistrar.h"
 #include "settings/CommonSettings.h"
 #include "settings/SettingsServices.h"
@@ -72,7 +73,7 @@ protected:
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
         ASSERT_TRUE(PortalHotkeyRegistrar::Offered());
         Start({"-s"});
-        registrar = std::make_unique<PortalHotkeyRegistrar>();
+        registrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery());
         SetSettingsServices({registrar.get()});
         app->RunStartCommand(app_ids::ID_NEW_PROFILE);
         auto* frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());

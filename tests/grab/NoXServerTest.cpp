@@ -2,8 +2,8 @@
 // screen: the live picks end at once as cancelled, no hotkey is grabbed, and the print-screen
 // monitor says once that it could not be loaded.
 
-#include "grab/InputHookLoader.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/WindowNotices.h"
+#include "capturewindows/LivePicking.h"
 #include "grab/X11HotkeyRegistrar.h"
 #include "platform/x11/X11Display.h"
 #include "settings/CommonSettings.h"
@@ -29,7 +29,7 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
 
     QWidget window;
     InputHookLoader loader;
-    EXPECT_EQ(loader.Load(&window), 0);
+    EXPECT_EQ(LoadInputHook(loader, &window), 0);
     EXPECT_EQ(HookPickWindow(TRUE), kPickCancelled);
     const RECT region = HookPickRegion();
     EXPECT_TRUE(IsRectEmpty(region));
@@ -37,7 +37,7 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
 
-    X11HotkeyRegistrar registrar;
+    X11HotkeyRegistrar registrar(WindowHotkeyDelivery());
     SetSettingsServices({&registrar});
     EXPECT_FALSE(registrar.RegisterHotKey(&window, 1, MOD_CONTROL | MOD_SHIFT, 'S'));
     CommonSettings* settings = CommonSettings::Instance();

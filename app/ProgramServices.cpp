@@ -255,11 +255,12 @@ void InstallProgramServices()
     registry::SetRegistryServices(std::move(registry));
 
     // Hotkeys are grabbed on the X server, or on a Wayland desktop whose portal offers global
-    // shortcuts bound there; their failures are told in message boxes.
+    // shortcuts bound there (asked without holding up the start; grabbed on the X server when the
+    // desktop says no or does not answer); their failures are told in message boxes.
     static X11HotkeyRegistrar x11Registrar(WindowHotkeyDelivery());
     static std::unique_ptr<PortalHotkeyRegistrar> portalRegistrar;
-    if (!portalRegistrar && screen::IsPortal() && PortalHotkeyRegistrar::Offered())
-        portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery());
+    if (!portalRegistrar && screen::IsPortal())
+        portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery(), &x11Registrar);
     SettingsServices settings;
     settings.hotkeyRegistrar = portalRegistrar ? static_cast<IHotkeyRegistrar*>(portalRegistrar.get())
                                                : &x11Registrar;

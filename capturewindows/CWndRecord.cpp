@@ -173,7 +173,7 @@ void CRingFrame::PlaceRing(const RECT& rc)
     w->update();
 }
 
-BOOL CWndRecord::Create(RECT rc, void* pRecorder)
+BOOL CWndRecord::Create(RECT rc, void* pRecorder, BOOL bBorder)
 {
     if (!pRecorder)
         return FALSE;
@@ -184,7 +184,8 @@ BOOL CWndRecord::Create(RECT rc, void* pRecorder)
     rc.bottom = std::min(rc.bottom, screen.bottom);
     if (!CreateRing(QStringLiteral("Quorvex Record")))
         return FALSE;
-    m_border = m_savedBorder = kBorder;
+    m_savedBorder = kBorder;
+    m_border = bBorder ? kBorder : 0;
     SetRecordRect(rc);
     return TRUE;
 }

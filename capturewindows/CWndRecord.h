@@ -96,8 +96,9 @@ protected:
 class CWndRecord : public CRingFrame
 {
 public:
-    // FALSE without a recorder. The rectangle is clipped to the screen.
-    BOOL Create(RECT rc, void* pRecorder);
+    // FALSE without a recorder. The rectangle is clipped to the screen. Without the border the
+    // frame does not show until ShowBorder gives it one.
+    BOOL Create(RECT rc, void* pRecorder, BOOL bBorder = TRUE);
     void SetRecordRect(RECT& rc);
     // 0 not set, 1 ready, 2 recording, 3 paused.
     void SetState(UINT state);

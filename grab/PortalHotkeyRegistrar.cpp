@@ -14,10 +14,38 @@ bool PortalHotkeyRegistrar::Offered()
     return portal::GlobalShortcuts::Offered();
 }
 
-PortalHotkeyRegistrar::PortalHotkeyRegistrar(HotkeyDelivery delivery) : m_delivery(std::move(delivery))
+PortalHotkeyRegistrar::PortalHotkeyRegistrar(HotkeyDelivery delivery, IHotkeyRegistrar* fallback)
+    : m_delivery(std::move(delivery)), m_fallback(fallback),
+      m_state(fallback ? State::Asking : State::Portal)
 {
     connect(&m_portal, &portal::GlobalShortcuts::activated, this, &PortalHotkeyRegistrar::Activated);
     connect(&m_portal, &portal::GlobalShortcuts::triggersChanged, this, &PortalHotkeyRegistrar::TellWindows);
+    if (fallback)
+        portal::GlobalShortcuts::AskOffered(this, [this](bool offered) { Answered(offered); });
+}
+
+void PortalHotkeyRegistrar::Answered(bool offered)
+{
+    if (offered) {
+        m_state = State::Portal;
+        if (!m_keys.empty())
+            BindSoon();
+        return;
+    }
+    m_state = State::Fallback;
+    QString failed;
+    std::set<HWND> windows;
+    for (const auto& [key, entry] : m_keys) {
+        windows.insert(key.first);
+        if (!m_fallback->RegisterHotKey(key.first, key.second, entry.modifiers, entry.virtualKey))
+            failed += GetHotKeyText(entry.virtualKey, entry.modifiers) + '\n';
+    }
+    m_keys.clear();
+    if (!failed.isEmpty())
+        TellHotkeysNotRegistered(hotkeys::IDS_HOTKEY_FAILED, failed);
+    if (m_delivery.triggersChanged)
+        for (HWND window : windows)
+            m_delivery.triggersChanged(window);
 }
 
 PortalHotkeyRegistrar::~PortalHotkeyRegistrar() = default;
@@ -75,20 +103,33 @@ QString PortalHotkeyRegistrar::Description(int id)
 
 bool PortalHotkeyRegistrar::RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
 {
-    // An id is registered once per window, as with grabbed keys.
-    if (m_keys.count({window, id}) || PreferredTrigger(modifiers, virtualKey).isEmpty())
+    if (m_state == State::Fallback)
+        return m_fallback->RegisterHotKey(window, id, modifiers, virtualKey);
+    // An id is registered once per window, as with grabbed keys. Until the desktop answers, a
+    // key is held whatever the desktop could call it: the fallback may take it.
+    if (m_keys.count({window, id}) ||
+        (m_state == State::Portal && PreferredTrigger(modifiers, virtualKey).isEmpty()))
         return false;
     m_keys[{window, id}] = {modifiers, virtualKey};
-    BindSoon();
+    if (m_state == State::Portal)
+        BindSoon();
     return true;
 }
 
 bool PortalHotkeyRegistrar::UnregisterHotKey(HWND window, int id)
 {
+    if (m_state == State::Fallback)
+        return m_fallback->UnregisterHotKey(window, id);
     if (!m_keys.erase({window, id}))
         return false;
-    BindSoon();
+    if (m_state == State::Portal)
+        BindSoon();
     return true;
+}
+
+QString PortalHotkeyRegistrar::Unavailable() const
+{
+    return m_state == State::Fallback ? m_fallback->Unavailable() : QString();
 }
 
 bool PortalHotkeyRegistrar::StartPrintScreenMonitor(HWND window)
@@ -103,7 +144,7 @@ void PortalHotkeyRegistrar::StopPrintScreenMonitor(HWND window)
 
 QString PortalHotkeyRegistrar::GivenTrigger(HWND window, int id) const
 {
-    if (!m_keys.count({window, id}))
+    if (m_state != State::Portal || !m_keys.count({window, id}))
         return {};
     return m_portal.Trigger(ShortcutId(id));
 }

@@ -6,6 +6,11 @@
 // holding a key is told through the delivery's `triggersChanged` when that may have changed. A
 // shortcut the desktop sees pressed reaches the delivery's `pressed` as a grabbed key does.
 // User-interface thread only.
+//
+// Made with a fallback (the program's X server grabs), it asks whether the desktop offers global
+// shortcuts without waiting for the answer: keys registered meanwhile are held, then bound at
+// the desktop once it says it offers them, or handed to the fallback when it says no or does not
+// answer in time.
 
 #include "grab/X11HotkeyRegistrar.h"
 #include "settings/CommonSettings.h"
@@ -24,7 +29,7 @@ public:
     // Whether the desktop's portal answers for global shortcuts.
     static bool Offered();
 
-    explicit PortalHotkeyRegistrar(HotkeyDelivery delivery);
+    explicit PortalHotkeyRegistrar(HotkeyDelivery delivery, IHotkeyRegistrar* fallback = nullptr);
     ~PortalHotkeyRegistrar() override;
 
     bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) override;
@@ -32,8 +37,12 @@ public:
     // Only the X server lets a program watch every key: the monitor runs there (on Xwayland).
     bool StartPrintScreenMonitor(HWND window) override;
     void StopPrintScreenMonitor(HWND window) override;
-    bool DesktopChoosesKeys() const override { return true; }
+    bool DesktopChoosesKeys() const override { return m_state != State::Fallback; }
     QString GivenTrigger(HWND window, int id) const override;
+    QString Unavailable() const override;
+    // Whether the desktop's answer came: its shortcuts are used, or the fallback.
+    bool Decided() const { return m_state != State::Asking; }
+    bool UsesFallback() const { return m_state == State::Fallback; }
 
     // The shortcut's name with the desktop ("hotkey-0" for id 0).
     static QString ShortcutId(int id);
@@ -48,12 +57,16 @@ private:
         UINT modifiers = 0;
         UINT virtualKey = 0;
     };
+    enum class State { Asking, Portal, Fallback };
+    void Answered(bool offered);
     void BindSoon();
     void Bind();
     void Activated(const QString& shortcut);
     void TellWindows();
 
     HotkeyDelivery m_delivery;
+    IHotkeyRegistrar* m_fallback;
+    State m_state;
     portal::GlobalShortcuts m_portal;
     std::map<std::pair<HWND, int>, Key> m_keys;
     bool m_bindPending = false;

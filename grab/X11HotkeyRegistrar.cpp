@@ -1,6 +1,7 @@
 #include "grab/X11HotkeyRegistrar.h"
 
 #include "grab/InputHookLoader.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/x11/X11InputThread.h"
 #include "settings/VirtualKeyTable.h"
 
@@ -45,6 +46,7 @@ bool X11HotkeyRegistrar::RegisterHotKey(HWND window, int id, UINT modifiers, UIN
                 pressed(window, id, key);
         },
         handle);
+    m_noServer = result == x11::GrabResult::NoServer;
     if (result != x11::GrabResult::Grabbed)
         return false;
     m_grabs[{window, id}] = handle;
@@ -59,6 +61,17 @@ bool X11HotkeyRegistrar::UnregisterHotKey(HWND window, int id)
     x11::UngrabHotKey(it->second);
     m_grabs.erase(it);
     return true;
+}
+
+QString X11HotkeyRegistrar::Unavailable() const
+{
+    if (!m_noServer || !screen::IsPortal())
+        return {};
+    return QStringLiteral("This desktop offers programs no global shortcuts "
+                          "(org.freedesktop.portal.GlobalShortcuts) and no X server to grab keys "
+                          "on, so Quorvex's hotkeys do not work here. Bind commands such as "
+                          "'quorvex --capture=region' to keys in the desktop's keyboard settings "
+                          "instead.");
 }
 
 bool X11HotkeyRegistrar::StartPrintScreenMonitor(HWND window)

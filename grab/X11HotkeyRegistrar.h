@@ -38,8 +38,11 @@ public:
     bool UnregisterHotKey(HWND window, int id) override;
     bool StartPrintScreenMonitor(HWND window) override;
     void StopPrintScreenMonitor(HWND window) override;
+    // On a Wayland desktop without an X server (no Xwayland) no key can be grabbed.
+    QString Unavailable() const override;
 
 private:
     HotkeyDelivery m_delivery;
     std::map<std::pair<HWND, int>, int> m_grabs;
+    bool m_noServer = false;
 };

@@ -6,6 +6,7 @@
 #include "options/DeviceOptions.h"
 #include "capturewindows/FrozenScreen.h"
 #include "capturewindows/WindowNotices.h"
+#include "grab/ScreenBackEnd.h"
 #include "pages/CPageSCTimer.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/base/Ask.h"
@@ -219,7 +220,9 @@ CBCGPMenuButton* CDlgRecordScreen::GetMenuButton(UINT nID) const
 
 BOOL CDlgRecordScreen::OnInitDialog()
 {
-    if (!m_wndRecord.Create(m_rcRecord, m_pRecorder)) {
+    // A window's stream is recorded whole, wherever it is: a ring would surround some other place.
+    m_bPlaceUnknown = m_pRecorder && m_pRecorder->GetStream() && m_pRecorder->GetStream()->IsWindow();
+    if (!m_wndRecord.Create(m_rcRecord, m_pRecorder, !m_bPlaceUnknown)) {
         EndDialog(IDCANCEL);
         return FALSE;
     }
@@ -245,7 +248,7 @@ BOOL CDlgRecordScreen::OnInitDialog()
     CBCGPDialog::OnInitDialog();
 
     ShowRateAndCodec();
-    static_cast<QCheckBox*>(GetDlgItem(int(IDC_BORDER)))->setChecked(true);
+    static_cast<QCheckBox*>(GetDlgItem(int(IDC_BORDER)))->setChecked(!m_bPlaceUnknown);
     static_cast<QCheckBox*>(GetDlgItem(int(IDC_SCHEDULE)))
         ->setChecked(m_pProfile->StartOptions.Enable != 0);
 

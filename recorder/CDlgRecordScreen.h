@@ -145,6 +145,9 @@ private:
     CSnapShotFrame* m_pScreenDraw = nullptr;
     // Cleared by the pad when it goes (the user's Esc, a monitor change).
     int m_bScreenDrawOn = 0;
+    // The recording is one window's stream, whose place on the screen the desktop does not tell:
+    // the frame shows no ring, and its size and place commands are off.
+    bool m_bPlaceUnknown = false;
 };
 
 // Runs the window for one recording of the rectangle, owned by the capture window: the recorder

@@ -170,4 +170,10 @@ void CDlgRecordScreen::EnableControls()
             w->setEnabled(m_nState == Ready ? rule.ready
                           : m_nState == Recording ? rule.recording
                                                   : rule.paused);
+    // Where the frame is not known (a window's stream) its ring, size and place do nothing.
+    if (m_bPlaceUnknown)
+        for (UINT id : {IDC_BORDER, IDC_ZOOM_BUTTON, IDC_SIZE_BUTTON, IDC_BASE_WIDTH,
+                        IDC_BASE_HEIGHT, IDC_AUTOPAN_BUTTON})
+            if (QWidget* w = GetDlgItem(int(id)))
+                w->setEnabled(false);
 }

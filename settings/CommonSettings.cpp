@@ -178,6 +178,19 @@ QString CommonSettingsKey()
     return appprofile::ApplicationKey() + "\\" + kCommonKey;
 }
 
+void TellHotkeysNotRegistered(UINT messageId, const QString& keys)
+{
+    const QString why = GetHotkeyRegistrar().Unavailable();
+    if (why.isEmpty()) {
+        ShowMessage(FormatString(messageId, '\n' + keys));
+        return;
+    }
+    static bool told = false;
+    if (!told)
+        ShowMessage(why);
+    told = true;
+}
+
 int RegisterHotkeyTable(int firstId, HWND window, const HotkeyTable& table, UINT messageId)
 {
     QString failed;
@@ -191,7 +204,7 @@ int RegisterHotkeyTable(int firstId, HWND window, const HotkeyTable& table, UINT
     }
     if (failed.isEmpty())
         return 1;
-    ShowMessage(FormatString(messageId, '\n' + failed));
+    TellHotkeysNotRegistered(messageId, failed);
     return 0;
 }
 
@@ -436,7 +449,7 @@ void CommonSettings::RegisterOneClickHotkeys(int kind, HWND window)
             failed += GetHotKeyText(e.virtualKey, e.modifiers) + '\n';
     }
     if (!failed.isEmpty())
-        ShowMessage(FormatString(OneClickMessage(kind), '\n' + failed));
+        TellHotkeysNotRegistered(OneClickMessage(kind), failed);
 }
 
 void CommonSettings::UnregisterOneClickHotkeys(int kind, HWND window)

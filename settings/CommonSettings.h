@@ -44,12 +44,19 @@ public:
     // WM_HOTKEY_TRIGGERS each time the desktop's choice may have changed.
     virtual bool DesktopChoosesKeys() const { return false; }
     virtual QString GivenTrigger(HWND /*window*/, int /*id*/) const { return {}; }
+    // Where this desktop lets no key be registered at all: one sentence saying so and what to do
+    // instead; empty otherwise.
+    virtual QString Unavailable() const { return {}; }
 };
 
 constexpr UINT WM_HOTKEY_TRIGGERS = 0x8000 + 3001; // wParam, lParam 0
 
 // The program's registrar, else one that refuses every key.
 IHotkeyRegistrar& GetHotkeyRegistrar();
+// Tells the user that the keys (one GetHotKeyText a line) could not be registered, in the
+// message of that string id; where the registrar says no key can be registered on this desktop,
+// its sentence instead, once while the program runs.
+void TellHotkeysNotRegistered(UINT messageId, const QString& keys);
 
 // Hotkey ids, string ids and the groups' sizes.
 namespace hotkeys {

@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QTimer>
 #include <QDBusVariant>
 
 namespace portal {
@@ -63,17 +65,45 @@ void RegisterTypes()
 
 } // namespace
 
+namespace {
+
+QDBusMessage VersionCall()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties",
+                                                       "Get");
+    call.setArguments({QString::fromLatin1(kInterface), QStringLiteral("version")});
+    return call;
+}
+
+bool OffersVersion(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage &&
+           reply.arguments().value(0).value<QDBusVariant>().variant().toUInt() >= 1;
+}
+
+} // namespace
+
 bool GlobalShortcuts::Offered(int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties",
-                                                       "Get");
-    call.setArguments({QString::fromLatin1(kInterface), QStringLiteral("version")});
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage &&
-           reply.arguments().value(0).value<QDBusVariant>().variant().toUInt() >= 1;
+    return OffersVersion(bus.call(VersionCall(), QDBus::Block, timeoutMs));
+}
+
+void GlobalShortcuts::AskOffered(QObject* context, std::function<void(bool)> answer, int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, context, [answer = std::move(answer)] { answer(false); });
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(VersionCall(), timeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, answer = std::move(answer)] {
+                         watcher->deleteLater();
+                         answer(OffersVersion(watcher->reply()));
+                     });
 }
 
 GlobalShortcuts::GlobalShortcuts(QObject* parent) : QObject(parent)

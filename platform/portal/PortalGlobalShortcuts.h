@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,10 @@ class GlobalShortcuts : public QObject
 public:
     // Whether the desktop's portal answers for the interface (its version is read).
     static bool Offered(int timeoutMs = 5000);
+    // The same question without waiting: the answer comes to the function from the event loop,
+    // false when the desktop says no or has not answered within the time. Nothing comes once
+    // the context is gone.
+    static void AskOffered(QObject* context, std::function<void(bool)> answer, int timeoutMs = 5000);
 
     explicit GlobalShortcuts(QObject* parent = nullptr);
     ~GlobalShortcuts() override; // closes the session

@@ -7,7 +7,14 @@
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Give(s id,
 # s description) makes the desktop give that key from then on, Change() tells the latest session
 # its keys changed (ShortcutsChanged), Activate(s id) sends Activated for it, Bound() reads the
-# latest bind (id to preferred trigger) and Binds() how many binds came.
+# latest bind (id to preferred trigger) and Binds() how many binds came. Silence() makes it a
+# desktop that never answers whether it offers global shortcuts (Unanswered() counts the questions
+# left so). It also takes non-interactive screenshots (org.freedesktop.portal.Screenshot): a copy
+# of the picture SetStill(s path) named, as the real portal hands out a file of its own.
+
+import os
+import shutil
+import tempfile
 
 import dbus
 import dbus.service
@@ -16,6 +23,7 @@ from gi.repository import GLib
 
 DESKTOP = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+SCREENSHOT = "org.freedesktop.portal.Screenshot"
 CONTROL = "org.quorvex.test.FakePortal"
 
 
@@ -24,6 +32,9 @@ class State:
     bound = {}
     binds = 0
     session = None
+    silent = False
+    unanswered = []
+    still = ""
 
 
 def sender_part(sender):
@@ -106,12 +117,27 @@ class Portal(dbus.service.Object):
     def ShortcutsChanged(self, session, shortcuts):
         pass
 
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v",
+                         async_callbacks=("reply", "error"))
+    def Get(self, interface, name, reply, error):
         if str(interface) == SHORTCUTS and str(name) == "version":
-            return dbus.UInt32(1)
-        raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownProperty",
-                                            name="org.freedesktop.DBus.Error.UnknownProperty")
+            if State.silent:
+                State.unanswered.append(reply)  # kept, never called
+                return
+            reply(dbus.UInt32(1))
+            return
+        if str(interface) == SCREENSHOT and str(name) == "version":
+            reply(dbus.UInt32(2))
+            return
+        error(dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownProperty",
+                                            name="org.freedesktop.DBus.Error.UnknownProperty"))
+
+    @dbus.service.method(SCREENSHOT, in_signature="sa{sv}", out_signature="o", sender_keyword="sender")
+    def Screenshot(self, parent, options, sender=None):
+        handle, copy = tempfile.mkstemp(suffix=".png")
+        os.close(handle)
+        shutil.copyfile(State.still, copy)
+        return answer_later(self.bus, sender, options, {"uri": dbus.String("file://" + copy)})
 
     # The test's controls
     @dbus.service.method(CONTROL, in_signature="ss")
@@ -140,6 +166,18 @@ class Portal(dbus.service.Object):
     @dbus.service.method(CONTROL, out_signature="u")
     def Binds(self):
         return State.binds
+
+    @dbus.service.method(CONTROL)
+    def Silence(self):
+        State.silent = True
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def Unanswered(self):
+        return len(State.unanswered)
+
+    @dbus.service.method(CONTROL, in_signature="s")
+    def SetStill(self, path):
+        State.still = str(path)
 
 
 def main():

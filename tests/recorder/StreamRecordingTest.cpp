@@ -35,12 +35,14 @@ extern "C" {
 #include <QDBusMessage>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +190,16 @@ class StreamRecording : public ::testing::Test
 {
 protected:
     void SetUp() override { Control("Reset"); }
+};
+
+// The bed has no display for the program's registrar to grab the recorder's keys on: this one
+// grants them, as a desktop that gives them does.
+struct GrantingRegistrar : IHotkeyRegistrar
+{
+    bool RegisterHotKey(HWND, int, UINT, UINT) override { return true; }
+    bool UnregisterHotKey(HWND, int) override { return true; }
+    bool StartPrintScreenMonitor(HWND) override { return true; }
+    void StopPrintScreenMonitor(HWND) override {}
 };
 
 struct CodecCase
@@ -567,15 +579,7 @@ TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
 // file of the record frame's rectangle cut from the stream.
 TEST_F(StreamRecording, TheRecordWindowRecordsTheStreamFromStartThroughPauseToStop)
 {
-    // The bed has no display for the program's registrar to grab the recorder's keys on: this
-    // one grants them, as a desktop that gives them does.
-    struct GrantingRegistrar : IHotkeyRegistrar
-    {
-        bool RegisterHotKey(HWND, int, UINT, UINT) override { return true; }
-        bool UnregisterHotKey(HWND, int) override { return true; }
-        bool StartPrintScreenMonitor(HWND) override { return true; }
-        void StopPrintScreenMonitor(HWND) override {}
-    } registrar;
+    GrantingRegistrar registrar;
     SetSettingsServices({&registrar});
     SourceArguments({"--size", "640x480", "--rate", "30"});
     testsupport::AnswerPrompts prompts;
@@ -645,4 +649,77 @@ TEST_F(StreamRecording, TheRecordWindowRecordsTheStreamFromStartThroughPauseToSt
         for (int x = 0; x < 320; ++x)
             wrong += Rgb(first, 320, x, y) != StreamPatternPixel(rc.left + x, rc.top + y, 0, 640, 480);
     EXPECT_EQ(wrong, 0);
+}
+
+// A window recorded from its stream on a Wayland desktop: the desktop does not say where the
+// window is, so the record window shows no ring anywhere (not around the screen's corner), and
+// the frame's ring, size and place controls are off; Start and Stop still record the whole
+// window.
+TEST_F(StreamRecording, AWindowsStreamShowsNoRingAndRecordsTheWholeWindow)
+{
+    GrantingRegistrar registrar;
+    SetSettingsServices({&registrar});
+    SourceArguments({"--size", "320x240", "--rate", "30"});
+    testsupport::AnswerPrompts prompts;
+    Profile p(kHandlerDIB, 10);
+    p.profile.Input = VideoInput::Window;
+    p.profile.bEnablePreviewWindow = 0;
+    p.profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    // The ring is the program's window titled "Quorvex Record"; none of them shows.
+    auto ringsShown = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += w->windowTitle() == "Quorvex Record" && w->isVisible();
+        return shown;
+    };
+    int ringsWhileReady = -1, ringsWhileRecording = -1;
+    std::map<UINT, bool> enabled;
+    bool borderTicked = true;
+    SetRecorderSeams({[&](CVideoRecorder& recorder, const RECT& rc) {
+        CDlgRecordScreen dialog(&recorder, rc);
+        auto button = [&](UINT id) { return qobject_cast<QAbstractButton*>(dialog.GetDlgItem(int(id))); };
+        return rectest::RunWithSteps(
+            dialog,
+            {[&] {
+                 if (!dialog.GetSafeHwnd()->isVisible())
+                     return false;
+                 ringsWhileReady = ringsShown();
+                 for (UINT id : {recorderids::IDC_BORDER, recorderids::IDC_ZOOM_BUTTON,
+                                 recorderids::IDC_SIZE_BUTTON, recorderids::IDC_BASE_WIDTH,
+                                 recorderids::IDC_AUTOPAN_BUTTON, recorderids::IDC_START})
+                     enabled[id] = dialog.GetDlgItem(int(id))->isEnabled();
+                 borderTicked = button(recorderids::IDC_BORDER)->isChecked();
+                 dialog.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("recorder-window-stream.png"));
+                 button(recorderids::IDC_START)->click();
+                 return true;
+             },
+             [&] {
+                 if (recorder.GetFrameIndex() < 3)
+                     return false;
+                 ringsWhileRecording = ringsShown();
+                 button(IDOK)->click();
+                 return true;
+             }});
+    }});
+    const QDir folder(GetVideoCaptureFolder());
+    const QStringList before = folder.entryList({"*.avi"}, QDir::Files);
+    EXPECT_TRUE(RunVideoCapture(p.profile));
+    SetRecorderSeams({});
+    SetSettingsServices({});
+    ReleaseCaptureImageFile();
+
+    EXPECT_EQ(ringsWhileReady, 0);
+    EXPECT_EQ(ringsWhileRecording, 0);
+    EXPECT_FALSE(borderTicked);
+    for (const auto& [id, on] : enabled)
+        EXPECT_EQ(on, id == recorderids::IDC_START) << "control " << id;
+    for (const PromptRequest& asked : prompts.asked)
+        ADD_FAILURE() << "asked: " << qPrintable(asked.text);
+    QStringList made = folder.entryList({"*.avi"}, QDir::Files);
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1) << qPrintable(made.join(", "));
+    auto probe = mediatest::Probe(folder.filePath(made.front()));
+    EXPECT_EQ(probe["v.width"], "320");
+    EXPECT_EQ(probe["v.height"], "240");
 }

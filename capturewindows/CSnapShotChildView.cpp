@@ -35,22 +35,6 @@
 
 namespace {
 
-// The selection shapes a screen drawing may keep as the view's current object.
-bool IsSelectionShape(int kind)
-{
-    switch (kind) {
-    case overlaytool::Freehand:
-    case overlaytool::Rectangle:
-    case overlaytool::Polygon:
-    case overlaytool::Ellipse:
-    case overlaytool::Circle:
-    case overlaytool::ClosedCurve:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Keys the overlay acts on (virtual-key codes).
 constexpr UINT kVkReturn = 0x0D;
 constexpr UINT kVkShift = 0x10;
@@ -68,30 +52,10 @@ LPARAM PackPoint(POINT pt)
 // A left press the keyboard asks for.
 constexpr UINT kMsgKeyboardPress = 0x0201;
 constexpr UINT kOptionBarId = 3012;
-// How long the overlay may take to leave the screen before a live window is scrolled.
-constexpr int kHideTimeoutMs = 1000;
 constexpr int kOptionBarWidth = 230;
 constexpr int kOptionBarHeight = 300;
 // The marching ants move this often while a selection shows.
 constexpr int kAntsIntervalMs = 250;
-
-// The selection shapes that stop after darkening when several areas are collected.
-bool IsAreaShape(int kind)
-{
-    switch (kind) {
-    case overlaytool::Freehand:
-    case overlaytool::Rectangle:
-    case overlaytool::Polygon:
-    case overlaytool::Ellipse:
-    case overlaytool::Circle:
-    case overlaytool::Object:
-    case overlaytool::ClosedCurve:
-    case overlaytool::FixedRegion:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The keys the draw view leaves to its subclass: the overlay takes them from its widgets.
 UINT OverlayKeyFor(int key)
@@ -173,6 +137,7 @@ CSnapShotChildView::CSnapShotChildView()
 
 CSnapShotChildView::~CSnapShotChildView()
 {
+    CloseOtherOutputs();
     ClearElementTree();
     if (m_pOptionBar)
         m_pOptionBar->DestroyWindow();
@@ -301,9 +266,11 @@ QWidget* CSnapShotChildView::CreateViewWidget(QWidget* parent)
     // The marching ants' timer ends with the view, not with the widget the loop deletes later.
     auto* ants = new QTimer(m_pAlive.get());
     QObject::connect(ants, &QTimer::timeout, m_pAlive.get(), [this] {
-        if (m_Overlay.GetCanvas().HasSelection())
+        if (m_Overlay.GetCanvas().HasSelection()) {
             if (QWidget* vp = GetViewport())
                 vp->update();
+            OnRepaintAsked(nullptr);
+        }
     });
     ants->start(kAntsIntervalMs);
     return w;
@@ -316,6 +283,35 @@ void CSnapShotChildView::OnInitialUpdate()
 }
 
 // --- painting -------------------------------------------------------------------------------------
+
+const std::vector<QPointer<OverlayOutputWindow>>& CSnapShotChildView::ShowOnOtherOutputs()
+{
+    CloseOtherOutputs();
+    if (CSnapShotFrame* frame = GetFrame())
+        m_OtherOutputs = ::ShowOnOtherOutputs(this, frame->GetSafeHwnd());
+    return m_OtherOutputs;
+}
+
+void CSnapShotChildView::HideOtherOutputs()
+{
+    for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
+        if (w)
+            w->hide();
+}
+
+void CSnapShotChildView::CloseOtherOutputs()
+{
+    for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
+        delete w.data();
+    m_OtherOutputs.clear();
+}
+
+void CSnapShotChildView::OnRepaintAsked(const RECT* pClientRect)
+{
+    for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
+        if (w)
+            w->ClientAreaChanged(pClientRect);
+}
 
 void CSnapShotChildView::RefreshDisplay()
 {
@@ -383,7 +379,9 @@ void CSnapShotChildView::OnDraw(QPainter* pDC)
     if (!ShownImage().IsValidImage() || !pDC)
         return;
     const int zoom = GetZoom();
-    PaintViewImage(*pDC, GetClientRect(), zoom, false);
+    // The viewport, or the part another output's window shows.
+    const QRect painted = PaintedClientArea();
+    PaintViewImage(*pDC, painted.isEmpty() ? GetClientRect() : painted, zoom, false);
     if (const std::optional<QRect> bright = BrightArea()) {
         constexpr int kDimAlpha = 128;
         QRegion dim(QRect(0, 0, m_Overlay.GetCanvas().Width(), m_Overlay.GetCanvas().Height()));
@@ -412,7 +410,10 @@ void CSnapShotChildView::CommitToolObject(CObj* pObj)
 
 BOOL CSnapShotChildView::CaptureMouse(POINT point)
 {
-    CDrawView::CaptureMouse(point);
+    // Across several outputs the desktop keeps the pointer with the window it was pressed in
+    // until it is let go, and that window hands it on: a grab by the view would take it away.
+    if (m_OtherOutputs.empty())
+        CDrawView::CaptureMouse(point);
     return TRUE;
 }
 
@@ -471,6 +472,8 @@ POINT CSnapShotChildView::CursorClientPoint() const
 {
     POINT root{0, 0};
     QWidget* vp = GetViewport();
+    if (vp && screen::IsPortal() && !m_OtherOutputs.empty() && m_ptLastPointer)
+        return *m_ptLastPointer; // on whichever output's window it was
     if (vp && screen::IsPortal()) {
         // A Wayland desktop tells the pointer's place only in the events of the program's own
         // windows, in points.
@@ -529,334 +532,6 @@ int CSnapShotChildView::DefaultSelectionMode()
 bool CSnapShotChildView::MultipleAreas() const
 {
     return m_pProfile && m_pProfile->GetMultipleAreas();
-}
-
-// --- accepting ------------------------------------------------------------------------------------
-
-void CSnapShotChildView::OnAcceptObject(CObj* pObj)
-{
-    std::unique_ptr<CObj> obj(pObj);
-    CDrawView::ReleaseMouse();
-    if (obj) {
-        ObjectClientToLogical(obj.get());
-        ObjectViewToImage(obj.get());
-    }
-    switch (m_nMode) {
-    case overlayview::WindowPick:
-        if (m_pWindowResult)
-            *m_pWindowResult = WindowUnder(CursorClientPoint());
-        OnAbortCapture();
-        return;
-    case overlayview::Selection:
-        if (m_pRectResult)
-            *m_pRectResult = ObjectImageBox(obj.get());
-        OnAbortCapture();
-        return;
-    case overlayview::ScreenDrawing:
-        CommitScreenDrawing(obj.release());
-        return;
-    default:
-        break;
-    }
-    if (!m_pProfile)
-        return;
-    if (m_pProfile->GetMode() == overlaymode::Image)
-        AcceptForImage(std::move(obj));
-    else if (m_pProfile->GetMode() == overlaymode::Text)
-        AcceptForText(std::move(obj));
-}
-
-bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
-{
-    const bool window = m_pProfile->IsForegroundScrollWindow();
-    if (!window && !m_pProfile->IsForegroundScrollRegion())
-        return false;
-    const CAutoScrollOptions scroll = m_pProfile->GetAutoScroll(!window);
-    // On a Wayland desktop what lies under the region, or the window the compositor places under
-    // the pointer, is scrolled through the desktop's remote-desktop portal.
-    const bool portal = screen::IsPortal();
-    const x11::WindowId target = portal ? 0 : WindowUnder(CursorClientPoint());
-    RECT box{0, 0, 0, 0};
-    if (window && portal && !screen::PortalWindowAt(ClientToImage(CursorClientPoint()), box)) {
-        OnAbortCapture();
-        return true;
-    }
-    if (!window) {
-        const int directions =
-            portal || scroll.CustomScrollArrows ? 3 : GetScrollableDirections(target);
-        if ((scroll.AutoScrollMethod & directions & 3) == 0)
-            return false; // the region is taken from the frozen screen
-        if (!obj)
-            return true;
-        box = ObjectImageBox(obj);
-        if (IsRectEmpty(box)) {
-            OnAbortCapture();
-            return true;
-        }
-    }
-    // The live window is scrolled and grabbed: the frozen screen must be off the screen first.
-    if (CSnapShotFrame* frame = GetFrame())
-        if (QWidget* w = frame->GetSafeHwnd()) {
-            const auto id = x11::WindowId(w->winId());
-            w->hide();
-            QElapsedTimer waited;
-            waited.start();
-            // A Wayland window is gone once the compositor had the hide: one round trip.
-            if (portal)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            while (!portal && x11::IsWindowVisible(id) && waited.elapsed() < kHideTimeoutMs)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        }
-    CapturedImage picture;
-    if (window && portal) {
-        picture = CaptureScrollingWindowAt(box, scroll, m_pProfile->GetBackgroundColor());
-    } else if (window) {
-        WindowChoice choice;
-        choice.SelectionMethod = 6; // the window found under the pointer
-        choice.Handle = int(target);
-        picture = CaptureScrollingWindow(choice, scroll, m_pProfile->GetBackgroundColor());
-    } else {
-        picture = CaptureScrollingRegion(box, scroll, m_pProfile->GetBackgroundColor());
-    }
-    if (!picture) {
-        OnAbortCapture();
-        return true;
-    }
-    m_pDirectResult = std::move(picture);
-    CloseFrame();
-    return true;
-}
-
-void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
-{
-    if (AcceptForegroundScroll(obj.get()))
-        return;
-    const bool multiple = MultipleAreas();
-    if (obj) {
-        const int kind = GetToolKind();
-        if (kind == overlaytool::Window) {
-            if (multiple)
-                m_Overlay.UndoDarkening();
-            RECT rc{0, 0, 0, 0};
-            // On a Wayland desktop the window's place is what the compositor tells.
-            const bool portal = screen::IsPortal();
-            const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
-            const std::vector<RECT> shape =
-                window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (!shape.empty() && x11::GetClientRect(window, rc)) {
-                // A shaped window is taken by its shape, which lies on its client area.
-                QRegion region;
-                for (const RECT& r : shape)
-                    region += QRect(rc.left + r.left, rc.top + r.top, r.right - r.left,
-                                    r.bottom - r.top);
-                m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
-                                                                        : SELECTION_SUBTRACT);
-            } else if (portal ? screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc)
-                              : window && x11::GetWindowRect(window, rc)) {
-                const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
-                                                           : DefaultSelectionMode();
-                m_Overlay.CommitRegionAsSelection(
-                    QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), mode);
-            }
-            obj.reset();
-            if (multiple)
-                m_Overlay.Darken();
-        } else if (kind == overlaytool::Image) {
-            if (multiple)
-                m_Overlay.UndoDarkening();
-            const QString file = m_pProfile->GetShapeImageFile();
-            if (!file.isEmpty()) {
-                int tolerance = 0, ownMode = SELECTION_REPLACE;
-                COLORREF key = 0xFFFFFF;
-                if (auto* box = dynamic_cast<CImageBoxObj*>(obj.get()))
-                    if (const ObjSelectStyle* style = box->GetSelectStyle()) {
-                        tolerance = style->SelectNumber;
-                        ownMode = style->SelectMode;
-                        key = RGB(style->SelectColor.rgbRed, style->SelectColor.rgbGreen,
-                                  style->SelectColor.rgbBlue);
-                    }
-                m_Overlay.CommitImageFileAsSelection(
-                    file, tolerance, KeyMode(multiple ? SELECTION_SUBTRACT : ownMode),
-                    ObjectImageBox(obj.get()), key);
-            }
-            obj.reset();
-            if (multiple)
-                m_Overlay.Darken();
-        } else if (multiple && IsAreaShape(kind)) {
-            m_Overlay.UndoDarkening();
-            m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT));
-            m_Overlay.Darken();
-            return;
-        } else if (GetTransformTool() && GetTransformTool()->IsTracking()) {
-            const int render = obj->CurrentHandle != 1;
-            m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
-        } else {
-            m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT, false));
-        }
-    }
-    SoundAndFinish();
-}
-
-void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
-{
-    const bool multiple = MultipleAreas();
-    const POINT client = CursorClientPoint();
-    if (obj) {
-        if (multiple) {
-            m_Overlay.UndoDarkening();
-            m_PickPoints.push_back(ClientToImage(client));
-            m_Overlay.CommitShape(std::move(obj), SELECTION_SUBTRACT);
-            m_Overlay.Darken();
-            return;
-        }
-        m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT, false));
-    }
-    constexpr int kTextObject = 3;
-    constexpr int kTextColour = 6;
-    const POINT pt = ClientToImage(client);
-    m_strPickText.clear();
-    if (m_pProfile->GetInput() == kTextObject) {
-        m_strPickText = ReadTextAt(pt);
-    } else if (m_pProfile->GetInput() == kTextColour) {
-        const FCObjImage& shown = ShownImage();
-        if (shown.IsValidImage() && pt.x >= 0 && pt.y >= 0 && pt.x < shown.Width() &&
-            pt.y < shown.Height()) {
-            const BYTE* px = shown.GetBits(pt.x, pt.y);
-            const COLORREF colour = RGB(px[2], px[1], px[0]);
-            m_strPickText = m_pProfile->FormatColor(colour);
-            CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
-            if (bar && bar == GetPropertyBarList().FindBar(IDD_BAR_GETCOLOR))
-                bar->AddPickedColor(colour, IsShiftDown());
-        }
-    }
-    // Each pick is a line of its own (an object's text already ends with one); a click where
-    // nothing can be read adds nothing, so the capture ends without text.
-    if (!m_strPickText.isEmpty())
-        m_strText += m_strPickText.endsWith('\n') ? m_strPickText : m_strPickText + "\n";
-    if (QWidget* vp = GetViewport())
-        vp->setFocus(Qt::OtherFocusReason);
-    SoundAndFinish();
-}
-
-void CSnapShotChildView::SoundAndFinish()
-{
-    m_pProfile->PlayCaptureSound();
-    if (!MultipleAreas())
-        OnFinishCapture();
-}
-
-QString CSnapShotChildView::ReadTextAt(POINT pt)
-{
-    // The object the program below the frozen screen shows at the point (our own windows are
-    // looked through), with the fields the profile's object text options choose.
-    if (!m_pProfile)
-        return QString();
-    return ReadObjectTextAt(pt, m_pProfile->GetObjectTextFields(),
-                            m_pProfile->GetObjectTextWholeTree());
-}
-
-void CSnapShotChildView::OnToolPoint(POINT pt, int nAction)
-{
-    constexpr int kMagicWand = 1;
-    constexpr int kFill = 2;
-    if (nAction == kMagicWand) {
-        const bool multiple = MultipleAreas();
-        const POINT at = ClientToImage(pt);
-        if (multiple)
-            m_Overlay.UndoDarkening();
-        const ObjSelectStyle& style = GetToolSettings().SelectStyle;
-        m_Overlay.SelectMagicWandAt(
-            at, style.SelectNumber, style.Continuous,
-            KeyMode(multiple ? SELECTION_SUBTRACT : DefaultSelectionMode()));
-        if (multiple)
-            m_Overlay.Darken();
-        else
-            OnFinishCapture();
-    } else if (nAction == kFill) {
-        m_Overlay.FillCurrentLayer(GetToolSettings().Fill);
-    }
-}
-
-void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
-{
-    std::unique_ptr<CObj> obj(pObj);
-    constexpr int kPaintBrush = 33;
-    constexpr int kObjectBox = 36;
-    constexpr int kGradient = 38;
-    constexpr int kText = 43;
-    const int kind = GetToolKind();
-    const bool transforming = GetTransformTool() && GetTransformTool()->IsTracking();
-    if (obj && kind == overlaytool::Image) {
-        auto* box = dynamic_cast<CImageBoxObj*>(obj.get());
-        const ObjSelectStyle* style = box ? box->GetSelectStyle() : nullptr;
-        if (style && !style->m_strExternalFile.isEmpty())
-            m_Overlay.CommitImageFileAsSelection(style->m_strExternalFile, style->SelectNumber,
-                                                 KeyMode(style->SelectMode),
-                                                 ObjectImageBox(obj.get()), 0xFFFFFF);
-        obj.reset();
-    } else if (obj && kind == kPaintBrush) {
-        obj.reset();
-        RefreshDisplay();
-    } else if (obj && kind == kObjectBox) {
-        // The drawn box stands for the drawing of the object file, fitted into it.
-        if (obj->HasStyle())
-            obj = LoadObjectIntoBox(ObjectImageBox(obj.get()));
-    } else if (obj && kind == kGradient) {
-        RECT box = ObjectImageBox(obj.get());
-        m_Overlay.CommitGradient(GetToolSettings().Fill, POINT{box.left, box.top},
-                                 POINT{box.right, box.bottom});
-        obj.reset();
-    } else if (auto* text = kind == kText ? dynamic_cast<CTextObj*>(obj.get()) : nullptr) {
-        const RECT box = ObjectImageBox(text);
-        auto picture = std::make_unique<FCObjImage>();
-        if (!IsRectEmpty(box) && picture->Create(box.right - box.left, box.bottom - box.top, 32))
-            text->SetPicture(std::move(picture));
-    }
-    if (obj) {
-        // A straight line along a row or a column has a box without height or width; only a
-        // box of a single point holds nothing.
-        const RECT box = ObjectImageBox(obj.get());
-        if (box.right > box.left || box.bottom > box.top) {
-            if (!transforming)
-                if (CObj* current = TakeCurrentObject()) {
-                    std::unique_ptr<CObj> held(current);
-                    ObjectClientToLogical(held.get());
-                    ObjectViewToImage(held.get());
-                    m_Overlay.CommitShape(std::move(held), KeyMode(DefaultSelectionMode()));
-                }
-            if (IsSelectionShape(kind) && GetToolSettings().SelectStyle.SelectFlag) {
-                // The shape stays as the view's current object, in view coordinates.
-                ObjectImageToView(obj.get());
-                ObjectLogicalToClient(obj.get());
-                SetCurrentObject(obj.release());
-                RefreshDisplay();
-                return;
-            }
-            const int render = obj->CurrentHandle != 1;
-            if (transforming)
-                m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
-            else
-                m_Overlay.CommitShape(std::move(obj), KeyMode(DefaultSelectionMode()));
-        }
-    }
-    m_Overlay.MergeAllLayers();
-}
-
-std::unique_ptr<CObj> CSnapShotChildView::LoadObjectIntoBox(const RECT& box)
-{
-    const QString file = GetToolSettings().Stamp.m_strExternalFile;
-    std::unique_ptr<CObj> loaded = file.isEmpty() ? nullptr : LoadObjectFromFile(file);
-    if (!loaded)
-        return nullptr;
-    RECT own{0, 0, 0, 0};
-    loaded->GetBoundingRect(&own);
-    if (IsRectEmpty(own) || IsRectEmpty(box))
-        return nullptr;
-    loaded->Scale(float(box.right - box.left) / float(own.right - own.left),
-                  float(box.bottom - box.top) / float(own.bottom - own.top));
-    loaded->GetBoundingRect(&own);
-    loaded->Offset(box.left - own.left, box.top - own.top);
-    return loaded;
 }
 
 // --- commands -------------------------------------------------------------------------------------
@@ -1027,6 +702,7 @@ void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
 {
+    m_ptLastPointer = point;
     if (m_pOptionBar) {
         const POINT at = ClientToImage(point);
         const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
@@ -1049,12 +725,14 @@ void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
 
 void CSnapShotChildView::OnLButtonDown(UINT nFlags, POINT point)
 {
+    m_ptLastPointer = point;
     CDrawView::OnLButtonDown(nFlags, point);
     UpdateDimming();
 }
 
 void CSnapShotChildView::OnLButtonUp(UINT nFlags, POINT point)
 {
+    m_ptLastPointer = point;
     CDrawView::OnLButtonUp(nFlags, point);
     UpdateDimming();
 }
@@ -1087,7 +765,16 @@ void CSnapShotChildView::ShowContextMenu(POINT point)
     QWidget* vp = GetViewport();
     if (items.empty() || !vp)
         return;
-    QMenu menu(vp);
+    // The menu shows on the output the point lies on.
+    QWidget* host = vp;
+    const qreal ratio = ClientPixelRatio();
+    QPointF at(point.x / ratio, point.y / ratio);
+    for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
+        if (w && w->ShowsClientPoint(point, at)) {
+            host = w;
+            break;
+        }
+    QMenu menu(host);
     menu.setObjectName(QStringLiteral("OverlayContextMenu"));
     for (const OverlayMenuItem& item : items) {
         if (!item.id) {
@@ -1107,8 +794,7 @@ void CSnapShotChildView::ShowContextMenu(POINT point)
         }
     }
     m_bMenuTracking = true;
-    const qreal ratio = ClientPixelRatio();
-    QAction* chosen = menu.exec(vp->mapToGlobal(QPointF(point.x / ratio, point.y / ratio)).toPoint());
+    QAction* chosen = menu.exec(host->mapToGlobal(at).toPoint());
     m_bMenuTracking = false;
     if (CSnapShotFrame* frame = GetFrame())
         frame->RestoreInputGrab();
@@ -1154,6 +840,7 @@ void CSnapShotChildView::OnDestroy()
     }
     if (m_pOptionBar)
         m_pOptionBar->DestroyWindow();
+    CloseOtherOutputs();
     // Nothing on the widget calls into the view from here on.
     m_pAlive.reset();
     CDrawView::OnDestroy();

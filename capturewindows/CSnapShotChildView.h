@@ -10,6 +10,7 @@
 #include "controls/CDrawView.h"
 #include "capturewindows/CSnapShotCanvas.h"
 #include "capturewindows/OverlayTables.h"
+#include "capturewindows/OverlayOutputs.h"
 #include "platform/x11/X11Display.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ public:
                              CaptureEvent* pEvent);
     // The screenshot the initialisers take; tests may put a picture in its place.
     bool LoadOverlayImage(FCObjImage image);
+    // On a Wayland desktop with several monitors, once the frame shows on its own: the frozen
+    // screen on every other output too, in windows of their own (which the view closes).
+    const std::vector<QPointer<OverlayOutputWindow>>& ShowOnOtherOutputs();
 
     // --- commands -----------------------------------------------------------------------------
     void OnAbortCapture();
@@ -107,6 +111,7 @@ protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDestroy() override;
     QWidget* CreateViewWidget(QWidget* parent) override;
+    void OnRepaintAsked(const RECT* pClientRect) override;
 
     void OnUpdateMultipleAreas(CCmdUI* pCmdUI);
     void OnUpdateZoomWindow(CCmdUI* pCmdUI);
@@ -121,6 +126,9 @@ private:
     void ShowContextMenu(POINT point);
     // The pointer in client and canvas coordinates.
     POINT CursorClientPoint() const;
+    // The windows on the other outputs: hidden, or closed for good.
+    void HideOtherOutputs();
+    void CloseOtherOutputs();
     POINT ClientToImage(POINT pt);
     RECT ObjectImageBox(CObj* pObj);
     // The deepest window under a client point, the overlay's own windows left out.
@@ -178,6 +186,10 @@ private:
     // what a finished image capture keeps, never on the frozen screen.
     std::optional<POINT> m_ptFrozenPointer;
     CCursorOptions m_FrozenPointerOptions;
+    // The frozen screen on the other outputs of a Wayland desktop, and the pointer's client
+    // point as the last event of any of the overlay's windows gave it.
+    std::vector<QPointer<OverlayOutputWindow>> m_OtherOutputs;
+    std::optional<POINT> m_ptLastPointer;
     // Owns the view's timer and vouches for the view to its widget's key filter; it goes with
     // the window, while the widget itself is deleted later by the loop.
     std::unique_ptr<QObject> m_pAlive;

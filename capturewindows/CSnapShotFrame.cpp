@@ -1,5 +1,8 @@
 #include "capturewindows/CSnapShotFrame.h"
 
+#include "capturewindows/CSnapShotChildView.h"
+#include "capturewindows/OverlayOutputs.h"
+
 #include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Screen.h"
@@ -161,6 +164,12 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
     window->setObjectName(QStringLiteral("SnapShotFrame"));
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
     window->setGeometry(LogicalRect(m_rcScreen));
+    // With several outputs it shows on the one at the still's corner; the others get windows of
+    // their own when it shows.
+    if (QScreen* own = screen::IsPortal() ? OverlayOwnScreen() : nullptr) {
+        window->setScreen(own);
+        window->setGeometry(own->geometry());
+    }
     window->setContentsMargins(0, 0, 0, 0);
     // Shown from a modal dialog (a region drawn for a page of a settings sheet), the overlay
     // must not be one of the windows that dialog blocks.
@@ -198,6 +207,11 @@ bool CSnapShotFrame::ShowOverlay()
             return false;
         }
         w->activateWindow();
+        for (CView* v : GetViews())
+            if (auto* view = dynamic_cast<CSnapShotChildView*>(v))
+                for (const QPointer<OverlayOutputWindow>& other : view->ShowOnOtherOutputs())
+                    if (other && other->windowHandle())
+                        WaitUntilExposed(other->windowHandle());
         return true;
     }
     w->show();

@@ -72,7 +72,9 @@ UINT VirtualKeyFor(const QKeyEvent* e)
     return 0;
 }
 
-UINT MouseFlags(const QMouseEvent* e)
+} // namespace
+
+UINT DrawViewMouseFlags(const QMouseEvent* e)
 {
     UINT flags = 0;
     if (e->buttons() & Qt::LeftButton)
@@ -85,8 +87,6 @@ UINT MouseFlags(const QMouseEvent* e)
         flags |= MK_CONTROL;
     return flags;
 }
-
-} // namespace
 
 // The viewport: every event of the view's client area goes to the view.
 class DrawViewport : public QWidget
@@ -208,28 +208,28 @@ protected:
             auto* m = static_cast<QMouseEvent*>(e);
             viewport()->setFocus(Qt::MouseFocusReason);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonDown(MouseFlags(m), ClientPoint(m));
+                v->OnLButtonDown(DrawViewMouseFlags(m), ClientPoint(m));
             else if (m->button() == Qt::RightButton)
-                v->OnRButtonDown(MouseFlags(m), ClientPoint(m));
+                v->OnRButtonDown(DrawViewMouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseButtonRelease: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonUp(MouseFlags(m), ClientPoint(m));
+                v->OnLButtonUp(DrawViewMouseFlags(m), ClientPoint(m));
             else if (m->button() == Qt::RightButton)
-                v->OnRButtonUp(MouseFlags(m), ClientPoint(m));
+                v->OnRButtonUp(DrawViewMouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton)
-                v->OnLButtonDblClk(MouseFlags(m), ClientPoint(m));
+                v->OnLButtonDblClk(DrawViewMouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
-            v->OnMouseMove(MouseFlags(m), ClientPoint(m));
+            v->OnMouseMove(DrawViewMouseFlags(m), ClientPoint(m));
             return true;
         }
         case QEvent::Wheel: {
@@ -395,9 +395,13 @@ qreal CDrawView::ClientPixelRatio() const
 
 POINT CDrawView::ClientPointFromWidget(const QPointF& p) const
 {
+    return PixelUnderPoint(p, ClientPixelRatio());
+}
+
+POINT PixelUnderPoint(const QPointF& p, qreal r)
+{
     // The server reports the pointer on whole screen pixels; in points that is a pixel over the
     // ratio, which the product brings back to the pixel within rounding.
-    const qreal r = ClientPixelRatio();
     const qreal slack = r == 1.0 ? 0.0 : 1e-3;
     return POINT{LONG(std::floor(p.x() * r + slack)), LONG(std::floor(p.y() * r + slack))};
 }

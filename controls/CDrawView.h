@@ -46,6 +46,7 @@ class CTool;
 class CTransformTool;
 class FCObjCanvas;
 class FCObjSelect;
+class QMouseEvent;
 class QPainter;
 struct DrawToolSettings;
 struct PictureRows;
@@ -102,6 +103,10 @@ struct DrawOverlayState
 // it shows, and a picture point to the first view point that shows it.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
+// The flags of the mouse handlers for a mouse event's buttons and keys.
+UINT DrawViewMouseFlags(const QMouseEvent* e);
+// The screen pixel under a point of a widget whose screen has the ratio.
+POINT PixelUnderPoint(const QPointF& p, qreal ratio);
 // How many times larger than the picture a zoom shows it.
 inline double ZoomRatio(int zoom)
 {
@@ -241,6 +246,12 @@ public:
     RECT GetLastRepaintRect() const { return m_rcLastRepaint; }
     // A copy of what the view shows (the whole client area painted into an image).
     QImage GrabViewImage();
+    // Draws what the view shows over the client area the target stands for (its origin and
+    // size, in client coordinates, which may lie outside the viewport): the picture, then the
+    // tools' objects. Another window showing more of the same drawing paints itself with it.
+    void RenderPart(Gdiplus::Bitmap& target);
+    // The client area being painted while OnDraw runs (the target's, at its origin).
+    QRect PaintedClientArea() const { return m_rcPainted; }
 
     // The cursor the view shows (a cursor id).
     void SetViewCursor(UINT nCursorId);
@@ -279,6 +290,9 @@ protected:
     virtual void DefaultMouse(UINT message, UINT nFlags, POINT point) {}
     // Draws the tools' objects, the current object and its handles on the context.
     virtual void DrawToolObjects(CDC* pDC);
+    // A repaint of a client rectangle (right and bottom exclusive) was asked for; none: of the
+    // whole view. For a subclass whose drawing other windows show too.
+    virtual void OnRepaintAsked(const RECT* pClientRect) {}
     // Whether OnDraw paints every pixel of the area it is given itself; else the window colour is
     // laid under it first.
     virtual bool DrawsWholeArea() const { return false; }
@@ -333,6 +347,7 @@ private:
     QSize m_totalSize;
     QPointer<class DrawViewWidget> m_pWidget;
     CDC* m_pPaintDC = nullptr;
+    QRect m_rcPainted;
     std::unique_ptr<Gdiplus::Bitmap> m_pBackBuffer;
     int m_nRepaintRequests = 0;
     int m_nDirectPaints = 0;

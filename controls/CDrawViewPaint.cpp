@@ -185,6 +185,7 @@ void CDrawView::ViewImageChanged()
     m_Stretch = QImage();
     if (QWidget* vp = GetViewport())
         vp->update();
+    OnRepaintAsked(nullptr);
 }
 
 void CDrawView::ViewImageAreaChanged(const QRect& area)
@@ -262,6 +263,7 @@ void CDrawView::InvalidateClientRect(const RECT& rc)
     m_rcLastRepaint = rc;
     if (QWidget* vp = GetViewport())
         vp->update(WidgetRectFromClient(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top)));
+    OnRepaintAsked(&rc);
 }
 
 void CDrawView::Invalidate()
@@ -269,6 +271,7 @@ void CDrawView::Invalidate()
     ++m_nRepaintRequests;
     if (QWidget* vp = GetViewport())
         vp->update();
+    OnRepaintAsked(nullptr);
 }
 
 void CDrawView::SetViewCursor(UINT nCursorId)
@@ -427,8 +430,11 @@ void CDrawView::RenderInto(Gdiplus::Bitmap& target, const QRect& exposed)
 {
     CDC dc(&target);
     m_pPaintDC = &dc;
+    m_rcPainted = QRect(target.Origin(), target.Surface().size());
     {
         QPainter p(&target.Surface());
+        // Client coordinates: the target holds the client area from its origin.
+        p.translate(-target.Origin());
         p.setClipRect(exposed);
         if (!DrawsWholeArea())
             p.fillRect(exposed, GetViewport()->palette().color(QPalette::Window));
@@ -438,6 +444,14 @@ void CDrawView::RenderInto(Gdiplus::Bitmap& target, const QRect& exposed)
     }
     DrawToolObjects(&dc);
     m_pPaintDC = nullptr;
+    m_rcPainted = QRect();
+}
+
+void CDrawView::RenderPart(Gdiplus::Bitmap& target)
+{
+    if (IsPainting() || !GetViewport() || target.Surface().isNull())
+        return;
+    RenderInto(target, QRect(target.Origin(), target.Surface().size()));
 }
 
 bool CDrawView::WindowBufferUnderViewport(QImage*& image, QPoint& at, QRegion& clip)

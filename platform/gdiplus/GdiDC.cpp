@@ -61,6 +61,20 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c)
 {
     if (!m_target)
         return FALSE;
+    const QPoint o = m_target->Origin();
+    return SetSurfacePixel(x - o.x(), y - o.y(), c);
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    if (!m_target)
+        return 0xFFFFFFFF;
+    const QPoint o = m_target->Origin();
+    return GetSurfacePixel(x - o.x(), y - o.y());
+}
+
+BOOL CDC::SetSurfacePixel(int x, int y, COLORREF c)
+{
     QImage& s = m_target->Surface();
     if (x < 0 || y < 0 || x >= s.width() || y >= s.height())
         return FALSE;
@@ -69,10 +83,8 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c)
     return TRUE;
 }
 
-COLORREF CDC::GetPixel(int x, int y) const
+COLORREF CDC::GetSurfacePixel(int x, int y) const
 {
-    if (!m_target)
-        return 0xFFFFFFFF;
     const QImage& s = m_target->Surface();
     if (x < 0 || y < 0 || x >= s.width() || y >= s.height())
         return 0xFFFFFFFF;
@@ -159,6 +171,7 @@ BOOL CDC::PaintShape(const QPainterPath& outline)
     mask.fill(0);
     {
         QPainter p(&mask);
+        p.translate(-m_target->Origin());
         p.setRenderHint(QPainter::Antialiasing, false);
         if (!m_brush.null)
             p.fillPath(outline, QColor(1, 1, 1));
@@ -174,7 +187,7 @@ BOOL CDC::PaintShape(const QPainterPath& outline)
             if (!m[x])
                 continue;
             const COLORREF c = m[x] == 2 ? m_pen.color : m_brush.color;
-            SetPixelV(x, y, m_rop2 == R2_NOT ? GetPixel(x, y) ^ 0xFFFFFF : c);
+            SetSurfacePixel(x, y, m_rop2 == R2_NOT ? GetSurfacePixel(x, y) ^ 0xFFFFFF : c);
         }
     }
     return TRUE;

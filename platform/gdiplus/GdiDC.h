@@ -44,6 +44,8 @@ struct GdiBrushSpec
     COLORREF color = 0xFFFFFF;
 };
 
+// Drawing coordinates are the target's: a target holding one part of a larger drawing (its
+// origin set) is drawn on in the whole drawing's coordinates.
 class CDC
 {
 public:
@@ -83,6 +85,9 @@ public:
 
 private:
     BOOL PaintShape(const QPainterPath& outline);
+    // A pixel of the target's surface, counted from its own corner.
+    BOOL SetSurfacePixel(int x, int y, COLORREF c);
+    COLORREF GetSurfacePixel(int x, int y) const;
 
     Gdiplus::Image* m_target;
     COLORREF m_text = 0;

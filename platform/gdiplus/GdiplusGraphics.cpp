@@ -18,6 +18,9 @@ Graphics::Graphics(Image* image) : m_image(image)
         m_flip.translate(0, image->Surface().height());
         m_flip.scale(1, -1);
     }
+    // Drawing coordinates are the whole drawing's; the surface holds the part from its origin.
+    if (const QPoint o = image->Origin(); !o.isNull())
+        m_flip.translate(-o.x(), -o.y());
     m_usable = true;
 }
 
@@ -135,6 +138,8 @@ Status Graphics::Clear(const Color& color)
     if (!Begin(painter, false))
         return Record(m_usable ? ObjectBusy : OutOfMemory);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // The whole surface, in its own pixels (the clip stays where it was set).
+    painter.resetTransform();
     const QImage& s = m_image->Surface();
     painter.fillRect(QRectF(0, 0, s.width(), s.height()),
                      QColor(color.GetR(), color.GetG(), color.GetB(), color.GetA()));

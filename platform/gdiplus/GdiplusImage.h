@@ -6,6 +6,7 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <vector>
@@ -55,6 +56,10 @@ public:
     QImage& Surface() { return m_surface; }
     const QImage& Surface() const { return m_surface; }
     bool BottomUp() const { return m_bottomUp; }
+    // The drawing's point the surface's top-left pixel stands for: a bitmap holding one part of
+    // a larger drawing is drawn on in the whole drawing's coordinates. (0, 0) unless set.
+    void SetOrigin(QPoint origin) { m_origin = origin; }
+    QPoint Origin() const { return m_origin; }
     // A top-down ARGB copy of the picture.
     QImage ToQImage() const;
 
@@ -70,6 +75,7 @@ protected:
     QImage m_surface;
     PixelFormat m_format = PixelFormatUndefined;
     bool m_bottomUp = false;
+    QPoint m_origin;
     mutable Status m_lastStatus = Ok;
 };
 

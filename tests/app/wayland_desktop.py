@@ -298,11 +298,13 @@ class Wayland(unittest.TestCase):
             return not shown
         self.assertTrue(wait_until(hidden, 10), "the program's windows stay on the screen")
 
-    def drag(self, start, end):
-        """A drag with the left button. sway's seat cursor moves no client's pointer while a
-        button is held, so the bed's virtual pointer moves it."""
+    def drag(self, start, end, desktop=(1920, 1080), before_release=None):
+        """A drag with the left button over a desktop of the size (every output). sway's seat
+        cursor moves no client's pointer while a button is held, so the bed's virtual pointer
+        moves it. before_release, when given, runs with the button held at the end."""
         sway("seat", "seat0", "cursor", "set", str(start[0]), str(start[1]))
-        pointer = subprocess.Popen([os.environ["WAYLAND_BED_INPUT"], "--drive", "1920", "1080"],
+        pointer = subprocess.Popen([os.environ["WAYLAND_BED_INPUT"], "--drive", str(desktop[0]),
+                                    str(desktop[1])],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.addCleanup(pointer.kill)
         self.assertEqual(pointer.stdout.readline().strip(), "ready")
@@ -310,6 +312,8 @@ class Wayland(unittest.TestCase):
         steps += ["move %d %d" % (start[0] + (end[0] - start[0]) * i // 4,
                                   start[1] + (end[1] - start[1]) * i // 4) for i in range(1, 5)]
         for step in steps + ["up"]:
+            if step == "up" and before_release:
+                before_release()
             pointer.stdin.write(step + "\n")
             pointer.stdin.flush()
             self.assertEqual(pointer.stdout.readline().strip(), "ok", step)
@@ -358,6 +362,103 @@ class Wayland(unittest.TestCase):
         self.assertIsNone(differences(picked, crop(screen, x, y, w, h)))
         # And it is the pattern, from the window's own corner.
         self.assertEqual(picked[2][40][40 * 3:40 * 3 + 3], bytes(tile_colour(40 // TILE, 40 // TILE)))
+
+    def test_a_region_dragged_on_a_second_output_is_what_grim_shows_there(self):
+        d = self.desk
+        # A second, smaller output right of the first, showing the pattern window.
+        sway("create_output")
+        sway("output", "HEADLESS-2", "resolution", "1280x720", "position", "1920", "0",
+             "bg", "#603020", "solid_color")
+        subprocess.run(["swaymsg", '[title="%s"]' % PATTERN_TITLE, "move", "container", "to", "output",
+                        "HEADLESS-2"], check=True, stdout=subprocess.DEVNULL)
+        self.assertTrue(wait_until(lambda: (d.window(PATTERN_TITLE) or {}).get("rect", (0,))[0] == 1920, 20),
+                        "the pattern window is not on the second output")
+        pid = None
+
+        def pixel(picture, x, y):
+            return picture[2][y][x * 3:x * 3 + 3]
+
+        def overlays():
+            shown = sorted(w["rect"] for w in d.program_windows(pid) if w["fullscreen"] and w["visible"])
+            return shown if len(shown) == 2 else None
+
+        def frozen_on_both(name, start, kind="region"):
+            """The screen as grim sees it with the pointer drawn at a corner of the second
+            output, then the overlay of a capture of the kind over both outputs. The pointer drawn
+            into the frozen screen stays at that corner when the live one moves to start:
+            once it shows there, the second output shows the overlay's window."""
+            nonlocal pid
+            if pid:
+                # The program's windows out of the way (its main window may come up late).
+                def hidden():
+                    self.hide_program(pid)
+                    return d.settled() and not [w for w in d.program_windows(pid) if w["visible"]]
+                self.assertTrue(wait_until(hidden, 30), "the program's windows stay")
+            sway("seat", "seat0", "cursor", "set", "3100", "620")
+            self.assertTrue(wait_until(d.settled, 20), "the screen does not settle")
+            reference = d.grim(name)
+            shutil.copy(reference, artifact("wayland-outputs-" + name))
+            screen = pixels(reference)
+            self.assertEqual(screen[:2], (3200, 1080))
+            self.assertEqual(subprocess.run([PROGRAM, "--capture=" + kind], env=d.env, timeout=20).returncode, 0)
+            self.assertTrue(wait_until(self.served, 30), "the verb started no program")
+            pid = self.program_pid()
+            self.assertEqual(wait_until(overlays, 30), [(0, 0, 1920, 1080), (1920, 0, 1280, 720)],
+                             "the frozen screen does not cover both outputs")
+            sway("seat", "seat0", "cursor", "set", str(start[0]), str(start[1] + 100))
+            sway("seat", "seat0", "cursor", "set", *map(str, start))
+            corner = crop(screen, 3100, 620, 16, 24)
+            self.assertTrue(wait_until(lambda: crop(pixels(d.grim("frozen.png")), 3100, 620, 16, 24) == corner, 20),
+                            "the second output does not show the frozen screen")
+            return screen
+
+        def picture_while_dragging(screen, dimmed, inside, name):
+            """Both outputs while the button is held, for a person to look at: once the frozen
+            screen shows dimmed at the points outside the rectangle being drawn and as it was
+            at the point inside it. The headless compositor shows a window's new frames late,
+            at times not before the pointer moves again: the picture is not judged here."""
+            def shown():
+                shot = pixels(d.grim("dragging.png"))
+                return all(sum(pixel(shot, x, y)) < sum(pixel(screen, x, y)) for x, y in dimmed) and \
+                    pixel(shot, *inside) == pixel(screen, *inside)
+
+            def look():
+                wait_until(shown, 10)
+                shutil.copy(os.path.join(d.home, "dragging.png"), artifact(name))
+            return look
+
+        # Inside the second output, from odd and even points.
+        screen = frozen_on_both("reference.png", (2001, 101))
+        self.drag((2001, 101), (2601, 501), desktop=(3200, 1080),
+                  before_release=picture_while_dragging(screen, [(3000, 650), (1950, 50), (2300, 550)],
+                                                        (2200, 200), "wayland-second-output-dragging.png"))
+        written = self.new_capture([])
+        self.assertTrue(written, "the region on the second output was not captured")
+        shutil.copy(written[-1], artifact("wayland-second-output-region.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, 2001, 101, 600, 400)))
+        # The pattern's own tiles, from the window's corner: not the first output's pixels.
+        self.assertEqual(pixel(pixels(written[-1]), 0, 0), bytes(tile_colour(81 // TILE, 101 // TILE)))
+
+        # Across the seam: pressed on the second output, let go on the first. The second
+        # output's window has the pointer until it is let go and hands it on.
+        before = d.captures()
+        screen = frozen_on_both("reference-across.png", (2221, 201))
+        self.drag((2221, 201), (1701, 600), desktop=(3200, 1080))
+        written = self.new_capture(before)
+        self.assertTrue(written, "the region across the outputs was not captured")
+        shutil.copy(written[-1], artifact("wayland-across-outputs-region.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, 1701, 201, 520, 399)))
+        self.assertTrue(wait_until(lambda: not self.overlay(pid), 10), "the overlay stays on an output")
+
+        # A window picked with a click on the second output: the pattern window there, whole.
+        before = d.captures()
+        screen = frozen_on_both("reference-pick.png", (2400, 300), "window")
+        sway("seat", "seat0", "cursor", "press", "button1")
+        sway("seat", "seat0", "cursor", "release", "button1")
+        written = self.new_capture(before)
+        self.assertTrue(written, "the window on the second output was not captured")
+        shutil.copy(written[-1], artifact("wayland-second-output-window.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, *d.window(PATTERN_TITLE)["rect"])))
 
     def test_a_verb_bound_in_the_desktops_keys_opens_the_overlay_of_the_running_program(self):
         d = self.desk

@@ -1,5 +1,6 @@
 // The drawing layer: path structure, matrices, and what pens and brushes put into pixels.
 
+#include "platform/gdiplus/GdiDC.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "tests/common/LogCapture.h"
 #include "tests/common/TestSupport.h"
@@ -453,4 +454,52 @@ TEST(Graphics, SeveralSurfacesShareOneBitmap)
     bitmap.GetPixel(8, 8, &b);
     EXPECT_EQ(a.GetValue(), 0xFFFF0000u);
     EXPECT_EQ(b.GetValue(), 0xFF0000FFu);
+}
+
+TEST(Graphics, APartOfADrawingIsDrawnOnInTheWholeDrawingsCoordinates)
+{
+    // The same drawing on the whole surface and on a part of it that knows where it lies: the
+    // part holds exactly the whole one's pixels there, whatever draws.
+    const std::vector<std::pair<const char*, std::function<void(Image*)>>> drawings = {
+        {"brush", [](Image* im) {
+             Graphics g(im);
+             SolidBrush red(Color(0xFFFF0000));
+             g.FillRectangle(&red, 10.0f, 8.0f, 20.0f, 10.0f);
+         }},
+        {"pen", [](Image* im) {
+             Graphics g(im);
+             Pen blue(Color(0xFF0000FF), 3.0f);
+             g.DrawLine(&blue, 5.0f, 30.0f, 45.0f, 2.0f);
+         }},
+        {"pixels", [](Image* im) {
+             CDC dc(im);
+             for (int i = 0; i < 40; ++i)
+                 dc.SetPixelV(i, i / 2 + 5, RGB(0, 200, 0));
+         }},
+        {"inverting rectangle", [](Image* im) {
+             CDC dc(im);
+             dc.SetROP2(R2_NOT);
+             dc.SelectBrush(GdiBrushSpec{true, 0});
+             dc.Rectangle(12, 6, 38, 27);
+             dc.PatBlt(20, 10, 6, 6, DSTINVERT);
+         }},
+        {"ellipse", [](Image* im) {
+             CDC dc(im);
+             dc.SelectBrush(GdiBrushSpec{false, RGB(200, 100, 0)});
+             dc.Ellipse(15, 4, 44, 29);
+         }},
+    };
+    const QRect part(17, 9, 20, 14);
+    for (const auto& [name, draw] : drawings) {
+        SCOPED_TRACE(name);
+        Bitmap whole(50, 32, PixelFormat32bppRGB);
+        whole.Surface().fill(0xFF808080);
+        draw(&whole);
+        Bitmap piece(part.width(), part.height(), PixelFormat32bppRGB);
+        piece.Surface().fill(0xFF808080);
+        piece.SetOrigin(part.topLeft());
+        draw(&piece);
+        EXPECT_EQ(piece.Surface(), whole.Surface().copy(part));
+        EXPECT_NE(piece.Surface(), whole.Surface().copy(part.translated(1, 1)));
+    }
 }

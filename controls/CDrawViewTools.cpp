@@ -36,48 +36,6 @@ constexpr UINT ID_SELECT_LASSO = 965;
 constexpr UINT ID_TOOL_FIRST = 3031;
 constexpr UINT ID_TOOL_LAST = 3094;
 
-// Command -> kind of the tool commands; -1 the last shape, -2 the last line, -3 the last
-// selection kind. Commands of the range not listed select kind 0.
-struct CommandKind
-{
-    UINT id;
-    int kind;
-};
-constexpr CommandKind kCommandKinds[] = {
-    {3031, 16}, {3033, 46}, {3034, 42}, {3036, -1}, {3037, -2}, {3040, 23}, {3041, 37},
-    {3042, 34}, {3043, 33}, {3044, 25}, {3045, 32}, {3046, 30}, {3047, 17}, {3048, 31},
-    {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},  {3055, 5},
-    {3056, 10}, {3057, 14}, {3058, 8},  {3059, 7},  {3060, 11}, {3061, 9},  {3062, 39},
-    {3063, 41}, {3067, 45}, {3070, 44}, {3071, 40}, {3072, -3},
-    // The quick tools: arrow, highlighter, pixelate, blur and step markers.
-    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
-};
-
-// Command -> the kind that shows its check mark (3036, 3037 and 3072 check groups of kinds).
-constexpr CommandKind kCheckKinds[] = {
-    {3031, 16}, {3033, 46}, {3034, 42}, {3035, 21}, {3038, 20}, {3039, 19}, {3040, 23},
-    {3041, 37}, {3042, 34}, {3043, 33}, {3044, 25}, {3045, 32}, {3046, 30}, {3047, 17},
-    {3048, 31}, {3049, 43}, {3050, 1},  {3051, 3},  {3052, 6},  {3053, 4},  {3054, 2},
-    {3055, 5},  {3056, 10}, {3057, 14}, {3061, 9},  {3067, 45}, {3070, 44},
-    {3090, 47}, {3091, 48}, {3092, 49}, {3093, 50}, {3094, 51},
-};
-
-// The commands of the last shape, the last line and the last selection: checked while the kind
-// is one of their group's.
-struct GroupCheck
-{
-    UINT id;
-    int count;
-    ToolKind kinds[8];
-};
-constexpr GroupCheck kGroupChecks[] = {
-    {3036, 4, {ToolKind::Rectangle, ToolKind::Polygon, ToolKind::Ellipse, ToolKind::Circle}},
-    {3037, 3, {ToolKind::Line, ToolKind::Polyline, ToolKind::Bezier}},
-    {3072, 8, {ToolKind::SelectFreehand, ToolKind::SelectLine, ToolKind::SelectRectangle,
-               ToolKind::SelectPolygon, ToolKind::SelectEllipse, ToolKind::SelectCircle,
-               ToolKind::SelectWindow, ToolKind::SelectObject}},
-};
-
 } // namespace
 
 QString CDrawView::ToolHintText(UINT nStringId) const
@@ -210,34 +168,19 @@ int CDrawView::ToolKindForCommand(UINT nID) const
         return int(ToolKind::SelectFreehand);
     if (nID < ID_TOOL_FIRST || nID > ID_TOOL_LAST)
         return -1;
-    for (const CommandKind& c : kCommandKinds) {
-        if (c.id != nID)
-            continue;
-        switch (c.kind) {
-        case -1:
-            return m_nLastShapeKind;
-        case -2:
-            return m_nLastLineKind;
-        case -3:
-            return m_nLastSelectionKind;
-        default:
-            return c.kind;
-        }
+    const ToolCommandChoice choice = ChoiceOfToolCommand(nID);
+    switch (choice.lastOf) {
+    case ToolFamily::Shape: return m_nLastShapeKind;
+    case ToolFamily::Line: return m_nLastLineKind;
+    case ToolFamily::Selection: return m_nLastSelectionKind;
+    case ToolFamily::None: break;
     }
-    return 0;
+    return choice.kind;
 }
 
 bool CDrawView::IsToolCommandChecked(UINT nID) const
 {
-    const int k = m_nToolKind;
-    for (const GroupCheck& g : kGroupChecks)
-        if (g.id == nID)
-            return std::any_of(g.kinds, g.kinds + g.count,
-                               [k](ToolKind kind) { return int(kind) == k; });
-    for (const CommandKind& c : kCheckKinds)
-        if (c.id == nID)
-            return k == c.kind;
-    return k == 0;
+    return IsToolCommandCheckedFor(nID, m_nToolKind);
 }
 
 void CDrawView::OnToolCommand(UINT nID)

@@ -202,60 +202,74 @@ using F = ToolFamily;
 using M = CategoryMask;
 using TF = ToolFile;
 using RB = RightButton;
+using TS = ToolStyle;
 
 // clang-format off
 constexpr ToolKindRow kRows[] = {
-//   kind                  family        tool                                             cursor            property bar          category folder                    sample                            caption  commit                 inserted file    browsed file     right button    floats stamps
-    {K::SelectFreehand,    F::Selection, Make<CLassoTool, 0>,                             CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false},
-    {K::SelectLine,        F::Selection, Make<CLineTool, 0>,                              CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false},
-    {K::SelectRectangle,   F::Selection, Make<CBoxTool, BOX_RECT, 0>,                     CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false},
-    {K::SelectPolygon,     F::Selection, Make<CPolygonTool, POLYGON_CLOSED, 0>,           CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Finishes,   true,  false},
-    {K::SelectEllipse,     F::Selection, Make<CBoxTool, BOX_ELLIPSE, 0>,                  CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false},
-    {K::SelectCircle,      F::Selection, Make<CBoxTool, BOX_CIRCLE, 0>,                   CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false},
-    {K::SelectImage,       F::Selection, Make<CBoxTool, BOX_STAMP, 0>,                    CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          33347,   CommitImageSelection,  TF::Selection,   TF::Selection,   RB::Cancels,    false, false},
-    {K::MagicWand,         F::Selection, Make<CClickPickTool, 1>,                         CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          33347,   nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false},
-    {K::SelectWindow,      F::None,      Make<CWindowTool, 0>,                            CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          0,       nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false},
-    {K::SelectObject,      F::None,      Make<CWindowTool, 1>,                            CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          0,       nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false},
-    {K::SelectClosedCurve, F::Selection, Make<CPolygonTool, POLYGON_CLOSED_CURVE, 0>,     CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          217,     nullptr,               TF::Selection,   TF::None,        RB::Finishes,   true,  false},
-    {K::FixedRegion,       F::None,      Make<CFixedRegionTool, 0>,                       CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Transform,         F::None,      Make<CTransformTool>,                            CUR_PAN,          0,                    0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Pan,               F::None,      Make<CPanTool>,                                  CUR_PAN,          IDD_BAR_PAN,          IDS_CATEGORY_EFFECT, M::Effect,    nullptr,                          209,     nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Line,              F::Line,      Make<CLineTool, 1>,                              CUR_LINE,         IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleLine,                       207,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Freehand,          F::Line,      Make<CLassoTool, 1>,                             CUR_FREEHAND,     IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleFreehand,                   223,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Polyline,          F::Line,      Make<CPolygonTool, POLYGON_POLYLINE, 1>,         CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SamplePolyline,                   215,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false},
-    {K::Bezier,            F::Line,      Make<CPolygonTool, POLYGON_BEZIER, 1>,           CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleBezier,                     217,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false},
-    {K::Curve,             F::Line,      Make<CPolygonTool, POLYGON_CURVE, 1>,            CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleCurve,                      15265,   nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false},
-    {K::ClosedCurve,       F::Shape,     Make<CPolygonTool, POLYGON_CLOSED_CURVE, 1>,     CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleClosedCurve,                15264,   nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false},
-    {K::Stamp,             F::None,      Make<CBoxTool, BOX_STAMP, 1>,                    CUR_STAMP,        IDD_BAR_STAMP,        IDS_CATEGORY_STAMPS, M::Image,     SampleStamp,                      196,     nullptr,               TF::Stamp,       TF::Stamp,       RB::Cancels,    false, true},
-    {K::Frame,             F::None,      Make<CBoxTool, BOX_FRAME, 1>,                    CUR_STAMP,        IDD_BAR_SHAPE,        IDS_CATEGORY_CALLOUTS, M::Image,   SampleFrameStamp,                 0,       nullptr,               TF::Stamp,       TF::None,        RB::Cancels,    false, false},
-    {K::Rectangle,         F::Shape,     Make<CBoxTool, BOX_RECT, 1>,                     CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CBoxObj>,             202,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::RoundRect,         F::Shape,     Make<CBoxTool, BOX_ROUNDRECT, 1>,                CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CRoundRectObj>,       15263,   nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Callout,           F::Shape,     Make<CBoxTool, BOX_CALLOUT, 1>,                  CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          253,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::RoundRectCallout,  F::Shape,     Make<CBoxTool, BOX_ROUNDRECT_CALLOUT, 1>,        CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          586,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Notepad,           F::Shape,     Make<CBoxTool, BOX_NOTEPAD, 1>,                  CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          256,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Polygon,           F::Shape,     Make<CPolygonTool, POLYGON_CLOSED, 1>,           CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SamplePolygon,                    214,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false},
-    {K::Ellipse,           F::Shape,     Make<CBoxTool, BOX_ELLIPSE, 1>,                  CUR_ELLIPSE,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CEllipseObj>,         213,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::Circle,            F::Shape,     Make<CBoxTool, BOX_CIRCLE, 1>,                   CUR_CIRCLE,       IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CCircleObj>,          211,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::PaintBrush,        F::None,      Make<CPaintBrushTool>,                           CUR_BRUSH,        IDD_BAR_PEN,          IDS_CATEGORY_PAINTBRUSHES, M::Image, nullptr,                        198,     CommitBrushStrokes,    TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Clip,              F::None,      Make<CBoxTool, BOX_CLIP, 1>,                     CUR_CLIP,         IDD_BAR_CLIP,         IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          200,     CommitClip,            TF::Clip,        TF::Clip,        RB::Cancels,    false, false},
-    {K::Star,              F::Shape,     Make<CBoxTool, BOX_EXTENDED_CIRCLE, 1>,          CUR_CIRCLE,       IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleStar,                       254,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false},
-    {K::ObjectBox,         F::Selection, Make<CBoxTool, BOX_IMAGE_TYPE3, 1>,              CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleStamp,                      252,     CommitObjectFile,      TF::Object,      TF::Object,      RB::Cancels,    false, false},
-    {K::Fill,              F::None,      Make<CClickPickTool, 2>,                         CUR_FILL,         IDD_BAR_FILL,         IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             197,     nullptr,               TF::Texture,     TF::Texture,     RB::Cancels,    false, false},
-    {K::Gradient,          F::None,      Make<CFillGradientTool>,                         CUR_FILL,         IDD_BAR_FILL,         IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             197,     CommitGradient,        TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Hand,              F::None,      Make<CPanTool>,                                  CUR_PAN,          IDD_BAR_PAN,          0,                  M::None,       nullptr,                          32874,   nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::ZoomBox,           F::None,      Make<CBoxTool, BOX_ZOOM, 0>,                     CUR_ZOOM,         IDD_BAR_ZOOM,         0,                  M::None,       nullptr,                          32874,   CommitZoomBox,         TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Rotate,            F::None,      Make<CRotateTool>,                               CUR_ROTATE,       0,                    0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Text,              F::None,      Make<CBoxTool, BOX_TEXT, 1>,                     CUR_TEXT,         IDD_BAR_TEXT,         IDS_CATEGORY_TEXTS, M::Object,     SampleText,                       204,     CommitRichText,        TF::ObjectOnce,  TF::None,        RB::Cancels,    false, false},
-    {K::Transparency,      F::None,      Make<CSetTransparencyTool>,                      CUR_TRANSPARENCY, IDD_BAR_TRANSPARENCY, IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::TextBox,           F::None,      Make<CBoxTool, BOX_TEXT, 1>,                     CUR_TEXT,         IDD_BAR_TEXT,         0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Eyedropper,        F::None,      Make<CGetColorTool>,                             CUR_GETCOLOR,     IDD_BAR_GETCOLOR,     0,                  M::None,       nullptr,                          248,     nullptr,               TF::None,        TF::None,        RB::ToTool,     false, false},
-    {K::Arrow,             F::None,      Make<CLineTool, 1>,                              CUR_LINE,         IDD_BAR_LINE,         0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Highlighter,       F::None,      Make<CBoxTool, BOX_RECT, 1>,                     CUR_SHAPE,        IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Pixelate,          F::None,      MakePixelate,                                    CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          0,       CommitPixelate,        TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::Blur,              F::None,      MakeBlur,                                        CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          0,       CommitBlur,            TF::None,        TF::None,        RB::Cancels,    false, false},
-    {K::StepMarker,        F::None,      MakeStepMarker,                                  CUR_CIRCLE,       IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false},
+//   kind                  family        tool                                             cursor            property bar          category folder                    sample                            caption  commit                 inserted file    browsed file     right button    floats stamps  cmd   check group style
+    {K::SelectFreehand,    F::Selection, Make<CLassoTool, 0>,                             CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false, 3050, 3050, 3072, TS::Shared},
+    {K::SelectLine,        F::Selection, Make<CLineTool, 0>,                              CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false, 3054, 3054, 3072, TS::Shared},
+    {K::SelectRectangle,   F::Selection, Make<CBoxTool, BOX_RECT, 0>,                     CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false, 3051, 3051, 3072, TS::Shared},
+    {K::SelectPolygon,     F::Selection, Make<CPolygonTool, POLYGON_CLOSED, 0>,           CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Finishes,   true,  false, 3053, 3053, 3072, TS::Shared},
+    {K::SelectEllipse,     F::Selection, Make<CBoxTool, BOX_ELLIPSE, 0>,                  CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false, 3055, 3055, 3072, TS::Shared},
+    {K::SelectCircle,      F::Selection, Make<CBoxTool, BOX_CIRCLE, 0>,                   CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::Selection,   TF::None,        RB::Cancels,    true,  false, 3052, 3052, 3072, TS::Shared},
+    {K::SelectImage,       F::Selection, Make<CBoxTool, BOX_STAMP, 0>,                    CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          33347,   CommitImageSelection,  TF::Selection,   TF::Selection,   RB::Cancels,    false, false, 3059, 0,    0,    TS::Shared},
+    {K::MagicWand,         F::Selection, Make<CClickPickTool, 1>,                         CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          33347,   nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false, 3058, 0,    0,    TS::Shared},
+    {K::SelectWindow,      F::None,      Make<CWindowTool, 0>,                            CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          3061,    nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false, 3061, 3061, 3072, TS::Shared},
+    {K::SelectObject,      F::None,      Make<CWindowTool, 1>,                            CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          3056,    nullptr,               TF::Selection,   TF::None,        RB::Cancels,    false, false, 3056, 3056, 3072, TS::Shared},
+    {K::SelectClosedCurve, F::Selection, Make<CPolygonTool, POLYGON_CLOSED_CURVE, 0>,     CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          217,     nullptr,               TF::Selection,   TF::None,        RB::Finishes,   true,  false, 3060, 0,    0,    TS::Shared},
+    {K::FixedRegion,       F::None,      Make<CFixedRegionTool, 0>,                       CUR_SELECTION,    IDD_BAR_SELECTION,    IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          195,     nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3057, 3057, 0,    TS::Shared},
+    {K::Transform,         F::None,      Make<CTransformTool>,                            CUR_PAN,          0,                    0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Pan,               F::None,      Make<CPanTool>,                                  CUR_PAN,          IDD_BAR_PAN,          IDS_CATEGORY_EFFECT, M::Effect,    nullptr,                          209,     nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3031, 3031, 0,    TS::Shared},
+    {K::Line,              F::Line,      Make<CLineTool, 1>,                              CUR_LINE,         IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleLine,                       207,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 3047, 3047, 3037, TS::Shared},
+    {K::Freehand,          F::Line,      Make<CLassoTool, 1>,                             CUR_FREEHAND,     IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleFreehand,                   223,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Polyline,          F::Line,      Make<CPolygonTool, POLYGON_POLYLINE, 1>,         CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SamplePolyline,                   215,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false, 0,    3039, 3037, TS::Shared},
+    {K::Bezier,            F::Line,      Make<CPolygonTool, POLYGON_BEZIER, 1>,           CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleBezier,                     217,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false, 0,    3038, 3037, TS::Shared},
+    {K::Curve,             F::Line,      Make<CPolygonTool, POLYGON_CURVE, 1>,            CUR_POLYGON,      IDD_BAR_LINE,         IDS_CATEGORY_LINES, M::Object,     SampleCurve,                      15265,   nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false, 0,    3035, 0,    TS::Shared},
+    {K::ClosedCurve,       F::Shape,     Make<CPolygonTool, POLYGON_CLOSED_CURVE, 1>,     CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleClosedCurve,                15264,   nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false, 0,    0,    0,    TS::Shared},
+    {K::Stamp,             F::None,      Make<CBoxTool, BOX_STAMP, 1>,                    CUR_STAMP,        IDD_BAR_STAMP,        IDS_CATEGORY_STAMPS, M::Image,     SampleStamp,                      196,     nullptr,               TF::Stamp,       TF::Stamp,       RB::Cancels,    false, true, 3040, 3040, 0,    TS::Shared},
+    {K::Frame,             F::None,      Make<CBoxTool, BOX_FRAME, 1>,                    CUR_STAMP,        IDD_BAR_SHAPE,        IDS_CATEGORY_CALLOUTS, M::Image,   SampleFrameStamp,                 0,       nullptr,               TF::Stamp,       TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Rectangle,         F::Shape,     Make<CBoxTool, BOX_RECT, 1>,                     CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CBoxObj>,             202,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 3044, 3044, 3036, TS::Shared},
+    {K::RoundRect,         F::Shape,     Make<CBoxTool, BOX_ROUNDRECT, 1>,                CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CRoundRectObj>,       15263,   nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Callout,           F::Shape,     Make<CBoxTool, BOX_CALLOUT, 1>,                  CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          253,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::RoundRectCallout,  F::Shape,     Make<CBoxTool, BOX_ROUNDRECT_CALLOUT, 1>,        CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          586,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Notepad,           F::Shape,     Make<CBoxTool, BOX_NOTEPAD, 1>,                  CUR_SHAPE,        IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    nullptr,                          256,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Polygon,           F::Shape,     Make<CPolygonTool, POLYGON_CLOSED, 1>,           CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SamplePolygon,                    214,     nullptr,               TF::Object,      TF::None,        RB::Finishes,   false, false, 3046, 3046, 3036, TS::Shared},
+    {K::Ellipse,           F::Shape,     Make<CBoxTool, BOX_ELLIPSE, 1>,                  CUR_ELLIPSE,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CEllipseObj>,         213,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 3048, 3048, 3036, TS::Shared},
+    {K::Circle,            F::Shape,     Make<CBoxTool, BOX_CIRCLE, 1>,                   CUR_CIRCLE,       IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleShape<CCircleObj>,          211,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 3045, 3045, 3036, TS::Shared},
+    {K::PaintBrush,        F::None,      Make<CPaintBrushTool>,                           CUR_BRUSH,        IDD_BAR_PEN,          IDS_CATEGORY_PAINTBRUSHES, M::Image, nullptr,                        198,     CommitBrushStrokes,    TF::None,        TF::None,        RB::Cancels,    false, false, 3043, 3043, 0,    TS::Shared},
+    {K::Clip,              F::None,      Make<CBoxTool, BOX_CLIP, 1>,                     CUR_CLIP,         IDD_BAR_CLIP,         IDS_CATEGORY_CLIPS, M::Image,      nullptr,                          200,     CommitClip,            TF::Clip,        TF::Clip,        RB::Cancels,    false, false, 3042, 3042, 0,    TS::Shared},
+    {K::Star,              F::Shape,     Make<CBoxTool, BOX_EXTENDED_CIRCLE, 1>,          CUR_CIRCLE,       IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleStar,                       254,     nullptr,               TF::Object,      TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::ObjectBox,         F::Selection, Make<CBoxTool, BOX_IMAGE_TYPE3, 1>,              CUR_POLYGON,      IDD_BAR_SHAPE,        IDS_CATEGORY_SHAPES, M::Object,    SampleStamp,                      252,     CommitObjectFile,      TF::Object,      TF::Object,      RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Fill,              F::None,      Make<CClickPickTool, 2>,                         CUR_FILL,         IDD_BAR_FILL,         IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             197,     nullptr,               TF::Texture,     TF::Texture,     RB::Cancels,    false, false, 3041, 3041, 0,    TS::Shared},
+    {K::Gradient,          F::None,      Make<CFillGradientTool>,                         CUR_FILL,         IDD_BAR_FILL,         IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             197,     CommitGradient,        TF::None,        TF::None,        RB::Cancels,    false, false, 0,    0,    0,    TS::Shared},
+    {K::Hand,              F::None,      Make<CPanTool>,                                  CUR_PAN,          IDD_BAR_PAN,          0,                  M::None,       nullptr,                          32874,   nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3062, 0,    0,    TS::Shared},
+    {K::ZoomBox,           F::None,      Make<CBoxTool, BOX_ZOOM, 0>,                     CUR_ZOOM,         IDD_BAR_ZOOM,         0,                  M::None,       nullptr,                          32874,   CommitZoomBox,         TF::None,        TF::None,        RB::Cancels,    false, false, 3063, 0,    0,    TS::Shared},
+    {K::Rotate,            F::None,      Make<CRotateTool>,                               CUR_ROTATE,       0,                    0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3034, 3034, 0,    TS::Shared},
+    {K::Text,              F::None,      Make<CBoxTool, BOX_TEXT, 1>,                     CUR_TEXT,         IDD_BAR_TEXT,         IDS_CATEGORY_TEXTS, M::Object,     SampleText,                       204,     CommitRichText,        TF::ObjectOnce,  TF::None,        RB::Cancels,    false, false, 3049, 3049, 0,    TS::Shared},
+    {K::Transparency,      F::None,      Make<CSetTransparencyTool>,                      CUR_TRANSPARENCY, IDD_BAR_TRANSPARENCY, IDS_CATEGORY_TEXTURES, M::Image,   SampleShape<CBoxObj>,             0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3070, 3070, 0,    TS::Shared},
+    {K::TextBox,           F::None,      Make<CBoxTool, BOX_TEXT, 1>,                     CUR_TEXT,         IDD_BAR_TEXT,         0,                  M::None,       nullptr,                          0,       nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3067, 3067, 0,    TS::Shared},
+    {K::Eyedropper,        F::None,      Make<CGetColorTool>,                             CUR_GETCOLOR,     IDD_BAR_GETCOLOR,     0,                  M::None,       nullptr,                          248,     nullptr,               TF::None,        TF::None,        RB::ToTool,     false, false, 3033, 3033, 0,    TS::Shared},
+    {K::Arrow,             F::None,      Make<CLineTool, 1>,                              CUR_LINE,         IDD_BAR_LINE,         0,                  M::None,       nullptr,                          3090,    nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3090, 3090, 0,    TS::OwnLine},
+    {K::Highlighter,       F::None,      Make<CBoxTool, BOX_RECT, 1>,                     CUR_SHAPE,        IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          3091,    nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3091, 3091, 0,    TS::OwnShape},
+    {K::Pixelate,          F::None,      MakePixelate,                                    CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          3092,    CommitPixelate,        TF::None,        TF::None,        RB::Cancels,    false, false, 3092, 3092, 0,    TS::Shared},
+    {K::Blur,              F::None,      MakeBlur,                                        CUR_SEL_RECT,     IDD_BAR_CENSOR,       0,                  M::None,       nullptr,                          3093,    CommitBlur,            TF::None,        TF::None,        RB::Cancels,    false, false, 3093, 3093, 0,    TS::Shared},
+    {K::StepMarker,        F::None,      MakeStepMarker,                                  CUR_CIRCLE,       IDD_BAR_SHAPE,        0,                  M::None,       nullptr,                          3094,    nullptr,               TF::None,        TF::None,        RB::Cancels,    false, false, 3094, 3094, 0,    TS::OwnShape},
 };
 // clang-format on
+
+// The tool commands that choose no row's kind: the last kinds of the families, and kind 40,
+// which makes no tool.
+constexpr struct
+{
+    UINT command;
+    ToolCommandChoice choice;
+} kOtherCommands[] = {
+    {3036, {0, F::Shape}},
+    {3037, {0, F::Line}},
+    {3072, {0, F::Selection}},
+    {3071, {40, F::None}},
+};
 
 } // namespace
 
@@ -288,4 +302,48 @@ std::unique_ptr<CObj> CreateObjectForTool(const DrawToolSettings& settings, int 
 {
     const ToolKindRow* row = FindToolKind(nToolKind);
     return row && row->sample ? row->sample(settings, rc) : nullptr;
+}
+
+ToolCommandChoice ChoiceOfToolCommand(UINT nID)
+{
+    for (const ToolKindRow& row : kRows)
+        if (row.command == nID)
+            return {int(row.kind), F::None};
+    for (const auto& other : kOtherCommands)
+        if (other.command == nID)
+            return other.choice;
+    return {};
+}
+
+bool IsToolCommandCheckedFor(UINT nID, int nKind)
+{
+    const ToolKindRow* chosen = FindToolKind(nKind);
+    bool checksSome = false;
+    for (const ToolKindRow& row : kRows) {
+        if (row.checkedCommand == nID || row.groupCommand == nID) {
+            if (&row == chosen)
+                return true;
+            checksSome = true;
+        }
+    }
+    return !checksSome && nKind == 0;
+}
+
+ToolFamily StyleFamilyOf(int nKind)
+{
+    const ToolKindRow* row = FindToolKind(nKind);
+    if (!row)
+        return F::None;
+    switch (row->style) {
+    case TS::OwnLine: return F::Line;
+    case TS::OwnShape: return F::Shape;
+    case TS::Shared: break;
+    }
+    return row->family;
+}
+
+int StyleSlotOf(int nKind)
+{
+    const ToolKindRow* row = FindToolKind(nKind);
+    return row && row->style != TS::Shared ? nKind : 0;
 }

@@ -136,6 +136,16 @@ enum class RightButton
     ToTool,
 };
 
+// The style record the kind's property bar edits: its family's shared one, or a line or shape
+// style of the kind's own that is put in the shared record while the kind is chosen and kept
+// aside while another is.
+enum class ToolStyle
+{
+    Shared,
+    OwnLine,
+    OwnShape,
+};
+
 // What a view that commits tool objects does for the kinds whose objects are not simply drawn.
 // Each is given the object in client coordinates (and may change it); true when the commit ends
 // there.
@@ -177,7 +187,8 @@ struct ToolKindRow
     CategoryMask categoryMask;
     // The sample object placed in a rectangle; null for kinds without one.
     std::unique_ptr<CObj> (*sample)(const DrawToolSettings& settings, const RECT& rc);
-    // The caption of the tool's options group (string id; 0: none).
+    // The caption of the tool's options group (string id; 0: none). The kind's own command
+    // stands for its palette name: the text after the command tooltip's line break.
     UINT optionsCaption;
     // What the tool does with its object on commit, before it is drawn; null: it is drawn.
     bool (*commit)(IToolCommitSite& site, std::unique_ptr<CObj>& obj);
@@ -189,6 +200,14 @@ struct ToolKindRow
     bool floatsAsSelection;
     // The tool needs its stamp file to start; a click without a drag stamps it.
     bool stampsFile;
+    // The tool command that chooses the kind, and the one that shows a check mark while it is
+    // chosen (0: none; the two differ for a few kinds).
+    UINT command;
+    UINT checkedCommand;
+    // The command of the last kind of a group (3036 shapes, 3037 lines, 3072 selections) that
+    // shows its check mark too while the kind is chosen (0: none).
+    UINT groupCommand;
+    ToolStyle style;
 };
 
 // Every row, in kind order.
@@ -199,6 +218,22 @@ inline const ToolKindRow* FindToolKind(ToolKind kind)
 {
     return FindToolKind(int(kind));
 }
+
+// What a tool command chooses: a kind (0 for a command of the range that chooses none, which the
+// view takes as the pan tool), or the last kind chosen of a family.
+struct ToolCommandChoice
+{
+    int kind = 0;
+    ToolFamily lastOf = ToolFamily::None;
+};
+ToolCommandChoice ChoiceOfToolCommand(UINT nID);
+// Whether a tool command shows its check mark while the kind is chosen; a command of the range
+// that checks no kind shows it only while the kind is 0.
+bool IsToolCommandCheckedFor(UINT nID, int nKind);
+// The family whose shared style record the kind's property bar edits, and the slot its style
+// has there (0, the family's own, for every kind without a style of its own).
+ToolFamily StyleFamilyOf(int nKind);
+int StyleSlotOf(int nKind);
 
 // The tool of a kind for a view, null for a kind without one; nRemember is the family (0 none,
 // 1 selection, 2 line, 3 shape) the view remembers the kind as.

@@ -56,65 +56,48 @@ constexpr int kZoomSliderWidth = 100;
 
 QString ToolOptionsCaption(int nToolKind)
 {
-    if (const ToolKindRow* row = FindToolKind(nToolKind); row && row->optionsCaption)
-        return LoadStringText(row->optionsCaption);
-    // The window and element selections and the quick tools are headed by their palette names
-    // (the text after the tooltip's line break).
-    static constexpr std::pair<ToolKind, UINT> kNamed[] = {
-        {ToolKind::SelectWindow, 3061}, {ToolKind::SelectObject, 3056}, {ToolKind::Arrow, 3090},
-        {ToolKind::Highlighter, 3091},  {ToolKind::Pixelate, 3092},     {ToolKind::Blur, 3093},
-        {ToolKind::StepMarker, 3094},
-    };
-    for (const auto& [kind, command] : kNamed)
-        if (nToolKind == int(kind)) {
-            const QString text = LoadStringText(command);
-            return text.mid(text.indexOf('\n') + 1);
-        }
-    return {};
+    const ToolKindRow* row = FindToolKind(nToolKind);
+    if (!row || !row->optionsCaption)
+        return {};
+    const QString text = LoadStringText(row->optionsCaption);
+    return row->optionsCaption == row->command ? text.mid(text.indexOf('\n') + 1) : text;
 }
 
 // --- tab options --------------------------------------------------------------------------------
 
+namespace {
+
+// The tab options' stored values, by member; a value not stored reads as the member's default.
+constexpr std::pair<const char*, int MDITabOptions::*> kTabOptionFields[] = {
+    {kShowMDITabs, &MDITabOptions::tabMode},
+    {kMaximizeMDIChild, &MDITabOptions::maximizeChild},
+    {kTabsOnTop, &MDITabOptions::tabsOnTop},
+    {kActiveTabCloseButton, &MDITabOptions::activeTabCloseButton},
+    {kTabsStyle, &MDITabOptions::tabsStyle},
+    {kTabsAutoColor, &MDITabOptions::tabsAutoColor},
+    {kMDITabsIcons, &MDITabOptions::tabIcons},
+    {kMDITabsDocMenu, &MDITabOptions::docMenu},
+    {kDragMDITabs, &MDITabOptions::dragTabs},
+    {kMDITabsContextMenu, &MDITabOptions::tabContextMenu},
+    {kMDITabsBorderSize, &MDITabOptions::borderSize},
+    {kDisableMDIChildRedraw, &MDITabOptions::disableChildRedraw},
+    {kFlatFrame, &MDITabOptions::flatFrame},
+    {kCustomTooltips, &MDITabOptions::customTooltips},
+};
+
+} // namespace
+
 void MDITabOptions::Read()
 {
-    const auto get = [](const char* name, int def) {
-        return int(appprofile::GetProfileInt(kPainterSection, name, def));
-    };
-    tabMode = get(kShowMDITabs, 1);
-    maximizeChild = get(kMaximizeMDIChild, 1);
-    tabsOnTop = get(kTabsOnTop, 1);
-    activeTabCloseButton = get(kActiveTabCloseButton, 0);
-    tabsStyle = get(kTabsStyle, 4);
-    tabsAutoColor = get(kTabsAutoColor, 0);
-    tabIcons = get(kMDITabsIcons, 1);
-    docMenu = get(kMDITabsDocMenu, 0);
-    dragTabs = get(kDragMDITabs, 1);
-    tabContextMenu = get(kMDITabsContextMenu, 1);
-    borderSize = get(kMDITabsBorderSize, 1);
-    disableChildRedraw = get(kDisableMDIChildRedraw, 1);
-    flatFrame = get(kFlatFrame, 1);
-    customTooltips = get(kCustomTooltips, 0);
+    const MDITabOptions defaults;
+    for (const auto& [name, member] : kTabOptionFields)
+        this->*member = int(appprofile::GetProfileInt(kPainterSection, name, defaults.*member));
 }
 
 void MDITabOptions::Write() const
 {
-    const auto put = [](const char* name, int value) {
-        appprofile::WriteProfileInt(kPainterSection, name, value);
-    };
-    put(kShowMDITabs, tabMode);
-    put(kMaximizeMDIChild, maximizeChild);
-    put(kTabsOnTop, tabsOnTop);
-    put(kActiveTabCloseButton, activeTabCloseButton);
-    put(kTabsStyle, tabsStyle);
-    put(kTabsAutoColor, tabsAutoColor);
-    put(kMDITabsIcons, tabIcons);
-    put(kMDITabsDocMenu, docMenu);
-    put(kDragMDITabs, dragTabs);
-    put(kMDITabsContextMenu, tabContextMenu);
-    put(kMDITabsBorderSize, borderSize);
-    put(kDisableMDIChildRedraw, disableChildRedraw);
-    put(kFlatFrame, flatFrame);
-    put(kCustomTooltips, customTooltips);
+    for (const auto& [name, member] : kTabOptionFields)
+        appprofile::WriteProfileInt(kPainterSection, name, this->*member);
 }
 
 // --- main frame -----------------------------------------------------------------------------------

@@ -19,37 +19,6 @@ using namespace Gdiplus;
 
 namespace {
 
-// The family whose shared style record the kind's bar edits: the row's, and the quick tools'
-// own (their rows belong to no family).
-ToolFamily FamilyOf(int kind)
-{
-    switch (ToolKind(kind)) {
-    case ToolKind::Arrow:
-        return ToolFamily::Line;
-    case ToolKind::Highlighter:
-    case ToolKind::StepMarker:
-        return ToolFamily::Shape;
-    default:
-        break;
-    }
-    const ToolKindRow* row = FindToolKind(kind);
-    return row ? row->family : ToolFamily::None;
-}
-
-// The style slot of a kind within its family: the quick tools have their own, the other tools
-// share slot 0.
-int SlotOf(int kind)
-{
-    switch (ToolKind(kind)) {
-    case ToolKind::Arrow:
-    case ToolKind::Highlighter:
-    case ToolKind::StepMarker:
-        return kind;
-    default:
-        return 0;
-    }
-}
-
 PenObjStyle ArrowStyle()
 {
     PenObjStyle style;
@@ -117,12 +86,12 @@ ObjStyle InitialShape(int slot)
 void SwitchQuickToolStyle(DrawToolSettings& settings, int nToKind)
 {
     Kept& kept = KeptStyles();
-    switch (FamilyOf(nToKind)) {
+    switch (StyleFamilyOf(nToKind)) {
     case ToolFamily::Line:
-        Swap(settings.LineStyle, kept.lines, kept.lineSlot, SlotOf(nToKind), &InitialLine);
+        Swap(settings.LineStyle, kept.lines, kept.lineSlot, StyleSlotOf(nToKind), &InitialLine);
         break;
     case ToolFamily::Shape:
-        Swap(settings.ShapeStyle, kept.shapes, kept.shapeSlot, SlotOf(nToKind), &InitialShape);
+        Swap(settings.ShapeStyle, kept.shapes, kept.shapeSlot, StyleSlotOf(nToKind), &InitialShape);
         break;
     default:
         break;

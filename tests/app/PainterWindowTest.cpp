@@ -196,6 +196,49 @@ TEST_F(PainterWindow, GroupTabsSwitchesBetweenTabsAndTabbedGroups)
     }
 }
 
+TEST_F(PainterWindow, TabOptionsReadTheirDefaultsAndComeBackUnderTheirStoredNames)
+{
+    const struct
+    {
+        const char* name;
+        int MDITabOptions::*member;
+        int unstored;
+    } cases[] = {
+        {"ShowMDITabs", &MDITabOptions::tabMode, 1},
+        {"MaximizeMDIChild", &MDITabOptions::maximizeChild, 1},
+        {"TabsOnTop", &MDITabOptions::tabsOnTop, 1},
+        {"ActiveTabCloseButton", &MDITabOptions::activeTabCloseButton, 0},
+        {"TabsStyle", &MDITabOptions::tabsStyle, 4},
+        {"TabsAutoColor", &MDITabOptions::tabsAutoColor, 0},
+        {"MDITabsIcons", &MDITabOptions::tabIcons, 1},
+        {"MDITabsDocMenu", &MDITabOptions::docMenu, 0},
+        {"DragMDITabs", &MDITabOptions::dragTabs, 1},
+        {"MDITabsContextMenu", &MDITabOptions::tabContextMenu, 1},
+        {"MDITabsBorderSize", &MDITabOptions::borderSize, 1},
+        {"DisableMDIChildRedraw", &MDITabOptions::disableChildRedraw, 1},
+        {"FlatFrame", &MDITabOptions::flatFrame, 1},
+        {"CustomTooltips", &MDITabOptions::customTooltips, 0},
+    };
+    MDITabOptions options;
+    for (const auto& c : cases)
+        options.*c.member = 7;
+    options.Read();
+    for (const auto& c : cases)
+        EXPECT_EQ(options.*c.member, c.unstored) << c.name;
+    // Each written value is under its own name: a distinct number per option.
+    int value = 10;
+    for (const auto& c : cases)
+        options.*c.member = value++;
+    options.Write();
+    value = 10;
+    for (const auto& c : cases)
+        EXPECT_EQ(int(appprofile::GetProfileInt("Painter Settings", c.name, -1)), value++) << c.name;
+    MDITabOptions back;
+    back.Read();
+    for (const auto& c : cases)
+        EXPECT_EQ(back.*c.member, options.*c.member) << c.name;
+}
+
 TEST_F(PainterWindow, AChildOpensAtAUsefulSizeInEveryTabMode)
 {
     for (int mode : {0, 1}) {

@@ -252,6 +252,10 @@ TEST_F(DrawViewTest, ToolCommandsChooseKindsAndCheckMarks)
         {25, 3036, true}, {30, 3036, true}, {26, 3036, false}, {19, 3037, true},
         {18, 3037, false}, {9, 3072, true}, {7, 3072, false}, {21, 3035, true},
         {20, 3038, true}, {16, 3031, true}, {12, 3032, false}, {12, 3031, false},
+        // Commands that choose a kind without checking it, or check one they do not choose.
+        {8, 3058, false}, {7, 3059, false}, {41, 3063, false}, {19, 3039, true}, {19, 3037, true},
+        {10, 3072, true}, {10, 3056, true}, {36, 3072, false}, {12, 3036, false}, {51, 3094, true},
+        {50, 3094, false},
     };
     for (const Check& c : checks) {
         view->SelectTool(c.kind);

@@ -2,6 +2,9 @@
 
 #include "editor/PainterDocShared.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 // --- browse list ---------------------------------------------------------------------------------
 
 CurrentFileList& CPainterDoc::GetImageSequence()
@@ -20,12 +23,26 @@ void CPainterDoc::BuildImageSequence()
     const QFileInfo info(m_strPathName);
     QStringList patterns;
     GetImageTypeFilterParts(0, patterns);
-    QDir dir(info.absolutePath());
-    dir.setNameFilters(patterns);
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name);
-    for (const QFileInfo& entry : dir.entryInfoList())
-        list.Insert(entry.absoluteFilePath());
+    // The folder's pictures by their own bytes (a name that is not UTF-8 opens as it is), in
+    // the order of their names; hidden files and what is no regular file are left out.
+    const QString folder = info.absolutePath();
+    const QByteArray folderBytes = shell::PathBytes(folder);
+    QStringList names;
+    if (DIR* dir = ::opendir(folderBytes.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const QString name = shell::PathText(entry->d_name);
+            struct stat status {};
+            if (QDir::match(patterns, shell::ShownPath(name)) &&
+                ::stat((folderBytes + "/" + entry->d_name).constData(), &status) == 0 && S_ISREG(status.st_mode))
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names)
+        list.Insert(folder + "/" + name);
     const int index = list.Find(info.absoluteFilePath());
     if (index >= 0)
         list.GetAt(index);

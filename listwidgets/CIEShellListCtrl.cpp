@@ -544,7 +544,8 @@ BOOL CIEShellListCtrl::ShellExecuteItem(int row, const char* verb)
         return CShellPropertiesDlg::Show(path, this) ? TRUE : FALSE;
     if (verb && qstrcmp(verb, "open") != 0)
         return FALSE;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The address of the file's own bytes: a name that is not UTF-8 opens as it is.
+    return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + shell::PathBytes(path).toPercentEncoding("/")));
 }
 
 BOOL CIEShellListCtrl::OnItemActivate()

@@ -5,10 +5,10 @@
 #include "listwidgets/CIEShellListCtrl.h"
 #include "platform/shell/PathText.h"
 
-#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -92,7 +92,16 @@ public:
 class ShellWatch
 {
 public:
-    std::unique_ptr<QFileSystemWatcher> watcher;
+    ~ShellWatch() { Close(); }
+    // Watches the folder by its own bytes; false with errno set when the system refuses.
+    bool Open(const std::string& path);
+    void Close();
+    // Reads every notice waiting: they only tell that something changed.
+    void Drain() const;
+
+    bool watching = false;
+    int fd = -1; // the inotify instance, -1: none
+    std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QTimer> timer;
     QThreadPool pool;
     std::atomic<int> generation{0};

@@ -6,15 +6,19 @@
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFileInfo.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
 #include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelllist;
 
@@ -67,6 +71,38 @@ std::shared_ptr<FolderSnapshot> ScanFolder(const std::string& folder)
 
 } // namespace
 
+bool ShellWatch::Open(const std::string& path)
+{
+    Close();
+    fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return false;
+    constexpr uint32_t kChanges =
+        IN_ATTRIB | IN_MOVE | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MODIFY | IN_MOVE_SELF | IN_ONLYDIR;
+    if (::inotify_add_watch(fd, path.c_str(), kChanges) < 0) {
+        const int error = errno;
+        Close();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+void ShellWatch::Close()
+{
+    notifier.reset();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void ShellWatch::Drain() const
+{
+    alignas(inotify_event) char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
 void CIEShellListCtrl::Watch(bool on)
 {
     if (on)
@@ -77,7 +113,7 @@ void CIEShellListCtrl::Watch(bool on)
 
 void CIEShellListCtrl::StartDirectoryWatch()
 {
-    if (!m_folder || m_folder->Path().empty() || (m_watch && m_watch->watcher))
+    if (!m_folder || m_folder->Path().empty() || (m_watch && m_watch->watching))
         return;
     if (!m_watch)
         m_watch = std::make_unique<ShellWatch>();
@@ -90,19 +126,21 @@ void CIEShellListCtrl::StartDirectoryWatch()
     watch.timer->setSingleShot(true);
     watch.timer->setInterval(100);
     QObject::connect(watch.timer.get(), &QTimer::timeout, watch.receiver.get(), [this] { RescanFolder(); });
-    watch.watcher = std::make_unique<QFileSystemWatcher>();
-    QObject::connect(watch.watcher.get(), &QFileSystemWatcher::directoryChanged, watch.receiver.get(),
-                     [this] {
-                         if (!m_watch->timer->isActive())
-                             m_watch->timer->start();
-                     });
-    if (!watch.watcher->addPath(QFile::decodeName(QByteArray::fromStdString(watch.folder)))) {
-        // Said once per program: the list still fills, only without following the disk.
-        static std::once_flag told;
-        std::call_once(told, [] {
-            qWarning("The folder shown cannot be watched (no inotify watch left?): its list "
-                     "changes only when filled again (F5).");
+    watch.watching = true;
+    if (watch.Open(watch.folder)) {
+        watch.notifier = std::make_unique<QSocketNotifier>(watch.fd, QSocketNotifier::Read);
+        QObject::connect(watch.notifier.get(), &QSocketNotifier::activated, watch.receiver.get(), [this] {
+            m_watch->Drain();
+            if (!m_watch->timer->isActive())
+                m_watch->timer->start();
         });
+    } else {
+        // Said once per program and cause: the list still fills, only without following the disk.
+        static std::set<int> told;
+        const int error = errno;
+        if (told.insert(error).second)
+            qWarning("The folder shown cannot be watched (%s): its list changes only when filled again (F5).",
+                     strerror(error));
     }
     // The first scan is the reference the changes are measured from; it also catches what
     // changed between the enumeration and the watch.
@@ -115,7 +153,8 @@ void CIEShellListCtrl::StopDirectoryWatch()
         return;
     ShellWatch& watch = *m_watch;
     ++watch.generation;
-    watch.watcher.reset();
+    watch.watching = false;
+    watch.Close();
     watch.timer.reset();
     watch.pool.waitForDone();
     watch.scanning = false;
@@ -126,7 +165,7 @@ void CIEShellListCtrl::StopDirectoryWatch()
 void CIEShellListCtrl::RescanFolder()
 {
     ShellWatch& watch = *m_watch;
-    if (!watch.watcher)
+    if (!watch.watching)
         return;
     if (watch.scanning) {
         watch.again = true;

@@ -12,8 +12,9 @@ namespace explorerui {
 // Renames the file or folder at the path to the name in the same folder. A name that is no file
 // name ("", ".", "..", one with "/" or NUL) or that is taken is refused with a message: nothing
 // is ever replaced. The new path; empty when refused or when the rename failed (said with the
-// system's reason).
-QString RenameShellItem(const QString& oldPath, const QString& name);
+// system's reason). The name is typed over the shown one: replacement characters left where the
+// shown name had them keep the bytes they stood for.
+QString RenameShellItem(const QString& oldPath, const QString& typed);
 
 // Deletes the paths: to the trash, or, permanently, for good once the user says yes (a question
 // nobody answers is no). False when the user said no; each failure is said with its reason.

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace shell {
 
 namespace {
@@ -110,6 +113,37 @@ QString ShownPath(const QString& text)
         if (IsKeptByte(shown[i].unicode()) && !(i > 0 && QChar::isHighSurrogate(shown[i - 1].unicode())))
             shown[i] = QChar(QChar::ReplacementCharacter);
     return shown;
+}
+
+QString TypedOverShown(const QString& original, const QString& typed)
+{
+    const QString shown = ShownPath(original);
+    // A name longer than any file system takes is refused by the rename as it stands.
+    if (shown == original || !typed.contains(QChar(QChar::ReplacementCharacter)) ||
+        shown.size() * typed.size() > (1 << 20))
+        return typed;
+    // The longest common subsequence of the shown and the typed name lines up the characters the
+    // user kept, wherever the edit was (names are short: a table of n x m is cheap).
+    const qsizetype n = shown.size(), m = typed.size();
+    std::vector<int> kept(size_t((n + 1) * (m + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> int& { return kept[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = shown[i] == typed[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    QString result = typed;
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (shown[i] == typed[j]) {
+            if (typed[j] == QChar(QChar::ReplacementCharacter))
+                result[j] = original[i];
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return result;
 }
 
 } // namespace shell

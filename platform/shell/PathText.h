@@ -24,5 +24,8 @@ std::string PathString(const QString& text);
 bool IsRegularFile(const QString& path);
 // The text a user reads: each kept byte shown as the replacement character U+FFFD.
 QString ShownPath(const QString& text);
+// A name typed over the shown form of `original` (a rename): each U+FFFD the user left where the
+// shown name had one stands again for the byte it showed; text the user typed stays as typed.
+QString TypedOverShown(const QString& original, const QString& typed);
 
 } // namespace shell

@@ -895,12 +895,19 @@ TEST_F(ExplorerWindow, AFolderThatCannotBeReadSaysWhyInTheList)
     const uid_t self = ::geteuid();
     if (self == 0)
         ASSERT_EQ(::seteuid(65534), 0);
+    static QStringList logged;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
     frame->OpenFolder(locked);
+    qInstallMessageHandler(before);
     if (self == 0)
         ASSERT_EQ(::seteuid(0), 0);
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetEmptyListText(), QString("Cannot open %1: Permission denied").arg(locked));
+    // The log says why the list does not follow the folder either.
+    EXPECT_EQ(logged.filter("cannot be watched").join('|'),
+              "The folder shown cannot be watched (Permission denied): its list changes only when filled again (F5).");
     QTest::qWait(200);
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-unreadable-folder.png"));
 }

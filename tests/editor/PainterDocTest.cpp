@@ -12,6 +12,7 @@
 #include "outputs/Ids.h"
 #include "platform/framework/Prompts.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/shell/PathText.h"
 #include "settings/CurrentFileList.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -28,6 +29,8 @@
 #include <tiffio.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -544,6 +547,37 @@ TEST(Browse, TheFolderOfTheFileSortedAndOpenedInTheSameDocument)
     EXPECT_FALSE(IsEnabled(doc, ID_GOTO_IMAGE));
     RunCommand(doc, ID_GOTO_IMAGE);
     EXPECT_EQ(doc.GetPathName(), folder + "/a.png");
+}
+
+// A picture whose name is no UTF-8 (bytes 0xff 0xfe) is a step of the walk like any other, and
+// opens by its own bytes; a pipe named like a picture is no step (it would never answer).
+TEST(Browse, APictureNamedWithBytesThatAreNoUtf8IsWalkedThroughByItsOwnName)
+{
+    const QString folder = TempPath("walk-bytes");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    SaveImage(Solid(6, 6, 0xFFFF0000), folder + "/a.png");
+    SaveImage(Solid(4, 4, 0xFF0000FF), folder + "/c.png");
+    const QByteArray odd = QFile::encodeName(folder) + "/b-\xff\xfe.png";
+    SaveImage(Solid(5, 3, 0xFF00FF00), folder + "/staged.png");
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "/staged.png").constData(), odd.constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/d.png").constData(), 0600), 0);
+    const QString oddText = shell::PathText(odd.toStdString());
+
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(folder + "/a.png"));
+    EXPECT_EQ(doc.GetImageSequence().GetFiles(), (QStringList{folder + "/a.png", oddText, folder + "/c.png"}));
+    ASSERT_TRUE(RunCommand(doc, ID_NEXT_IMAGE));
+    EXPECT_EQ(doc.GetPathName(), oddText);
+    EXPECT_EQ(doc.GetCanvas().Width(), 5);
+    EXPECT_EQ(doc.GetCanvas().Height(), 3);
+    EXPECT_EQ(doc.GetTitle(), folder + QString::fromUtf16(u"/b-\uFFFD\uFFFD.png"));
+    ASSERT_TRUE(RunCommand(doc, ID_NEXT_IMAGE));
+    EXPECT_EQ(doc.GetPathName(), folder + "/c.png");
+    EXPECT_FALSE(IsEnabled(doc, ID_NEXT_IMAGE));
+    ASSERT_TRUE(RunCommand(doc, ID_PREVIOUS_IMAGE));
+    EXPECT_EQ(doc.GetPathName(), oddText);
+    EXPECT_EQ(doc.GetCanvas().Width(), 5);
 }
 
 // --- pages -------------------------------------------------------------------------------------

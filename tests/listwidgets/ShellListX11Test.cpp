@@ -3,11 +3,14 @@
 
 #include "listwidgets/CIEShellListCtrl.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/shell/PathText.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/RecordingProgram.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -962,4 +967,143 @@ TEST(ShellListX11, CopyImagePutsThePictureOrTheTextAndAHeadingHasItsTip)
         return label != nullptr;
     }));
     EXPECT_EQ(label->text(), "<b>Header</b> - column 1");
+}
+
+namespace {
+
+// The bytes of a file named by its path's bytes; empty when there is none.
+QByteArray ReadBytes(const QByteArray& path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return file.readAll();
+}
+
+bool WriteBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+QByteArray PngOf(QColor colour)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QWidget* ShownDialog(const QString& title)
+{
+    QWidget* dialog = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title)
+                dialog = w;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
+} // namespace
+
+// A folder and files named with bytes that are no UTF-8 (0xfe, 0xff 0xfe), reached through each
+// door of the list: the watch adds and renames rows for new names, a double click opens a file
+// that is no picture with the desktop's program by its own bytes, Properties reads the very file
+// and shows its name with replacement characters, and a rename that keeps those characters keeps
+// the bytes they stand for.
+TEST(ShellListX11, NamesThatAreNoUtf8ComeThroughTheWatchTheOpenerPropertiesAndRename)
+{
+    const QByteArray folder = QFile::encodeName(TempPath("bytes-doors")) + "/dir-\xfe";
+    std::filesystem::remove_all(QFile::encodeName(TempPath("bytes-doors")).toStdString());
+    ASSERT_TRUE(QDir().mkpath(TempPath("bytes-doors")));
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto move = [&](const char* from, const char* to) {
+        return ::rename((folder + from).constData(), (folder + to).constData()) == 0;
+    };
+    const QByteArray text = "twelve bytes";
+    ASSERT_TRUE(WriteBytes(folder + "/doc-\xff\xfe.txt", text));
+    const auto shown = [](const char16_t* name) { return QString::fromUtf16(name); };
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    frame.window.resize(700, 500);
+    list.OnViewThumbnail();
+    ASSERT_TRUE(list.OpenFolderByPath(shell::PathText(folder.toStdString())));
+    ASSERT_GE(frame.RowOf(shown(u"doc-\uFFFD\uFFFD.txt")), 0) << list.GetItemText(0, 0).toStdString();
+    const auto pictureOf = [&](const QString& name) {
+        const int row = frame.RowOf(name);
+        return row < 0 ? QColor() : CentreOf(list.GetThumbnailImage(list.GetShellItem(row)->texts->thumbnailSlot));
+    };
+
+    // The watch: a new picture shows with its picture, read by its bytes; renamed, its row follows.
+    ASSERT_TRUE(WriteBytes(folder + "/new-\xff\xfe.png.part", PngOf(Qt::red)));
+    ASSERT_TRUE(move("/new-\xff\xfe.png.part", "/new-\xff\xfe.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(pictureOf(shown(u"new-\uFFFD\uFFFD.png")), QColor(Qt::red), 5000);
+    ASSERT_TRUE(move("/new-\xff\xfe.png", "/moved-\xfe.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(frame.RowOf(shown(u"moved-\uFFFD.png")) >= 0 &&
+                                 frame.RowOf(shown(u"new-\uFFFD\uFFFD.png")) < 0,
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureOf(shown(u"moved-\uFFFD.png")), QColor(Qt::red), 5000);
+    QApplication::processEvents();
+    frame.window.grab().save(ArtifactPath("ShellList-bytes-names.png"));
+
+    // A double click hands the file to the desktop's opener as an address of its own bytes.
+    const testsupport::RecordingProgram opener("xdg-open");
+    auto* view = static_cast<QAbstractItemView*>(list.GetActiveView());
+    const int doc = frame.RowOf(shown(u"doc-\uFFFD\uFFFD.txt"));
+    const QRect cell = view->visualRect(view->model()->index(doc, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY_WITH_TIMEOUT(!opener.Arguments().isEmpty(), 10000);
+    const QByteArray address = opener.Arguments().trimmed().toLatin1();
+    ASSERT_TRUE(address.startsWith("file://")) << address.toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(address.mid(7)), folder + "/doc-\xff\xfe.txt") << address.toStdString();
+
+    // Properties: the file's own size and kind, its names with replacement characters.
+    list.ClearCurSel();
+    list.SetCurSel(doc);
+    list.SendMessage(WM_APP_PROPERTIES);
+    QWidget* dialog = ShownDialog(shown(u"doc-\uFFFD\uFFFD.txt Properties"));
+    ASSERT_NE(dialog, nullptr);
+    const auto value = [&](const char* caption) {
+        QLabel* label = nullptr;
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->accessibleName() == caption)
+                label = l;
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(value("Name"), shown(u"doc-\uFFFD\uFFFD.txt"));
+    EXPECT_EQ(value("Size"), "12 bytes");
+    EXPECT_EQ(value("Type"), "plain text document");
+    EXPECT_EQ(value("Location"), TempPath("bytes-doors") + shown(u"/dir-\uFFFD"));
+    dialog->grab().save(ArtifactPath("ShellList-bytes-properties.png"));
+    dialog->close();
+
+    // F2: the user puts "note" in place of "doc" and keeps the rest of the shown name.
+    frame.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    list.ClearCurSel();
+    list.SetCurSel(doc);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, "note");
+    EXPECT_EQ(editor->text(), shown(u"note-\uFFFD\uFFFD.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ReadBytes(folder + "/note-\xff\xfe.txt"), text);
+    EXPECT_TRUE(ReadBytes(folder + "/doc-\xff\xfe.txt").isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.RowOf(shown(u"note-\uFFFD\uFFFD.txt")) >= 0, 5000);
 }

@@ -167,6 +167,35 @@ TEST(PathText, EveryNameComesBackAsItsOwnBytes)
     ::unlink(path.c_str());
 }
 
+// A rename types over the shown name: the replacement characters the user kept are the original
+// bytes again, wherever the edit was; ones the user typed anew are text.
+TEST(PathText, ARenameKeepsTheBytesBehindTheReplacementCharactersLeftInPlace)
+{
+    struct Case
+    {
+        std::string original;
+        std::u16string typed;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"pic-\xFF\xFE.png", u"pic-\uFFFD\uFFFD.jpg", "pic-\xFF\xFE.jpg"},     // the end changed
+        {"pic-\xFF\xFE.png", u"photo-\uFFFD\uFFFD.png", "photo-\xFF\xFE.png"}, // the start changed
+        {"pic-\xFF\xFE.png", u"x-\uFFFD\uFFFD.jpg", "x-\xFF\xFE.jpg"},         // both ends
+        {"pic-\xFF\xFE.png", u"pic-\uFFFD.png", "pic-\xFF.png"},               // one deleted
+        {"pic-\xFF\xFE.png", u"renamed.png", "renamed.png"},                   // none left
+        // One typed where there was none: plain text.
+        {"pic-\xFF\xFE.png", u"\uFFFDpic-\uFFFD\uFFFD.png", "\xEF\xBF\xBDpic-\xFF\xFE.png"},
+        {"plain.png", u"\uFFFD.png", "\xEF\xBF\xBD.png"},                      // a valid name
+        // A real U+FFFD of the name is the same character either way.
+        {"\xEF\xBF\xBD-\xFE.png", u"\uFFFD-\uFFFD.jpg", "\xEF\xBF\xBD-\xFE.jpg"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromStdU16String(c.typed);
+        EXPECT_EQ(shell::PathString(shell::TypedOverShown(shell::PathText(c.original), typed)), c.saved)
+            << c.original << " -> " << typed.toStdString();
+    }
+}
+
 TEST(ItemIdList, VirtualFoldersHaveNoPath)
 {
     List empty(shell::CreateEmptyList());

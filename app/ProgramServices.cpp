@@ -17,6 +17,7 @@
 #include "capturewindows/CDlgPrompt.h"
 #include "capturewindows/CaptureTimeDialogs.h"
 #include "capturewindows/EngineServices.h"
+#include "capturewindows/WindowNotices.h"
 #include "grab/PortalHotkeyRegistrar.h"
 #include "grab/ScreenBackEnd.h"
 #include "grab/UIElementTree.h"
@@ -256,10 +257,10 @@ void InstallProgramServices()
     // Hotkeys are grabbed on the X server, or on a Wayland desktop whose portal offers global
     // shortcuts bound there (asked without holding up the start; grabbed on the X server when the
     // desktop says no or does not answer); their failures are told in message boxes.
-    static X11HotkeyRegistrar x11Registrar;
+    static X11HotkeyRegistrar x11Registrar(WindowHotkeyDelivery());
     static std::unique_ptr<PortalHotkeyRegistrar> portalRegistrar;
     if (!portalRegistrar && screen::IsPortal())
-        portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(&x11Registrar);
+        portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery(), &x11Registrar);
     SettingsServices settings;
     settings.hotkeyRegistrar = portalRegistrar ? static_cast<IHotkeyRegistrar*>(portalRegistrar.get())
                                                : &x11Registrar;

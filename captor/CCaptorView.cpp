@@ -17,7 +17,7 @@
 #include "capture/CaptureManager.h"
 #include "capturewindows/CWndHighlight.h"
 #include "capturewindows/CaptureTimeDialogs.h"
-#include "grab/X11HotkeyRegistrar.h"
+#include "capturewindows/WindowNotices.h"
 #include "outputs/COutputs.h"
 #include "pages/CAddProfileWiz97.h"
 #include "pages/CPageInputCommon.h"

@@ -26,7 +26,7 @@
 #include "grab/CaptureScreen.h"
 #include "capturewindows/FrozenScreen.h"
 #include "grab/WebPageCapture.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "capturewindows/WindowInputs.h"
 #include "filters/CFilters.h"
 #include "imaging/FCObjImage.h"

@@ -2,10 +2,9 @@
 
 #include "capture/CaptureSeams.h"
 #include "options/StartStopOptions.h"
-#include "grab/InputHookLoader.h"
+#include "capturewindows/WindowNotices.h"
 #include "platform/framework/CWnd.h"
 #include "platform/x11/X11Input.h"
-#include "resources/InputHookMessageNames.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +25,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == InputHookMessage(msgnames::kEsc) && x11::GetModifierState().control)
+        if (message == InputHookMessage(InputNotice::Esc) && x11::GetModifierState().control)
             ended = true;
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -62,7 +61,7 @@ int WaitForScheduledCapture(const CStartOptions& start)
     const QPointer<QWidget> previous = g_waitWindow;
     g_waitWindow = receiver.GetSafeHwnd();
     InputHookLoader hook;
-    hook.Load(receiver.GetSafeHwnd());
+    LoadInputHook(hook, receiver.GetSafeHwnd());
     const CaptureSeams& clock = GetCaptureSeams();
     int result = 1;
     switch (start.Option) {

@@ -12,7 +12,7 @@
 #include "options/CaptureResult.h"
 #include "grab/AccessibleText.h"
 #include "capturewindows/FrozenScreen.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "filters/CFilters.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"

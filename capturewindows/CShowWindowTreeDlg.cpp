@@ -1,7 +1,7 @@
 #include "capturewindows/CShowWindowTreeDlg.h"
 
 #include "controls/CWindowTreeCtrl.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"

@@ -1,7 +1,7 @@
 #include "capturewindows/CWndHighlight.h"
 
 #include "capturewindows/EngineSeams.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Window.h"
 

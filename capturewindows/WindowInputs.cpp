@@ -3,6 +3,7 @@
 #include "capturewindows/CShowWindowTreeDlg.h"
 #include "capturewindows/CaptureTimeDialogs.h"
 #include "capturewindows/FrozenScreen.h"
+#include "capturewindows/LivePicking.h"
 #include "options/CAutoScrollOptions.h"
 #include "grab/ScreenBackEnd.h"
 #include "platform/x11/X11Cursor.h"
@@ -13,12 +14,14 @@ x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
     switch (options.SelectionMethod) {
     case 0:
         return PickWindowOnFrozenScreen();
+    case 1:
+        return HookPickWindow(bCapture);
     case 2: {
         CShowWindowTreeDlg dlg;
         return dlg.DoModal() == IDOK ? GetSelectedWindow() : kPickCancelled;
     }
     default:
-        return FindWindowByChoice(options, bCapture);
+        return FindWindowByChoice(options);
     }
 }
 

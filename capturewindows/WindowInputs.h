@@ -1,7 +1,7 @@
 #pragma once
 // The window inputs that may open a window of the capture in progress: the target window by the
-// options' selection method (the frozen-screen overlay, the window tree dialog, or one of the
-// picks and look-ups of grab/WindowPicking.h), and the scrolling inputs, which ask for the scroll
+// options' selection method (the frozen-screen overlay, the live pick, the window tree dialog, or
+// one of the look-ups of grab/WindowPicking.h), and the scrolling inputs, which ask for the scroll
 // arrows in a dialog when the options say so.
 // User-interface thread only.
 

@@ -1,63 +1,22 @@
 #include "capturewindows/WindowPaste.h"
 
+#include "capturewindows/LivePicking.h"
 #include "grab/Ids.h"
 #include "capturewindows/WindowInputs.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Display.h"
+#include "platform/x11/X11ClipboardWatch.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
-#include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <xcb/xcb.h>
-
-#include <cstring>
 
 namespace {
 
 constexpr COLORREF kOutputGreen = 0x00FF00;
 constexpr int kRestoreTimeoutMs = 2000;
-
-// Notices when another client asks this program for the clipboard's contents (not merely for
-// the list of formats it offers).
-class ClipboardFetchWatch : public QAbstractNativeEventFilter
-{
-public:
-    ClipboardFetchWatch()
-        : m_clipboard(x11::GetAtom("CLIPBOARD")), m_targets(x11::GetAtom("TARGETS"))
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~ClipboardFetchWatch() override
-    {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_SELECTION_REQUEST)
-            return false;
-        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-        if (request->selection == m_clipboard && request->target != m_targets)
-            fetched = true;
-        return false;
-    }
-
-    bool fetched = false;
-
-private:
-    x11::AtomId m_clipboard;
-    x11::AtomId m_targets;
-};
 
 // Waits on a local loop, so that this program keeps answering the clipboard meanwhile.
 void PauseBetweenKeys(int ms)
@@ -119,7 +78,7 @@ bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
     }
     x11::SetForegroundWindow(target);
 
-    ClipboardFetchWatch watch;
+    const x11::ClipboardFetchWatch watch;
     if (!x11::SendPasteKeys()) {
         AskMessage(QStringLiteral("Cannot paste: the X server offers no XTest extension."),
                    MB_OK | MB_ICONERROR);
@@ -127,7 +86,7 @@ bool PasteIntoWindow(const WindowChoice& choice, int delayMs)
     }
     QElapsedTimer waited;
     waited.start();
-    while (!watch.fetched && waited.elapsed() < kClipboardFetchTimeoutMs)
+    while (!watch.Fetched() && waited.elapsed() < kClipboardFetchTimeoutMs)
         PauseBetweenKeys(5);
-    return watch.fetched;
+    return watch.Fetched();
 }

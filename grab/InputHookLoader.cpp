@@ -4,7 +4,6 @@
 #include "grab/CaptureScreen.h"
 #include "platform/x11/X11InputThread.h"
 #include "platform/x11/X11Window.h"
-#include "resources/InputHookMessageNames.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -20,7 +19,7 @@ struct InputHookSubscription
 {
     InputHookNotice notice;
     std::function<bool()> receiverAlive;
-    HWND window = nullptr; // the print-screen monitor's window, which stops it
+    const void* owner = nullptr; // the print-screen monitor's owner, which stops it
     bool printScreen = false;
     std::atomic<bool> active{true};
     std::atomic<bool> movePending{false};
@@ -56,10 +55,9 @@ void Deliver(const std::shared_ptr<InputHookSubscription>& s, std::function<void
         Qt::QueuedConnection);
 }
 
-void Notify(const std::shared_ptr<InputHookSubscription>& s, const char* name)
+void Notify(const std::shared_ptr<InputHookSubscription>& s, InputNotice notice)
 {
-    const UINT message = InputHookMessage(name);
-    Deliver(s, [s, message] { s->notice(message); });
+    Deliver(s, [s, notice] { s->notice(notice); });
 }
 
 // What the print key copies: the whole screen, or with Alt the active window.
@@ -88,7 +86,7 @@ void Dispatch(const x11::RawInputEvent& e)
             if (e.type == x11::RawInputEvent::KeyPress && e.keysym == XK_Print)
                 Deliver(s, [s, alt] {
                     CopyScreenToClipboard(alt);
-                    s->notice(InputHookMessage(msgnames::kClickPrintScreen));
+                    s->notice(InputNotice::ClickPrintScreen);
                 });
             continue;
         }
@@ -97,18 +95,18 @@ void Dispatch(const x11::RawInputEvent& e)
             if (!s->movePending.exchange(true))
                 Deliver(s, [s] {
                     s->movePending = false;
-                    s->notice(InputHookMessage(msgnames::kMouseMove));
+                    s->notice(InputNotice::MouseMove);
                 });
             break;
         case x11::RawInputEvent::ButtonPress:
             if (e.button == 1)
-                Notify(s, ctrl ? msgnames::kLButtonDownAndCtrl : msgnames::kLButtonDown);
+                Notify(s, ctrl ? InputNotice::LButtonDownAndCtrl : InputNotice::LButtonDown);
             else if (e.button == 3)
-                Notify(s, msgnames::kRButtonDown);
+                Notify(s, InputNotice::RButtonDown);
             break;
         case x11::RawInputEvent::KeyPress:
             if (e.keysym == XK_Escape)
-                Notify(s, msgnames::kEsc);
+                Notify(s, InputNotice::Esc);
             break;
         }
     }
@@ -144,33 +142,17 @@ void Unsubscribe(const std::shared_ptr<InputHookSubscription>& s)
 
 } // namespace
 
-UINT InputHookMessage(const char* name)
-{
-    return RegisterWindowMessage(QString::fromLatin1(name));
-}
-
 InputHookLoader::~InputHookLoader()
 {
     Unload();
 }
 
-int InputHookLoader::Load(InputHookNotice notice)
+int InputHookLoader::Load(InputHookNotice notice, std::function<bool()> receiverAlive)
 {
     Unload();
     auto s = std::make_shared<InputHookSubscription>();
     s->notice = std::move(notice);
-    m_subscription = Subscribe(std::move(s));
-    return m_subscription ? 1 : 0;
-}
-
-int InputHookLoader::Load(HWND hWnd, BOOL bInstall)
-{
-    Unload();
-    if (!hWnd)
-        return 0;
-    auto s = std::make_shared<InputHookSubscription>();
-    s->notice = [hWnd](UINT message) { ::SendMessage(hWnd, message, 0, 0); };
-    s->receiverAlive = [hWnd] { return ::IsWindow(hWnd) != FALSE; };
+    s->receiverAlive = std::move(receiverAlive);
     m_subscription = Subscribe(std::move(s));
     return m_subscription ? 1 : 0;
 }
@@ -182,26 +164,27 @@ void InputHookLoader::Unload()
     m_subscription.reset();
 }
 
-bool StartPrintScreenMonitor(HWND hWnd)
+bool StartPrintScreenMonitor(const void* owner, std::function<void()> clicked,
+                             std::function<bool()> alive)
 {
-    StopPrintScreenMonitor(hWnd);
-    if (!hWnd)
+    StopPrintScreenMonitor(owner);
+    if (!owner || !clicked)
         return false;
     auto s = std::make_shared<InputHookSubscription>();
-    s->window = hWnd;
+    s->owner = owner;
     s->printScreen = true;
-    s->notice = [hWnd](UINT message) { ::PostMessage(hWnd, message); };
-    s->receiverAlive = [hWnd] { return ::IsWindow(hWnd) != FALSE; };
+    s->notice = [clicked = std::move(clicked)](InputNotice) { clicked(); };
+    s->receiverAlive = std::move(alive);
     return Subscribe(std::move(s)) != nullptr;
 }
 
-void StopPrintScreenMonitor(HWND hWnd)
+void StopPrintScreenMonitor(const void* owner)
 {
     std::vector<std::shared_ptr<InputHookSubscription>> found;
     {
         std::lock_guard lock(hub().lock);
         for (const auto& s : hub().subscriptions)
-            if (s->printScreen && s->window == hWnd)
+            if (s->printScreen && s->owner == owner)
                 found.push_back(s);
     }
     for (const auto& s : found)

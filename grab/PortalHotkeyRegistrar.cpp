@@ -1,8 +1,6 @@
 #include "grab/PortalHotkeyRegistrar.h"
 
 #include "grab/InputHookLoader.h"
-#include "grab/X11HotkeyRegistrar.h"
-#include "platform/framework/WindowMessages.h"
 #include "platform/x11/X11KeyNames.h"
 #include "settings/VirtualKeyTable.h"
 
@@ -16,8 +14,9 @@ bool PortalHotkeyRegistrar::Offered()
     return portal::GlobalShortcuts::Offered();
 }
 
-PortalHotkeyRegistrar::PortalHotkeyRegistrar(IHotkeyRegistrar* fallback)
-    : m_fallback(fallback), m_state(fallback ? State::Asking : State::Portal)
+PortalHotkeyRegistrar::PortalHotkeyRegistrar(HotkeyDelivery delivery, IHotkeyRegistrar* fallback)
+    : m_delivery(std::move(delivery)), m_fallback(fallback),
+      m_state(fallback ? State::Asking : State::Portal)
 {
     connect(&m_portal, &portal::GlobalShortcuts::activated, this, &PortalHotkeyRegistrar::Activated);
     connect(&m_portal, &portal::GlobalShortcuts::triggersChanged, this, &PortalHotkeyRegistrar::TellWindows);
@@ -44,8 +43,9 @@ void PortalHotkeyRegistrar::Answered(bool offered)
     m_keys.clear();
     if (!failed.isEmpty())
         TellHotkeysNotRegistered(hotkeys::IDS_HOTKEY_FAILED, failed);
-    for (HWND window : windows)
-        ::PostMessage(window, WM_HOTKEY_TRIGGERS, 0, 0);
+    if (m_delivery.triggersChanged)
+        for (HWND window : windows)
+            m_delivery.triggersChanged(window);
 }
 
 PortalHotkeyRegistrar::~PortalHotkeyRegistrar() = default;
@@ -134,7 +134,7 @@ QString PortalHotkeyRegistrar::Unavailable() const
 
 bool PortalHotkeyRegistrar::StartPrintScreenMonitor(HWND window)
 {
-    return ::StartPrintScreenMonitor(window);
+    return ::StartPrintScreenMonitor(window, m_delivery);
 }
 
 void PortalHotkeyRegistrar::StopPrintScreenMonitor(HWND window)
@@ -187,15 +187,16 @@ void PortalHotkeyRegistrar::TellWindows()
     std::set<HWND> windows;
     for (const auto& [key, entry] : m_keys)
         windows.insert(key.first);
-    for (HWND window : windows)
-        ::PostMessage(window, WM_HOTKEY_TRIGGERS, 0, 0);
+    if (m_delivery.triggersChanged)
+        for (HWND window : windows)
+            m_delivery.triggersChanged(window);
 }
 
 void PortalHotkeyRegistrar::Activated(const QString& shortcut)
 {
+    if (!m_delivery.pressed)
+        return;
     for (const auto& [key, entry] : m_keys)
-        if (ShortcutId(key.second) == shortcut) {
-            const LPARAM lParam = LPARAM((entry.virtualKey & 0xFFFF) << 16 | (entry.modifiers & 0xFFFF));
-            ::PostMessage(key.first, WM_HOTKEY, WPARAM(key.second), lParam);
-        }
+        if (ShortcutId(key.second) == shortcut)
+            m_delivery.pressed(key.first, key.second, HotkeyEntry{entry.modifiers, entry.virtualKey});
 }

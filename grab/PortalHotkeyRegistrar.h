@@ -3,14 +3,16 @@
 // shortcut of the program's session, bound with the key as its preferred trigger. The keys
 // registered in one turn of events are bound together (the desktop may ask the user once for
 // all). The desktop chooses the key in the end: GivenTrigger says which it gave, and each window
-// holding a key is sent WM_HOTKEY_TRIGGERS when that may have changed. A shortcut the desktop
-// sees pressed posts WM_HOTKEY to its window as a grabbed key does. User-interface thread only.
+// holding a key is told through the delivery's `triggersChanged` when that may have changed. A
+// shortcut the desktop sees pressed reaches the delivery's `pressed` as a grabbed key does.
+// User-interface thread only.
 //
 // Made with a fallback (the program's X server grabs), it asks whether the desktop offers global
 // shortcuts without waiting for the answer: keys registered meanwhile are held, then bound at
 // the desktop once it says it offers them, or handed to the fallback when it says no or does not
 // answer in time.
 
+#include "grab/X11HotkeyRegistrar.h"
 #include "settings/CommonSettings.h"
 
 #include "platform/portal/PortalGlobalShortcuts.h"
@@ -27,7 +29,7 @@ public:
     // Whether the desktop's portal answers for global shortcuts.
     static bool Offered();
 
-    explicit PortalHotkeyRegistrar(IHotkeyRegistrar* fallback = nullptr);
+    explicit PortalHotkeyRegistrar(HotkeyDelivery delivery, IHotkeyRegistrar* fallback = nullptr);
     ~PortalHotkeyRegistrar() override;
 
     bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) override;
@@ -62,6 +64,7 @@ private:
     void Activated(const QString& shortcut);
     void TellWindows();
 
+    HotkeyDelivery m_delivery;
     IHotkeyRegistrar* m_fallback;
     State m_state;
     portal::GlobalShortcuts m_portal;

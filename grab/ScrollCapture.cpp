@@ -9,7 +9,6 @@
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Window.h"
-#include "resources/InputHookMessageNames.h"
 #include "resources/StringTable.h"
 
 #include <QElapsedTimer>
@@ -50,9 +49,9 @@ struct ScrollReceiver
 {
     QEventLoop* waiting = nullptr;
 
-    void Notice(UINT message)
+    void Notice(InputNotice notice)
     {
-        if (message == InputHookMessage(msgnames::kEsc)) {
+        if (notice == InputNotice::Esc) {
             g_scrollAbort = 1;
             if (waiting)
                 waiting->quit();
@@ -176,7 +175,7 @@ public:
           m_background(background)
     {
         g_scrollAbort = 0;
-        m_hook.Load([this](UINT message) { m_receiver.Notice(message); });
+        m_hook.Load([this](InputNotice notice) { m_receiver.Notice(notice); });
     }
     ~ScrollSession() { m_hook.Unload(); }
     ScrollSession(const ScrollSession&) = delete;

@@ -4,7 +4,6 @@
 #include "platform/base/Ask.h"
 #include "platform/web/WebPage.h"
 #include "platform/x11/X11Screen.h"
-#include "resources/InputHookMessageNames.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -142,8 +141,8 @@ class EscReceiver
 public:
     EscReceiver()
     {
-        m_hook.Load([this](UINT message) {
-            if (message == InputHookMessage(msgnames::kEsc)) {
+        m_hook.Load([this](InputNotice notice) {
+            if (notice == InputNotice::Esc) {
                 escaped = true;
                 if (waiting)
                     waiting->quit();

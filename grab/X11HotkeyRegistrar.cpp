@@ -2,9 +2,22 @@
 
 #include "grab/InputHookLoader.h"
 #include "grab/ScreenBackEnd.h"
-#include "platform/framework/WindowMessages.h"
 #include "platform/x11/X11InputThread.h"
 #include "settings/VirtualKeyTable.h"
+
+bool StartPrintScreenMonitor(HWND window, const HotkeyDelivery& delivery)
+{
+    if (!window || !delivery.printScreen)
+        return false;
+    std::function<bool()> alive;
+    if (delivery.exists)
+        alive = [exists = delivery.exists, window] { return exists(window); };
+    return ::StartPrintScreenMonitor(
+        window, [printScreen = delivery.printScreen, window] { printScreen(window); },
+        std::move(alive));
+}
+
+X11HotkeyRegistrar::X11HotkeyRegistrar(HotkeyDelivery delivery) : m_delivery(std::move(delivery)) {}
 
 X11HotkeyRegistrar::~X11HotkeyRegistrar()
 {
@@ -24,11 +37,15 @@ bool X11HotkeyRegistrar::RegisterHotKey(HWND window, int id, UINT modifiers, UIN
         mask |= x11::kControlMask;
     if (modifiers & MOD_ALT)
         mask |= x11::kAltMask;
-    const LPARAM lParam = LPARAM((virtualKey & 0xFFFF) << 16 | (modifiers & 0xFFFF));
+    const HotkeyEntry key{modifiers, virtualKey};
     int handle = 0;
     const auto result = x11::GrabHotKey(
         VirtualKeyToKeysym(virtualKey), mask,
-        [window, id, lParam] { ::PostMessage(window, WM_HOTKEY, WPARAM(id), lParam); }, handle);
+        [pressed = m_delivery.pressed, window, id, key] {
+            if (pressed)
+                pressed(window, id, key);
+        },
+        handle);
     m_noServer = result == x11::GrabResult::NoServer;
     if (result != x11::GrabResult::Grabbed)
         return false;
@@ -59,7 +76,7 @@ QString X11HotkeyRegistrar::Unavailable() const
 
 bool X11HotkeyRegistrar::StartPrintScreenMonitor(HWND window)
 {
-    return ::StartPrintScreenMonitor(window);
+    return ::StartPrintScreenMonitor(window, m_delivery);
 }
 
 void X11HotkeyRegistrar::StopPrintScreenMonitor(HWND window)

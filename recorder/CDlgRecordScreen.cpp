@@ -5,6 +5,7 @@
 #include "capture/ScheduledCapture.h"
 #include "options/DeviceOptions.h"
 #include "capturewindows/FrozenScreen.h"
+#include "capturewindows/WindowNotices.h"
 #include "grab/ScreenBackEnd.h"
 #include "pages/CPageSCTimer.h"
 #include "platform/framework/CWinApp.h"
@@ -259,7 +260,7 @@ BOOL CDlgRecordScreen::OnInitDialog()
     }
     m_nLeftClickMessage = RegisterWindowMessage(msgnames::kLButtonDown);
     m_nRightClickMessage = RegisterWindowMessage(msgnames::kRButtonDown);
-    m_inputHook.Load(window);
+    LoadInputHook(m_inputHook, window);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         QObject::connect(screen, &QScreen::virtualGeometryChanged, window,
                          [this](const QRect& r) { OnDisplayChange(r.width(), r.height()); });

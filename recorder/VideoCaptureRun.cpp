@@ -8,7 +8,7 @@
 #include "options/CaptureResult.h"
 #include "capturewindows/FrozenScreen.h"
 #include "grab/ScreenBackEnd.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "capturewindows/WindowInputs.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CWindowOptions.h"

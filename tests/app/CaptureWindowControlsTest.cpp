@@ -11,7 +11,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CVideoCapture.h"
 #include "capturewindows/CWndHighlight.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"

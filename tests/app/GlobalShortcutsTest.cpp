@@ -12,6 +12,7 @@
 #include "captor/Ids.h"
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
+#include "capturewindows/WindowNotices.h"
 #include "capture/CVideoCapture.h"
 #include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
@@ -105,7 +106,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseBedBus());
         ASSERT_TRUE(PortalHotkeyRegistrar::Offered());
         Start({"-s"});
-        registrar = std::make_unique<PortalHotkeyRegistrar>();
+        registrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery());
         SetSettingsServices({registrar.get()});
         app->RunStartCommand(app_ids::ID_NEW_PROFILE);
         auto* frame = dynamic_cast<CCaptorMainFrame*>(app->GetCaptureMainFrame());

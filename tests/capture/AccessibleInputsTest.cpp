@@ -15,7 +15,7 @@
 #include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/OverlayTables.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "imaging/FCObjImage.h"
 #include "platform/access/AccessibleLookup.h"
 #include "platform/base/QuorvexPaths.h"

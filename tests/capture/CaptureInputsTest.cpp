@@ -13,7 +13,7 @@
 #include "capturewindows/CDlgInputProgram.h"
 #include "capturewindows/CaptureTimeDialogs.h"
 #include "capturewindows/DlgURL.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "listwidgets/CIEShellListCtrl.h"
 #include "effects/Ids.h"
 #include "filters/CFilters.h"

@@ -8,10 +8,9 @@
 #include "capture/CaptureSeams.h"
 #include "capture/ScheduledCapture.h"
 #include "options/StartStopOptions.h"
-#include "grab/InputHookLoader.h"
+#include "capturewindows/WindowNotices.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/RegistryDatabase.h"
-#include "resources/InputHookMessageNames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -150,7 +149,7 @@ TEST_F(ScheduledWait, ControlWithEscEndsTheWaitEarly)
     onTick = [&] {
         if (int(ticks.size()) == escAt) {
             x.Key(XK_Control_L, true);
-            ::SendMessage(ScheduledWaitWindow(), InputHookMessage(msgnames::kEsc));
+            ::SendMessage(ScheduledWaitWindow(), InputHookMessage(InputNotice::Esc));
             x.Key(XK_Control_L, false);
         }
     };
@@ -163,7 +162,7 @@ TEST_F(ScheduledWait, ControlWithEscEndsTheWaitEarly)
     ticks.clear();
     onTick = [&] {
         if (ticks.size() == 2)
-            ::SendMessage(ScheduledWaitWindow(), InputHookMessage(msgnames::kEsc));
+            ::SendMessage(ScheduledWaitWindow(), InputHookMessage(InputNotice::Esc));
     };
     EXPECT_EQ(WaitForScheduledCapture(Start(0, 0, now + 5 * kSecond)), 1);
     EXPECT_EQ(ticks.size(), 5u);

@@ -10,10 +10,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include "capturewindows/WindowNotices.h"
 #include "grab/InputHookLoader.h"
 #include "grab/X11HotkeyRegistrar.h"
 #include "platform/framework/CWnd.h"
-#include "resources/InputHookMessageNames.h"
 #include "platform/base/Ask.h"
 #include "settings/CommonSettings.h"
 #include "settings/SettingsServices.h"
@@ -24,6 +24,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -140,7 +141,7 @@ protected:
     }
 
     xtest::Connection x;
-    X11HotkeyRegistrar registrar;
+    X11HotkeyRegistrar registrar{WindowHotkeyDelivery()};
     QStringList messages;
     Receiver window;
 };
@@ -221,16 +222,47 @@ TEST_F(InputHookTest, AKeyThisProcessHoldsIsRefused)
     EXPECT_FALSE(registrar.UnregisterHotKey(other.GetSafeHwnd(), 7));
 }
 
+TEST_F(InputHookTest, AKeyReachesTheDeliveryWithoutAnyWindow)
+{
+    struct Pressed
+    {
+        HWND window;
+        int id;
+        HotkeyEntry key;
+    };
+    std::mutex lock;
+    std::vector<Pressed> pressed;
+    HotkeyDelivery delivery;
+    delivery.pressed = [&](HWND w, int id, HotkeyEntry key) {
+        std::lock_guard hold(lock);
+        pressed.push_back({w, id, key});
+    };
+    X11HotkeyRegistrar own(delivery);
+    ASSERT_TRUE(own.RegisterHotKey(nullptr, 42, kCtrlShift, 'J'));
+    Chord({XK_Control_L, XK_Shift_L, XK_j});
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard hold(lock);
+        return !pressed.empty();
+    }));
+    Settle(x);
+    std::lock_guard hold(lock);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0].window, nullptr);
+    EXPECT_EQ(pressed[0].id, 42);
+    EXPECT_EQ(pressed[0].key, (HotkeyEntry{kCtrlShift, 'J'}));
+    EXPECT_TRUE(own.UnregisterHotKey(nullptr, 42));
+}
+
 TEST_F(InputHookTest, SubscribersGetExactlyTheirNoticesAndNoneAfterUnload)
 {
-    const UINT move = InputHookMessage(msgnames::kMouseMove);
-    const UINT ctrlClick = InputHookMessage(msgnames::kLButtonDownAndCtrl);
-    const UINT click = InputHookMessage(msgnames::kLButtonDown);
-    const UINT rightClick = InputHookMessage(msgnames::kRButtonDown);
-    const UINT esc = InputHookMessage(msgnames::kEsc);
+    const UINT move = InputHookMessage(InputNotice::MouseMove);
+    const UINT ctrlClick = InputHookMessage(InputNotice::LButtonDownAndCtrl);
+    const UINT click = InputHookMessage(InputNotice::LButtonDown);
+    const UINT rightClick = InputHookMessage(InputNotice::RButtonDown);
+    const UINT esc = InputHookMessage(InputNotice::Esc);
 
     InputHookLoader loader;
-    ASSERT_EQ(loader.Load(window.GetSafeHwnd()), 1);
+    ASSERT_EQ(LoadInputHook(loader, window.GetSafeHwnd()), 1);
     struct Case
     {
         const char* what;
@@ -271,15 +303,14 @@ TEST_F(InputHookTest, SubscribersGetExactlyTheirNoticesAndNoneAfterUnload)
 
 TEST_F(InputHookTest, ACallbackReceivesTheNoticesWithoutAWindowAndNoneAfterUnload)
 {
-    std::vector<UINT> got;
+    std::vector<InputNotice> got;
     InputHookLoader loader;
-    ASSERT_EQ(loader.Load([&](UINT message) { got.push_back(message); }), 1);
+    ASSERT_EQ(loader.Load([&](InputNotice notice) { got.push_back(notice); }), 1);
     Click(1, true);
     Settle(x);
     Chord({XK_Escape});
     Settle(x);
-    EXPECT_EQ(got, (std::vector<UINT>{InputHookMessage(msgnames::kLButtonDownAndCtrl),
-                                      InputHookMessage(msgnames::kEsc)}));
+    EXPECT_EQ(got, (std::vector<InputNotice>{InputNotice::LButtonDownAndCtrl, InputNotice::Esc}));
 
     loader.Unload();
     got.clear();
@@ -291,7 +322,7 @@ TEST_F(InputHookTest, ACallbackReceivesTheNoticesWithoutAWindowAndNoneAfterUnloa
 
 TEST_F(InputHookTest, PrintPutsTheScreenOnTheClipboardBeforeTheNotice)
 {
-    const UINT printScreen = InputHookMessage(msgnames::kClickPrintScreen);
+    const UINT printScreen = InputHookMessage(InputNotice::ClickPrintScreen);
     CommonSettings settings;
     HWND hWnd = window.GetSafeHwnd();
     ASSERT_TRUE(settings.LoadInputHook(hWnd));

@@ -3,10 +3,10 @@
 // monitor says once that it could not be loaded. On a Wayland desktop that offers no global
 // shortcuts either, every hotkey group ends in one message saying so.
 
-#include "grab/InputHookLoader.h"
+#include "capturewindows/LivePicking.h"
+#include "capturewindows/WindowNotices.h"
 #include "grab/PortalHotkeyRegistrar.h"
 #include "grab/ScreenBackEnd.h"
-#include "grab/WindowPicking.h"
 #include "grab/X11HotkeyRegistrar.h"
 #include "platform/x11/X11Display.h"
 #include "settings/CommonSettings.h"
@@ -33,7 +33,7 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
 
     QWidget window;
     InputHookLoader loader;
-    EXPECT_EQ(loader.Load(&window), 0);
+    EXPECT_EQ(LoadInputHook(loader, &window), 0);
     EXPECT_EQ(HookPickWindow(TRUE), kPickCancelled);
     const RECT region = HookPickRegion();
     EXPECT_TRUE(IsRectEmpty(region));
@@ -41,7 +41,7 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
 
-    X11HotkeyRegistrar registrar;
+    X11HotkeyRegistrar registrar(WindowHotkeyDelivery());
     SetSettingsServices({&registrar});
     EXPECT_FALSE(registrar.RegisterHotKey(&window, 1, MOD_CONTROL | MOD_SHIFT, 'S'));
     CommonSettings* settings = CommonSettings::Instance();
@@ -66,8 +66,8 @@ TEST(WithoutAnXServer, OnAWaylandDesktopWithoutGlobalShortcutsTheHotkeysSayOnceW
     testsupport::AnswerPrompts prompts;
 
     QWidget captureWindow, recordWindow;
-    X11HotkeyRegistrar x11;
-    PortalHotkeyRegistrar registrar(&x11);
+    X11HotkeyRegistrar x11(WindowHotkeyDelivery());
+    PortalHotkeyRegistrar registrar(WindowHotkeyDelivery(), &x11);
     SetSettingsServices({&registrar});
     CommonSettings* settings = CommonSettings::Instance();
     // Held until the desktop's answer: nothing is refused yet.

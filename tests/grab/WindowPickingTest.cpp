@@ -23,7 +23,7 @@
 #include "controls/CWindowTreeCtrl.h"
 #include "capturewindows/CShowWindowTreeDlg.h"
 #include "capturewindows/CWndHighlight.h"
-#include "grab/WindowPicking.h"
+#include "capturewindows/LivePicking.h"
 #include "capturewindows/WindowInputs.h"
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/AnswerPrompts.h"

@@ -19,7 +19,7 @@ It keeps these from coming back, naming file and line:
 - a project header included as <folder/...> or through "../" or "./": write "<folder>/<file>";
 - a Qt dialog (message box, file, colour, text, font, print or page setup dialog) opened
   outside the prompt answerers: every question goes through Ask (platform/base/Ask.h);
-- a library below the windows (settings ... outputs, options, shellitems) reaching
+- a library below the windows (settings ... outputs, options, shellitems, grab) reaching
   platform/framework, platform/pack or controls;
 - a file of grab/ including a dialog: grab asks through Ask or a seam its caller fills;
 - a name a library's .cpp file keeps for itself (unnamed namespace, static, a file-level
@@ -54,7 +54,8 @@ QT_DIALOGS = re.compile(r'\b(QMessageBox|QFileDialog|QColorDialog|QInputDialog|Q
 DIALOG_ANSWERERS = {'platform/framework/Prompts.cpp', 'controls/CImageFileDlg.h',
                     'controls/CImageFileDlg.cpp'}
 BELOW_THE_WINDOWS = {'qv_settings', 'qv_imaging', 'qv_effects', 'qv_drawing', 'qv_canvas',
-                     'qv_filters', 'qv_outputs', 'qv_options', 'qv_shellitems', 'qv_batch'}
+                     'qv_filters', 'qv_outputs', 'qv_options', 'qv_shellitems', 'qv_batch',
+                     'qv_grab'}
 WINDOW_LIBRARIES = {'qv_framework', 'qv_pack', 'qv_controls'}
 DIALOG_HEADER = re.compile(r'(Dlg|Dialog)[^/]*\.h$')
 
@@ -505,6 +506,8 @@ def self_test(root, map_path):
          'outputs/COutput.cpp:2: includes <QPushButton>, a Qt Widgets header, though qv_outputs'),
         ('settings/CPath.cpp', 2, '#include <QtWidgets/QWidget>',
          'settings/CPath.cpp:2: includes <QtWidgets/QWidget>, a Qt Widgets header'),
+        ('grab/ScrollStitcher.cpp', 2, '#include <QWidget>',
+         'grab/ScrollStitcher.cpp:2: includes <QWidget>, a Qt Widgets header, though qv_grab'),
         ('grab/CaptureScreen.cpp', 2, '#include "capturewindows/CaptureTimeDialogs.h"',
          'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": grab opens '
          'no dialog'),
@@ -581,6 +584,8 @@ def self_test(root, map_path):
         (append('qv_shellitems', 2, 'qv_framework'),
          'qv_shellitems stands below the windows but reaches qv_framework',
          'shellitems on the framework'),
+        (append('qv_grab', 2, 'qv_framework'),
+         'qv_grab stands below the windows but reaches qv_framework', 'grab on the framework'),
         (append('qv_imaging', 3, WIDGETS_LINK),
          'filters/CMakeLists.txt: qv_filters stands below the windows but links Qt6::Widgets '
          'through qv_imaging', 'imaging linking Qt Widgets'),

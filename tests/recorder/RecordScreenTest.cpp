@@ -10,7 +10,7 @@
 #include "capturewindows/CDlgOption.h"
 #include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
-#include "grab/X11HotkeyRegistrar.h"
+#include "capturewindows/WindowNotices.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/framework/CPropertySheet.h"
 #include "platform/pack/CBCGPWorkspace.h"
@@ -122,7 +122,7 @@ protected:
     }
     void TearDown() override { SetSettingsServices({}); }
 
-    X11HotkeyRegistrar registrar;
+    X11HotkeyRegistrar registrar{WindowHotkeyDelivery()};
     xtest::Connection x;
     CVideoCapture profile;
     QString folder = GetVideoCaptureFolder();

@@ -9,6 +9,7 @@
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
 #include "app/AutomationStart.h"
+#include "app/CTipDlg.h"
 #include "app/Ids.h"
 #include "app/ProgramServices.h"
 #include "automation/AutomationServer.h"
@@ -255,6 +256,11 @@ BOOL CQuorvexApp::RunStartCommand(UINT nID)
     return OnCmdMsg(nID, CN_COMMAND, nullptr);
 }
 
+CTipDlg* CQuorvexApp::ShowTipAtStartUp()
+{
+    return PlainStart ? CTipDlg::ShowAtStartUp(GetCaptureMainFrame()) : nullptr;
+}
+
 BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
 {
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
@@ -308,8 +314,10 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
         }
         anySwitch = true;
     }
-    if (!anySwitch)
+    if (!anySwitch) {
+        app.PlainStart = true;
         app.RunStartCommand(ID_NEW_PROFILE);
+    }
     return TRUE;
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 
 class CFrameWnd;
+class CTipDlg;
 
 class CQuorvexApp : public CWordPadApp, public CMainFrameHost, public CBCGPWorkspace
 {
@@ -84,6 +85,10 @@ public:
 
     // Start-up switches run their commands through here (a test may watch them).
     virtual BOOL RunStartCommand(UINT nID);
+    // The tip of the day over the capture window, once the program runs, when it started with
+    // neither a document nor a switch (a user's plain start) and the tips are to show at start.
+    // None for any other start. Owns itself.
+    CTipDlg* ShowTipAtStartUp();
 
     QString GetTempPathSetting() const;
     void SetTempPathSetting(const QString& path);
@@ -109,6 +114,8 @@ public:
     int CursorHeight = 0;
     // The command line as parsed at start-up.
     CCommandLineInfo CmdInfo;
+    // Started with neither a document nor a switch: the capture window alone.
+    bool PlainStart = false;
 
 protected:
     void OnNewProfile();

@@ -6,12 +6,17 @@
 #include "resources/StringTable.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +34,39 @@ constexpr int IDC_TIP_TEXT = 307;
 constexpr int IDC_TIP_STARTUP = 272;
 constexpr int IDC_TIP_NEXT = 259;
 constexpr qint64 kMaxLine = 1000;
+
+// Runs the action when the watched window hides.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QObject* watched, std::function<void()> onHide)
+        : m_watched(watched), m_onHide(std::move(onHide))
+    {
+        watched->installEventFilter(this);
+    }
+    // Nothing more is run, from now on.
+    void Stop()
+    {
+        m_onHide = nullptr;
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && m_onHide) {
+            // The action may end the owner of this watch; it is deleted later.
+            const std::function<void()> action = std::exchange(m_onHide, nullptr);
+            action();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_watched;
+    std::function<void()> m_onHide;
+};
 
 } // namespace
 
@@ -66,8 +104,34 @@ CTipDlg::CTipDlg(CWnd* pParent, const QString& tipsFile) : CDlgSkin(IDD_TIP, pPa
     GetNextTipString(Tip);
 }
 
+CTipDlg* CTipDlg::ShowAtStartUp(CWnd* frame)
+{
+    QWidget* frameWindow = frame ? frame->GetSafeHwnd() : nullptr;
+    if (!frameWindow || !frameWindow->isVisible()
+        || appprofile::GetProfileInt(kSectionTip, kValueStartUp, 0) != 0)
+        return nullptr;
+    auto* dlg = new CTipDlg(frame);
+    dlg->m_bModeless = true;
+    dlg->Create();
+    QWidget* window = dlg->GetSafeHwnd();
+    if (!window) {
+        delete dlg;
+        return nullptr;
+    }
+    // A hidden frame must take the tip along at once: the capture that hid it grabs the screen
+    // as soon as the program's windows are off it.
+    dlg->m_frameWatch = new HideWatch(frameWindow, [dlg] { dlg->endModeless(); });
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    return dlg;
+}
+
 CTipDlg::~CTipDlg()
 {
+    if (m_frameWatch) {
+        static_cast<HideWatch*>(m_frameWatch)->Stop();
+        m_frameWatch->deleteLater();
+    }
     if (m_pStream)
         appprofile::WriteProfileInt(kSectionTip, kValueFilePos, int(m_pStream->pos()));
 }
@@ -149,4 +213,23 @@ void CTipDlg::OnOK()
     UpdateData(TRUE);
     appprofile::WriteProfileInt(kSectionTip, kValueStartUp, StartUp ? 0 : 1);
     CDlgSkin::OnOK();
+    endModeless();
+}
+
+void CTipDlg::OnCancel()
+{
+    CDlgSkin::OnCancel();
+    endModeless();
+}
+
+void CTipDlg::endModeless()
+{
+    if (m_bModeless)
+        DestroyWindow();
+}
+
+void CTipDlg::PostNcDestroy()
+{
+    if (m_bModeless)
+        delete this;
 }

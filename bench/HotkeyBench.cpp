@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     }
     // Its capture window up and painted.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const fs::path captures = home / "data" / "Capture";
+    const fs::path captures = home / "Pictures" / "Quorvex";
 
     std::map<std::string, std::vector<double>> figures;
     std::set<std::string> failed;

@@ -39,7 +39,7 @@ constexpr int kRuns = 9;
 
 QString CaptureFolder()
 {
-    return quorvex::DataFolder() + "/Capture";
+    return quorvex::PicturesFolder() + "/Quorvex";
 }
 
 // The one PNG a run left in the capture folder, taken out of it; empty unless there was exactly

@@ -73,8 +73,8 @@ CVideoCapture* GetOneClickVideoCapture();
 int LoadOneClickCaptures();
 void SaveOneClickCaptures();
 
-// The capture image file: PNG, 32 bits, named "Quorvex" + date + time in the "Capture" data
-// folder unless the stored template says otherwise. Never none.
+// The capture image file: PNG, 32 bits, named "Quorvex" + date + time in the captures' folder
+// (Quorvex in the user's pictures folder) unless the stored template says otherwise. Never none.
 CCaptureImageFile* GetCaptureImageFile();
 int InitCaptureImageFile();
 // Saves the template and frees the object; the program's exit calls it.

@@ -18,10 +18,10 @@
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
-#include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
+#include "settings/DataFolder.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -47,10 +47,10 @@ bool ReadTextFile(QString& text)
     return true;
 }
 
-// The text file of a capture: the capture image file's next name, in the capture data folder.
+// The text file of a capture: the capture image file's next name, in the captures' folder.
 QString TextCapturePath()
 {
-    const QString folder = quorvex::DataFolder() + "/" + LoadStringText(captureids::IDS_CAPTURE_FOLDER);
+    const QString folder = DefaultDataFolder(captureids::IDS_CAPTURE_FOLDER);
     QDir().mkpath(folder);
     QString name;
     GetCaptureImageFile()->m_CaptureTemplate.GenerateName(name);

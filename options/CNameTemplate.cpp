@@ -1,9 +1,9 @@
 #include "options/CNameTemplate.h"
 
 #include "options/CaptureOptionsSeams.h"
+#include "settings/DataFolder.h"
 #include "settings/OptionValues.h"
 #include "platform/base/Ask.h"
-#include "platform/base/QuorvexPaths.h"
 #include "resources/StringTable.h"
 
 #include <QDate>
@@ -51,12 +51,6 @@ QString LongDate(const std::tm& local)
 QString ShortDate(const std::tm& local)
 {
     return FormatTemplateTime("%x", local);
-}
-
-QString DataFolderFor(UINT id)
-{
-    const QString root = quorvex::DataFolder();
-    return id == 0 ? root : root + "/" + LoadStringText(id);
 }
 
 } // namespace
@@ -376,11 +370,17 @@ BOOL CNameTemplate::GetFileName(QString& name)
 
 BOOL CNameTemplate::GetDirectory(QString& folder, UINT defaultFolderId)
 {
-    if (Directory.isEmpty())
-        Directory = DataFolderFor(defaultFolderId);
+    // The program's own folder is made with what leads to it (a new user may have no pictures
+    // folder yet); a folder the user named is made one level at most.
+    const bool ownFolder = Directory.isEmpty();
+    if (ownFolder)
+        Directory = QDir::cleanPath(DefaultDataFolder(defaultFolderId));
     // Stored folders may carry the other platform's separators.
     const QString path = QString(Directory).replace('\\', '/');
-    QDir().mkdir(path); // one level; an existing folder is fine
+    if (ownFolder)
+        QDir().mkpath(path);
+    else
+        QDir().mkdir(path); // an existing folder is fine
     folder = path;
     return QFileInfo(path).isDir();
 }

@@ -29,5 +29,5 @@ BOOL MergeAudioIntoVideo(const QString& wavName, const QString& aviName);
 // Repairs (or renames) the recordings that a killed recording left in the folder as .part files
 // and tells the user, once, the names they now have; the names, empty when there were none.
 QStringList RecoverCutOffRecordings(const QString& folder);
-// The capture folder (the data folder "Capture").
+// The captures' folder (the data sub-folder "Capture", by default in the user's pictures).
 QString GetVideoCaptureFolder();

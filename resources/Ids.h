@@ -8,6 +8,7 @@ namespace ids {
 
 constexpr UINT IDS_REGISTRY_KEY = 191;  // "Quorvex 9"
 constexpr UINT AFX_IDS_APP_TITLE = 57344; // "Quorvex"
+constexpr UINT IDS_CAPTURE_FOLDER = 502;  // "Capture", the data sub-folder of captures
 constexpr UINT AFX_IDS_OPENFILE = 61440;           // "Open"
 constexpr UINT AFX_IDS_SAVEFILE = 61441;           // "Save As"
 constexpr UINT AFX_IDS_SAVEFILECOPY = 61444;       // "Save Copy As"

@@ -2,6 +2,7 @@
 
 #include "platform/base/QuorvexPaths.h"
 #include "platform/registry/AppProfile.h"
+#include "resources/Ids.h"
 #include "resources/StringTable.h"
 
 #include <QDir>
@@ -20,7 +21,14 @@ QString GetDataFolder(UINT nSubFolderId)
         if (!chosen.isEmpty())
             return chosen;
     }
-    return quorvex::DataFolder() + "/" + name;
+    return DefaultDataFolder(nSubFolderId);
+}
+
+QString DefaultDataFolder(UINT nSubFolderId)
+{
+    if (nSubFolderId == ids::IDS_CAPTURE_FOLDER)
+        return quorvex::PicturesFolder() + "/" + LoadStringText(ids::AFX_IDS_APP_TITLE);
+    return quorvex::DataFolder() + "/" + (nSubFolderId ? LoadStringText(nSubFolderId) : QString());
 }
 
 void SetDataFolder(const QString& path, UINT nSubFolderId)

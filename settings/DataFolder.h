@@ -10,6 +10,10 @@
 // The folder of that sub-folder; id 0 (or an id without text) gives the data folder itself with
 // a final "/".
 QString GetDataFolder(UINT nSubFolderId);
+// The folder of that sub-folder when the user chose none (id 0 as above). Captures
+// (ids::IDS_CAPTURE_FOLDER) go to the program's folder in the user's pictures folder, where a
+// user looks for pictures; the others lie below the program's data folder.
+QString DefaultDataFolder(UINT nSubFolderId);
 // Keeps the user's folder for the sub-folder; an empty path returns it to its default.
 void SetDataFolder(const QString& path, UINT nSubFolderId);
 // Forgets the user's folder and returns the default one.

@@ -1,6 +1,7 @@
 // Program entry point: the command line is checked first (help, version and unknown switches end
 // the program before it connects to the display), then the application object runs the program.
-// A capture verb is handed to the running program from here, without a display.
+// A capture verb is handed to the running program from here, without a display. A start for a
+// verb captures at once; any other shows the tip of the day when its start asks for one.
 
 #include "app/CQuorvexApp.h"
 #include "app/CaptureVerb.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
         // taken out again of what Qt left.
         programArguments = FindCaptureVerb(programArguments).rest;
         QTimer::singleShot(0, [verb] { RunCaptureVerb(verb.kind, verb.profile); });
+    } else {
+        QTimer::singleShot(0, [&app] { app.ShowTipAtStartUp(); });
     }
     app.SetArguments(programArguments);
     return AfxWinMain(&app);

@@ -1,6 +1,7 @@
 #include "platform/base/QuorvexPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -49,7 +50,52 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
     return base + "/Quorvex";
 }
 
+// The folder a user-dirs.dirs line "XDG_<NAME>_DIR=..." gives: "$HOME/..." or an absolute path,
+// quoted, with backslashes escaping the next character (as the shell that reads it would take
+// it). Empty when the file names none (or names it in another form).
+QString userDirFromFile(const QString& file, const QString& variable, const QString& home)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString found;
+    const QString key = variable + "=";
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (!line.startsWith(key))
+            continue;
+        QString raw = line.mid(key.size());
+        if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"'))
+            raw = raw.mid(1, raw.size() - 2);
+        QString value;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size())
+                ++i;
+            else if (raw.mid(i, 5) == "$HOME" || raw.mid(i, 7) == "${HOME}") {
+                value += home;
+                i += raw[i + 1] == '{' ? 6 : 4;
+                continue;
+            }
+            value += raw[i];
+        }
+        // The last line of the name counts, as in the shell.
+        found = value.startsWith('/') ? QDir::cleanPath(value) : QString();
+    }
+    return found;
+}
+
 } // namespace
+
+QString PicturesFolder()
+{
+    const QString override = homeOverride();
+    const QString home = override.isEmpty() ? QDir::homePath() : override;
+    QString config = override.isEmpty() ? qEnvironmentVariable("XDG_CONFIG_HOME") : override + "/xdg-config";
+    if (config.isEmpty())
+        config = home + "/.config";
+    const QString named = userDirFromFile(config + "/user-dirs.dirs", "XDG_PICTURES_DIR", home);
+    return named.isEmpty() ? QDir::cleanPath(home + "/Pictures") : named;
+}
 
 QString ConfigFolder()
 {

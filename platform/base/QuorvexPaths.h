@@ -13,5 +13,9 @@ QString ConfigFolder();
 QString DataFolder();
 // The system temporary folder, or $QUORVEX_HOME/tmp. Created on demand.
 QString TempFolder();
+// The user's pictures folder as the desktop names it (XDG_PICTURES_DIR in user-dirs.dirs of the
+// configuration folder, $XDG_CONFIG_HOME or ~/.config), else ~/Pictures. Under QUORVEX_HOME that
+// folder stands for the home and its "xdg-config" for the configuration folder. Not created.
+QString PicturesFolder();
 
 } // namespace quorvex

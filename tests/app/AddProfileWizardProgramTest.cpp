@@ -24,6 +24,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
@@ -49,6 +50,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const qint64 pid = program.processId();

@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
@@ -78,6 +79,7 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
     env.insert("XDG_CURRENT_DESKTOP", "X-Generic");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const EndsWithTheTest ending(program);

@@ -489,7 +489,7 @@ TEST_F(CaptureOptions, CaptureFolderAndFileNamesTheNextScreenCaptureAndGoOpensTh
         ASSERT_NE(caption, nullptr);
         auto* path = qobject_cast<QLineEdit*>(caption->GetDlgItem(IDC_CAPTION_FOLDER));
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(QDir(path->text()), QDir(GetDataFolder(502))) << "the captures' default folder";
+        EXPECT_EQ(QDir(path->text()), QDir(testsupport::CaptureFolder())) << "the captures' default folder";
         auto tick = [&](int id, bool on) {
             auto* check = qobject_cast<QCheckBox*>(caption->GetDlgItem(id));
             if (check->isChecked() != on)

@@ -22,6 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
@@ -125,6 +126,7 @@ TEST(ExplorerListsProgram, TheProfileListShowsTheProfilesAsThumbnailsFollowsTheF
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     Window frame = kNone;
@@ -192,6 +194,7 @@ TEST(ExplorerListsProgram, ResourceExtractShowsThePicturesOfAProgramFileAsThumbn
     // Started in the program file's folder, where the file prompt opens.
     program.setWorkingDirectory(QFileInfo(programFile).path());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     Window frame = kNone;

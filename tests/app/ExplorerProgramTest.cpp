@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 
 namespace {
@@ -99,6 +100,7 @@ Window StartToCaptureWindow(QProcess& program, xtest::Desktop& desk)
     if (program.processEnvironment().isEmpty())
         program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     Window capture = kNone;
     if (program.waitForStarted(10000))

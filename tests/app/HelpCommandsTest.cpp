@@ -21,7 +21,9 @@
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QAction>
@@ -280,6 +282,63 @@ TEST_F(HelpCommands, TipOfTheDaySkipsCommentsWrapsAndKeepsItsPlace)
         10000, &ran);
     none.DoModal();
     EXPECT_TRUE(ran);
+}
+
+// The tip of the start: over the capture window of a plain start while its box is ticked (as it
+// is on a first start), blocking nothing; gone when the window hides for a capture; none after
+// the box was unticked, and none for a start on a document or a switch.
+TEST_F(HelpCommands, TheTipShowsOverTheCaptureWindowOfAPlainStartWithoutBlockingIt)
+{
+    const QString picture = testsupport::TempPath("start.png");
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    for (const QStringList& arguments : {QStringList{"-s"}, QStringList{picture}, QStringList{"-T"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Start(arguments);
+        EXPECT_EQ(app->ShowTipAtStartUp(), nullptr);
+        Shutdown();
+    }
+
+    Start({});
+    CFrameWnd* frame = app->GetCaptureMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CTipDlg* tip = app->ShowTipAtStartUp();
+    ASSERT_NE(tip, nullptr) << "no tip on a first start";
+    const QPointer<QWidget> window = tip->GetSafeHwnd();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Tip of the Day");
+    EXPECT_EQ(window->parentWidget(), frame->GetSafeHwnd()) << "not over the capture window";
+    window->grab().save(testsupport::ArtifactPath("tip-at-start.png"));
+    const QLabel* text = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->accessibleName() == "Tip")
+            text = label;
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text().isEmpty());
+    // The capture window stays usable: nothing modal, the keyboard left with it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(frame->GetSafeHwnd()->isEnabled());
+
+    // A capture hides the window: the tip goes at once, before the screen is grabbed.
+    frame->ShowWindow(SW_HIDE);
+    EXPECT_TRUE(!window || !window->isVisible()) << "the tip stayed on the screen";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    frame->ShowWindow(SW_SHOW);
+
+    // Unticked and closed, the box keeps the tips away from the next start.
+    tip = app->ShowTipAtStartUp();
+    ASSERT_NE(tip, nullptr);
+    QCheckBox* box = tip->GetSafeHwnd()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    ASSERT_TRUE(testsupport::PressButton(tip->GetSafeHwnd(), "Show Tips on StartUp"));
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(testsupport::PressButton(tip->GetSafeHwnd(), "Close"));
+    EXPECT_EQ(appprofile::GetProfileInt("Tip", "StartUp", 7), 1u);
+    Shutdown();
+    Start({});
+    EXPECT_EQ(app->ShowTipAtStartUp(), nullptr);
 }
 
 TEST_F(HelpCommands, TheInstalledTipOnCapturingFromAnywhereNamesTheCaptureHotkey)

@@ -20,7 +20,6 @@
 #include "editor/CToolBarPalette.h"
 #include "editor/CPainterView.h"
 #include "editor/Ids.h"
-#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CRecentFileList.h"
 #include "platform/framework/CView.h"
 #include "platform/pack/CBCGPRibbonBar.h"
@@ -601,7 +600,7 @@ TEST_F(PainterWindow, TheOneClickScreenButtonWritesTheDatedCaptureAndOpensItInTh
 
     EXPECT_EQ(oneClick->Input, ImageInput::Screen);
     EXPECT_TRUE(prompts.asked.empty());
-    const QString folder = quorvex::DataFolder() + "/Capture";
+    const QString folder = testsupport::CaptureFolder();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList{"Quorvex Sunday 2026-12-13 09-05-07.png"});
     const QString shot = folder + "/Quorvex Sunday 2026-12-13 09-05-07.png";

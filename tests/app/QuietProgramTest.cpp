@@ -24,15 +24,6 @@ namespace {
 using namespace programtest;
 using xtest::Poll;
 
-QStringList PicturesUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
-}
-
 TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");

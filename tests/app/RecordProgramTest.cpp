@@ -31,6 +31,7 @@
 
 // Xlib last: its macros clash with the names above.
 #include "tests/common/XTestWindows.h"
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include "tests/app/RecordedPattern.h"
 
@@ -285,11 +286,12 @@ struct ProgramInVideoRegion
         env.insert("ALSA_CONFIG_PATH", alsaConf);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        programtest::UntickTipsAtStart(); // not about the tip
         program.start(QUORVEX_PROGRAM, {});
         if (!program.waitForStarted(10000))
             return "the program did not start";
         pid = program.processId();
-        captures = QDir::cleanPath(qEnvironmentVariable("QUORVEX_HOME") + "/data/Capture");
+        captures = testsupport::CaptureFolder();
 
         if (!Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000))
             return "no capture window";

@@ -22,6 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -234,6 +235,7 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     QProcess program;
     program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     d.pid = program.processId();

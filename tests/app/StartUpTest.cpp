@@ -477,7 +477,7 @@ TEST_F(StartUp, RegisteringTheServerWritesTheApplicationIdAndEnds)
     EXPECT_FALSE(registry::KeyExists(registry::Root::ClassesRoot, appIdKey));
 }
 
-TEST_F(StartUp, DataFoldersDefaultBelowTheDataFolderAndCanBeMoved)
+TEST_F(StartUp, DataFoldersDefaultBelowTheDataFolderCapturesInPicturesAndCanBeMoved)
 {
     Start({"-s"});
     const QString data = quorvex::DataFolder();
@@ -485,6 +485,9 @@ TEST_F(StartUp, DataFoldersDefaultBelowTheDataFolderAndCanBeMoved)
     EXPECT_EQ(GetDataFolder(IDS_FOLDER_PROFILES), data + "/Profiles");
     EXPECT_EQ(GetDataFolder(IDS_FOLDER_RESOURCE_EXTRACT), data + "/Quorvex Resource Extract");
     EXPECT_FALSE(QDir(data + "/Profiles").exists()); // asking creates nothing
+    // Captures go where a user looks for pictures; the folder comes with the first capture.
+    EXPECT_EQ(GetDataFolder(IDS_FOLDER_CAPTURE), testsupport::CaptureFolder());
+    EXPECT_FALSE(QDir(testsupport::CaptureFolder()).exists());
 
     SetDataFolder("/srv/shared profiles", IDS_FOLDER_PROFILES);
     EXPECT_EQ(GetDataFolder(IDS_FOLDER_PROFILES), "/srv/shared profiles");

@@ -22,6 +22,7 @@
 #include <string>
 
 // Xlib last: its macros clash with the names above.
+#include "tests/app/TipsAtStart.h"
 #include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
@@ -68,6 +69,7 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     QProcess program;
     program.setProcessEnvironment(programtest::AccessibleEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    programtest::UntickTipsAtStart(); // not about the tip
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const programtest::EndsWithTheTest ending(program);

@@ -18,7 +18,6 @@
 #include "capturewindows/LivePicking.h"
 #include "imaging/FCObjImage.h"
 #include "platform/access/AccessibleLookup.h"
-#include "platform/base/QuorvexPaths.h"
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -43,7 +42,7 @@ using W = testsupport::AccessibilityBus;
 
 QString CaptureFolder()
 {
-    return quorvex::DataFolder() + "/Capture";
+    return testsupport::CaptureFolder();
 }
 
 QStringList Written(const char* pattern)

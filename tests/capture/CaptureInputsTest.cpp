@@ -21,7 +21,6 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/CWindowOptions.h"
 #include "outputs/Wallpaper.h"
-#include "platform/base/QuorvexPaths.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
@@ -85,7 +84,7 @@ protected:
     // The one file the capture wrote.
     std::unique_ptr<FCObjImage> Written()
     {
-        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QString folder = testsupport::CaptureFolder();
         const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
         if (names.size() != 1)
             return nullptr;
@@ -229,7 +228,7 @@ TEST_F(CaptureInputs, AChosenFileAndTheClipboardPictureKeepTheirPixels)
     EXPECT_TRUE(prompts.Of(PromptRequest::OpenFile)[0].filter.contains("*.png"));
 
     // A cancelled choice is no failure and writes nothing.
-    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    QDir(testsupport::CaptureFolder()).removeRecursively();
     testsupport::AnswerPrompts cancel;
     ASSERT_TRUE(profile.Capture());
     EXPECT_EQ(Written(), nullptr);
@@ -258,7 +257,7 @@ TEST_F(CaptureInputs, TheWallpaperFileIsTakenAndWithoutOneNothingIsWritten)
     EXPECT_TRUE(prompts.asked.empty());
 
     // No wallpaper: said, and no failure.
-    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    QDir(testsupport::CaptureFolder()).removeRecursively();
     ASSERT_TRUE(RemoveWallpaper());
     ASSERT_TRUE(profile.Capture());
     EXPECT_EQ(Written(), nullptr);
@@ -378,7 +377,7 @@ TEST_F(CaptureInputs, AProgramFilesPictureIsChosenInTheListAndWritten)
     }));
 
     // Nothing chosen in the list: no picture, no file, no failure.
-    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    QDir(testsupport::CaptureFolder()).removeRecursively();
     listed.clear();
     QTimer none;
     QObject::connect(&none, &QTimer::timeout, [&] {
@@ -561,7 +560,7 @@ TEST_F(CaptureInputs, AnAddressIsFetchedAndReadByItsExtension)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+        QDir(testsupport::CaptureFolder()).removeRecursively();
         testsupport::AnswerPrompts prompts;
         QDialog* served = nullptr;
         testsupport::OnNextModal(
@@ -700,7 +699,7 @@ TEST_F(CaptureInputs, TheScannerInputScansFromTheNamedOrChosenSource)
     EXPECT_TRUE(PixelsAre(img.get(), 24, img->Width(), img->Height(), [](int, int) { return 0xFFFFFFu; }));
     EXPECT_TRUE(prompts.asked.empty());
 
-    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    QDir(testsupport::CaptureFolder()).removeRecursively();
     profile.GetTWAINOptions()->SourceName = "gone:0";
     QStringList offered;
     testsupport::OnNextModal(
@@ -891,5 +890,5 @@ TEST_F(CaptureInputs, ADrawnRegionIsExplainedFirstUntilTheUserSilencesTheNotice)
     profile.Capture();
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(second.asked.empty());
-    EXPECT_EQ(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(testsupport::CaptureFolder()).entryList({"*.png"}, QDir::Files).size(), 1);
 }

@@ -14,7 +14,6 @@
 #include "options/CaptureOptionsSeams.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
-#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/CommonSettings.h"
@@ -89,7 +88,7 @@ protected:
         SetCaptureOptionsSeams({});
     }
 
-    static QString CaptureFolder() { return quorvex::DataFolder() + "/Capture"; }
+    static QString CaptureFolder() { return testsupport::CaptureFolder(); }
     static QStringList Captured()
     {
         return QDir(CaptureFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);

@@ -16,7 +16,6 @@
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
-#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/x11/X11Window.h"
 #include "tests/common/AnswerPrompts.h"
@@ -280,7 +279,7 @@ TEST_F(CaptureRoad, ScreenProfileFileRunsThroughTheManagerIntoBothFiles)
     EXPECT_FALSE(manager->Busy);
     EXPECT_TRUE(ownerWindow->isVisible());
 
-    const QStringList captured = PngsIn(quorvex::DataFolder() + "/Capture");
+    const QStringList captured = PngsIn(testsupport::CaptureFolder());
     ASSERT_EQ(captured.size(), 1);
     EXPECT_TRUE(QFileInfo(captured[0]).fileName().startsWith("Quorvex "));
     FCObjImage written;
@@ -335,7 +334,7 @@ private:
 // read back, whether a filter made an image of the grab or the grab went out as it was.
 TEST_F(CaptureRoad, EachFileOfACaptureIsWrittenOnceAndNoneIsReadBack)
 {
-    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QString captureFolder = testsupport::CaptureFolder();
     const QSize screen = QApplication::primaryScreen()->size();
     for (const bool inverted : {true, false}) {
         SCOPED_TRACE(inverted ? "inverted" : "as grabbed");
@@ -400,7 +399,7 @@ TEST_F(CaptureRoad, AnUnfilteredScreenRunWritesTheScreenAsItIsAndLoadsNoLibraryI
     GetCaptureManager()->RunCapture(&profile, nullptr);
     EXPECT_TRUE(prompts.asked.empty());
 
-    const QStringList captured = PngsIn(quorvex::DataFolder() + "/Capture");
+    const QStringList captured = PngsIn(testsupport::CaptureFolder());
     ASSERT_EQ(captured.size(), 1);
     const QSize screen = QApplication::primaryScreen()->size();
     int bits = 0;
@@ -437,7 +436,7 @@ TEST_F(CaptureRoad, ACaptureThatCannotBeWrittenIsKeptWhereTheUserCanStillSaveIt)
         {"capture folder unusable", false, false, true, InEditor, "open in the image editor"},
         {"capture folder unusable, no editor", false, false, false, Lost, "could not be kept"},
     };
-    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QString captureFolder = testsupport::CaptureFolder();
     const QString gone = testsupport::TempPath("gone") + "/shots";
     const QString outFolder = testsupport::TempPath("out");
     QDir().mkpath(outFolder);
@@ -528,7 +527,7 @@ TEST_F(CaptureRoad, UnderACompositorNoHiddenWindowOfTheProgramShowsInTheCapture)
     profile.Input = ImageInput::Screen;
     profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
     profile.bEnablePreviewWindow = 0;
-    const QString captureFolder = quorvex::DataFolder() + "/Capture";
+    const QString captureFolder = testsupport::CaptureFolder();
     const QSize screen = QApplication::primaryScreen()->size();
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);

@@ -15,7 +15,7 @@
 #include "capturewindows/CSnapShotCanvas.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "imaging/FCObjImage.h"
-#include "platform/base/QuorvexPaths.h"
+#include "tests/common/TestSupport.h"
 #include "outputs/CWindowOptions.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ScrollingLines.h"
@@ -63,7 +63,7 @@ protected:
     // The one file the capture wrote.
     std::unique_ptr<FCObjImage> Written()
     {
-        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QString folder = testsupport::CaptureFolder();
         const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
         if (names.size() != 1)
             return nullptr;
@@ -260,7 +260,7 @@ TEST_F(OverlayCapture, ARegionDrawnOnTheFrozenScreenIsCutFromItAndARepeatTakesIt
     EXPECT_TRUE(prompts.asked.empty());
 
     // A repeat takes the same area of the screen as it is now, with no overlay.
-    QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+    QDir(testsupport::CaptureFolder()).removeRecursively();
     GetCaptureManager()->RepeatLast = 1;
     bool overlayShown = false;
     QTimer watch;
@@ -302,7 +302,7 @@ TEST_F(OverlayCapture, AColourPickedOnTheFrozenScreenIsWrittenAsText)
 
     EXPECT_TRUE(driver.Done());
     QStringList files;
-    QDirIterator it(quorvex::DataFolder(), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(testsupport::CaptureFolder(), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     ASSERT_EQ(files.size(), 1);

@@ -17,7 +17,6 @@
 #include "drawing/CObj.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "outputs/CWindowOptions.h"
-#include "platform/base/QuorvexPaths.h"
 #include "settings/CommonSettings.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
@@ -165,7 +164,7 @@ protected:
     // the one picture written, or a null one.
     QImage Capture(std::vector<Driver::Step> steps)
     {
-        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QString folder = testsupport::CaptureFolder();
         QDir(folder).removeRecursively();
         std::vector<Driver::Step> all{{[this] {
                                            CSnapShotChildView* view = ActiveView();

@@ -11,7 +11,6 @@
 #include "filters/CFilters.h"
 #include "outputs/CTextFile.h"
 #include "outputs/COutputs.h"
-#include "platform/base/QuorvexPaths.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
@@ -31,7 +30,7 @@ const QString kName = "Quorvex Sunday 2026-12-13 09-05-07";
 
 QString CaptureFolder()
 {
-    return quorvex::DataFolder() + "/Capture";
+    return testsupport::CaptureFolder();
 }
 
 QByteArray ReadAll(const QString& path)

@@ -13,7 +13,7 @@
 #include "capturewindows/CSnapShotFrame.h"
 #include "grab/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
-#include "platform/base/QuorvexPaths.h"
+#include "tests/common/TestSupport.h"
 #include "platform/x11/X11Screen.h"
 #include "tests/common/AnswerPrompts.h"
 
@@ -106,7 +106,7 @@ protected:
 
     std::unique_ptr<FCObjImage> CaptureDrag(POINT from, POINT to)
     {
-        QDir(quorvex::DataFolder() + "/Capture").removeRecursively();
+        QDir(testsupport::CaptureFolder()).removeRecursively();
         auto move = [this](int px, int py) {
             return Driver::Step{nullptr, [=] {
                                     XTestFakeMotionEvent(x.d, -1, px, py, CurrentTime);
@@ -139,7 +139,7 @@ protected:
                        button(false)});
         if (!profile.Capture() || !driver.Done())
             return nullptr;
-        const QString folder = quorvex::DataFolder() + "/Capture";
+        const QString folder = testsupport::CaptureFolder();
         const QStringList names = QDir(folder).entryList({"*.png"}, QDir::Files);
         if (names.size() != 1)
             return nullptr;
@@ -210,7 +210,7 @@ TEST_F(TwoMonitors, ThePartsNoMonitorShowsTakeTheBackgroundColour)
     region->StartY = 570;
     region->Width = 80;
     region->Height = 60;
-    const QString folder = quorvex::DataFolder() + "/Capture";
+    const QString folder = testsupport::CaptureFolder();
     auto roadRegion = [&]() -> CapturedImage {
         QDir(folder).removeRecursively();
         if (!profile.Capture())
@@ -264,7 +264,7 @@ TEST_F(TwoMonitors, AMonitorChangeWhileTheOverlayShowsEndsItWithoutAPicture)
     EXPECT_TRUE(driver.Done());
     EXPECT_TRUE(changed);
     EXPECT_EQ(CSnapShotFrame::GetActive(), nullptr);
-    EXPECT_TRUE(QDir(quorvex::DataFolder() + "/Capture").entryList({"*.png"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(testsupport::CaptureFolder()).entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
 // The monitors are read once and kept until the server says the screen changed: a monitor turned

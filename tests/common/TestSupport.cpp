@@ -9,6 +9,11 @@ QString Home()
     return qEnvironmentVariable("QUORVEX_HOME");
 }
 
+QString CaptureFolder()
+{
+    return Home() + "/Pictures/Quorvex";
+}
+
 QString TempPath(const QString& name)
 {
     // Outside a test (a suite's set-up runs before the test's home is made) there is no home:

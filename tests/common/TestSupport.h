@@ -7,6 +7,9 @@ namespace testsupport {
 
 // The current test's QUORVEX_HOME.
 QString Home();
+// Where the program writes new captures in the current test's home, which names no pictures
+// folder of its own: the program's folder in its "Pictures" (not created).
+QString CaptureFolder();
 // A path below the current test's home (the folder is created).
 QString TempPath(const QString& name);
 // The repository's tests/fixtures folder.

@@ -8,7 +8,6 @@
 #include "capture/CVideoCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/CaptureSeams.h"
-#include "platform/base/QuorvexPaths.h"
 #include "grab/ScreenBackEnd.h"
 #include "platform/media/Vfw.h"
 #include "platform/pipewire/PipeWireReader.h"
@@ -476,7 +475,7 @@ TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
     EXPECT_EQ(Asks(), 1u);
     EXPECT_EQ(Control("Starts").toUInt(), 1u) << "one portal session for every still";
     EXPECT_TRUE(prompts.asked.empty());
-    const QDir folder(quorvex::DataFolder() + "/Capture");
+    const QDir folder(testsupport::CaptureFolder());
     const QStringList stills = folder.entryList({"*.png"}, QDir::Files, QDir::Name);
     ASSERT_EQ(stills.size(), 10) << qPrintable(stills.join(", "));
     for (const QString& name : stills) {

@@ -4,6 +4,7 @@
 
 #include "outputs/Ids.h"
 #include "platform/base/WinTypes.h"
+#include "resources/Ids.h"
 
 namespace captureids {
 
@@ -54,7 +55,7 @@ namespace captureids {
 // Sent to the capture's owner frame: wParam 0 before a capture, 1 after it.
 constexpr UINT WM_CAPTURE_STATE = WM_USER + 558; // 0x62E
 
-constexpr UINT IDS_CAPTURE_FOLDER = 502;       // "Capture", the data folder of captures
+using ids::IDS_CAPTURE_FOLDER; // "Capture", the data folder of captures
 using outputids::IDS_OUT_OF_MEMORY;
 constexpr UINT IDS_OBJECT_CAPTURE_HINT = 170;
 constexpr UINT IDS_DYNAMIC_REGION_HINT = 283;

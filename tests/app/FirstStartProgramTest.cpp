@@ -23,6 +23,7 @@
 namespace {
 
 using namespace programtest;
+using testsupport::PicturesUnder;
 using xtest::Poll;
 
 TEST(FirstStartProgram, TheTipShowsOverAUsableCaptureWindowAndCapturesGoToThePicturesFolder)

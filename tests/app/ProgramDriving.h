@@ -9,7 +9,6 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/AccessibleClick.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRect>
@@ -35,16 +34,6 @@ inline QProcessEnvironment AccessibleEnvironment()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return env;
-}
-
-// The pictures below the folder, in its sub-folders too.
-inline QStringList PicturesUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 // The started program ends with the test, also when a step fails.

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace programtest;
+using testsupport::PicturesUnder;
 using xtest::Poll;
 
 TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)

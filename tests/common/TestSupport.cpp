@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 namespace testsupport {
 
@@ -12,6 +13,15 @@ QString Home()
 QString CaptureFolder()
 {
     return Home() + "/Pictures/Quorvex";
+}
+
+QStringList PicturesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 QString TempPath(const QString& name)

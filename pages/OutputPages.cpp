@@ -362,19 +362,15 @@ BOOL CPageOutputWindow::OnInitDialog()
     for (int id : kSelectionRadios)
         rows.push_back(kit::Radio(id, texts[i++]).Action(apply));
     rows.insert(rows.end(), {kit::End(), kit::Group(QString())});
-    // The programs the desktop has, three to a row; one it lacks only while a stored profile names
-    // it, in the cell after them.
-    i = 0;
-    const int cells = int(std::ranges::count_if(
-        PasteApplications(), [](const PasteApplication& a) { return a.available; }));
+    // The programs the desktop has, one to a row; one it lacks only while a stored profile names it.
     for (const PasteApplication& application : PasteApplications()) {
-        const int cell = application.available ? i++ : cells;
         kit::Control radio = kit::Radio(std::data(kAppRadioIds)[application.kind],
                                         PasteApplicationCaption(application.kind))
-                                 .At(cell / 3, cell % 3)
                                  .Action(apply)
                                  .EnableWhen(special);
         if (!application.available) {
+            // The page may be narrower than the caption: the tip says it whole.
+            radio.Tip(PasteApplicationCaption(application.kind));
             radio.Hidden().ShowWhen([this, kind = application.kind] {
                 CWindowOptions* o = Options();
                 return o && o->MSOfficeWindow == kind;

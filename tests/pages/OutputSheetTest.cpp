@@ -231,6 +231,9 @@ TEST(OutputPages, TheWindowPageOffersTheDesktopsProgramsAndAStoredOtherOneOnlyAs
             shown << radio->text();
             if (radio->isChecked())
                 checked << radio->text();
+            // Wider than the page, the caption is whole in the tip.
+            if (c.extra && radio->text() == c.extra)
+                EXPECT_EQ(radio->toolTip(), c.extra);
         }
         QStringList expected = offered;
         if (c.extra)

@@ -10,13 +10,13 @@
  * standard input (n counts the changes), whose damage names only the rectangles that changed,
  * and leaves the rest of the buffer black, as a reader that honours damage never shows.
  * --page ROWS shows the top of a page that tall and scrolls it by 40 rows a wheel step for every
- * "scroll STEPS" line read on standard input, sending a frame at once. --frames N ends the stream after N frames. --resize-after N WxH offers only the new
- * size after N frames, as a shared window that the user resized does: the stream is negotiated
- * again and the frames that follow are the pattern at the new size. The pointer, a 16x16 red square with its
- * hot spot at (2, 3), sits at (100 + 4n, 300); its picture comes with the first frame and every
- * rate-th one after. --busy shows instead what the recorder's benchmark
- * shows on X11: bands of colour moving down the whole screen and a block of fresh noise wandering
- * over it, as redrawn 60 times a second. */
+ * "scroll STEPS" line read on standard input, sending a frame at once. --frames N ends the stream
+ * after N frames. --resize-after N WxH offers only the new size after N frames, as a shared
+ * window that the user resized does: the stream is negotiated again and the frames that follow
+ * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
+ * sits at (100 + 4n, 300); its picture comes with the first frame and every rate-th one after.
+ * --busy shows instead what the recorder's benchmark shows on X11: bands of colour moving down
+ * the whole screen and a block of fresh noise wandering over it, as redrawn 60 times a second. */
 
 #include "StreamPattern.h"
 

@@ -221,8 +221,9 @@ public:
     // for longer than the window has been seen to pause between two frames of a move, so that a
     // window scrolling smoothly on a busy machine is not taken on its way; a view that shows no
     // change is given up on once the window has had three times as long as its slowest change
-    // took.
-    CapturedImage GrabSettled(const FCObjImage* before)
+    // took, or the whole delay when `wholeDelay` (the step after one that showed nothing, which
+    // would end the capture: a busy machine may have let the window draw nothing for a while).
+    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false)
     {
         QElapsedTimer waited;
         waited.start();
@@ -235,7 +236,7 @@ public:
         qint64 longestPause = -1;
         while (grab && !Aborted() && waited.elapsed() < m_delayMs) {
             const qint64 now = waited.elapsed();
-            if (!changed && now >= m_patienceMs)
+            if (!changed && !wholeDelay && now >= m_patienceMs)
                 break;
             if (changed && grabs >= 2 && now - lastChange > HoldMs())
                 break;
@@ -296,9 +297,10 @@ public:
         CapturedImage last = Grab();
         int steps = 0, unchanged = 0, notches = kStartNotches;
         for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
-            m_target.Wheel(Centre(), horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
+            m_target.Wheel(Centre(),
+                           horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
                            notches);
-            CapturedImage now = GrabSettled(last.get());
+            CapturedImage now = GrabSettled(last.get(), unchanged > 0);
             if (!now)
                 break;
             if (m_changes.Moved(*now, *last)) {
@@ -384,13 +386,15 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     stitcher.WatchChanges(&session.Changes(), horizontal);
     int unchanged = 0;
     bool movedOnce = false;
+    // Whether the next step may end the capture when it shows nothing: it is given the whole delay.
+    bool endInSight = false;
     QElapsedTimer unchangedFor;
     const char* end = "Esc";
     while (!session.Aborted()) {
         session.Step(horizontal);
         if (steps)
             *steps += 1; // every notch, so that going back up passes the top
-        CapturedImage next = session.GrabSettled(last.get());
+        CapturedImage next = session.GrabSettled(last.get(), endInSight);
         if (!next) {
             end = "the area could not be grabbed";
             break;
@@ -412,6 +416,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
                 (!blankStretch ||
                  (unchanged >= kMinBlankSteps && unchangedFor.elapsed() >= kBlankStretchMs) ||
                  unchanged >= kMaxBlankSteps);
+            endInSight = !blankStretch;
             if (believed) {
                 end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
                       : blankStretch          ? "a blank view stopped changing"
@@ -425,6 +430,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
             break;
         }
         unchanged = 0;
+        endInSight = false;
         movedOnce = true;
         if (stitcher.LastShiftEstimated())
             qCInfo(lcScroll) << "nothing to measure by in the view: taken as moved by" << moved

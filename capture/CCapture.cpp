@@ -50,18 +50,8 @@ CCapture::~CCapture()
 
 CCapture& CCapture::operator=(const CCapture& other)
 {
-    if (this == &other)
-        return *this;
-    Description = other.Description;
-    Modifier = other.Modifier;
-    VirtualKey = other.VirtualKey;
-    Mode = other.Mode;
-    Input = other.Input;
-    CaptureMultipleAreas = other.CaptureMultipleAreas;
-    bEnablePreviewWindow = other.bEnablePreviewWindow;
-    CursorOptions = other.CursorOptions;
-    StartOptions = other.StartOptions;
-    StopOptions = other.StopOptions;
+    if (this != &other)
+        Fields().Copy(other, *this);
     return *this;
 }
 

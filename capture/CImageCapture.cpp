@@ -120,17 +120,8 @@ void CImageCapture::CopyFrom(const CCapture& base)
     *GetExtendedWindowOptions() =
         *other->InputAt<CExtendedWindowOptions>(ImageInput::ExtendedWindow);
 
-    auto* menu = GetMenuOptions();
-    const auto* otherMenu = other->InputAt<CMenuOptions>(ImageInput::Menu);
-    CopyInputBase(*other, ImageInput::Menu);
-    menu->CascadedMenu = otherMenu->CascadedMenu;
-    menu->SecondFlag = otherMenu->SecondFlag;
-
-    auto* twain = GetTWAINOptions();
-    const auto* otherTwain = other->InputAt<CTWAINOptions>(ImageInput::Twain);
-    CopyInputBase(*other, ImageInput::Twain);
-    twain->SourceName = otherTwain->SourceName;
-    twain->UseNamedSource = otherTwain->UseNamedSource;
+    *GetMenuOptions() = *other->InputAt<CMenuOptions>(ImageInput::Menu);
+    *GetTWAINOptions() = *other->InputAt<CTWAINOptions>(ImageInput::Twain);
 
     *GetClipboardOptions() = *other->InputAt<CClipboardOptions>(ImageInput::Clipboard);
 

@@ -179,19 +179,11 @@ void CopyVideoCaptureSettings(CVideoCapture& target, const CVideoCapture& source
                                   *target.GetRegionOptions());
     *target.Filters = *source.Filters;
     *target.Outputs = *source.Outputs;
-    target.IncludeAudio = source.IncludeAudio;
-    target.IncludeKeyboard = source.IncludeKeyboard;
-    target.CursorHighlight.CopyFrom(source.CursorHighlight);
-    target.LeftClickHighlight.CopyFrom(source.LeftClickHighlight);
-    target.RightClickHighlight.CopyFrom(source.RightClickHighlight);
+    CVideoCapture::Fields().Copy(source, target);
+    // The device records hold more than their stored values (the compressor's state, the whole
+    // sound format): they are copied whole.
     target.AudioDevice = source.AudioDevice;
     target.VideoDevice.CopyFrom(source.VideoDevice);
-    target.StreamCapture = source.StreamCapture;
-    target.PauseBeforeStart = source.PauseBeforeStart;
-    target.FourPixels = source.FourPixels;
-    target.DisableScreenSaver = source.DisableScreenSaver;
-    target.RestorePointOnPause = source.RestorePointOnPause;
-    target.Start = source.Start;
 }
 
 int CVideoCapture::MapCommandToInput(UINT id) const

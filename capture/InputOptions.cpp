@@ -138,7 +138,7 @@ CClipboardOptions& CClipboardOptions::operator=(const CClipboardOptions& other)
 {
     if (this == &other)
         return *this;
-    m_nInputKind = other.m_nInputKind;
+    CInput::operator=(other);
     TextObj.reset(other.TextObj ? static_cast<CTextObj*>(other.TextObj->Clone()) : nullptr);
     return *this;
 }

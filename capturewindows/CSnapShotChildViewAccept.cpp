@@ -4,6 +4,7 @@
 #include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/WindowInputs.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
@@ -21,38 +22,18 @@
 
 namespace {
 
-// The selection shapes a screen drawing may keep as the view's current object.
+// The selection shapes a screen drawing may keep as the view's current object: those its tool
+// row floats as a selection.
 bool IsSelectionShape(int kind)
 {
-    switch (kind) {
-    case overlaytool::Freehand:
-    case overlaytool::Rectangle:
-    case overlaytool::Polygon:
-    case overlaytool::Ellipse:
-    case overlaytool::Circle:
-    case overlaytool::ClosedCurve:
-        return true;
-    default:
-        return false;
-    }
+    const ToolKindRow* row = FindToolKind(kind);
+    return row && row->floatsAsSelection;
 }
 
 // The selection shapes that stop after darkening when several areas are collected.
 bool IsAreaShape(int kind)
 {
-    switch (kind) {
-    case overlaytool::Freehand:
-    case overlaytool::Rectangle:
-    case overlaytool::Polygon:
-    case overlaytool::Ellipse:
-    case overlaytool::Circle:
-    case overlaytool::Object:
-    case overlaytool::ClosedCurve:
-    case overlaytool::FixedRegion:
-        return true;
-    default:
-        return false;
-    }
+    return IsSelectionShape(kind) || kind == overlaytool::Object || kind == overlaytool::FixedRegion;
 }
 
 // How long the overlay may take to leave the screen before a live window is scrolled.

@@ -150,14 +150,20 @@ function(quorvex_test name)
     endif()
   endforeach()
   set_property(GLOBAL PROPERTY QUORVEX_TEST_DEPS_${name} "${ARG_DEPS}")
-  set(props TIMEOUT 240)
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
+  # Test discovery flattens the properties once more, so a list of labels there would keep only
+  # the first as the label (and take the others for property names): the labels are set by a
+  # script read after the discovered tests, over the list of their names.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT 240)
+  if(ARG_LABELS)
+    set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_script}"
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
+  endif()
 endfunction()
 
 # quorvex_folder_library(<name> DEPS ...)

@@ -44,17 +44,9 @@ CFilters& CFilters::operator=(const CFilters& other)
 {
     if (this == &other)
         return *this;
-    m_nKind = other.m_nKind;
     m_nFlag1 = other.m_nFlag1;
     m_nFlag2 = other.m_nFlag2;
-    auto cloneAll = [](const FilterList& from) {
-        FilterList to;
-        for (const auto& f : from)
-            to.push_back(f->Clone());
-        return to;
-    };
-    m_Default = cloneAll(other.m_Default);
-    m_Result = cloneAll(other.m_Result);
+    Fields().Copy(other, *this);
     return *this;
 }
 
@@ -166,15 +158,26 @@ const OptionFields<CFilters>& CFilters::Fields()
 {
     using namespace optionfields;
     using C = CFilters;
+    // A list copies as clones of its filters.
+    const auto clones = [](FilterList C::*list) {
+        return [list](C& to, const C& from) {
+            FilterList copy;
+            for (const auto& f : from.*list)
+                copy.push_back(f->Clone());
+            to.*list = std::move(copy);
+        };
+    };
     static const OptionFields<C> fields{
         // A list of another kind under the key is no list of this one.
         Field("Mode", &C::m_nKind).MustMatch(),
         Part<C>(
             kResult, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Result) != 0; },
-            [](C& o, const QString& key) { return o.LoadList(key, o.m_Result, true) != 0; }),
+            [](C& o, const QString& key) { return o.LoadList(key, o.m_Result, true) != 0; })
+            .CopyWith(clones(&C::m_Result)),
         Part<C>(
             kDefault, [](const C& o, const QString& key) { return o.SaveList(key, o.m_Default) != 0; },
-            [](C& o, const QString& key) { return o.LoadList(key, o.m_Default, false) != 0; }),
+            [](C& o, const QString& key) { return o.LoadList(key, o.m_Default, false) != 0; })
+            .CopyWith(clones(&C::m_Default)),
     };
     return fields;
 }

@@ -273,18 +273,8 @@ CNameTemplate& CNameTemplate::operator=(const CNameTemplate& other)
 {
     if (&other == this)
         return *this;
+    Fields().Copy(other, *this);
     ComponentEnabled = other.ComponentEnabled;
-    Directory = other.Directory;
-    FileNamingMethod = other.FileNamingMethod;
-    Extension = other.Extension;
-    Filename = other.Filename;
-    BuildComponents();
-    Prefix().m_strPrefix = other.Prefix().m_strPrefix;
-    DateAndTime().Mode = other.DateAndTime().Mode;
-    DateAndTime().DateFormat = other.DateAndTime().DateFormat;
-    DateAndTime().TimeFormat = other.DateAndTime().TimeFormat;
-    Number().m_nCounter = other.Number().m_nCounter;
-    Number().m_nDigits = other.Number().m_nDigits;
     // DefaultFolderId stays this object's own.
     return *this;
 }
@@ -308,6 +298,12 @@ const OptionFields<CNameTemplate>& CNameTemplate::Fields()
             [](C& o, const QString& key) {
                 return std::all_of(o.Components.begin(), o.Components.end(),
                                    [&](const auto& c) { return c->Load(key) != FALSE; });
+            })
+            // Each component whole, with the formats the pages choose and the key does not keep.
+            .CopyWith([](C& to, const C& from) {
+                to.Prefix() = from.Prefix();
+                to.DateAndTime() = from.DateAndTime();
+                to.Number() = from.Number();
             }),
     };
     return fields;

@@ -106,7 +106,7 @@ CImageFile& CImageFile::operator=(const CImageFile& other)
 {
     if (&other == this)
         return *this;
-    m_nOutputKind = other.m_nOutputKind;
+    COutput::operator=(other);
     Fields().Copy(other, *this);
     return *this;
 }

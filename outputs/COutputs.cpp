@@ -117,9 +117,7 @@ COutputs& COutputs::operator=(const COutputs& other)
         return *this;
     m_nSelectionMask = other.m_nSelectionMask;
     m_bMultipleSelection = other.m_bMultipleSelection;
-    m_nMode = other.m_nMode;
-    CopyList(m_Default, other.m_Default);
-    CopyList(m_Result, other.m_Result);
+    Fields().Copy(other, *this);
     return *this;
 }
 
@@ -170,13 +168,15 @@ const OptionFields<COutputs>& COutputs::Fields()
             [](const C& o, const QString& key) {
                 return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Result, key) != 0;
             },
-            [](C& o, const QString& key) { return o.LoadList(o.m_Result, key, true) != 0; }),
+            [](C& o, const QString& key) { return o.LoadList(o.m_Result, key, true) != 0; })
+            .CopyWith([](C& to, const C& from) { CopyList(to.m_Result, from.m_Result); }),
         Part<C>(
             "\\Default",
             [](const C& o, const QString& key) {
                 return const_cast<C&>(o).SaveList(const_cast<C&>(o).m_Default, key) != 0;
             },
-            [](C& o, const QString& key) { return o.LoadList(o.m_Default, key, false) != 0; }),
+            [](C& o, const QString& key) { return o.LoadList(o.m_Default, key, false) != 0; })
+            .CopyWith([](C& to, const C& from) { CopyList(to.m_Default, from.m_Default); }),
     };
     return fields;
 }

@@ -23,7 +23,7 @@ CTextFile& CTextFile::operator=(const CTextFile& other)
 {
     if (&other == this)
         return *this;
-    m_nOutputKind = other.m_nOutputKind;
+    COutput::operator=(other);
     Fields().Copy(other, *this);
     return *this;
 }

@@ -14,16 +14,9 @@ CWindowOptions::CWindowOptions(const CWindowOptions& other) : CInput(other), COu
 
 CWindowOptions& CWindowOptions::operator=(const CWindowOptions& other)
 {
-    m_nInputKind = other.m_nInputKind;
-    m_nOutputKind = other.m_nOutputKind;
-    ClientArea = other.ClientArea;
-    Handle = other.Handle;
-    XPos = other.XPos;
-    YPos = other.YPos;
-    DelaySeconds = other.DelaySeconds;
-    MSOfficeWindow = other.MSOfficeWindow;
-    SelectionMethod = other.SelectionMethod;
-    AutoScroll = other.AutoScroll;
+    CInput::operator=(other);
+    COutput::operator=(other);
+    Fields().Copy(other, *this);
     return *this;
 }
 

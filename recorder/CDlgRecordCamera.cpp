@@ -52,10 +52,12 @@ constexpr int kPreviewFramesPerSecond = 15;
 constexpr int kPreviewWidth = 640;
 constexpr int kPreviewHeight = 480;
 
-int ProfileInt(const char* entry, int fallback)
+// The saves that write a row of the window's settings.
+enum : unsigned
 {
-    return int(appprofile::GetProfileInt(kSection, entry, fallback));
-}
+    kDeviceChoice = 1,
+    kWindowPlace = 2,
+};
 
 // Keys typed into the preview window go nowhere.
 class SwallowKeys : public QObject
@@ -112,20 +114,44 @@ BOOL CRecordPreviewDlg::OnInitDialog()
     return CDialog::OnInitDialog();
 }
 
-CWriteAVI::CWriteAVI()
-    : UseAVI(ProfileInt(kUseAVI, 0)),
-      ArchiveAVI(appprofile::GetProfileString(kSection, kArchiveAVI, QString())),
-      FramesPerSecond(ProfileInt(kFramesPerSecond, 1)),
-      AVIChangeInterval(ProfileInt(kAVIChangeInterval, 0)), Day(CTM().GetSystemTime().wDay)
+CWriteAVI::CWriteAVI() : Day(CTM().GetSystemTime().wDay)
 {
+    using namespace appprofile;
+    static const ProfileFields<CWriteAVI> settings{
+        NumberEntry(kUseAVI, &CWriteAVI::UseAVI).In(0),
+        TextEntry(kArchiveAVI, &CWriteAVI::ArchiveAVI).In(0),
+        NumberEntry(kFramesPerSecond, &CWriteAVI::FramesPerSecond).In(0),
+        NumberEntry(kAVIChangeInterval, &CWriteAVI::AVIChangeInterval).In(0),
+    };
+    settings.Read(kSection, *this);
+}
+
+const appprofile::ProfileFields<CDlgRecordCamera>& CDlgRecordCamera::Settings()
+{
+    using namespace appprofile;
+    using D = CDlgRecordCamera;
+    static const ProfileFields<D> settings{
+        NumberEntry(kDevice, &D::m_nDevice).In(kDeviceChoice),
+        NumberEntry(kPreview, &D::m_bPreviewAtStart).In(0),
+        // Where the window stood, as "left,top"; never read back.
+        {kMainWndPos, ProfileType::Text,
+         [](const D& d) {
+             return QVariant(QStringLiteral("%1,%2").arg(d.m_place.x()).arg(d.m_place.y()));
+         },
+         [](D&, const QVariant&) {}, kWindowPlace},
+        NumberEntry(kMotionDetection, &D::MotionDetection).In(0),
+        NumberEntry(kReconnect, &D::Reconnect).In(0),
+        NumberEntry(kReconnectTime, &D::ReconnectTime).In(0),
+    };
+    return settings;
 }
 
 CDlgRecordCamera::CDlgRecordCamera(CVideoCapture* profile, const QString& aviPath,
                                    const QString& wavPath, CWnd* pParentWnd)
-    : CBCGPDialog(IDD_RECORD_CAMERA, pParentWnd), MotionDetection(ProfileInt(kMotionDetection, 0)),
-      Reconnect(ProfileInt(kReconnect, 0)), ReconnectTime(ProfileInt(kReconnectTime, 1)),
-      m_pProfile(profile), m_aviPath(aviPath), m_wavPath(wavPath)
+    : CBCGPDialog(IDD_RECORD_CAMERA, pParentWnd), m_pProfile(profile), m_aviPath(aviPath),
+      m_wavPath(wavPath)
 {
+    Settings().Read(kSection, *this);
 }
 
 CDlgRecordCamera::~CDlgRecordCamera() = default;
@@ -141,7 +167,6 @@ BOOL CDlgRecordCamera::OnInitDialog()
 
     // The devices, each "name\tversion" (the name alone without a version).
     QStringList devices;
-    m_nDevice = ProfileInt(kDevice, -1);
     for (int index : GetCaptureDriverIndexes()) {
         QString name, version;
         GetCaptureDriverDescription(index, name, version);
@@ -237,7 +262,7 @@ BOOL CDlgRecordCamera::OnInitDialog()
         m_bOpening = true;
         QTimer::singleShot(0, GetSafeHwnd(), [this] {
             m_bOpening = false;
-            if (Connect() && ProfileInt(kPreview, 0))
+            if (Connect() && m_bPreviewAtStart)
                 OnPreview();
         });
     } else {
@@ -318,7 +343,7 @@ void CDlgRecordCamera::OnDeviceChanged()
     m_nDevice = m_nDeviceChoice >= 0 && size_t(m_nDeviceChoice) < m_drivers.size()
                     ? m_drivers[size_t(m_nDeviceChoice)]
                     : -1;
-    appprofile::WriteProfileInt(kSection, kDevice, m_nDevice);
+    Settings().Write(kSection, *this, kDeviceChoice);
     m_wndCap.DriverDisconnect();
     Connect();
 }
@@ -464,8 +489,8 @@ void CDlgRecordCamera::OnDestroy()
     if (m_preview)
         m_preview->DestroyWindow();
     if (QWidget* window = GetSafeHwnd()) {
-        const QPoint at = window->normalGeometry().topLeft();
-        appprofile::WriteProfileString(kSection, kMainWndPos, QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+        m_place = window->normalGeometry().topLeft();
+        Settings().Write(kSection, *this, kWindowPlace);
     }
     CBCGPDialog::OnDestroy();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/pack/CBCGPDialog.h"
+#include "platform/registry/AppProfile.h"
 #include "recorder/CAVICapWnd.h"
 #include "recorder/CTM.h"
 
@@ -73,6 +74,9 @@ protected:
     void OnActivate(BOOL bActive) override;
 
 private:
+    // The window's settings in "General", read at construction: the chosen device, whether the
+    // preview shows from the start, where the window stood, and the three values above.
+    static const appprofile::ProfileFields<CDlgRecordCamera>& Settings();
     bool Connect();
     void EnableDeviceButtons(bool on);
     void FitPreview();
@@ -90,6 +94,8 @@ private:
     CTM m_time; // when the window was opened
     std::vector<int> m_drivers; // the device combo's driver indexes, in its order
     int m_nDevice = -1;
+    int m_bPreviewAtStart = 0;
+    QPoint m_place; // the window's normal top-left when it closed
     int m_nDeviceChoice = -1;
     int m_nAudioChoice = 0;
     bool m_bPreviewShown = false;

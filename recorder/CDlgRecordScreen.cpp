@@ -697,24 +697,25 @@ void CDlgRecordScreen::ShowWindowInFront()
 }
 
 // The window's own settings, each kept under its entry of the recorder's section.
-const CDlgRecordScreen::Setting (&CDlgRecordScreen::Settings())[3]
+const appprofile::ProfileFields<CDlgRecordScreen>& CDlgRecordScreen::Settings()
 {
-    static const Setting settings[] = {
-        {"AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed},
-        {"AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed},
-        {"TopMost", &CDlgRecordScreen::m_bTopMost},
+    using appprofile::NumberEntry;
+    static const appprofile::ProfileFields<CDlgRecordScreen> settings{
+        NumberEntry("AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed),
+        NumberEntry("AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed),
+        NumberEntry("TopMost", &CDlgRecordScreen::m_bTopMost),
     };
     return settings;
 }
 
 void CDlgRecordScreen::LoadSettings()
 {
-    appprofile::ReadProfileNumbers(kRecorderSection, *this, Settings());
+    Settings().Read(kRecorderSection, *this);
 }
 
 void CDlgRecordScreen::SaveSettings() const
 {
-    appprofile::WriteProfileNumbers(kRecorderSection, *this, Settings());
+    Settings().Write(kRecorderSection, *this);
 }
 
 void CDlgRecordScreen::OnDestroy()

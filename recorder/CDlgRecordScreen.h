@@ -116,8 +116,7 @@ private:
     void ShowWindowInFront();
     void LoadSettings();
     void SaveSettings() const;
-    using Setting = appprofile::ProfileNumber<CDlgRecordScreen>;
-    static const Setting (&Settings())[3];
+    static const appprofile::ProfileFields<CDlgRecordScreen>& Settings();
 
     CVideoRecorder* m_pRecorder;
     CVideoCapture* m_pProfile;

@@ -57,6 +57,63 @@ QByteArray RectBytes(const QRect& r)
     return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
 }
 
+// The saves that write a row of the editor's options.
+enum : unsigned
+{
+    kSheetOptions = 1, // what the options sheet changes
+    kWindowState = 2,  // where the editor's window stands
+};
+
+// The editor's own values of section "Options". A missing or unreadable value gives the row's
+// default; the page margins are only ever read.
+const appprofile::ProfileFields<EditorGlobalState>& EditorOptionFields()
+{
+    using S = EditorGlobalState;
+    using appprofile::ProfileType;
+    static const appprofile::ProfileFields<S> fields{
+        {kWordSel, ProfileType::Number, [](const S& s) { return QVariant(s.m_bWordSel ? 1 : 0); },
+         [](S& s, const QVariant& v) { s.m_bWordSel = v.isValid() ? v.toInt() != 0 : TRUE; },
+         kSheetOptions},
+        {kUnits, ProfileType::Number, [](const S& s) { return QVariant(s.m_nUnits); },
+         [](S& s, const QVariant& v) {
+             const int units = v.isValid() ? v.toInt() : -1;
+             const bool imperial = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+             s.m_nUnits = (units >= 0 && units <= 3) ? units : imperial ? 0 : 1;
+         },
+         kSheetOptions},
+        {kMaximized, ProfileType::Number, [](const S& s) { return QVariant(s.m_bMaximized ? 1 : 0); },
+         [](S& s, const QVariant& v) { s.m_bMaximized = v.isValid() && v.toInt() != 0; },
+         kWindowState},
+        // Not written while the frame has chosen its own place.
+        {kFrameRect, ProfileType::Bytes,
+         [](const S& s) {
+             const QRect& frame = s.m_rectInitialFrame;
+             return frame.isNull() ? QVariant() : QVariant(RectBytes(frame));
+         },
+         [](S& s, const QVariant& v) {
+             QRect frame;
+             s.m_rectInitialFrame = QRect();
+             if (!v.isValid() || !BytesRect(v.toByteArray(), frame))
+                 return;
+             // A frame that shows less than 10 pixels each way on the primary screen is forgotten.
+             const QScreen* screen = QGuiApplication::primaryScreen();
+             const QRect visible = screen ? frame.intersected(screen->geometry()) : frame;
+             if (visible.width() >= 10 && visible.height() >= 10)
+                 s.m_rectInitialFrame = frame;
+         },
+         kWindowState},
+        {kPageMargin, ProfileType::Bytes,
+         [](const S& s) { return QVariant(RectBytes(s.m_rectPageMargin)); },
+         [](S& s, const QVariant& v) {
+             QRect margins;
+             const bool read = v.isValid() && BytesRect(v.toByteArray(), margins);
+             s.m_rectPageMargin = read ? margins : kDefaultPageMargin;
+         },
+         0},
+    };
+    return fields;
+}
+
 } // namespace
 
 UINT QVWPPrinterChanged()
@@ -166,46 +223,22 @@ void CWordPadApp::LoadEditorOptions()
 {
     EditorGlobalState& state = theEditorState();
     state.m_defaultFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const int wordSel = int(GetProfileInt(kOptions, kWordSel, 1));
-    state.m_bWordSel = wordSel != 0;
-    const int defUnits = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? 0 : 1;
-    const int units = int(GetProfileInt(kOptions, kUnits, defUnits));
-    state.m_nUnits = (units >= 0 && units <= 3) ? units : defUnits;
-    state.m_bMaximized = GetProfileInt(kOptions, kMaximized, 0) != 0;
-
-    QByteArray bytes;
-    QRect frame;
-    state.m_rectInitialFrame = QRect();
-    if (appprofile::GetProfileBinary(kOptions, kFrameRect, bytes) && BytesRect(bytes, frame)) {
-        // A frame that shows less than 10 pixels each way on the primary screen is forgotten.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect visible = screen ? frame.intersected(screen->geometry()) : frame;
-        if (visible.width() >= 10 && visible.height() >= 10)
-            state.m_rectInitialFrame = frame;
-    }
-    QRect margins;
-    state.m_rectPageMargin = QRect(QPoint(1800, 1440), QPoint(1800, 1440));
-    if (appprofile::GetProfileBinary(kOptions, kPageMargin, bytes) && BytesRect(bytes, margins))
-        state.m_rectPageMargin = margins;
+    EditorOptionFields().Read(kOptions, state);
     for (int i = 0; i < 5; ++i)
         state.m_optionTemplate[size_t(i)].Load(kTypeSections[i]);
 }
 
 void CWordPadApp::SaveEditorOptions()
 {
-    EditorGlobalState& state = theEditorState();
-    WriteProfileInt(kOptions, kWordSel, state.m_bWordSel ? 1 : 0);
-    WriteProfileInt(kOptions, kUnits, state.m_nUnits);
+    const EditorGlobalState& state = theEditorState();
+    EditorOptionFields().Write(kOptions, state, kSheetOptions);
     for (int i = 0; i < 5; ++i)
         state.m_optionTemplate[size_t(i)].Save(kTypeSections[i]);
 }
 
 void CWordPadApp::SaveWindowState()
 {
-    const EditorGlobalState& state = theEditorState();
-    WriteProfileInt(kOptions, kMaximized, state.m_bMaximized ? 1 : 0);
-    if (!state.m_rectInitialFrame.isNull())
-        appprofile::WriteProfileBinary(kOptions, kFrameRect, RectBytes(state.m_rectInitialFrame));
+    EditorOptionFields().Write(kOptions, theEditorState(), kWindowState);
 }
 
 void CWordPadApp::LoadUnitAbbreviations()

@@ -41,6 +41,26 @@ constexpr const char* kNotSaved =
     "The document has not been saved: the one-click outputs send the saved file with the text.";
 constexpr const char* kNotSent = "The text was not sent: the output did not finish.";
 
+// The paper every editor view starts with, kept in "doc property".
+struct PaperSetting
+{
+    COLORREF colour = kDefaultPaper;
+};
+
+// A stored value that is no colour gives the default paper.
+const appprofile::ProfileFields<PaperSetting>& PaperFields()
+{
+    static const appprofile::ProfileFields<PaperSetting> fields{
+        {kPaperValue, appprofile::ProfileType::Number,
+         [](const PaperSetting& p) { return QVariant(int(p.colour)); },
+         [](PaperSetting& p, const QVariant& v) {
+             const UINT stored = v.isValid() ? UINT(v.toInt()) : kDefaultPaper;
+             p.colour = stored > kWhite ? kDefaultPaper : COLORREF(stored);
+         }},
+    };
+    return fields;
+}
+
 // The Default-list element of the text list each one-click command runs.
 constexpr OneClick kOneClicks[] = {
     {40001, 10, OutputKind::Printer},      {40002, 4, OutputKind::File},
@@ -255,8 +275,9 @@ void CWordPadView::OnUpdateSendToNote(CCmdUI* pCmdUI)
 
 COLORREF CWordPadView::StoredPaperColor()
 {
-    const UINT stored = appprofile::GetProfileInt(kDocProperty, kPaperValue, int(kDefaultPaper));
-    return stored > kWhite ? kDefaultPaper : COLORREF(stored);
+    PaperSetting paper;
+    PaperFields().Read(kDocProperty, paper);
+    return paper.colour;
 }
 
 void CWordPadView::ShowPaper(COLORREF colour)
@@ -276,7 +297,7 @@ void CWordPadView::SetPaperColor(COLORREF colour)
     if (colour == COLORREF(-1))
         colour = m_crLastPaper;
     ShowPaper(colour);
-    appprofile::WriteProfileInt(kDocProperty, kPaperValue, int(colour));
+    PaperFields().Write(kDocProperty, PaperSetting{colour});
 }
 
 void CWordPadView::OnPaperColor()

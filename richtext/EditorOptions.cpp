@@ -73,22 +73,37 @@ bool CDockState::Load(const QByteArray& bytes)
     return true;
 }
 
+const ProfileFields<DocTypeOptions>& DocTypeOptions::Fields()
+{
+    using D = DocTypeOptions;
+    const auto layout = [](const char* entry, CDockState D::*member) -> ProfileField<D> {
+        return {entry, ProfileType::Bytes,
+                [member](const D& o) { return QVariant((o.*member).Save()); },
+                [member](D& o, const QVariant& v) {
+                    if (v.isValid())
+                        (o.*member).Load(v.toByteArray());
+                }};
+    };
+    static const ProfileFields<D> fields{
+        layout(kLayout, &D::m_ds1),
+        layout(kLayoutAux, &D::m_ds2),
+        {kWrap, ProfileType::Number, [](const D& o) { return QVariant(o.m_nWordWrap); },
+         [](D& o, const QVariant& v) {
+             const int wrap = v.isValid() ? v.toInt() : o.m_nDefWrap;
+             o.m_nWordWrap = (wrap >= 0 && wrap <= 2) ? wrap : o.m_nDefWrap;
+         }},
+    };
+    return fields;
+}
+
 void DocTypeOptions::Load(const QString& section)
 {
-    QByteArray bytes;
-    if (GetProfileBinary(section, kLayout, bytes))
-        m_ds1.Load(bytes);
-    if (GetProfileBinary(section, kLayoutAux, bytes))
-        m_ds2.Load(bytes);
-    const int wrap = int(GetProfileInt(section, kWrap, m_nDefWrap));
-    m_nWordWrap = (wrap >= 0 && wrap <= 2) ? wrap : m_nDefWrap;
+    Fields().Read(section, *this);
 }
 
 void DocTypeOptions::Save(const QString& section) const
 {
-    WriteProfileBinary(section, kLayout, m_ds1.Save());
-    WriteProfileBinary(section, kLayoutAux, m_ds2.Save());
-    WriteProfileInt(section, kWrap, m_nWordWrap);
+    Fields().Write(section, *this);
 }
 
 EditorGlobalState::EditorGlobalState()

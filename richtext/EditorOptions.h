@@ -13,6 +13,10 @@
 
 #include <array>
 
+namespace appprofile {
+template <class T> class ProfileFields;
+} // namespace appprofile
+
 struct MeasureUnit
 {
     int m_nTPU;        // twips per unit
@@ -53,14 +57,18 @@ struct DocTypeOptions
     int m_nWordWrap;  // 0 no wrap, 1 to window, 2 to ruler
     int m_nDefWrap;
 
-    // Layouts from "Layout2" and "LayoutAux2", the mode from "Wrap" (default when absent or out
-    // of range).
+    // Layouts from "Layout2" and "LayoutAux2" (one missing leaves the layout held, one that is
+    // not a layout empties it), the mode from "Wrap" (default when absent or out of range).
     void Load(const QString& section);
     void Save(const QString& section) const;
+    static const appprofile::ProfileFields<DocTypeOptions>& Fields();
 };
 
 // Option-set rows.
 enum { OptText = 0, OptRtf, OptWord6, OptWrite, OptInPlace, OptOther, OptCount };
+
+// left(), top(), right(), bottom(): the margins of a new page in twips.
+inline constexpr QRect kDefaultPageMargin{QPoint(1800, 1440), QPoint(1800, 1440)};
 
 struct EditorGlobalState
 {
@@ -68,7 +76,7 @@ struct EditorGlobalState
 
     QFont m_defaultFont;
     // left(), top(), right(), bottom() are the four margins in twips.
-    QRect m_rectPageMargin{QPoint(1800, 1440), QPoint(1800, 1440)};
+    QRect m_rectPageMargin = kDefaultPageMargin;
     QRect m_rectInitialFrame;                      // empty: the frame chooses
     BOOL m_bMaximized = FALSE;
     BOOL m_bWordSel = TRUE;

@@ -112,6 +112,11 @@ template <class T> struct OptionField
             f.ifMissing = value;
         });
     }
+    // How a part copies itself from one object into another.
+    OptionField CopyWith(std::function<void(T& to, const T& from)> fn) const
+    {
+        return With([&](OptionField& f) { f.copyPart = fn; });
+    }
     OptionField MustMatch() const { return With([](OptionField& f) { f.mustMatch = true; }); }
     OptionField WriteOnly() const { return With([](OptionField& f) { f.writeOnly = true; }); }
     OptionField ReadFirst() const { return With([](OptionField& f) { f.readFirst = true; }); }
@@ -406,7 +411,8 @@ OptionField<T> Part(const char* subKey, std::function<bool(const T&, const QStri
     return f;
 }
 
-// A member record with its own Save and Load.
+// A member record with its own Save and Load; copied by assignment, or by its CopyFrom where it
+// cannot be assigned (it holds objects it never shares).
 template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member)
 {
     OptionField<T> f = Part<T>(
@@ -416,6 +422,8 @@ template <class T, class M> OptionField<T> Part(const char* subKey, M T::*member
         [member](T& o, const QString& key) { return bool((o.*member).Load(key)); });
     if constexpr (std::is_copy_assignable_v<M>)
         f.copyPart = [member](T& to, const T& from) { to.*member = from.*member; };
+    else if constexpr (requires(M& to, const M& from) { to.CopyFrom(from); })
+        f.copyPart = [member](T& to, const T& from) { (to.*member).CopyFrom(from.*member); };
     return f;
 }
 

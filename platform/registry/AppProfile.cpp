@@ -50,14 +50,8 @@ QString SectionKey(const QString& section)
 
 UINT GetProfileInt(const QString& section, const QString& entry, int defaultValue)
 {
-    const auto v = registry::QueryValue(kRoot, SectionKey(section), entry);
-    if (!v)
-        return UINT(defaultValue);
-    if (v->type == registry::ValueType::Dword)
-        return v->number;
-    if (v->type == registry::ValueType::String)
-        return UINT(v->text.toInt());
-    return UINT(defaultValue);
+    const QVariant v = ReadProfileValue(section, entry, ProfileType::Number);
+    return UINT(v.isValid() ? v.toInt() : defaultValue);
 }
 
 bool WriteProfileInt(const QString& section, const QString& entry, int value)
@@ -67,10 +61,8 @@ bool WriteProfileInt(const QString& section, const QString& entry, int value)
 
 QString GetProfileString(const QString& section, const QString& entry, const QString& defaultValue)
 {
-    const auto v = registry::QueryValue(kRoot, SectionKey(section), entry);
-    if (!v || v->type != registry::ValueType::String)
-        return defaultValue;
-    return v->text;
+    const QVariant v = ReadProfileValue(section, entry, ProfileType::Text);
+    return v.isValid() ? v.toString() : defaultValue;
 }
 
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value)
@@ -80,16 +72,50 @@ bool WriteProfileString(const QString& section, const QString& entry, const QStr
 
 bool GetProfileBinary(const QString& section, const QString& entry, QByteArray& bytes)
 {
-    const auto v = registry::QueryValue(kRoot, SectionKey(section), entry);
-    if (!v || v->type != registry::ValueType::Binary)
+    const QVariant v = ReadProfileValue(section, entry, ProfileType::Bytes);
+    if (!v.isValid())
         return false;
-    bytes = v->bytes;
+    bytes = v.toByteArray();
     return true;
 }
 
 bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& bytes)
 {
     return registry::SetValue(kRoot, SectionKey(section), entry, registry::Value::Binary(bytes));
+}
+
+QVariant ReadProfileValue(const QString& section, const QString& entry, ProfileType type)
+{
+    const auto v = registry::QueryValue(kRoot, SectionKey(section), entry);
+    if (!v)
+        return {};
+    switch (type) {
+    case ProfileType::Number:
+        if (v->type == registry::ValueType::Dword)
+            return int(v->number);
+        if (v->type == registry::ValueType::String)
+            return v->text.toInt();
+        return {};
+    case ProfileType::Text:
+        return v->type == registry::ValueType::String ? QVariant(v->text) : QVariant();
+    case ProfileType::Bytes:
+        return v->type == registry::ValueType::Binary ? QVariant(v->bytes) : QVariant();
+    }
+    return {};
+}
+
+bool WriteProfileValue(const QString& section, const QString& entry, ProfileType type,
+                       const QVariant& value)
+{
+    switch (type) {
+    case ProfileType::Number:
+        return WriteProfileInt(section, entry, value.toInt());
+    case ProfileType::Text:
+        return WriteProfileString(section, entry, value.toString());
+    case ProfileType::Bytes:
+        return WriteProfileBinary(section, entry, value.toByteArray());
+    }
+    return false;
 }
 
 } // namespace appprofile

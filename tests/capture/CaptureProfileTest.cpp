@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // Every stored setting of a profile as "name=value" lines, so two profiles compare field by
@@ -525,6 +527,42 @@ TEST(ProfileCopy, CopyFromTakesEverySettingOfTheSource)
     CImageCapture b;
     b.CopyFrom(a);
     EXPECT_NE(a.GetClipboardOptions()->TextObj.get(), b.GetClipboardOptions()->TextObj.get());
+}
+
+// Values that no key keeps travel with a copy too: the menu's second flag, the scanner's source
+// and the video devices whole (the compressor's state, the sound format's derived sizes).
+TEST(ProfileCopy, CopyFromTakesTheValuesNoKeyKeeps)
+{
+    CImageCapture image;
+    image.GetMenuOptions()->SecondFlag = 1;
+    image.GetTWAINOptions()->SourceName = "Scanner 2";
+    image.GetTWAINOptions()->UseNamedSource = 1;
+    CImageCapture imageCopy;
+    imageCopy.CopyFrom(image);
+    EXPECT_EQ(imageCopy.GetMenuOptions()->SecondFlag, 1);
+    EXPECT_EQ(imageCopy.GetTWAINOptions()->SourceName, "Scanner 2");
+    EXPECT_EQ(imageCopy.GetTWAINOptions()->UseNamedSource, 1);
+
+    CVideoCapture video;
+    video.VideoDevice.Device = 3;
+    video.VideoDevice.FrameRate = 12;
+    video.VideoDevice.Compressor.lQ = 5500;
+    video.VideoDevice.Compressor.cbState = 4;
+    video.AudioDevice.CameraDevice = 1;
+    video.AudioDevice.WaveFormat.nChannels = 2;
+    video.AudioDevice.WaveFormat.nSamplesPerSec = 22050;
+    video.AudioDevice.WaveFormat.wBitsPerSample = 16;
+    video.AudioDevice.WaveFormat.nBlockAlign = 4;
+    video.AudioDevice.WaveFormat.nAvgBytesPerSec = 88200;
+    CVideoCapture videoCopy;
+    videoCopy.CopyFrom(video);
+    EXPECT_EQ(videoCopy.VideoDevice.Device, 3);
+    EXPECT_EQ(videoCopy.VideoDevice.FrameRate, 12);
+    EXPECT_EQ(videoCopy.VideoDevice.Compressor.lQ, 5500);
+    EXPECT_EQ(videoCopy.VideoDevice.Compressor.cbState, 4);
+    EXPECT_EQ(videoCopy.AudioDevice.CameraDevice, 1);
+    EXPECT_EQ(0, std::memcmp(&videoCopy.AudioDevice.WaveFormat, &video.AudioDevice.WaveFormat,
+                             sizeof(WAVEFORMATEX40)));
 }
 
 // Descriptions.

@@ -237,12 +237,15 @@ TEST_F(SnapShotView, EscQAndF2CancelAPickAndASelectionButOnlyEndTrackingWhileDra
             EXPECT_TRUE(driver.Done());
         }
         bool openAfterFirstKey = false;
+        // Each step waits for the program to have taken the one before: the drag under way before
+        // the key, the key taken (the drag ended, or the overlay closed) before the check.
+        const auto tracking = [] { return ActiveView() && ActiveView()->IsToolTracking(); };
         std::vector<Driver::Step> steps{{Ready, [] {}}, Move(100, 100), Button(true),
-                                        Move(150, 150), Key(key)};
-        steps.push_back(Check([&] {
-            openAfterFirstKey = CSnapShotFrame::GetActive() != nullptr && ActiveView() &&
-                                !ActiveView()->IsToolTracking();
-        }));
+                                        Move(150, 150), {tracking, [] {}}, Key(key)};
+        steps.push_back({[&] { return !tracking(); }, [&] {
+                             openAfterFirstKey = CSnapShotFrame::GetActive() != nullptr &&
+                                                 ActiveView() != nullptr;
+                         }});
         steps.push_back(Button(false));
         steps.push_back(Key(key));
         Driver driver(std::move(steps));

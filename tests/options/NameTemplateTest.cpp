@@ -198,16 +198,19 @@ TEST_F(NameTemplate, SaveLoadAndAssignment)
     saved.Number().m_nDigits = 2;
     ASSERT_TRUE(saved.Save(key));
 
+    const auto expectStoredValues = [](const CNameTemplate& t) {
+        EXPECT_EQ(t.FileNamingMethod, 2);
+        EXPECT_EQ(t.Directory, "/tmp/captures");
+        EXPECT_EQ(t.Filename, "shot");
+        EXPECT_EQ(t.Extension, "jpg");
+        EXPECT_EQ(t.Prefix().m_strPrefix, "pre");
+        EXPECT_EQ(t.DateAndTime().Mode, 3);
+        EXPECT_EQ(t.Number().m_nCounter, 42);
+        EXPECT_EQ(t.Number().m_nDigits, 2);
+    };
     CNameTemplate loaded;
     ASSERT_TRUE(loaded.Load(key));
-    EXPECT_EQ(loaded.FileNamingMethod, 2);
-    EXPECT_EQ(loaded.Directory, "/tmp/captures");
-    EXPECT_EQ(loaded.Filename, "shot");
-    EXPECT_EQ(loaded.Extension, "jpg");
-    EXPECT_EQ(loaded.Prefix().m_strPrefix, "pre");
-    EXPECT_EQ(loaded.DateAndTime().Mode, 3);
-    EXPECT_EQ(loaded.Number().m_nCounter, 42);
-    EXPECT_EQ(loaded.Number().m_nDigits, 2);
+    expectStoredValues(loaded);
 
     // Reading stops at the first missing value; what was read stays.
     ASSERT_TRUE(registry::DeleteValue(registry::Root::CurrentUser, key, "Extension"));
@@ -218,11 +221,18 @@ TEST_F(NameTemplate, SaveLoadAndAssignment)
     EXPECT_EQ(partial.Prefix().m_strPrefix, "Quorvex");
     EXPECT_EQ(partial.Number().m_nCounter, 0);
 
+    // A copy takes every value, the ones no key keeps included, but not the default folder.
+    saved.DateAndTime().DateFormat = 5;
+    saved.DateAndTime().TimeFormat = 2;
+    saved.ComponentEnabled = {0, 1, 0};
     CNameTemplate target;
     target.DefaultFolderId = 15262;
     target = saved;
     EXPECT_EQ(target.DefaultFolderId, 15262u);
-    EXPECT_EQ(target.Number().m_nCounter, 42);
+    expectStoredValues(target);
+    EXPECT_EQ(target.DateAndTime().DateFormat, 5);
+    EXPECT_EQ(target.DateAndTime().TimeFormat, 2);
+    EXPECT_EQ(target.ComponentEnabled, saved.ComponentEnabled);
     saved.Number().m_nCounter = 7; // the copy has components of its own
     EXPECT_EQ(target.Number().m_nCounter, 42);
 }

@@ -408,30 +408,57 @@ TEST(Registry, ANewStoreAndItsFolderAreReadableByTheirOwnerOnly)
     registry::Close();
 }
 
-// A window's settings table: written and read back through the profile, an entry that is not
-// there keeps the member's value, and one that is there replaces it.
-TEST(Registry, ProfileNumbersTableRoundTripsAndKeepsMissingEntries)
+// A window's settings table: written and read back through the profile as numbers, text and
+// bytes; an entry that is not there (or kept as another kind) is the row's to settle, and a save
+// writes only the rows of the groups it names.
+TEST(Registry, ProfileFieldsTableRoundTripsAndLeavesMissingEntriesToTheRow)
 {
     struct Window
     {
         int speed = 100;
         int topMost = 1;
+        QString name = "first";
+        QByteArray place;
     };
-    static const appprofile::ProfileNumber<Window> settings[] = {{"Speed", &Window::speed},
-                                                                 {"TopMost", &Window::topMost}};
+    enum : unsigned { Sheet = 1, Frame = 2 };
+    static const appprofile::ProfileFields<Window> settings{
+        appprofile::NumberEntry("Speed", &Window::speed).In(Sheet),
+        appprofile::NumberEntry("TopMost", &Window::topMost).In(Frame),
+        appprofile::TextEntry("Name", &Window::name).In(Sheet),
+        {"Place", appprofile::ProfileType::Bytes, [](const Window& w) { return QVariant(w.place); },
+         [](Window& w, const QVariant& v) { w.place = v.isValid() ? v.toByteArray() : "none"; },
+         Frame},
+    };
     appprofile::SetRegistryKey("Table Key");
     appprofile::SetProfileName("Table");
     Window fresh;
-    appprofile::ReadProfileNumbers("Window", fresh, settings);
+    settings.Read("Window", fresh);
     EXPECT_EQ(fresh.speed, 100);
     EXPECT_EQ(fresh.topMost, 1);
+    EXPECT_EQ(fresh.name, "first");
+    EXPECT_EQ(fresh.place, "none");
 
-    const Window changed{901, 0};
-    ASSERT_TRUE(appprofile::WriteProfileNumbers("Window", changed, settings));
+    const Window changed{901, 0, "Zoë", QByteArray("\x00\x01\xff", 3)};
+    ASSERT_TRUE(settings.Write("Window", changed, Sheet));
     EXPECT_EQ(int(appprofile::GetProfileInt("Window", "Speed", -1)), 901);
+    EXPECT_EQ(appprofile::GetProfileString("Window", "Name"), "Zoë");
+    EXPECT_EQ(int(appprofile::GetProfileInt("Window", "TopMost", -1)), -1);
+    ASSERT_TRUE(settings.Write("Window", changed, Frame));
     EXPECT_EQ(int(appprofile::GetProfileInt("Window", "TopMost", -1)), 0);
+    QByteArray bytes;
+    ASSERT_TRUE(appprofile::GetProfileBinary("Window", "Place", bytes));
+    EXPECT_EQ(bytes, changed.place);
     Window loaded;
-    appprofile::ReadProfileNumbers("Window", loaded, settings);
+    settings.Read("Window", loaded);
     EXPECT_EQ(loaded.speed, 901);
     EXPECT_EQ(loaded.topMost, 0);
+    EXPECT_EQ(loaded.name, "Zoë");
+    EXPECT_EQ(loaded.place, changed.place);
+
+    // A number kept as text reads as its number; bytes kept as text are not bytes.
+    ASSERT_TRUE(appprofile::WriteProfileString("Window", "Speed", "42"));
+    ASSERT_TRUE(appprofile::WriteProfileString("Window", "Place", "text"));
+    settings.Read("Window", loaded);
+    EXPECT_EQ(loaded.speed, 42);
+    EXPECT_EQ(loaded.place, "none");
 }

@@ -10,6 +10,7 @@
 #include "platform/media/CaptureDriver.h"
 #include "platform/media/VideoFileReader.h"
 #include "platform/media/MediaSeams.h"
+#include "platform/registry/AppProfile.h"
 #include "recorder/CDlgRecordCamera.h"
 #include "recorder/RecorderIds.h"
 #include "recorder/RecorderServices.h"
@@ -377,6 +378,33 @@ TEST_F(RecordCamera, WithoutACameraNothingCanStart)
     EXPECT_EQ(result, IDCANCEL) << "nothing recorded";
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "No device selected!");
+}
+
+// The window's settings keep their names in "General": what an earlier version left is read at
+// construction, a device no longer there is not written over, and closing the window writes where
+// it stood as "left,top".
+TEST_F(RecordCamera, ItsSettingsAreReadAndWrittenUnderTheirNames)
+{
+    qputenv("QUORVEX_CAMERA_SOURCES", "lavfi:nosuchfilter");
+    for (const auto& [entry, value] : {std::pair{"Device", 7}, {"MotionDetection", 1},
+                                       {"Reconnect", 1}, {"ReconnectTime", 9}})
+        ASSERT_TRUE(appprofile::WriteProfileInt("General", entry, value));
+    CDlgRecordCamera dialog(&profile, folder + "/none.avi", folder + "/none.wav");
+    EXPECT_EQ(dialog.GetDevice(), 7);
+    EXPECT_EQ(dialog.MotionDetection, 1);
+    EXPECT_EQ(dialog.Reconnect, 1);
+    EXPECT_EQ(dialog.ReconnectTime, 9);
+    QPoint place;
+    RunWithSteps(dialog, {[&] {
+        if (!Ready(dialog))
+            return false;
+        place = dialog.GetSafeHwnd()->normalGeometry().topLeft();
+        Click(Item(dialog, IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(appprofile::GetProfileString("General", "MainWndPos"),
+              QStringLiteral("%1,%2").arg(place.x()).arg(place.y()));
+    EXPECT_EQ(int(appprofile::GetProfileInt("General", "Device", -1)), 7);
 }
 
 namespace {

@@ -748,6 +748,94 @@ TEST_F(EditorDocument, StoredOptionsOutOfRangeGiveDefaults)
     EXPECT_EQ(state.m_rectPageMargin, QRect(QPoint(1800, 1440), QPoint(1800, 1440)));
 }
 
+namespace {
+
+// A rectangle as the editor keeps it: left, top, right, bottom as four 32-bit numbers.
+QByteArray RectRecord(qint32 left, qint32 top, qint32 right, qint32 bottom)
+{
+    const qint32 v[4] = {left, top, right, bottom};
+    return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+}
+
+} // namespace
+
+// The editor's own settings keep their names and bytes: every value set away from its default is
+// written under its entry by the save that owns it, and a fresh state loads each one back.
+TEST_F(EditorDocument, EditorOptionsRoundTripUnderTheirStoredNames)
+{
+    EditorGlobalState& state = theEditorState();
+    state.m_bWordSel = FALSE;
+    state.m_nUnits = 2;
+    state.m_bMaximized = TRUE;
+    state.m_rectInitialFrame = QRect(QPoint(20, 30), QPoint(420, 330));
+    for (size_t i = 0; i < 5; ++i) {
+        DocTypeOptions& set = state.m_optionTemplate[i];
+        set.m_ds1.m_arrBarInfo = {{UINT(100 + i), false}, {UINT(200 + i), true}};
+        set.m_ds2.m_arrBarInfo = {{UINT(300 + i), false}};
+        set.m_nWordWrap = (set.m_nDefWrap + 1) % 3;
+    }
+    app->SaveEditorOptions();
+    // The sheet's save leaves the window's place to the window's own.
+    QByteArray bytes;
+    EXPECT_EQ(int(appprofile::GetProfileInt("Options", "Maximized", -1)), -1);
+    EXPECT_FALSE(appprofile::GetProfileBinary("Options", "FrameRect", bytes));
+    app->SaveWindowState();
+
+    EXPECT_EQ(int(appprofile::GetProfileInt("Options", "WordSel", -1)), 0);
+    EXPECT_EQ(int(appprofile::GetProfileInt("Options", "Units", -1)), 2);
+    EXPECT_EQ(int(appprofile::GetProfileInt("Options", "Maximized", -1)), 1);
+    ASSERT_TRUE(appprofile::GetProfileBinary("Options", "FrameRect", bytes));
+    EXPECT_EQ(bytes, RectRecord(20, 30, 420, 330));
+    EXPECT_FALSE(appprofile::GetProfileBinary("Options", "PageMargin", bytes)); // only ever read
+    // The rich-text set (second row, wrapping to the window by default): bar 301 hidden.
+    ASSERT_TRUE(appprofile::GetProfileBinary("RTF", "LayoutAux2", bytes));
+    EXPECT_EQ(bytes, QByteArray("QVBL\x01\x00\x00\x00\x2d\x01\x00\x00\x00", 13));
+    EXPECT_EQ(int(appprofile::GetProfileInt("RTF", "Wrap", -1)), 2);
+
+    const EditorGlobalState saved = state;
+    state = EditorGlobalState();
+    app->LoadEditorOptions();
+    EXPECT_EQ(state.m_bWordSel, FALSE);
+    EXPECT_EQ(state.m_nUnits, 2);
+    EXPECT_EQ(state.m_bMaximized, TRUE);
+    EXPECT_EQ(state.m_rectInitialFrame, saved.m_rectInitialFrame);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const DocTypeOptions& set = state.m_optionTemplate[i];
+        EXPECT_EQ(set.m_ds1.Save(), saved.m_optionTemplate[i].m_ds1.Save());
+        EXPECT_EQ(set.m_ds2.Save(), saved.m_optionTemplate[i].m_ds2.Save());
+        EXPECT_EQ(set.m_nWordWrap, saved.m_optionTemplate[i].m_nWordWrap);
+    }
+    // The set without a section keeps its defaults.
+    EXPECT_TRUE(state.m_optionTemplate[OptOther].m_ds1.m_arrBarInfo.isEmpty());
+}
+
+// Settings an earlier version left (a number kept as text among them) load as they were written.
+TEST_F(EditorDocument, EditorOptionsStoredByEarlierVersionsLoad)
+{
+    ASSERT_TRUE(appprofile::WriteProfileString("Options", "WordSel", "0"));
+    ASSERT_TRUE(app->WriteProfileInt("Options", "Units", 3));
+    ASSERT_TRUE(app->WriteProfileInt("Options", "Maximized", 1));
+    ASSERT_TRUE(appprofile::WriteProfileBinary("Options", "FrameRect", RectRecord(10, 20, 310, 220)));
+    ASSERT_TRUE(
+        appprofile::WriteProfileBinary("Options", "PageMargin", RectRecord(720, 360, 1080, 1440)));
+    ASSERT_TRUE(appprofile::WriteProfileBinary(
+        "Word6", "Layout2", QByteArray("QVBL\x01\x00\x00\x00\x2d\x01\x00\x00\x01", 13)));
+    ASSERT_TRUE(app->WriteProfileInt("Word6", "Wrap", 0));
+    app->LoadEditorOptions();
+    const EditorGlobalState& state = theEditorState();
+    EXPECT_EQ(state.m_bWordSel, FALSE);
+    EXPECT_EQ(state.m_nUnits, 3);
+    EXPECT_EQ(state.m_bMaximized, TRUE);
+    EXPECT_EQ(state.m_rectInitialFrame, QRect(QPoint(10, 20), QPoint(310, 220)));
+    EXPECT_EQ(state.m_rectPageMargin, QRect(QPoint(720, 360), QPoint(1080, 1440)));
+    const DocTypeOptions& word = state.m_optionTemplate[OptWord6];
+    ASSERT_EQ(word.m_ds1.m_arrBarInfo.size(), 1);
+    EXPECT_EQ(word.m_ds1.m_arrBarInfo[0].id, 301u);
+    EXPECT_TRUE(word.m_ds1.m_arrBarInfo[0].visible);
+    EXPECT_EQ(word.m_nWordWrap, 0);
+}
+
 // Another program's object in an RTF file: the editor shows its picture, saves its group as it
 // came, copies it as rich text and as a picture, and measures ranges for others as they are laid
 // out (an empty one 5760 x 241 twips and three pixels).

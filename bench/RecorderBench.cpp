@@ -16,8 +16,8 @@
 // the X display of the changing screen) pairs instead the X11 recording of each handler with the
 // recording of a Wayland desktop's stream of the same changing screen (the bed's source draws the
 // same bands and noise, 30 frames a second, full frames), both in this process pinned to cores 0
-// and 1; the target: the stream's processor time per second at most the X11 one's, every frame
-// time in the file and none dropped.
+// and 1, the stream open during its own row only; the target: the stream's processor time per
+// second at most the X11 one's, every frame time in the file and none dropped.
 
 #include "bench/BenchSupport.h"
 #include "capture/CVideoCapture.h"
@@ -208,13 +208,6 @@ int CompareWithStream(const QStringList& only, int rate, double seconds)
         std::fprintf(stderr, "recorder_bench --stream runs inside tests/common/pipewire-bed\n");
         return 1;
     }
-    screen::Stream::Options options;
-    options.pointerHidden = true;
-    const std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
-    if (!stream) {
-        std::fprintf(stderr, "no stream\n");
-        return 1;
-    }
     const int expected = int(std::lround(rate * seconds));
     std::printf("%.0f s per row at %d frames a second, %dx%d, pinned to cores 0 and 1, %s\n"
                 "cpu: processor seconds per recorded second; frames: in the file (ffprobe) of the frame "
@@ -227,7 +220,16 @@ int CompareWithStream(const QStringList& only, int rate, double seconds)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         const Result x = Ours(fourcc, rate, seconds);
+        // The stream is open for its own row only: the X11 row does not pay for reading it.
+        screen::Stream::Options options;
+        options.pointerHidden = true;
+        std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
+        if (!stream) {
+            std::fprintf(stderr, "no stream\n");
+            return 1;
+        }
         const Result s = Ours(fourcc, rate, seconds, stream);
+        stream.reset();
         const double ratio = x.cpuPerSecond > 0 ? s.cpuPerSecond / x.cpuPerSecond : 0;
         const bool met = ratio > 0 && ratio <= 1.0 && s.dropped == 0 && s.covered >= expected &&
                          s.frames == s.covered;

@@ -1,5 +1,6 @@
 #include "capturewindows/CSnapShotChildView.h"
 
+#include "canvas/FCCmdSelection.h"
 #include "capturewindows/COverlayProfile.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/WindowInputs.h"

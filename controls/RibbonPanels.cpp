@@ -1,5 +1,7 @@
 #include "controls/RibbonPanels.h"
 
+#include "outputs/PasteApplications.h"
+
 namespace {
 
 constexpr UINT ID_OUTPUT_NOW_COMMAND = 40000;
@@ -21,16 +23,22 @@ QList<RibbonPanelDef> OutputRibbonPanels()
          .elements = {out(ID_OUTPUT_NOW_COMMAND, "Output Now!", 22),
                       out(ID_OUTPUT_OPTIONS_COMMAND, "Output Options", 23), out(40006, "FTP", 0),
                       out(40027, "HTTP", 1), out(40004, "Email", 2), out(40005, "Tool", 3),
-                      out(40002, "File", 4), out(40008, "Wallpaper", 5), out(40023, "Word", 7),
-                      out(40024, "Excel", 8), out(40026, "PPT", 9), out(40025, "Flickr", 10),
+                      out(40002, "File", 4), out(40008, "Wallpaper", 5),
+                      out(40023, "Text Document", 7), out(40024, "Spreadsheet", 8),
+                      out(40026, "Presentation", 9), out(40025, "Flickr", 10),
                       out(40001, "Print", 11), out(40003, "Clipboard", 12), out(40009, "Note", 13)}},
-        {.name = "Paste to Window\nzj",
-         .icon = 3,
-         .elements = {out(40007, "Dynamic Window", 6), out(40014, "Word", 14), out(40015, "Excel", 15),
-                      out(40017, "Powerpoint", 17), out(40016, "Outlook", 16), out(40018, "Access", 18),
-                      out(40019, "FrontPage", 19), out(40020, "Visio", 20), out(40021, "OneNote", 21),
-                      out(40022, "PhotoShop", 24)}},
+        {.name = "Paste to Window\nzj", .icon = 3, .elements = PasteToWindowElements()},
     };
+}
+
+QList<RibbonElementDef> PasteToWindowElements()
+{
+    QList<RibbonElementDef> elements{out(40007, "Dynamic Window", 6)};
+    for (const PasteApplication& application : PasteApplications())
+        if (application.available)
+            elements << out(application.command, PasteApplicationCaption(application.kind),
+                            application.image);
+    return elements;
 }
 
 RibbonPanelDef HelpRibbonPanel()

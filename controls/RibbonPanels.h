@@ -10,4 +10,6 @@
 #include <QList>
 
 QList<RibbonPanelDef> OutputRibbonPanels();
+// The one-click buttons of the window output: Dynamic Window, then each program the desktop has.
+QList<RibbonElementDef> PasteToWindowElements();
 RibbonPanelDef HelpRibbonPanel();

@@ -461,8 +461,8 @@ ObjTextStyle::ObjTextStyle()
       m_shadow(std::make_unique<ObjShadow>()), m_smoothEdge(std::make_unique<ObjSmoothEdge>()),
       m_format(std::make_unique<StringFormat>(0, LANG_NEUTRAL))
 {
-    const FontFamily arial(QStringLiteral("Arial"));
-    m_font = std::make_unique<Font>(&arial, 16.0f, FontStyleRegular, UnitPixel);
+    const FontFamily family(DesktopFontFamily());
+    m_font = std::make_unique<Font>(&family, 16.0f, FontStyleRegular, UnitPixel);
     // A shadow under plain letters reads as doubled text: a text starts without one.
     m_shadow->UseShadow = 0;
 }

@@ -50,7 +50,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -232,10 +231,16 @@ int CPainterView::CommitMode()
 
 QString CPainterView::ToolHintText(UINT nStringId) const
 {
-    static const QRegularExpression capture(
-        QStringLiteral("(\\s*or)?[\\s-]*[Cc]lick 'q' to cancel the capture\\.?"));
+    // The shared tools describe a capture on the screen; here they select part of the picture.
+    static const std::pair<UINT, UINT> kOwnHints[] = {
+        {HINT_POLYGON, IDS_EDITOR_HINT_POLYGON}, {HINT_LASSO, IDS_EDITOR_HINT_LASSO},
+        {HINT_LINE, IDS_EDITOR_HINT_LINE},       {HINT_BOX, IDS_EDITOR_HINT_BOX},
+        {HINT_FIXED_REGION, IDS_EDITOR_HINT_FIXED_REGION}, {HINT_WINDOW, IDS_EDITOR_HINT_WINDOW},
+    };
+    for (const auto& [shared, own] : kOwnHints)
+        if (shared == nStringId)
+            return LoadStringText(own);
     QString text = CDrawView::ToolHintText(nStringId);
-    text.remove(capture);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text.trimmed();
 }

@@ -243,6 +243,14 @@ constexpr int IDC_NEW_CANVAS_COLOUR = 1139;
 constexpr int IDC_NEW_PRESET = 1242;
 constexpr UINT IDS_AUTOMATIC_COLOUR = 15260; // "Automatic"
 constexpr UINT IDS_OTHER_COLOURS = 15261;    // "Other Colors"
+
+// The selection tools' hints as the editor gives them (the shared ones speak of a capture).
+constexpr UINT IDS_EDITOR_HINT_POLYGON = 39100;
+constexpr UINT IDS_EDITOR_HINT_LASSO = 39101;
+constexpr UINT IDS_EDITOR_HINT_LINE = 39102;
+constexpr UINT IDS_EDITOR_HINT_BOX = 39103;
+constexpr UINT IDS_EDITOR_HINT_FIXED_REGION = 39104;
+constexpr UINT IDS_EDITOR_HINT_WINDOW = 39105;
 constexpr const char* kNewResolution = "solution";
 constexpr int kDefaultNewResolution = 72;
 constexpr int kMinNewSide = 8;

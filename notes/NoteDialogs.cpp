@@ -412,7 +412,7 @@ void CDlgTextNote::AddOwnRows(kit::Table& rows)
     }));
     rows.push_back(kit::Custom<CBCGPFontComboBox>(IDC_NOTE_FONT, "Font").Setup([this](CBCGPFontComboBox* font) {
         font->Setup(DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
-        font->SelectFont(QStringLiteral("Arial"));
+        font->SelectFont(Gdiplus::DesktopFontFamily());
         QObject::connect(font, &QComboBox::currentIndexChanged, font, [this] { Changed(); });
     }));
     rows.push_back(kit::Combo(IDC_NOTE_FONT_SIZE, sizes, "Size").Beside().MaxWidth(70).Setup([this](QComboBox* size) {

@@ -12,6 +12,7 @@
 #include "outputs/CTextFile.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/Ids.h"
+#include "outputs/PasteApplications.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
 #include "settings/OptionValues.h"
@@ -52,10 +53,8 @@ UINT SelectionMethodEntry(int method)
 // The command (and string) id of an Office or other application window, by MSOfficeWindow.
 UINT ApplicationWindowEntry(int application)
 {
-    static const UINT entries[] = {ID_OUTPUT_WORD,       ID_OUTPUT_EXCEL,   ID_OUTPUT_OUTLOOK,
-                                   ID_OUTPUT_POWERPOINT, ID_OUTPUT_ACCESS,  ID_OUTPUT_FRONTPAGE,
-                                   ID_OUTPUT_VISIO,      ID_OUTPUT_ONENOTE, ID_OUTPUT_PHOTOSHOP};
-    return application >= 0 && application < int(std::size(entries)) ? entries[application] : 0;
+    const PasteApplication* found = FindPasteApplication(application);
+    return found ? found->entry : 0;
 }
 
 // The kinds that the output commands stand for in the image and the text list (0: none).
@@ -296,7 +295,9 @@ bool COutputs::DescribeCommon(int kind, QString& shortName, QString& arranged) c
         entry = ApplicationWindowEntry(window->MSOfficeWindow);
         if (!entry)
             return false;
-        break;
+        shortName = PasteApplicationCaption(window->MSOfficeWindow);
+        arranged = shortName + "\n" + GetTextBeforeNewline(LoadStringText(entry));
+        return true;
     }
     default:
         return false;

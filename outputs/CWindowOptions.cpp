@@ -3,6 +3,8 @@
 #include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputServices.h"
+#include "outputs/PasteApplications.h"
+#include "platform/base/Ask.h"
 #include "settings/OptionValues.h"
 
 CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
@@ -64,6 +66,14 @@ bool CWindowOptions::PasteIntoTargetWindow()
 
 int CWindowOptions::Output(const CaptureResult& result)
 {
+    // A stored program the desktop has no counterpart of: said once, the clipboard left alone.
+    if (SelectionMethod == 4) {
+        const QString missing = PasteApplicationMissingText(MSOfficeWindow);
+        if (!missing.isEmpty()) {
+            AskMessage(missing, MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+    }
     COutput clipboard(OutputKind::Clipboard);
     if (result.Files.isEmpty()) {
         clipboard.Output(result);

@@ -59,7 +59,7 @@ kit::Table CPageFilterImageAddText::Rows()
                 font->Setup(DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
                 // Its edit shows a stored family even where the desktop lacks it.
                 font->setEditable(true);
-                font->SelectFont("Arial");
+                font->SelectFont(Gdiplus::DesktopFontFamily());
                 QObject::connect(font, &QComboBox::activated, font, [this] { OnOptionChanged(); });
             }),
             kit::Combo(IDC_CLIP_SIZE, sizes, "Size").Beside().MaxWidth(80)

@@ -55,7 +55,7 @@ BOOL CPageInputImageAddText::OnInitDialog()
         kit::Panel(),
             kit::Custom<CBCGPFontComboBox>(IDC_CLIP_FONT, "Font").Setup([this](CBCGPFontComboBox* font) {
                 font->Setup(DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
-                font->SelectFont("Arial");
+                font->SelectFont(Gdiplus::DesktopFontFamily());
                 QObject::connect(font, &QComboBox::currentIndexChanged, font, [this] { UpdateAndNotify(); });
             }),
             kit::Combo(IDC_CLIP_SIZE, sizes, "Size").Beside().MaxWidth(70)

@@ -10,6 +10,7 @@
 #include "outputs/CWindowOptions.h"
 #include "outputs/Flickr.h"
 #include "outputs/Ids.h"
+#include "outputs/PasteApplications.h"
 #include "pages/CDlgCreateSet.h"
 #include "pages/CFTPBrowseForFileAndFolderDlg.h"
 #include "pages/Ids.h"
@@ -329,28 +330,14 @@ void CPageOutputWallpaper::DoDataExchange(CDataExchange* pDX)
 
 namespace {
 
-struct AppRadio
-{
-    int id;
-    const char* text;
-    bool shown;
-};
-
-const AppRadio kAppRadios[] = {
-    {IDC_APP_WORD, "Word", true},          {IDC_APP_EXCEL, "Excel", true},
-    {IDC_APP_OUTLOOK, "Outlook", true},    {IDC_APP_POWERPOINT, "PowerPoint", true},
-    {IDC_APP_ACCESS, "Access", true},      {IDC_APP_FRONTPAGE, "FrontPage", true},
-    {IDC_APP_VISIO, "Visio", true},        {IDC_APP_ONENOTE, "OneNote", false},
-    {IDC_APP_PHOTOSHOP, "PhotoShop", false},
-};
-
-constexpr std::initializer_list<int> kSelectionRadios = {IDC_WIN_STATIC, IDC_WIN_DYNAMIC,
-                                                         IDC_WIN_LIST, IDC_WIN_ACTIVE,
-                                                         IDC_WIN_SPECIAL};
+// The radio of each program, in the order of the stored "MSOfficeWindow" values.
 constexpr std::initializer_list<int> kAppRadioIds = {
     IDC_APP_WORD,   IDC_APP_EXCEL,     IDC_APP_OUTLOOK, IDC_APP_POWERPOINT, IDC_APP_ACCESS,
     IDC_APP_FRONTPAGE, IDC_APP_VISIO, IDC_APP_ONENOTE, IDC_APP_PHOTOSHOP};
 
+constexpr std::initializer_list<int> kSelectionRadios = {IDC_WIN_STATIC, IDC_WIN_DYNAMIC,
+                                                         IDC_WIN_LIST, IDC_WIN_ACTIVE,
+                                                         IDC_WIN_SPECIAL};
 } // namespace
 
 CPageOutputWindow::CPageOutputWindow() : CPageOutput(IDD_OUTPUT_WINDOW, IDS_PAGE_WINDOW) {}
@@ -375,13 +362,21 @@ BOOL CPageOutputWindow::OnInitDialog()
     for (int id : kSelectionRadios)
         rows.push_back(kit::Radio(id, texts[i++]).Action(apply));
     rows.insert(rows.end(), {kit::End(), kit::Group(QString())});
-    i = 0;
-    for (const AppRadio& r : kAppRadios) {
-        kit::Control radio = kit::Radio(r.id, r.text).At(i / 3, i % 3).Action(apply).EnableWhen(special);
-        if (!r.shown)
-            radio.Hidden();
+    // The programs the desktop has, one to a row; one it lacks only while a stored profile names it.
+    for (const PasteApplication& application : PasteApplications()) {
+        kit::Control radio = kit::Radio(std::data(kAppRadioIds)[application.kind],
+                                        PasteApplicationCaption(application.kind))
+                                 .Action(apply)
+                                 .EnableWhen(special);
+        if (!application.available) {
+            // The page may be narrower than the caption: the tip says it whole.
+            radio.Tip(PasteApplicationCaption(application.kind));
+            radio.Hidden().ShowWhen([this, kind = application.kind] {
+                CWindowOptions* o = Options();
+                return o && o->MSOfficeWindow == kind;
+            });
+        }
         rows.push_back(radio);
-        ++i;
     }
     // The slider and the spin box write the edit; a user's move of either is an edit.
     auto moved = [this](int from) {

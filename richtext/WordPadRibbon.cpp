@@ -1,5 +1,6 @@
 #include "richtext/WordPadRibbon.h"
 
+#include "controls/RibbonPanels.h"
 #include "platform/pack/CBCGPToolBar.h"
 #include "resources/UiResources.h"
 #include "richtext/Ids.h"
@@ -257,14 +258,10 @@ RibbonCategoryDef outputsCategory()
          .elements = {out(ID_OUTPUT_NOW, "Output Now!", 22), out(ID_OUTPUT_OPTIONS, "Output Options", 23),
                       out(40006, "FTP", 0), out(40027, "HTTP", 1), out(40004, "Email", 2),
                       out(40005, "Tool", 3), out(40002, "File", 4), out(40008, "Wallpaper", 5),
-                      out(40023, "Word", 7), out(40024, "Excel", 8), out(40026, "PPT", 9),
+                      out(40023, "Text Document", 7), out(40024, "Spreadsheet", 8),
+                      out(40026, "Presentation", 9),
                       out(40001, "Print", 11), out(40003, "Clipboard", 12), out(40009, "Note", 13)}},
-        {.name = "Output to Window\nzj",
-         .icon = 3,
-         .elements = {out(40007, "Dynamic Window", 6), out(40014, "Word", 14), out(40015, "Excel", 15),
-                      out(40017, "Powerpoint", 17), out(40016, "Outlook", 16), out(40018, "Access", 18),
-                      out(40019, "FrontPage", 19), out(40020, "Visio", 20), out(40021, "OneNote", 21),
-                      out(40022, "PhotoShop", 24)}},
+        {.name = "Output to Window\nzj", .icon = 3, .elements = PasteToWindowElements()},
     };
     c.collapseOrder = {1, -1};
     return c;
@@ -325,9 +322,8 @@ void RegisterWordPadResources()
                                                          {0, ""}, {ID_OUTPUT_PROPERTIES, "&Properties..."}})}});
         uires::AddMenu({IDR_WINDOW_OUTPUT_MENU,
                         {MenuItemResource(0, "OneClick Window Output",
-                                          {{40014, "&Word"}, {40015, "&Excel"}, {40016, "&Outlook"},
-                                           {40017, "&PowerPoint"}, {40018, "&Access"},
-                                           {40019, "&FrontPage"}, {40020, "&Visio"}})}});
+                                          {{40014, "&Text Document"}, {40015, "&Spreadsheet"},
+                                           {40017, "&Presentation"}, {40020, "&Drawing"}})}});
         uires::AddMenu({IDR_TEXT_POPUP,
                         {MenuItemResource(0, "TEXT_POPUP",
                                           {{ID_EDIT_CUT, "Cu&t"}, {ID_EDIT_COPY, "&Copy"},

@@ -1,11 +1,25 @@
 #include "platform/gdiplus/GdiplusFont.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace Gdiplus {
+
+QString DesktopFontFamily()
+{
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The family it resolves to, so that font lists find it among theirs; fonts are matched only
+    // once the program has its windowing.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return font.family();
+    return QFontInfo(font).family();
+}
 
 Font::Font(const FontFamily* family, REAL emSize, int style, Unit unit)
     : m_family(family ? *family : FontFamily()), m_size(emSize), m_style(style), m_unit(unit)

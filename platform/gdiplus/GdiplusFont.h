@@ -10,6 +10,9 @@
 
 namespace Gdiplus {
 
+// The family of the desktop's default font: what new text starts in where no family was chosen.
+QString DesktopFontFamily();
+
 class FontFamily
 {
 public:

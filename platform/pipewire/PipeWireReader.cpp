@@ -109,7 +109,12 @@ struct FrameReader::Impl
 
     mutable std::mutex lock;
     std::condition_variable arrived;
-    QImage frame;
+    // The latest frame lives either in the newest whole-frame buffer, kept out of the queue
+    // until a newer one comes (held, read through heldView without a copy), or in the kept
+    // frame, which damage-only buffers change and which every pixel order other than BGRx fits.
+    QImage kept;
+    pw_buffer* held = nullptr;
+    QImage heldView;
     quint64 number = 0;
     Pointer pointer;
     bool ended = false;
@@ -147,9 +152,11 @@ struct FrameReader::Impl
         hadWholeFrame = false;
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (frame.width() != int(info.size.width) || frame.height() != int(info.size.height)) {
-                frame = QImage(int(info.size.width), int(info.size.height), QImage::Format_RGB32);
-                frame.fill(Qt::black);
+            if (Latest().size() != QSize(int(info.size.width), int(info.size.height))) {
+                // The buffers of the old size go with the negotiation.
+                Forget();
+                kept = QImage(int(info.size.width), int(info.size.height), QImage::Format_RGB32);
+                kept.fill(Qt::black);
             }
         }
 
@@ -250,21 +257,53 @@ struct FrameReader::Impl
         return rects;
     }
 
-    void ReadPixels(spa_buffer* b)
+    // The latest frame (under the lock).
+    const QImage& Latest() const { return held ? heldView : kept; }
+
+    // Stops reading the held buffer (under the lock); whoever called hands it back, unless the
+    // stream is taking its buffers away.
+    void Forget()
     {
+        held = nullptr;
+        heldView = QImage();
+    }
+
+    // Copies the held buffer's frame into the kept one and stops reading the buffer (under the
+    // lock).
+    void KeepHeld()
+    {
+        if (held && kept.size() == heldView.size())
+            for (int y = 0; y < kept.height(); ++y)
+                std::memcpy(kept.scanLine(y), heldView.constScanLine(y), size_t(kept.width()) * 4);
+        Forget();
+    }
+
+    // The stream takes a buffer away (renegotiation, or its end): one held is read no more.
+    void OnRemoveBuffer(pw_buffer* b)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (b == held)
+            KeepHeld();
+    }
+
+    // Reads the buffer's pixels into the latest frame; true when the buffer itself became the
+    // latest frame and stays out of the queue until a newer one comes.
+    bool ReadPixels(pw_buffer* newest)
+    {
+        spa_buffer* b = newest->buffer;
         if (b->n_datas < 1)
-            return;
+            return false;
         if (const auto* header = static_cast<spa_meta_header*>(
                 spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
             header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))
-            return;
+            return false;
         spa_data& d = b->datas[0];
         if (!d.chunk || d.chunk->size == 0 || (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED))
-            return; // a buffer with only the pointer's news
+            return false; // a buffer with only the pointer's news
         const int width = int(format.size.width), height = int(format.size.height);
         const int32_t stride = d.chunk->stride > 0 ? d.chunk->stride : width * 4;
         if (stride < width * 4)
-            return;
+            return false;
         const size_t offset = d.chunk->offset % std::max<uint32_t>(d.maxsize, 1);
         const size_t need = offset + size_t(stride) * size_t(height - 1) + size_t(width) * 4;
 
@@ -278,41 +317,66 @@ struct FrameReader::Impl
             mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_SHARED, int(d.fd), 0);
             if (mapped == MAP_FAILED) {
                 End(QStringLiteral("the desktop's DMA-BUF frames cannot be mapped for reading"));
-                return;
+                return false;
             }
             dma_buf_sync sync{DMA_BUF_SYNC_START | DMA_BUF_SYNC_READ};
             ioctl(int(d.fd), DMA_BUF_IOCTL_SYNC, &sync);
             base = static_cast<const uint8_t*>(mapped) + d.mapoffset;
         }
+        bool keep = false;
+        pw_buffer* released = nullptr;
         if (base && need <= d.maxsize) {
-            const std::vector<QRect> damage = hadWholeFrame ? Damage(b) : std::vector<QRect>{};
+            const QRect whole(0, 0, width, height);
+            std::vector<QRect> damage = hadWholeFrame ? Damage(b) : std::vector<QRect>{};
+            if (std::any_of(damage.begin(), damage.end(), [&](const QRect& r) { return r == whole; }))
+                damage.clear();
+            const uint8_t* pixels = base + offset;
+            // A whole frame in the order the readers read, in memory that stays while the
+            // buffer is held: read where it lies, not copied. A QImage wants its rows 4-byte
+            // aligned.
+            keep = damage.empty() && !redFirst && mapped == MAP_FAILED && stride % 4 == 0 &&
+                   reinterpret_cast<uintptr_t>(pixels) % 4 == 0;
             {
                 std::lock_guard<std::mutex> guard(lock);
-                if (frame.width() == width && frame.height() == height) {
-                    const uint8_t* pixels = base + offset;
-                    if (damage.empty()) {
-                        for (int y = 0; y < height; ++y)
-                            CopyRow(pixels + size_t(y) * size_t(stride),
-                                    reinterpret_cast<uint32_t*>(frame.scanLine(y)), width, redFirst);
+                if (kept.width() == width && kept.height() == height) {
+                    if (keep) {
+                        released = held;
+                        held = newest;
+                        heldView = QImage(pixels, width, height, stride, QImage::Format_RGB32);
                     } else {
-                        for (const QRect& r : damage)
-                            for (int y = r.top(); y <= r.bottom(); ++y)
-                                CopyRow(pixels + size_t(y) * size_t(stride) + size_t(r.left()) * 4,
-                                        reinterpret_cast<uint32_t*>(frame.scanLine(y)) + r.left(),
-                                        r.width(), redFirst);
+                        released = held;
+                        if (damage.empty()) {
+                            Forget();
+                            for (int y = 0; y < height; ++y)
+                                CopyRow(pixels + size_t(y) * size_t(stride),
+                                        reinterpret_cast<uint32_t*>(kept.scanLine(y)), width, redFirst);
+                        } else {
+                            // The damaged rectangles change the frame the held buffer holds.
+                            KeepHeld();
+                            for (const QRect& r : damage)
+                                for (int y = r.top(); y <= r.bottom(); ++y)
+                                    CopyRow(pixels + size_t(y) * size_t(stride) + size_t(r.left()) * 4,
+                                            reinterpret_cast<uint32_t*>(kept.scanLine(y)) + r.left(),
+                                            r.width(), redFirst);
+                        }
                     }
                     ++number;
                     hadWholeFrame = true;
                     pointer = pending;
+                } else {
+                    keep = false;
                 }
             }
             arrived.notify_all();
         }
+        if (released)
+            pw_stream_queue_buffer(stream, released);
         if (mapped != MAP_FAILED) {
             dma_buf_sync sync{DMA_BUF_SYNC_END | DMA_BUF_SYNC_READ};
             ioctl(int(d.fd), DMA_BUF_IOCTL_SYNC, &sync);
             munmap(mapped, mappedSize);
         }
+        return keep;
     }
 
     void OnProcess()
@@ -332,7 +396,8 @@ struct FrameReader::Impl
         if (formatKnown) {
             ReadCursor(newest->buffer);
             const quint64 before = number;
-            ReadPixels(newest->buffer);
+            if (ReadPixels(newest))
+                return; // held as the latest frame
             if (number == before) {
                 // A buffer with only the pointer's news.
                 std::lock_guard<std::mutex> guard(lock);
@@ -363,6 +428,11 @@ void OnStreamProcess(void* data)
     static_cast<FrameReader::Impl*>(data)->OnProcess();
 }
 
+void OnStreamRemoveBuffer(void* data, pw_buffer* buffer)
+{
+    static_cast<FrameReader::Impl*>(data)->OnRemoveBuffer(buffer);
+}
+
 void OnCoreError(void* data, uint32_t id, int, int res, const char* message)
 {
     auto* impl = static_cast<FrameReader::Impl*>(data);
@@ -385,6 +455,7 @@ const pw_stream_events kStreamEvents = [] {
     e.state_changed = OnStreamState;
     e.param_changed = OnStreamParam;
     e.process = OnStreamProcess;
+    e.remove_buffer = OnStreamRemoveBuffer;
     return e;
 }();
 
@@ -472,6 +543,11 @@ void FrameReader::Close()
     Impl& p = *m_impl;
     if (p.loop)
         pw_thread_loop_stop(p.loop);
+    {
+        // The held buffer's memory goes with the stream.
+        std::lock_guard<std::mutex> guard(p.lock);
+        p.Forget();
+    }
     if (p.stream) {
         spa_hook_remove(&p.streamListener);
         pw_stream_destroy(p.stream);
@@ -495,7 +571,7 @@ void FrameReader::Close()
     p.loop = nullptr;
     p.formatKnown = false;
     std::lock_guard<std::mutex> guard(p.lock);
-    p.frame = QImage();
+    p.kept = QImage();
     p.number = 0;
     p.pointer = Pointer();
     p.pending = Pointer();
@@ -526,7 +602,7 @@ QString FrameReader::EndReason() const
 void FrameReader::Read(const std::function<void(const QImage&, quint64, const Pointer&)>& use) const
 {
     std::lock_guard<std::mutex> guard(m_impl->lock);
-    use(m_impl->frame, m_impl->number, m_impl->pointer);
+    use(m_impl->Latest(), m_impl->number, m_impl->pointer);
 }
 
 } // namespace pipewire

@@ -3,7 +3,8 @@
 // the latest: memory buffers (MemFd, MemPtr) and DMA-BUF buffers mapped for reading, in BGRx,
 // BGRA, RGBx or RGBA. A frame that names its damaged rectangles changes only those in the kept
 // frame; the pointer's place and picture come from the cursor metadata when the desktop sends
-// them beside the frames. The frames arrive on PipeWire's own thread; readers copy under a lock.
+// them beside the frames. The frames arrive on PipeWire's own thread; readers read under a lock.
+// A whole BGRx frame is not copied: its buffer is kept from the desktop while it is the latest.
 
 #include <QImage>
 #include <QPoint>
@@ -47,7 +48,9 @@ public:
     QString EndReason() const;
 
     // Calls `use` with the latest frame (RGB32, the stream's size), its number and the pointer,
-    // under the lock the stream's thread writes under: keep it short.
+    // under the lock the stream's thread writes under: keep it short. The frame may lie in the
+    // stream's own buffer, which goes back to the desktop once a newer frame comes: it is good
+    // for the call only, and what is kept of it is copied (QImage::copy).
     void Read(const std::function<void(const QImage&, quint64, const Pointer&)>& use) const;
 
     struct Impl;

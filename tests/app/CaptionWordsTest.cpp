@@ -7,11 +7,15 @@
 #include "captor/CaptorRibbon.h"
 #include "captor/Ids.h"
 #include "editor/PainterRibbon.h"
+#include "explorer/ExplorerRibbon.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
+#include "richtext/Ids.h"
+#include "richtext/WordPadRibbon.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,8 @@ const Word kWords[] = {
     {"capture.Use", "capture. Use"},
     {"Office 200", "the look's colours (Blue, Black, Silver...)"},
     {"VS 2005", "the look's colours"},
+    {"PowerPoint", "Presentation"},
+    {"PhotoShop", "GIMP"},
 };
 
 // The words a text holds, as "word (say: ...)".
@@ -121,6 +127,48 @@ TEST(CaptionWords, NoCaptionOfTheStringTableRibbonsOrMenusNamesWindowsThingsOrIs
         const QStringList found = WordsIn(caption);
         EXPECT_TRUE(found.isEmpty()) << caption.toStdString() << ": " << found.join(", ").toStdString();
     }
+}
+
+// The office outputs' and the window output's one-click commands, by what they are called.
+void AddOutputButtons(QMap<UINT, QString>& found, const QList<RibbonElementDef>& elements)
+{
+    for (const RibbonElementDef& e : elements) {
+        if (e.id >= 40014 && e.id <= 40026 && e.id != 40025)
+            found[e.id] = e.text.section('\n', 0, 0);
+        AddOutputButtons(found, e.subItems);
+    }
+}
+
+TEST(CaptionWords, TheOutputPickersNameWhatTheDesktopHasAndLeaveOutWhatItLacks)
+{
+    const QMap<UINT, QString> buttons = {
+        {40014, "Text Document"}, {40015, "Spreadsheet"},   {40017, "Presentation"},
+        {40020, "Drawing"},       {40022, "GIMP"},          {40023, "Text Document"},
+        {40024, "Spreadsheet"},   {40026, "Presentation"}};
+    const struct
+    {
+        const char* window;
+        RibbonTable table;
+    } ribbons[] = {{"editor", PainterRibbonTable()},
+                   {"explorer", ExplorerRibbonTable()},
+                   {"rich-text editor", WordPadRibbonTable()}};
+    for (const auto& ribbon : ribbons) {
+        QMap<UINT, QString> found;
+        for (const RibbonCategoryDef& c : ribbon.table.categories)
+            for (const RibbonPanelDef& p : c.panels)
+                AddOutputButtons(found, p.elements);
+        EXPECT_EQ(found, buttons) << ribbon.window;
+    }
+    RegisterWordPadResources();
+    const std::optional<MenuResource> menu = uires::FindMenu(richtext_ids::IDR_WINDOW_OUTPUT_MENU);
+    ASSERT_TRUE(menu && !menu->items.isEmpty());
+    QMap<UINT, QString> items;
+    for (const MenuItemResource& item : menu->items.first().popup)
+        items[item.id] = item.text;
+    EXPECT_EQ(items, (QMap<UINT, QString>{{40014, "&Text Document"},
+                                          {40015, "&Spreadsheet"},
+                                          {40017, "&Presentation"},
+                                          {40020, "&Drawing"}}));
 }
 
 TEST(CaptionWords, NoTextInTheProgramsSourcesNamesWindowsThingsOrIsMisspelt)

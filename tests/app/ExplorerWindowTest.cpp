@@ -697,8 +697,8 @@ TEST_F(ExplorerWindow, OutputsRunOnTheSelectedFiles)
     EXPECT_EQ(QImage(out + "/" + written[0]).size(), QSize(20, 20));
     EXPECT_EQ(QImage(out + "/" + written[1]).size(), QSize(120, 90));
 
-    // Excel's paste sets the window output's method 4 and program 1, and they stay; the output
-    // sheet's Cancel changes nothing.
+    // The spreadsheet's paste sets the window output's method 4 and program 1, and they stay; the
+    // output sheet's Cancel changes nothing.
     auto* window = dynamic_cast<CWindowOptions*>(outputs.m_Default[6].get());
     ASSERT_NE(window, nullptr);
     Command(*frame, 40015);

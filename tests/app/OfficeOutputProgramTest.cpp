@@ -1,7 +1,7 @@
-// The Word output as a user reaches it: "quorvex shot.png" opens the editor, Outputs > Word puts
-// the picture into a Writer document beside it, and the desktop opens the document with the
-// handler it has for ODF text (here a script in private XDG folders that records its argument).
-// A second click adds to the same document.
+// The text document output as a user reaches it: "quorvex shot.png" opens the editor, Outputs >
+// Text Document puts the picture into a Writer document beside it, and the desktop opens the
+// document with the handler it has for ODF text (here a script in private XDG folders that records
+// its argument). A second click adds to the same document.
 
 #include "tests/common/AccessibilityBus.h"
 #include "tests/common/TestSupport.h"
@@ -86,7 +86,7 @@ bool SofficeRuns()
 
 } // namespace
 
-TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
+TEST(OfficeOutputProgram, OutputsTextDocumentPutsThePictureIntoADocumentTheDesktopOpens)
 {
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     const QString record = testsupport::TempPath("opened.txt");
@@ -118,10 +118,10 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
     ASSERT_TRUE(programtest::ClickNamed(desk, pid, title, "Outputs", "")) << "no Outputs tab";
     desk.Grab(editor).save(ArtifactPath("office-program-outputs.png"));
 
-    // Word: the progress window while LibreOffice works, then the document opened by the
+    // Text Document: the progress window while LibreOffice works, then the document opened by the
     // desktop's handler.
     const QString document = folder + "/shot.odt";
-    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Word"));
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Text Document"));
     Window progress = kNone;
     EXPECT_TRUE(Poll([&] { return (progress = desk.FindClient("LibreOffice Writer")) != kNone; },
                      10000))
@@ -141,7 +141,7 @@ TEST(OfficeOutputProgram, OutputsWordPutsThePictureIntoADocumentTheDesktopOpens)
     // A second click adds one more picture to the same document, which is not opened again.
     ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000))
         << "the window titled \"LibreOffice Writer\" stayed";
-    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Word"));
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Outputs", "Text Document"));
     EXPECT_TRUE(Poll([&] { return PicturesIn(document).size() == 2; }, 120000))
         << "the document never held the second picture";
     ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000))

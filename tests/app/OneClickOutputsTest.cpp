@@ -160,10 +160,11 @@ struct Case
     std::function<void(OneClickOutputs&)> check;
 };
 
-// "Word" of the Outputs panel, "PastetoWindowWord" of the Paste to Window panel.
+// "TextDocument" of the Outputs panel, "PastetoWindowTextDocument" of the Paste to Window panel.
 QString CaseName(const Case& c)
 {
-    return (QString(c.panel) == "Outputs" ? QString() : QString(c.panel).remove(' ')) + c.button;
+    QString name = (QString(c.panel) == "Outputs" ? QString() : QString(c.panel)) + c.button;
+    return name.remove(' ');
 }
 
 class OneClickOutputs : public apptest::AppFixture<>, public testing::WithParamInterface<std::tuple<Where, int>>
@@ -436,14 +437,14 @@ const std::vector<Case>& OneClickOutputs::Cases()
              wallpaper->m_nWallpaperOutput = 2; // stretched over the screen
          },
          [](OneClickOutputs&) { EXPECT_TRUE(ShowsTheQuarters(RootWallpaper())); }},
-        {"Outputs", "Word", RecordTheOpener,
+        {"Outputs", "Text Document", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.odt";
              const QJsonArray frames = testsupport::OdfFacts(document)["frames"].toArray();
              EXPECT_EQ(frames.size(), 1);
              ExpectOpened(t, document);
          }},
-        {"Outputs", "Excel", RecordTheOpener,
+        {"Outputs", "Spreadsheet", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.ods";
              const QJsonArray sheets = testsupport::OdfFacts(document)["sheets"].toArray();
@@ -451,7 +452,7 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_EQ(sheets[0]["frames"].toArray().size(), 1);
              ExpectOpened(t, document);
          }},
-        {"Outputs", "PPT", RecordTheOpener,
+        {"Outputs", "Presentation", RecordTheOpener,
          [](OneClickOutputs& t) {
              const QString document = t.folder + "/shot.odp";
              int pictures = 0;
@@ -529,12 +530,11 @@ const std::vector<Case>& OneClickOutputs::Cases()
              EXPECT_TRUE(ShowsTheQuarters(shown.copy(0, 0, kWidth, kHeight)));
          }},
         // The office programs of the desktop and its image editor, by their window classes.
-        PasteInto("Word", "libreoffice-writer"),
-        PasteInto("Excel", "libreoffice-calc"),
-        PasteInto("Powerpoint", "libreoffice-impress"),
-        PasteInto("Access", "libreoffice-base"),
-        PasteInto("Visio", "libreoffice-draw"),
-        PasteInto("PhotoShop", "Gimp"),
+        PasteInto("Text Document", "libreoffice-writer"),
+        PasteInto("Spreadsheet", "libreoffice-calc"),
+        PasteInto("Presentation", "libreoffice-impress"),
+        PasteInto("Drawing", "libreoffice-draw"),
+        PasteInto("GIMP", "Gimp"),
     };
     return cases;
 }

@@ -13,7 +13,8 @@
  * at once. --frames N ends the stream after N frames. --resize-after N WxH offers only the new
  * size after N frames, as a shared window that the user resized does: the stream is negotiated
  * again and the frames that follow are the pattern at the new size. The pointer, a 16x16 red square with its
- * hot spot at (2, 3), sits at (100 + 4n, 300). --busy shows instead what the recorder's benchmark
+ * hot spot at (2, 3), sits at (100 + 4n, 300); its picture comes with the first frame and every
+ * rate-th one after. --busy shows instead what the recorder's benchmark
  * shows on X11: bands of colour moving down the whole screen and a block of fresh noise wandering
  * over it, as redrawn 60 times a second. */
 
@@ -174,7 +175,10 @@ static void Meta(struct source* s, struct spa_buffer* buf, unsigned n, int whole
         cursor->hotspot.x = 2;
         cursor->hotspot.y = 3;
         cursor->bitmap_offset = 0;
-        if (s->sent == 0) {
+        /* The picture with the first frame and again every second, as a desktop sends it when
+         * the pointer's picture changes: a reader whose link came up after the first frame gets
+         * it too. */
+        if (s->sent % (unsigned)s->rate == 0) {
             struct spa_meta_bitmap* bitmap;
             cursor->bitmap_offset = sizeof(*cursor);
             bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, struct spa_meta_bitmap);

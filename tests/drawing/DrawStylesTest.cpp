@@ -82,7 +82,8 @@ TEST(DrawStyles, NewRecordsCarryTheirDefaults)
     const ObjTextStyle text;
     EXPECT_EQ(text.Text, QStringLiteral("Quorvex Sample Text"));
     ASSERT_TRUE(text.m_font);
-    EXPECT_EQ(text.m_font->Family().Name(), QStringLiteral("Arial"));
+    // The desktop's default family: the sans-serif face of the fonts every test is pinned to.
+    EXPECT_EQ(text.m_font->Family().Name(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(text.m_font->GetSize(), 16.0f);
     EXPECT_EQ(text.m_font->GetStyle(), FontStyleRegular);
     EXPECT_EQ(text.m_font->GetUnit(), UnitPixel);

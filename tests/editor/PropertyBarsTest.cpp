@@ -362,9 +362,25 @@ TEST_F(PropertyBars, TheSelectionBarSaysPicturePixelsAndTheEditorsOwnHint)
     Move(ClientOf(150, 105));
     EXPECT_EQ(size->text().simplified(), "[ 50, 25]");
     Release();
-    EXPECT_TRUE(hint->text().contains("select a region")) << hint->text().toStdString();
-    EXPECT_FALSE(hint->text().contains("'q'")) << hint->text().toStdString();
-    EXPECT_FALSE(hint->text().contains("capture")) << hint->text().toStdString();
+
+    // Each selection tool says what it does to the picture, none what the capture overlay does.
+    const struct
+    {
+        int kind;
+        const char* says;
+    } hints[] = {{1, "around the area to select"}, {2, "draw the line"},
+                 {3, "select a region"},           {4, "each corner of the selection"},
+                 {5, "select a region"},           {7, "select a region"},
+                 {9, "over a window"},             {10, "over a window"},
+                 {11, "each corner of the selection"}, {14, "area of the set size"}};
+    for (const auto& h : hints) {
+        Pick(h.kind);
+        const QString text = Find<QLabel>("Hint")->text();
+        EXPECT_TRUE(text.contains(h.says)) << h.kind << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("'q'")) << h.kind << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("capture", Qt::CaseInsensitive))
+            << h.kind << ": " << text.toStdString();
+    }
 }
 
 TEST_F(PropertyBars, EachRadioPicksItsToolAndShowsItsOwnControls)

@@ -433,7 +433,8 @@ TEST(OutputList, SummaryNamesTheChosenOutputs)
     QString shortNames;
     QString descriptions;
     image.GetSummary(shortNames, descriptions);
-    EXPECT_EQ(shortNames, "Printer;\nNote;\nWord;\nTool;\n\n");
+    // The office output is named for what it makes here; the second window kind has no summary.
+    EXPECT_EQ(shortNames, "Printer;\nNote;\nText Document;\nTool;\n\n");
     EXPECT_TRUE(descriptions.startsWith("Printer\nPrinter output will print your capture to any "
                                         "printer device.Note\nScreenNote output"))
         << descriptions.toStdString();
@@ -446,7 +447,10 @@ TEST(OutputList, SummaryNamesTheChosenOutputs)
     image.AddResult(static_cast<COutput*>(new CWindowOptions));
     shortNames.clear();
     image.GetSummary(shortNames, descriptions);
-    EXPECT_EQ(shortNames, "GIMP;\nExcel;\n");
+    EXPECT_EQ(shortNames, "GIMP;\nSpreadsheet;\n");
+    EXPECT_TRUE(descriptions.endsWith("Spreadsheet\nSpreadsheet output will paste your capture into "
+                                      "the spreadsheet open in LibreOffice Calc"))
+        << descriptions.toStdString();
 
     CTextOutputs text;
     text.GetExternalToolOptions()->m_Tool.m_strLabel = "GIMP";
@@ -458,6 +462,44 @@ TEST(OutputList, SummaryNamesTheChosenOutputs)
     EXPECT_EQ(shortNames, "Tool;\nClipboard;\n");
     EXPECT_EQ(descriptions, "\n\nTool\nTool output will send your capture in an Tool.\n\n"
                             "Clipboard\nClipboard output will send the capture to the clipboard.");
+}
+
+TEST(OutputList, AStoredProgramTheDesktopLacksStillLoadsAndIsNamedSo)
+{
+    const struct
+    {
+        int stored;
+        const char* shown;
+    } cases[] = {{2, "Outlook (not available on Linux)"},
+                 {4, "Access (not available on Linux)"},
+                 {5, "FrontPage (not available on Linux)"},
+                 {7, "OneNote (not available on Linux)"},
+                 {3, "Presentation"},
+                 {6, "Drawing"}};
+    for (const auto& c : cases) {
+        CImageOutputs stored;
+        stored.GetWindowOptions()->SelectionMethod = 4;
+        stored.GetWindowOptions()->MSOfficeWindow = c.stored;
+        stored.AddResult(static_cast<COutput*>(new CWindowOptions(*stored.GetWindowOptions())));
+        ASSERT_TRUE(stored.Save(kKey));
+
+        CImageOutputs loaded;
+        ASSERT_TRUE(loaded.Load(kKey));
+        ASSERT_EQ(loaded.m_Result.size(), 1u);
+        EXPECT_EQ(dynamic_cast<CWindowOptions&>(*loaded.m_Result[0]).MSOfficeWindow, c.stored);
+        QString shortNames;
+        QString descriptions;
+        loaded.GetSummary(shortNames, descriptions);
+        EXPECT_EQ(shortNames, QString(c.shown) + ";\n") << c.stored;
+        EXPECT_TRUE(descriptions.startsWith(QString(c.shown) + "\n")) << descriptions.toStdString();
+
+        // Saved again, the value is the one that was read.
+        ASSERT_TRUE(loaded.Save(kKey + "\\Again"));
+        EXPECT_EQ(registry::QueryValue(registry::Root::CurrentUser,
+                                       kKey + "\\Again\\Result\\Output0", "MSOfficeWindow")
+                      ->number,
+                  unsigned(c.stored));
+    }
 }
 
 TEST(OutputList, CommandsMapToKindsAndToggleTheSelection)

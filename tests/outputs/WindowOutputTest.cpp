@@ -138,3 +138,32 @@ TEST_F(WindowOutput, ScreenNotesAreMadeInFileOrderAndTheMessengerSendsNothing)
     std::unique_ptr<COutput> copy(COutput(OutputKind::Clipboard).Clone());
     EXPECT_EQ(copy->GetOutputKind(), OutputKind::Clipboard);
 }
+
+TEST_F(WindowOutput, AProgramTheDesktopLacksIsSaidOnceAndNothingIsPasted)
+{
+    int pastes = 0;
+    SetPaste([&](const CWindowOptions&) { return ++pastes, true; });
+    QGuiApplication::clipboard()->setText("kept");
+    CWindowOptions window;
+    window.SelectionMethod = 4;
+    window.MSOfficeWindow = 2;
+    CaptureResult result;
+    result.Files = QStringList{TextFile("a.txt", "one"), TextFile("b.txt", "two")};
+    {
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(window.Output(result), 0);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].kind, PromptRequest::MessageBox);
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Outlook is not available on Linux"))
+            << prompts.asked[0].text.toStdString();
+    }
+    EXPECT_EQ(pastes, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+
+    // A program the desktop has goes on to the paste, without a word.
+    window.MSOfficeWindow = 8;
+    testsupport::AnswerPrompts prompts;
+    EXPECT_EQ(window.Output(result), 1);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(pastes, 2);
+}

@@ -69,12 +69,12 @@ TEST(OutputSheet, EachModeBindsItsPagesToTheDefaultOutputsByKind)
     };
     const Row rows[] = {
         {OutputMode::Image,
-         {"FTP", "HTTP", "Send Mail", "Tool", "Image File", "Wallpaper", "Window", "Word", "Excel",
-          "PowerPoint", "Flickr", "Printer", "Clipboard", "ScreenNote"},
+         {"FTP", "HTTP", "Send Mail", "Tool", "Image File", "Wallpaper", "Window", "Text Document",
+          "Spreadsheet", "Presentation", "Flickr", "Printer", "Clipboard", "ScreenNote"},
          {6, 10, 4, 5, 2, 7, 8, 11, 12, 13, 14, 1, 3, 15}},
         {OutputMode::Text,
-         {"FTP", "HTTP", "Send Mail", "Tool", "Text File", "Wallpaper", "Window", "Word", "Excel",
-          "PowerPoint", "Printer", "Clipboard", "ScreenNote"},
+         {"FTP", "HTTP", "Send Mail", "Tool", "Text File", "Wallpaper", "Window", "Text Document",
+          "Spreadsheet", "Presentation", "Printer", "Clipboard", "ScreenNote"},
          {6, 10, 4, 5, 2, 7, 8, 11, 12, 13, 1, 3, 15}},
         {OutputMode::Video, {"FTP", "HTTP", "Send Mail", "Tool", "Video File"}, {6, 10, 4, 5, 2}},
     };
@@ -199,6 +199,54 @@ TEST(OutputPages, TheFtpMailAndWindowPagesEnableByTheirSettings)
         for (int id : {IDC_APP_WORD, IDC_APP_EXCEL, IDC_APP_VISIO})
             EXPECT_EQ(Enabled(window, id), i == 4) << "selection " << i;
         EXPECT_EQ(rig.outputs->GetWindowOptions()->SelectionMethod, i);
+    }
+}
+
+TEST(OutputPages, TheWindowPageOffersTheDesktopsProgramsAndAStoredOtherOneOnlyAsItIs)
+{
+    const QStringList offered = {"&Static Selection", "&Dynamic Selection", "&Window List",
+                                 "&Active Window",    "S&pecial Window",    "Text Document",
+                                 "Spreadsheet",       "Presentation",       "Drawing",
+                                 "GIMP"};
+    const struct
+    {
+        int stored;
+        const char* extra; // the radio shown beside the offered ones, checked
+        const char* checked;
+    } cases[] = {{1, nullptr, "Spreadsheet"},
+                 {8, nullptr, "GIMP"},
+                 {2, "Outlook (not available on Linux)", nullptr},
+                 {7, "OneNote (not available on Linux)", nullptr}};
+    for (const auto& c : cases) {
+        auto outputs = std::make_unique<CImageOutputs>();
+        outputs->GetWindowOptions()->SelectionMethod = 4;
+        outputs->GetWindowOptions()->MSOfficeWindow = c.stored;
+        Rig rig(std::move(outputs));
+        CPropertyPage* page = rig.Show(6);
+        QStringList shown;
+        QStringList checked;
+        for (QRadioButton* radio : page->GetSafeHwnd()->findChildren<QRadioButton*>()) {
+            if (!radio->isVisibleTo(page->GetSafeHwnd()))
+                continue;
+            shown << radio->text();
+            if (radio->isChecked())
+                checked << radio->text();
+            // Wider than the page, the caption is whole in the tip.
+            if (c.extra && radio->text() == c.extra)
+                EXPECT_EQ(radio->toolTip(), c.extra);
+        }
+        QStringList expected = offered;
+        if (c.extra)
+            expected << c.extra;
+        shown.sort();
+        expected.sort();
+        EXPECT_EQ(shown, expected) << c.stored;
+        EXPECT_EQ(checked, (QStringList{"S&pecial Window", c.checked ? c.checked : c.extra}));
+        if (c.stored == 2)
+            SaveScreenshot(rig.parent.GetSafeHwnd(), "WindowPageStoredOutlook.png");
+        // The page's exchange leaves the stored program as it was.
+        dynamic_cast<CPageOutput*>(page)->ApplyAndNotify();
+        EXPECT_EQ(rig.outputs->GetWindowOptions()->MSOfficeWindow, c.stored);
     }
 }
 

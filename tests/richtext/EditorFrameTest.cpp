@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QContextMenuEvent>
@@ -209,6 +210,22 @@ bool KeyboardIn(WId window)
     return in;
 }
 
+// Whether the program was handed a mouse button's release (by the widget clicked, or by the
+// pop-up that a press on it opened).
+class ReleaseSeen : public QObject
+{
+public:
+    ReleaseSeen() { qApp->installEventFilter(this); }
+    ~ReleaseSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType())
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+};
+
 // A user's hand on the test's X server: clicks in the middle of a widget (or at a point of it)
 // and keys, each handled by the program before the next.
 class XHand
@@ -219,9 +236,15 @@ public:
     void Click(QWidget* widget, QPoint at = {-1, -1})
     {
         const QPoint global = widget->mapToGlobal(at.x() < 0 ? widget->rect().center() : at);
+        ReleaseSeen released;
         m_hand.MoveTo(global.x(), global.y());
         m_hand.Button(1, true);
         m_hand.Button(1, false);
+        // A loaded X server hands the click over late: the next step waits for its release.
+        QDeadlineTimer deadline(30000);
+        while (!released.seen && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_TRUE(released.seen) << "the click never reached the program";
         settle();
     }
     void Chord(KeySym modifier, KeySym key)

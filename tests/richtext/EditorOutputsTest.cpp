@@ -180,8 +180,11 @@ TEST_F(EditorOutputs, WindowCommandsLeaveTheirMethodInTheDocumentsWindowOutput)
     // Commands that have no output stay grey.
     CBCGPRibbonBar* ribbon = dynamic_cast<CMainFrame*>(doc->GetView()->GetParentFrame())->GetRibbonBar();
     doc->GetView()->GetParentFrame()->UpdateCmdUI();
-    for (UINT id : {40007u, 40021u, 40022u})
+    for (UINT id : {40007u, 40022u})
         EXPECT_FALSE(ribbon->FindByID(id)->IsEnabled()) << id;
+    // Programs the desktop has no counterpart of have no button.
+    for (UINT id : {40016u, 40018u, 40019u, 40021u})
+        EXPECT_EQ(ribbon->FindByID(id), nullptr) << id;
     for (UINT id : {ID_ONE_CLICK_FILE, ID_ONE_CLICK_EMAIL, 40023u, 40024u, 40026u})
         EXPECT_TRUE(ribbon->FindByID(id)->IsEnabled()) << id;
 }

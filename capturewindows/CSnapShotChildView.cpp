@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -264,9 +265,11 @@ QWidget* CSnapShotChildView::CreateViewWidget(QWidget* parent)
     if (QWidget* vp = GetViewport())
         vp->installEventFilter(keys);
     // The marching ants' timer ends with the view, not with the widget the loop deletes later.
+    // They step once a tick, however many windows paint them.
     auto* ants = new QTimer(m_pAlive.get());
     QObject::connect(ants, &QTimer::timeout, m_pAlive.get(), [this] {
         if (m_Overlay.GetCanvas().HasSelection()) {
+            m_Overlay.GetCanvas().GetSelection().AdvanceEdgePhase();
             if (QWidget* vp = GetViewport())
                 vp->update();
             OnRepaintAsked(nullptr);
@@ -287,6 +290,7 @@ void CSnapShotChildView::OnInitialUpdate()
 const std::vector<QPointer<OverlayOutputWindow>>& CSnapShotChildView::ShowOnOtherOutputs()
 {
     CloseOtherOutputs();
+    ScrollToOwnOutput();
     if (CSnapShotFrame* frame = GetFrame())
         m_OtherOutputs = ::ShowOnOtherOutputs(this, frame->GetSafeHwnd());
     return m_OtherOutputs;
@@ -304,6 +308,22 @@ void CSnapShotChildView::CloseOtherOutputs()
     for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
         delete w.data();
     m_OtherOutputs.clear();
+}
+
+void CSnapShotChildView::ScrollToOwnOutput()
+{
+    QWidget* vp = GetViewport();
+    if (!vp || !screen::IsPortal() || QGuiApplication::screens().size() < 2)
+        return;
+    const RECT all = screen::ScreenBounds();
+    SetScrollSizes(0, QSize(all.right - all.left, all.bottom - all.top));
+    ScrollToPosition(StillOffsetOf(vp->screen()));
+}
+
+void CSnapShotChildView::OnViewportResized()
+{
+    // The scroll range follows the viewport's size, which the desktop sets as the window shows.
+    ScrollToOwnOutput();
 }
 
 void CSnapShotChildView::OnRepaintAsked(const RECT* pClientRect)
@@ -379,9 +399,12 @@ void CSnapShotChildView::OnDraw(QPainter* pDC)
     if (!ShownImage().IsValidImage() || !pDC)
         return;
     const int zoom = GetZoom();
-    // The viewport, or the part another output's window shows.
+    // The viewport, or the part another output's window shows (logical points, as the painter
+    // draws).
     const QRect painted = PaintedClientArea();
-    PaintViewImage(*pDC, painted.isEmpty() ? GetClientRect() : painted, zoom, false);
+    PaintViewImage(*pDC,
+                   (painted.isEmpty() ? GetClientRect() : painted).translated(GetScrollPosition()),
+                   zoom, false);
     if (const std::optional<QRect> bright = BrightArea()) {
         constexpr int kDimAlpha = 128;
         QRegion dim(QRect(0, 0, m_Overlay.GetCanvas().Width(), m_Overlay.GetCanvas().Height()));
@@ -393,7 +416,7 @@ void CSnapShotChildView::OnDraw(QPainter* pDC)
     const QPoint scroll = GetScrollPosition();
     DrawSelectionEdge(GetPaintDC(), selection, zoom,
                       RECT{0, 0, m_Overlay.GetCanvas().Width(), m_Overlay.GetCanvas().Height()},
-                      -scroll.x(), -scroll.y());
+                      -scroll.x(), -scroll.y(), false);
 }
 
 // --- slots ----------------------------------------------------------------------------------------
@@ -472,14 +495,12 @@ POINT CSnapShotChildView::CursorClientPoint() const
 {
     POINT root{0, 0};
     QWidget* vp = GetViewport();
-    if (vp && screen::IsPortal() && !m_OtherOutputs.empty() && m_ptLastPointer)
-        return *m_ptLastPointer; // on whichever output's window it was
     if (vp && screen::IsPortal()) {
         // A Wayland desktop tells the pointer's place only in the events of the program's own
-        // windows, in points.
-        const QPoint at = QCursor::pos();
-        const qreal ratio = vp->devicePixelRatioF();
-        return ScreenToClient(POINT{qRound(at.x() * ratio), qRound(at.y() * ratio)});
+        // windows, on whichever output's window it was.
+        if (m_ptLastPointer)
+            return *m_ptLastPointer;
+        return ClientPointFromWidget(vp->mapFromGlobal(QPointF(QCursor::pos())));
     }
     if (!vp || !x11::GetCursorPos(root))
         return POINT{0, 0};
@@ -691,6 +712,23 @@ void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         break;
     }
     CDrawView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+bool CSnapShotChildView::NudgePointer(int dx, int dy)
+{
+    if (!screen::IsPortal())
+        return CDrawView::NudgePointer(dx, dy);
+    // A Wayland desktop lets no program move the pointer: the key moves the point the overlay
+    // takes for it, over every output as the pointer would go, and the tool follows it there.
+    std::vector<QRect> areas{GetClientRect()};
+    for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
+        if (w && !w->ClientArea().isEmpty())
+            areas.push_back(w->ClientArea());
+    const POINT to = StepOverAreas(CursorClientPoint(), dx, dy, areas);
+    OnMouseMove(
+        DrawViewMouseFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
+        to);
+    return true;
 }
 
 void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -112,6 +112,8 @@ protected:
     void OnDestroy() override;
     QWidget* CreateViewWidget(QWidget* parent) override;
     void OnRepaintAsked(const RECT* pClientRect) override;
+    void OnViewportResized() override;
+    bool NudgePointer(int dx, int dy) override;
 
     void OnUpdateMultipleAreas(CCmdUI* pCmdUI);
     void OnUpdateZoomWindow(CCmdUI* pCmdUI);
@@ -129,6 +131,9 @@ private:
     // The windows on the other outputs: hidden, or closed for good.
     void HideOtherOutputs();
     void CloseOtherOutputs();
+    // On a Wayland desktop with several outputs the view shows the still from its own output's
+    // place in it: scrolled there, its logical points are the still's pixels.
+    void ScrollToOwnOutput();
     POINT ClientToImage(POINT pt);
     RECT ObjectImageBox(CObj* pObj);
     // The deepest window under a client point, the overlay's own windows left out.
@@ -187,7 +192,8 @@ private:
     std::optional<POINT> m_ptFrozenPointer;
     CCursorOptions m_FrozenPointerOptions;
     // The frozen screen on the other outputs of a Wayland desktop, and the pointer's client
-    // point as the last event of any of the overlay's windows gave it.
+    // point as the last event of any of the overlay's windows gave it, or an arrow key moved it
+    // to (a Wayland desktop lets no program move the pointer itself).
     std::vector<QPointer<OverlayOutputWindow>> m_OtherOutputs;
     std::optional<POINT> m_ptLastPointer;
     // Owns the view's timer and vouches for the view to its widget's key filter; it goes with

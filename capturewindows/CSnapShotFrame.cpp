@@ -164,8 +164,8 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
     window->setObjectName(QStringLiteral("SnapShotFrame"));
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
     window->setGeometry(LogicalRect(m_rcScreen));
-    // With several outputs it shows on the one at the still's corner; the others get windows of
-    // their own when it shows.
+    // With several outputs it shows on one of them; the others get windows of their own when it
+    // shows.
     if (QScreen* own = screen::IsPortal() ? OverlayOwnScreen() : nullptr) {
         window->setScreen(own);
         window->setGeometry(own->geometry());

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,11 @@ POINT OverlayOutputWindow::ClientPoint(const QMouseEvent* e) const
 {
     const POINT at = PixelUnderPoint(e->position(), devicePixelRatioF());
     return POINT{at.x + m_offset.x(), at.y + m_offset.y()};
+}
+
+QRect OverlayOutputWindow::ClientArea() const
+{
+    return isVisible() ? QRect(m_offset, PixelSize()) : QRect();
 }
 
 bool OverlayOutputWindow::ShowsClientPoint(POINT pt, QPointF& at) const
@@ -154,7 +160,13 @@ QScreen* OverlayOwnScreen()
     for (QScreen* s : screens)
         if (PixelCorner(s) == QPoint(all.left, all.top))
             return s;
-    return nullptr;
+    return QGuiApplication::primaryScreen();
+}
+
+QPoint StillOffsetOf(const QScreen* screen)
+{
+    const RECT all = screen::ScreenBounds();
+    return screen ? PixelCorner(screen) - QPoint(all.left, all.top) : QPoint(0, 0);
 }
 
 std::vector<QPointer<OverlayOutputWindow>> ShowOnOtherOutputs(CDrawView* view, QWidget* owner)
@@ -163,9 +175,8 @@ std::vector<QPointer<OverlayOutputWindow>> ShowOnOtherOutputs(CDrawView* view, Q
     const QScreen* own = owner && owner->windowHandle() ? owner->windowHandle()->screen() : nullptr;
     if (!view || !own)
         return shown;
-    // The view shows the still from its top-left pixel at its client origin.
-    const RECT all = screen::ScreenBounds();
-    const QPoint origin(all.left, all.top);
+    // The view's client origin is the own output's top-left pixel.
+    const QPoint origin = PixelCorner(own);
     for (QScreen* s : QGuiApplication::screens()) {
         if (s == own)
             continue;
@@ -174,4 +185,20 @@ std::vector<QPointer<OverlayOutputWindow>> ShowOnOtherOutputs(CDrawView* view, Q
         shown.emplace_back(window);
     }
     return shown;
+}
+
+POINT StepOverAreas(POINT from, int dx, int dy, const std::vector<QRect>& areas)
+{
+    const QPoint start(from.x, from.y), end(from.x + dx, from.y + dy);
+    if (areas.empty())
+        return POINT{end.x(), end.y()};
+    const QRect* on = &areas.front();
+    for (const QRect& a : areas) {
+        if (a.contains(end))
+            return POINT{end.x(), end.y()};
+        if (a.contains(start) && !on->contains(start))
+            on = &a;
+    }
+    return POINT{std::clamp(end.x(), on->left(), std::max(on->left(), on->right())),
+                 std::clamp(end.y(), on->top(), std::max(on->top(), on->bottom()))};
 }

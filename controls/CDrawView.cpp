@@ -76,14 +76,19 @@ UINT VirtualKeyFor(const QKeyEvent* e)
 
 UINT DrawViewMouseFlags(const QMouseEvent* e)
 {
+    return DrawViewMouseFlags(e->buttons(), e->modifiers());
+}
+
+UINT DrawViewMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
     UINT flags = 0;
-    if (e->buttons() & Qt::LeftButton)
+    if (buttons & Qt::LeftButton)
         flags |= MK_LBUTTON;
-    if (e->buttons() & Qt::RightButton)
+    if (buttons & Qt::RightButton)
         flags |= MK_RBUTTON;
-    if (e->modifiers() & Qt::ShiftModifier)
+    if (modifiers & Qt::ShiftModifier)
         flags |= MK_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier)
+    if (modifiers & Qt::ControlModifier)
         flags |= MK_CONTROL;
     return flags;
 }

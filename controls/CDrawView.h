@@ -103,8 +103,10 @@ struct DrawOverlayState
 // it shows, and a picture point to the first view point that shows it.
 POINT ToImagePoint(int zoom, POINT pt);
 POINT ToViewPoint(int zoom, POINT pt);
-// The flags of the mouse handlers for a mouse event's buttons and keys.
+// The flags of the mouse handlers for a mouse event's buttons and keys, or for buttons and keys
+// held now.
 UINT DrawViewMouseFlags(const QMouseEvent* e);
+UINT DrawViewMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 // The screen pixel under a point of a widget whose screen has the ratio.
 POINT PixelUnderPoint(const QPointF& p, qreal ratio);
 // How many times larger than the picture a zoom shows it.
@@ -286,6 +288,9 @@ protected:
     void OnDestroy() override;
     // The viewport's size changed.
     virtual void OnViewportResized() {}
+    // Moves the pointer by an arrow key's step (client points); false when the pointer could not
+    // be read. The base moves the live pointer, kept on the client area.
+    virtual bool NudgePointer(int dx, int dy);
     // What the default window handling does with a mouse message nobody took: nothing.
     virtual void DefaultMouse(UINT message, UINT nFlags, POINT point) {}
     // Draws the tools' objects, the current object and its handles on the context.
@@ -371,9 +376,10 @@ private:
 void StretchDrawImage(const FCObjImage& img, CDC* pDC, const RECT& rcDest, const RECT& rcSrc);
 // The marching ants of a selection: its edge for the zoom, every edge point inside the clip
 // rectangle (image coordinates) drawn at (offset + view position) in white or black by the
-// phase's diagonal stripes; the phase then advances by one.
-void DrawSelectionEdge(CDC* pDC, FCObjSelect& selection, int zoom, const RECT& rcClip,
-                       int offsetX, int offsetY);
+// phase's diagonal stripes; the phase then advances by one, unless the caller steps it itself
+// (a drawing painted by several windows at each step).
+void DrawSelectionEdge(CDC* pDC, FCObjSelect& selection, int zoom, const RECT& rcClip, int offsetX,
+                       int offsetY, bool bAdvance = true);
 // The pattern byte of the marching ants for a phase and a row.
 BYTE SelectionEdgePattern(int phase, int row);
 

@@ -155,8 +155,8 @@ BYTE SelectionEdgePattern(int phase, int row)
     return kStripes[(((phase + row) % 8) + 8) % 8];
 }
 
-void DrawSelectionEdge(CDC* pDC, FCObjSelect& selection, int zoom, const RECT& rcClip,
-                       int offsetX, int offsetY)
+void DrawSelectionEdge(CDC* pDC, FCObjSelect& selection, int zoom, const RECT& rcClip, int offsetX,
+                       int offsetY, bool bAdvance)
 {
     if (!pDC || !selection.HasSelection())
         return;
@@ -166,7 +166,8 @@ void DrawSelectionEdge(CDC* pDC, FCObjSelect& selection, int zoom, const RECT& r
     const RECT clip{clipTL.x, clipTL.y, clipBR.x + 1, clipBR.y + 1};
     const POINT pos = ToViewPoint(zoom, selection.GetGraphObjPos());
     const int phase = selection.GetEdgePhase();
-    selection.AdvanceEdgePhase();
+    if (bAdvance)
+        selection.AdvanceEdgePhase();
     for (const POINT& e : selection.GetEdgeList()) {
         const int x = pos.x + e.x, y = pos.y + e.y;
         if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)

@@ -285,8 +285,7 @@ void CDrawView::OnRButtonDown(UINT nFlags, POINT point)
 
 void CDrawView::OnKeyDown(UINT nChar, UINT, UINT)
 {
-    QWidget* vp = GetViewport();
-    if (!vp)
+    if (!GetViewport())
         return;
     int dx = 0, dy = 0;
     switch (nChar) {
@@ -309,15 +308,21 @@ void CDrawView::OnKeyDown(UINT nChar, UINT, UINT)
     default:
         return;
     }
+    if (NudgePointer(dx, dy))
+        ++m_nKeyStep;
+}
+
+bool CDrawView::NudgePointer(int dx, int dy)
+{
+    QWidget* vp = GetViewport();
     POINT root{0, 0};
-    if (m_bDevicePixels && !x11::GetCursorPos(root))
-        return;
+    if (!vp || (m_bDevicePixels && !x11::GetCursorPos(root)))
+        return false;
     const QPoint at = m_bDevicePixels ? [&] {
         const POINT c = ScreenToClient(root);
         return QPoint(c.x, c.y);
     }()
                                       : vp->mapFromGlobal(QCursor::pos());
-    ++m_nKeyStep;
     const QSize cs = GetClientSize();
     const int x = std::clamp(at.x() + dx, 0, std::max(0, cs.width() - 1));
     const int y = std::clamp(at.y() + dy, 0, std::max(0, cs.height() - 1));
@@ -327,6 +332,7 @@ void CDrawView::OnKeyDown(UINT nChar, UINT, UINT)
     } else {
         QCursor::setPos(vp->mapToGlobal(QPoint(x, y)));
     }
+    return true;
 }
 
 void CDrawView::OnKeyUp(UINT, UINT, UINT)

@@ -128,6 +128,31 @@ def differences(a, b):
         len(bad), x, y, tuple(a[2][y][x * 3:x * 3 + 3]), tuple(b[2][y][x * 3:x * 3 + 3]))
 
 
+def blanked(picture, x, y, w, h):
+    """The picture with a rectangle painted black (what may differ there is left out)."""
+    width, height, rows = picture
+    rows = list(rows)
+    for r in range(max(0, y), min(height, y + h)):
+        left, right = max(0, x), min(width, x + w)
+        rows[r] = rows[r][:left * 3] + bytes(3 * (right - left)) + rows[r][right * 3:]
+    return width, height, rows
+
+
+def pixel(picture, x, y):
+    return picture[2][y][x * 3:x * 3 + 3]
+
+
+def ants_phases(path, points):
+    """The steps (0..7) of a marching outline that would show at the points of a picture file
+    exactly what it shows: white where (x + y + step) % 8 < 4, else black."""
+    pb = GdkPixbuf.Pixbuf.new_from_file(path)
+    data, stride, n = pb.get_pixels(), pb.get_rowstride(), pb.get_n_channels()
+    seen = [bytes(data[y * stride + x * n:y * stride + x * n + 3]) for x, y in points]
+    white, black = b"\xff\xff\xff", b"\x00\x00\x00"
+    return [step for step in range(8)
+            if all(c == (white if (x + y + step) % 8 < 4 else black) for c, (x, y) in zip(seen, points))]
+
+
 def portal_still_seconds():
     """How long the desktop portal takes for a still, asked as the program asks it."""
     from dbus.mainloop.glib import DBusGMainLoop
@@ -173,6 +198,8 @@ class Desktop:
         config = os.environ["WAYLAND_BED_CONFIG"]
         with open(config, "a") as f:
             f.write('for_window [app_id="^quorvex$"] floating enable\n')
+            # The pointer stays where a test puts it when the program's windows come and go.
+            f.write("mouse_warping none\n")
         sway("reload")
         self.start([sys.executable, os.path.abspath(__file__), "--pattern-window"],
                    dict(self.env, GDK_BACKEND="wayland"))
@@ -363,54 +390,71 @@ class Wayland(unittest.TestCase):
         # And it is the pattern, from the window's own corner.
         self.assertEqual(picked[2][40][40 * 3:40 * 3 + 3], bytes(tile_colour(40 // TILE, 40 // TILE)))
 
+    def second_output(self, position, first_position=None):
+        """A second output of 1280 x 720 at the position, showing the pattern window, and the
+        first output moved to first_position when given."""
+        d = self.desk
+        sway("create_output")
+        sway("output", "HEADLESS-2", "resolution", "1280x720", "position", *map(str, position),
+             "bg", "#603020", "solid_color")
+        if first_position:
+            sway("output", "HEADLESS-1", "position", *map(str, first_position))
+        subprocess.run(["swaymsg", '[title="%s"]' % PATTERN_TITLE, "move", "container", "to", "output",
+                        "HEADLESS-2"], check=True, stdout=subprocess.DEVNULL)
+        self.assertTrue(wait_until(lambda: (d.window(PATTERN_TITLE) or {}).get("rect", (0, 0))[:2] == position, 20),
+                        "the pattern window is not on the second output")
+
+    def overlays(self, count=2):
+        """The rectangles of the program's full-screen windows, sorted, once there are count."""
+        shown = sorted(w["rect"] for w in self.desk.program_windows(self.pid) if w["fullscreen"] and w["visible"])
+        return shown if len(shown) == count else None
+
+    def frozen_on_outputs(self, name, start, outputs, park=(3100, 620), kind="region", scale=1):
+        """The screen as grim sees it with the pointer parked at a point, then the overlay of a
+        capture of the kind over every output (their rectangles as sway gives them). The pointer
+        drawn into the frozen screen stays parked when the live one moves to start: once it
+        shows there, the parked point's output shows the overlay's window. Points are the
+        screen's pixels, which are the layout's times the scale."""
+        d = self.desk
+        if getattr(self, "pid", None):
+            # The program's windows out of the way (its main window may come up late).
+            def hidden():
+                self.hide_program(self.pid)
+                return d.settled() and not [w for w in d.program_windows(self.pid) if w["visible"]]
+            self.assertTrue(wait_until(hidden, 30), "the program's windows stay")
+
+        def put_pointer(x, y):
+            sway("seat", "seat0", "cursor", "set", str(x // scale), str(y // scale))
+        put_pointer(*park)
+        self.assertTrue(wait_until(d.settled, 20), "the screen does not settle")
+        reference = d.grim(name)
+        shutil.copy(reference, artifact("wayland-outputs-" + name))
+        screen = pixels(reference)
+        right = max(x + w for x, y, w, h in outputs)
+        bottom = max(y + h for x, y, w, h in outputs)
+        self.assertEqual(screen[:2], (right * scale, bottom * scale))
+        self.assertEqual(subprocess.run([PROGRAM, "--capture=" + kind], env=d.env, timeout=20).returncode, 0)
+        self.assertTrue(wait_until(self.served, 30), "the verb started no program")
+        self.pid = self.program_pid()
+        self.assertEqual(wait_until(lambda: self.overlays(len(outputs)), 30), sorted(outputs),
+                         "the frozen screen does not cover every output")
+        put_pointer(start[0], start[1] + 100)
+        put_pointer(*start)
+        corner = crop(screen, park[0], park[1], 16, 24)
+        self.assertTrue(wait_until(lambda: crop(pixels(d.grim("frozen.png")), park[0], park[1], 16, 24) == corner, 20),
+                        "the output at %d,%d does not show the frozen screen" % park)
+        # The desktop places the overlay's windows in the order they came, its own first: with
+        # the window at the parked point shown, every one is in place, and the pointer moves
+        # again (what it told of it before, on a window not yet placed, was off by the place).
+        put_pointer(start[0], start[1] + 1)
+        put_pointer(*start)
+        return screen
+
     def test_a_region_dragged_on_a_second_output_is_what_grim_shows_there(self):
         d = self.desk
         # A second, smaller output right of the first, showing the pattern window.
-        sway("create_output")
-        sway("output", "HEADLESS-2", "resolution", "1280x720", "position", "1920", "0",
-             "bg", "#603020", "solid_color")
-        subprocess.run(["swaymsg", '[title="%s"]' % PATTERN_TITLE, "move", "container", "to", "output",
-                        "HEADLESS-2"], check=True, stdout=subprocess.DEVNULL)
-        self.assertTrue(wait_until(lambda: (d.window(PATTERN_TITLE) or {}).get("rect", (0,))[0] == 1920, 20),
-                        "the pattern window is not on the second output")
-        pid = None
-
-        def pixel(picture, x, y):
-            return picture[2][y][x * 3:x * 3 + 3]
-
-        def overlays():
-            shown = sorted(w["rect"] for w in d.program_windows(pid) if w["fullscreen"] and w["visible"])
-            return shown if len(shown) == 2 else None
-
-        def frozen_on_both(name, start, kind="region"):
-            """The screen as grim sees it with the pointer drawn at a corner of the second
-            output, then the overlay of a capture of the kind over both outputs. The pointer drawn
-            into the frozen screen stays at that corner when the live one moves to start:
-            once it shows there, the second output shows the overlay's window."""
-            nonlocal pid
-            if pid:
-                # The program's windows out of the way (its main window may come up late).
-                def hidden():
-                    self.hide_program(pid)
-                    return d.settled() and not [w for w in d.program_windows(pid) if w["visible"]]
-                self.assertTrue(wait_until(hidden, 30), "the program's windows stay")
-            sway("seat", "seat0", "cursor", "set", "3100", "620")
-            self.assertTrue(wait_until(d.settled, 20), "the screen does not settle")
-            reference = d.grim(name)
-            shutil.copy(reference, artifact("wayland-outputs-" + name))
-            screen = pixels(reference)
-            self.assertEqual(screen[:2], (3200, 1080))
-            self.assertEqual(subprocess.run([PROGRAM, "--capture=" + kind], env=d.env, timeout=20).returncode, 0)
-            self.assertTrue(wait_until(self.served, 30), "the verb started no program")
-            pid = self.program_pid()
-            self.assertEqual(wait_until(overlays, 30), [(0, 0, 1920, 1080), (1920, 0, 1280, 720)],
-                             "the frozen screen does not cover both outputs")
-            sway("seat", "seat0", "cursor", "set", str(start[0]), str(start[1] + 100))
-            sway("seat", "seat0", "cursor", "set", *map(str, start))
-            corner = crop(screen, 3100, 620, 16, 24)
-            self.assertTrue(wait_until(lambda: crop(pixels(d.grim("frozen.png")), 3100, 620, 16, 24) == corner, 20),
-                            "the second output does not show the frozen screen")
-            return screen
+        self.second_output((1920, 0))
+        outputs = [(0, 0, 1920, 1080), (1920, 0, 1280, 720)]
 
         def picture_while_dragging(screen, dimmed, inside, name):
             """Both outputs while the button is held, for a person to look at: once the frozen
@@ -428,7 +472,7 @@ class Wayland(unittest.TestCase):
             return look
 
         # Inside the second output, from odd and even points.
-        screen = frozen_on_both("reference.png", (2001, 101))
+        screen = self.frozen_on_outputs("reference.png", (2001, 101), outputs)
         self.drag((2001, 101), (2601, 501), desktop=(3200, 1080),
                   before_release=picture_while_dragging(screen, [(3000, 650), (1950, 50), (2300, 550)],
                                                         (2200, 200), "wayland-second-output-dragging.png"))
@@ -442,23 +486,122 @@ class Wayland(unittest.TestCase):
         # Across the seam: pressed on the second output, let go on the first. The second
         # output's window has the pointer until it is let go and hands it on.
         before = d.captures()
-        screen = frozen_on_both("reference-across.png", (2221, 201))
+        screen = self.frozen_on_outputs("reference-across.png", (2221, 201), outputs)
         self.drag((2221, 201), (1701, 600), desktop=(3200, 1080))
         written = self.new_capture(before)
         self.assertTrue(written, "the region across the outputs was not captured")
         shutil.copy(written[-1], artifact("wayland-across-outputs-region.png"))
         self.assertIsNone(differences(pixels(written[-1]), crop(screen, 1701, 201, 520, 399)))
-        self.assertTrue(wait_until(lambda: not self.overlay(pid), 10), "the overlay stays on an output")
+        self.assertTrue(wait_until(lambda: not self.overlay(self.pid), 10), "the overlay stays on an output")
 
         # A window picked with a click on the second output: the pattern window there, whole.
         before = d.captures()
-        screen = frozen_on_both("reference-pick.png", (2400, 300), "window")
+        screen = self.frozen_on_outputs("reference-pick.png", (2400, 300), outputs, kind="window")
         sway("seat", "seat0", "cursor", "press", "button1")
         sway("seat", "seat0", "cursor", "release", "button1")
         written = self.new_capture(before)
         self.assertTrue(written, "the window on the second output was not captured")
         shutil.copy(written[-1], artifact("wayland-second-output-window.png"))
         self.assertIsNone(differences(pixels(written[-1]), crop(screen, *d.window(PATTERN_TITLE)["rect"])))
+
+    def keys(self, *names):
+        subprocess.run(["wtype"] + [a for name in names for a in ("-k", name)], check=True)
+
+    def test_staggered_outputs_show_the_frozen_screen_and_the_arrow_keys_move_across_them(self):
+        d = self.desk
+        # Neither output at the desktop's top-left corner: the first (the xterm) 300 rows down,
+        # the second (the pattern window) right of it at the top, 660 rows shorter.
+        self.second_output((1920, 0), first_position=(0, 300))
+        outputs = [(0, 300, 1920, 1080), (1920, 0, 1280, 720)]
+        # Regions chosen with the keys alone: Return starts one at the pointer, each press of an
+        # arrow moves the pointer a pixel, and Return ends it there. The pointer drawn into the
+        # frozen screen is parked on the second output, whose window the desktop places after
+        # the first's.
+        cases = [
+            # From the first output across the seam onto the second.
+            ("across", (1910, 400), (3000, 600), [("Right", 15), ("Down", 8)], (1910, 400, 15, 8)),
+            # Near the second's top right corner, the desktop's edge on two sides: the arrows stop
+            # there.
+            ("edge", (3180, 12), (2600, 600), [("Right", 25), ("Up", 20)], (3180, 0, 19, 12)),
+            # Below the second lies no output right of the first: they stop at its bottom row.
+            ("gap", (2500, 705), (2600, 300), [("Down", 25), ("Right", 10)], (2500, 705, 10, 14)),
+        ]
+        for name, start, park, moves, region in cases:
+            before = d.captures()
+            screen = self.frozen_on_outputs("reference-%s.png" % name, start, outputs, park=park)
+            # Each output shows its own part of the frozen screen, pixel for pixel (the live
+            # pointer's picture left out).
+            live = (start[0] - 32, start[1] - 32, 64, 64)
+            expected = blanked(screen, *live)
+            shot = os.path.join(d.home, "staggered.png")
+            self.assertTrue(wait_until(lambda: blanked(pixels(d.grim("staggered.png")), *live)[2] == expected[2], 20),
+                            "%s: the outputs do not show the frozen screen: %s"
+                            % (name, differences(blanked(pixels(shot), *live), expected)))
+            shutil.copy(shot, artifact("wayland-staggered-overlay-%s.png" % name))
+            self.keys("Return")
+            for key, presses in moves:
+                self.keys(*[key] * presses)
+            self.keys("Return")
+            written = self.new_capture(before)
+            self.assertTrue(written, "%s: the region chosen with the keys was not captured" % name)
+            shutil.copy(written[-1], artifact("wayland-staggered-keys-%s.png" % name))
+            self.assertIsNone(differences(pixels(written[-1]), crop(screen, *region)), name)
+
+    def test_the_marching_outline_keeps_step_on_every_output(self):
+        d = self.desk
+        self.second_output((1920, 0), first_position=(0, 300))
+        self.pid = self.start_program()
+        self.hide_program(self.pid)
+        root = dbus.Interface(self.bus.get_object(NAME, ROOT), NAME)
+        path = root.CreateObject("Quorvex.ImageCapture.1")
+        props = dbus.Interface(self.bus.get_object(NAME, path), PROPS)
+        props.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        props.Set("", "Input", dbus.Int32(3))
+        # Several areas: the capture starts with the whole frozen screen chosen, its outline
+        # marching round the desktop's edge.
+        props.Set("", "CaptureMultipleAreas", dbus.Int16(1))
+        thread, outcome = self.capture_in_background(path)
+        self.assertEqual(wait_until(self.overlays, 30), [(0, 300, 1920, 1080), (1920, 0, 1280, 720)])
+        sway("seat", "seat0", "cursor", "set", "900", "900")
+        # The outline's left side on the first output, its top on the second.
+        left = [(0, y) for y in range(400, 416)]
+        top = [(x, 0) for x in range(2000, 2016)]
+        steps = []
+
+        def marched():
+            shot = os.path.join(d.home, "ants.png")
+            subprocess.run(["grim", shot], check=True)
+            on_first, on_second = ants_phases(shot, left), ants_phases(shot, top)
+            if len(on_first) == 1 and on_first == on_second and on_first[0] not in steps:
+                steps.append(on_first[0])
+                shutil.copy(shot, artifact("wayland-outline-in-step.png"))
+            return len(steps) >= 3
+        # The two outputs show the outline at the same step, picture after picture, as it marches.
+        self.assertTrue(wait_until(marched, 30), "the outline's steps on the two outputs differ: %s" % steps)
+        self.keys("Escape")
+        thread.join(60)
+        self.assertFalse(thread.is_alive(), "the capture hangs")
+
+    def test_at_twice_the_scale_the_overlay_and_a_region_from_odd_points_are_what_grim_shows(self):
+        d = self.desk
+        sway("output", "HEADLESS-1", "scale", "2")
+        self.assertTrue(wait_until(lambda: pixels(d.grim("scaled.png"))[:2] == (1920, 1080) and d.settled(), 20),
+                        "the output does not take the scale")
+        # Points are the screen's pixels: half a point of the layout apart.
+        screen = self.frozen_on_outputs("reference-scale2.png", (901, 301), [(0, 0, 960, 540)],
+                                        park=(1700, 900), scale=2)
+        # The overlay shows the frozen screen pixel for pixel, the live pointer's picture left out.
+        live = (901 - 64, 301 - 64, 128, 128)
+        expected = blanked(screen, *live)
+        self.assertTrue(wait_until(lambda: blanked(pixels(d.grim("overlay-scale2.png")), *live)[2] == expected[2], 20),
+                        "the overlay does not show the frozen screen: %s" % differences(
+                            blanked(pixels(os.path.join(d.home, "overlay-scale2.png")), *live), expected))
+        shutil.copy(os.path.join(d.home, "overlay-scale2.png"), artifact("wayland-scale2-overlay.png"))
+        self.drag((901, 301), (1301, 560), desktop=(1920, 1080))
+        written = self.new_capture([])
+        self.assertTrue(written, "the region was not captured")
+        shutil.copy(written[-1], artifact("wayland-scale2-region.png"))
+        self.assertIsNone(differences(pixels(written[-1]), crop(screen, 901, 301, 400, 259)))
 
     def test_a_verb_bound_in_the_desktops_keys_opens_the_overlay_of_the_running_program(self):
         d = self.desk

@@ -103,9 +103,9 @@ endfunction()
 #   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform; the others
 #   use the offscreen platform and no X server, whatever DISPLAY says (tests/common/TestMain.cpp).
 #   WRAPPER is a command the test program runs inside (a bed of servers it needs), with its
-#   arguments.
+#   arguments. LOCK names a resource its test cases hold one at a time.
 function(quorvex_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
   # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
@@ -153,11 +153,15 @@ function(quorvex_test name)
   # Test discovery flattens the properties once more, so a list of labels there would keep only
   # the first as the label (and take the others for property names): the labels are set by a
   # script read after the discovered tests, over the list of their names.
+  set(props TIMEOUT 240)
+  if(ARG_LOCK)
+    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_TESTS
-    PROPERTIES TIMEOUT 240)
+    PROPERTIES ${props})
   if(ARG_LABELS)
     set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
     file(WRITE "${labels_script}"

@@ -154,13 +154,11 @@ std::unique_ptr<FCSinglePixelProcessBase> FCPixelHalftoneM3::Clone() const
 FCPixelNoisify::FCPixelNoisify(int nLevel, bool bRandom)
     : m_nLevel(FClampRange(nLevel, 0, 100)), m_bRandom(bRandom)
 {
-    FCRandom::SeedFromTime();
 }
 
-FCPixelNoisify::FCPixelNoisify(const FCPixelNoisify& other)
-    : FCSinglePixelProcessBase(other), m_nLevel(other.m_nLevel), m_bRandom(other.m_bRandom)
+void FCPixelNoisify::OnEnterProcess(FCObjImage&)
 {
-    FCRandom::SeedFromTime();
+    FCRandom::SeedFromValues({m_nLevel, m_bRandom});
 }
 
 int FCPixelNoisify::GenerateNoise() const

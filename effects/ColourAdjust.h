@@ -61,7 +61,7 @@ class FCPixelNoisify : public FCSinglePixelProcessBase
 public:
     // nLevel 0..100; bRandom: a separate noise value for each channel (else gray noise).
     FCPixelNoisify(int nLevel, bool bRandom);
-    FCPixelNoisify(const FCPixelNoisify& other);
+    void OnEnterProcess(FCObjImage& img) override;
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;

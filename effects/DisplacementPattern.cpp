@@ -35,9 +35,11 @@ int ClampY(const FCObjImage& img, int y)
 
 // --- shift --------------------------------------------------------------------------------
 
-FCPixelShift::FCPixelShift(int nAmount) : m_nAmount(std::max(nAmount, 0))
+FCPixelShift::FCPixelShift(int nAmount) : m_nAmount(std::max(nAmount, 0)) {}
+
+void FCPixelShift::OnEnterProcess(FCObjImage&)
 {
-    FCRandom::SeedFromTime();
+    FCRandom::SeedFromValues({m_nAmount});
 }
 
 void FCPixelShift::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
@@ -98,14 +100,12 @@ std::unique_ptr<FCSinglePixelProcessBase> FCPixelShift::Clone() const
 
 // --- splash -------------------------------------------------------------------------------
 
-FCPixelSplash::FCPixelSplash(int nSize) : m_nSize(std::max(nSize, 3))
-{
-    FCRandom::SeedFromTime();
-}
+FCPixelSplash::FCPixelSplash(int nSize) : m_nSize(std::max(nSize, 3)) {}
 
 void FCPixelSplash::OnEnterProcess(FCObjImage& img)
 {
     SetBackupImage(&img);
+    FCRandom::SeedFromValues({m_nSize});
 }
 
 void FCPixelSplash::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)

@@ -8,6 +8,7 @@ class FCPixelShift : public FCSinglePixelProcessBase
 {
 public:
     explicit FCPixelShift(int nAmount);
+    void OnEnterProcess(FCObjImage& img) override;
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;

@@ -19,14 +19,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcScroll, "quorvex.engine.scroll", QtInfoMsg)
 
-// While a view changes after a step, it is grabbed again this often; it counts as drawn when two
-// grabs in a row agree.
+// While a view changes after a step, it is grabbed again this often; it counts as drawn when it
+// has held still for twice as long as the window usually pauses between two frames of a move
+// (a busy machine lets it skip one), judged by the longest pause of each of the last so many
+// moves.
 constexpr int kSettleMs = 25;
+constexpr size_t kFrameMoves = 16;
 // A step that showed no change is waited for three times as long as the slowest change came,
 // and never less than this.
 constexpr int kMinPatienceMs = 60;
@@ -213,39 +217,63 @@ public:
     }
 
     // The area once the window has drawn the last step. The delay is the longest wait: the view
-    // is taken as soon as it differs from `before` and two grabs in a row agree (outside what
-    // changes by itself), and a view that shows no change is given up on once the window has
-    // had three times as long as its slowest change took.
-    CapturedImage GrabSettled(const FCObjImage* before)
+    // is taken once it differs from `before` and has held still (outside what changes by itself)
+    // for longer than the window has been seen to pause between two frames of a move, so that a
+    // window scrolling smoothly on a busy machine is not taken on its way; a view that shows no
+    // change is given up on once the window has had three times as long as its slowest change
+    // took, or the whole delay when `wholeDelay` (the step after one that showed nothing, which
+    // would end the capture: a busy machine may have let the window draw nothing for a while).
+    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false)
     {
         QElapsedTimer waited;
         waited.start();
         CapturedImage grab = Grab();
+        int grabs = 1;
         bool changed = !before || (grab && !m_changes.Same(*grab, *before));
         qint64 changedAt = changed ? 0 : -1;
+        // When the view last changed, and the longest pause between two of its changes.
+        qint64 lastChange = changed ? 0 : -1;
+        qint64 longestPause = -1;
         while (grab && !Aborted() && waited.elapsed() < m_delayMs) {
-            if (!changed && waited.elapsed() >= m_patienceMs)
+            const qint64 now = waited.elapsed();
+            if (!changed && !wholeDelay && now >= m_patienceMs)
                 break;
-            Pump(int(std::min<qint64>(kSettleMs, m_delayMs - waited.elapsed())));
+            if (changed && grabs >= 2 && now - lastChange > HoldMs())
+                break;
+            Pump(int(std::min<qint64>(kSettleMs, m_delayMs - now)));
             CapturedImage again = Grab();
+            ++grabs;
             if (!again)
                 break;
-            if (changed && m_changes.Same(*again, *grab)) {
-                grab = std::move(again);
-                break;
-            }
-            if (!changed && !m_changes.Same(*again, *before)) {
-                changed = true;
-                changedAt = waited.elapsed();
+            const qint64 at = waited.elapsed();
+            if (!m_changes.Same(*again, *grab)) {
+                if (lastChange >= 0 && changed)
+                    longestPause = std::max(longestPause, at - lastChange);
+                lastChange = at;
+                if (!changed && (!before || !m_changes.Same(*again, *before))) {
+                    changed = true;
+                    changedAt = at;
+                }
             }
             grab = std::move(again);
         }
         if (before && changedAt >= 0) {
             m_slowestChangeMs = std::max(m_slowestChangeMs, changedAt);
             if (!m_target.WaitWholeDelay())
-                m_patienceMs = int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
+                m_patienceMs =
+                    int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
+        }
+        if (longestPause > 0) {
+            m_pauses.push_back(longestPause);
+            if (m_pauses.size() > kFrameMoves)
+                m_pauses.pop_front();
         }
         m_waitedMs += waited.elapsed();
+        m_grabs += grabs;
+        qCDebug(lcScroll) << "taken after" << grabs << "grabs," << waited.elapsed()
+                          << "ms, held still"
+                          << (lastChange >= 0 ? waited.elapsed() - lastChange : -1) << "ms of"
+                          << HoldMs();
         return grab;
     }
 
@@ -269,9 +297,10 @@ public:
         CapturedImage last = Grab();
         int steps = 0, unchanged = 0, notches = kStartNotches;
         for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
-            m_target.Wheel(Centre(), horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
+            m_target.Wheel(Centre(),
+                           horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
                            notches);
-            CapturedImage now = GrabSettled(last.get());
+            CapturedImage now = GrabSettled(last.get(), unchanged > 0);
             if (!now)
                 break;
             if (m_changes.Moved(*now, *last)) {
@@ -298,9 +327,25 @@ public:
     const ViewChanges& Changes() const { return m_changes; }
     int Steps() const { return m_steps; }
     qint64 WaitedMs() const { return m_waitedMs; }
+    int Grabs() const { return m_grabs; }
 
 private:
-    POINT Centre() const { return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2}; }
+    POINT Centre() const
+    {
+        return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2};
+    }
+    // How long a view must have held still to count as drawn: twice the window's usual pause
+    // between frames of a move, at most half the delay.
+    qint64 HoldMs() const
+    {
+        if (m_pauses.empty())
+            return kSettleMs;
+        std::vector<qint64> pauses(m_pauses.begin(), m_pauses.end());
+        std::nth_element(pauses.begin(), pauses.begin() + std::ptrdiff_t(pauses.size() / 2),
+                         pauses.end());
+        return std::clamp<qint64>(2 * pauses[pauses.size() / 2], kSettleMs,
+                                  std::max(kSettleMs, m_delayMs / 2));
+    }
 
     ScrollTarget& m_target;
     RECT m_area;
@@ -308,6 +353,9 @@ private:
     int m_patienceMs;
     qint64 m_slowestChangeMs = 0;
     qint64 m_waitedMs = 0;
+    // The longest pause between two frames of each of the last moves.
+    std::deque<qint64> m_pauses;
+    int m_grabs = 0;
     int m_steps = 0;
     bool m_useClicks;
     ScrollArrows m_arrows;
@@ -338,13 +386,15 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     stitcher.WatchChanges(&session.Changes(), horizontal);
     int unchanged = 0;
     bool movedOnce = false;
+    // Whether the next step may end the capture when it shows nothing: it is given the whole delay.
+    bool endInSight = false;
     QElapsedTimer unchangedFor;
     const char* end = "Esc";
     while (!session.Aborted()) {
         session.Step(horizontal);
         if (steps)
             *steps += 1; // every notch, so that going back up passes the top
-        CapturedImage next = session.GrabSettled(last.get());
+        CapturedImage next = session.GrabSettled(last.get(), endInSight);
         if (!next) {
             end = "the area could not be grabbed";
             break;
@@ -353,6 +403,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
             return nullptr;
         const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
         const ScrollStitcher::Seen seen = stitcher.LastSeen();
+        qCDebug(lcScroll) << "step" << session.Steps() << "moved" << moved << "seen" << int(seen);
         if (seen == ScrollStitcher::Seen::Unchanged) {
             if (unchanged++ == 0)
                 unchangedFor.start();
@@ -365,6 +416,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
                 (!blankStretch ||
                  (unchanged >= kMinBlankSteps && unchangedFor.elapsed() >= kBlankStretchMs) ||
                  unchanged >= kMaxBlankSteps);
+            endInSight = !blankStretch;
             if (believed) {
                 end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
                       : blankStretch          ? "a blank view stopped changing"
@@ -378,6 +430,7 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
             break;
         }
         unchanged = 0;
+        endInSight = false;
         movedOnce = true;
         if (stitcher.LastShiftEstimated())
             qCInfo(lcScroll) << "nothing to measure by in the view: taken as moved by" << moved
@@ -385,8 +438,9 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
                                                          : "from the wheel's step");
         last = std::move(next);
     }
-    qCInfo(lcScroll) << "ended:" << end << "-" << session.Steps() << "steps," << session.WaitedMs()
-                     << "ms waited," << stitcher.Length() << (horizontal ? "columns" : "rows");
+    qCInfo(lcScroll) << "ended:" << end << "-" << session.Steps() << "steps," << session.Grabs()
+                     << "grabs," << session.WaitedMs() << "ms waited," << stitcher.Length()
+                     << (horizontal ? "columns" : "rows");
     CapturedImage strip = stitcher.Finish();
     return horizontal ? Transposed(std::move(strip)) : std::move(strip);
 }

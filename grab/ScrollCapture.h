@@ -4,8 +4,8 @@
 // by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
 // mouse wheel over it, or by clicks on its scroll arrows when their points are given (on a
 // Wayland desktop, through its remote-desktop portal, reading the frames of its stream). Each step
-// is grabbed as soon as the window has drawn it (two grabs in a row agree), the delay being the
-// longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
+// is grabbed once the window has drawn it: the view has held still for longer than the window's
+// usual pause between frames of a move, the delay being the longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
 // the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it took; the log says
 // which. User-interface thread only; the program's events run during the waits.
 

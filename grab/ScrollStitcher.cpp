@@ -98,6 +98,7 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     m_contentMoved = m_thumbMoved = 0;
     m_unchangedSteps = 0;
     m_waiting = -1;
+    m_moved = 0;
     m_addedFrom = -1;
     m_estimated = false;
     m_blank = false;
@@ -333,9 +334,10 @@ int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, 
 }
 
 // The rows a step moved that the content could not measure: the thumb's travel in proportion,
-// made a whole number of wheel steps where it is that close to one, else the wheel's step
+// made to end a whole number of wheel steps from the first grab where it is that close to such an
+// end, else the wheel's step
 // (once for each step that showed nothing since the last change). `whole` is false when the
-// thumb's travel is not about a whole number of wheel steps: the window may have been grabbed
+// thumb's travel does not end about a whole number of wheel steps: the window may have been grabbed
 // on its way (one that scrolls smoothly), or come to rest short of a step at the document's end.
 int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
 {
@@ -351,10 +353,14 @@ int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
         const double ratio = double(m_contentMoved) / double(m_thumbMoved);
         const int estimate = int(std::lround(thumb.moved * ratio));
         if (wheel > 0) {
-            const int steps = int(std::lround(double(estimate) / wheel));
+            // The window comes to rest a whole number of wheel steps from where the run began,
+            // whatever the steps taken on their way said: a view taken while it still moved
+            // leaves the last one taken off that grid, and the next rest is back on it.
+            const long long at = m_moved + estimate;
+            const long long rest = std::llround(double(at) / wheel) * wheel;
             const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
-            if (steps >= 1 && std::abs(estimate - steps * wheel) <= tolerance)
-                return steps * wheel;
+            if (rest > m_moved && std::abs(double(at - rest)) <= tolerance)
+                return int(rest - m_moved);
             if (whole)
                 *whole = false;
         }
@@ -731,6 +737,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
     m_seen = Seen::Moved;
     m_unchangedSteps = 0;
     m_waiting = -1;
+    m_moved += shift;
     Watch(m_last, next, m_estimated ? -1 : shift);
     return Append(next, shift, fixedBottom);
 }

@@ -18,8 +18,9 @@
 // one nearest what the scroll bar's thumb or the wheel's usual step says is taken, not the last
 // step's: a step grabbed on its way makes the next one longer than the wheel's.
 // Where the view gives nothing to measure by (a blank stretch), the shift is what the scroll
-// bar's thumb moved, in proportion to how far the content moved for the thumb before, or else the
-// step the wheel has moved so far.
+// bar's thumb moved, in proportion to how far the content moved for the thumb before, made to end
+// a whole number of wheel steps from the first grab where it is that close to it (a step taken
+// while the window still moved is made up for), or else the step the wheel has moved so far.
 // For a horizontal capture, give it transposed grabs and transpose the result (TransposeImage).
 
 #include "imaging/FCObjImage.h"
@@ -152,6 +153,8 @@ private:
     int m_unchangedSteps = 0;
     // The rows of a step not yet taken: its thumb's travel was not about whole wheel steps.
     int m_waiting = -1;
+    // The rows the content moved since the first grab, as the steps were taken.
+    long long m_moved = 0;
     // The highest row of the view that a step's rows were taken from; -1 before any step.
     int m_addedFrom = -1;
     bool m_estimated = false;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -116,10 +115,12 @@ void Seed(uint64_t seed)
     g_randomState.store(seed, std::memory_order_relaxed);
 }
 
-void SeedFromTime()
+void SeedFromValues(std::initializer_list<int64_t> values)
 {
-    using namespace std::chrono;
-    Seed(uint64_t(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()));
+    uint64_t seed = 0x853c49e6748fea9bULL;
+    for (int64_t v : values)
+        seed = mix64(seed ^ uint64_t(v));
+    Seed(seed);
 }
 
 int Draw()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -77,13 +78,14 @@ public:
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 };
 
-// The one process-wide generator the random effects draw from: draws 0..32767. Processors
-// reseed it from the clock when constructed; a test fixes the sequence by seeding after that.
+// The one process-wide generator the random effects draw from: draws 0..32767. A random
+// effect seeds it from its own values when its run begins, so every run of the same values (a
+// preview, and the change it previewed) draws the same numbers and paints the same picture.
 // Lock-free, so any thread may draw.
 namespace FCRandom {
 constexpr int kMax = 32767;
 void Seed(uint64_t seed);
-void SeedFromTime();
+void SeedFromValues(std::initializer_list<int64_t> values);
 int Draw();
 } // namespace FCRandom
 

@@ -6,17 +6,17 @@
  *                        [--resize-after N WxH]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
- * clock since the first frame. --damage sends a frame a second (n counts seconds) whose damage
- * names only the rectangles that changed, and leaves the rest of the buffer black, as a reader
- * that honours damage never shows. --page ROWS shows the top of a page that tall and scrolls it
- * by 40 rows a wheel step for every "scroll STEPS" line read on standard input, sending a frame
- * at once. --frames N ends the stream after N frames. --resize-after N WxH offers only the new
- * size after N frames, as a shared window that the user resized does: the stream is negotiated
- * again and the frames that follow are the pattern at the new size. The pointer, a 16x16 red square with its
- * hot spot at (2, 3), sits at (100 + 4n, 300); its picture comes with the first frame and every
- * rate-th one after. --busy shows instead what the recorder's benchmark
- * shows on X11: bands of colour moving down the whole screen and a block of fresh noise wandering
- * over it, as redrawn 60 times a second. */
+ * clock since the first frame. --damage sends a frame only when a "change" line is read on
+ * standard input (n counts the changes), whose damage names only the rectangles that changed,
+ * and leaves the rest of the buffer black, as a reader that honours damage never shows.
+ * --page ROWS shows the top of a page that tall and scrolls it by 40 rows a wheel step for every
+ * "scroll STEPS" line read on standard input, sending a frame at once. --frames N ends the stream
+ * after N frames. --resize-after N WxH offers only the new size after N frames, as a shared
+ * window that the user resized does: the stream is negotiated again and the frames that follow
+ * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
+ * sits at (100 + 4n, 300); its picture comes with the first frame and every rate-th one after.
+ * --busy shows instead what the recorder's benchmark shows on X11: bands of colour moving down
+ * the whole screen and a block of fresh noise wandering over it, as redrawn 60 times a second. */
 
 #include "StreamPattern.h"
 
@@ -46,9 +46,9 @@ struct source {
     uint32_t format;
     int stride;
     unsigned sent;
-    unsigned last;
     int scrolled; /* page rows scrolled */
-    int scrollPending;
+    unsigned changes; /* "change" lines read (--damage) */
+    int pending;      /* a frame asked for on standard input and not sent yet */
     double start;
     uint8_t* base;
     int printed;
@@ -203,6 +203,10 @@ static void OfferSize(struct source* s, int width, int height);
 static void OnProcess(void* data)
 {
     struct source* s = data;
+    /* A cycle of the graph that no one asked for (a second timer tick before the first frame
+     * went out): the screen did not change. */
+    if ((s->damage || s->page) && s->sent > 0 && !s->pending)
+        return;
     struct pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
     if (!b)
         return;
@@ -216,7 +220,7 @@ static void OnProcess(void* data)
     if (s->start == 0)
         s->start = Now();
     const double elapsed = Now() - s->start;
-    const unsigned n = s->damage ? (unsigned)elapsed : (unsigned)(elapsed * s->rate + 0.5);
+    const unsigned n = s->damage ? s->changes : (unsigned)(elapsed * s->rate + 0.5);
     const int whole = s->sent == 0;
     Draw(s, p, n, whole);
     Meta(s, buf, n, whole);
@@ -224,8 +228,8 @@ static void OnProcess(void* data)
     buf->datas[0].chunk->size = (uint32_t)(s->stride * s->height);
     buf->datas[0].chunk->stride = s->stride;
     pw_stream_queue_buffer(s->stream, b);
-    s->last = n;
     ++s->sent;
+    s->pending = 0;
     if (s->resizeAfter > 0 && (int)s->sent == s->resizeAfter)
         OfferSize(s, s->newWidth, s->newHeight);
     if (s->frames > 0 && (int)s->sent >= s->frames)
@@ -235,11 +239,9 @@ static void OnProcess(void* data)
 static void OnTimer(void* data, uint64_t expirations)
 {
     struct source* s = data;
-    if (s->damage && s->sent > 0 && (unsigned)(Now() - s->start) == s->last)
-        return; /* nothing changed this second */
-    if (s->page && s->sent > 0 && !s->scrollPending)
+    /* Asked again while no buffer was free to send it in. */
+    if ((s->damage || s->page) && s->sent > 0 && !s->pending)
         return;
-    s->scrollPending = 0;
     pw_stream_trigger_process(s->stream);
 }
 
@@ -260,12 +262,14 @@ static void OnInput(void* data, int fd, uint32_t mask)
             s->scrolled = s->page - s->height;
         if (s->scrolled < 0)
             s->scrolled = 0;
-        s->scrollPending = 1;
+        s->pending = 1;
     }
-    if (s->scrollPending) {
-        s->scrollPending = 0;
+    for (char* at = line; (at = strstr(at, "change")) != NULL; ++at) {
+        ++s->changes;
+        s->pending = 1;
+    }
+    if (s->pending)
         pw_stream_trigger_process(s->stream);
-    }
 }
 
 static void OnState(void* data, enum pw_stream_state old, enum pw_stream_state state, const char* error)
@@ -391,7 +395,7 @@ int main(int argc, char* argv[])
     s.loop = pw_main_loop_new(NULL);
     struct pw_loop* loop = pw_main_loop_get_loop(s.loop);
     s.timer = pw_loop_add_timer(loop, OnTimer, &s);
-    if (s.page)
+    if (s.page || s.damage)
         s.input = pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN, false, OnInput, &s);
     s.stream = pw_stream_new_simple(loop, "quorvex-test-screen",
         pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, "quorvex-test-screen", NULL),

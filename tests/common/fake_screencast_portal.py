@@ -10,7 +10,8 @@
 #
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
 # 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
-# interface is offered), RevokeTokens(), StopStreams(), and read Asks(),
+# interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
+# sends its next frame), and read Asks(),
 # Starts(), Scrolls(), Pointer() (the last absolute place given).
 import os
 import socket
@@ -269,6 +270,13 @@ class Portal(RemoteDesktop):
     def StopStreams(self):
         for session in State.sessions.values():
             session.stop()
+
+    @dbus.service.method(CONTROL)
+    def Change(self):
+        for session in State.sessions.values():
+            if session.source and session.source.poll() is None:
+                session.source.stdin.write("change\n")
+                session.source.stdin.flush()
 
     @dbus.service.method(CONTROL, out_signature="u")
     def Asks(self):

@@ -15,6 +15,7 @@
 #include "drawing/CalloutObjects.h"
 #include "drawing/DrawStyles.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -517,7 +518,16 @@ TEST_F(DrawViewTest, GrabHeldOnlyWhileTracking)
     EXPECT_TRUE(view->IsToolTracking());
     view->DestroyWindow();
     view = nullptr;
-    hand.Button(1, false);
+    // The release reaches the program only through a window of its own under the pointer: one
+    // stands where the view was, or the program would go on taking the button for held and
+    // every later move for a drag.
+    QWidget under;
+    under.setGeometry(0, 0, 800, 600);
+    under.show();
+    const POINT at = hand.Pointer();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::widgetAt(at.x, at.y) == &under; }));
+    hand.Button(1, false, [] { return QGuiApplication::mouseButtons() == Qt::NoButton; });
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
     EXPECT_TRUE(hand.PointerFree());
 }
 

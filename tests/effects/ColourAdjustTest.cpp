@@ -94,13 +94,13 @@ TEST(ColourAdjust, NoiseOfLevelZeroChangesNothingButStillDraws)
     for (const auto& c : cases) {
         FCPixelNoisify noise(0, c.perChannel);
         FCObjImage img(src);
-        FCRandom::Seed(5);
-        img.ApplyProcessor(noise);
-        EXPECT_TRUE(SamePixels(img, src));
-        const int next = FCRandom::Draw();
-        FCRandom::Seed(5);
+        // The draws a run makes: the generator seeded as the run seeds it.
+        noise.OnEnterProcess(img);
         for (int i = 0; i < 20 * c.drawsPerPixel; ++i)
             FCRandom::Draw();
+        const int next = FCRandom::Draw();
+        img.ApplyProcessor(noise);
+        EXPECT_TRUE(SamePixels(img, src));
         EXPECT_EQ(FCRandom::Draw(), next);
     }
 }
@@ -109,14 +109,13 @@ TEST(ColourAdjust, NoiseFollowsItsFormulaForFixedDraws)
 {
     FCPixelNoisify noise(100, false);
     FCObjImage img = Uniform(3, 1, 24, 128, 128, 128);
-    FCRandom::Seed(77);
+    noise.OnEnterProcess(img); // seeds the generator as the run does
     std::vector<int> expected;
     for (int i = 0; i < 3; ++i) {
         const int sum = FCRandom::Draw() + FCRandom::Draw() + FCRandom::Draw() + FCRandom::Draw();
         const int n = int(100 * (sum * 0.0000528596089837 - 3.46410161514) * 127 / 100);
         expected.push_back(std::clamp(128 + n, 0, 255));
     }
-    FCRandom::Seed(77);
     img.ApplyProcessor(noise);
     for (int x = 0; x < 3; ++x)
         for (int c = 0; c < 3; ++c)

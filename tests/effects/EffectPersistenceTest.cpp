@@ -139,6 +139,26 @@ TEST_P(EffectPersistence, CloneIsIndependentOfLaterChanges)
     EXPECT_TRUE(SamePixels(Applied(*original, src), Applied(*c.makeOther(), src)));
 }
 
+// A preview shows what the change will make: a copy, and one made anew with the same values,
+// paint what the original painted, whatever was drawn from the random generator in between.
+TEST_P(EffectPersistence, CopiesAndOnesMadeAnewPaintTheSamePicture)
+{
+    const EffectCase& c = GetParam();
+    const FCObjImage src = PatternImage(21, 16, c.bpp);
+    auto original = c.make();
+    FCObjImage expected(src);
+    ASSERT_TRUE(expected.ApplyProcessor(*original));
+    std::vector<std::unique_ptr<FCSinglePixelProcessBase>> again;
+    again.push_back(original->Clone());
+    again.push_back(c.make());
+    for (const auto& proc : again) {
+        FCRandom::Draw(); // another effect's run
+        FCObjImage img(src);
+        ASSERT_TRUE(img.ApplyProcessor(*proc));
+        EXPECT_TRUE(SamePixels(img, expected));
+    }
+}
+
 TEST_P(EffectPersistence, LoadingFromAMissingKeyFailsAndChangesNothing)
 {
     const EffectCase& c = GetParam();

@@ -1,6 +1,6 @@
 // The scrolling capture against a real web browser on the test's own X server: pages served
 // from loopback, opened in chromium, scrolled and stitched, each compared with chromium's own
-// headless picture of the whole page. One browser shows the pages in turn.
+// headless picture of the whole page. Each page is a test of its own, with a browser of its own.
 
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -86,14 +87,32 @@ QPoint PageTopLeft(const QImage& stitched, const QImage& reference, int rows)
 
 } // namespace
 
-// Each page scrolled through in the browser is the browser's own picture of the whole page:
-// the blank stretch exactly as tall, the footer and the floating button once at the end, the
+namespace testsupport {
+
+void PrintTo(const BrowserPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+} // namespace testsupport
+
+namespace {
+
+// One page in a browser of its own, each its own test: scrolled and stitched, it is the
+// browser's own picture of the whole page.
+class ScrollBrowser : public testing::TestWithParam<BrowserPage>
+{
+};
+
+// The page scrolled through in the browser is the browser's own picture of the whole page: the
+// blank stretch exactly as tall, the footer and the floating button once at the end, the
 // animated header once at the top (and scrolling to the top from the end stops there); the blank
 // stretch as tall in an ordinary window, whose tabs and address bar stay above the page; a button
 // floating at mid-height once, where the page's end puts it, over the content it hid; a blank
 // stretch of two views scrolled through to the page's end.
-TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
+TEST_P(ScrollBrowser, TheStitchedPageIsTheBrowsersOwnPictureOfIt)
 {
+    const BrowserPage& page = GetParam();
     ASSERT_EQ(testsupport::StartWindowManager(), "");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -101,19 +120,14 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
     testsupport::LoopbackWebServer server(folder.path());
     ASSERT_GT(server.m_port, 0);
 
-    // One browser: each further page opens in a window of the running one.
-    const auto windowArguments = [&](const BrowserPage& page) {
-        const QString url =
-            server.Url(QString(page.name) + ".html" + (page.startAtEnd ? "?end" : ""));
-        return QStringList{
-            QStringLiteral("--window-size=%1,%2")
-                .arg(kWindowWidth)
-                .arg(page.windowHeight ? page.windowHeight : kWindowHeight),
-            "--window-position=40,40", page.inTabsOf ? "--new-window" : "--app=" + url} +
-               (page.inTabsOf ? QStringList{url} : QStringList{});
-    };
+    const QString url = server.Url(QString(page.name) + ".html" + (page.startAtEnd ? "?end" : ""));
     QProcess browser;
-    testsupport::SetUpBrowser(browser, folder.path(), "profile", windowArguments(kPages[0]));
+    testsupport::SetUpBrowser(
+        browser, folder.path(), "profile",
+        QStringList{QStringLiteral("--window-size=%1,%2")
+                        .arg(kWindowWidth)
+                        .arg(page.windowHeight ? page.windowHeight : kWindowHeight),
+                    "--window-position=40,40", page.inTabsOf ? url : "--app=" + url});
     browser.start();
     ASSERT_TRUE(browser.waitForStarted()) << "is chromium installed?";
     struct Closer
@@ -128,84 +142,65 @@ TEST(ScrollBrowser, EachStitchedPageIsTheBrowsersOwnPictureOfIt)
         }
     } closer{browser};
 
-    auto [shown, title] = testsupport::WaitForTitle(QString(kPages[0].name) + " ready", 60000);
+    const auto [shown, title] = testsupport::WaitForTitle(QString(page.name) + " ready", 60000);
     ASSERT_NE(shown, 0u) << "the browser showed no page";
-    const QRegularExpression viewSize(" ready (\\d+)x(\\d+)");
-    const auto size = viewSize.match(title);
-    ASSERT_TRUE(size.hasMatch()) << title.toStdString();
-    const int viewWidth = size.captured(1).toInt();
+    const auto view = QRegularExpression(" ready (\\d+)x(\\d+)").match(title);
+    ASSERT_TRUE(view.hasMatch()) << title.toStdString();
+    const int viewWidth = view.captured(1).toInt(), viewHeight = view.captured(2).toInt();
     ASSERT_GT(viewWidth, kWindowWidth / 2);
 
-    // The browser's own pictures of the whole pages, as wide as its view without the scroll bar.
-    std::vector<std::unique_ptr<QProcess>> headless;
-    for (const BrowserPage& page : kPages) {
-        if (page.inTabsOf)
-            continue;
-        auto p = std::make_unique<QProcess>();
-        testsupport::SetUpBrowser(
-            *p, folder.path(), QString("headless-") + page.name,
-            {"--headless", "--hide-scrollbars",
-             "--screenshot=" + folder.filePath(QString(page.name) + ".png"),
-             QStringLiteral("--window-size=%1,%2").arg(viewWidth).arg(page.height),
-             server.Url(QString(page.name) + ".html")});
-        p->start();
-        headless.push_back(std::move(p));
-    }
-    for (auto& p : headless)
-        ASSERT_TRUE(p->waitForFinished(120000));
+    // The browser's own picture of the whole page, as wide as its view without the scroll bar.
+    const QString pictured = page.inTabsOf ? page.inTabsOf : page.name;
+    QProcess headless;
+    testsupport::SetUpBrowser(
+        headless, folder.path(), "headless",
+        {"--headless", "--hide-scrollbars", "--screenshot=" + folder.filePath(pictured + ".png"),
+         QStringLiteral("--window-size=%1,%2").arg(viewWidth).arg(page.height),
+         server.Url(pictured + ".html")});
+    headless.start();
+    ASSERT_TRUE(headless.waitForFinished(120000));
 
-    bool first = true;
-    for (const BrowserPage& page : kPages) {
-        SCOPED_TRACE(page.name);
-        if (!first) {
-            QProcess another;
-            testsupport::SetUpBrowser(another, folder.path(), "profile", windowArguments(page));
-            ASSERT_TRUE(another.startDetached());
-            std::tie(shown, title) =
-                testsupport::WaitForTitle(QString(page.name) + " ready", 30000);
-            ASSERT_NE(shown, 0u) << "the browser showed no page";
-        }
-        first = false;
-        QThread::msleep(300);
-        RECT client{0, 0, 0, 0};
-        ASSERT_TRUE(x11::GetClientRect(shown, client));
-        const auto view = viewSize.match(title);
-        const int viewHeight = view.captured(2).toInt();
-        // The window's edge, and in an ordinary window the tabs and the address bar.
-        const int around = (client.bottom - client.top) - viewHeight;
+    QThread::msleep(300);
+    RECT client{0, 0, 0, 0};
+    ASSERT_TRUE(x11::GetClientRect(shown, client));
+    // The window's edge, and in an ordinary window the tabs and the address bar.
+    const int around = (client.bottom - client.top) - viewHeight;
 
-        QElapsedTimer took;
-        took.start();
-        const CapturedImage img = ScrollCapture(shown, RECT{0, 0, 0, 0}, true, true, false, false,
-                                                500, false, ScrollArrows{});
-        const qint64 ms = took.elapsed();
-        ASSERT_TRUE(img);
-        const QImage stitched = img->ToQImage();
-        stitched.save(
-            testsupport::ArtifactPath(QString("scrolling-browser-%1.png").arg(page.name)));
-        ASSERT_EQ(stitched.height(), page.height + around) << "taken in " << ms << " ms";
+    QElapsedTimer took;
+    took.start();
+    const CapturedImage img = ScrollCapture(shown, RECT{0, 0, 0, 0}, true, true, false, false, 500,
+                                            false, ScrollArrows{});
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(img);
+    const QImage stitched = img->ToQImage();
+    stitched.save(testsupport::ArtifactPath(QString("scrolling-browser-%1.png").arg(page.name)));
+    ASSERT_EQ(stitched.height(), page.height + around) << "taken in " << ms << " ms";
 
-        // The page's columns, without the scroll bar's; where the page begins in an ordinary
-        // window, below its bars, is found by its first rows.
-        QImage reference(
-            folder.filePath(QString(page.inTabsOf ? page.inTabsOf : page.name) + ".png"));
-        const int width = std::min(view.captured(1).toInt(), viewWidth);
-        reference = reference.copy(0, 0, width, reference.height());
-        const QPoint at = page.inTabsOf ? PageTopLeft(stitched, reference, around) : QPoint(0, 0);
-        const QString ours = folder.filePath(QString(page.name) + "-stitched.png");
-        const QImage content = stitched.copy(at.x(), at.y(), width, page.height);
-        ASSERT_TRUE(content.save(ours));
-        const QString theirs = folder.filePath(QString(page.name) + "-reference.png");
-        ASSERT_TRUE(reference.save(theirs));
-        ASSERT_EQ(reference.size(), content.size());
-        const double rmse = Rmse(ours, theirs);
-        EXPECT_GE(rmse, 0.0);
-        EXPECT_LT(rmse, 0.01) << "taken in " << ms << " ms";
-        qInfo("%s: taken in %lld ms, RMSE %.4f", page.name, ms, rmse);
-        if (page.floatingButton) {
-            const std::vector<int> runs = ButtonRuns(content);
-            EXPECT_EQ(runs.size(), 1u);
-            EXPECT_EQ(runs, ButtonRuns(reference));
-        }
+    // The page's columns, without the scroll bar's; where the page begins in an ordinary window,
+    // below its bars, is found by its first rows.
+    QImage reference(folder.filePath(pictured + ".png"));
+    reference = reference.copy(0, 0, viewWidth, reference.height());
+    const QPoint at = page.inTabsOf ? PageTopLeft(stitched, reference, around) : QPoint(0, 0);
+    const QString ours = folder.filePath(QString(page.name) + "-stitched.png");
+    const QImage content = stitched.copy(at.x(), at.y(), viewWidth, page.height);
+    ASSERT_TRUE(content.save(ours));
+    const QString theirs = folder.filePath(QString(page.name) + "-reference.png");
+    ASSERT_TRUE(reference.save(theirs));
+    ASSERT_EQ(reference.size(), content.size());
+    const double rmse = Rmse(ours, theirs);
+    EXPECT_GE(rmse, 0.0);
+    EXPECT_LT(rmse, 0.01) << "taken in " << ms << " ms";
+    qInfo("%s: taken in %lld ms, RMSE %.4f", page.name, ms, rmse);
+    if (page.floatingButton) {
+        const std::vector<int> runs = ButtonRuns(content);
+        EXPECT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs, ButtonRuns(reference));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScrollBrowser, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<BrowserPage>& info) {
+                             return QString(info.param.name).replace('-', '_').toStdString();
+                         });
+
+} // namespace

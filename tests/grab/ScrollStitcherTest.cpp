@@ -284,6 +284,13 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.scrollBar = true, .arrows = 6, .doc = LongHeadBlankStretch,
                     .docHeight = 900},
              30, 3, 6},
+        // ... the last step measured on the content grabbed on its way, so that the window
+        // comes to rest off the steps taken: the blank views' rows still end on the wheel's
+        // steps.
+        Case{"BlankStretchAfterAStepMeasuredOnItsWay",
+             Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
+                    .docHeight = 600},
+             30, 3, 2},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},

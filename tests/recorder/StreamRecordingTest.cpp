@@ -359,43 +359,67 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
 }
 
-// A desktop that sends a frame only when something changed (here once a second, naming the
-// changed rows as damage and leaving the rest of its buffer black): the file still has 30 frames
-// a second, each frame repeated until the next comes, and the rows the damage left out are
-// the picture's, not the buffer's black.
+// A desktop that sends a frame only when something changed (here once a second of the test's
+// clock, naming the changed rows as damage and leaving the rest of its buffer black): the file
+// still has 30 frames a second, each frame repeated until the next comes, and the rows the
+// damage left out are the picture's, not the buffer's black. The recorder runs on the test's
+// clock, held at the end of each second until the desktop's change has come.
 TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
 {
     SourceArguments({"--size", "1920x1080", "--damage"});
-    const auto opened = std::chrono::steady_clock::now();
     std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
     ASSERT_TRUE(stream);
-    Profile p(kHandlerDIB, 30);
-    const QString folder = GetVideoCaptureFolder();
-    const RECT area{0, 0, 640, 200};
-    CVideoRecorder recorder(p.profile, folder, "damage.avi", "x.wav");
-    recorder.SetStream(stream);
-    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, {}));
-    const int slotCount = RecordThrough({&recorder}, 89, 30)[0];
-    recorder.ReleaseRecorder();
-    const quint64 sent = [&] {
+    const auto latest = [&] {
         quint64 n = 0;
         stream->Read([&](const QImage&, quint64 number, const pipewire::Pointer&) { n = number; });
         return n;
-    }();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-    EXPECT_LE(double(sent), seconds + 2) << "the stream sent a frame a second";
+    };
+    const quint64 first = latest();
+    Profile p(kHandlerDIB, 30);
+    const QString folder = GetVideoCaptureFolder();
+    const RECT area{0, 0, 640, 200};
+    rectest::FakeClock clock;
+    rectest::Notices notices;
+    CVideoRecorder recorder(p.profile, folder, "damage.avi", "x.wav");
+    recorder.SetClock(&clock);
+    recorder.SetStream(stream);
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, notices.Poster()));
+    constexpr int kSeconds = 4;
+    const double begin = clock.Now(), period = 1.0 / 30;
+    // A slot's picture is taken before the thread waits for the slot's moment: held at the
+    // moment of slot 30 (s + 1), the thread has written the slots before it and taken that
+    // slot's picture, which is still second s's.
+    const auto holdBefore = [&](int slot) { clock.SetGate(begin + (slot - 0.5) * period); };
+    holdBefore(30);
+    ASSERT_TRUE(recorder.BeginRecording());
+    quint64 received = first;
+    for (int s = 1; s < kSeconds; ++s) {
+        ASSERT_TRUE(clock.WaitAtGate()) << "second " << s;
+        Control("Change");
+        const quint64 now = stream->WaitForFrame(received, 30000);
+        ASSERT_EQ(now, received + 1) << "the change of second " << s << " came";
+        received = now;
+        holdBefore(30 * (s + 1));
+    }
+    ASSERT_TRUE(clock.WaitAtGate());
+    // The last slot written, then a pause, and the stop during the pause: nothing comes after.
+    ASSERT_TRUE(recorder.PauseRecording());
+    holdBefore(30 * kSeconds + 1);
+    ASSERT_TRUE(notices.WaitFor(-2)) << "the recording paused";
+    ASSERT_TRUE(recorder.StopRecording());
+    const int slotCount = recorder.GetFrameIndex() + 1;
+    recorder.ReleaseRecorder();
+    EXPECT_EQ(slotCount, 30 * kSeconds + 1);
+    EXPECT_EQ(latest(), first + kSeconds - 1) << "the stream sent a frame for each change only";
 
     const QString path = folder + "/damage.avi";
     EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
-    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 640, 200, SlotsFilter([&] {
-        std::vector<int> all(static_cast<size_t>(slotCount), 0);
-        for (int i = 0; i < slotCount; ++i)
-            all[size_t(i)] = i;
-        return all;
-    }()));
+    // Every slot, as a player shows them at the file's rate.
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 640, 200, "fps=30");
     ASSERT_EQ(int(frames.size()), slotCount);
     std::vector<int> runs{1};
     int last = Code(frames[0], 640);
+    EXPECT_EQ(last, 0);
     for (size_t k = 0; k < frames.size(); ++k) {
         const int n = Code(frames[k], 640);
         ASSERT_GE(n, 0) << "frame " << k;
@@ -410,11 +434,11 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
             runs.push_back(1);
         last = n;
     }
-    // Whole seconds between the first and the last: 30 slots each, give or take the time the
-    // frame took to come on a loaded machine.
-    ASSERT_GE(runs.size(), 3u);
-    for (size_t i = 1; i + 1 < runs.size(); ++i)
-        EXPECT_NEAR(runs[i], 30, 10) << "second " << i;
+    // Each second of the test's clock is 30 slots of its picture. Each change shows one slot
+    // late (that slot's picture was taken before the change came): the first second has the
+    // first slot as well.
+    const std::vector<int> want{31, 30, 30, 30};
+    EXPECT_EQ(runs, want);
 }
 
 // Every pixel order the reader accepts gives the stream's colours.

@@ -407,19 +407,26 @@ TEST_F(EditorFrame, TheFormatBarsBoxesShowTheTextsFontOnceShownAndFollowTheCaret
     ASSERT_TRUE(font && size);
     XHand hand(frame);
     ASSERT_TRUE(hand.Ok());
+    // The click reaches the program through the X server, on a busy machine after the hand's
+    // short settling: the caret is waited for in the line, then the boxes are given the one pass
+    // of the event loop in which they follow a moved caret.
     const auto clickInto = [&](int line) {
         QTextCursor cursor(edit->document()->findBlockByNumber(line));
         cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         hand.Click(edit->viewport(), edit->cursorRect(cursor).center());
+        if (!drawtest::WaitFor([&] { return edit->textCursor().blockNumber() == line; }))
+            return false;
+        drawtest::Settle(1);
+        return true;
     };
-    clickInto(1);
+    ASSERT_TRUE(clickInto(1)) << "the click never reached the second line";
     frame->SendMessage(WM_COMMAND, ID_VIEW_FORMATBAR, 0);
     drawtest::Settle(10);
     ASSERT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
     EXPECT_EQ(font->currentText(), "DejaVu Sans Mono");
     EXPECT_EQ(size->currentText(), "18");
     frame->GetSafeHwnd()->grab().save(ArtifactPath("wordpad-format-bar-shown.png"));
-    clickInto(0);
+    ASSERT_TRUE(clickInto(0)) << "the click never reached the first line";
     EXPECT_EQ(font->currentText(), "DejaVu Serif");
     EXPECT_EQ(size->currentText(), "12");
 }

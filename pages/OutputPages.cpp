@@ -364,13 +364,16 @@ BOOL CPageOutputWindow::OnInitDialog()
     rows.insert(rows.end(), {kit::End(), kit::Group(QString())});
     // The programs the desktop has, one to a row; one it lacks only while a stored profile names it.
     for (const PasteApplication& application : PasteApplications()) {
-        kit::Control radio = kit::Radio(std::data(kAppRadioIds)[application.kind],
-                                        PasteApplicationCaption(application.kind))
-                                 .Action(apply)
-                                 .EnableWhen(special);
+        // The page is narrower than a lacking program's caption on one line: its reason goes on
+        // a line of its own, and the tip says it on one.
+        const QString caption = PasteApplicationCaption(application.kind);
+        kit::Control radio =
+            kit::Radio(std::data(kAppRadioIds)[application.kind],
+                       application.available ? caption : QString(caption).replace(" (", "\n("))
+                .Action(apply)
+                .EnableWhen(special);
         if (!application.available) {
-            // The page may be narrower than the caption: the tip says it whole.
-            radio.Tip(PasteApplicationCaption(application.kind));
+            radio.Tip(caption);
             radio.Hidden().ShowWhen([this, kind = application.kind] {
                 CWindowOptions* o = Options();
                 return o && o->MSOfficeWindow == kind;
@@ -397,10 +400,11 @@ BOOL CPageOutputWindow::OnInitDialog()
     rows.insert(rows.end(), {
         kit::End(),
         kit::Panel(),
+            // The label, the number and the slider each on a row: on one they did not fit the page.
             kit::Label("Paste &Delay (ms):"),
-            kit::Edit(IDC_WIN_DELAY_EDIT, "Paste Delay (ms):").Beside().MaxWidth(70).Action(apply),
+            kit::Edit(IDC_WIN_DELAY_EDIT, "Paste Delay (ms):").MaxWidth(70).Action(apply),
             kit::Spin(IDC_WIN_DELAY_SPIN, 0, 6000, "Paste Delay spin").Beside().Action(moved(IDC_WIN_DELAY_SPIN)),
-            kit::Slider(IDC_WIN_DELAY_SLIDER, 0, 6000, "Paste Delay slider").Beside().Action(moved(IDC_WIN_DELAY_SLIDER)),
+            kit::Slider(IDC_WIN_DELAY_SLIDER, 0, 6000, "Paste Delay slider").Action(moved(IDC_WIN_DELAY_SLIDER)),
         kit::End(),
         kit::Stretch(),
     });

@@ -32,11 +32,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -215,8 +217,8 @@ TEST(OutputPages, TheWindowPageOffersTheDesktopsProgramsAndAStoredOtherOneOnlyAs
         const char* checked;
     } cases[] = {{1, nullptr, "Spreadsheet"},
                  {8, nullptr, "GIMP"},
-                 {2, "Outlook (not available on Linux)", nullptr},
-                 {7, "OneNote (not available on Linux)", nullptr}};
+                 {2, "Outlook\n(not available on Linux)", nullptr},
+                 {7, "OneNote\n(not available on Linux)", nullptr}};
     for (const auto& c : cases) {
         auto outputs = std::make_unique<CImageOutputs>();
         outputs->GetWindowOptions()->SelectionMethod = 4;
@@ -231,10 +233,19 @@ TEST(OutputPages, TheWindowPageOffersTheDesktopsProgramsAndAStoredOtherOneOnlyAs
             shown << radio->text();
             if (radio->isChecked())
                 checked << radio->text();
-            // Wider than the page, the caption is whole in the tip.
+            // Each caption is whole on the page; a lacking program's is on one line in the tip.
+            EXPECT_LE(radio->sizeHint().width(), radio->width()) << radio->text().toStdString();
             if (c.extra && radio->text() == c.extra)
-                EXPECT_EQ(radio->toolTip(), c.extra);
+                EXPECT_EQ(radio->toolTip(), QString(c.extra).replace('\n', ' '));
         }
+        // The delay's label, number and slider show whole too.
+        for (QLabel* label : page->GetSafeHwnd()->findChildren<QLabel*>())
+            if (label->isVisibleTo(page->GetSafeHwnd()))
+                EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        for (QLineEdit* edit : page->GetSafeHwnd()->findChildren<QLineEdit*>())
+            EXPECT_LT(edit->fontMetrics().horizontalAdvance(QStringLiteral("6000")), edit->width());
+        for (QSlider* slider : page->GetSafeHwnd()->findChildren<QSlider*>())
+            EXPECT_GE(slider->width(), 100);
         QStringList expected = offered;
         if (c.extra)
             expected << c.extra;

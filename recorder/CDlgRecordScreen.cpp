@@ -564,7 +564,8 @@ void CDlgRecordScreen::OnOK()
 
 void CDlgRecordScreen::OnStreamEnded(const QString& why)
 {
-    // The frame thread has stopped already; this keeps the sound recorded up to here.
+    // The frame thread stops by itself after a failed frame; this waits for it and keeps the
+    // sound recorded up to here.
     m_pRecorder->StopRecording();
     m_wndRecord.SetState(Ready);
     AskMessage(QStringLiteral("The recording stopped: %1. The file keeps what was recorded up to "

@@ -12,7 +12,8 @@
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
 # 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
 # interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
-# sends its next frame), WatchDisplay(s) (an X display whose shown windows are counted at every
+# sends its next frame), Refuse() (a source started with --dmabuf later sends its next frame in
+# the buffer mmap refuses), WatchDisplay(s) (an X display whose shown windows are counted at every
 # start and wheel step), and read Asks(), Starts(), Scrolls(), Pointer() (the last absolute place
 # given), Screenshots(), and ShownWhileShared() (the most windows that display showed at a start or
 # a wheel step).
@@ -356,12 +357,20 @@ class Portal(RemoteDesktop):
         for session in State.sessions.values():
             session.stop()
 
-    @dbus.service.method(CONTROL)
-    def Change(self):
+    @staticmethod
+    def tell_sources(line):
         for session in State.sessions.values():
             if session.source and session.source.poll() is None:
-                session.source.stdin.write("change\n")
+                session.source.stdin.write(line + "\n")
                 session.source.stdin.flush()
+
+    @dbus.service.method(CONTROL)
+    def Change(self):
+        self.tell_sources("change")
+
+    @dbus.service.method(CONTROL)
+    def Refuse(self):
+        self.tell_sources("refuse")
 
     @dbus.service.method(CONTROL, in_signature="s")
     def WatchDisplay(self, display):

@@ -379,6 +379,27 @@ struct FrameReader::Impl
         return keep;
     }
 
+    // Asks the desktop for a frame while none has come (the stream's thread only), at the start
+    // of streaming and then every tenth of a second: a desktop sends a frame when the screen
+    // changes and one when it starts streaming, but that one may go out before this end of the
+    // link is scheduled and be lost, and a still screen sends no other. The asking stops at the
+    // first frame.
+    spa_source* asking = nullptr;
+
+    void AskForFrame()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (number == 0 && !ended) {
+                pw_stream_trigger_process(stream);
+                return;
+            }
+        }
+        timespec off{0, 0};
+        if (asking)
+            pw_loop_update_timer(pw_thread_loop_get_loop(loop), asking, &off, &off, false);
+    }
+
     void OnProcess()
     {
         // Only the newest buffer counts; older ones go straight back.
@@ -415,6 +436,14 @@ void OnStreamState(void* data, pw_stream_state, pw_stream_state state, const cha
     auto* impl = static_cast<FrameReader::Impl*>(data);
     if (state == PW_STREAM_STATE_ERROR)
         impl->End(QStringLiteral("the stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
+    if (state == PW_STREAM_STATE_STREAMING)
+        impl->AskForFrame();
+
+}
+
+void OnAskTimer(void* data, uint64_t)
+{
+    static_cast<FrameReader::Impl*>(data)->AskForFrame();
 }
 
 void OnStreamParam(void* data, uint32_t id, const spa_pod* param)
@@ -532,6 +561,11 @@ bool FrameReader::Open(int remoteFd, uint32_t node, QString* why)
     const int res = pw_stream_connect(
         p.stream, PW_DIRECTION_INPUT, node,
         pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 2);
+    p.asking = pw_loop_add_timer(pw_thread_loop_get_loop(p.loop), OnAskTimer, &p);
+    if (p.asking) {
+        timespec first{0, 100000000}, every{0, 100000000};
+        pw_loop_update_timer(pw_thread_loop_get_loop(p.loop), p.asking, &first, &every, false);
+    }
     pw_thread_loop_unlock(p.loop);
     if (res < 0)
         return fail(QStringLiteral("cannot read the stream: %1").arg(QString::fromUtf8(spa_strerror(res))));
@@ -548,6 +582,9 @@ void FrameReader::Close()
         std::lock_guard<std::mutex> guard(p.lock);
         p.Forget();
     }
+    if (p.asking)
+        pw_loop_destroy_source(pw_thread_loop_get_loop(p.loop), p.asking);
+    p.asking = nullptr;
     if (p.stream) {
         spa_hook_remove(&p.streamListener);
         pw_stream_destroy(p.stream);

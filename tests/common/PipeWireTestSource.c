@@ -2,7 +2,7 @@
  * (MemFd), frames of tests/common/StreamPattern.h with the pointer as cursor metadata.
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
- *                        [--damage] [--page ROWS] [--frames N] [--busy]
+ *                        [--damage] [--page ROWS] [--frames N] [--busy] [--lost-until-asked]
  *                        [--resize-after N WxH] [--dmabuf memfd|refused|later]
  *                        [--still FILE]
  *
@@ -11,7 +11,10 @@
  * standard input (n counts the changes), whose damage names only the rectangles that changed,
  * and leaves the rest of the buffer black, as a reader that honours damage never shows.
  * --page ROWS shows the top of a page that tall and scrolls it by 40 rows a wheel step for every
- * "scroll STEPS" line read on standard input, sending a frame at once. --frames N ends the stream
+ * "scroll STEPS" line read on standard input, sending a frame at once; a reader that asks for a
+ * frame (RequestProcess) gets the page's picture again, as from a desktop. --lost-until-asked
+ * sends the frames that go out before a reader asked for one without their pixels, as a reader
+ * whose end of the link did not run yet loses them. --frames N ends the stream
  * after N frames. --resize-after N WxH offers only the new size after N frames, as a shared
  * window that the user resized does: the stream is negotiated again and the frames that follow
  * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
@@ -33,6 +36,7 @@
 
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
+#include <spa/node/command.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
@@ -67,6 +71,8 @@ struct source {
     int scrolled; /* page rows scrolled */
     unsigned changes; /* "change" lines read (--damage) */
     int pending;      /* a frame asked for on standard input and not sent yet */
+    int lostUntilAsked; /* the frames before a reader asked for one go out empty */
+    int asked;          /* a reader asked for a frame */
     double start;
     uint8_t* base;
     int printed;
@@ -288,7 +294,8 @@ static void OnProcess(void* data)
         Draw(s, p, n, whole);
     Meta(s, buf, n, whole);
     buf->datas[0].chunk->offset = 0;
-    buf->datas[0].chunk->size = (uint32_t)(s->stride * s->height);
+    /* lost on the way, as to a reader whose end of the link did not run yet */
+    buf->datas[0].chunk->size = s->lostUntilAsked && !s->asked ? 0 : (uint32_t)(s->stride * s->height);
     buf->datas[0].chunk->stride = s->stride;
     pw_stream_queue_buffer(s->stream, b);
     ++s->sent;
@@ -361,6 +368,20 @@ static void OnState(void* data, enum pw_stream_state old, enum pw_stream_state s
         interval.tv_nsec = s->damage || s->page ? 10000000 : 1000000000 / s->rate;
     }
     pw_loop_update_timer(pw_main_loop_get_loop(s->loop), s->timer, &value, &interval, false);
+}
+
+/* A reader asks for a frame (its link came up after the first one went out): a page sends its
+ * picture again; a source that sends at its rate sends anyway. */
+static void OnCommand(void* data, const struct spa_command* command)
+{
+    struct source* s = data;
+    if (SPA_NODE_COMMAND_ID(command) != SPA_NODE_COMMAND_RequestProcess)
+        return;
+    s->asked = 1;
+    if (!s->page)
+        return;
+    s->pending = 1;
+    pw_stream_trigger_process(s->stream);
 }
 
 static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
@@ -495,6 +516,7 @@ static const struct pw_stream_events kEvents = {
     .state_changed = OnState,
     .param_changed = OnParam,
     .process = OnProcess,
+    .command = OnCommand,
 };
 
 static const struct pw_stream_events kDmaBufEvents = {
@@ -502,6 +524,7 @@ static const struct pw_stream_events kDmaBufEvents = {
     .state_changed = OnState,
     .param_changed = OnParam,
     .process = OnProcess,
+    .command = OnCommand,
     .add_buffer = OnAddBuffer,
     .remove_buffer = OnRemoveBuffer,
 };
@@ -521,6 +544,8 @@ int main(int argc, char* argv[])
             s.rate = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--busy"))
             s.busy = 1;
+        else if (!strcmp(argv[i], "--lost-until-asked"))
+            s.lostUntilAsked = 1;
         else if (!strcmp(argv[i], "--damage"))
             s.damage = 1;
         else if (!strcmp(argv[i], "--page") && i + 1 < argc)

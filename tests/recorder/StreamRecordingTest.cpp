@@ -536,6 +536,25 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
     EXPECT_EQ(runs, want);
 }
 
+// A still screen, which the desktop sends only when it changes, whose first frame went out before
+// this end of the link ran and was lost: the stream asks the desktop for a frame and opens with
+// the screen's picture.
+TEST_F(StreamRecording, AStillScreenWhoseFirstFrameWasLostOpensWithItsPicture)
+{
+    testsupport::AnswerPrompts prompts;
+    SourceArguments({"--size", "320x240", "--page", "1000", "--lost-until-asked"});
+    std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(prompts.asked.empty());
+    const QImage still = stream->Still(stream->Rect());
+    ASSERT_EQ(still.size(), QSize(320, 240));
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            wrong += (still.pixel(x, y) & 0xFFFFFF) != StreamPagePixel(x, y);
+    EXPECT_EQ(wrong, 0) << "the top of the page";
+}
+
 // Every pixel order the reader accepts gives the stream's colours, in memory buffers and in the
 // linear DMA-BUF buffers a desktop without shared memory sends, which the reader maps itself.
 TEST_F(StreamRecording, EveryPixelOrderGivesTheStreamsColours)

@@ -118,6 +118,12 @@ public:
           const QString& screenshot = {})
     {
         testsupport::SyncWithX();
+        // The widget that takes the drop at the target place, on the screen.
+        QWidget* over = QApplication::widgetAt(to);
+        while (over && !over->acceptDrops())
+            over = over->parentWidget();
+        if (over)
+            m_target = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
         if (!screenshot.isEmpty())
             ShootWhileHovering(screenshot);
         else
@@ -137,9 +143,19 @@ private:
             XSync(d, False);
             testsupport::SyncWithXFromThread(2, std::string("the program to handle the drag's ") + step);
         };
+        // Over the target, the drag's source sends the next position only once the target has
+        // answered the last one: each move there waits until the target has seen it and its
+        // answer has gone back through the server, ahead of the next move.
         const auto move = [&](QPoint p) {
             XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
             handled("move");
+            if (from == to || !m_target.contains(p))
+                return;
+            QDeadlineTimer deadline(10000);
+            while ((seen.x != p.x() || seen.y != p.y()) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(QPoint(seen.x, seen.y), p) << "waited 10 s for the target to see the drag there";
+            handled("answer");
         };
         move(from);
         XTestFakeButtonEvent(d, button, True, 0);
@@ -152,16 +168,11 @@ private:
         const QPoint start = from + QPoint(0, 24);
         for (int step = 1; step <= 12 && from != to; ++step)
             move(start + (to - start) * step / 12);
+        // The target's answer to the drag at its place goes back to the source before the
+        // release, which the source takes with the last answer it has.
         if (from != to) {
             move(to + QPoint(1, 0));
             move(to);
-            // The target's answer to the drag at its place goes back to the source before the
-            // release, which the source takes with the last answer it has.
-            QDeadlineTimer deadline(10000);
-            while ((seen.x != to.x() || seen.y != to.y()) && !deadline.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            EXPECT_EQ(QPoint(seen.x, seen.y), to) << "waited 10 s for the target to see the drag at its place";
-            handled("answer");
         }
         hovering = true;
         for (QDeadlineTimer deadline(10000); !shot && !deadline.hasExpired();)
@@ -194,6 +205,7 @@ private:
     }
 
     DragSeen seen;
+    QRect m_target;
     // Set while the pointer rests over the target, before the release.
     std::atomic<bool> hovering{false};
     std::atomic<bool> shot{false};

@@ -159,7 +159,8 @@ TEST(ShellTreeX11, AVolumeMountedWhileShownJoinsComputer)
     // A mount of our own needs a mount namespace of our own: as root only.
     if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         GTEST_SKIP() << "no mount namespace of the test's own";
-    const QString point = "/mnt/quorvex-tree-test";
+    // A folder of this run's own: another run removing its folder would take away our mount.
+    const QString point = QString("/mnt/quorvex-tree-test-%1").arg(getpid());
     ASSERT_TRUE(QDir().mkpath(point));
     Tree t;
     t.tree.Expand(t.tree.GetComputerItem(), true);

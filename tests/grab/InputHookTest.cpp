@@ -18,14 +18,12 @@
 #include "settings/CommonSettings.h"
 #include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
+#include "tests/common/InputThreadSync.h"
 
-#include "platform/x11/X11InputThread.h"
-#include "tests/common/EventSync.h"
 #include "tests/common/XTestWindows.h"
 
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -73,26 +71,10 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
-// Lets every notice already on its way arrive. A hotkey of the test's own, pressed after
-// everything else, reaches the input thread after all of it: once its callback has run, the
-// thread has read what came before and posted its notices, which are then delivered.
+// Lets every notice already on its way arrive.
 void Settle(xtest::Connection& x)
 {
-    static std::atomic<int> presses{0};
-    static const bool grabbed = [] {
-        int handle = 0;
-        return x11::GrabHotKey(XK_F12, x11::kControlMask | x11::kShiftMask | x11::kAltMask,
-                               [] { ++presses; }, handle) == x11::GrabResult::Grabbed;
-    }();
-    ASSERT_TRUE(grabbed) << "the test's own hotkey (Ctrl+Alt+Shift+F12)";
-    const int before = presses;
-    for (KeySym k : {XK_Control_L, XK_Alt_L, XK_Shift_L, XK_F12})
-        x.Key(k, true);
-    for (KeySym k : {XK_F12, XK_Shift_L, XK_Alt_L, XK_Control_L})
-        x.Key(k, false);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return presses > before; },
-                                       "the input thread to read the test's own hotkey"));
-    testsupport::RunUntilIdle();
+    testsupport::SyncWithInputThread(x);
 }
 
 const UINT kCtrlShift = MOD_CONTROL | MOD_SHIFT;

@@ -11,7 +11,8 @@
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
 # 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
 # interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
-# sends its next frame), and read Asks(),
+# sends its next frame), Refuse() (a source started with --dmabuf later sends its next frame in
+# the buffer mmap refuses), and read Asks(),
 # Starts(), Scrolls(), Pointer() (the last absolute place given).
 import os
 import socket
@@ -271,12 +272,20 @@ class Portal(RemoteDesktop):
         for session in State.sessions.values():
             session.stop()
 
-    @dbus.service.method(CONTROL)
-    def Change(self):
+    @staticmethod
+    def tell_sources(line):
         for session in State.sessions.values():
             if session.source and session.source.poll() is None:
-                session.source.stdin.write("change\n")
+                session.source.stdin.write(line + "\n")
                 session.source.stdin.flush()
+
+    @dbus.service.method(CONTROL)
+    def Change(self):
+        self.tell_sources("change")
+
+    @dbus.service.method(CONTROL)
+    def Refuse(self):
+        self.tell_sources("refuse")
 
     @dbus.service.method(CONTROL, out_signature="u")
     def Asks(self):

@@ -312,8 +312,16 @@ namespace {
 
 const char* const kTokenSection = "ScreenCast";
 
-void TellNoStream(portal::Cast::Outcome outcome)
+void TellNoStream(portal::Cast::Outcome outcome, const QString& unreadable = {})
 {
+    if (!unreadable.isEmpty()) {
+        // The portal did its part: the frames themselves cannot be read.
+        AskMessage(QStringLiteral("The desktop shared the screen, but Quorvex cannot read its "
+                                  "frames (%1), so the screen cannot be recorded.")
+                       .arg(unreadable),
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
     if (outcome == portal::Cast::Refused) {
         AskMessage(QStringLiteral("The desktop did not let Quorvex record the screen: allow "
                                   "Quorvex to share the screen when the desktop asks, or in the "
@@ -384,7 +392,7 @@ std::shared_ptr<Stream> Stream::Open(const Options& options, QString* whyNot)
         if (whyNot)
             *whyNot = why;
         if (options.tell)
-            TellNoStream(portal::Cast::Failed);
+            TellNoStream(portal::Cast::Failed, why);
         return nullptr;
     }
     stream->m_reader->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {

@@ -4,19 +4,33 @@
 #include "platform/framework/CWnd.h"
 #include "settings/VirtualKeyTable.h"
 
+#include <QKeyEvent>
+
 HotkeyField::HotkeyField(QWidget* parent) : QKeySequenceEdit(parent)
 {
-    // One chord only: the first key combination typed is the hotkey, and the field stops waiting
-    // for a second one (it would show "Ctrl+Shift+K, ..." meanwhile).
-    connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& seq) {
-        if (m_bFinishing || seq.isEmpty())
-            return;
-        m_bFinishing = true;
-        const QKeySequence first(seq[0]);
-        clear();
-        setKeySequence(first);
-        m_bFinishing = false;
-    });
+    // One chord only: the first key combination typed or given is the hotkey.
+    connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this] { KeepFirstChord(); });
+}
+
+void HotkeyField::keyPressEvent(QKeyEvent* e)
+{
+    QKeySequenceEdit::keyPressEvent(e);
+    // The key of a chord (a modifier alone adds none) ends the typing at once: the field does not
+    // wait a second for more, showing "Ctrl+Shift+K, ..." meanwhile.
+    if (!keySequence().isEmpty())
+        KeepFirstChord();
+}
+
+void HotkeyField::KeepFirstChord()
+{
+    const QKeySequence seq = keySequence();
+    if (m_bFinishing || seq.isEmpty())
+        return;
+    m_bFinishing = true;
+    const QKeySequence first(seq[0]);
+    clear();
+    setKeySequence(first);
+    m_bFinishing = false;
 }
 
 void HotkeyField::SetEntry(const HotkeyEntry& entry)

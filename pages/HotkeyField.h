@@ -19,7 +19,13 @@ public:
     // The key shown; empty when the field is empty or holds a key the settings cannot store.
     HotkeyEntry GetEntry() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    // Keeps the first chord of what the field holds and ends the typing of it.
+    void KeepFirstChord();
+
     bool m_bFinishing = false;
 };
 

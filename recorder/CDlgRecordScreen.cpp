@@ -397,7 +397,12 @@ LRESULT CDlgRecordScreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_RECORD_PROGRESS) {
         const auto w = intptr_t(wParam);
         if (w == -1) {
-            OnCancel();
+            // A frame could not be made: the stream ended, or the window or the file failed.
+            const QString why = m_pRecorder ? m_pRecorder->StreamEndReason() : QString();
+            if (!why.isEmpty())
+                OnStreamEnded(why);
+            else
+                OnCancel();
         } else if (w == -2) {
             // The thread's own pause after each frame of single-frame mode. In normal mode it
             // only answers a pause asked here, and may arrive after a quick resume.
@@ -554,6 +559,19 @@ void CDlgRecordScreen::OnOK()
     if (!m_pRecorder->StopRecording())
         return;
     m_wndRecord.SetState(Ready);
+    EndDialog(IDOK);
+}
+
+void CDlgRecordScreen::OnStreamEnded(const QString& why)
+{
+    // The frame thread stops by itself after a failed frame; this waits for it and keeps the
+    // sound recorded up to here.
+    m_pRecorder->StopRecording();
+    m_wndRecord.SetState(Ready);
+    AskMessage(QStringLiteral("The recording stopped: %1. The file keeps what was recorded up to "
+                              "then.")
+                   .arg(why),
+               MB_OK | MB_ICONWARNING);
     EndDialog(IDOK);
 }
 

@@ -55,6 +55,9 @@ public:
     void OnOK() override;
     // Cancel: the recording is discarded.
     void OnCancel() override;
+    // The desktop's stream ended while recording: the recording remains as at a Stop, and the
+    // user learns why it stopped.
+    void OnStreamEnded(const QString& why);
 
     // Start, or resume from a pause.
     void OnStart();

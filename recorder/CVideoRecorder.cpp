@@ -347,6 +347,11 @@ BOOL CVideoRecorder::StopRecording()
     return TRUE;
 }
 
+QString CVideoRecorder::StreamEndReason() const
+{
+    return m_stream && m_stream->Ended() ? m_stream->EndReason() : QString();
+}
+
 BOOL CVideoRecorder::CancelRecording()
 {
     if (m_waveIn)

@@ -67,6 +67,8 @@ public:
     // After a StartRecorder that failed: the user was told why already (the desktop refused the
     // stream, or gave none).
     bool ToldWhyNot() const { return m_toldWhyNot; }
+    // Why the stream the frames come from ended; empty while it runs, and without a stream.
+    QString StreamEndReason() const;
 
     // Prepares everything for the area; the notices go to owner. 1 on success; a failure has
     // told the user and freed what was made. Sound that cannot be opened leaves the video to be

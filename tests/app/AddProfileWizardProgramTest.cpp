@@ -60,7 +60,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != kNone; }, 30000)) << "no capture window";
     ASSERT_TRUE(desk.MakeActive(frame));
-    QThread::msleep(500);
+    Handled(desk, pid);
 
     // Main menu > New Profile.
     ASSERT_TRUE(xtest::ClickNamedButton(desk, frame, pid, "Main Menu")) << "no main button";
@@ -76,8 +76,16 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     desk.Press(XK_t, XK_Alt_L); // Text
     desk.Press(XK_i, XK_Alt_L); // then Image again
     // A mnemonic clicks its button a moment later: every step is shown before the next key.
+    auto header = [&] {
+        const std::optional<AccessibleNode> tree = WindowTree(pid, "Add Profile Wizard");
+        const AccessibleObject* label = tree ? FindNamed(*tree, "Header title", "label") : nullptr;
+        return label ? label->text : QString();
+    };
     auto next = [&](const char* shot) {
+        const QString before = header();
         desk.Press(XK_n, XK_Alt_L);
+        EXPECT_TRUE(Poll([&] { return header() != before; }))
+            << "Alt+N left the wizard on " << before.toStdString();
         Shot(desk, wizard, shot);
     };
     next("add-profile-program-2-input.png");
@@ -128,7 +136,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
 
     // Step 6: the hotkey; Back is grey, so a click on it leaves the step as it is.
     desk.Chord(XK_F9);
-    QThread::msleep(1200); // the field stops waiting for a second chord
+    Handled(desk, pid);
     ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Back", "button", true));
     Shot(desk, wizard, "add-profile-program-6-hotkey.png");
     // Next: the field takes every key, Alt+N too.
@@ -144,13 +152,13 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
         save = desk.FindClient("Save");
         return save != kNone && save != frame;
     }, 10000)) << "Save Profile reached no save prompt";
-    QThread::msleep(500);
+    ASSERT_TRUE(Poll([&] { return desk.Active() == save; })) << "the save prompt did not take the keyboard";
     Shot(desk, save, "add-profile-program-save-prompt.png");
     desk.Press(XK_a, XK_Control_L);
     desk.Type(saved);
     ASSERT_TRUE(Confirm(desk, saved))
         << "no profile file" << (Shot(desk, x.Root(), "add-profile-program-not-saved.png"), "");
-    QThread::msleep(300);
+    Handled(desk, pid); // the file is written whole
 
     std::unique_ptr<CCapture> profile = LoadCaptureProfileFile(saved);
     ASSERT_NE(profile, nullptr);
@@ -171,7 +179,7 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
         return name != kNone && name != frame;
     }, 15000)) << "the capture's file output asked for no name"
                << (Shot(desk, x.Root(), "add-profile-program-no-name.png"), "");
-    QThread::msleep(500);
+    ASSERT_TRUE(Poll([&] { return desk.Active() == name; })) << "the name prompt did not take the keyboard";
     Shot(desk, name, "add-profile-program-capture-name.png");
     desk.Type("first");
     const QString shot = folder + "/first.png";

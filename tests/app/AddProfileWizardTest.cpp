@@ -22,6 +22,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -65,7 +66,7 @@ protected:
             [&](QDialog* dialog) {
                 auto* wizard = dynamic_cast<CAddProfileWiz97*>(CWnd::FromHandle(dialog));
                 ASSERT_NE(wizard, nullptr);
-                QTest::qWait(50);
+                apptest::RunIdle(); // the wizard has laid out its first page
                 step(*wizard);
             },
             3000, &ran);
@@ -107,7 +108,7 @@ void GoTo(CAddProfileWiz97& wizard, int step)
 
 void Shot(CAddProfileWiz97& wizard, const QString& name)
 {
-    QTest::qWait(60);
+    apptest::RunIdle();
     wizard.GetSafeHwnd()->grab().save(testsupport::ArtifactPath(name));
 }
 
@@ -274,6 +275,9 @@ TEST_F(AddProfileWizard, TheHotkeyAndLastStepsOfferNoBackAndFinishInstallsThePro
         ASSERT_NE(field, nullptr);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+        // The one chord is the whole hotkey at once: the field waits for no second one.
+        ASSERT_NE(field->findChild<QLineEdit*>(), nullptr);
+        EXPECT_EQ(field->findChild<QLineEdit*>()->text().toStdString(), "Ctrl+Shift+F9");
         Shot(wizard, "add-profile-wizard-6-hotkey.png");
         Next(wizard);
         EXPECT_EQ(wizard.WizardCapture->VirtualKey, 0x78);

@@ -9,6 +9,7 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/Prompts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,12 +35,22 @@ inline bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
     return true;
 }
 
-// Runs the event loop as the program does for the time given: it blocks when idle, which is when
-// the frames' update handlers set their ribbons and tool bars (processEvents never blocks).
-inline void RunIdle(int ms)
+// Runs the event loop as the program does until it has been about to block the given number of
+// times: that is when the frames' update handlers set their ribbons and tool bars (processEvents
+// never blocks), and each turn first delivers what the turn before posted and painted. The loop
+// is woken at once after each, so the count is of the program's work, not of time.
+inline void RunIdle(int rounds = 3)
 {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    int blocked = 0;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (++blocked >= rounds)
+            loop.quit();
+        else
+            dispatcher->wakeUp();
+    });
+    dispatcher->wakeUp();
     loop.exec();
 }
 

@@ -92,7 +92,7 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         << "no capture window";
     ASSERT_TRUE(desk.MakeActive(frame));
     const QString frameTitle = QString::fromStdString(desk.Title(frame));
-    QThread::msleep(500);
+    Handled(desk, pid);
 
     ASSERT_TRUE(ClickNamed(desk, pid, frameTitle, "Batch Processing")) << "no Batch Processing button";
     const QString title = "Batch Processing Wizard";
@@ -128,10 +128,10 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         ASSERT_TRUE(tree);
         const QRect first = FindNamed(*tree, a, "list item")->rect;
         desk.Click(x.Root(), first.center().x(), first.center().y());
-        QThread::msleep(300);
+        Handled(desk, pid);
     }
     desk.Press(XK_a, XK_Control_L);
-    QThread::msleep(300);
+    Handled(desk, pid);
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Remove"));
     ASSERT_TRUE(Poll([&] { return files().isEmpty(); })) << files().join("|").toStdString();
     ASSERT_TRUE(ClickNamed(desk, pid, title, "Next"));
@@ -173,9 +173,9 @@ TEST(BatchProgram, AUserProcessesThreeFilesOneDamagedAndContinuesToBatchOutput)
         std::optional<AccessibleNode> tree = WindowTree(pid, sheetTitle);
         ASSERT_TRUE(tree);
         const QRect pages = FindNamed(*tree, "Pages", "list")->rect;
-        ClickIn(desk, x.Root(), pages.left() + 20, pages.top() + 8);
+        ClickIn(desk, pid, x.Root(), pages.left() + 20, pages.top() + 8);
         desk.Type(page);
-        QThread::msleep(300);
+        Handled(desk, pid);
         ASSERT_TRUE(ClickNamed(desk, pid, sheetTitle, "Add"));
         ASSERT_TRUE(Poll([&] { return items(sheetTitle, "Chain") == QStringList{entry}; }))
             << items(sheetTitle, "Chain").join("|").toStdString();

@@ -112,6 +112,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {testsupport::TempPath("current.qvp")});
     ASSERT_TRUE(program.waitForStarted(10000));
+    const long pid = long(program.processId());
 
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(desk)) != kNone; }, 20000))
@@ -124,7 +125,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     // The program's hotkeys are grabbed once its view is up.
     ASSERT_TRUE(Poll([&] { return desk.Grabbed(XK_f) && desk.Grabbed(XK_s); }))
         << "hotkeys not grabbed";
-    QThread::msleep(300); // the window paints its controls
+    EXPECT_EQ(desk.Answered(pid), "") << "the window paints its controls";
     desk.Grab(frame).save(ArtifactPath("capture-window.png"));
     // The tray shows the program's icon, not an empty square: more than the tray's background
     // and one other colour.
@@ -170,7 +171,7 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     };
     for (const Case& c : {Case{XK_f, oneClickFolder}, Case{XK_s, currentFolder}}) {
         ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; })) << "the capture window did not show again";
-        QThread::msleep(300);
+        EXPECT_EQ(desk.Answered(pid), "") << "the window paints itself";
         // The capture window stands over part of the pattern.
         const QImage screen = desk.Grab(x.Root());
         int covered = 0;
@@ -193,10 +194,10 @@ TEST(CaptureWindowProgram, StartsActiveWithItsTrayIconAndCapturesByHotkeyWhereIt
     XKillClient(x.d, desk.TrayOwner());
     XSync(x.d, False);
     ASSERT_TRUE(Poll([&] { return desk.TrayOwner() == kNone; })) << "the tray icon stayed";
-    QThread::msleep(200);
+    EXPECT_EQ(desk.Answered(pid), "") << "the program learns the tray is gone";
     desk.Minimise(frame);
     EXPECT_TRUE(Poll([&] { return desk.WmState(frame) == IconicState; })) << "not iconic";
-    QThread::msleep(300);
+    EXPECT_EQ(desk.Answered(pid), "") << "the program handles its minimising";
     EXPECT_EQ(desk.WmState(frame), IconicState) << "the window left the screen without a tray";
     desk.Chord(XK_x);
     EXPECT_TRUE(Poll([&] { return desk.WmState(frame) == WithdrawnState; }))

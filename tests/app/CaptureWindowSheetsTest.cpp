@@ -246,7 +246,7 @@ TEST_F(CaptureWindowSheets, BoxBlurChangesShowInTheFloatingPreviewAsTheEffectBlu
     EXPECT_EQ(memcmp(bar->GetSourceImage()->GetMemStart(), original.GetMemStart(),
                      original.GetMemBlockSize()), 0);
 
-    QTest::qWait(100);
+    apptest::RunIdle();
     QGuiApplication::primaryScreen()->grabWindow(0).save(ArtifactPath("EffectPreviewFloating.png"));
 
     // A capture hides the floating preview with the window and shows both again after it.

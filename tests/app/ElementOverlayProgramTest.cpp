@@ -159,33 +159,36 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     const QString title = QString::fromStdString(desk.Title(capture));
     ASSERT_TRUE(programtest::ClickNamed(desk, pid, title, "1-Click Image Capture", "")) << "no tab";
     ASSERT_TRUE(programtest::ClickInPanel(desk, pid, title, "Windows", "Object"));
-    QThread::msleep(2500); // the overlay freezes the screen and reads the windows
-    MoveTo(desk, entry.center() + QPoint(-20, 0));
-    QThread::msleep(300);
-    MoveTo(desk, entry.center());
-    QThread::msleep(1000);
-    const QImage onEntry = desk.Grab(x.Root());
-    onEntry.save(ArtifactPath("element-overlay-entry.png"));
+    // The overlay freezes the screen over everything, then reads the windows: the box it draws
+    // around what the pointer is on is waited for.
+    ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 30000)) << "no overlay showed";
+    programtest::Handled(desk, pid);
     const QRect client = ClientRect(desk, bus.otherWindow);
     ASSERT_FALSE(client.isEmpty());
     const QRect around = client.adjusted(-40, -40, 40, 40);
-    EXPECT_TRUE(Near(DottedBox(onEntry, around), entry))
-        << Text(DottedBox(onEntry, around)).toStdString() << " for the entry " << Text(entry).toStdString();
+    QImage screen;
+    const auto framed = [&](const QRect& wanted) {
+        return Poll([&] {
+            screen = desk.Grab(x.Root());
+            return Near(DottedBox(screen, around), wanted);
+        }, 30000);
+    };
+    MoveTo(desk, entry.center() + QPoint(-20, 0));
+    programtest::Handled(desk, pid);
+    MoveTo(desk, entry.center());
+    EXPECT_TRUE(framed(entry)) << Text(DottedBox(screen, around)).toStdString() << " for the entry "
+                               << Text(entry).toStdString();
+    screen.save(ArtifactPath("element-overlay-entry.png"));
 
     // Ctrl held: the box frames the window's client area; let go, the entry again.
     x.Key(XK_Control_L, true);
     MoveTo(desk, entry.center() + QPoint(1, 0));
-    QThread::msleep(1000);
-    const QImage withCtrl = desk.Grab(x.Root());
+    EXPECT_TRUE(framed(client)) << Text(DottedBox(screen, around)).toStdString() << " for the client area "
+                                << Text(client).toStdString();
     x.Key(XK_Control_L, false);
-    withCtrl.save(ArtifactPath("element-overlay-ctrl.png"));
-    const QRect ctrlBox = DottedBox(withCtrl, around);
-    EXPECT_TRUE(Near(ctrlBox, client)) << Text(ctrlBox).toStdString() << " for the client area "
-                                       << Text(client).toStdString();
+    screen.save(ArtifactPath("element-overlay-ctrl.png"));
     MoveTo(desk, entry.center());
-    QThread::msleep(1000);
-    const QRect released = DottedBox(desk.Grab(x.Root()), around);
-    EXPECT_TRUE(Near(released, entry)) << "Ctrl let go: " << Text(released).toStdString();
+    EXPECT_TRUE(framed(entry)) << "Ctrl let go: " << Text(DottedBox(screen, around)).toStdString();
 
     ClickHere(desk);
     ASSERT_TRUE(Poll([&] { return PicturesUnder(home).size() == 1; }, 20000)) << "no picture";
@@ -193,8 +196,7 @@ TEST(ElementOverlayProgram, TheElementToolFramesTheEntry)
     Window editor = kNone;
     ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 20000))
         << "no window titled \"Quorvex Painter\" showed";
-    QThread::msleep(500);
-    desk.Grab(editor).save(ArtifactPath("element-overlay-editor.png"));
+    programtest::Shot(desk, editor, "element-overlay-editor.png");
     program.terminate();
     program.waitForFinished(10000);
 }

@@ -92,7 +92,7 @@ protected:
             if (!desk.MakeActive(editor) || !Poll(hasKeys, 5000))
                 continue;
             desk.Press(XK_a, XK_Control_L);
-            QThread::msleep(300);
+            programtest::Handled(desk, program.processId());
             desk.Press(XK_x, XK_Control_L);
             if (Poll(changed, 3000))
                 return true;
@@ -120,7 +120,7 @@ protected:
                 asked.insert(w);
                 if (!desk.MakeActive(w))
                     continue;
-                QThread::msleep(300); // the box paints its buttons
+                programtest::Handled(desk, program.processId()); // the box paints its buttons
                 if (asked.size() == 1) {
                     desk.Grab(x.Root()).save(testsupport::ArtifactPath(screenshot));
                     desk.Press(key, modifier);
@@ -161,7 +161,7 @@ TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
                                         "Main Menu"))
         << "no application button";
     ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no application menu";
-    QThread::msleep(200); // the menu takes the keyboard
+    programtest::Handled(desk, program.processId()); // the menu takes the keyboard
     desk.Press(XK_x);
 
     EXPECT_EQ(AnswerUntilTheEnd(XK_Return, 0, "exit-menu-question.png"), 1);
@@ -211,7 +211,7 @@ TEST_F(Exit, FromTheTrayAfterACaptureAsksOnceLeavesTheFileAndEnds)
     ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no tray icon";
     desk.Click(icon, -1, -1, 3);
     ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no menu";
-    QThread::msleep(200); // the menu takes the keyboard
+    programtest::Handled(desk, program.processId()); // the menu takes the keyboard
     desk.Press(XK_x);
 
     EXPECT_EQ(AnswerUntilTheEnd(XK_n, XK_Alt_L, "exit-tray-question.png"), 1);

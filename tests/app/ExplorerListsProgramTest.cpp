@@ -200,7 +200,7 @@ TEST(ExplorerListsProgram, ResourceExtractShowsThePicturesOfAProgramFileAsThumbn
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(desk)) != kNone; }, 20000)) << "no capture window";
     ASSERT_TRUE(desk.MakeActive(frame));
-    QThread::msleep(500);
+    programtest::Handled(desk, program.processId());
 
     // The ribbon's Resource Extract asks for the program file first.
     ASSERT_TRUE(xtest::ClickNamedButton(desk, frame, program.processId(), "Resource Extract"))
@@ -210,14 +210,13 @@ TEST(ExplorerListsProgram, ResourceExtractShowsThePicturesOfAProgramFileAsThumbn
         prompt = desk.Active();
         return prompt != kNone && prompt != frame && desk.x.MapState(prompt) == IsViewable;
     }, 10000)) << "no program-file prompt";
-    QThread::msleep(500);
-    desk.Grab(prompt).save(ArtifactPath("program-resource-extract-prompt.png"));
+    programtest::Shot(desk, prompt, "program-resource-extract-prompt.png");
     desk.Type(QFileInfo(programFile).fileName());
     // The first Return may go to the completion list that followed the typing.
     for (int attempt = 0; attempt < 3 && desk.x.MapState(prompt) == IsViewable; ++attempt) {
-        QThread::msleep(300);
+        programtest::Handled(desk, program.processId());
         desk.Press(XK_Return);
-        Poll([&] { return desk.x.MapState(prompt) != IsViewable; }, 3000);
+        programtest::Handled(desk, program.processId());
     }
 
     // The pictures are written into the extraction folder and the dialog's list shows them.

@@ -165,7 +165,7 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
     const QPoint first = Find(shot, ColourOf(1));
     const QPoint folderRow = first - QPoint(90, 0);
     desk.Click(explorer, folderRow.x(), folderRow.y());
-    QThread::msleep(300);
+    programtest::Handled(desk, explorer);
     desk.Press(XK_Right);
     ASSERT_TRUE(Poll([&] { return desk.Title(explorer).find("p01.png") != std::string::npos; }, 5000))
         << desk.Title(explorer);
@@ -181,7 +181,7 @@ TEST(ExplorerProgram, AFolderOnTheCommandLineIsBrowsedAndItsPicturesOpenInTheEdi
     Window editor = kNone;
     ASSERT_TRUE(Poll([&] { return (editor = EditorShowing(desk, "p01.png")) != kNone; }, 20000))
         << "the editor did not show the picture";
-    QThread::msleep(500);
+    programtest::Handled(desk, editor);
     XWindowAttributes size;
     XGetWindowAttributes(x.d, editor, &size);
     desk.Click(editor, size.width / 2, size.height / 2);
@@ -286,8 +286,8 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - " + folder.toStdString())) != kNone; },
                      20000));
     ASSERT_TRUE(desk.MakeActive(explorer));
-    QThread::msleep(500);
     const qint64 pid = program.processId();
+    programtest::Handled(desk, pid);
     // The middle of the first shown control of the explorer that matches (its tree read by its
     // title).
     const auto placeOf = [&](const std::function<bool(const programtest::AccessibleObject&)>& match) {
@@ -311,7 +311,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
                          << programtest::Outline(accessibility::AccessibleWindowTree(pid, QString::fromStdString(desk.Title(explorer)))
                                                      .value_or(programtest::AccessibleNode{}));
         desk.Click(x.Root(), box->center().x(), box->center().y());
-        QThread::msleep(200);
+        programtest::Handled(desk, pid);
         desk.Press(XK_a, XK_Control_L);
         desk.Type(text);
         desk.Press(XK_Return);
@@ -333,8 +333,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
         return kNone;
     };
     ASSERT_TRUE(Poll([&] { return message() != kNone; }, 10000)) << "no message for the missing path";
-    QThread::msleep(300);
-    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-missing.png"));
+    programtest::Shot(desk, x.Root(), "program-explorer-missing.png");
     desk.Press(XK_Return);
     EXPECT_TRUE(Poll([&] { return message() == kNone; }, 5000)) << "the message stayed";
     EXPECT_EQ(desk.Title(explorer), "Quorvex Explorer - " + (folder + "/album").toStdString());
@@ -349,7 +348,7 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000))
         << "no window titled \"Quorvex Explorer - Web\" showed";
     ASSERT_TRUE(desk.MakeActive(explorer));
-    QThread::msleep(500);
+    programtest::Handled(desk, pid);
     typeAddress(server.Url("page.html"));
     QImage shot;
     const bool drawn = Poll([&] { return Count(shot = desk.Grab(explorer), kPageColour, shot.rect()) > 100000; }, 20000);
@@ -358,52 +357,11 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     // The address box's drop-down now offers the typed address.
     desk.Press(XK_F4);
     EXPECT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000)) << "no pop-up menu showed";
-    QThread::msleep(300);
-    desk.Grab(explorer).save(ArtifactPath("program-explorer-typed-list.png"));
+    programtest::Shot(desk, explorer, "program-explorer-typed-list.png");
 
     program.terminate();
     program.waitForFinished(10000);
 }
-
-namespace {
-
-// How long the window's program takes to answer the window manager's ping (_NET_WM_PING), which
-// its event loop answers; -1 when no answer came within five seconds. A connection of its own
-// hears the answer, sent to the root window.
-int PingMs(Window w)
-{
-    xtest::Connection ear;
-    Display* d = ear.d;
-    XSelectInput(d, DefaultRootWindow(d), StructureNotifyMask | SubstructureNotifyMask);
-    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
-    static long stamp = 1;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = protocols;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping);
-    e.xclient.data.l[1] = ++stamp;
-    e.xclient.data.l[2] = long(w);
-    QElapsedTimer clock;
-    clock.start();
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-    while (clock.elapsed() < 5000) {
-        while (XPending(d)) {
-            XEvent answer;
-            XNextEvent(d, &answer);
-            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
-                Atom(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp)
-                return int(clock.elapsed());
-        }
-        QThread::msleep(2);
-    }
-    return -1;
-}
-
-} // namespace
 
 // A named pipe with a picture's name, double-clicked in the list: nothing waits for a writer that
 // never comes. The program keeps answering every ping from the double click on (the editor's
@@ -433,7 +391,7 @@ TEST(ExplorerProgram, ADoubleClickOnANamedPipeKeepsTheProgramAnsweringAndSaysWhy
     // How fast the program answers on this machine as it is, before the double click.
     int before = 0;
     for (int i = 0; i < 5; ++i) {
-        const int ms = PingMs(explorer);
+        const int ms = desk.PingMs(explorer);
         ASSERT_GE(ms, 0) << "the program does not answer pings";
         before = std::max(before, ms);
     }
@@ -446,7 +404,7 @@ TEST(ExplorerProgram, ADoubleClickOnANamedPipeKeepsTheProgramAnsweringAndSaysWhy
     QElapsedTimer clock;
     clock.start();
     while (message == kNone && clock.elapsed() < 20000) {
-        const int ms = PingMs(explorer);
+        const int ms = desk.PingMs(explorer);
         ASSERT_GE(ms, 0) << "the program stopped answering " << clock.elapsed() << " ms after the double click";
         slowest = std::max(slowest, ms);
         for (Window w : desk.Clients())
@@ -458,9 +416,8 @@ TEST(ExplorerProgram, ADoubleClickOnANamedPipeKeepsTheProgramAnsweringAndSaysWhy
     // With the message up, within 100 ms, or, on a machine so busy that it answered slower
     // before, three times that.
     for (int i = 0; i < 5; ++i)
-        EXPECT_LT(PingMs(explorer), std::max(100, 3 * before)) << "ms the event loop took to answer";
-    QThread::msleep(300);
-    desk.Grab(x.Root()).save(ArtifactPath("program-explorer-pipe.png"));
+        EXPECT_LT(desk.PingMs(explorer), std::max(100, 3 * before)) << "ms the event loop took to answer";
+    programtest::Shot(desk, x.Root(), "program-explorer-pipe.png");
     const QStringList texts = accessibility::AccessibleTextsIn(xtest::ScreenRect(desk, message));
     EXPECT_TRUE(texts.join(' ').contains("named pipe")) << texts.join(" | ").toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);

@@ -48,6 +48,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(ExplorerWindow, AFolderOpensInTheTreeTheListAndTheAddressBox)
     EXPECT_EQ(RowOf(*frame, "notes.txt"), -1);
     EXPECT_EQ(frame->GetView().GetCombo().GetCombo()->currentText(), folder);
     EXPECT_EQ(frame->GetHistory().GetCount(), 1);
-    apptest::RunIdle(300);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-window.png"));
     // The status bar shows no empty pane: the count of items (the first row is selected after
     // a fill), and the size pane only with a picture's size.
@@ -185,11 +186,11 @@ TEST_F(ExplorerWindow, AFolderOpensInTheTreeTheListAndTheAddressBox)
         EXPECT_TRUE(b->isChecked()) << text;
     }
     QTest::mouseClick(box("Folder Pane"), Qt::LeftButton);
-    apptest::RunIdle(100);
+    apptest::RunIdle();
     EXPECT_FALSE(frame->GetFolderPane().IsVisible());
     EXPECT_FALSE(box("Folder Pane")->isChecked());
     QTest::mouseClick(box("Folder Pane"), Qt::LeftButton);
-    apptest::RunIdle(100);
+    apptest::RunIdle();
     EXPECT_TRUE(frame->GetFolderPane().IsVisible());
     EXPECT_TRUE(box("Folder Pane")->isChecked());
 }
@@ -209,7 +210,7 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
     EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage()->Width(), 640);
     EXPECT_TRUE(ContextShown(*frame));
     EXPECT_TRUE(frame->GetWindowText().endsWith(folder + "/a-wide.png"));
-    QTest::qWait(200);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-preview.png"));
 
     // A second picture keeps the category as it is: no hiding and showing again.
@@ -222,7 +223,8 @@ TEST_F(ExplorerWindow, TheFocusedPictureShowsInThePreviewWithItsSizeAndTheOutput
     list->SetCurSel(RowOf(*frame, "a-wide.png"));
     list->SetCurSel(RowOf(*frame, "b-small.png"));
     ASSERT_TRUE(WaitUntil([&] { return SizeText(*frame) == "20X20X24"; })) << SizeText(*frame).toStdString();
-    apptest::RunIdle(300);
+    QThreadPool::globalInstance()->waitForDone(); // the older decode has ended and posted its picture
+    apptest::RunIdle();
     EXPECT_EQ(SizeText(*frame), "20X20X24");
     EXPECT_EQ(frame->GetPreviewBar()->GetSourceImage()->Width(), 20);
 
@@ -386,7 +388,7 @@ TEST_F(ExplorerWindow, WithNothingToReopenTheWindowStartsInThePicturesFolderElse
     EXPECT_EQ(frame->GetTree().GetSelectedPath(), home + "/Pictures");
     EXPECT_EQ(frame->GetView().GetCombo().GetCombo()->currentText(), home + "/Pictures");
     EXPECT_EQ(frame->GetHistory().GetCount(), 1);
-    apptest::RunIdle(300);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-first-start.png"));
     Shutdown();
 
@@ -447,15 +449,21 @@ TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
     EXPECT_TRUE(browserMapped());
 
     // An address typed in the address box opens in the view.
+    // As the screen shows it (the page is drawn by the browser, not by the widgets): once the
+    // browser has drawn over the page before.
+    const auto onScreen = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(frame->GetMainWindow()->winId()).toImage();
+    };
+    const QImage homePage = onScreen();
     QLineEdit* edit = view.GetCombo().GetCombo()->lineEdit();
     edit->setFocus();
     edit->setText(server.Url("b.html"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Typed page"; }, 20000));
-    apptest::RunIdle(300);
-    // As the screen shows it (the page is drawn by the browser, not by the widgets).
-    QGuiApplication::primaryScreen()->grabWindow(frame->GetMainWindow()->winId()).save(
-        testsupport::ArtifactPath("explorer-web.png"));
+    QImage typedPage;
+    EXPECT_TRUE(WaitUntil([&] { return (typedPage = onScreen()) != homePage; }))
+        << "the screen still shows the page before";
+    typedPage.save(testsupport::ArtifactPath("explorer-web.png"));
 
     // Typed addresses are kept newest first, once each; an address of another kind is not kept.
     const auto typeAddress = [&](const QString& text) {
@@ -485,7 +493,7 @@ TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
     ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Home page"; }, 20000));
     // Meanwhile Enter is for the web view alone: a folder path is not opened in the tree.
     typeAddress(folder + "/inner");
-    apptest::RunIdle(300);
+    apptest::RunIdle();
     EXPECT_TRUE(html.GetSafeHwnd()->isVisible());
     EXPECT_EQ(frame->GetTree().GetItemText(frame->GetTree().GetSelectedItem()), "Web");
 
@@ -531,7 +539,7 @@ TEST_F(ExplorerWindow, AUserToolBarHoldsAnAddressBoxThatOpensFolders)
     commands->setCurrentItem(path.first());
     target->setCurrentIndex(target->findText("Places"));
     QTest::mouseClick(testsupport::ShownNamed<QPushButton>(dialog, "Add to Toolbar"), Qt::LeftButton);
-    apptest::RunIdle(200);
+    apptest::RunIdle();
     dialog->grab().save(testsupport::ArtifactPath("explorer-customize.png"));
     dialog->close();
 
@@ -556,7 +564,7 @@ TEST_F(ExplorerWindow, AUserToolBarHoldsAnAddressBoxThatOpensFolders)
     box->view()->setCurrentIndex(box->model()->index(home, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
     EXPECT_EQ(frame->GetList()->GetFolderPath(), QDir::homePath());
-    apptest::RunIdle(300);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-user-toolbar.png"));
 
     // The bars menu (a right click on a tool bar) lists the bar, ticked while it shows.
@@ -822,7 +830,7 @@ TEST_F(ExplorerWindow, AFileWhoseNameIsNotUtf8IsShownAndOpenedCopiedRenamedAndDe
     const FCObjImage* preview = frame->GetPreviewBar()->GetSourceImage();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->ToQImage().convertToFormat(QImage::Format_RGB32), picture);
-    QTest::qWait(200);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-bytes-name.png"));
 
     // A double click opens the picture in the editor.
@@ -908,7 +916,7 @@ TEST_F(ExplorerWindow, AFolderThatCannotBeReadSaysWhyInTheList)
     // The log says why the list does not follow the folder either.
     EXPECT_EQ(logged.filter("cannot be watched").join('|'),
               "The folder shown cannot be watched (Permission denied): its list changes only when filled again (F5).");
-    QTest::qWait(200);
+    apptest::RunIdle();
     frame->GetMainWindow()->grab().save(testsupport::ArtifactPath("explorer-unreadable-folder.png"));
 }
 

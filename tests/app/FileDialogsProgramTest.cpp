@@ -105,7 +105,7 @@ TEST(FileDialogsProgram, OpenAndSaveAsStartInTheUsersFoldersNotWhereTheProgramWa
     ASSERT_TRUE(Poll([&] { return (painter = desk.FindClient("Quorvex Painter")) != xtest::kNoWindow; }, 30000))
         << "no image editor";
     ASSERT_TRUE(desk.MakeActive(painter));
-    QThread::msleep(500);
+    Handled(desk, pid);
 
     // Nothing chosen yet: the documents folder, not the folder the program started in.
     desk.Press(XK_o, XK_Control_L);
@@ -138,7 +138,7 @@ TEST(FileDialogsProgram, OpenAndSaveAsStartInTheUsersFoldersNotWhereTheProgramWa
         if (active != xtest::kNoWindow && active != editor && desk.Title(active) != "Save As") {
             // The question whether to drop the formatting: its default keeps plain text.
             desk.Press(XK_Return);
-            QThread::msleep(300);
+            Handled(desk, pid);
         }
         save = desk.Active();
         return save != xtest::kNoWindow && desk.Title(save) == "Save As";

@@ -186,8 +186,10 @@ TEST_F(GlobalShortcuts, AShortcutTheDesktopReportsPressedRunsTheProfilesCaptureI
     EXPECT_TRUE(QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty());
 
     // A shortcut of another client's, then the profile's.
+    // The portal signals before it answers on the connection the program shares: once answered,
+    // the signal waits among the posted events the loop then delivers.
     ASSERT_TRUE(Control("Activate", {QString("hotkey-77")}).arguments().value(0).toBool());
-    apptest::RunIdle(300);
+    apptest::RunIdle();
     EXPECT_TRUE(QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty()) << "an unknown shortcut captured";
     ASSERT_TRUE(Control("Activate", {QString("hotkey-0")}).arguments().value(0).toBool());
     ASSERT_TRUE(apptest::WaitUntil([&] { return !QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty(); },

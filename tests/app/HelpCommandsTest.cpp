@@ -203,7 +203,7 @@ TEST_F(HelpCommands, TheAboutBoxNamesTheVersionAndItsLinksOpenTheirPages)
             EXPECT_TRUE(support->text().startsWith("<a href="));
             emit support->linkActivated(support->text());
             emit home->linkActivated(home->text());
-            QTest::qWait(50);
+            apptest::RunIdle();
             dialog->grab().save(testsupport::ArtifactPath("about-box.png"));
             testsupport::PressButton(dialog, "OK");
         },
@@ -371,7 +371,7 @@ TEST_F(HelpCommands, APrintJobGoesToThePrinterOfPrintSetup)
         choice->setCurrentIndex(pdfRow);
         file->clear();
         QTest::keyClicks(file, pdf);
-        QTest::qWait(100);
+        apptest::RunIdle();
         dialog->grab().save(testsupport::ArtifactPath("print-setup.png"));
         EXPECT_TRUE(testsupport::PressButton(dialog, "Print"));
     }, 10000);

@@ -45,8 +45,12 @@ TEST(LabelTextsProgram, ALabelPublishesTheTextItShowsBesideItsName)
     ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex WordPad")) != xtest::kNoWindow; }, 30000))
         << "no text editor";
     ASSERT_TRUE(desk.MakeActive(editor));
-    QThread::msleep(500);
+    Handled(desk, pid);
     ASSERT_TRUE(ClickNamed(desk, pid, QString::fromStdString(desk.Title(editor)), "About Quorvex"));
+    // The sync the program tests stand on: once the program and the window manager have
+    // answered, the box the click opened shows.
+    ASSERT_TRUE(Settled(desk, pid));
+    EXPECT_NE(desk.FindClient("About Quorvex"), xtest::kNoWindow) << "the About box did not show when the program answered";
     const Window about = Active(desk, "About Quorvex");
     ASSERT_NE(about, xtest::kNoWindow) << "no About box";
     Shot(desk, about, "label-texts-about.png");

@@ -127,7 +127,7 @@ TEST(OfficeOutputProgram, OutputsTextDocumentPutsThePictureIntoADocumentTheDeskt
                      10000))
         << "no progress window";
     if (progress != kNone) {
-        QThread::msleep(700);
+        programtest::Handled(desk, pid); // the window paints its progress
         desk.Grab(progress).save(ArtifactPath("office-program-progress.png"));
     }
     ASSERT_TRUE(Poll([&] { return !Read(record).isEmpty(); }, 120000)) << "nothing was opened";
@@ -146,8 +146,7 @@ TEST(OfficeOutputProgram, OutputsTextDocumentPutsThePictureIntoADocumentTheDeskt
         << "the document never held the second picture";
     ASSERT_TRUE(Poll([&] { return desk.FindClient("LibreOffice Writer") == kNone; }, 10000))
         << "the window titled \"LibreOffice Writer\" stayed";
-    QThread::msleep(300);
-    desk.Grab(editor).save(ArtifactPath("office-program-added.png"));
+    programtest::Shot(desk, editor, "office-program-added.png");
     EXPECT_EQ(QString::fromUtf8(Read(record)).trimmed(), document);
     EXPECT_FALSE(QFileInfo::exists(folder + "/shot (2).odt"));
     EXPECT_FALSE(SofficeRuns()) << "LibreOffice was left running";

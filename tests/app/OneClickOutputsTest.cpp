@@ -241,7 +241,7 @@ public:
         if (!tabButton)
             return nullptr;
         QTest::mouseClick(tabButton, Qt::LeftButton);
-        RunIdle(300); // the frame's update handlers enable the buttons when it is idle
+        RunIdle(); // the frame's update handlers enable the buttons when it is idle
         QWidget* panel = nullptr;
         for (QWidget* w : ribbon->findChildren<QWidget*>())
             if (w->accessibleName() == panelName + " Panel" && w->isVisible())

@@ -16,7 +16,7 @@
 #include <optional>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/AccessibleClick.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
@@ -112,7 +112,7 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 30000))
         << "no editor window";
     ASSERT_TRUE(desk.MakeActive(editor));
-    QThread::msleep(1500);
+    programtest::Handled(desk, pid);
     const QRect frame = ScreenRect(desk, editor);
     // The docks: the editing tools at the left, the Layer Manager at the right (a little past
     // the frame: the docks reach its edges).
@@ -133,7 +133,7 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     desk.Click(x.Root(), newLayer->center().x(), newLayer->center().y());
     ASSERT_TRUE(Poll([&] { return (rows = LayerRows(pid, *list)).size() == 2; }, 10000))
         << rows.size() << " rows";
-    QThread::msleep(300);
+    programtest::Handled(desk, pid); // the rows are painted as they are published
     EXPECT_NE(ColourOf(desk, rows[0][1].rect), selected);
     EXPECT_EQ(ColourOf(desk, rows[1][1].rect), selected);
 
@@ -148,11 +148,10 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     const std::optional<QRect> size = xtest::NamedPlaceIn(pid, left, "Size", "text", 12);
     ASSERT_TRUE(size) << "no Size field";
     desk.Click(x.Root(), size->center().x(), size->center().y());
-    QThread::msleep(200);
+    programtest::Handled(desk, pid);
     desk.Press(XK_a, XK_Control_L);
     Type(desk, "9");
-    QThread::msleep(500);
-    desk.Grab(editor).save(ArtifactPath("painter-program-shape-bar.png"));
+    programtest::Shot(desk, editor, "painter-program-shape-bar.png");
 
     // A drag on the picture (shown at 1:1): a rectangle with a border of 9 pixels.
     const QRect shown =
@@ -164,7 +163,7 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     XTestFakeButtonEvent(desk.d, 1, True, CurrentTime);
     XSync(desk.d, False);
     for (int i = 1; i <= 10; ++i) {
-        QThread::msleep(30);
+        programtest::Handled(desk, pid); // each step of the drag is a move of its own
         XTestFakeMotionEvent(desk.d, -1, from.x() + (to.x() - from.x()) * i / 10,
                              from.y() + (to.y() - from.y()) * i / 10, CurrentTime);
         XSync(desk.d, False);
@@ -173,7 +172,7 @@ TEST(PainterToolsProgram, ANewLayerRowThenARectangleOfTheBarsSizeWhichVisibleHid
     XSync(desk.d, False);
     ASSERT_TRUE(Poll([&] { return (rows = LayerRows(pid, *list)).size() == 3; }, 10000))
         << rows.size() << " rows";
-    QThread::msleep(500);
+    programtest::Handled(desk, pid);
     const QImage drawn = desk.Grab(x.Root());
     desk.Grab(editor).save(ArtifactPath("painter-program-rectangle.png"));
     const int across = shown.top() + 130; // the left edge at mid height

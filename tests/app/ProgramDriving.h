@@ -7,14 +7,15 @@
 
 #include "platform/access/AccessibleLookup.h"
 #include "tests/common/TestSupport.h"
-#include "tests/common/AccessibleClick.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
-#include <QThread>
 
+#include <gtest/gtest.h>
+
+#include "tests/common/AccessibleClick.h"
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
@@ -54,9 +55,43 @@ private:
     QProcess& m_program;
 };
 
+// Lets the program handle everything sent to it so far and paint what follows from it; a
+// program that does not answer in half a minute fails the test, which says what it waited for.
+inline bool Handled(xtest::Desktop& desk, qint64 pid)
+{
+    const std::string late = desk.Answered(long(pid));
+    EXPECT_EQ(late, "") << "waited for " << late;
+    return late.empty();
+}
+
+// Handled, and the window manager has placed what the program asked it to.
+inline bool Settled(xtest::Desktop& desk, qint64 pid)
+{
+    if (!Handled(desk, pid))
+        return false;
+    const std::string late = desk.WindowManagerAnswered();
+    EXPECT_EQ(late, "") << "waited for " << late;
+    return late.empty();
+}
+
+// The same for the program that made the window.
+inline bool Handled(xtest::Desktop& desk, Window w)
+{
+    const long pid = desk.PidOf(w);
+    EXPECT_NE(pid, 0) << "window " << w << " names no process";
+    return pid != 0 && Handled(desk, qint64(pid));
+}
+
+// A picture of what the window (the root: the screen) shows once its program (every program on
+// the screen) has painted what it was sent.
 inline void Shot(xtest::Desktop& desk, Window w, const char* name)
 {
-    QThread::msleep(400); // the window paints what it shows now
+    if (w == desk.x.Root()) {
+        for (const long pid : desk.PingedPids())
+            Handled(desk, qint64(pid));
+    } else {
+        Handled(desk, w);
+    }
     desk.Grab(w).save(testsupport::ArtifactPath(name));
 }
 
@@ -71,24 +106,26 @@ inline Window Active(xtest::Desktop& desk, const std::string& title)
     return w != xtest::kNoWindow && desk.Title(w) == title ? w : xtest::kNoWindow;
 }
 
-// Return in a file prompt whose name was typed, until the file is there: the first Return may go
-// to the name's completion list that followed the typing.
+// Return in the active file prompt whose name was typed, again while the prompt shows (the first
+// Return may go to the name's completion list that followed the typing); then the file is waited
+// for.
 inline bool Confirm(xtest::Desktop& desk, const QString& path)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QThread::msleep(300);
+    const Window prompt = desk.Active();
+    const long pid = desk.PidOf(prompt);
+    for (int attempt = 0; attempt < 3 && desk.x.MapState(prompt) == IsViewable; ++attempt) {
+        Handled(desk, qint64(pid));
         desk.Press(XK_Return);
-        if (xtest::Poll([&] { return QFileInfo::exists(path); }, 4000))
-            return true;
+        Handled(desk, qint64(pid));
     }
-    return false;
+    return xtest::Poll([&] { return QFileInfo::exists(path); }, 30000);
 }
 
-// Clicks a point given inside a window, and lets the program answer.
-inline void ClickIn(xtest::Desktop& desk, Window w, int px, int py)
+// Clicks a point given inside a window (the root: the screen), and lets the program answer.
+inline void ClickIn(xtest::Desktop& desk, qint64 pid, Window w, int px, int py)
 {
     desk.Click(w, px, py);
-    QThread::msleep(300);
+    Handled(desk, pid);
 }
 
 // The tree as lines of role, name and place, indented by depth: what a failed search did meet.
@@ -207,7 +244,7 @@ inline bool ClickNamed(xtest::Desktop& desk, qint64 pid, const QString& title, c
     if (!place)
         return false;
     desk.Click(desk.x.Root(), place->center().x(), place->center().y());
-    QThread::msleep(300);
+    Handled(desk, pid);
     return true;
 }
 
@@ -235,7 +272,7 @@ inline bool ClickInPanel(xtest::Desktop& desk, qint64 pid, const QString& title,
     if (!place)
         return false;
     desk.Click(desk.x.Root(), place->center().x(), place->center().y());
-    QThread::msleep(300);
+    Handled(desk, pid);
     return !folded || ClickNamed(desk, pid, panel, name);
 }
 

@@ -48,6 +48,7 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
     program.start(QUORVEX_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const EndsWithTheTest ending(program);
+    const qint64 pid = program.processId();
 
     Window frame = xtest::kNoWindow;
     ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != xtest::kNoWindow; }, 30000))
@@ -66,7 +67,7 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
         EXPECT_GT(framed, 0) << when;
     };
     ASSERT_TRUE(Poll([&] { return desk.Property(frame, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }));
-    QThread::msleep(500); // the window manager's last moves
+    Settled(desk, pid); // the window manager's last moves
     Shot(desk, x.Root(), "quiet-program-screen.png");
     expectOnScreen("at start");
 
@@ -77,7 +78,7 @@ TEST(QuietProgram, WindowsOpenOnTheScreenAndACaptureSaysNothingOnStandardError)
     EXPECT_TRUE(Poll([&] { return int(PicturesUnder(home).size()) > before; }, 30000))
         << "no picture written under " << home.toStdString();
     ASSERT_TRUE(Poll([&] { return x.MapState(frame) == IsViewable; })) << "the window stayed hidden";
-    QThread::msleep(500);
+    Settled(desk, pid);
     expectOnScreen("after the capture");
 
     program.terminate();

@@ -44,24 +44,24 @@ constexpr uint8_t kTag = 0x33;
 
 using xtest::ScreenRect;
 
-// Clicks the named control of the window (a button unless another kind is given), and gives the
-// click a moment to take effect; false when the window shows none. The grid is 10 x 10: the
-// capture window's mode buttons fall between the points of a coarser one.
-bool ClickNamed(xtest::Desktop& desk, Window w, qint64 pid, const QString& name, const QString& kind = "button")
+// Clicks the named control of the window (a button unless another kind is given), and lets the
+// program handle the click (told the moment it is sent when asked); false when the window shows
+// none. The grid is 10 x 10: the capture window's mode buttons fall between the points of a
+// coarser one.
+bool ClickNamed(xtest::Desktop& desk, Window w, qint64 pid, const QString& name, const QString& kind = "button",
+                const std::function<void()>& clicked = {})
 {
     std::optional<QRect> place;
     if (!Poll([&] { return (place = xtest::NamedPlace(desk, w, pid, name, kind, 10)).has_value(); }, 15000))
         return false;
     desk.Click(desk.x.Root(), place->center().x(), place->center().y());
-    QThread::msleep(300);
+    if (clicked)
+        clicked();
+    programtest::Handled(desk, pid);
     return true;
 }
 
-void Shot(xtest::Desktop& desk, Window w, const char* name)
-{
-    QThread::msleep(300); // the window paints what it shows now
-    desk.Grab(w).save(testsupport::ArtifactPath(name));
-}
+using programtest::Shot;
 
 // A shown managed window of that title other than the ones given.
 Window WaitForClient(xtest::Desktop& desk, const std::string& title, int ms = 15000,
@@ -92,22 +92,22 @@ void CloseWindow(xtest::Desktop& desk, Window w)
     XSync(desk.d, False);
 }
 
-// A drag with the first button, in steps as a hand moves.
-void Drag(xtest::Desktop& desk, QPoint from, QPoint to)
+// A drag with the first button, in steps as a hand moves, each handled by the program before the
+// next.
+void Drag(xtest::Desktop& desk, qint64 pid, QPoint from, QPoint to)
 {
     XTestFakeMotionEvent(desk.d, -1, from.x(), from.y(), CurrentTime);
     XSync(desk.d, False);
-    QThread::msleep(200);
+    programtest::Handled(desk, pid);
     XTestFakeButtonEvent(desk.d, 1, True, CurrentTime);
     XSync(desk.d, False);
-    QThread::msleep(200);
+    programtest::Handled(desk, pid);
     for (int i = 1; i <= 10; ++i) {
         XTestFakeMotionEvent(desk.d, -1, from.x() + (to.x() - from.x()) * i / 10,
                              from.y() + (to.y() - from.y()) * i / 10, CurrentTime);
         XSync(desk.d, False);
-        QThread::msleep(50);
+        programtest::Handled(desk, pid);
     }
-    QThread::msleep(200);
     XTestFakeButtonEvent(desk.d, 1, False, CurrentTime);
     XSync(desk.d, False);
 }
@@ -165,17 +165,15 @@ Window RecordUntilStopped(xtest::Desktop& desk, Window recorder, qint64 pid, Mes
 {
     QElapsedTimer recording;
     recording.start();
-    // ClickNamed lets the window take the click for kClickSettles after it.
-    constexpr qint64 kClickSettles = 300;
-    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start"));
-    const qint64 started = recording.elapsed() - kClickSettles;
+    qint64 started = 0, stopped = 0;
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Start", "button", [&] { started = recording.elapsed(); }));
     Poll([&] {
         messages.CloseAny(desk, pid, ("recorder-program-message-" + tag + ".png").c_str());
         return recording.elapsed() - started > 3000;
     }, 30000);
     messages.CloseAny(desk, pid, ("recorder-program-message-late-" + tag + ".png").c_str());
-    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop"));
-    clickedSeconds = double(recording.elapsed() - kClickSettles - started) / 1000.0;
+    EXPECT_TRUE(ClickNamed(desk, recorder, pid, "Stop", "button", [&] { stopped = recording.elapsed(); }));
+    clickedSeconds = double(stopped - started) / 1000.0;
     return WaitForClient(desk, "Preview Video");
 }
 
@@ -183,7 +181,11 @@ Window RecordUntilStopped(xtest::Desktop& desk, Window recorder, qint64 pid, Mes
 void LeavePreview(xtest::Desktop& desk, Window preview, qint64 pid)
 {
     EXPECT_TRUE(ClickNamed(desk, preview, pid, "Cancel"));
-    QThread::msleep(500);
+    EXPECT_TRUE(Poll([&] {
+        const Window active = desk.Active();
+        return active != kNone && active != preview && desk.IsDialog(active);
+    })) << "Cancel asked no question";
+    programtest::Handled(desk, pid);
     desk.Press(XK_Return);
     EXPECT_TRUE(Poll([&] { return desk.x.MapState(preview) != IsViewable; }, 10000)) << "the preview stayed";
 }
@@ -205,8 +207,8 @@ Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& m
         ADD_FAILURE() << "Capture showed no frozen screen";
         return r;
     }
-    QThread::msleep(500);
-    Drag(desk, {kX, kY}, {kX + kW, kY + kH});
+    programtest::Handled(desk, pid);
+    Drag(desk, pid, {kX, kY}, {kX + kW, kY + kH});
     const Window recorder = WaitForClient(desk, "Quorvex Recorder");
     if (recorder == kNone) {
         ADD_FAILURE() << "no recorder window after the drag";
@@ -223,15 +225,16 @@ Recording RecordOnce(xtest::Desktop& desk, Window frame, qint64 pid, Messages& m
     Shot(desk, preview, ("preview-program-" + tag + ".png").c_str());
     if (!copy.isEmpty() && ClickNamed(desk, preview, pid, "File")) {
         const Window save = WaitForClient(desk, "Save As");
-        if (save != kNone) {
-            QThread::msleep(500);
+        if (save != kNone && Poll([&] { return desk.Active() == save; })) {
             desk.Press(XK_a, XK_Control_L);
             desk.Type(copy);
-            for (int attempt = 0; attempt < 3 && !r.copied; ++attempt) {
-                QThread::msleep(300);
+            // Again while the prompt shows: the first Return may go to the name's completion list.
+            for (int attempt = 0; attempt < 3 && desk.x.MapState(save) == IsViewable; ++attempt) {
+                programtest::Handled(desk, pid);
                 desk.Press(XK_Return);
-                r.copied = Poll([&] { return QFileInfo(copy).size() > 0; }, 4000);
+                programtest::Handled(desk, pid);
             }
+            r.copied = Poll([&] { return QFileInfo(copy).size() > 0; }, 30000);
         }
     }
     LeavePreview(desk, preview, pid);

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 // Xlib last: its macros clash with the names above.
-#include "tests/common/XDesktop.h"
+#include "tests/app/ProgramDriving.h"
 #include <X11/keysym.h>
 
 namespace {
@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(Poll([&] { return (frame = desk->FindClient("notes.rtf")) != xtest::kNoWindow; }, 30000))
             << "no window named after the file";
         ASSERT_TRUE(desk->MakeActive(frame));
-        QThread::msleep(500);
+        programtest::Handled(*desk, program->processId());
     }
     static void TearDownTestSuite()
     {
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(RichTextProgram, TypedWordMadeBoldAndSavedIsBoldInTheFile)
 {
-    desk->Grab(frame).save(testsupport::ArtifactPath("wordpad-frame.png"));
+    programtest::Shot(*desk, frame, "wordpad-frame.png");
 
     // The caret starts at the text's beginning: a new line after the old one, a word on it.
     desk->Press(XK_End, XK_Control_L);
@@ -148,8 +148,7 @@ TEST_F(RichTextProgram, TypedWordMadeBoldAndSavedIsBoldInTheFile)
     const QByteArray before = ReadAll(*path);
     desk->Press(XK_s, XK_Control_L);
     ASSERT_TRUE(Poll([&] { return ReadAll(*path) != before; }, 20000)) << "Ctrl+S wrote nothing";
-    QThread::msleep(300);
-    desk->Grab(frame).save(testsupport::ArtifactPath("wordpad-bold-saved.png"));
+    programtest::Shot(*desk, frame, "wordpad-bold-saved.png"); // and the file is written whole
 
     QTextDocument doc;
     ASSERT_TRUE(rtf::ReadRtf(ReadAll(*path), &doc));
@@ -189,8 +188,7 @@ TEST_F(RichTextProgram, ANewDocumentIsTitledUntitled)
     ASSERT_TRUE(Poll([&] { return desk->Title(frame) == "Untitled - Quorvex WordPad"; }, 10000)) << desk->Title(frame);
     EXPECT_TRUE(Poll([&] { return desk->FindClient("New") == xtest::kNoWindow; }, 5000))
         << "the window titled \"New\" stayed";
-    QThread::msleep(500);
-    desk->Grab(frame).save(testsupport::ArtifactPath("wordpad-untitled.png"));
+    programtest::Shot(*desk, frame, "wordpad-untitled.png");
 }
 
 // Where the menu Shift+F10 pops up shows, in root coordinates; none when nothing popped up.
@@ -213,7 +211,7 @@ TEST_F(RichTextProgram, ShiftF10OpensTheTextsMenuAtTheCaretAndEscapeClosesIt)
     Window popup = xtest::kNoWindow;
     const QPoint top = ShiftF10Menu(*desk, &popup);
     ASSERT_NE(popup, xtest::kNoWindow) << "Shift+F10 showed no menu";
-    QThread::msleep(300);
+    programtest::Handled(*desk, program->processId()); // the menu paints its commands
     const QImage menu = desk->Grab(popup);
     desk->Grab(x->Root()).save(testsupport::ArtifactPath("wordpad-shift-f10-menu.png"));
     desk->Press(XK_Escape);
@@ -325,7 +323,7 @@ TEST(RichTextWindowPlace, TheWindowOpensAgainWhereTheUserLeftItAndMaximisedWhenI
         XSync(desk.d, False);
         EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).rect.size() == QSize(760, 540); }, 10000))
             << "the window never took its restored size";
-        QThread::msleep(300);
+        programtest::Handled(desk, w); // the program keeps the place it was given
         left = PlacementOf(desk, w).rect;
     });
     ASSERT_EQ(left.size(), QSize(760, 540));
@@ -336,13 +334,12 @@ TEST(RichTextWindowPlace, TheWindowOpensAgainWhereTheUserLeftItAndMaximisedWhenI
             << PlacementOf(desk, w).rect.width() << "x" << PlacementOf(desk, w).rect.height();
         MaximiseWindow(desk, w);
         EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000)) << "the window never showed maximised";
-        QThread::msleep(300);
+        programtest::Handled(desk, w); // the program keeps its being maximised
     });
     // Opened again maximised.
     RunAndClose(path, [&](xtest::Desktop& desk, Window w) {
         EXPECT_TRUE(Poll([&] { return PlacementOf(desk, w).maximised; }, 10000)) << "opened not maximised";
-        QThread::msleep(1000);
-        desk.Grab(desk.x.Root()).save(testsupport::ArtifactPath("wordpad-reopened-maximised.png"));
+        programtest::Shot(desk, desk.x.Root(), "wordpad-reopened-maximised.png");
     });
 }
 

@@ -138,12 +138,12 @@ public:
         XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
         XSync(x.d, False);
         for (int i = 1; i <= 10; ++i) {
-            QThread::msleep(30);
+            programtest::Handled(desk, pid); // each step of the drag is a move of its own
             const QPoint p = from + (to - from) * i / 10;
             XTestFakeMotionEvent(x.d, -1, p.x(), p.y(), CurrentTime);
             XSync(x.d, False);
         }
-        QThread::msleep(50);
+        programtest::Handled(desk, pid);
         XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
         XSync(x.d, False);
     }
@@ -156,7 +156,7 @@ public:
                                               "Quorvex Components", "Screenpad"))
             << "no Screenpad button";
         ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; }, 5000)) << "no Screenpad menu";
-        QThread::msleep(100);
+        programtest::Handled(desk, pid); // the menu takes the keyboard
         for (int i = 0; i < int(entry); ++i)
             desk.Press(XK_Down);
         desk.Press(XK_Return);
@@ -181,12 +181,12 @@ public:
         // closes the list, and a prompt still reading its folder may clear the field: again,
         // while the prompt stays.
         for (int i = 0; i < 3 && x.MapState(prompt) == IsViewable; ++i) {
-            QThread::msleep(300);
+            programtest::Handled(desk, pid);
             desk.Press(XK_a, XK_Control_L);
             Type(path);
-            QThread::msleep(300);
+            programtest::Handled(desk, pid);
             desk.Press(XK_Return);
-            Poll([&] { return x.MapState(prompt) != IsViewable; }, 2000);
+            programtest::Handled(desk, pid);
         }
         if (!Poll([&] { return x.MapState(prompt) != IsViewable; }, 5000)) {
             desk.Grab(x.Root()).save(ArtifactPath("program-file-prompt-stays.png"));
@@ -258,7 +258,7 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     Window editor = kNone;
     ASSERT_TRUE(Poll([&] { return (editor = d.desk.FindClient("Image Note")) != kNone; }, 10000))
         << "no Image Note window";
-    QThread::msleep(300);
+    programtest::Settled(d.desk, d.pid);
 
     // Undecorated, above, under the pointer as far as it stays whole on the screen; its shape
     // leaves the transparent quarter out. The window is larger than the picture by its drop

@@ -38,8 +38,9 @@ TEST(SmallScreenProgram, TheProgramsWindowsOpenWholeOnAScreenSmallerThanThem)
     ASSERT_TRUE(Poll([&] { return (frame = desk.FindClient("Quorvex")) != xtest::kNoWindow; }, 30000))
         << "no capture window";
     // The window manager frames the window a moment after it shows.
-    Poll([&] { return desk.Property(frame, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, 5000);
-    QThread::msleep(500);
+    EXPECT_TRUE(Poll([&] { return desk.Property(frame, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }))
+        << "the window manager did not frame the window";
+    Settled(desk, program.processId());
     const QRect shown = FrameRect(desk, frame);
     Shot(desk, x.Root(), "small-screen-capture-window.png");
     EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"

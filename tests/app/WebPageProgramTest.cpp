@@ -77,8 +77,7 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     Window capture = kNone;
     ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000))
         << "no window titled \"Quorvex\" showed";
-    QThread::msleep(800);
-    desk.Grab(capture).save(ArtifactPath("web-program-capture-window.png"));
+    programtest::Shot(desk, capture, "web-program-capture-window.png");
     EXPECT_FALSE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
 
     // 1-Click Image Capture, Picture Address in its Advanced panel (folded into a button of a
@@ -91,19 +90,18 @@ TEST(WebPageProgram, PictureAddressCapturesTheWholePageIntoTheEditor)
     Window dialog = kNone;
     ASSERT_TRUE(Poll([&] { return (dialog = desk.FindClient("Capture from URL")) != kNone; }, 20000))
         << "no window titled \"Capture from URL\" showed";
-    QThread::msleep(500);
+    ASSERT_TRUE(Poll([&] { return desk.Active() == dialog; })) << "the address window did not take the keyboard";
+    programtest::Handled(desk, pid);
     desk.Press(XK_a, XK_Control_L);
     desk.Type(server.Url("cells.html"));
-    QThread::msleep(200);
-    desk.Grab(dialog).save(ArtifactPath("web-program-address.png"));
+    programtest::Shot(desk, dialog, "web-program-address.png");
     desk.Press(XK_Return);
 
     Window editor = kNone;
     ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Painter")) != kNone; }, 60000))
         << "no editor";
     EXPECT_TRUE(MapsLibrary(program.processId(), "libQt6WebEngineCore"));
-    QThread::msleep(800);
-    desk.Grab(editor).save(ArtifactPath("web-program-editor.png"));
+    programtest::Shot(desk, editor, "web-program-editor.png");
 
     // The file in the capture folder is the page, every cell at its place.
     const QStringList pictures = PicturesUnder(qEnvironmentVariable("QUORVEX_HOME"));

@@ -3,7 +3,8 @@
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
  *                        [--damage] [--page ROWS] [--frames N] [--busy]
- *                        [--resize-after N WxH]
+ *                        [--resize-after N WxH] [--dmabuf memfd|refused|later]
+ *                        [--still FILE]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
  * clock since the first frame. --damage sends a frame only when a "change" line is read on
@@ -16,8 +17,18 @@
  * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
  * sits at (100 + 4n, 300); its picture comes with the first frame and every rate-th one after.
  * --busy shows instead what the recorder's benchmark shows on X11: bands of colour moving down
- * the whole screen and a block of fresh noise wandering over it, as redrawn 60 times a second. */
+ * the whole screen and a block of fresh noise wandering over it, as redrawn 60 times a second.
+ * --dmabuf sends the frames as a desktop without shared memory does: it offers only the linear
+ * DMA-BUF format (the modifier property, mandatory) and hands out buffers of type DmaBuf, which
+ * a reader must map itself, and quits when the link would give it any other kind. Their
+ * descriptors are memfds, which map as a linear DMA-BUF does (only the sync ioctl fails with
+ * ENOTTY) for memfd; descriptors that mmap refuses for refused; for later, memfds and one buffer
+ * that mmap refuses, kept back until a "refuse" line is read on standard input, when the next
+ * frame goes out in it.
+ * --still FILE writes the first frame to FILE as a binary PPM and ends, without a node: a
+ * screenshot of the screen the stream would share. */
 
+#define _GNU_SOURCE /* memfd_create, pipe2 */
 #include "StreamPattern.h"
 
 #include <pipewire/pipewire.h>
@@ -25,9 +36,12 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +56,10 @@ struct source {
     struct spa_source* input;
     int width, height, rate, damage, page, frames, busy;
     int resizeAfter, newWidth, newHeight;
+    int dmabuf;                  /* one of the DmaBuf kinds below; 0 for memory buffers */
+    struct pw_buffer* kept;      /* --dmabuf later: the buffer mmap refuses, not sent yet */
+    int refusing;                /* --dmabuf later: a "refuse" line came */
+    int planes;                  /* the DmaBuf buffers the stream has */
     uint32_t noiseState;
     uint32_t format;
     int stride;
@@ -52,6 +70,15 @@ struct source {
     double start;
     uint8_t* base;
     int printed;
+};
+
+enum { kDmaBufMemFd = 1, kDmaBufRefused, kDmaBufLater };
+
+/* What a buffer's descriptor is, in its user data. */
+struct plane {
+    int fd;
+    uint8_t* map; /* NULL for a descriptor mmap refuses */
+    size_t size;
 };
 
 static double Now(void)
@@ -141,6 +168,28 @@ static void Draw(struct source* s, uint8_t* data, unsigned n, int whole)
     }
 }
 
+/* Frame 0 as a binary PPM; 0 when written. */
+static int WriteStill(struct source* s, const char* path)
+{
+    s->format = SPA_VIDEO_FORMAT_RGBx;
+    s->stride = s->width * 4;
+    uint8_t* frame = malloc((size_t)s->stride * s->height);
+    FILE* f = fopen(path, "wb");
+    if (!frame || !f) {
+        free(frame);
+        if (f)
+            fclose(f);
+        return 1;
+    }
+    Draw(s, frame, 0, 1);
+    fprintf(f, "P6\n%d %d\n255\n", s->width, s->height);
+    for (size_t i = 0; i < (size_t)s->width * s->height; ++i)
+        fwrite(frame + i * 4, 1, 3, f);
+    free(frame);
+    free(s->base);
+    return fclose(f) == 0 ? 0 : 1;
+}
+
 static void Meta(struct source* s, struct spa_buffer* buf, unsigned n, int whole)
 {
     struct spa_meta* damage = spa_buffer_find_meta(buf, SPA_META_VideoDamage);
@@ -207,13 +256,26 @@ static void OnProcess(void* data)
      * went out): the screen did not change. */
     if ((s->damage || s->page) && s->sent > 0 && !s->pending)
         return;
-    struct pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
+    struct pw_buffer* b;
+    if (s->refusing && s->kept) {
+        b = s->kept;
+        s->kept = NULL;
+    } else {
+        b = pw_stream_dequeue_buffer(s->stream);
+        const struct plane* plane = b ? b->user_data : NULL;
+        if (s->dmabuf == kDmaBufLater && !s->refusing && plane && !plane->map) {
+            s->kept = b; /* until it is asked for */
+            b = pw_stream_dequeue_buffer(s->stream);
+        }
+    }
     if (!b)
         return;
     struct spa_buffer* buf = b->buffer;
-    uint8_t* p = buf->datas[0].data;
+    const struct plane* plane = b->user_data;
+    uint8_t* p = s->dmabuf ? (plane ? plane->map : NULL) : buf->datas[0].data;
     /* a buffer of the size before a new one was negotiated */
-    if (!p || buf->datas[0].maxsize < (uint32_t)(s->stride * s->height)) {
+    if (buf->datas[0].maxsize < (uint32_t)(s->stride * s->height) ||
+        (!p && !(s->dmabuf && plane && plane->fd >= 0))) {
         pw_stream_queue_buffer(s->stream, b);
         return;
     }
@@ -222,7 +284,8 @@ static void OnProcess(void* data)
     const double elapsed = Now() - s->start;
     const unsigned n = s->damage ? s->changes : (unsigned)(elapsed * s->rate + 0.5);
     const int whole = s->sent == 0;
-    Draw(s, p, n, whole);
+    if (p) /* a buffer mmap refuses goes out as it is */
+        Draw(s, p, n, whole);
     Meta(s, buf, n, whole);
     buf->datas[0].chunk->offset = 0;
     buf->datas[0].chunk->size = (uint32_t)(s->stride * s->height);
@@ -262,6 +325,10 @@ static void OnInput(void* data, int fd, uint32_t mask)
             s->scrolled = s->page - s->height;
         if (s->scrolled < 0)
             s->scrolled = 0;
+        s->pending = 1;
+    }
+    if (strstr(line, "refuse") && s->dmabuf == kDmaBufLater) {
+        s->refusing = 1;
         s->pending = 1;
     }
     for (char* at = line; (at = strstr(at, "change")) != NULL; ++at) {
@@ -318,7 +385,7 @@ static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
         SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
         SPA_PARAM_BUFFERS_size, SPA_POD_Int(s->stride * s->height),
         SPA_PARAM_BUFFERS_stride, SPA_POD_Int(s->stride),
-        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd));
+        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << (s->dmabuf ? SPA_DATA_DmaBuf : SPA_DATA_MemFd)));
     params[1] = spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
         SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(sizeof(struct spa_meta_header)));
@@ -335,12 +402,83 @@ static void OnParam(void* data, uint32_t id, const struct spa_pod* param)
 
 static const struct spa_pod* EnumFormat(const struct source* s, struct spa_pod_builder* b, int width, int height)
 {
-    return spa_pod_builder_add_object(b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
+    struct spa_pod_frame f;
+    spa_pod_builder_push_object(b, &f, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+    spa_pod_builder_add(b,
         SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
         SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
         SPA_FORMAT_VIDEO_format, SPA_POD_Id(s->format),
         SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&SPA_RECTANGLE(width, height)),
-        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s->damage ? 0 : s->rate, 1)));
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s->damage ? 0 : s->rate, 1)), 0);
+    if (s->dmabuf) {
+        /* DRM_FORMAT_MOD_LINEAR; a reader that offers no modifier does not match */
+        spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_modifier, SPA_POD_PROP_FLAG_MANDATORY);
+        spa_pod_builder_long(b, 0);
+    }
+    return spa_pod_builder_pop(b, &f);
+}
+
+/* The buffers are the source's own when it sends DMA-BUF: a descriptor for each. */
+static void OnAddBuffer(void* data, struct pw_buffer* b)
+{
+    struct source* s = data;
+    struct spa_data* d = &b->buffer->datas[0];
+    if (!(d->type & (1u << SPA_DATA_DmaBuf))) {
+        fprintf(stderr, "pipewire-test-source: the link offers no DMA-BUF buffers (types %#x)\n", d->type);
+        pw_main_loop_quit(s->loop);
+        return;
+    }
+    struct plane* plane = calloc(1, sizeof(*plane));
+    plane->size = (size_t)s->stride * (size_t)s->height;
+    /* --dmabuf later: the first buffer of the set is the one mmap refuses */
+    if (s->dmabuf == kDmaBufRefused || (s->dmabuf == kDmaBufLater && s->planes == 0)) {
+        int pipes[2];
+        if (pipe2(pipes, O_CLOEXEC) < 0) {
+            free(plane);
+            fprintf(stderr, "pipewire-test-source: no pipe: %s\n", strerror(errno));
+            pw_main_loop_quit(s->loop);
+            return;
+        }
+        close(pipes[1]);
+        plane->fd = pipes[0];
+    } else {
+        plane->fd = memfd_create("pipewire-test-source", MFD_CLOEXEC);
+        plane->map = plane->fd < 0 || ftruncate(plane->fd, (off_t)plane->size) < 0
+                         ? MAP_FAILED
+                         : mmap(NULL, plane->size, PROT_READ | PROT_WRITE, MAP_SHARED, plane->fd, 0);
+        if (plane->map == MAP_FAILED) {
+            fprintf(stderr, "pipewire-test-source: no memfd: %s\n", strerror(errno));
+            if (plane->fd >= 0)
+                close(plane->fd);
+            free(plane);
+            pw_main_loop_quit(s->loop);
+            return;
+        }
+    }
+    d->type = SPA_DATA_DmaBuf;
+    d->flags = SPA_DATA_FLAG_READWRITE;
+    d->fd = plane->fd;
+    d->mapoffset = 0;
+    d->maxsize = (uint32_t)plane->size;
+    d->data = NULL;
+    b->user_data = plane;
+    ++s->planes;
+}
+
+static void OnRemoveBuffer(void* data, struct pw_buffer* b)
+{
+    struct source* s = data;
+    struct plane* plane = b->user_data;
+    if (s->kept == b)
+        s->kept = NULL;
+    if (!plane)
+        return;
+    --s->planes;
+    if (plane->map)
+        munmap(plane->map, plane->size);
+    close(plane->fd);
+    free(plane);
+    b->user_data = NULL;
 }
 
 /* Offers only this size from now on: the stream is negotiated again. */
@@ -359,6 +497,15 @@ static const struct pw_stream_events kEvents = {
     .process = OnProcess,
 };
 
+static const struct pw_stream_events kDmaBufEvents = {
+    PW_VERSION_STREAM_EVENTS,
+    .state_changed = OnState,
+    .param_changed = OnParam,
+    .process = OnProcess,
+    .add_buffer = OnAddBuffer,
+    .remove_buffer = OnRemoveBuffer,
+};
+
 int main(int argc, char* argv[])
 {
     struct source s = {0};
@@ -366,6 +513,7 @@ int main(int argc, char* argv[])
     s.height = 1080;
     s.rate = 30;
     s.format = SPA_VIDEO_FORMAT_BGRx;
+    const char* still = NULL;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--size") && i + 1 < argc)
             sscanf(argv[++i], "%dx%d", &s.width, &s.height);
@@ -380,9 +528,15 @@ int main(int argc, char* argv[])
         else if (!strcmp(argv[i], "--resize-after") && i + 2 < argc) {
             s.resizeAfter = atoi(argv[++i]);
             sscanf(argv[++i], "%dx%d", &s.newWidth, &s.newHeight);
-        } else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+        } else if (!strcmp(argv[i], "--still") && i + 1 < argc)
+            still = argv[++i];
+        else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
             s.frames = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--format") && i + 1 < argc) {
+        else if (!strcmp(argv[i], "--dmabuf") && i + 1 < argc) {
+            const char* kind = argv[++i];
+            s.dmabuf = !strcmp(kind, "refused") ? kDmaBufRefused
+                     : !strcmp(kind, "later") ? kDmaBufLater : kDmaBufMemFd;
+        } else if (!strcmp(argv[i], "--format") && i + 1 < argc) {
             const char* f = argv[++i];
             s.format = !strcmp(f, "BGRA") ? SPA_VIDEO_FORMAT_BGRA
                      : !strcmp(f, "RGBx") ? SPA_VIDEO_FORMAT_RGBx
@@ -391,20 +545,23 @@ int main(int argc, char* argv[])
     }
     if (s.rate <= 0 || s.width <= 0 || s.height <= 0)
         return 2;
+    if (still)
+        return WriteStill(&s, still);
     pw_init(&argc, &argv);
     s.loop = pw_main_loop_new(NULL);
     struct pw_loop* loop = pw_main_loop_get_loop(s.loop);
     s.timer = pw_loop_add_timer(loop, OnTimer, &s);
-    if (s.page || s.damage)
+    if (s.page || s.damage || s.dmabuf == kDmaBufLater)
         s.input = pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN, false, OnInput, &s);
     s.stream = pw_stream_new_simple(loop, "quorvex-test-screen",
         pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, "quorvex-test-screen", NULL),
-        &kEvents, &s);
+        s.dmabuf ? &kDmaBufEvents : &kEvents, &s);
     uint8_t buffer[1024];
     struct spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     const struct spa_pod* params[1] = {EnumFormat(&s, &b, s.width, s.height)};
     pw_stream_connect(s.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                      PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS, params, 1);
+                      PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS |
+                          (s.dmabuf ? PW_STREAM_FLAG_ALLOC_BUFFERS : 0), params, 1);
     pw_main_loop_run(s.loop);
     pw_stream_destroy(s.stream);
     pw_main_loop_destroy(s.loop);

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QThread>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +37,21 @@ inline bool Poll(const std::function<bool()>& condition, int ms = 10000)
 class Desktop
 {
 public:
-    explicit Desktop(Connection& x) : d(x.d), x(x) {}
+    explicit Desktop(Connection& x) : d(x.d), x(x) { SurviveGoneWindows(); }
+
+    // A window listed a moment ago may be gone when it is read: the read then finds nothing
+    // instead of ending the test (Xlib's own handler exits). Other errors go to that handler.
+    static void SurviveGoneWindows()
+    {
+        static XErrorHandler previous = nullptr;
+        static const bool installed = [] {
+            previous = XSetErrorHandler([](Display* display, XErrorEvent* e) {
+                return e->error_code == BadWindow ? 0 : previous(display, e);
+            });
+            return true;
+        }();
+        (void)installed;
+    }
 
     std::string ClassOf(Window w)
     {
@@ -141,6 +158,94 @@ public:
     {
         const auto state = Property(w, "WM_STATE", XInternAtom(d, "WM_STATE", False));
         return state.empty() ? 0 /* withdrawn */ : long(state.front());
+    }
+
+    // The process that made the window; 0 when it does not say or the window is gone.
+    long PidOf(Window w)
+    {
+        const auto owner = Property(w, "_NET_WM_PID", XA_CARDINAL);
+        return owner.size() == 1 ? long(owner.front()) : 0;
+    }
+
+    // The windows of the process that can be pinged: its managed windows, the shown ones first,
+    // then any other in the tree (a window being withdrawn is neither managed nor back below the
+    // root for a moment).
+    std::vector<Window> WindowsOf(long pid)
+    {
+        std::vector<Window> list, hidden;
+        for (Window w : Clients())
+            if (PidOf(w) == pid)
+                (x.MapState(w) == IsViewable ? list : hidden).push_back(w);
+        list.insert(list.end(), hidden.begin(), hidden.end());
+        Find(x.Root(), [&](Window w) {
+            if (PidOf(w) == pid && std::find(list.begin(), list.end(), w) == list.end())
+                list.push_back(w);
+            return false;
+        });
+        return list;
+    }
+
+    // The processes of the shown managed windows that answer pings, each once.
+    std::vector<long> PingedPids()
+    {
+        const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+        std::vector<long> pids;
+        for (Window w : Clients()) {
+            const long pid = PidOf(w);
+            Atom* atoms = nullptr;
+            int count = 0;
+            bool pinged = false;
+            if (pid && x.MapState(w) == IsViewable && XGetWMProtocols(d, w, &atoms, &count))
+                pinged = std::find(atoms, atoms + count, ping) != atoms + count;
+            if (atoms)
+                XFree(atoms);
+            if (pinged && std::find(pids.begin(), pids.end(), pid) == pids.end())
+                pids.push_back(pid);
+        }
+        return pids;
+    }
+
+    // Proves that the process has handled everything the server sent it so far, the clicks and
+    // keys of this test included, and that what it drew meanwhile has reached the screen: its
+    // window is pinged (_NET_WM_PING) and answers from its event loop, whose earlier requests reach
+    // the server before the answer. The program answers a ping as it reads it, before it hands
+    // the input read with it to its widgets, and a widget paints on the next turn of the loop:
+    // three round trips cover the input, the handler and its painting. A window that goes away
+    // meanwhile is replaced by another of the process. Empty when it answered, else what was
+    // waited for.
+    std::string Answered(long pid, int ms = 30000, int rounds = 3)
+    {
+        Pinger& pinger = PingConnection();
+        if (!pinger.d)
+            return "no connection for pinging the program";
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < rounds;) {
+            Window w = kNoWindow;
+            for (Window candidate : WindowsOf(pid))
+                if (w == kNoWindow && pinger.Lists(candidate))
+                    w = candidate;
+            if (w == kNoWindow)
+                return "a window of process " + std::to_string(pid) + " that lists _NET_WM_PING in WM_PROTOCOLS";
+            switch (pinger.RoundTrip(w, ms - int(clock.elapsed()))) {
+            case Pinger::Answer: ++round; break;
+            case Pinger::Gone: break; // ping another of its windows
+            case Pinger::Late:
+                return "the answer of process " + std::to_string(pid) + " to a ping of its window " +
+                       std::to_string(w) + " in " + std::to_string(ms / 1000) + " s";
+            }
+        }
+        return {};
+    }
+
+    // How long the window's program takes to answer a ping, which its event loop answers; -1 when
+    // no answer came in the time given.
+    int PingMs(Window w, int ms = 5000)
+    {
+        Pinger& pinger = PingConnection();
+        QElapsedTimer clock;
+        clock.start();
+        return pinger.d && pinger.RoundTrip(w, ms) == Pinger::Answer ? int(clock.elapsed()) : -1;
     }
 
     Window Active() { return WindowProperty(x.Root(), "_NET_ACTIVE_WINDOW"); }
@@ -281,6 +386,136 @@ public:
 
     Display* d;
     Connection& x;
+
+    // Proves that the window manager has handled everything sent to it so far (the moves and
+    // maps the programs asked for included): it is asked for the frame a new window would get,
+    // and sets it on that window. Empty when it answered, else what was waited for.
+    std::string WindowManagerAnswered(int ms = 30000)
+    {
+        Pinger& pinger = PingConnection();
+        if (!pinger.d)
+            return "no connection for asking the window manager";
+        Display* own = pinger.d;
+        const Atom extents = XInternAtom(own, "_NET_FRAME_EXTENTS", False);
+        const Window probe = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(own, probe, PropertyChangeMask);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = probe;
+        e.xclient.message_type = XInternAtom(own, "_NET_REQUEST_FRAME_EXTENTS", False);
+        e.xclient.format = 32;
+        XSendEvent(own, DefaultRootWindow(own), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(own, False);
+        const bool answered = pinger.Await([&](const XEvent& got) {
+            return got.type == PropertyNotify && got.xproperty.window == probe && got.xproperty.atom == extents;
+        }, ms) == Pinger::Answer;
+        XDestroyWindow(own, probe);
+        XSync(own, False);
+        return answered ? std::string() : "the window manager's frame for a new window in " + std::to_string(ms / 1000) + " s";
+    }
+
+private:
+    // A connection of its own for the pings and their answers: the answers go to the root window
+    // with the events of every other window, which it reads and drops.
+    struct Pinger
+    {
+        enum Outcome { Answer, Gone, Late };
+
+        Pinger() : d(XOpenDisplay(nullptr))
+        {
+            if (!d)
+                return;
+            protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+            ping = XInternAtom(d, "_NET_WM_PING", False);
+            XSelectInput(d, DefaultRootWindow(d), StructureNotifyMask | SubstructureNotifyMask);
+            XSync(d, False);
+        }
+        bool Lists(Window w)
+        {
+            Atom* atoms = nullptr;
+            int count = 0;
+            bool found = false;
+            if (Checked([&] { return XGetWMProtocols(d, w, &atoms, &count); }))
+                for (int i = 0; i < count; ++i)
+                    found = found || atoms[i] == ping;
+            if (atoms)
+                XFree(atoms);
+            return found;
+        }
+
+        Outcome RoundTrip(Window w, int ms)
+        {
+            const long token = ++sent;
+            const bool sentToIt = Checked([&] {
+                XSelectInput(d, w, StructureNotifyMask);
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = w;
+                e.xclient.message_type = protocols;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = long(ping);
+                e.xclient.data.l[1] = token;
+                e.xclient.data.l[2] = long(w);
+                return XSendEvent(d, w, False, NoEventMask, &e);
+            });
+            if (!sentToIt)
+                return Gone;
+            return Await([&](const XEvent& e) {
+                return e.type == ClientMessage && e.xclient.message_type == protocols &&
+                       Atom(e.xclient.data.l[0]) == ping && e.xclient.data.l[1] == token;
+            }, ms, w);
+        }
+
+        // Reads the events until one matches (Answer), the window given is destroyed (Gone), or
+        // the time is up (Late).
+        Outcome Await(const std::function<bool(const XEvent&)>& match, int ms, Window watched = 0)
+        {
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                while (XPending(d)) {
+                    XEvent e;
+                    XNextEvent(d, &e);
+                    if (watched && e.type == DestroyNotify && e.xdestroywindow.window == watched)
+                        return Gone;
+                    if (match(e))
+                        return Answer;
+                }
+                const int left = ms - int(clock.elapsed());
+                if (left <= 0)
+                    return Late;
+                pollfd fd{ConnectionNumber(d), POLLIN, 0};
+                poll(&fd, 1, left);
+            }
+        }
+
+        // Runs the requests and tells whether the server took them (a window may go at any time).
+        bool Checked(const std::function<Status()>& requests)
+        {
+            static bool failed;
+            failed = false;
+            auto previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+                failed = true;
+                return 0;
+            });
+            const Status status = requests();
+            XSync(d, False);
+            XSetErrorHandler(previous);
+            return status && !failed;
+        }
+
+        Display* d;
+        Atom protocols = 0, ping = 0;
+        long sent = 0;
+    };
+
+    // Kept until the process ends: closed at exit, it could outlive the X server the test main
+    // ends first.
+    static Pinger& PingConnection()
+    {
+        static Pinger* pinger = new Pinger;
+        return *pinger;
+    }
 };
 
 } // namespace xtest

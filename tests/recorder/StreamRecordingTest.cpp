@@ -359,6 +359,101 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
 }
 
+// A desktop that sends its frames only in linear DMA-BUF buffers, which the reader maps for
+// each frame: two seconds recorded without loss are the stream's frames of those moments, pixel
+// for pixel, the last 59 frames after the first.
+TEST_F(StreamRecording, ADmaBufStreamRecordsTheStreamsFrames)
+{
+    testsupport::AnswerPrompts prompts;
+    SourceArguments({"--size", "1920x1080", "--rate", "30", "--dmabuf", "memfd"});
+    Profile p(kHandlerDIB);
+    const RECT area{0, 0, 1040, 240};
+    const QString folder = GetVideoCaptureFolder();
+    CVideoRecorder recorder(p.profile, folder, "dmabuf.avi", "x.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, {}));
+    const int slotCount = RecordThrough({&recorder}, 59, 30).front();
+    const int dropped = recorder.GetSkippedPeriods();
+    recorder.ReleaseRecorder();
+    for (const PromptRequest& asked : prompts.asked)
+        ADD_FAILURE() << "asked: " << qPrintable(asked.text);
+
+    const QString path = folder + "/dmabuf.avi";
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 1040, 240, SlotsFilter({0, 30, 59}));
+    ASSERT_EQ(frames.size(), 3u);
+    std::vector<int> codes;
+    for (const QByteArray& frame : frames) {
+        const int n = Code(frame, 1040);
+        ASSERT_GE(n, 0) << "slot " << codes.size();
+        EXPECT_EQ(Compare(frame, 1040, 240, unsigned(n), 0).far, 0) << "slot " << codes.size();
+        codes.push_back(n);
+    }
+    EXPECT_NEAR(codes[1] - codes[0], 30, 3 + dropped);
+    EXPECT_NEAR(codes[2] - codes[0], 59, 3 + dropped);
+}
+
+// DMA-BUF buffers the reader cannot map (mmap refuses their descriptors): from the start, the
+// recording does not begin, the user is told why once, and no file is left; after a while, the
+// record window ends the recording by itself, tells why once, and keeps a playable file of the
+// frames recorded up to then.
+TEST_F(StreamRecording, DmaBufFramesThatCannotBeMappedAreToldOnceAndKeepWhatWasRecorded)
+{
+    const QString folder = GetVideoCaptureFolder();
+    const QString reason = "the desktop's DMA-BUF frames cannot be mapped for reading";
+    {
+        SCOPED_TRACE("from the start");
+        testsupport::AnswerPrompts prompts;
+        SourceArguments({"--size", "320x240", "--rate", "30", "--dmabuf", "refused"});
+        Profile p(kHandlerMSVC, 15);
+        CVideoRecorder recorder(p.profile, folder, "unmapped.avi", "x.wav");
+        EXPECT_FALSE(recorder.StartRecorder(RecordArea{}, {}));
+        EXPECT_TRUE(recorder.ToldWhyNot());
+        recorder.ReleaseRecorder();
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(prompts.asked[0].text.contains(reason)) << qPrintable(prompts.asked[0].text);
+        EXPECT_FALSE(QFile::exists(folder + "/unmapped.avi"));
+    }
+
+    SCOPED_TRACE("after a while");
+    Control("Reset");
+    GrantingRegistrar registrar;
+    SetSettingsServices({&registrar});
+    SourceArguments({"--size", "320x240", "--rate", "30", "--dmabuf", "later"});
+    testsupport::AnswerPrompts prompts;
+    Profile p(kHandlerMSVC, 15);
+    p.profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    CVideoRecorder recorder(p.profile, folder, "cut-dmabuf.avi", "cut-dmabuf.wav");
+    CDlgRecordScreen dialog(&recorder, RECT{0, 0, 320, 240});
+    int beforeRefusal = -1;
+    const int result = rectest::RunWithSteps(
+        dialog,
+        {[&] {
+             if (!dialog.GetSafeHwnd()->isVisible())
+                 return false;
+             qobject_cast<QAbstractButton*>(dialog.GetDlgItem(int(recorderids::IDC_START)))->click();
+             return true;
+         },
+         [&] {
+             if (recorder.GetFrameIndex() < 5)
+                 return false;
+             beforeRefusal = recorder.GetFrameIndex() + 1;
+             Control("Refuse");
+             return true;
+         }});
+    SetSettingsServices({});
+    EXPECT_EQ(result, IDOK) << "the recording stopped as by Stop";
+    recorder.ReleaseRecorder();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("The recording stopped: " + reason))
+        << qPrintable(prompts.asked[0].text);
+    const QString path = folder + "/cut-dmabuf.avi";
+    const int written = mediatest::Probe(path)["v.nb_frames"].toInt();
+    EXPECT_GE(written, beforeRefusal);
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 320, 240);
+    ASSERT_EQ(int(frames.size()), written) << "every frame plays";
+    EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
+}
+
 // A desktop that sends a frame only when something changed (here once a second of the test's
 // clock, naming the changed rows as damage and leaving the rest of its buffer black): the file
 // still has 30 frames a second, each frame repeated until the next comes, and the rows the
@@ -441,12 +536,21 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
     EXPECT_EQ(runs, want);
 }
 
-// Every pixel order the reader accepts gives the stream's colours.
+// Every pixel order the reader accepts gives the stream's colours, in memory buffers and in the
+// linear DMA-BUF buffers a desktop without shared memory sends, which the reader maps itself.
 TEST_F(StreamRecording, EveryPixelOrderGivesTheStreamsColours)
 {
-    for (const char* format : {"BGRx", "BGRA", "RGBx", "RGBA"}) {
-        SCOPED_TRACE(format);
-        SourceArguments({"--size", "400x300", "--rate", "30", "--format", format});
+    const std::vector<QStringList> sources{
+        {"--format", "BGRx"},
+        {"--format", "BGRA"},
+        {"--format", "RGBx"},
+        {"--format", "RGBA"},
+        {"--format", "BGRx", "--dmabuf", "memfd"},
+        {"--format", "RGBA", "--dmabuf", "memfd"},
+    };
+    for (const QStringList& source : sources) {
+        SCOPED_TRACE(qPrintable(source.join(' ')));
+        SourceArguments(QStringList{"--size", "400x300", "--rate", "30"} + source);
         std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
         ASSERT_TRUE(stream);
         const QImage still = stream->Still(RECT{0, 0, 400, 300});

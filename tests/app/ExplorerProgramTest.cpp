@@ -344,9 +344,13 @@ TEST(ExplorerProgram, EnterInTheAddressBoxOpensWhatWasTyped)
     });
     ASSERT_TRUE(web) << "no Web item in the folder tree";
     desk.Click(x.Root(), web->center().x(), web->center().y());
-    // The window is made again for the browser's drawing: found anew by its title.
-    ASSERT_TRUE(Poll([&] { return (explorer = desk.FindClient("Quorvex Explorer - Web")) != kNone; }, 20000))
-        << "no window titled \"Quorvex Explorer - Web\" showed";
+    // The window is made again for the browser's drawing (the one before may take the title
+    // first): the new one is found by its title.
+    const Window folders = explorer;
+    ASSERT_TRUE(Poll([&] {
+        explorer = desk.FindClient("Quorvex Explorer - Web");
+        return explorer != kNone && explorer != folders;
+    }, 20000)) << "no new window titled \"Quorvex Explorer - Web\" showed";
     ASSERT_TRUE(desk.MakeActive(explorer));
     programtest::Handled(desk, pid);
     typeAddress(server.Url("page.html"));

@@ -1,6 +1,7 @@
 #include "capturewindows/CSnapShotChildView.h"
 
 #include "canvas/FCCmdSelection.h"
+#include "capturewindows/CDlgOption.h"
 #include "capturewindows/COverlayProfile.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/WindowInputs.h"
@@ -17,7 +18,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 // What the overlay makes of the objects its tools hand over, and of its click-pick tools.
 
@@ -105,18 +110,31 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
             return true;
         }
     }
-    // The live window is scrolled and grabbed: the frozen screen must be off the screen first.
+    // The live window is scrolled and grabbed: the frozen screen and the option bar must be off
+    // the screen first, or they would be scrolled and stitched in its place.
     if (CSnapShotFrame* frame = GetFrame())
         if (QWidget* w = frame->GetSafeHwnd()) {
-            const auto id = x11::WindowId(w->winId());
-            w->hide();
+            std::vector<QWidget*> own{w};
+            if (QWidget* bar = m_pOptionBar ? m_pOptionBar->GetSafeHwnd() : nullptr;
+                bar && bar->isVisible())
+                own.push_back(bar);
+            std::vector<x11::WindowId> ids;
+            for (QWidget* shown : own) {
+                ids.push_back(x11::WindowId(shown->winId()));
+                shown->hide();
+            }
             HideOtherOutputs();
+            // X11 windows (on a Wayland desktop's X server too) are gone once the X server has
+            // unmapped them; a Wayland window once the compositor had the hide: one round trip.
+            const bool xWindows = QGuiApplication::platformName() == QLatin1String("xcb");
+            if (!xWindows)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            const auto anyShown = [&ids] {
+                return std::any_of(ids.begin(), ids.end(), x11::IsWindowVisible);
+            };
             QElapsedTimer waited;
             waited.start();
-            // A Wayland window is gone once the compositor had the hide: one round trip.
-            if (portal)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            while (!portal && x11::IsWindowVisible(id) && waited.elapsed() < kHideTimeoutMs)
+            while (xWindows && anyShown() && waited.elapsed() < kHideTimeoutMs)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         }
     CapturedImage picture;

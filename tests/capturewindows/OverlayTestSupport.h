@@ -35,9 +35,10 @@ public:
     COLORREF GetBackgroundColor() const override { return background; }
     const CCursorOptions& GetCursorOptions() const override { return cursor; }
     bool IsForegroundScrollWindow() override { return scrollWindow; }
-    bool IsForegroundScrollRegion() override { return false; }
+    bool IsForegroundScrollRegion() override { return scrollRegion; }
     void SetWindowAutoScroll(int m, int s) override { scrollModes.emplace_back(m, s); }
     void SetRegionAutoScroll(int, int) override {}
+    CAutoScrollOptions GetAutoScroll(bool) const override { return autoScroll; }
     QString FormatColor(COLORREF c) const override
     {
         return QString::asprintf("%d,%d,%d", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -48,6 +49,8 @@ public:
     int input = 3;
     bool multiple = false;
     bool scrollWindow = false;
+    bool scrollRegion = false;
+    CAutoScrollOptions autoScroll;
     COLORREF background = 0x00332211;
     CCursorOptions cursor;
     int sounds = 0;

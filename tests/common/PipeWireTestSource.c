@@ -4,6 +4,7 @@
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
  *                        [--damage] [--page ROWS] [--frames N] [--busy]
  *                        [--resize-after N WxH] [--dmabuf memfd|refused|later]
+ *                        [--still FILE]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
  * clock since the first frame. --damage sends a frame only when a "change" line is read on
@@ -23,7 +24,9 @@
  * descriptors are memfds, which map as a linear DMA-BUF does (only the sync ioctl fails with
  * ENOTTY) for memfd; descriptors that mmap refuses for refused; for later, memfds and one buffer
  * that mmap refuses, kept back until a "refuse" line is read on standard input, when the next
- * frame goes out in it. */
+ * frame goes out in it.
+ * --still FILE writes the first frame to FILE as a binary PPM and ends, without a node: a
+ * screenshot of the screen the stream would share. */
 
 #define _GNU_SOURCE /* memfd_create, pipe2 */
 #include "StreamPattern.h"
@@ -163,6 +166,28 @@ static void Draw(struct source* s, uint8_t* data, unsigned n, int whole)
                 Put(s, row + (size_t)x * 4, StreamPatternPixel(x, y, n, s->width, s->height));
         }
     }
+}
+
+/* Frame 0 as a binary PPM; 0 when written. */
+static int WriteStill(struct source* s, const char* path)
+{
+    s->format = SPA_VIDEO_FORMAT_RGBx;
+    s->stride = s->width * 4;
+    uint8_t* frame = malloc((size_t)s->stride * s->height);
+    FILE* f = fopen(path, "wb");
+    if (!frame || !f) {
+        free(frame);
+        if (f)
+            fclose(f);
+        return 1;
+    }
+    Draw(s, frame, 0, 1);
+    fprintf(f, "P6\n%d %d\n255\n", s->width, s->height);
+    for (size_t i = 0; i < (size_t)s->width * s->height; ++i)
+        fwrite(frame + i * 4, 1, 3, f);
+    free(frame);
+    free(s->base);
+    return fclose(f) == 0 ? 0 : 1;
 }
 
 static void Meta(struct source* s, struct spa_buffer* buf, unsigned n, int whole)
@@ -488,6 +513,7 @@ int main(int argc, char* argv[])
     s.height = 1080;
     s.rate = 30;
     s.format = SPA_VIDEO_FORMAT_BGRx;
+    const char* still = NULL;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--size") && i + 1 < argc)
             sscanf(argv[++i], "%dx%d", &s.width, &s.height);
@@ -502,7 +528,9 @@ int main(int argc, char* argv[])
         else if (!strcmp(argv[i], "--resize-after") && i + 2 < argc) {
             s.resizeAfter = atoi(argv[++i]);
             sscanf(argv[++i], "%dx%d", &s.newWidth, &s.newHeight);
-        } else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+        } else if (!strcmp(argv[i], "--still") && i + 1 < argc)
+            still = argv[++i];
+        else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
             s.frames = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--dmabuf") && i + 1 < argc) {
             const char* kind = argv[++i];
@@ -517,6 +545,8 @@ int main(int argc, char* argv[])
     }
     if (s.rate <= 0 || s.width <= 0 || s.height <= 0)
         return 2;
+    if (still)
+        return WriteStill(&s, still);
     pw_init(&argc, &argv);
     s.loop = pw_main_loop_new(NULL);
     struct pw_loop* loop = pw_main_loop_get_loop(s.loop);

@@ -4,7 +4,8 @@
 # portal does. A started session shares a node of tests/common/PipeWireTestSource.c, started
 # here in the test's own PipeWire daemon; OpenPipeWireRemote hands out a connection to it.
 # "Asking the user" is counted: a start without a restore token this portal gave (and has not
-# revoked) asks. A wheel step on a RemoteDesktop session scrolls the source's page.
+# revoked) asks. A wheel step on a RemoteDesktop session scrolls the source's page. The
+# Screenshot interface answers without asking with a still of what a session would share first.
 #
 #   fake_screencast_portal.py SOURCE [--no-remote-desktop]
 #
@@ -12,8 +13,11 @@
 # 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
 # interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
 # sends its next frame), Refuse() (a source started with --dmabuf later sends its next frame in
-# the buffer mmap refuses), and read Asks(),
-# Starts(), Scrolls(), Pointer() (the last absolute place given).
+# the buffer mmap refuses), WatchDisplay(s) (an X display whose shown windows are counted at every
+# start and wheel step), and read Asks(), Starts(), Scrolls(), Pointer() (the last absolute place
+# given), Screenshots(), and ShownWhileShared() (the most windows that display showed at a start or
+# a wheel step).
+import ctypes
 import os
 import socket
 import subprocess
@@ -29,6 +33,7 @@ SOURCE = sys.argv[1]
 DESKTOP = "/org/freedesktop/portal/desktop"
 SCREENCAST = "org.freedesktop.portal.ScreenCast"
 REMOTE = "org.freedesktop.portal.RemoteDesktop"
+SCREENSHOT = "org.freedesktop.portal.Screenshot"
 CONTROL = "org.quorvex.test.FakePortal"
 
 
@@ -42,6 +47,70 @@ class State:
     scrolls = 0
     pointer = (-1.0, -1.0)
     sessions = {}
+    screenshots = 0
+    display = ""
+    shown = 0
+
+
+class RootsIterator(ctypes.Structure):
+    _fields_ = [("data", ctypes.POINTER(ctypes.c_uint32)), ("rem", ctypes.c_int),
+                ("index", ctypes.c_int)]
+
+
+class XScreen:
+    """The windows an X server shows, through libxcb: the root's children whose map state is
+    viewable."""
+    xcb = None
+    libc = ctypes.CDLL(None)
+
+    @classmethod
+    def load(cls):
+        if cls.xcb is not None:
+            return cls.xcb
+        xcb = ctypes.CDLL("libxcb.so.1")
+        for name in ("xcb_connect", "xcb_get_setup", "xcb_query_tree_reply",
+                     "xcb_query_tree_children", "xcb_get_window_attributes_reply"):
+            getattr(xcb, name).restype = ctypes.c_void_p
+        xcb.xcb_setup_roots_iterator.restype = RootsIterator
+        xcb.xcb_query_tree.restype = ctypes.c_uint
+        xcb.xcb_get_window_attributes.restype = ctypes.c_uint
+        cls.libc.free.argtypes = [ctypes.c_void_p]
+        cls.xcb = xcb
+        return xcb
+
+    @classmethod
+    def shown(cls, display):
+        xcb = cls.load()
+        connection = ctypes.c_void_p(xcb.xcb_connect(display.encode(), None))
+        try:
+            if xcb.xcb_connection_has_error(connection):
+                raise RuntimeError("no X server at " + display)
+            root = xcb.xcb_setup_roots_iterator(ctypes.c_void_p(xcb.xcb_get_setup(connection))).data[0]
+            cookie = xcb.xcb_query_tree(connection, ctypes.c_uint32(root))
+            tree = xcb.xcb_query_tree_reply(connection, ctypes.c_uint(cookie), None)
+            if not tree:
+                raise RuntimeError("no window tree from " + display)
+            count = xcb.xcb_query_tree_children_length(ctypes.c_void_p(tree))
+            children = ctypes.cast(xcb.xcb_query_tree_children(ctypes.c_void_p(tree)),
+                                   ctypes.POINTER(ctypes.c_uint32))
+            windows = [children[i] for i in range(count)]
+            cls.libc.free(tree)
+            shown = 0
+            for window in windows:
+                cookie = xcb.xcb_get_window_attributes(connection, ctypes.c_uint32(window))
+                reply = xcb.xcb_get_window_attributes_reply(connection, ctypes.c_uint(cookie), None)
+                if reply:
+                    # map_state is byte 26 of the reply; 2 is viewable
+                    shown += ctypes.cast(reply, ctypes.POINTER(ctypes.c_uint8))[26] == 2
+                    cls.libc.free(reply)
+            return shown
+        finally:
+            xcb.xcb_disconnect(connection)
+
+
+def count_shown():
+    if State.display:
+        State.shown = max(State.shown, XScreen.shown(State.display))
 
 
 def sender_part(sender):
@@ -137,6 +206,7 @@ class RemoteDesktop(dbus.service.Object):
         if session is None or not session.remote or session.source is None:
             raise dbus.exceptions.DBusException("no such started remote desktop session")
         if int(axis) == 0:
+            count_shown()
             State.scrolls += 1
             session.source.stdin.write("scroll %d\n" % int(steps))
             session.source.stdin.flush()
@@ -171,6 +241,7 @@ class Portal(RemoteDesktop):
             if State.answer != 0:
                 return answer_later(self.bus, sender, options, State.answer, {})
         State.tokens.discard(token)
+        count_shown()
         session.source, session.node = start_source()
         if session.source is None:
             return answer_later(self.bus, sender, options, 2, {})
@@ -225,6 +296,8 @@ class Portal(RemoteDesktop):
         if interface == SCREENCAST:
             return {"version": dbus.UInt32(4), "AvailableSourceTypes": dbus.UInt32(3),
                     "AvailableCursorModes": dbus.UInt32(7)}
+        if interface == SCREENSHOT:
+            return {"version": dbus.UInt32(2)}
         if interface == REMOTE and State.remote_desktop:
             return {"version": dbus.UInt32(2), "AvailableDeviceTypes": dbus.UInt32(7)}
         raise dbus.exceptions.DBusException("org.freedesktop.DBus.Error.UnknownInterface",
@@ -242,12 +315,24 @@ class Portal(RemoteDesktop):
     def GetAll(self, interface):
         return self.properties(str(interface))
 
+    # Screenshot
+    @dbus.service.method(SCREENSHOT, in_signature="sa{sv}", out_signature="o", sender_keyword="sender")
+    def Screenshot(self, parent, options, sender=None):
+        State.screenshots += 1
+        folder = os.environ.get("XDG_RUNTIME_DIR") or "/tmp"
+        path = os.path.join(folder, "screenshot-%d.ppm" % State.screenshots)
+        made = subprocess.run([SOURCE] + list(State.source_arguments) + ["--still", path]).returncode
+        if made != 0:
+            return answer_later(self.bus, sender, options, 2, {})
+        return answer_later(self.bus, sender, options, 0, {"uri": dbus.String("file://" + path)})
+
     # The test's controls
     @dbus.service.method(CONTROL)
     def Reset(self):
         for session in State.sessions.values():
             session.stop()
         State.answer, State.asks, State.starts, State.scrolls = 0, 0, 0, 0
+        State.screenshots, State.display, State.shown = 0, "", 0
         State.tokens.clear()
         State.pointer = (-1.0, -1.0)
 
@@ -286,6 +371,18 @@ class Portal(RemoteDesktop):
     @dbus.service.method(CONTROL)
     def Refuse(self):
         self.tell_sources("refuse")
+
+    @dbus.service.method(CONTROL, in_signature="s")
+    def WatchDisplay(self, display):
+        State.display = str(display)
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def Screenshots(self):
+        return State.screenshots
+
+    @dbus.service.method(CONTROL, out_signature="u")
+    def ShownWhileShared(self):
+        return State.shown
 
     @dbus.service.method(CONTROL, out_signature="u")
     def Asks(self):

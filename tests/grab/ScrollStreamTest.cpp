@@ -9,11 +9,8 @@
 #include "options/CAutoScrollOptions.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
+#include "tests/grab/ScrolledPage.h"
 #include "tests/recorder/BedSession.h"
-
-extern "C" {
-#include "tests/common/StreamPattern.h"
-}
 
 #include <gtest/gtest.h>
 
@@ -21,7 +18,7 @@ namespace {
 
 [[maybe_unused]] const auto* const kBed = ::testing::AddGlobalTestEnvironment(new rectest::BedSession);
 
-constexpr int kW = 640, kH = 480, kPage = 3000, kRowsPerStep = 40;
+constexpr int kW = 640, kH = 480, kPage = 3000;
 
 QDBusMessage Control(const char* method, const QVariantList& arguments = {})
 {
@@ -44,10 +41,7 @@ class ScrollStream : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Control("Reset");
-        Control("SetSourceArguments",
-                {QStringList{"--size", QStringLiteral("%1x%2").arg(kW).arg(kH), "--page",
-                             QString::number(kPage)}});
+        pagetest::ResetToPage(kW, kH, kPage);
     }
 };
 
@@ -64,31 +58,7 @@ TEST_F(ScrollStream, TheStitchedPictureIsThePageScrolledUnderTheRegion)
     const QImage got = picture->ToQImage();
     got.save(testsupport::ArtifactPath("scroll-stream-region.png"));
 
-    // The region shows page rows from its top; the page scrolls until its end is at the
-    // screen's bottom.
-    const int width = region.right - region.left;
-    const int height = (region.bottom - region.top) + (kPage - kH);
-    ASSERT_EQ(got.width(), width);
-    ASSERT_EQ(got.height(), height);
-    int wrong = 0, firstWrong = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if ((got.pixel(x, y) & 0xFFFFFF) != StreamPagePixel(region.left + x, region.top + y)) {
-                if (firstWrong < 0)
-                    firstWrong = y;
-                ++wrong;
-            }
-    EXPECT_EQ(wrong, 0) << "first wrong row " << firstWrong;
-
-    const QList<QVariant> pointer = Control("Pointer").arguments();
-    ASSERT_EQ(pointer.size(), 2);
-    EXPECT_EQ(pointer[0].toDouble(), (region.left + region.right) / 2);
-    EXPECT_EQ(pointer[1].toDouble(), (region.top + region.bottom) / 2);
-    // One step per 40 rows to the end, and a few that found it did not move.
-    const uint scrolls = Control("Scrolls").arguments().value(0).toUInt();
-    EXPECT_GE(scrolls, uint((kPage - kH) / kRowsPerStep));
-    EXPECT_LE(scrolls, uint((kPage - kH) / kRowsPerStep + 12));
-    EXPECT_EQ(Control("Starts").arguments().value(0).toUInt(), 1u) << "one session";
+    pagetest::ExpectThePageScrolledUnder(got, region, kPage, kH);
 }
 
 // Where the desktop has no RemoteDesktop portal, the command says so in one sentence naming it,

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,20 @@
 
 namespace testsupport {
 
-// Runs the step on the first modal dialog that shows within timeoutMs; a dialog the step leaves
-// open is cancelled, so a failed step never hangs the test. With ran, *ran tells whether a dialog
-// came; without it, none coming fails the test.
+// Whether the dialog is on the screen as a user sees it. Shown is not enough: on X11 its window
+// is made at a default size before the dialog takes its own, and the window manager's answer to
+// that first size may come after the dialog was shown, squeezing it for a while (buttons a pixel
+// tall that a press misses). Exposed comes once the window manager has mapped the window, with
+// the dialog at its own size.
+inline bool OnScreen(const QWidget* dialog)
+{
+    const QWindow* window = dialog->windowHandle();
+    return dialog->isVisible() && window && window->isExposed();
+}
+
+// Runs the step on the first modal dialog that comes on the screen within timeoutMs; a dialog the
+// step leaves open is cancelled, so a failed step never hangs the test. With ran, *ran tells
+// whether a dialog came; without it, none coming fails the test.
 inline void OnNextModal(const std::function<void(QDialog*)>& step, int timeoutMs, bool* ran = nullptr)
 {
     auto* timer = new QTimer;
@@ -28,7 +40,7 @@ inline void OnNextModal(const std::function<void(QDialog*)>& step, int timeoutMs
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool shown = dialog && dialog->isVisible();
+        const bool shown = dialog && OnScreen(dialog);
         if (!shown && clock->elapsed() < timeoutMs)
             return;
         timer->stop();
@@ -36,7 +48,7 @@ inline void OnNextModal(const std::function<void(QDialog*)>& step, int timeoutMs
         delete clock;
         if (!shown) {
             if (!ran)
-                ADD_FAILURE() << "no dialog showed";
+                ADD_FAILURE() << (dialog ? "the dialog never came on the screen" : "no dialog showed");
             return;
         }
         if (ran)
@@ -77,15 +89,10 @@ inline void AnswerNextModal(const QString& buttonName, const QString& screenshot
 {
     OnNextModal(
         [=](QDialog* dialog) {
-            if (!screenshot.isEmpty()) {
-                // Shown is not yet painted: the box gets a moment on the screen first.
-                QElapsedTimer painted;
-                painted.start();
-                while (painted.elapsed() < 300)
-                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+            // The step runs once the box is exposed, which paints it.
+            if (!screenshot.isEmpty())
                 if (QScreen* screen = dialog->screen())
                     screen->grabWindow(0).save(ArtifactPath(screenshot));
-            }
             if (auto* box = qobject_cast<QMessageBox*>(dialog); box && text)
                 *text = box->text();
             if (!PressButton(dialog, buttonName))

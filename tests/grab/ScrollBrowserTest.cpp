@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <ostream>
 #include <vector>
@@ -160,7 +159,8 @@ TEST_P(ScrollBrowser, TheStitchedPageIsTheBrowsersOwnPictureOfIt)
     headless.start();
     ASSERT_TRUE(headless.waitForFinished(120000));
 
-    QThread::msleep(300);
+    // The page titled itself once it had drawn; whatever the window draws after that, the
+    // capture waits for, as it does for a user.
     RECT client{0, 0, 0, 0};
     ASSERT_TRUE(x11::GetClientRect(shown, client));
     // The window's edge, and in an ordinary window the tabs and the address bar.

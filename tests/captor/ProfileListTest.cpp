@@ -5,6 +5,7 @@
 #include "captor/CIEShellListCtrlProfile.h"
 #include "capture/CImageCapture.h"
 #include "capture/CTextCapture.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ TEST(ProfileList, EachProfileShowsItsPictureAndTenTexts)
     EXPECT_TRUE(l.list.GetItemTip(loud).isEmpty());
     EXPECT_LT(std::abs(QColor(l.Picture(loud).pixel(79, 0)).red() - QColor(l.Picture(loud).pixel(79, 0)).green()), 8);
 
-    QTest::qWait(200);
+    testsupport::SyncWithX("the list painted");
     l.host.grab().save(testsupport::ArtifactPath("profile-list.png"));
 }
 

@@ -13,6 +13,7 @@
 #include "capturewindows/CSnapShotFrame.h"
 #include "grab/CaptureScreen.h"
 #include "imaging/FCObjImage.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 #include "platform/x11/X11Screen.h"
 #include "tests/common/AnswerPrompts.h"
@@ -88,8 +89,7 @@ protected:
         while (QGuiApplication::screens().size() != 2 && timer.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
-        while (timer.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::SyncWithX("the program to hear the rest of the monitor change");
         x.Backdrop(kBackdrop);
         ASSERT_EQ(LoadOneClickCaptures(), 1);
         profile.bEnablePreviewWindow = 0;

@@ -210,8 +210,8 @@ TEST_F(WindowPaste, ACancelledOrFailedSearchIsReportedAndPastesNothing)
     ASSERT_EQ(messages.size(), 2u);
     for (const PromptRequest& m : messages)
         EXPECT_EQ(m.text, "Cannot find window which matchs search criteria.");
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ReadAll(pasted), "");
+    // A paste that works comes after anything the failed ones might have sent: it is alone.
+    EXPECT_EQ(PasteIntoStoredWindow(window, {TextFile("after.txt", "after")}, 50), 1);
+    EXPECT_EQ(PastedLines(1), "after\n");
     EXPECT_EQ(x11::UntrappedErrorCount(), 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/framework/CWinApp.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/DataFolder.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/TestSupport.h"
 
@@ -106,7 +107,7 @@ TEST(ProfilesBar, AMissingFolderShowsNothing)
     SetDataFolder(testsupport::TempPath("gone"), IDS_FOLDER_PROFILES_NAME);
     CProfilesBar bar;
     ASSERT_TRUE(bar.Create("Profiles", nullptr, QRect(0, 0, 240, 320), TRUE, 100, WS_CHILD | WS_VISIBLE));
-    QTest::qWait(200);
+    testsupport::RunUntilIdle();
     EXPECT_TRUE(Shown(bar).isEmpty());
 }
 

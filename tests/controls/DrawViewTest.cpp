@@ -128,7 +128,7 @@ protected:
         w->setGeometry(0, 0, 800, 600);
         w->show();
         ASSERT_TRUE(WaitFor([&] { return view->GetViewport()->isVisible(); }));
-        drawtest::Settle(10);
+        drawtest::Settle();
         view->SetScrollSizes(MM_TEXT, QSize(4000, 4000));
         view->OnInitialUpdate();
     }

@@ -4,6 +4,7 @@
 // holds the pointer, and where pictures go for a person to look at.
 
 #include "platform/base/WinTypes.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -45,12 +46,13 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000)
     return true;
 }
 
-// Lets the program handle what the server has sent so far.
-inline void Settle(int rounds = 5)
+// Lets the program handle what the server has sent so far, and what that caused.
+inline void Settle()
 {
-    for (int i = 0; i < rounds; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::SyncWithX();
 }
+// The count of rounds older callers name is not needed: one sync covers what any count hoped for.
+inline void Settle(int) { Settle(); }
 
 using testsupport::ArtifactPath;
 
@@ -69,21 +71,23 @@ public:
 
     bool Ok() const { return d != nullptr; }
 
-    // Each call waits until the program has handled what it caused (seen(): true once done).
+    // Each call returns once the program has handled what it caused: a round trip through the
+    // server proves it. seen() names what shows it to a reader; it is not waited on, since a
+    // move to where the pointer already is causes nothing to see.
     void MoveTo(int x, int y, const std::function<bool()>& seen = {})
     {
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        Flush(seen);
+        Flush();
     }
     void Button(int button, bool down, const std::function<bool()>& seen = {})
     {
         XTestFakeButtonEvent(d, unsigned(button), down ? True : False, CurrentTime);
-        Flush(seen);
+        Flush();
     }
     void Key(KeySym sym, bool down)
     {
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, CurrentTime);
-        Flush({});
+        Flush();
     }
     void Tap(KeySym sym)
     {
@@ -96,14 +100,14 @@ public:
     {
         for (const auto& [sym, down] : keys)
             XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, CurrentTime);
-        Flush(seen);
+        Flush();
     }
     // Two clicks reaching the server together, well within any double-click time.
     void DoubleClick(int button, const std::function<bool()>& seen = {})
     {
         for (int i = 0; i < 4; ++i)
             XTestFakeButtonEvent(d, unsigned(button), i % 2 == 0 ? True : False, CurrentTime);
-        Flush(seen);
+        Flush();
     }
     // Wheel: button 4 forward, 5 back.
     void Wheel(bool forward)
@@ -132,13 +136,10 @@ public:
     }
 
 private:
-    void Flush(const std::function<bool()>& seen)
+    void Flush()
     {
         XSync(d, False);
-        if (seen)
-            WaitFor(seen);
-        else
-            Settle();
+        Settle();
     }
 
     Display* d;

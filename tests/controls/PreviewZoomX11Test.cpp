@@ -5,6 +5,7 @@
 #include "controls/COutputBar.h"
 #include "controls/CViewPreviewImage.h"
 #include "imaging/FCObjImage.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 
@@ -35,7 +36,7 @@ struct Pane
         bar.GetClientWidget()->setFixedSize(200, 200 + COutputBar::kBand);
         bar.SetSourceImage(new FCObjImage(400, 300, 24));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(bar.GetDockWidget()));
-        QTest::qWait(100);
+        testsupport::SyncWithX();
     }
     CViewPreviewImage* view() const { return bar.GetPreviewPane(); }
     // The pane's centre on the screen.
@@ -61,8 +62,14 @@ TEST(PreviewZoomX11, TheRightButtonOpensTheZoomMenuWithZoomPositionGrey)
     xtest::Connection x;
     QStringList items;
     bool positionEnabled = true;
-    QTimer::singleShot(300, [&] {
+    bool answered = false;
+    // The menu runs a loop of its own: a timer looks for it there.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            look.stop();
+            answered = true;
             for (QAction* a : menu->actions())
                 if (!a->isSeparator()) {
                     items << a->text();
@@ -76,9 +83,12 @@ TEST(PreviewZoomX11, TheRightButtonOpensTheZoomMenuWithZoomPositionGrey)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         }
     });
+    look.start();
     EXPECT_TRUE(p.view()->IsFitMode());
     Button(x, 3, p.Centre());
-    QTest::qWait(800);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answered && !QApplication::activePopupWidget(); },
+                                       "the zoom menu to open and take the click"));
+    testsupport::SyncWithX();
     EXPECT_EQ(items, QStringList({"Zoom In\tNumpad +", "Zoom Out\tNumpad -", "&Full Size\tNumpad /",
                                   "Fit &Image\tNumpad *", "&Zoom To...\tZ", "Zoom Position"}));
     EXPECT_FALSE(positionEnabled);
@@ -92,7 +102,7 @@ TEST(PreviewZoomX11, ZAsksZoomToAndTheChosenEntryBecomesTheZoom)
     Pane p;
     xtest::Connection x;
     Button(x, 1, p.Centre());
-    QTest::qWait(100);
+    testsupport::SyncWithX();
     bool asked = false;
     testsupport::OnNextModal(
         [&](QDialog* dialog) {
@@ -106,8 +116,9 @@ TEST(PreviewZoomX11, ZAsksZoomToAndTheChosenEntryBecomesTheZoom)
         5000, &asked);
     x.Key(XK_z, true);
     x.Key(XK_z, false);
-    QTest::qWait(1000);
-    EXPECT_TRUE(asked);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return asked && !QApplication::activeModalWidget(); },
+                                       "Zoom To to be asked and closed"));
+    testsupport::SyncWithX();
     EXPECT_EQ(p.view()->GetZoomIndex(), 13);
     EXPECT_FLOAT_EQ(p.view()->GetZoomFactor(), 2.0f);
     EXPECT_FALSE(p.view()->IsFitMode());
@@ -121,16 +132,16 @@ TEST(PreviewZoomX11, TheWheelStepsFromTheFittedFactor)
     ASSERT_FLOAT_EQ(p.view()->GetZoomFactor(), 0.5f);
     Button(x, 1, p.Centre());
     Button(x, 4, p.Centre());
-    QTest::qWait(300);
+    testsupport::SyncWithX();
     EXPECT_FALSE(p.view()->IsFitMode());
     EXPECT_FLOAT_EQ(p.view()->GetZoomFactor(), 1.0f);
     Button(x, 5, p.Centre());
-    QTest::qWait(300);
+    testsupport::SyncWithX();
     EXPECT_FLOAT_EQ(p.view()->GetZoomFactor(), 0.7f);
     // The keypad's * fits again.
     x.Key(XK_KP_Multiply, true);
     x.Key(XK_KP_Multiply, false);
-    QTest::qWait(300);
+    testsupport::SyncWithX();
     EXPECT_TRUE(p.view()->IsFitMode());
     EXPECT_FLOAT_EQ(p.view()->GetZoomFactor(), 0.5f);
 }

@@ -14,6 +14,7 @@
 #include "resources/StringTable.h"
 #include "settings/DataFolder.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -144,7 +145,7 @@ TEST(AddObjectToCategory, ARasterLayerOffersFourPictureCategoriesAndKeepsItsColo
         EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << std::hex << grey;
         // A name that would climb out of the tag folder stays a plain name inside it.
         Fill(dialog, "../x", "red");
-        QTest::qWait(30);
+        testsupport::RunUntilIdle();
         window->grab().save(testsupport::ArtifactPath("dialog-add-object-to-category.png"));
         dialog.OnOK();
     });

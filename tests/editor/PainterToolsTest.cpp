@@ -852,7 +852,7 @@ TEST_F(PainterToolsTest, EachOtherKindsGestureLandsOnTheDocumentAndUndoes)
     ASSERT_TRUE(drawtest::WaitFor([&] { return other.isVisible(); }));
     OpenGrey();
     other.lower();
-    drawtest::Settle(10);
+    drawtest::Settle();
     DrawToolSettings& s = Settings();
 
     const QString stamp = testsupport::TempPath("kind-stamp.png");
@@ -1053,7 +1053,7 @@ TEST_F(PainterToolsTest, TheAntsMarchOnTheirOwn)
     view->SelectTool(3);
     DragImage(20, 20, 180, 140);
     ASSERT_TRUE(doc.GetCanvas().HasSelection());
-    drawtest::Settle(10);
+    drawtest::Settle();
     const POINT a = ClientOf(20, 20), b = ClientOf(180, 140);
     const RECT area = view->AnimatedArea();
     EXPECT_LE(area.left, a.x);

@@ -58,7 +58,7 @@ protected:
         // The server's expose of the new window repaints it whole: waited for here, so that no
         // late one counts as a repaint of what the test does next.
         ASSERT_TRUE(drawtest::WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
-        drawtest::Settle(10);
+        drawtest::Settle();
         view->OnInitialUpdate();
         drawtest::Settle();
     }
@@ -97,8 +97,11 @@ protected:
         const int before = view->mouseEvents;
         hand.Button(button, false, [&] { return view->mouseEvents > before; });
     }
+    // A click of its own: the pointer comes from elsewhere, since a press where the last one was
+    // makes a double click of the two however slowly the test goes.
     void Click(POINT client, int button = 1)
     {
+        Move(POINT{client.x + 20, client.y + 20});
         Move(client);
         Press(button);
         Release(button);

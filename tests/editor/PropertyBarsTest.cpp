@@ -131,7 +131,7 @@ protected:
         hand.Button(1, true);
         hand.Button(1, false, [&] { return seen.releases > 0; });
         w->removeEventFilter(&seen);
-        drawtest::Settle(5);
+        drawtest::Settle();
     }
     void Click(const QString& name) { ClickOn(Find(name)); }
 
@@ -164,7 +164,7 @@ protected:
         }
         ASSERT_TRUE(drawtest::WaitFor([&] { return edit->text() == text; }))
             << edit->text().toStdString() << " for " << text.toStdString();
-        drawtest::Settle(5);
+        drawtest::Settle();
     }
 
     bool Shown(const QString& name)
@@ -214,7 +214,7 @@ TEST_F(PropertyBars, EveryShowingIsAnnouncedAndTheSameBarComesBack)
                     const QPoint over = view->GetViewport()->mapToGlobal(
                         view->GetViewport()->rect().center());
                     hand.MoveTo(over.x(), over.y());
-                    drawtest::Settle(10);
+                    drawtest::Settle();
                     // The magnifier shows the cursor's pixel: the cross-hair's bands (outlined
                     // in black, one pixel before the cell) cross in the middle of its square.
                     QWidget* magnifier = Find("Magnifier");
@@ -565,7 +565,7 @@ TEST_F(PropertyBars, TheBevelDialogRestylesTheSelectedShape)
 
     testsupport::AnswerNextModal("Cancel");
     Click("Bevel...");
-    drawtest::Settle(20);
+    drawtest::Settle();
     EXPECT_EQ(Undos(), undos + 1);
     EXPECT_EQ(s.ShapeStyle.m_bevel->Size, 40);
 }

@@ -18,6 +18,7 @@
 #include "settings/CommonSettings.h"
 #include "settings/SettingsServices.h"
 #include "settings/VirtualKeyTable.h"
+#include "tests/common/InputThreadSync.h"
 
 #include "tests/common/XTestWindows.h"
 
@@ -70,15 +71,10 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
-// Lets every notice already on its way arrive: the server answers the test's connection, then
-// the input thread's notices are delivered.
+// Lets every notice already on its way arrive.
 void Settle(xtest::Connection& x)
 {
-    XSync(x.d, False);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::SyncWithInputThread(x);
 }
 
 const UINT kCtrlShift = MOD_CONTROL | MOD_SHIFT;

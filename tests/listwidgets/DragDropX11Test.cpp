@@ -4,10 +4,13 @@
 
 #include "listwidgets/CIEShellListCtrl.h"
 #include "listwidgets/CIEShellTreeCtrl.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,36 +83,83 @@ struct ListWindow
     CIEShellListCtrl list;
 };
 
+// Where the last drag over any of this program's widgets was, on the screen.
+class DragSeen : public QObject
+{
+public:
+    DragSeen() { qApp->installEventFilter(this); }
+    ~DragSeen() override { qApp->removeEventFilter(this); }
+    std::atomic<int> x{-1}, y{-1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                const QPoint at = widget->mapToGlobal(static_cast<QDropEvent*>(event)->position().toPoint());
+                x = at.x();
+                y = at.y();
+            }
+        }
+        return false;
+    }
+};
+
 // One drag made on the server by another thread with its own connection: press, a few small
 // moves to start the drag, the keys pressed, moves to the target, a rest there, release. From a
-// place to itself: a click.
+// place to itself: a click. Each step waits until the program has handled the one before (the
+// program runs the drag's loop meanwhile); the rest lasts until the target has seen the drag at
+// its place and its answer has gone back to the drag's source, and, when a picture is asked
+// for, until the picture is taken.
 class XDrag
 {
 public:
-    XDrag(QPoint from, QPoint to, std::vector<KeySym> keys = {}, unsigned button = 1)
-        : m_thread([=, this] { Run(from, to, keys, button); })
+    XDrag(QPoint from, QPoint to, std::vector<KeySym> keys = {}, unsigned button = 1,
+          const QString& screenshot = {})
     {
+        testsupport::SyncWithX();
+        // The widget that takes the drop at the target place, on the screen.
+        QWidget* over = QApplication::widgetAt(to);
+        while (over && !over->acceptDrops())
+            over = over->parentWidget();
+        if (over)
+            m_target = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+        if (!screenshot.isEmpty())
+            ShootWhileHovering(screenshot);
+        else
+            shot = true;
+        m_thread = std::thread([=, this] { Run(from, to, keys, button); });
     }
     ~XDrag() { m_thread.join(); }
-    // Set while the pointer rests over the target, before the release.
-    std::atomic<bool> hovering{false};
     std::atomic<bool> done{false};
 
 private:
     void Run(QPoint from, QPoint to, const std::vector<KeySym>& keys, unsigned button)
     {
-        using namespace std::chrono_literals;
         Display* d = XOpenDisplay(nullptr);
-        const auto move = [d](QPoint p) {
+        // Through the server and the program: once for what this connection sent, and again
+        // for what the program sent itself in turn (the drag's messages).
+        const auto handled = [d](const char* step) {
+            XSync(d, False);
+            testsupport::SyncWithXFromThread(2, std::string("the program to handle the drag's ") + step);
+        };
+        // Over the target, the drag's source sends the next position only once the target has
+        // answered the last one: each move there waits until the target has seen it and its
+        // answer has gone back through the server, ahead of the next move.
+        const auto move = [&](QPoint p) {
             XTestFakeMotionEvent(d, -1, p.x(), p.y(), 0);
-            XFlush(d);
-            std::this_thread::sleep_for(30ms);
+            handled("move");
+            if (from == to || !m_target.contains(p))
+                return;
+            QDeadlineTimer deadline(10000);
+            while ((seen.x != p.x() || seen.y != p.y()) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(QPoint(seen.x, seen.y), p) << "waited 10 s for the target to see the drag there";
+            handled("answer");
         };
         move(from);
-        std::this_thread::sleep_for(100ms);
         XTestFakeButtonEvent(d, button, True, 0);
-        XFlush(d);
-        std::this_thread::sleep_for(100ms);
+        handled("press");
         // The same place: a click.
         for (int step = 1; step <= 6 && from != to; ++step)
             move(from + QPoint(0, 4 * step));
@@ -118,38 +168,49 @@ private:
         const QPoint start = from + QPoint(0, 24);
         for (int step = 1; step <= 12 && from != to; ++step)
             move(start + (to - start) * step / 12);
+        // The target's answer to the drag at its place goes back to the source before the
+        // release, which the source takes with the last answer it has.
         if (from != to) {
             move(to + QPoint(1, 0));
             move(to);
         }
         hovering = true;
-        std::this_thread::sleep_for(400ms);
+        for (QDeadlineTimer deadline(10000); !shot && !deadline.hasExpired();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(shot) << "waited 10 s for the picture of the drag over its target";
         XTestFakeButtonEvent(d, button, False, 0);
-        XFlush(d);
-        std::this_thread::sleep_for(100ms);
+        handled("release");
         for (const KeySym key : keys)
             XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), False, 0);
         XSync(d, False);
         XCloseDisplay(d);
         done = true;
     }
+
+    // Takes one picture of the screen while the drag rests over its target.
+    void ShootWhileHovering(const QString& name)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, name] {
+            if (!hovering)
+                return;
+            timer->stop();
+            testsupport::SyncWithX("the drag over its target painted");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(ArtifactPath(name));
+            timer->deleteLater();
+            shot = true;
+        });
+        timer->start();
+    }
+
+    DragSeen seen;
+    QRect m_target;
+    // Set while the pointer rests over the target, before the release.
+    std::atomic<bool> hovering{false};
+    std::atomic<bool> shot{false};
     std::thread m_thread;
 };
-
-// Takes one picture of the screen while the drag rests over its target.
-void ShootWhileHovering(const XDrag& drag, const QString& name)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, &drag, name] {
-        if (!drag.hovering)
-            return;
-        QTest::qWait(150);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(ArtifactPath(name));
-        timer->deleteLater();
-    });
-    timer->start();
-}
 
 // Answers the next pop-up menu with a key, from a timer (the menu runs a loop of its own), and
 // keeps what it offered.
@@ -205,8 +266,8 @@ TEST(DragDropX11, DraggingOntoAnotherListsFolderMovesWithShiftAndCopiesWithCtrl)
     ASSERT_GE(target.RowOf("inbox"), 0);
 
     {
-        XDrag drag(source.RowCentre("moved.txt"), target.RowCentre("inbox"), {XK_Shift_L});
-        ShootWhileHovering(drag, "DragDrop-shift-over-folder.png");
+        XDrag drag(source.RowCentre("moved.txt"), target.RowCentre("inbox"), {XK_Shift_L}, 1,
+                   "DragDrop-shift-over-folder.png");
         ASSERT_TRUE(WaitFor([&] { return drag.done && QFileInfo::exists(to + "/inbox/moved.txt"); }));
     }
     EXPECT_FALSE(QFileInfo::exists(from + "/moved.txt")) << "Shift moves";
@@ -231,7 +292,7 @@ TEST(DragDropX11, DraggingOntoAnotherListsFolderMovesWithShiftAndCopiesWithCtrl)
     // The same between the thumbnail views, onto the folder's picture.
     source.list.OnViewThumbnail();
     target.list.OnViewThumbnail();
-    QTest::qWait(100);
+    testsupport::SyncWithX();
     {
         XDrag drag(source.RowCentre("pictured.txt"), target.RowCentre("inbox"), {XK_Shift_L});
         ASSERT_TRUE(WaitFor([&] { return drag.done && QFileInfo::exists(to + "/inbox/pictured.txt"); }));
@@ -259,7 +320,7 @@ TEST(DragDropX11, ARightButtonDropAsksMoveOrCopy)
         }
         EXPECT_EQ(answer.entries, (QStringList{"&Move to here", "&Copy to here", "Cancel"}));
         EXPECT_EQ(answer.defaultEntry, "&Move to here");
-        QTest::qWait(100);
+        testsupport::SyncWithX();
         EXPECT_EQ(QFileInfo::exists(to + "/" + name), copied) << name;
         EXPECT_TRUE(QFileInfo::exists(from + "/" + name)) << name;
     }
@@ -338,12 +399,11 @@ TEST(DragDropX11, FilesDraggedOntoAFolderOfTheTreeGoThere)
     ASSERT_TRUE(index.isValid());
     // Away from the edges, where a resting drag scrolls the tree.
     view->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    QTest::qWait(50);
+    testsupport::SyncWithX();
     const QPoint over = view->viewport()->mapToGlobal(view->visualRect(index).center());
 
     {
-        XDrag drag(source.RowCentre("to-tree.txt"), over, {XK_Control_L});
-        ShootWhileHovering(drag, "DragDrop-over-tree-folder.png");
+        XDrag drag(source.RowCentre("to-tree.txt"), over, {XK_Control_L}, 1, "DragDrop-over-tree-folder.png");
         ASSERT_TRUE(WaitFor([&] { return drag.done && QFileInfo::exists(root + "/target/to-tree.txt"); }));
     }
     EXPECT_TRUE(QFileInfo::exists(from + "/to-tree.txt")) << "Ctrl copies";

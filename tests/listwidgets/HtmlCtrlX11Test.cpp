@@ -220,6 +220,7 @@ TEST(HtmlCtrlX11, AnAppLinkRunsTheCommandFromThisMachinesPagesOnly)
     v.html.ExecScript("document.body.insertAdjacentHTML('beforeend', "
                       "\"<a id=evil href='app:evil' style='font-size:40px'>evil</a>\")");
     v.Click("evil");
-    QTest::qWait(1000);
+    // The owner is told of the link's address in the same step that decides on its command.
+    ASSERT_TRUE(WaitUntil([&] { return v.owner.told.contains("app:evil"); })) << "the click on the link";
     EXPECT_EQ(v.html.commands, QStringList{"cmd"});
 }

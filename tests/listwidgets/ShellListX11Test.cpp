@@ -499,8 +499,12 @@ TEST(ShellListX11, RowsFollowTheFilesOfTheFolderShown)
     // Changes inside a sub-folder touch nothing; a change notice naming a row in another case
     // removes nothing.
     Write(folder + "/sub/inner.txt", 1);
-    QTest::qWait(400);
+    // A file made after it shows once the watch has read everything before it.
+    Write(folder + "/later.txt", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(has("later.txt"), 5000);
     EXPECT_EQ(list.GetShellItem(frame.RowOf("sub")), subRecord);
+    QFile::remove(folder + "/later.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(!has("later.txt"), 5000);
     QByteArray other("RENAMED.TXT");
     list.SendMessage(WM_LIST_FOLDER_CHANGE, 2, LPARAM(&other));
     EXPECT_TRUE(has("renamed.txt"));

@@ -6,6 +6,7 @@
 #include "listwidgets/CIEShellTreeCtrl.h"
 #include "listwidgets/Ids.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -158,7 +159,8 @@ TEST(ShellTreeX11, AVolumeMountedWhileShownJoinsComputer)
     // A mount of our own needs a mount namespace of our own: as root only.
     if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         GTEST_SKIP() << "no mount namespace of the test's own";
-    const QString point = "/mnt/quorvex-tree-test";
+    // A folder of this run's own: another run removing its folder would take away our mount.
+    const QString point = QString("/mnt/quorvex-tree-test-%1").arg(getpid());
     ASSERT_TRUE(QDir().mkpath(point));
     Tree t;
     t.tree.Expand(t.tree.GetComputerItem(), true);
@@ -206,8 +208,12 @@ TEST(ShellTreeX11, AFolderIsRenamedInPlaceAndAFailedRenameMissesNoLaterChange)
     EXPECT_EQ(t.tree.GetItemPath(t.tree.GetChildItem(alpha)), root + "/a/omega/inner");
     EXPECT_TRUE(WaitUntil([&] { return t.Children(t.tree.FindPath(root + "/a")) == QStringList({"mike", "omega"}); }));
     EXPECT_EQ(t.receiver.selected.last(), root + "/a/omega");
-    // The folder's watch then finds nothing left to change: the item is not made again.
-    QTest::qWait(400);
+    // The folder's watch then finds nothing left to change: the item is not made again. A
+    // folder made after the rename shows once the watch has read everything before it.
+    ASSERT_TRUE(QDir().mkdir(root + "/a/later"));
+    EXPECT_TRUE(WaitUntil([&] { return t.tree.FindPath(root + "/a/later") != nullptr; }));
+    ASSERT_TRUE(QDir().rmdir(root + "/a/later"));
+    EXPECT_TRUE(WaitUntil([&] { return t.tree.FindPath(root + "/a/later") == nullptr; }));
     EXPECT_EQ(t.tree.FindPath(root + "/a/omega"), alpha);
     EXPECT_TRUE(t.tree.IsExpanded(alpha));
     EXPECT_EQ(t.tree.GetSelectedItem(), alpha);
@@ -328,7 +334,7 @@ TEST(ShellTreeX11, DeleteTrashesShiftDeleteAsksAndTheItemMenuOffersWhatApplies)
         if (label->text() == "<i>bold & co")
             name = label;
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
-    QTest::qWait(100);
+    testsupport::SyncWithX();
     dialog->grab().save(testsupport::ArtifactPath("tree-folder-properties.png"));
     t.receiver.GetSafeHwnd()->grab().save(testsupport::ArtifactPath("tree-icons.png"));
 }
@@ -339,7 +345,7 @@ TEST(ShellTreeX11, PicturesStayDarkOnTheWhiteTreeInADarkIconTheme)
 {
     Tree t("breeze-dark");
     ASSERT_GE(t.tree.GetView()->palette().color(QPalette::Base).lightness(), 200);
-    QTest::qWait(100);
+    testsupport::SyncWithX();
     QTreeView* view = t.tree.GetView();
     const QImage shot = view->viewport()->grab().toImage();
     const QModelIndex desktop = view->model()->index(0, 0);

@@ -4,6 +4,7 @@
 
 #include "listwidgets/CUITreeCtrl.h"
 #include "resources/UiResources.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -84,10 +85,10 @@ TEST(TreeCtrlX11, AHeldArrowKeyGivesOneNoticeAfterItsRelease)
     shown.parent.notices.clear();
 
     // As the X server sends a held key: one press, then release and press pairs marked as
-    // repeats every 40 ms for 600 ms, then the real release.
+    // repeats, the program handling everything between them, then the real release.
     Key(view, QEvent::KeyPress, false);
     for (int i = 0; i < 15; ++i) {
-        QTest::qWait(40);
+        testsupport::RunUntilIdle();
         Key(view, QEvent::KeyRelease, true);
         Key(view, QEvent::KeyPress, true);
     }

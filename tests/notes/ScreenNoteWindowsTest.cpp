@@ -11,6 +11,7 @@
 #include "drawing/DrawStyles.h"
 #include "platform/registry/AppProfile.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -56,12 +57,21 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
     return true;
 }
 
-void Settle(int ms = 150)
+// Lets the program handle what the server has sent so far, and what that caused.
+void Settle()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::SyncWithX();
+}
+
+// Runs the program until a timer started now with the interval given has fired: a timer of the
+// program started before with that interval has fired by then (a coarse timer may fire up to 5 %
+// late).
+void PassTimersOf(int intervalMs)
+{
+    bool passed = false;
+    QTimer::singleShot(intervalMs * 21 / 20 + 1, Qt::PreciseTimer, [&] { passed = true; });
+    testsupport::WaitUntil([&] { return passed; }, "a timer of the program's interval to pass");
+    Settle();
 }
 
 // 200 x 100, the left quarter transparent, the rest blue.
@@ -105,7 +115,7 @@ protected:
     void TearDown() override
     {
         ScreenNoteList::Release();
-        Settle(50);
+        Settle();
     }
 
     // The pad's X window (the client the window manager frames).
@@ -124,15 +134,15 @@ protected:
         x.WarpPointer(from.x(), from.y());
         XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
         XSync(x.d, False);
-        Settle(50);
+        Settle();
         for (int i = 1; i <= 10; ++i) {
             const QPoint at = from + (to - from) * i / 10;
             x.WarpPointer(at.x(), at.y());
-            Settle(20);
+            Settle();
         }
         XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
         XSync(x.d, False);
-        Settle(100);
+        Settle();
     }
     static QAbstractButton* Button(CWnd* dlg, int id)
     {
@@ -163,7 +173,7 @@ TEST_F(NoteWindows, APadMapsUndecoratedAboveOthersShapedByItsPictureAndIsDragged
     ASSERT_TRUE(note->CreatePad());
     QWidget* pad = note->Pad->GetSafeHwnd();
     ASSERT_TRUE(WaitFor([&] { return x.MapState(PadWindow(note)) == IsViewable; }));
-    Settle(300);
+    Settle();
 
     const Atom above = XInternAtom(x.d, "_NET_WM_STATE_ABOVE", False);
     ASSERT_TRUE(WaitFor([&] {
@@ -209,7 +219,7 @@ TEST_F(NoteWindows, ThePadMenuListsItsCommandsInOrderAndClicksCloseAndHideIt)
     ASSERT_TRUE(first && second);
     second->Pad->GetSafeHwnd()->move(400, 300);
     ASSERT_TRUE(WaitFor([&] { return x.MapState(PadWindow(first)) == IsViewable; }));
-    Settle(300);
+    Settle();
 
     // A right click opens the menu once the time for a second click has passed.
     QStringList entries;
@@ -255,7 +265,9 @@ TEST_F(NoteWindows, ThePadMenuListsItsCommandsInOrderAndClicksCloseAndHideIt)
     const QPoint at = second->Pad->GetSafeHwnd()->pos() + QPoint(120, 50);
     Click(at.x(), at.y(), 3, 2);
     ASSERT_TRUE(WaitFor([&] { return !second->HasWindow(); }));
-    Settle(CWndScreenPad::MenuDelayMs() + 100);
+    // The menu waits for a second click: once its wait has passed, no menu opened.
+    Settle();
+    PassTimersOf(CWndScreenPad::MenuDelayMs());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a double click also opened the menu";
     EXPECT_EQ(list->GetCount(), 1);
     second->Pad->SendMessage(WM_COMMAND, ID_REFRESH_LAYOUT);
@@ -266,7 +278,7 @@ TEST_F(NoteWindows, ThePadMenuListsItsCommandsInOrderAndClicksCloseAndHideIt)
 
     // A left double click opens the editing window.
     ASSERT_TRUE(WaitFor([&] { return x.MapState(PadWindow(second)) == IsViewable; }));
-    Settle(300);
+    Settle();
     Click(120, 50, 1, 2);
     ASSERT_TRUE(WaitFor([&] { return list->GetEditor() && list->GetEditor()->GetSafeHwnd() &&
                                      list->GetEditor()->GetSafeHwnd()->isVisible(); }));
@@ -316,7 +328,7 @@ TEST_F(NoteWindows, WithACompositorAlphaFiftyIsOpacity127OutOf255AndAHundredIsNo
     }));
     note->Alpha = 100;
     note->Refresh();
-    Settle(200);
+    Settle();
     EXPECT_TRUE(desk.Property(PadWindow(note), "_NET_WM_WINDOW_OPACITY", XA_CARDINAL).empty());
     EXPECT_TRUE(prompts.asked.empty());
     compositor.terminate();
@@ -335,7 +347,7 @@ TEST_F(NoteWindows, TheImageNoteWindowOpensWhereItWasAndEditsThePadAtOnce)
     // No place stored yet: its corner at the screen's centre.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(w->pos(), QPoint(screen.width() / 2, screen.height() / 2));
-    Settle(200);
+    Settle();
     Shot(w, "screen-note-image-window.png");
 
     // "Use shadow" off, then the rotation slider to 90: the pad turns at once.
@@ -417,7 +429,7 @@ TEST_F(NoteWindows, SwitchingNotesShowsTheNewValuesAndTakesThem)
     Edit(dlg, IDC_NOTE_ZOOM_EDIT)->setText("550");
     ASSERT_TRUE(WaitFor([&] { return b->xRatio == 550; }));
     // A picture of 200 x 100 at 550 % fits the largest pad: nothing is said.
-    Settle(100);
+    Settle();
     EXPECT_TRUE(dlg->GetDlgItem(IDC_NOTE_ZOOM_CUT)->isHidden());
     // 3000 pixels at 400 % do not: the window says the picture was cut.
     QImage wide(3000, 20, QImage::Format_RGB32);
@@ -448,7 +460,7 @@ TEST_F(NoteWindows, TheTextNoteWindowSetsFontStyleAlignmentAndGreysForRichText)
     ASSERT_TRUE(dlg && !dlg->IsImageWindow());
     EXPECT_EQ(dlg->GetSafeHwnd()->windowTitle(), "Text Note");
     const ObjTextStyle* style = dynamic_cast<CTextObj*>(note->NoteObj.get())->GetTextStyle();
-    Settle(200);
+    Settle();
     Shot(dlg->GetSafeHwnd(), "screen-note-text-window.png");
 
     auto* size = qobject_cast<QComboBox*>(dlg->GetDlgItem(IDC_NOTE_FONT_SIZE));
@@ -484,7 +496,7 @@ TEST_F(NoteWindows, TheTextNoteWindowSetsFontStyleAlignmentAndGreysForRichText)
     EXPECT_EQ(style->Text, "Meeting at eleven");
 
     // At 36 pixels the text wraps in 300 pixels; a display area of 700 holds it on one line.
-    Settle(200);
+    Settle();
     ASSERT_TRUE(note->HasWindow());
     const QSize before = note->Pad->GetSafeHwnd()->size();
     Edit(dlg, IDC_NOTE_ZOOM_EDIT)->setText("700");
@@ -493,7 +505,7 @@ TEST_F(NoteWindows, TheTextNoteWindowSetsFontStyleAlignmentAndGreysForRichText)
                note->Pad->GetSafeHwnd()->height() < before.height();
     })) << before.width() << "x" << before.height();
     EXPECT_EQ(note->Width, 700);
-    Settle(200);
+    Settle();
     ShotScreen(note->Pad->GetSafeHwnd()->frameGeometry(), "screen-note-text-pad.png");
 
     // A rich-text style greys the text and font controls.

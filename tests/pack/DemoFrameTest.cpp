@@ -527,7 +527,7 @@ TEST_F(DemoFrameTest, ToolBarsResetMenusAndTheCustomiseDialog)
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(bar, &rightClick);
     EXPECT_EQ(frame->toolbarMenus, 1);
-    QTest::qWait(100);
+    testsupport::SyncWithX();
 
     // The customise dialog makes a user tool bar with the first user id.
     frame->GetFrameImpl().Customize();
@@ -750,7 +750,7 @@ TEST_F(DemoFrameTest, ScreenshotsInTwoLooks)
     for (const Look& look : {Look{packids::ID_VIEW_APPLOOK_2007_BLACK, "pack-demo-frame-black.png"},
                              Look{packids::ID_VIEW_APPLOOK_2007_BLUE, "pack-demo-frame-blue.png"}}) {
         CBCGPVisualManager::GetInstance()->SetLook(look.id, 0, 0);
-        QTest::qWait(50);
+        testsupport::SyncWithX("the new look painted");
         const QImage shot = window()->grab().toImage();
         EXPECT_TRUE(shot.save(ArtifactPath(look.file)));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),

@@ -1,21 +1,18 @@
 #pragma once
 // Pop-ups in the pack's tests: menus and palettes open a moment after they are asked for.
 
+#include "tests/common/EventSync.h"
+
 #include <QApplication>
-#include <QTest>
 #include <QWidget>
 
 namespace packtest {
 
-// The pop-up that opened, waiting up to a second for it; null when none did.
+// The pop-up that opened, once it has; null when none did (the test fails, saying so).
 inline QWidget* activePopup()
 {
-    QWidget* popup = nullptr;
-    for (int i = 0; i < 50 && !popup; ++i) {
-        QTest::qWait(20);
-        popup = QApplication::activePopupWidget();
-    }
-    return popup;
+    testsupport::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, "a pop-up to open");
+    return QApplication::activePopupWidget();
 }
 
 inline void closePopups()

@@ -17,6 +17,7 @@
 #include "pages/ProfileSheets.h"
 #include "settings/DataFolder.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/PackTestSupport.h"
 
@@ -130,7 +131,7 @@ TEST(ModalEffectSheet, CancelKeepsTheChainAndOkStoresIt)
                 for (int id : {IDC_CHAIN_PREVIEW, IDC_CHAIN_LOAD, IDC_CHAIN_SAVE})
                     EXPECT_TRUE(ChainButton(sheet, id)->isVisible()) << id;
                 if (button == QDialogButtonBox::Ok) {
-                    QTest::qWait(50);
+                    testsupport::SyncWithX("the page laid out and painted");
                     dialog.grab().save(ArtifactPath("EffectSheetModal.png"));
                 }
                 Press(sheet, button);
@@ -208,7 +209,7 @@ TEST(ModalEffectSheet, ThePaneRightOfThePageShowsThePageEffectOnThePicture)
             EXPECT_EQ(memcmp(shown->GetMemStart(), expected.GetMemStart(),
                              expected.GetMemBlockSize()), 0);
             EXPECT_NE(bar->GetPreviewPane()->GrabViewImage(), before);
-            QTest::qWait(50);
+            testsupport::SyncWithX("the page laid out and painted");
             dialog.grab().save(ArtifactPath("EffectSheetModalPreview.png"));
             Press(sheet, QDialogButtonBox::Cancel);
         },
@@ -232,7 +233,7 @@ TEST(ModalOutputSheet, OkStoresTheChainAndTheSheetOffersNoPreview)
                 QTest::mouseClick(ChainButton(sheet, IDC_CHAIN_ADD), Qt::LeftButton);
                 if (button == QDialogButtonBox::Ok) {
                     sheet.SetActivePage(4);
-                    QTest::qWait(50);
+                    testsupport::SyncWithX("the page laid out and painted");
                     dialog.grab().save(ArtifactPath("OutputSheetModal.png"));
                     // The FTP page saying what plain FTP means.
                     sheet.SetActivePage(0);
@@ -240,7 +241,7 @@ TEST(ModalOutputSheet, OkStoresTheChainAndTheSheetOffersNoPreview)
                         sheet.GetPage(0)->GetDlgItem(pages_ids::IDC_FTP_ALLOW_PLAIN));
                     ASSERT_NE(plain, nullptr);
                     QTest::mouseClick(plain, Qt::LeftButton);
-                    QTest::qWait(50);
+                    testsupport::SyncWithX("the page laid out and painted");
                     dialog.grab().save(ArtifactPath("OutputSheetModalFtpPlain.png"));
                 }
                 Press(sheet, button);
@@ -283,7 +284,7 @@ TEST(AddEffectToCategory, TheEntryIsAPlainFileInItsTagFolderAndIsReplacedOnlyWhe
             qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_CATEGORY_NAME))->setText("../a/b");
             qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_CATEGORY_TAG))->setEditText("mine");
             if (replace) {
-                QTest::qWait(50);
+                testsupport::SyncWithX("the page laid out and painted");
                 window->grab().save(ArtifactPath("AddEffectToCategory.png"));
             }
             dialog.OnOK();

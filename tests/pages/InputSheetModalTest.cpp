@@ -16,6 +16,7 @@
 #include "pages/CSheetQuorvex.h"
 #include "pages/Ids.h"
 #include "pages/ProfileSheets.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
 
@@ -94,7 +95,7 @@ protected:
         EXPECT_EQ(sheet->GetActiveIndex(), startPage);
         EXPECT_FALSE(sheet->GetButtonBox()->button(QDialogButtonBox::Apply)->isVisible());
         if (!screenshot.isEmpty()) {
-            QTest::qWait(50);
+            testsupport::SyncWithX("the page laid out and painted");
             dialog->grab().save(ArtifactPath(screenshot));
         }
         for (const Step& s : steps) {

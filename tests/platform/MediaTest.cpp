@@ -669,8 +669,10 @@ TEST(WaveInTest, AlsaNullDeviceRecordsSilence)
     in.SetDevice(CWaveDevice(null));
     ASSERT_TRUE(in.Open());
     ASSERT_TRUE(in.Start(4096));
-    while (in.GetBufferCount() < 2)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (in.GetBufferCount() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(in.GetBufferCount(), 2) << "waited 30 s for two buffers from the null device";
     ASSERT_TRUE(in.Close());
     CWave recorded;
     in.GetRecording(recorded);

@@ -7,6 +7,7 @@
 #include "platform/base/Ask.h"
 #include "platform/framework/CDialog.h"
 #include "platform/framework/Prompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -96,7 +97,7 @@ TEST_P(PromptOverTopMost, TheMessageBoxStandsAboveTheTopMostWindow)
                 recorderIndex = StackIndex(&recorder);
                 return boxIndex >= 0 && boxIndex > recorderIndex;
             });
-            QTest::qWait(300); // painted before the picture is taken
+            testsupport::SyncWithX("the box painted before the picture is taken");
             box->screen()->grabWindow(0).save(testsupport::ArtifactPath(
                 QString("prompt-over-top-most-%1.png").arg(GetParam().name)));
         },
@@ -133,7 +134,8 @@ TEST(PromptOwner, WithNoWindowActiveABoxOpensAwayFromAScreenNotesPad)
     pad.setStyleSheet("background: blue");
     pad.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return StackIndex(&pad) >= 0; }));
-    QTest::qWait(300);
+    // The window manager has managed the pad; what it told this program before has been heard.
+    testsupport::SyncWithX();
     ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the pad took the focus";
 
     QRect box;
@@ -141,7 +143,8 @@ TEST(PromptOwner, WithNoWindowActiveABoxOpensAwayFromAScreenNotesPad)
     testsupport::OnNextModal(
         [&](QDialog* dialog) {
             QTest::qWaitFor([&] { return StackIndex(dialog) >= 0; });
-            QTest::qWait(300);
+            // Managed and placed: the place the window manager gave it has been heard.
+            testsupport::SyncWithX();
             box = dialog->frameGeometry();
             owner = dialog->parentWidget();
             dialog->screen()->grabWindow(0).save(

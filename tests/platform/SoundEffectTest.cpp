@@ -2,12 +2,13 @@
 // with a file that is no sound, playing is skipped without a failure.
 
 #include "platform/sound/SoundEffect.h"
+#include "tests/common/EventSync.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,21 @@ QString WriteWave(const QString& name)
     return path;
 }
 
-void Settle(int ms)
+// Every player has read its sound, or failed to, and what that started has run.
+void WaitForThePlayers()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::RunUntilIdle();
+    testsupport::WaitUntil(
+        [] {
+            constexpr int kLoading = 1;
+            for (QObject* child : QCoreApplication::instance()->children())
+                if (qstrcmp(child->metaObject()->className(), "QSoundEffect") == 0 &&
+                    child->property("status").toInt() == kLoading)
+                    return false;
+            return true;
+        },
+        "the players to read their sounds");
+    testsupport::RunUntilIdle();
 }
 
 TEST(SoundEffect, ThePlayerIsOpenedByTheFirstSoundAndWithoutAudioPlayingIsSkipped)
@@ -68,7 +78,7 @@ TEST(SoundEffect, ThePlayerIsOpenedByTheFirstSoundAndWithoutAudioPlayingIsSkippe
     junk.close();
     quorvex::PlaySoundEffect(QUrl::fromLocalFile(junk.fileName()), false);
     quorvex::PlaySoundEffect(QUrl::fromLocalFile(testsupport::TempPath("none.wav")), false);
-    Settle(500);
+    WaitForThePlayers();
 }
 
 } // namespace

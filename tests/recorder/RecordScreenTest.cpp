@@ -22,6 +22,7 @@
 #include "settings/CommonSettings.h"
 #include "settings/SettingsServices.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/InputThreadSync.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "tests/recorder/RecorderTestSupport.h"
 
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -393,7 +393,6 @@ TEST_F(RecordScreenWindow, ScreenDrawLaysAPadOverTheAreaWithTheChosenTool)
     CDlgRecordScreen dialog(&recorder, RECT{100, 100, 500, 400});
     QPointer<QWidget> pad;
     bool optionsShown = false;
-    QElapsedTimer since;
     const auto view = [&dialog]() -> CSnapShotChildView* {
         CSnapShotFrame* frame = dialog.GetScreenDrawFrame();
         return frame ? dynamic_cast<CSnapShotChildView*>(frame->GetActiveView()) : nullptr;
@@ -495,12 +494,12 @@ TEST_F(RecordScreenWindow, ScreenDrawLaysAPadOverTheAreaWithTheChosenTool)
              });
              Click(dialog, IDC_HOTKEYS);
              x.Chord(XK_1);
-             since.start();
              return true;
          },
          [&] {
-             if (since.elapsed() < 500)
-                 return false;
+             // The chord has reached the input thread and the program: nothing came of it.
+             testsupport::SyncWithInputThread(x);
+             testsupport::SyncWithX();
              EXPECT_EQ(dialog.GetScreenDrawFrame(), nullptr) << "Control+Shift+1 is switched off";
              EXPECT_EQ(CommonSettings::Instance()->ActiveScreenDrawHotkeys, 0);
              Click(dialog, IDCANCEL);

@@ -19,8 +19,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rectest {
@@ -33,7 +39,21 @@ public:
     double Now() override
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        ++m_nowCalls;
+        m_changed.notify_all();
         return m_now;
+    }
+    // How often the time was read.
+    int NowCalls()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_nowCalls;
+    }
+    // Waits until the time has been read more than `calls` times; false when it was not in time.
+    [[nodiscard]] bool WaitForNowCall(int calls)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, kLongest, [&] { return m_nowCalls > calls; });
     }
     // A gate the test never opens fails the test after a while instead of holding the record
     // thread (and the recorder's stop, which joins it) for ever.
@@ -89,6 +109,48 @@ private:
     std::condition_variable m_changed;
     double m_now = 1000.0;
     double m_gate = 1e300;
+    int m_nowCalls = 0;
+};
+
+// Opens the clock's gate once the recorder's stop, called next on the thread that made this,
+// has read the time and waits for the record thread to end (that thread asleep): the record
+// thread, waiting at the gate, sees the stop when it passes.
+class GateOpenerAfterStop
+{
+public:
+    explicit GateOpenerAfterStop(FakeClock& clock)
+        : m_stopper(pid_t(::syscall(SYS_gettid))), m_calls(clock.NowCalls()),
+          m_thread([this, &clock] { Run(clock); })
+    {
+    }
+    ~GateOpenerAfterStop() { m_thread.join(); }
+
+private:
+    void Run(FakeClock& clock)
+    {
+        EXPECT_TRUE(clock.WaitForNowCall(m_calls)) << "waited a minute for the stop to read the time";
+        // The stop's last step is the wait for the record thread; it sleeps in it.
+        const std::string stat = "/proc/self/task/" + std::to_string(m_stopper) + "/stat";
+        const auto deadline = std::chrono::steady_clock::now() + FakeClock::kLongest;
+        while (!Asleep(stat) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_TRUE(Asleep(stat)) << "waited a minute for the stop to wait for the record thread";
+        clock.SetGate(1e300);
+    }
+    static bool Asleep(const std::string& stat)
+    {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        // pid (name) state ...: the name may hold spaces and parentheses, the state follows the last.
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() &&
+               (line[close + 2] == 'S' || line[close + 2] == 'D');
+    }
+
+    pid_t m_stopper;
+    int m_calls;
+    std::thread m_thread;
 };
 
 // Frames from..from+frames of a 440 Hz tone, 16-bit, in every channel.

@@ -180,12 +180,10 @@ TEST(RecorderPacingTest, TheSlotTheStopFallsInGetsAFrameAndNoneComesAfter)
         EXPECT_EQ(recorder.GetFrameIndex(), 2);
         clock.Advance(begin + c.stopAt - clock.Now());
         // The gate opens only after the stop has been asked for (the stop waits for the thread).
-        std::thread opener([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            clock.SetGate(1e300);
-        });
-        ASSERT_TRUE(recorder.StopRecording());
-        opener.join();
+        {
+            rectest::GateOpenerAfterStop opener(clock);
+            ASSERT_TRUE(recorder.StopRecording());
+        }
         EXPECT_EQ(recorder.GetFrameIndex(), c.frames - 1);
         EXPECT_EQ(recorder.GetSkippedPeriods(), 0);
         recorder.ReleaseRecorder();
@@ -1133,12 +1131,10 @@ TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderTwoMegabytes)
     ASSERT_TRUE(clock.WaitAtGate());
     clock.Advance(begin + 10.0 - clock.Now());
     // The gate opens only after the stop has been asked for (the stop waits for the thread).
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        clock.SetGate(1e300);
-    });
-    ASSERT_TRUE(recorder.StopRecording());
-    opener.join();
+    {
+        rectest::GateOpenerAfterStop opener(clock);
+        ASSERT_TRUE(recorder.StopRecording());
+    }
     recorder.ReleaseRecorder();
 
     const QString path = folder + "/still.avi";

@@ -271,7 +271,7 @@ public:
 private:
     void settle()
     {
-        drawtest::Settle(10);
+        drawtest::Settle();
         m_frame->UpdateCmdUI();
     }
     drawtest::Hand m_hand;
@@ -416,12 +416,12 @@ TEST_F(EditorFrame, TheFormatBarsBoxesShowTheTextsFontOnceShownAndFollowTheCaret
         hand.Click(edit->viewport(), edit->cursorRect(cursor).center());
         if (!drawtest::WaitFor([&] { return edit->textCursor().blockNumber() == line; }))
             return false;
-        drawtest::Settle(1);
+        drawtest::Settle();
         return true;
     };
     ASSERT_TRUE(clickInto(1)) << "the click never reached the second line";
     frame->SendMessage(WM_COMMAND, ID_VIEW_FORMATBAR, 0);
-    drawtest::Settle(10);
+    drawtest::Settle();
     ASSERT_TRUE(frame->IsBarShown(ID_VIEW_FORMATBAR));
     EXPECT_EQ(font->currentText(), "DejaVu Sans Mono");
     EXPECT_EQ(size->currentText(), "18");

@@ -505,6 +505,11 @@ TEST_F(NoteWindows, TheTextNoteWindowSetsFontStyleAlignmentAndGreysForRichText)
                note->Pad->GetSafeHwnd()->height() < before.height();
     })) << before.width() << "x" << before.height();
     EXPECT_EQ(note->Width, 700);
+    // The pad is made anew at its new size: the window manager maps it, then it paints.
+    EXPECT_TRUE(WaitFor([&] {
+        QWindow* window = note->HasWindow() ? note->Pad->GetSafeHwnd()->windowHandle() : nullptr;
+        return window && window->isExposed();
+    }));
     Settle();
     ShotScreen(note->Pad->GetSafeHwnd()->frameGeometry(), "screen-note-text-pad.png");
 

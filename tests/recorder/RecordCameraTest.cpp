@@ -16,6 +16,7 @@
 #include "recorder/RecorderServices.h"
 #include "recorder/VideoCaptureRun.h"
 #include "tests/common/AnswerPrompts.h"
+#include "tests/common/EventSync.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "tests/recorder/RecorderTestSupport.h"
 
@@ -548,7 +549,8 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
     const QString avi = folder + "/minimised.avi";
     CDlgRecordCamera dialog(&profile, avi, folder + "/minimised.wav");
     Window camera = xtest::kNoWindow, preview = xtest::kNoWindow, other = xtest::kNoWindow;
-    QElapsedTimer recording, minimised;
+    QElapsedTimer recording;
+    int recordedWhenHidden = 0;
     qint64 recorded = 0;
     int shown = 0;
     QPoint previewPlace;
@@ -596,13 +598,14 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
                 return false;
             EXPECT_FALSE(desk.Property(camera, "_NET_WM_ICON", XA_CARDINAL).empty()) << "an icon to show";
             shown = dialog.GetCaptureWindow().GetShownCount();
-            minimised.start();
+            recordedWhenHidden = dialog.GetCaptureWindow().GetRecordedFrames();
             return true;
         },
         [&] {
-            // A second at 15 pictures a second: the running preview would show about 15.
-            if (minimised.elapsed() < 1000)
+            // 15 pictures recorded meanwhile: a running preview would have shown them.
+            if (dialog.GetCaptureWindow().GetRecordedFrames() < recordedWhenHidden + 15)
                 return false;
+            testsupport::RunUntilIdle();
             EXPECT_EQ(dialog.GetCaptureWindow().GetShownCount(), shown) << "the preview stopped";
             EXPECT_TRUE(dialog.GetCaptureWindow().IsCapturing());
             return true;
@@ -617,12 +620,13 @@ TEST_F(RecordCamera, MinimisedThePreviewStopsAndWhileActiveItStaysAbove)
             // Preview again hides it, and its pictures stop as they did while minimised.
             Click(Item(dialog, IDC_CAM_PREVIEW));
             shown = dialog.GetCaptureWindow().GetShownCount();
-            minimised.start();
+            recordedWhenHidden = dialog.GetCaptureWindow().GetRecordedFrames();
             return true;
         },
         [&] {
-            if (minimised.elapsed() < 1000)
+            if (dialog.GetCaptureWindow().GetRecordedFrames() < recordedWhenHidden + 15)
                 return false;
+            testsupport::RunUntilIdle();
             EXPECT_FALSE(dialog.GetPreviewWindow()->GetSafeHwnd()->isVisible());
             EXPECT_EQ(dialog.GetCaptureWindow().GetShownCount(), shown) << "the hidden preview stopped";
             recorded = recording.elapsed();

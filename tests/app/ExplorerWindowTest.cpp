@@ -454,14 +454,16 @@ TEST_F(ExplorerWindow, TheWebItemShowsPagesInTheListsPlace)
     const auto onScreen = [&] {
         return QGuiApplication::primaryScreen()->grabWindow(frame->GetMainWindow()->winId()).toImage();
     };
-    const QImage homePage = onScreen();
+    const QRect pageArea(html.GetSafeHwnd()->mapTo(frame->GetMainWindow(), QPoint(0, 0)),
+                         html.GetSafeHwnd()->size());
+    const QImage homePage = onScreen().copy(pageArea);
     QLineEdit* edit = view.GetCombo().GetCombo()->lineEdit();
     edit->setFocus();
     edit->setText(server.Url("b.html"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return html.GetInnerText("greet") == "Typed page"; }, 20000));
     QImage typedPage;
-    EXPECT_TRUE(WaitUntil([&] { return (typedPage = onScreen()) != homePage; }))
+    EXPECT_TRUE(WaitUntil([&] { return (typedPage = onScreen()).copy(pageArea) != homePage; }))
         << "the screen still shows the page before";
     typedPage.save(testsupport::ArtifactPath("explorer-web.png"));
 

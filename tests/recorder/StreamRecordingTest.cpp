@@ -442,6 +442,8 @@ TEST_F(StreamRecording, DmaBufFramesThatCannotBeMappedAreToldOnceAndKeepWhatWasR
          }});
     SetSettingsServices({});
     EXPECT_EQ(result, IDOK) << "the recording stopped as by Stop";
+    // Slots a loaded machine left out are empty samples in the file, which show the frame before.
+    const int leftOut = recorder.GetSkippedPeriods();
     recorder.ReleaseRecorder();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains("The recording stopped: " + reason))
@@ -450,7 +452,7 @@ TEST_F(StreamRecording, DmaBufFramesThatCannotBeMappedAreToldOnceAndKeepWhatWasR
     const int written = mediatest::Probe(path)["v.nb_frames"].toInt();
     EXPECT_GE(written, beforeRefusal);
     const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 320, 240);
-    ASSERT_EQ(int(frames.size()), written) << "every frame plays";
+    ASSERT_EQ(int(frames.size()), written - leftOut) << "every frame plays";
     EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
 }
 

@@ -282,7 +282,13 @@ TEST_F(PainterEndToEnd, RectangleThenInvertUndoRedoAndCtrlSSaveWhatImageMagickRe
     click(invert);
     ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle + 1; }));
     EXPECT_TRUE(answered);
+    // The keys go where the X server's focus is: to the frame once the sheet has gone and the
+    // frame has the focus again.
+    const auto frameHasTheKeys = [&] {
+        return WaitFor([&] { return !QApplication::activeModalWidget() && window->isActiveWindow(); });
+    };
     const auto undoThenRedo = [&](const std::function<void()>& redo) {
+        ASSERT_TRUE(frameHasTheKeys());
         ctrlKey(XK_z);
         ASSERT_TRUE(WaitFor([&] { return canvas.GetUndoCount() == withRectangle; }));
         FCObjImage undone;

@@ -438,7 +438,6 @@ void OnStreamState(void* data, pw_stream_state, pw_stream_state state, const cha
         impl->End(QStringLiteral("the stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
     if (state == PW_STREAM_STATE_STREAMING)
         impl->AskForFrame();
-
 }
 
 void OnAskTimer(void* data, uint64_t)

@@ -110,8 +110,10 @@ function(quorvex_test name)
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
   # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
   # optimisation: their compiling is mostly code generation for the test bodies, a quarter less
-  # at -O0. The libraries under test keep the build type's flags.
-  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter $<$<BOOL:${QUORVEX_UNITY}>:-O0>)
+  # at -O0. The libraries under test keep the build type's flags. Fortified functions need the
+  # optimiser, so those test files go without them.
+  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter
+    $<$<BOOL:${QUORVEX_UNITY}>:-O0;-U_FORTIFY_SOURCE>)
   # A test program of several files is batched there too: each of its files would otherwise
   # parse the same headers again, which is most of a test file's compiling at -O0.
   # The layout test reads which programs are batched (tests/layout/check_layout.py).

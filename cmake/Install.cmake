@@ -120,3 +120,10 @@ set(CPACK_STRIP_FILES ON)
 # Packaging copies what is installed; it need not build every test program first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
+
+# What starts the program (scripts/run builds it) and what its packages hold (scripts/package),
+# so that those commands build only that much of the one build tree.
+add_custom_target(quorvex_program)
+add_dependencies(quorvex_program quorvex qv_sound_player qv_web_page)
+add_custom_target(quorvex_package_contents)
+add_dependencies(quorvex_package_contents quorvex_program quorvex_icons quorvex_package_docs)

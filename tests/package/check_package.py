@@ -84,11 +84,15 @@ def main():
         check(os.path.basename(path) == "%s_%s_%s.deb" % (name, version, arch),
               "the file is named after the package, version and architecture: " + path)
 
-    # Debian's own checks, at their default level: no error and no warning.
-    linted = run(["lintian", "--allow-root", deb, web])
-    complaints = [line for line in linted.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    # Debian's own checks, the pedantic and informational ones included: no error, no warning, and
+    # nothing said of the hardening (fortified functions, stack protector, read-only relocations
+    # bound at start). Whatever else it says is listed in the log.
+    linted = run(["lintian", "--allow-root", "--pedantic", "--display-info", deb, web])
+    tags = [line for line in linted.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+    print("lintian --pedantic --display-info:", "\n  ".join([""] + tags) if tags else "nothing to say")
+    complaints = [line for line in tags if line.startswith(("E:", "W:")) or " hardening-" in line]
     check(linted.returncode == 0 and not complaints,
-          "lintian finds no error or warning: %s %s" % ("\n".join(complaints), linted.stderr))
+          "lintian finds no error, warning or hardening tag: %s %s" % ("\n".join(complaints), linted.stderr))
 
     # Computed from the program's and the modules' libraries; the run-time ones are added by hand.
     depends = field(deb, "Depends")

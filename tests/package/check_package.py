@@ -143,7 +143,7 @@ def main():
           os.path.realpath(os.path.join(usr, "lib", "quorvex", "quorvex")),
           "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
     check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
-    for path in ["lib/quorvex/modules/libqv_sound_player.so", "lib/quorvex/test.jpg",
+    for path in ["lib/quorvex/modules/libqv_sound_player.so", "share/quorvex/test.jpg", "share/quorvex/tips.txt",
                  "lib/quorvex/quorvex-office.py", "share/doc/quorvex/copyright",
                  "share/doc/quorvex/changelog.gz", "share/man/man1/quorvex.1.gz",
                  "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",

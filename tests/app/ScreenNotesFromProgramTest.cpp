@@ -475,6 +475,33 @@ TEST_F(ScreenNotesFromProgram, TheEditorPinsItsPictureFromItsMenuAndItsOutputsNo
     EXPECT_TRUE(prompts.asked.empty());
 }
 
+// A capture shown in the editor first: the editor's Screen Note pins the picture where it was
+// captured, wherever the pointer is.
+TEST_F(ScreenNotesFromProgram, TheEditorPinsACapturedPictureWhereItWasCaptured)
+{
+    CImageCapture region;
+    QDir().mkpath(TempPath("captures"));
+    FixedRegion(region, QRect(340, 260, 150, 70), TempPath("captures"));
+    region.bEnablePreviewWindow = 1;
+    testsupport::AnswerPrompts prompts;
+    if (!GetCaptureManager())
+        LoadOneClickCaptures();
+    ASSERT_TRUE(GetCaptureManager());
+    const int documents = int(app->PainterTemplate->GetDocuments().size());
+    GetCaptureManager()->RunCapture(&region, nullptr);
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return int(app->PainterTemplate->GetDocuments().size()) == documents + 1; }))
+        << "the capture did not open in the editor";
+    CDocument* doc = app->PainterTemplate->GetDocuments().last();
+    QCursor::setPos(20, 700);
+    ASSERT_TRUE(apptest::WaitUntil([] { return QCursor::pos() == QPoint(20, 700); }));
+    ASSERT_TRUE(doc->OnCmdMsg(ID_SCREEN_NOTE_EDITOR, CN_COMMAND, nullptr));
+    ASSERT_EQ(list()->GetCount(), 1);
+    ASSERT_TRUE(list()->GetAt(0)->HasWindow());
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(340, 260)) << "not where it was captured";
+    EXPECT_EQ(QImage(ImageOf(list()->GetAt(0))).size(), QSize(150, 70));
+}
+
 // The text editor's Note outputs: the ribbon's Outputs > Note puts the selected words on a new
 // note, the outputs tool bar's note button the whole text when nothing is selected.
 TEST_F(ScreenNotesFromProgram, TheTextEditorsNoteButtonsPutItsWordsOnNewNotes)

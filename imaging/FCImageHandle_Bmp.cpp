@@ -21,11 +21,9 @@ struct BmpLayout
     bool topDown = false;
     int bpp = 0;
     DWORD compression = BI_RGB;
-    DWORD masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha (at 16 and 32 bits)
-    // The header itself says whether there is alpha: bit fields (alpha only with an alpha mask)
-    // or a V4/V5 header without them (no alpha). A plain 40-byte header says nothing, and its
-    // 32-bit files carry alpha in the fourth byte unless every one of them is 0.
-    bool alphaDeclared = false;
+    // Red, green, blue, alpha at 16 and 32 bits. Only an alpha mask of bit fields makes alpha:
+    // without bit fields a 32-bit pixel's fourth byte is padding, whatever it holds.
+    DWORD masks[4] = {0, 0, 0, 0};
     uint64_t paletteStart = 0;
     uint32_t offset = 0;
 };
@@ -111,19 +109,12 @@ bool ReadLayout(const BYTE* p, size_t n, BmpLayout& out)
             out.masks[3] = LE32(p + 14 + 52);
         if (headerSize == 40)
             afterHeader += 12;
-        // With bit fields only an alpha mask makes alpha.
-        out.alphaDeclared = true;
     } else if (out.bpp == 16) {
         const DWORD m555[4] = {0x7C00, 0x03E0, 0x001F, 0};
         std::memcpy(out.masks, m555, sizeof m555);
     } else if (out.bpp == 32) {
-        const DWORD m888[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        const DWORD m888[4] = {0xFF0000, 0xFF00, 0xFF, 0};
         std::memcpy(out.masks, m888, sizeof m888);
-        // Longer headers without bit fields declare no alpha.
-        if (headerSize > 40) {
-            out.masks[3] = 0;
-            out.alphaDeclared = true;
-        }
     }
     if ((out.bpp == 16 || out.bpp == 32) && !MasksUsable(out.masks, out.bpp))
         return codecs::Refuse("bmp", "its bit masks are empty, overlap or lie outside the pixel");
@@ -270,19 +261,11 @@ bool DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& im
     return true;
 }
 
-// Without an alpha mask, a 32-bit file whose fourth bytes are all 0 (as most tools write them)
-// is opaque; a header that declares no alpha makes the picture opaque whatever the bytes hold.
+// Without an alpha mask a 32-bit picture is opaque, whatever its fourth bytes hold.
 void SettleAlpha(const BmpLayout& l, FCObjImage& img)
 {
-    if (img.ColorBits() != 32 || (l.alphaDeclared && l.masks[3]))
-        return;
-    if (!l.alphaDeclared) {
-        const BYTE* px = img.GetMemStart();
-        for (size_t i = 3, end = img.GetMemBlockSize(); i < end; i += 4)
-            if (px[i])
-                return;
-    }
-    img.SetAlphaChannel(0xFF);
+    if (img.ColorBits() == 32 && !l.masks[3])
+        img.SetAlphaChannel(0xFF);
 }
 
 bool ReadBmp(const BYTE* pStart, size_t nSize, FCImageFrameList& frames)

@@ -81,7 +81,10 @@ bool LayoutOf(const TgaHeader& h, Layout& layout, int& bpp)
         return false;
     switch (depth) {
     case 16:
-        layout = h.depth == 16 && h.alphaBits ? Layout::Rgb555Alpha : Layout::Rgb555;
+        // The top bit is alpha only where the descriptor counts it, as the one attribute bit a
+        // 16-bit pixel has room for; with none counted, or a count no such pixel can hold, the
+        // pixels are opaque.
+        layout = h.depth == 16 && h.alphaBits == 1 ? Layout::Rgb555Alpha : Layout::Rgb555;
         bpp = layout == Layout::Rgb555 ? 16 : 32;
         return true;
     case 24:

@@ -223,11 +223,13 @@ bool DecodeWbmp(const BYTE* data, size_t size, DibImage& out)
     if (!data || r.U8() != 0 || r.U8() != 0)
         return false;
     const long width = WbmpNumber(r), height = WbmpNumber(r);
-    if (width <= 0 || height <= 0 || !CheckPictureSize(width, height, 8))
+    if (width < 0 || height < 0)
+        return Refuse("wbmp", "the header's width or height is missing or too large");
+    if (!CheckPictureSize(width, height, 8))
         return false;
     const size_t rowBytes = size_t((width + 7) / 8);
     if (r.Left() / rowBytes < size_t(height))
-        return false;
+        return RefuseShortData("wbmp", r.Left(), uint64_t(rowBytes) * uint64_t(height));
     if (!out.CreateForReader(int(width), int(height), 1))
         return false;
     out.Palette()[0] = RGBQUAD{0, 0, 0, 0};
@@ -298,7 +300,8 @@ bool DecodePgx(const BYTE* data, size_t size, DibImage& out)
     ++pos;
     const size_t sampleBytes = depth > 8 ? 2 : 1;
     if ((size - pos) / sampleBytes / size_t(width) < size_t(height))
-        return false;
+        return RefuseShortData("pgx", size - pos,
+                               uint64_t(sampleBytes) * uint64_t(width) * uint64_t(height));
     if (!out.CreateForReader(int(width), int(height), 8))
         return false;
     for (int y = 0; y < height; ++y) {

@@ -734,6 +734,9 @@ const CutFile kCutFiles[] = {
     {"Ras", "cut.ras", 4000, "^ras: the file ends after 4000 of 12288 bytes of pixel data$"},
     // The icon's image is its 40-byte header, the pixels and a mask of 64 rows of 8 bytes.
     {"Ico", "cut.ico", 4000, "^ico: the file ends after 4040 of 12840 bytes of pixel data$"},
+    // One bit a pixel: rows of 8 bytes; one grey byte a pixel.
+    {"Wbmp", "cut.wbmp", 200, "^wbmp: the file ends after 200 of 512 bytes of pixel data$"},
+    {"Pgx", "cut.pgx", 2000, "^pgx: the file ends after 2000 of 4096 bytes of pixel data$"},
     // Run-length lines of three planes of 64 bytes: where the data ends depends on the runs.
     {"Pcx", "cut.pcx", 2000, "^pcx: the file ends after [0-9]+ of 12288 bytes of pixel data$"},
 };
@@ -754,13 +757,15 @@ TEST_P(CutFiles, SayHowFarThePixelsGo)
     ASSERT_EQ(std::fread(bytes.data(), 1, whole, f), whole);
     std::fclose(f);
     // Where the pixels start: behind the headers (and a TGA's identification text).
-    const std::string ext = path.substr(path.size() - 3);
-    const size_t pixels = ext == "bmp"   ? 54
-                          : ext == "tga" ? 18 + size_t(bytes[0])
-                          : ext == "ppm" ? std::string("P6\n64 64\n255\n").size()
-                          : ext == "ras" ? 32
-                          : ext == "ico" ? 22 + 40
-                                         : 128;
+    const std::string ext = std::filesystem::path(path).extension().string();
+    const size_t pixels = ext == ".bmp"    ? 54
+                          : ext == ".tga"  ? 18 + size_t(bytes[0])
+                          : ext == ".ppm"  ? std::string("P6\n64 64\n255\n").size()
+                          : ext == ".ras"  ? 32
+                          : ext == ".ico"  ? 22 + 40
+                          : ext == ".wbmp" ? 4
+                          : ext == ".pgx"  ? std::string("PG ML + 8 64 64\n").size()
+                                           : 128;
     ASSERT_LT(pixels + c.keepPixelBytes, whole);
     bytes.resize(pixels + c.keepPixelBytes);
     f = std::fopen(path.c_str(), "wb");

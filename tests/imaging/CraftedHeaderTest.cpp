@@ -598,6 +598,32 @@ TEST_P(CraftedRefusals, SayTheReadersOwnReason)
 INSTANTIATE_TEST_SUITE_P(Readers, CraftedRefusals, ::testing::Range(size_t(0), Refusals().size()),
                          [](const auto& info) { return std::string(Refusals()[info.param].name); });
 
+// The picture limit the README states, at its edges: 1,048,576 pixels a side and 536 megapixels
+// (23,170 pixels square). A PNG header of each size, its data a few bytes: one within the limit
+// is refused for its missing data, one beyond it for its size.
+TEST(CraftedRefusals, ThePictureLimitHoldsAtItsEdges)
+{
+    const struct
+    {
+        uint32_t width, height;
+        bool beyond;
+    } cases[] = {{1048576, 1, false}, {1048577, 1, true}, {1, 1048576, false},
+                 {1, 1048577, true},  {23170, 23170, false}, {23171, 23171, true}};
+    for (const auto& c : cases) {
+        const std::string path = imagetest::Path("edge.png");
+        const Bytes bytes = PngOfSize(c.width, c.height);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+        const std::string said = OpenAndSayWhy(path);
+        const std::string limit = "is larger than the program handles (at most 1048576 pixels a "
+                                  "side and 536 megapixels)";
+        EXPECT_EQ(said.find(limit) != std::string::npos, c.beyond)
+            << c.width << " × " << c.height << ": " << said;
+    }
+}
+
 // Sets the peak of this process's resident memory back to what it holds now.
 void ResetPeakMemory()
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -523,12 +524,13 @@ int StoredRowsRequest(int orientation)
 // Whether any strip or tile of the page decodes without an error.
 bool AnyBlockDecodes(TIFF* tif, uint64_t blockBytes)
 {
-    Bytes block(static_cast<size_t>(blockBytes));
+    // Left unwritten: the pages of a large block that no decode reaches are never touched.
+    const auto block = std::make_unique_for_overwrite<BYTE[]>(size_t(blockBytes));
     const bool tiled = TIFFIsTiled(tif);
     const uint32_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     for (uint32_t i = 0; i < blocks; ++i) {
-        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, block.data(), tmsize_t(blockBytes))
-                                   : TIFFReadEncodedStrip(tif, i, block.data(), tmsize_t(blockBytes));
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, block.get(), tmsize_t(blockBytes))
+                                   : TIFFReadEncodedStrip(tif, i, block.get(), tmsize_t(blockBytes));
         if (got >= 0)
             return true;
     }

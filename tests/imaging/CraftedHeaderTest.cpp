@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -766,6 +767,11 @@ const CutFile kCutFiles[] = {
     // Run-length lines of three planes of 64 bytes: where the data ends depends on the runs.
     {"Pcx", "cut.pcx", 2000, "^pcx: the file ends after [0-9]+ of 12288 bytes of pixel data$"},
 };
+
+void PrintTo(const CutFile& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CutFiles : public ::testing::TestWithParam<CutFile>
 {

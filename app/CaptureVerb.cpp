@@ -13,9 +13,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -32,12 +32,45 @@ int InputOfKind(const QString& kind)
     return ImageInput::Region;
 }
 
+// A name as a message shows it: control characters as the replacement character, and a long one
+// cut short, so that the message stays on the screen.
+QString ShownName(const QString& name)
+{
+    constexpr qsizetype kLongest = 80;
+    QString shown = name.left(kLongest);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(QChar::ReplacementCharacter);
+    if (name.size() > kLongest)
+        shown += QStringLiteral("... (%1 characters)").arg(name.size());
+    return shown;
+}
+
 void Complain(const QString& text)
 {
     std::fputs((text + "\n").toLocal8Bit().constData(), stderr);
 }
 
 } // namespace
+
+QString ProfileNameRefusal(const QString& name)
+{
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    QString why;
+    if (name.contains('/'))
+        why = QStringLiteral("it holds \"/\"");
+    else if (name.startsWith('.'))
+        why = QStringLiteral("it starts with a dot");
+    else if (std::any_of(name.begin(), name.end(), control))
+        why = QStringLiteral("it holds control characters");
+    else if (!name.isValidUtf16())
+        why = QStringLiteral("it is not UTF-8 text"); // the bus carries text only
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("\"%1\" is no profile's name (%2): a name is that of a profile in the "
+                          "profiles folder")
+        .arg(ShownName(name), why);
+}
 
 CaptureVerb FindCaptureVerb(const QStringList& arguments)
 {
@@ -50,7 +83,7 @@ CaptureVerb FindCaptureVerb(const QStringList& arguments)
             verb.kind = arg.mid(10);
             if (!kKinds.contains(verb.kind))
                 verb.error = QStringLiteral("--capture takes screen, region, window or last-region, not \"%1\"")
-                                 .arg(verb.kind);
+                                 .arg(ShownName(verb.kind));
         } else if (i > 0 && arg.startsWith("--profile=")) {
             verb.profile = arg.mid(10);
         } else if (i > 0 && arg == "--profile") {
@@ -65,6 +98,8 @@ CaptureVerb FindCaptureVerb(const QStringList& arguments)
     }
     if (!verb.present && (!verb.profile.isEmpty() || nameMissing))
         verb.error = QStringLiteral("--profile goes with --capture");
+    else if (verb.error.isEmpty())
+        verb.error = ProfileNameRefusal(verb.profile);
     return verb;
 }
 
@@ -104,6 +139,11 @@ int SendCaptureVerb(const CaptureVerb& verb, const QStringList& arguments)
 
 void RunCaptureVerb(const QString& kind, const QString& profileName)
 {
+    // The bus brings names from anyone: the command line's check is made again.
+    if (const QString refusal = ProfileNameRefusal(profileName); !refusal.isEmpty()) {
+        AskMessage(refusal + ".", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CaptureManager* manager = GetCaptureManager();
     if (!manager || manager->Busy)
         return; // a capture runs: the request is dropped, as a hotkey's would be
@@ -116,7 +156,8 @@ void RunCaptureVerb(const QString& kind, const QString& profileName)
     std::unique_ptr<CCapture> loaded;
     CImageCapture* profile = GetOneClickImageCapture();
     if (!profileName.isEmpty()) {
-        QString path = GetDataFolder(captor_ids::IDS_PROFILES_FOLDER) + "/" + profileName;
+        const QString folder = GetDataFolder(captor_ids::IDS_PROFILES_FOLDER);
+        QString path = folder + "/" + profileName;
         if (!path.endsWith(".qvp", Qt::CaseInsensitive))
             path += ".qvp";
         loaded = LoadCaptureProfileFile(path);
@@ -124,7 +165,7 @@ void RunCaptureVerb(const QString& kind, const QString& profileName)
         if (!profile) {
             AskMessage(QStringLiteral("There is no image capture profile \"%1\" in the profiles "
                                       "folder (%2).")
-                           .arg(profileName, QFileInfo(path).absolutePath()),
+                           .arg(ShownName(profileName), folder),
                        MB_OK | MB_ICONINFORMATION);
             return;
         }

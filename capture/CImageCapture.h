@@ -61,6 +61,7 @@ public:
     // Takes the input, plays the shutter sound, applies the filters, writes the capture image
     // file and opens it in the editor or hands it to the outputs.
     BOOL Capture() override;
+    bool WaitsForSomeone() override;
     // Opens the written file in the image editor with a copy of the outputs and the corner where
     // the picture stood on the screen.
     BOOL ShowInEditor(const QString& path, std::optional<QPoint> screenPos = {});

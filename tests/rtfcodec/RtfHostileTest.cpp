@@ -104,6 +104,23 @@ TEST(RtfHostile, HiddenTextSplitByAWordThatChangesNothingIsOneText)
     }
 }
 
+// A picture in the text that a Unicode alternative replaces is left out with that text: read as
+// a picture, its group was written back with the skipped text in it, which read again is text
+// (a unit the fuzzer found).
+TEST(RtfHostile, APictureInTextAUnicodeAlternativeReplacesIsLeftOut)
+{
+    const QByteArray unit = "{\\rtf\\upr{l\\pict}";
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(unit, &doc));
+    EXPECT_EQ(doc.toPlainText(), "");
+    ReadDamaged(unit);
+    // The alternative's own picture is read.
+    QTextDocument both;
+    ASSERT_TRUE(rtf::ReadRtf("{\\rtf1{\\upr{a{\\pict}}{\\*\\ud{b{\\pict}}}}}", &both));
+    EXPECT_EQ(both.toPlainText(), QString("b") + QChar::ObjectReplacementCharacter);
+    ReadDamaged("{\\rtf1{\\upr{a{\\pict}}{\\*\\ud{b{\\pict}}}}}");
+}
+
 TEST(RtfHostile, TextBeforeACutIsKept)
 {
     const QByteArray file = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Hello world\\par "

@@ -7,17 +7,24 @@
 #include "platform/base/Ask.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/CFrameWnd.h"
+#include "platform/shell/PathText.h"
 #include "settings/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +51,34 @@ QString ShownName(const QString& name)
     if (name.size() > kLongest)
         shown += QStringLiteral("... (%1 characters)").arg(name.size());
     return shown;
+}
+
+// Starts this program again with the arguments' own bytes (QProcess would write them in the
+// locale's encoding, which loses those of a name that is not UTF-8), told to run the verb itself,
+// its output gone; the system's reason when it cannot.
+QString StartProgram(const QStringList& arguments)
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(QCoreApplication::applicationFilePath())};
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        bytes.push_back(shell::PathBytes(arguments[i]));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    qputenv(kVerbHostVariable, "1");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // A session of its own: it outlives the terminal this command was typed in.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    qunsetenv(kVerbHostVariable);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 void Complain(const QString& text)
@@ -123,15 +158,9 @@ int SendCaptureVerb(const CaptureVerb& verb, const QStringList& arguments)
         return 1;
     }
     // None runs: the program starts and captures by itself; this command ends now.
-    QProcess program;
-    program.setProgram(QCoreApplication::applicationFilePath());
-    program.setArguments(arguments.mid(1));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kVerbHostVariable), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    if (!program.startDetached()) {
-        Complain(QStringLiteral("quorvex: the program could not be started: ") + program.errorString());
+    const QString failure = StartProgram(arguments);
+    if (!failure.isEmpty()) {
+        Complain(QStringLiteral("quorvex: the program could not be started: ") + failure);
         return 1;
     }
     return 0;

@@ -165,7 +165,9 @@ QString AutomationServer::introspect(const QString& path) const
                       "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>" +
                       MethodXml("ProgIds", "as") +
                       "<method name=\"CaptureVerb\"><arg name=\"kind\" type=\"s\" direction=\"in\"/>"
-                      "<arg name=\"profile\" type=\"s\" direction=\"in\"/></method></interface>";
+                      "<arg name=\"profile\" type=\"s\" direction=\"in\"/></method>"
+                      "<method name=\"OpenLayout\"><arg name=\"path\" type=\"s\" direction=\"in\"/>"
+                      "</method></interface>";
         for (const auto& [objectPath, served] : m_objects)
             xml += "<node name=\"" + objectPath.section('/', -1) + "\"/>";
         return xml;
@@ -183,7 +185,8 @@ QString AutomationServer::introspectObject(const Target& target, const QString&)
                         p.writable ? "readwrite" : "read");
     if (!target.child) {
         if (target.object->Profile())
-            xml += MethodXml("Capture", "i");
+            xml += MethodXml("Capture", "i") +
+                   "<signal name=\"CaptureDone\"><arg name=\"result\" type=\"i\"/></signal>";
         if (target.object->AutoScrollOptions())
             xml += MethodXml("GetAutoScrollOptions", "o");
         xml += MethodXml("Release");
@@ -244,6 +247,16 @@ void AutomationServer::handleRoot(const QDBusMessage& message)
             this, [this, kind, profile] { captureVerb(kind, profile); }, Qt::QueuedConnection);
         return;
     }
+    if (member == "OpenLayout" && message.arguments().size() == 1) {
+        const QString path = message.arguments()[0].toString();
+        if (!openLayout) {
+            fail(message, "NotSupported", QStringLiteral("This process shows no screen notes"));
+            return;
+        }
+        reply(message, {});
+        QMetaObject::invokeMethod(this, [this, path] { openLayout(path); }, Qt::QueuedConnection);
+        return;
+    }
     if (member != "CreateObject" || message.arguments().size() != 1) {
         fail(message, "UnknownMethod", "No method " + Echo(member) + " on " + QLatin1String(kRootPath));
         return;
@@ -290,7 +303,7 @@ void AutomationServer::handleObject(const QDBusMessage& message, const Target& t
             return;
         }
         if (member == "Capture" && target.object->Profile()) {
-            startCapture(message, *target.served);
+            startCapture(message, *target.served, path);
             return;
         }
         if (member == "GetAutoScrollOptions" && target.object->AutoScrollOptions()) {
@@ -358,7 +371,8 @@ void AutomationServer::handleProperties(const QDBusMessage& message, const Targe
     reply(message, {});
 }
 
-void AutomationServer::startCapture(const QDBusMessage& message, const Served& served)
+void AutomationServer::startCapture(const QDBusMessage& message, const Served& served,
+                                    const QString& path)
 {
     CaptureManager* manager = GetCaptureManager();
     if (m_capturing || (manager && manager->Busy)) {
@@ -366,23 +380,38 @@ void AutomationServer::startCapture(const QDBusMessage& message, const Served& s
              QStringLiteral("A capture is running"));
         return;
     }
-    // The capture runs from the event loop, not inside this call: an overlay or a picking loop
-    // waits for the user, and the bus must be served meanwhile.
-    message.setDelayedReply(true);
+    std::shared_ptr<AutomationObject> object = served.object;
+    // A person may take longer than any caller's call waits: such a capture is answered now,
+    // and its end told by a signal.
+    const bool waits = object->Profile()->WaitsForSomeone();
+    if (waits)
+        reply(message, {kCaptureWaits});
+    else
+        message.setDelayedReply(true);
     m_capturing = true;
     if (manager)
         manager->Busy = 1;
-    std::shared_ptr<AutomationObject> object = served.object;
+    const QString interfaceName = ObjectInterface(served.interfaceName);
+    // The capture runs from the event loop, not inside this call: an overlay or a picking loop
+    // waits for the user, and the bus must be served meanwhile.
     QMetaObject::invokeMethod(
         this,
-        [this, message, object] {
+        [this, message, object, waits, path, interfaceName] {
             // A capture that ends without writing a file made nothing: the script hears failure.
             CCapture* profile = object->Profile();
             const BOOL captured = profile->Capture() && !profile->CaptureFile.isEmpty();
             if (CaptureManager* manager = GetCaptureManager())
                 manager->Busy = 0;
             m_capturing = false;
-            reply(message, {captured ? 0 : 1});
+            const int result = captured ? 0 : 1;
+            if (!waits) {
+                reply(message, {result});
+                return;
+            }
+            QDBusMessage done =
+                QDBusMessage::createSignal(path, interfaceName, QStringLiteral("CaptureDone"));
+            done << result;
+            m_bus.send(done);
         },
         Qt::QueuedConnection);
 }

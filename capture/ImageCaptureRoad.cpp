@@ -373,6 +373,30 @@ bool CImageCapture::TakeInput(Taken& taken)
     }
 }
 
+bool CImageCapture::WaitsForSomeone()
+{
+    switch (Input) {
+    case ImageInput::Window:
+        // On the overlay, by Ctrl+click or from the window list.
+        return GetWindowOptions()->SelectionMethod <= 2;
+    case ImageInput::Object:
+        return GetObjectOptions()->SelectionMethod <= 1;
+    case ImageInput::Region:
+        return !(GetRegionOptions()->SelectionMethod == 2 && GetRegionOptions()->UseStartPosition);
+    case ImageInput::Menu:
+        return CaptureMultipleAreas != 0;
+    case ImageInput::Twain:
+        return GetTWAINOptions()->UseNamedSource == 0;
+    case ImageInput::Shape:
+    case ImageInput::File:
+    case ImageInput::Url:
+    case ImageInput::Program:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BOOL CImageCapture::Capture()
 {
     CaptureFile.clear();
@@ -413,8 +437,9 @@ BOOL CImageCapture::Capture()
     CaptureFile = path;
 
     if (bEnablePreviewWindow) {
+        const std::optional<QPoint> origin = taken.origin;
         taken = Taken(); // the editor opens the file
-        return ShowInEditor(path);
+        return ShowInEditor(path, origin);
     }
     // The outputs get the file, and the picture in memory for those that write it again.
     CaptureResult result;
@@ -465,12 +490,12 @@ bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CCaptureImag
     return false;
 }
 
-BOOL CImageCapture::ShowInEditor(const QString& path)
+BOOL CImageCapture::ShowInEditor(const QString& path, std::optional<QPoint> screenPos)
 {
     const auto& open = GetCaptureServices().openImageInEditor;
     if (!open)
         return FALSE;
     const CommonSettings* settings = CommonSettings::Instance();
     const bool forward = settings && settings->PreviewForeground && EditorToFront;
-    return open(path, *Outputs, forward) ? TRUE : FALSE;
+    return open(path, *Outputs, forward, screenPos) ? TRUE : FALSE;
 }

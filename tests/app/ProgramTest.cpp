@@ -83,10 +83,23 @@ public:
         return kNoWindow;
     }
 
+    // The title in UTF-8 (_NET_WM_NAME), else the Latin-1 one, which holds no other text.
     std::string titleOf(Window window)
     {
-        char* name = nullptr;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
         std::string title;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success && data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        if (!title.empty())
+            return title;
+        char* name = nullptr;
         if (XFetchName(m_display, window, &name) && name)
             title = name;
         if (name)
@@ -458,6 +471,33 @@ TEST(Program, APictureOpensTheEditorNamedAfterItAndTheISwitchMaximisesIt)
     // The new image would ask to be saved; the window's state is all this part is about.
     program.kill();
     program.waitForFinished(20000);
+}
+
+// A picture whose name is not UTF-8 (written by another system or an old locale), given on the
+// command line as a desktop's Open With gives it: the file of those very bytes opens, its name
+// shown with the replacement character.
+TEST(Program, APictureWhoseNameIsNotUtf8OpensFromTheCommandLine)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 10));
+    const QString folder = testsupport::TempPath("bytes-name");
+    QDir().mkpath(folder);
+    const QByteArray name = QFile::encodeName(folder) + "/bad\xffname.png";
+    ASSERT_TRUE(picture.save(folder + "/plain.png"));
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "/plain.png").constData(), name.constData()), 0);
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
+    // QProcess writes arguments in the locale's encoding; the shell hands over the bytes.
+    QProcess program;
+    program.start("/bin/sh", {"-c", "exec \"$0\" \"$1/bad$(printf '\\377')name.png\"", QUORVEX_PROGRAM, folder});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::string title = "bad\uFFFDname.png - Quorvex Painter";
+    const Window frame = waitForClient(watcher, title, std::chrono::seconds(30));
+    ASSERT_NE(frame, kNoWindow) << "no editor titled " << title;
+    watcher.requestClose(frame);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

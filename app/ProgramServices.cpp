@@ -160,7 +160,8 @@ bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs&
     return doc != nullptr;
 }
 
-bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)
+bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward,
+               std::optional<QPoint> screenPos)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
@@ -168,6 +169,8 @@ bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForw
         return false;
     const bool first = EditorHoldsNoPicture(*app, *editor);
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
+    if (doc)
+        doc->SetCaptureScreenPos(screenPos);
     return ShowOpenedPicture(editor, doc, outputs, first, bringForward);
 }
 

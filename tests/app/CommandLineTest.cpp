@@ -4,6 +4,9 @@
 
 #include "app/CommandLine.h"
 #include "app/FileVersion.h"
+#include "captor/Ids.h"
+#include "capture/CaptureManager.h"
+#include "settings/DataFolder.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
@@ -106,6 +109,22 @@ TEST(CommandLine, TheRunningProgramRefusesAPathForAProfilesName)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("\"../../etc/passwd\" is no profile's name"))
         << prompts.asked[0].text.toStdString();
+}
+
+// A name that names no profile: the message names the profiles folder, and a long name is cut
+// short, so the message box fits on a screen.
+TEST(CommandLine, TheRunningProgramNamesTheProfilesFolderAndCutsALongNameShort)
+{
+    ASSERT_EQ(LoadOneClickCaptures(), 1);
+    testsupport::AnswerPrompts prompts;
+    RunCaptureVerb("window", QString(3000, 'a'));
+    SaveOneClickCaptures();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString text = prompts.asked[0].text;
+    EXPECT_TRUE(text.contains("(3000 characters)")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("in the profiles folder (" + GetDataFolder(captor_ids::IDS_PROFILES_FOLDER) + ")."))
+        << text.toStdString();
+    EXPECT_LT(text.size(), 300);
 }
 
 } // namespace

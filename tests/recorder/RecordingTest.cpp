@@ -1097,7 +1097,7 @@ QStringList FrameDigests(const QString& path)
 // decodes every frame the same, and that frame is the screen within what the codec can say: a
 // 4 x 4 block of at most two colours comes back as it is (15-bit colour), any other takes two of
 // its own colours.
-TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderTwoMegabytes)
+TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderFourMegabytesWithAKeyFrameEveryTwoSeconds)
 {
     constexpr int kScreenW = 1920, kScreenH = 1080;
     StillDesktop desktop;

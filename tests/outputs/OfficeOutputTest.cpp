@@ -523,12 +523,12 @@ TEST_F(OfficeOutput, LibreOfficeEndedWhileItStartsLeavesNoProcessAndNoScratch)
     const QString folder = QFileInfo(shot).absolutePath();
     const QString home = testsupport::Home();
     const auto started = [&] { return !OfficeBelow(home, "soffice.bin").empty(); };
-    // The real helper, run by an interpreter that makes it give up once soffice.bin runs.
+    // The real helper, run by an interpreter that makes it end once soffice.bin runs, as a
+    // helper that gives up does, whatever its main thread is doing then.
     const QString givingUp = testsupport::TempPath("gives-up.py");
     Write(givingUp,
         "#!/usr/bin/python3\n"
-        "import os, runpy, sys, time\n"
-        "sleep = time.sleep\n"
+        "import os, runpy, sys, threading, time\n"
         "def started():\n"
         "    for pid in filter(str.isdigit, os.listdir('/proc')):\n"
         "        try:\n"
@@ -538,11 +538,13 @@ TEST_F(OfficeOutput, LibreOfficeEndedWhileItStartsLeavesNoProcessAndNoScratch)
         "        if b'soffice.bin' in words and b'" + home.toUtf8() + "' in words:\n"
         "            return True\n"
         "    return False\n"
-        "def giving_up(seconds):\n"
-        "    if started():\n"
-        "        sys.exit('gave up while LibreOffice started')\n"
-        "    sleep(seconds)\n"
-        "time.sleep = giving_up\n"
+        "def give_up():\n"
+        "    while not started():\n"
+        "        time.sleep(0.05)\n"
+        "    sys.stderr.write('gave up while LibreOffice started')\n"
+        "    sys.stderr.flush()\n"
+        "    os._exit(1)\n"
+        "threading.Thread(target=give_up, daemon=True).start()\n"
         "sys.argv = sys.argv[1:]\n"
         "runpy.run_path(sys.argv[0], run_name='__main__')\n");
     QFile::setPermissions(givingUp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -40,7 +40,9 @@ void StartAutomationService(bool automated)
         if (!automated) {
             server->captureVerb = RunCaptureVerb;
             // Tells its own failure, with the path.
-            server->openLayout = [](const QString& path) { ScreenNoteCommands::OpenLayoutFile(path); };
+            server->openLayout = [](const QString& path) {
+                ScreenNoteCommands::OpenLayoutFile(path);
+            };
         }
         if (!server->Start()) {
             delete server;

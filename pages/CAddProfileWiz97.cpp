@@ -503,7 +503,8 @@ QString AddCapturePage7::GetSummary() const
         QStringLiteral("Hotkey: %1").arg(key.isEmpty() ? QStringLiteral("none") : key),
     };
     if (!profile->Description.isEmpty())
-        lines << QStringLiteral("Comment: %1").arg(QString(profile->Description).replace("\r\n", " "));
+        lines << QStringLiteral("Comment: %1")
+                     .arg(QString(profile->Description).replace(QStringLiteral("\r\n"), " "));
     return lines.join('\n');
 }
 

@@ -359,6 +359,44 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
 }
 
+// A desktop that hangs mid-recording (it sends no more frames while its stream stays) looks like
+// a still screen: the recording goes on at its rate, the last frame repeated. When the hung
+// stream then goes away, the recording ends, says why, and keeps every slot in a playable file.
+TEST_F(StreamRecording, AStalledStreamRepeatsItsLastFrameUntilItGoesAway)
+{
+    constexpr int kSent = 15, kRepeated = 60;
+    SourceArguments({"--size", "1040x240", "--rate", "30", "--stall-after", QString::number(kSent)});
+    Profile p(kHandlerMSVC, 30);
+    const QString folder = GetVideoCaptureFolder();
+    rectest::Notices notices;
+    CVideoRecorder recorder(p.profile, folder, "stalled.avi", "x.wav");
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < kSent + kRepeated; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(recorder.GetFrameIndex(), kSent + kRepeated);
+    const auto early = notices.Snapshot();
+    EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](const auto& n) { return n.first == -1; }))
+        << "the stalled stream ended the recording";
+    Control("StopStreams");
+    ASSERT_TRUE(notices.WaitFor(-1)) << "the recording told that it could not go on";
+    EXPECT_TRUE(recorder.StreamEndReason().contains("went away"))
+        << qPrintable(recorder.StreamEndReason());
+    const int written = recorder.GetFrameIndex() + 1;
+    recorder.ReleaseRecorder();
+    const QString path = folder + "/stalled.avi";
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(written));
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 1040, 240);
+    ASSERT_FALSE(frames.empty());
+    // The frames after the last one sent all show it.
+    const int last = Code(frames.back(), 1040);
+    ASSERT_GE(last, kSent - 1) << "the last frame is whole and one of the last sent";
+    int repeated = 0;
+    for (auto f = frames.rbegin(); f != frames.rend() && Code(*f, 1040) == last; ++f)
+        ++repeated;
+    EXPECT_GE(repeated, kRepeated / 2) << "frames recorded while the stream was stalled";
+}
+
 // A desktop that sends its frames only in linear DMA-BUF buffers, which the reader maps for
 // each frame: two seconds recorded without loss are the stream's frames of those moments, pixel
 // for pixel, the last 59 frames after the first.

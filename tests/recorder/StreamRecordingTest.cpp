@@ -334,6 +334,16 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     EXPECT_FALSE(QFile::exists(folder + "/refused.avi"));
 }
 
+// Starts recording the whole stream and returns once the recording has reached that frame.
+void RecordUntilFrame(CVideoRecorder& recorder, rectest::Notices& notices, int frame)
+{
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < frame; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(recorder.GetFrameIndex(), frame);
+}
+
 // The stream ending while recording ends the recording, and the file keeps what came before.
 TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
 {
@@ -342,11 +352,9 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     const QString folder = GetVideoCaptureFolder();
     rectest::Notices notices;
     CVideoRecorder recorder(p.profile, folder, "cut.avi", "x.wav");
-    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
-    ASSERT_TRUE(recorder.BeginRecording());
-    for (int i = 0; i < 3000 && recorder.GetFrameIndex() < 10; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(recorder.GetFrameIndex(), 10);
+    RecordUntilFrame(recorder, notices, 10);
+    if (HasFatalFailure())
+        return;
     Control("StopStreams");
     ASSERT_TRUE(notices.WaitFor(-1)) << "the recording told that it could not go on";
     const int written = recorder.GetFrameIndex() + 1;
@@ -370,11 +378,9 @@ TEST_F(StreamRecording, AStalledStreamRepeatsItsLastFrameUntilItGoesAway)
     const QString folder = GetVideoCaptureFolder();
     rectest::Notices notices;
     CVideoRecorder recorder(p.profile, folder, "stalled.avi", "x.wav");
-    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
-    ASSERT_TRUE(recorder.BeginRecording());
-    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < kSent + kRepeated; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(recorder.GetFrameIndex(), kSent + kRepeated);
+    RecordUntilFrame(recorder, notices, kSent + kRepeated);
+    if (HasFatalFailure())
+        return;
     const auto early = notices.Snapshot();
     EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](const auto& n) { return n.first == -1; }))
         << "the stalled stream ended the recording";

@@ -2,8 +2,9 @@
 // A recording of a test pattern window read back. Include it after the Qt headers: it reads
 // Xlib's.
 
-#include "tests/common/XTestWindows.h"
+// Qt before X11: its macros (Status, Bool) break the Qt headers read after them.
 #include "tests/platform/MediaTestSupport.h"
+#include "tests/common/XTestWindows.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -16,6 +16,10 @@ struct CaptureVerb
     QStringList rest; // the other arguments, the program first
 };
 
+// Why a profile's name is refused, empty when it is taken: a name is one file name in the profiles
+// folder, so one with "/", a leading dot or a control character is refused.
+QString ProfileNameRefusal(const QString& name);
+
 // Finds --capture=KIND and --profile NAME (or --profile=NAME) among the arguments.
 CaptureVerb FindCaptureVerb(const QStringList& arguments);
 

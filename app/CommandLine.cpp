@@ -5,6 +5,7 @@
 #include "grab/ScreenBackEnd.h"
 #include "platform/base/LibraryLogging.h"
 #include "platform/framework/CWinApp.h"
+#include "platform/shell/PathText.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,14 @@ QString CommandLineUsage(const QString& program)
                "\n"
                "Qt's own options (-platform, -display, -style and the others) are passed to Qt.\n")
         .arg(program);
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << shell::PathText(argv[i]);
+    return arguments;
 }
 
 CommandLineCheck CheckCommandLine(const QStringList& arguments)

@@ -19,6 +19,11 @@ struct CommandLineCheck
     CaptureVerb verb;  // the capture verb found on the way, when the program runs
 };
 
+// The arguments as the process got them, the program first, each one's bytes kept as the
+// explorer keeps a file name's: a name that is not UTF-8 opens as it is (shell::PathBytes gives
+// the bytes back).
+QStringList ArgumentsOf(int argc, char** argv);
+
 // The arguments as the process got them, the program first.
 CommandLineCheck CheckCommandLine(const QStringList& arguments);
 

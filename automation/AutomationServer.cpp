@@ -183,7 +183,8 @@ QString AutomationServer::introspectObject(const Target& target, const QString&)
                         p.writable ? "readwrite" : "read");
     if (!target.child) {
         if (target.object->Profile())
-            xml += MethodXml("Capture", "i");
+            xml += MethodXml("Capture", "i") +
+                   "<signal name=\"CaptureDone\"><arg name=\"result\" type=\"i\"/></signal>";
         if (target.object->AutoScrollOptions())
             xml += MethodXml("GetAutoScrollOptions", "o");
         xml += MethodXml("Release");
@@ -290,7 +291,7 @@ void AutomationServer::handleObject(const QDBusMessage& message, const Target& t
             return;
         }
         if (member == "Capture" && target.object->Profile()) {
-            startCapture(message, *target.served);
+            startCapture(message, *target.served, path);
             return;
         }
         if (member == "GetAutoScrollOptions" && target.object->AutoScrollOptions()) {
@@ -358,7 +359,8 @@ void AutomationServer::handleProperties(const QDBusMessage& message, const Targe
     reply(message, {});
 }
 
-void AutomationServer::startCapture(const QDBusMessage& message, const Served& served)
+void AutomationServer::startCapture(const QDBusMessage& message, const Served& served,
+                                    const QString& path)
 {
     CaptureManager* manager = GetCaptureManager();
     if (m_capturing || (manager && manager->Busy)) {
@@ -366,23 +368,38 @@ void AutomationServer::startCapture(const QDBusMessage& message, const Served& s
              QStringLiteral("A capture is running"));
         return;
     }
-    // The capture runs from the event loop, not inside this call: an overlay or a picking loop
-    // waits for the user, and the bus must be served meanwhile.
-    message.setDelayedReply(true);
+    std::shared_ptr<AutomationObject> object = served.object;
+    // A person may take longer than any caller's call waits: such a capture is answered now,
+    // and its end told by a signal.
+    const bool waits = object->Profile()->WaitsForSomeone();
+    if (waits)
+        reply(message, {kCaptureWaits});
+    else
+        message.setDelayedReply(true);
     m_capturing = true;
     if (manager)
         manager->Busy = 1;
-    std::shared_ptr<AutomationObject> object = served.object;
+    const QString interfaceName = ObjectInterface(served.interfaceName);
+    // The capture runs from the event loop, not inside this call: an overlay or a picking loop
+    // waits for the user, and the bus must be served meanwhile.
     QMetaObject::invokeMethod(
         this,
-        [this, message, object] {
+        [this, message, object, waits, path, interfaceName] {
             // A capture that ends without writing a file made nothing: the script hears failure.
             CCapture* profile = object->Profile();
             const BOOL captured = profile->Capture() && !profile->CaptureFile.isEmpty();
             if (CaptureManager* manager = GetCaptureManager())
                 manager->Busy = 0;
             m_capturing = false;
-            reply(message, {captured ? 0 : 1});
+            const int result = captured ? 0 : 1;
+            if (!waits) {
+                reply(message, {result});
+                return;
+            }
+            QDBusMessage done =
+                QDBusMessage::createSignal(path, interfaceName, QStringLiteral("CaptureDone"));
+            done << result;
+            m_bus.send(done);
         },
         Qt::QueuedConnection);
 }

@@ -7,8 +7,10 @@
 // /org/quorvex/Quorvex/<n> with the interface org.quorvex.Quorvex.<interface> (its properties
 // through org.freedesktop.DBus.Properties, Release()) and introspection made from the class
 // table. A profile also runs Capture() -> i (0 when the capture wrote its file, 1 when it failed
-// or made nothing), answered when the capture is over while the bus is served on; a second
-// capture meanwhile, or one while the capture window captures, is refused as
+// or made nothing), answered when the capture is over while the bus is served on. A capture that
+// waits for a person (a pick on the screen, a dialog) is answered at once with 2, and the
+// object's signal CaptureDone(i result) tells its end, so that no caller's call runs out of time
+// meanwhile. A second capture meanwhile, or one while the capture window captures, is refused as
 // org.quorvex.Quorvex.Error.Busy. The image profile's GetAutoScrollOptions() -> o gives <its
 // path>/AutoScrollOptions, which lives as long as the profile. An object belongs to the bus
 // client that made it: it ends on Release or when that client leaves; a client has at most 256.
@@ -30,6 +32,8 @@ public:
     static constexpr const char* kServiceName = "org.quorvex.Quorvex";
     static constexpr const char* kRootPath = "/org/quorvex/Quorvex";
     static constexpr int kObjectsPerClient = 256;
+    // Capture()'s answer for a capture that waits for a person: CaptureDone comes at its end.
+    static constexpr int kCaptureWaits = 2;
 
     explicit AutomationServer(QDBusConnection bus);
     ~AutomationServer() override;
@@ -69,7 +73,7 @@ private:
     void handleRoot(const QDBusMessage& message);
     void handleObject(const QDBusMessage& message, const Target& target, const QString& path);
     void handleProperties(const QDBusMessage& message, const Target& target, const QString& path);
-    void startCapture(const QDBusMessage& message, const Served& served);
+    void startCapture(const QDBusMessage& message, const Served& served, const QString& path);
     void release(const QString& path);
     void ownerGone(const QString& owner);
     void reply(const QDBusMessage& message, const QVariantList& values);

@@ -56,6 +56,8 @@ public:
     // Takes the input, writes the capture's file and hands it on (editor or outputs); false on a
     // failure, which ends a timer-activated series. A cancelled input is no failure.
     virtual BOOL Capture() { return FALSE; }
+    // Whether Capture() waits for a person: a pick on the screen, a dialog or a file to choose.
+    virtual bool WaitsForSomeone() { return false; }
 
     virtual int MapCommandToInput(UINT commandId) const = 0;
     virtual BOOL Configure() { return 0; }

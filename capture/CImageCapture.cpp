@@ -71,11 +71,12 @@ const DispatchTable<CImageCapture>& CImageCapture::Dispatch()
     static const DispatchTable<C> table{
         Number<C>("Input", &CCapture::Input).Range(0, ImageInput::Count - 1),
         Boolean<C>("CaptureMultipleAreas", &CCapture::CaptureMultipleAreas),
-        Number<C>("BackgroundColor", &C::BackgroundColor),
+        // A colour as 0x00BBGGRR.
+        Number<C>("BackgroundColor", &C::BackgroundColor).Range(0, 0xFFFFFF),
         Shared<C>("ImageCaptureValue", &C::ImageCaptureValue, 'i'),
-        Short<C>("bEnablePreviewWindow", &CCapture::bEnablePreviewWindow),
-        Shared<C>("EditorToFront", &C::EditorToFront, 'n'),
-        Shared<C>("ImageCaptureFlag", &C::ImageCaptureFlag, 'n'),
+        Short<C>("bEnablePreviewWindow", &CCapture::bEnablePreviewWindow).YesNo(),
+        Shared<C>("EditorToFront", &C::EditorToFront, 'n').YesNo(),
+        Shared<C>("ImageCaptureFlag", &C::ImageCaptureFlag, 'n').YesNo(),
         ReadOnlyText<C>("CaptureFile", &CCapture::CaptureFile),
     };
     return table;

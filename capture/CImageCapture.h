@@ -58,6 +58,7 @@ public:
     // Takes the input, plays the shutter sound, applies the filters, writes the capture image
     // file and opens it in the editor or hands it to the outputs.
     BOOL Capture() override;
+    bool WaitsForSomeone() override;
     // Opens the written file in the image editor with a copy of the outputs.
     BOOL ShowInEditor(const QString& path);
     // A capture the capture image file could not write (at path; failed says what and why) is

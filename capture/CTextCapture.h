@@ -45,6 +45,7 @@ public:
     // ".txt" file of the capture data folder and opens it in the rich-text editor or hands the
     // file to the outputs.
     BOOL Capture() override;
+    bool WaitsForSomeone() override;
     // Puts the text into a hidden rich-text document with a copy of the outputs; always 1.
     BOOL ShowInEditor(const QString& text, const QString& path);
 

@@ -373,6 +373,30 @@ bool CImageCapture::TakeInput(Taken& taken)
     }
 }
 
+bool CImageCapture::WaitsForSomeone()
+{
+    switch (Input) {
+    case ImageInput::Window:
+        // On the overlay, by Ctrl+click or from the window list.
+        return GetWindowOptions()->SelectionMethod <= 2;
+    case ImageInput::Object:
+        return GetObjectOptions()->SelectionMethod <= 1;
+    case ImageInput::Region:
+        return !(GetRegionOptions()->SelectionMethod == 2 && GetRegionOptions()->UseStartPosition);
+    case ImageInput::Menu:
+        return CaptureMultipleAreas != 0;
+    case ImageInput::Twain:
+        return GetTWAINOptions()->UseNamedSource == 0;
+    case ImageInput::Shape:
+    case ImageInput::File:
+    case ImageInput::Url:
+    case ImageInput::Program:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BOOL CImageCapture::Capture()
 {
     CaptureFile.clear();

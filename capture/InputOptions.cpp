@@ -38,11 +38,12 @@ const OptionFields<CRegionOptions>& CRegionOptions::Fields()
     using C = CRegionOptions;
     static const OptionFields<C> fields{
         Part("", &C::AutoScroll),
-        Field("SelectionMethod", &C::SelectionMethod).Dispid(1),
-        Field("Height", "Extended Window Height", &C::Height).Dispid(2),
-        Field("Width", "Extended Window Width", &C::Width).Dispid(6),
-        Field("StartX", &C::StartX).Dispid(3),
-        Field("StartY", &C::StartY).Dispid(4),
+        // 0 on the capture overlay, 1 on the live screen, 2 the stored rectangle.
+        Field("SelectionMethod", &C::SelectionMethod).Dispid(1).Range(0, 2),
+        Field("Height", "Extended Window Height", &C::Height).Dispid(2).Extent(),
+        Field("Width", "Extended Window Width", &C::Width).Dispid(6).Extent(),
+        Field("StartX", &C::StartX).Dispid(3).Coordinate(),
+        Field("StartY", &C::StartY).Dispid(4).Coordinate(),
         // One byte: any non-zero value counts as set.
         Field<C>(
             "UseStartPosition", "UseStartPosition", FieldType::Number,
@@ -179,8 +180,8 @@ const OptionFields<CObjectTextOptions>& CObjectTextOptions::Fields()
         Field("ShowValue", &C::ShowValue).Optional(),
         Field("ShowLabels", &C::ShowLabels).Optional(),
         Field("WholeTree", &C::WholeTree).Optional(),
-        Field("XPos", &C::XPos).Optional().Dispid(1),
-        Field("YPos", &C::YPos).Optional().Dispid(2),
+        Field("XPos", &C::XPos).Optional().Dispid(1).Coordinate(),
+        Field("YPos", &C::YPos).Optional().Dispid(2).Coordinate(),
     };
     return fields;
 }

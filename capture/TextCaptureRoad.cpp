@@ -124,6 +124,19 @@ QString CTextCapture::CaptureTextWithOverlay()
     return CaptureTextOnOverlay(overlay);
 }
 
+bool CTextCapture::WaitsForSomeone()
+{
+    switch (Input) {
+    case TextInput::Object:
+        return GetObjectTextOptions()->SelectionMethod <= 1;
+    case TextInput::Color:
+    case TextInput::File:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BOOL CTextCapture::Capture()
 {
     CaptureFile.clear();

@@ -52,13 +52,20 @@ int PointsFor(int pixels, qreal ratio)
     return qRound(pixels / ratio);
 }
 
+// The screen Qt gives a window covering the root pixels: the one holding the middle pixel (the
+// one left of and above the middle where the size is even), by the rule Qt applies again each
+// time the server tells where the window is.
+QScreen* ScreenForPixels(const RECT& rc)
+{
+    return const_cast<QScreen*>(ScreenAtPixel(
+        QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1)).center()));
+}
+
 // Qt places windows in points: the pixels of the screen that holds the window, over its scale
 // factor, counted from the screen's corner. The rectangle in points that covers exactly the
-// root pixels asked for, so that the overlay's pixels are the screen's.
-QRect LogicalRect(const RECT& rc)
+// root pixels asked for on that screen, so that the overlay's pixels are the screen's.
+QRect LogicalRect(const RECT& rc, const QScreen* screen)
 {
-    const QPoint centre((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    const QScreen* screen = ScreenAtPixel(centre);
     const qreal r = screen ? screen->devicePixelRatio() : 1.0;
     const QPoint o = screen ? screen->geometry().topLeft() : QPoint(0, 0);
     const int left = o.x() + (rc.left >= o.x() ? 1 : -1) * PointsFor(std::abs(rc.left - o.x()), r);
@@ -163,7 +170,12 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
     auto* window = new QMainWindow(nullptr, flags);
     window->setObjectName(QStringLiteral("SnapShotFrame"));
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
-    window->setGeometry(LogicalRect(m_rcScreen));
+    // Placed in the points of the screen Qt keeps it on: the points of another screen would
+    // put it elsewhere, at another scale, when monitors differ in scale.
+    QScreen* screen = ScreenForPixels(m_rcScreen);
+    if (screen)
+        window->setScreen(screen);
+    window->setGeometry(LogicalRect(m_rcScreen, screen));
     // With several outputs it shows on one of them; the others get windows of their own when it
     // shows.
     if (QScreen* own = screen::IsPortal() ? OverlayOwnScreen() : nullptr) {

@@ -1,6 +1,7 @@
 #include "editor/CNewDlg.h"
 
 #include "editor/Ids.h"
+#include "platform/codecs/DibImage.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
@@ -15,6 +16,9 @@ using namespace editor_ids;
 namespace {
 
 constexpr int kColourColumns = 10;
+// A side may be as long as any picture's; a size whose pixels together pass the picture limit, or
+// the free memory, is refused when the image is made, with the limit named.
+constexpr int kMaxNewSide = codecs::kMaxPictureSide;
 constexpr COLORREF kAutomaticColour = 0xFFFFFF;
 
 struct Preset

@@ -254,7 +254,6 @@ constexpr UINT IDS_EDITOR_HINT_WINDOW = 39105;
 constexpr const char* kNewResolution = "solution";
 constexpr int kDefaultNewResolution = 72;
 constexpr int kMinNewSide = 8;
-constexpr int kMaxNewSide = 20000;
 constexpr int kMinNewResolution = 8;
 constexpr int kMaxNewResolution = 200;
 

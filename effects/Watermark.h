@@ -18,6 +18,9 @@ POINT AnchorPosition(int nAnchor, int W, int H, int w, int h);
 void AlphaBlendRect(FCObjImage& img, const FCObjImage& imgSrc, const RECT& rcDest,
                     const RECT& rcSrc, int nOpacity);
 
+// The opacity (of 255) a new watermark starts at: the picture shows as it is.
+constexpr int kNewWatermarkAlpha = 255;
+
 class FCPixelFillPatternEx : public FCSinglePixelProcessBase
 {
 public:

@@ -115,7 +115,7 @@ public:
     bool IsPrepared() const { return m_pImage != nullptr; }
     POINT GetPosition() const { return POINT{m_nX, m_nY}; }
 
-    int Alpha = 100;
+    int Alpha = 255; // a new watermark is drawn fully opaque
     QString m_strWatermark;
     DWORD Direction = 0;
 

@@ -198,7 +198,10 @@ std::vector<EffectDescriptor> MakeRows()
     rows.push_back(Plain(AddText, "Add Text", MakeAddText,
                          {Number<FCPixelAddText>("Opacity:", 0, 255, nullptr, nullptr)}));
     rows.push_back(Plain(Watermark, "Watermark",
-                         [] { return make_unique<FCPixelFillPatternEx>(0, std::string(), 100, false, 0); },
+                         [] {
+                             return make_unique<FCPixelFillPatternEx>(0, std::string(),
+                                                                      kNewWatermarkAlpha, false, 0);
+                         },
                          {Number<FCPixelFillPatternEx>("Opacity:", 0, 255, "Alpha",
                                                        [](const auto& p) { return p.m_nAlpha; })}));
     rows.push_back(Common(Emboss, "Emboss", [] { return make_unique<FCPixelEmboss>(2); },

@@ -6,8 +6,8 @@
 #include "platform/codecs/ReadProgress.h"
 #include "platform/codecs/ReaderGuard.h"
 
-#include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,11 +21,9 @@ struct BmpLayout
     bool topDown = false;
     int bpp = 0;
     DWORD compression = BI_RGB;
-    DWORD masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha (at 16 and 32 bits)
-    // The header itself says whether there is alpha: bit fields (alpha only with an alpha mask)
-    // or a V4/V5 header without them (no alpha). A plain 40-byte header says nothing, and its
-    // 32-bit files carry alpha in the fourth byte unless every one of them is 0.
-    bool alphaDeclared = false;
+    // Red, green, blue, alpha at 16 and 32 bits. Only an alpha mask of bit fields makes alpha:
+    // without bit fields a 32-bit pixel's fourth byte is padding, whatever it holds.
+    DWORD masks[4] = {0, 0, 0, 0};
     uint64_t paletteStart = 0;
     uint32_t offset = 0;
 };
@@ -49,72 +47,77 @@ bool MasksUsable(const DWORD m[4], int bpp)
 
 bool ReadLayout(const BYTE* p, size_t n, BmpLayout& out)
 {
-    if (!p || n <= 14 + 40 || p[0] != 'B' || p[1] != 'M')
-        return false;
+    if (!p || n < 2 || p[0] != 'B' || p[1] != 'M')
+        return codecs::Refuse("bmp", "the file does not start as a BMP file does");
+    if (n <= 14 + 40)
+        return codecs::Refuse("bmp", "the file ends after " + std::to_string(n)
+                                         + " bytes, inside its headers");
     out.offset = LE32(p + 10);
     const DWORD headerSize = LE32(p + 14);
-    if (out.offset >= n || headerSize < 40 || headerSize > n - 14)
-        return false;
+    if (headerSize < 40)
+        return codecs::Refuse("bmp", "an info header of " + std::to_string(headerSize)
+                                         + " bytes is not one the program reads");
+    if (headerSize > n - 14)
+        return codecs::Refuse("bmp", "the file ends inside its info header of "
+                                         + std::to_string(headerSize) + " bytes");
+    if (out.offset >= n)
+        return codecs::Refuse("bmp", "the pixel data is said to start at byte "
+                                         + std::to_string(out.offset)
+                                         + ", past the end of this file of " + std::to_string(n)
+                                         + " bytes");
     BITMAPINFOHEADER h;
     std::memcpy(&h, p + 14, sizeof h);
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN)
+    // A header may promise more than any picture the program takes from a file.
+    const int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+    if (!codecs::CheckPictureSize(h.biWidth, height, h.biBitCount))
         return false;
     out.width = h.biWidth;
     out.topDown = h.biHeight < 0;
-    out.height = out.topDown ? -h.biHeight : h.biHeight;
+    out.height = int(height);
     out.bpp = h.biBitCount;
     out.compression = h.biCompression;
-    // A header may promise more than any picture the program takes from a file.
-    if (!codecs::CheckPictureSize(out.width, out.height, out.bpp))
-        return false;
 
+    bool known = false;
     switch (out.compression) {
     case BI_RGB:
-        if (out.bpp != 1 && out.bpp != 4 && out.bpp != 8 && out.bpp != 16 && out.bpp != 24
-            && out.bpp != 32)
-            return false;
+        known = out.bpp == 1 || out.bpp == 4 || out.bpp == 8 || out.bpp == 16 || out.bpp == 24
+                || out.bpp == 32;
         break;
     case BI_RLE8:
     case BI_RLE4:
-        if (out.bpp != (out.compression == BI_RLE8 ? 8 : 4))
-            return false;
+        known = out.bpp == (out.compression == BI_RLE8 ? 8 : 4);
         break;
     case BI_BITFIELDS:
-        if (out.bpp != 16 && out.bpp != 32)
-            return false;
+        known = out.bpp == 16 || out.bpp == 32;
         break;
-    default:
-        return false;
     }
+    if (!known)
+        return codecs::Refuse("bmp", "pixels of " + std::to_string(out.bpp)
+                                         + " bits with compression "
+                                         + std::to_string(out.compression)
+                                         + " are not a kind the program reads");
 
     uint64_t afterHeader = 14 + uint64_t(headerSize);
     if (out.compression == BI_BITFIELDS) {
         // A 40-byte header is followed by the three masks; longer ones hold them.
         const uint64_t at = headerSize == 40 ? afterHeader : 14 + 40;
         if (at + 12 > n)
-            return false;
+            return codecs::Refuse("bmp", "the file ends before its bit masks");
         for (int i = 0; i < 3; ++i)
             out.masks[i] = LE32(p + at + 4 * i);
         if (headerSize >= kHeaderV3)
             out.masks[3] = LE32(p + 14 + 52);
         if (headerSize == 40)
             afterHeader += 12;
-        // With bit fields only an alpha mask makes alpha.
-        out.alphaDeclared = true;
     } else if (out.bpp == 16) {
         const DWORD m555[4] = {0x7C00, 0x03E0, 0x001F, 0};
         std::memcpy(out.masks, m555, sizeof m555);
     } else if (out.bpp == 32) {
-        const DWORD m888[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        const DWORD m888[4] = {0xFF0000, 0xFF00, 0xFF, 0};
         std::memcpy(out.masks, m888, sizeof m888);
-        // Longer headers without bit fields declare no alpha.
-        if (headerSize > 40) {
-            out.masks[3] = 0;
-            out.alphaDeclared = true;
-        }
     }
     if ((out.bpp == 16 || out.bpp == 32) && !MasksUsable(out.masks, out.bpp))
-        return false;
+        return codecs::Refuse("bmp", "its bit masks are empty, overlap or lie outside the pixel");
     out.paletteStart = afterHeader;
     // A file cut short is read as far as it goes, the lines it lacks left black; one holding
     // less than half of the pixels its header declares is damaged, so that a header of a few
@@ -123,7 +126,7 @@ bool ReadLayout(const BYTE* p, size_t n, BmpLayout& out)
     if (out.compression == BI_RGB || out.compression == BI_BITFIELDS) {
         const uint64_t pitch = (uint64_t(out.width) * uint64_t(out.bpp) + 31) / 32 * 4;
         if (uint64_t(n - out.offset) * 2 < pitch * uint64_t(out.height))
-            return false;
+            return codecs::RefuseShortData("bmp", n - out.offset, pitch * uint64_t(out.height));
     }
     return true;
 }
@@ -135,7 +138,7 @@ bool ReadPalette(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& img)
     if (img.ColorBits() > 8)
         return true;
     if (l.paletteStart >= n)
-        return false;
+        return codecs::Refuse("bmp", "the file ends before its palette");
     const size_t count =
         std::min<size_t>(size_t(img.GetPaletteCount()), size_t((n - l.paletteStart) / 4));
     if (count > 0) {
@@ -258,19 +261,11 @@ bool DecodeRunLength(const BYTE* p, size_t n, const BmpLayout& l, FCObjImage& im
     return true;
 }
 
-// Without an alpha mask, a 32-bit file whose fourth bytes are all 0 (as most tools write them)
-// is opaque; a header that declares no alpha makes the picture opaque whatever the bytes hold.
+// Without an alpha mask a 32-bit picture is opaque, whatever its fourth bytes hold.
 void SettleAlpha(const BmpLayout& l, FCObjImage& img)
 {
-    if (img.ColorBits() != 32 || (l.alphaDeclared && l.masks[3]))
-        return;
-    if (!l.alphaDeclared) {
-        const BYTE* px = img.GetMemStart();
-        for (size_t i = 3, end = img.GetMemBlockSize(); i < end; i += 4)
-            if (px[i])
-                return;
-    }
-    img.SetAlphaChannel(0xFF);
+    if (img.ColorBits() == 32 && !l.masks[3])
+        img.SetAlphaChannel(0xFF);
 }
 
 bool ReadBmp(const BYTE* pStart, size_t nSize, FCImageFrameList& frames)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,7 +81,10 @@ bool LayoutOf(const TgaHeader& h, Layout& layout, int& bpp)
         return false;
     switch (depth) {
     case 16:
-        layout = h.depth == 16 && h.alphaBits ? Layout::Rgb555Alpha : Layout::Rgb555;
+        // The top bit is alpha only where the descriptor counts it, as the one attribute bit a
+        // 16-bit pixel has room for; with none counted, or a count no such pixel can hold, the
+        // pixels are opaque.
+        layout = h.depth == 16 && h.alphaBits == 1 ? Layout::Rgb555Alpha : Layout::Rgb555;
         bpp = layout == Layout::Rgb555 ? 16 : 32;
         return true;
     case 24:
@@ -99,10 +103,12 @@ bool LayoutOf(const TgaHeader& h, Layout& layout, int& bpp)
 bool ReadColourMap(const TgaHeader& h, const BYTE*& pos, const BYTE* end, RGBQUAD table[256])
 {
     if (h.mapFirst + h.mapLength > 256)
-        return false;
+        return codecs::Refuse("tga", "a colour map from entry " + std::to_string(h.mapFirst)
+                                         + " of " + std::to_string(h.mapLength)
+                                         + " entries runs past entry 255");
     const int entryBytes = (h.mapEntryBits + 7) / 8;
     if (size_t(end - pos) < size_t(h.mapLength) * entryBytes)
-        return false;
+        return codecs::Refuse("tga", "the file ends inside its colour map");
     for (int i = 0; i < h.mapLength; ++i, pos += entryBytes) {
         RGBQUAD& q = table[h.mapFirst + i];
         if (entryBytes == 2) {
@@ -181,14 +187,18 @@ private:
 };
 
 // Whether the data can fill the picture at all: stored pixels take their bytes, and a
-// run-length packet of 1 + pixel bytes gives at most 128 pixels.
+// run-length packet of 1 + pixel bytes gives at most 128 pixels. Says why not.
 bool DataCanFill(const TgaHeader& h, size_t left)
 {
     const uint64_t pixels = uint64_t(h.width) * uint64_t(h.height);
     const uint64_t bytes = uint64_t(h.PixelBytes());
     if (!h.RunLength())
-        return pixels * bytes <= left;
-    return pixels <= (left / (1 + bytes) + 1) * 128;
+        return pixels * bytes <= left || codecs::RefuseShortData("tga", left, pixels * bytes);
+    return pixels <= (left / (1 + bytes) + 1) * 128
+           || codecs::Refuse("tga", "the file's " + std::to_string(left)
+                                        + " bytes of run-length data cannot fill a picture of "
+                                        + std::to_string(h.width) + " × "
+                                        + std::to_string(h.height) + " pixels");
 }
 
 // One row of stored pixels into an image row, mirrored when the file stores rows from the right.
@@ -244,16 +254,21 @@ bool ReadTga(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,
              std::unique_ptr<ImageFileProperty>& property)
 {
     if (!pStart || nSize <= 18)
-        return false;
+        return codecs::Refuse("tga", "the file ends after " + std::to_string(nSize)
+                                         + " bytes, inside its 18-byte header");
     const TgaHeader h(pStart);
     Layout layout;
     int bpp = 0;
-    if (!LayoutOf(h, layout, bpp) || !codecs::CheckPictureSize(h.width, h.height, bpp))
+    if (!LayoutOf(h, layout, bpp))
+        return codecs::Refuse("tga", "image type " + std::to_string(h.type) + " with pixels of "
+                                         + std::to_string(h.depth)
+                                         + " bits is not a kind the program reads");
+    if (!codecs::CheckPictureSize(h.width, h.height, bpp))
         return false;
     const BYTE* pos = pStart + 18 + h.idLength;
     const BYTE* end = pStart + nSize;
     if (pos > end)
-        return false;
+        return codecs::Refuse("tga", "the file ends inside its identification field");
     RGBQUAD table[256] = {};
     if (h.mapType == 1 && !ReadColourMap(h, pos, end, table))
         return false;
@@ -269,9 +284,11 @@ bool ReadTga(const BYTE* pStart, size_t nSize, FCImageFrameList& frames,
     std::vector<BYTE> row(size_t(h.width) * size_t(h.PixelBytes()));
     PixelStream stream(pos, end, h.PixelBytes(), h.RunLength());
     for (int j = 0; j < h.height; ++j) {
-        if (!codecs::ReadGoesOn(uint64_t(j), uint64_t(h.height)) ||
-            !stream.Take(row.data(), h.width))
+        if (!codecs::ReadGoesOn(uint64_t(j), uint64_t(h.height)))
             return false;
+        if (!stream.Take(row.data(), h.width))
+            return codecs::RefuseShortData("tga", uint64_t(j) * row.size(),
+                                           uint64_t(h.height) * row.size());
         PutRow(h, layout, row.data(), img->GetBits(0, h.topFirst ? j : h.height - 1 - j));
     }
     SettleAlpha(h, layout, *img);

@@ -7,6 +7,7 @@
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/PathText.h"
 #include "platform/shell/ShellFileInfo.h"
+#include "platform/base/Ask.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
@@ -544,6 +545,13 @@ BOOL CIEShellListCtrl::ShellExecuteItem(int row, const char* verb)
         return CShellPropertiesDlg::Show(path, this) ? TRUE : FALSE;
     if (verb && qstrcmp(verb, "open") != 0)
         return FALSE;
+    // The program opening it would sit on a named pipe or a device, waiting for data that may
+    // never come: those are refused, as the program's own open refuses them.
+    if (const QString why = shell::WhyNotOpenable(path); !why.isEmpty()) {
+        AskMessage(QStringLiteral("\"%1\" cannot be opened: %2.").arg(shell::ShownPath(path), why),
+                   MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
     // The address of the file's own bytes: a name that is not UTF-8 opens as it is.
     return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + shell::PathBytes(path).toPercentEncoding("/")));
 }

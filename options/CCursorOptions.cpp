@@ -13,7 +13,7 @@ const OptionFields<CCursorOptions>& CCursorOptions::Fields()
     using namespace optionfields;
     static const OptionFields<CCursorOptions> fields{
         Field("CursorFile", &CCursorOptions::CursorFile).Dispid(2),
-        Field("CursorID", &CCursorOptions::CursorID).Dispid(3),
+        Field("CursorID", &CCursorOptions::CursorID).Dispid(3).Range(0, kStandardCursorCount - 1),
         Field("CursorMethod", &CCursorOptions::CursorMethod)
             .Dispid(1)
             .Range(CCursorOptions::NoCursor, CCursorOptions::FileCursor),

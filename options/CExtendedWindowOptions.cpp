@@ -8,8 +8,8 @@ const OptionFields<CExtendedWindowOptions>& CExtendedWindowOptions::Fields()
     using C = CExtendedWindowOptions;
     static const OptionFields<C> fields{
         Field("SpecifiedSize", "Specified size", &C::SpecifiedSize).Dispid(1).AsBool(),
-        Field("Width", "Extended Window Width", &C::Width).ReadFirst().Dispid(2).Range(1),
-        Field("Height", "Extended Window Height", &C::Height).Dispid(3).Range(1),
+        Field("Width", "Extended Window Width", &C::Width).ReadFirst().Dispid(2).Extent(),
+        Field("Height", "Extended Window Height", &C::Height).Dispid(3).Extent(),
         Field("PreviewExtendedWindow", "Preview Extended Window", &C::PreviewExtendedWindow)
             .Dispid(4)
             .AsBool(),

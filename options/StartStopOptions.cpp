@@ -39,10 +39,10 @@ const OptionFields<CDelayOptions>& CDelayOptions::Fields()
     using namespace optionfields;
     using C = CDelayOptions;
     static const OptionFields<C> fields{
-        Field("EnableDelayedCapture", &C::EnableDelayedCapture).Dispid(1).AsShort(),
+        Field("EnableDelayedCapture", &C::EnableDelayedCapture).Dispid(1).AsShort().YesNo(),
         Field("DelaySeconds", &C::DelaySeconds).Dispid(2).Range(0),
-        Field("EnableCountdownWindow", &C::EnableCountdownWindow).Dispid(3).AsShort(),
-        Field("EnableAudio", &C::EnableAudio).Dispid(4).AsShort(),
+        Field("EnableCountdownWindow", &C::EnableCountdownWindow).Dispid(3).AsShort().YesNo(),
+        Field("EnableAudio", &C::EnableAudio).Dispid(4).AsShort().YesNo(),
         // The span in whole seconds: every use rounds it so, and the settings file keeps
         // integers only.
         Field<C>(

@@ -74,7 +74,7 @@ bool WriteResultPicture(const CaptureResult& result, const QString& path, int de
 QString ImageFileTypeExtension(int type)
 {
     // The output page lists the types in this order; the code is the position in the list.
-    static const int types[] = {IMG_BMP, IMG_PCX, IMG_TIF, IMG_JPG, IMG_GIF, IMG_PNG, IMG_TGA};
+    static const int types[kImageFileTypeCount] = {IMG_BMP, IMG_PCX, IMG_TIF, IMG_JPG, IMG_GIF, IMG_PNG, IMG_TGA};
     if (type < 0 || type >= int(std::size(types)))
         return QString();
     return QString::fromLatin1(codecs::ImageTypeExtension(types[type]));
@@ -132,6 +132,7 @@ const OptionFields<CImageFile>& CImageFile::Fields()
         // type brings its extension with it.
         Field("ImageFileType", &C::m_nImageFileType)
             .Dispid(1)
+            .Range(0, kImageFileTypeCount - 1)
             .OnPut([](C& o, const QVariant& v) { o.SetImageFileType(v.toInt()); }),
         Field("ImageColorDepth", &C::m_nImageColorDepth),
     };

@@ -74,3 +74,5 @@ private:
 
 // The extension of an image file type code; empty for an unknown code.
 QString ImageFileTypeExtension(int type);
+// How many types the output page lists (BMP, PCX, TIFF, JPEG, GIF, PNG, TGA).
+constexpr int kImageFileTypeCount = 7;

@@ -36,12 +36,15 @@ const OptionFields<CWindowOptions>& CWindowOptions::Fields()
     static const OptionFields<C> fields{
         Part("", &C::AutoScroll),
         Field("ClientArea", &C::ClientArea).Dispid(5).AsBool(),
-        Field("Handle", &C::Handle).Dispid(2),
-        Field("XPos", &C::XPos).Dispid(3),
-        Field("YPos", &C::YPos).Dispid(4),
+        // An X window id (0 for none).
+        Field("Handle", &C::Handle).Dispid(2).Range(0),
+        Field("XPos", &C::XPos).Dispid(3).Coordinate(),
+        Field("YPos", &C::YPos).Dispid(4).Coordinate(),
         Field("DelaySeconds", &C::DelaySeconds),
         Field("MSOfficeWindow", &C::MSOfficeWindow),
-        Field("SelectionMethod", &C::SelectionMethod).Dispid(1),
+        // 0 on the capture overlay, 1 on the live screen, 2 from the window list, 3 the active
+        // window, 4 an application's, 5 the one at the stored point, 6 the stored handle.
+        Field("SelectionMethod", &C::SelectionMethod).Dispid(1).Range(0, 6),
     };
     return fields;
 }

@@ -83,10 +83,23 @@ template <class T> struct OptionField
     std::function<void(T&, const QVariant&)> put; // automation: a put that does more than set
     int min = std::numeric_limits<int>::min(); // automation: the numbers a put may set
     int max = std::numeric_limits<int>::max();
+    bool yesNo = false; // automation: 0, -1 or 1, told as no or yes
 
     OptionField Dispid(int id) const { return With([=](OptionField& f) { f.dispid = id; }); }
-    // A boolean for scripts: read as 0 or -1, and stored as the number a script puts.
-    OptionField AsBool() const { return With([](OptionField& f) { f.automationBool = true; }); }
+    // A boolean for scripts: read as 0 or -1, and stored as the number a script puts (0, -1 or 1).
+    OptionField AsBool() const
+    {
+        return YesNo().With([](OptionField& f) { f.automationBool = true; });
+    }
+    // A yes or no that scripts set as 0, -1 or 1.
+    OptionField YesNo() const
+    {
+        return Range(-1, 1).With([](OptionField& f) { f.yesNo = true; });
+    }
+    // A point of the screen: X coordinates are 16-bit numbers.
+    OptionField Coordinate() const { return Range(-32768, 32767); }
+    // A length on the screen, from one pixel to the most an X screen holds.
+    OptionField Extent() const { return Range(1, 32767); }
     // A 16-bit number for scripts: read cut to 16 bits, and a put stored sign-extended.
     OptionField AsShort() const { return With([](OptionField& f) { f.automationShort = true; }); }
     // Scripts read it; their put succeeds and leaves the value as it is.
@@ -237,6 +250,7 @@ public:
             p.dbusType = f->type == FieldType::Text ? 's' : 'i';
             p.min = f->min;
             p.max = f->max;
+            p.yesNo = f->yesNo;
             if (f->automationBool) {
                 p.dbusType = 'n';
                 p.get = [get = f->get](const T& o) { return QVariant(get(o).toInt() ? -1 : 0); };

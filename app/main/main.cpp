@@ -14,9 +14,7 @@
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = ArgumentsOf(argc, argv);
     const CommandLineCheck check = CheckCommandLine(arguments);
     if (!check.run) {
         std::fputs(check.output.toLocal8Bit().constData(), stdout);
@@ -35,7 +33,9 @@ int main(int argc, char** argv)
     // A hidden capture frame keeps the program running; Qt must not end it for that.
     QApplication::setQuitOnLastWindowClosed(false);
     CQuorvexApp app;
-    QStringList programArguments = QApplication::arguments();
+    // What Qt left of the command line, read again from the bytes: QApplication::arguments()
+    // decodes them by the locale, which loses the bytes of a name that is not UTF-8.
+    QStringList programArguments = ArgumentsOf(argc, argv);
     TakeVerboseSwitch(programArguments);
     if (verb.present) {
         // Started by a verb while none ran: the capture runs once the program is up. The verb is

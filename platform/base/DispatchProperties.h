@@ -28,12 +28,20 @@ template <class T> struct DispatchProperty
     // The numbers a put may set; a put outside them is refused and changes nothing.
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
+    // A yes or no: 0 for no, -1 (an automation boolean) or 1 for yes.
+    bool yesNo = false;
 
     DispatchProperty Range(int lo, int hi) const
     {
         DispatchProperty copy = *this;
         copy.min = lo;
         copy.max = hi;
+        return copy;
+    }
+    DispatchProperty YesNo() const
+    {
+        DispatchProperty copy = Range(-1, 1);
+        copy.yesNo = true;
         return copy;
     }
     bool Accepts(const QVariant& value) const
@@ -46,6 +54,8 @@ template <class T> struct DispatchProperty
     // What a put may set, for a refusal ("0 to 13", "0 or more").
     QString Allowed() const
     {
+        if (yesNo)
+            return QStringLiteral("0 (no), or -1 or 1 (yes)");
         if (max == std::numeric_limits<int>::max())
             return QStringLiteral("%1 or more").arg(min);
         return QStringLiteral("%1 to %2").arg(min).arg(max);
@@ -71,12 +81,13 @@ template <class T, class C, class M> DispatchProperty<T> Short(const char* name,
             [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'n'};
 }
 
-// A boolean: read as 0 or -1, stored as the number put.
+// A boolean: read as 0 or -1, stored as the number put (0, -1 or 1).
 template <class T, class C, class M> DispatchProperty<T> Boolean(const char* name, M C::*member)
 {
     static_assert(std::is_base_of_v<C, T>);
-    return {name, [member](const T& o) { return QVariant(o.*member ? -1 : 0); },
-            [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'n'};
+    return DispatchProperty<T>{name, [member](const T& o) { return QVariant(o.*member ? -1 : 0); },
+                               [member](T& o, const QVariant& v) { o.*member = M(v.toInt()); }, 'n'}
+        .YesNo();
 }
 
 // A process-wide number behind one property of every object of the class.

@@ -157,13 +157,43 @@ bool IsGreyPalette(const DibView& v)
     return true;
 }
 
+namespace {
+
+// Whether a 32-bit picture's fourth bytes are alpha worth keeping: some pixel is not opaque, and
+// not every one is 0 (as pictures that never had alpha hold them).
+bool HasAlpha(const DibView& v)
+{
+    if (v.bpp != 32)
+        return false;
+    bool clear = false, zero = true;
+    for (int y = 0; y < v.height; ++y) {
+        const BYTE* row = v.Row(y);
+        for (int x = 0; x < v.width; ++x) {
+            clear = clear || row[x * 4 + 3] != 255;
+            zero = zero && row[x * 4 + 3] == 0;
+        }
+    }
+    return clear && !zero;
+}
+
+// The 108-byte header's part after the 40 bytes and the masks: the colour space ("sRGB"), its
+// unused end points and gammas.
+constexpr uint32_t kColourSpaceSrgb = 0x73524742;
+constexpr size_t kHeaderV4 = 108;
+
+} // namespace
+
 bool EncodeBmp(const DibView& v, Bytes& out)
 {
     if (!v.bits || v.width <= 0 || v.height <= 0)
         return false;
+    // The fourth byte of a 32-bit pixel is alpha to a reader only where the header says so: a
+    // picture with alpha gets the longer header whose bit fields name it.
+    const bool alpha = HasAlpha(v);
     const size_t pixelBytes = size_t(v.pitch) * size_t(v.height);
+    const size_t header = alpha ? kHeaderV4 : 40;
     const size_t extra = v.bpp <= 8 ? size_t(4) << v.bpp : (v.bitFields ? 12 : 0);
-    const size_t offset = 14 + 40 + extra;
+    const size_t offset = 14 + header + extra;
     const size_t fileSize = offset + pixelBytes;
     if (fileSize > 0xFFFFFFFFu)
         return false;
@@ -174,14 +204,20 @@ bool EncodeBmp(const DibView& v, Bytes& out)
     PutLE32(out, uint32_t(fileSize));
     PutLE32(out, 0);
     PutLE32(out, uint32_t(offset));
-    PutLE32(out, 40);
+    PutLE32(out, uint32_t(header));
     PutLE32(out, uint32_t(v.width));
     PutLE32(out, uint32_t(v.height));
     PutLE16(out, 1);
     PutLE16(out, unsigned(v.bpp));
-    PutLE32(out, v.bitFields ? BI_BITFIELDS : BI_RGB);
+    PutLE32(out, v.bitFields || alpha ? BI_BITFIELDS : BI_RGB);
     for (int i = 0; i < 5; ++i)
         PutLE32(out, 0);
+    if (alpha) {
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+            PutLE32(out, mask);
+        PutLE32(out, kColourSpaceSrgb);
+        out.resize(14 + kHeaderV4, 0);
+    }
     if (v.bpp <= 8) {
         for (int i = 0; i < v.PaletteCount(); ++i) {
             const RGBQUAD q = v.palette ? v.palette[i] : RGBQUAD{};

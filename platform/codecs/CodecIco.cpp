@@ -1,7 +1,9 @@
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
 
 #include <cstring>
+#include <string>
 
 namespace codecs {
 
@@ -38,14 +40,23 @@ bool DecodeIconBitmap(const BYTE* data, size_t size, DibImage& out)
     const DWORD compression = r.U32LE();
     r.Skip(12);
     const DWORD clrUsed = r.U32LE();
-    if (r.Failed() || headerSize < 40 || headerSize > size || compression != BI_RGB)
-        return false;
+    if (r.Failed() || headerSize < 40 || headerSize > size)
+        return Refuse("ico", "the icon's image ends inside its header");
+    if (compression != BI_RGB)
+        return Refuse("ico", "icon pixels of compression " + std::to_string(compression)
+                                 + " are not a kind the program reads");
     if (width <= 0 || width > 0x10000 || doubleHeight <= 1 || doubleHeight > 0x20000)
-        return false;
+        return Refuse("ico", "an icon of " + std::to_string(width) + " × "
+                                 + std::to_string(doubleHeight / 2)
+                                 + " pixels is not one the program reads");
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return Refuse("ico", "icon pixels of " + std::to_string(bpp)
+                                 + " bits are not a kind the program reads");
     const int height = doubleHeight / 2;
     // The pixels must lie in the icon's own bytes.
-    if (uint64_t(DibPitch(width, bpp)) * uint64_t(height) > size)
-        return false;
+    const uint64_t pixelBytes = uint64_t(DibPitch(width, bpp)) * uint64_t(height);
+    if (pixelBytes > size - headerSize)
+        return RefuseShortData("ico", size - headerSize, pixelBytes);
     if (!out.CreateForReader(width, height, bpp))
         return false;
     r.Seek(headerSize);
@@ -55,7 +66,7 @@ bool DecodeIconBitmap(const BYTE* data, size_t size, DibImage& out)
             if (i < n) {
                 BYTE q[4];
                 if (!r.Read(q, 4))
-                    return false;
+                    return Refuse("ico", "the file ends inside the icon's palette");
                 out.Palette()[i] = RGBQUAD{q[0], q[1], q[2], 0};
             } else {
                 out.Palette()[i] = RGBQUAD{0, 0, 0, 0};
@@ -63,7 +74,7 @@ bool DecodeIconBitmap(const BYTE* data, size_t size, DibImage& out)
         }
     }
     if (!r.Read(out.Bits(), out.BitsSize()))
-        return false;
+        return RefuseShortData("ico", r.Left(), out.BitsSize());
     const int maskPitch = DibPitch(width, 1);
     const bool haveMask = r.Left() >= size_t(maskPitch) * size_t(height);
     if (bpp == 32) {
@@ -99,12 +110,17 @@ bool DecodeIco(const BYTE* data, size_t size, DibImage& out)
     const WORD type = r.U16LE();
     const WORD count = r.U16LE();
     if (r.Failed() || reserved != 0 || (type != 1 && type != 2) || count == 0)
-        return false;
+        return Refuse("ico", "the file does not start as an icon file does");
     r.Skip(8);
     const DWORD bytes = r.U32LE();
     const DWORD offset = r.U32LE();
-    if (r.Failed() || offset >= size || bytes > size - offset || bytes < 8)
-        return false;
+    if (r.Failed())
+        return Refuse("ico", "the file ends inside its list of icons");
+    if (bytes < 8)
+        return Refuse("ico", "the first icon is said to be " + std::to_string(bytes)
+                                 + " bytes long");
+    if (offset >= size || bytes > size - offset)
+        return RefuseShortData("ico", offset >= size ? 0 : size - offset, bytes);
     const BYTE* entry = data + offset;
     static const BYTE kPng[4] = {0x89, 'P', 'N', 'G'};
     bool ok = std::memcmp(entry, kPng, 4) == 0 ? DecodePng(entry, bytes, out, nullptr)

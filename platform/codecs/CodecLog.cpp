@@ -30,4 +30,16 @@ void ClearFailure()
     t_lastFailure.clear();
 }
 
+bool Refuse(const char* codec, const std::string& reason)
+{
+    NoteFailure(codec, reason.c_str());
+    return false;
+}
+
+bool RefuseShortData(const char* codec, uint64_t have, uint64_t need)
+{
+    return Refuse(codec, "the file ends after " + std::to_string(have) + " of " + std::to_string(need)
+                             + " bytes of pixel data");
+}
+
 } // namespace codecs

@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include <cstdint>
 #include <string>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCodecs)
@@ -18,5 +19,10 @@ void NoteFailure(const char* codec, const char* reason);
 // The last failure noted on this thread since ClearFailure; empty when there was none.
 std::string LastFailure();
 void ClearFailure();
+// A reader's refusal: notes the reason as NoteFailure does and gives false to return.
+bool Refuse(const char* codec, const std::string& reason);
+// The refusal of a file that ends before the pixels its header describes: "the file ends after
+// N of M bytes of pixel data", counted as the data is stored, or as it unpacks where it is packed.
+bool RefuseShortData(const char* codec, uint64_t have, uint64_t need);
 
 } // namespace codecs

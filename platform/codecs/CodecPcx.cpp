@@ -1,9 +1,11 @@
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/ReadProgress.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace codecs {
 
@@ -35,8 +37,11 @@ bool IsDark(const RGBQUAD& q)
 
 bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
 {
-    if (!data || size <= 128 || data[0] != 10 || data[2] != 1)
-        return false;
+    if (!data || size < 3 || data[0] != 10 || data[2] != 1)
+        return Refuse("pcx", "the file does not start as a PCX file does");
+    if (size <= 128)
+        return Refuse("pcx", "the file ends after " + std::to_string(size)
+                                 + " bytes, inside its 128-byte header");
     ByteReader r(data, size);
     r.Seek(3);
     const int bitsPerPixel = r.U8();
@@ -48,7 +53,7 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
     const int planes = r.U8();
     const int bytesPerLine = r.U16LE();
     if (r.Failed() || xmax < xmin || ymax < ymin || bytesPerLine == 0)
-        return false;
+        return Refuse("pcx", "the header's picture edges or line length make no picture");
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
 
     int bpp;
@@ -61,14 +66,20 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
     else if (bitsPerPixel == 8 && (planes == 3 || planes == 4))
         bpp = planes * 8;
     else
-        return false;
+        return Refuse("pcx", std::to_string(planes) + " planes of " + std::to_string(bitsPerPixel)
+                                 + " bits are not a kind the program reads");
     if (size_t(bytesPerLine) * 8 < size_t(width) * size_t(bitsPerPixel))
-        return false;
+        return Refuse("pcx", "a line of " + std::to_string(bytesPerLine)
+                                 + " bytes cannot hold the picture's width of "
+                                 + std::to_string(width) + " pixels");
     // Two bytes of run-length data give at most 63: a header cannot promise a picture its data
     // could never fill.
     const uint64_t lineBytes = uint64_t(bytesPerLine) * uint64_t(planes);
     if (lineBytes * uint64_t(height) > uint64_t(size - 128) * 32)
-        return false;
+        return Refuse("pcx", "the file's " + std::to_string(size - 128)
+                                 + " bytes of run-length data cannot fill a picture of "
+                                 + std::to_string(width) + " × " + std::to_string(height)
+                                 + " pixels");
     if (!out.CreateForReader(width, height, bpp))
         return false;
 
@@ -93,7 +104,7 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
             }
             if (pos >= size) {
                 out.Clear();
-                return false;
+                return RefuseShortData("pcx", y * lineBytes + filled, height * lineBytes);
             }
             BYTE v = data[pos++];
             size_t count = 1;
@@ -101,7 +112,7 @@ bool DecodePcx(const BYTE* data, size_t size, DibImage& out)
                 count = v & 0x3F;
                 if (pos >= size) {
                     out.Clear();
-                    return false;
+                    return RefuseShortData("pcx", y * lineBytes + filled, height * lineBytes);
                 }
                 v = data[pos++];
             }

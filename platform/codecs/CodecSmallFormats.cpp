@@ -1,4 +1,5 @@
 #include "platform/codecs/ByteReader.h"
+#include "platform/codecs/CodecLog.h"
 #include "platform/codecs/Codecs.h"
 
 #include <algorithm>
@@ -70,25 +71,33 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
     const long width = PnmNumber(data, size, pos);
     const long height = PnmNumber(data, size, pos);
     const long maxval = (kind == 1 || kind == 4) ? 1 : PnmNumber(data, size, pos);
-    if (width <= 0 || height <= 0 || maxval <= 0 || maxval > 65535 || !CheckPictureSize(width, height, 8))
+    if (width < 0 || height < 0 || maxval < 0)
+        return Refuse("pnm", "the header's width, height or largest value is missing or too large");
+    if (maxval == 0 || maxval > 65535)
+        return Refuse("pnm", "a largest value of " + std::to_string(maxval)
+                                 + " is not between 1 and 65535");
+    if (!CheckPictureSize(width, height, 8))
         return false;
     const bool bits = kind == 1 || kind == 4;
     const bool colour = kind == 3 || kind == 6;
     const bool raw = kind >= 4;
-    if (raw) {
-        // Exactly one blank after the header.
-        if (pos >= size)
-            return false;
+    // Exactly one blank after the header of raw samples.
+    if (raw && pos < size)
         ++pos;
-    }
+    const size_t start = pos;
     // Every sample takes a byte of the file at least (two when 16-bit, and eight bits share a
     // byte in raw bitmaps), so a header cannot promise a picture its data could never fill.
     const uint64_t samples = uint64_t(width) * uint64_t(height) * (colour ? 3 : 1);
     const uint64_t leastBytes = bits && raw ? uint64_t((width + 7) / 8) * uint64_t(height)
                                 : raw && maxval > 255 ? samples * 2
                                                       : samples;
-    if (leastBytes > size - std::min(pos, size) + 1)
-        return false;
+    if (leastBytes > size - std::min(pos, size) + 1) {
+        if (raw)
+            return RefuseShortData("pnm", size - pos, leastBytes);
+        return Refuse("pnm", "the file's " + std::to_string(size - pos)
+                                 + " bytes of text cannot hold the picture's "
+                                 + std::to_string(samples) + " samples");
+    }
     if (!out.CreateForReader(int(width), int(height), bits ? 1 : colour ? 24 : 8))
         return false;
     if (bits) {
@@ -103,7 +112,7 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
             const size_t rowBytes = size_t((width + 7) / 8);
             if (size - pos < rowBytes) {
                 out.Clear();
-                return false;
+                return RefuseShortData("pnm", size - start, rowBytes * size_t(height));
             }
             std::memcpy(out.Row(y), data + pos, rowBytes);
             pos += rowBytes;
@@ -131,7 +140,11 @@ bool DecodePnm(const BYTE* data, size_t size, DibImage& out)
                 }
                 if (v < 0) {
                     out.Clear();
-                    return false;
+                    if (raw)
+                        return RefuseShortData("pnm", size - start, samples * sampleBytes);
+                    return Refuse("pnm", "the file ends, or holds no number, after "
+                                             + std::to_string((uint64_t(y) * width + x) * channels + ch)
+                                             + " of " + std::to_string(samples) + " samples");
                 }
                 c[ch] = bits ? int(v & 1) : scale(v);
             }
@@ -210,11 +223,13 @@ bool DecodeWbmp(const BYTE* data, size_t size, DibImage& out)
     if (!data || r.U8() != 0 || r.U8() != 0)
         return false;
     const long width = WbmpNumber(r), height = WbmpNumber(r);
-    if (width <= 0 || height <= 0 || !CheckPictureSize(width, height, 8))
+    if (width < 0 || height < 0)
+        return Refuse("wbmp", "the header's width or height is missing or too large");
+    if (!CheckPictureSize(width, height, 8))
         return false;
     const size_t rowBytes = size_t((width + 7) / 8);
     if (r.Left() / rowBytes < size_t(height))
-        return false;
+        return RefuseShortData("wbmp", r.Left(), uint64_t(rowBytes) * uint64_t(height));
     if (!out.CreateForReader(int(width), int(height), 1))
         return false;
     out.Palette()[0] = RGBQUAD{0, 0, 0, 0};
@@ -285,7 +300,8 @@ bool DecodePgx(const BYTE* data, size_t size, DibImage& out)
     ++pos;
     const size_t sampleBytes = depth > 8 ? 2 : 1;
     if ((size - pos) / sampleBytes / size_t(width) < size_t(height))
-        return false;
+        return RefuseShortData("pgx", size - pos,
+                               uint64_t(sampleBytes) * uint64_t(width) * uint64_t(height));
     if (!out.CreateForReader(int(width), int(height), 8))
         return false;
     for (int y = 0; y < height; ++y) {
@@ -335,19 +351,33 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
     const DWORD width = r.U32BE(), height = r.U32BE(), depth = r.U32BE();
     r.U32BE();
     const DWORD type = r.U32BE(), mapType = r.U32BE(), mapLength = r.U32BE();
-    if (r.Failed() || width == 0 || height == 0 || !CheckPictureSize(width, height, 8))
+    if (r.Failed())
+        return Refuse("ras", "the file ends after " + std::to_string(size)
+                                 + " bytes, inside its 32-byte header");
+    if (!CheckPictureSize(width, height, 8))
         return false;
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32)
-        return false;
+        return Refuse("ras", "pixels of " + std::to_string(depth)
+                                 + " bits are not a kind the program reads");
     if (type != kRasStandard && type != kRasEncoded && type != kRasRgb)
-        return false;
-    if (mapType > 1 || mapLength > r.Left())
-        return false;
+        return Refuse("ras", "a raster of type " + std::to_string(type)
+                                 + " is not a kind the program reads");
+    if (mapType > 1)
+        return Refuse("ras", "a colour map of type " + std::to_string(mapType)
+                                 + " is not a kind the program reads");
+    if (mapLength > r.Left())
+        return Refuse("ras", "the file ends inside its colour map");
     // Rows are padded to 16 bits; a run of 3 bytes gives at most 256.
     const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
     const size_t total = rowBytes * height;
-    if (total > (r.Left() - mapLength) * (type == kRasEncoded ? 86 : 1))
-        return false;
+    if (total > (r.Left() - mapLength) * (type == kRasEncoded ? 86 : 1)) {
+        if (type != kRasEncoded)
+            return RefuseShortData("ras", r.Left() - mapLength, total);
+        return Refuse("ras", "the file's " + std::to_string(r.Left() - mapLength)
+                                 + " bytes of run-length data cannot fill a picture of "
+                                 + std::to_string(width) + " × " + std::to_string(height)
+                                 + " pixels");
+    }
     if (!out.CreateForReader(int(width), int(height), depth == 32 ? 24 : int(depth)))
         return false;
     if (depth == 1) {
@@ -387,13 +417,13 @@ bool DecodeRas(const BYTE* data, size_t size, DibImage& out)
         }
         if (pixels.size() < total) {
             out.Clear();
-            return false;
+            return RefuseShortData("ras", pixels.size(), total);
         }
         src = pixels.data();
     } else {
         if (r.Left() < total) {
             out.Clear();
-            return false;
+            return RefuseShortData("ras", r.Left(), total);
         }
         src = r.Here();
     }

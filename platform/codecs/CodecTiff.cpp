@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -68,8 +70,13 @@ toff_t MemSize(thandle_t h) { return static_cast<TiffStream*>(h)->size; }
 int MemMap(thandle_t, void**, toff_t*) { return 0; }
 void MemUnmap(thandle_t, void*, toff_t) {}
 
+// Errors libtiff has reported on this thread, so that a read that goes on past its errors can
+// tell whether it met any.
+thread_local uint64_t t_errors = 0;
+
 void LogError(const char* module, const char* format, va_list args)
 {
+    ++t_errors;
     char reason[512];
     std::vsnprintf(reason, sizeof reason, format, args);
     codecs::NoteFailure("tiff", (std::string(module ? module : "") + ": " + reason).c_str());
@@ -329,26 +336,62 @@ void PutSamples(const SampleLayout& l, const BYTE* samples, uint32_t x, uint32_t
     }
 }
 
-// The most bytes one strip or tile of this page can unpack to, from a file of fileSize bytes: a
-// block cannot hold more than its bytes times its scheme's best ratio. Stored blocks unpack to
-// their own size; PackBits makes at most 128 bytes of 2; an LZW code is at least 9 bits and
-// stands for at most 4096 bytes (one more than the table entry it extends); deflate's best is
-// 1032 to 1. Schemes without such a bound (fax, JPEG and the others) are held to the buffer
-// limit alone.
-uint64_t UnpackLimit(TIFF* tif, size_t fileSize)
+// The most bytes one byte of a strip or tile can unpack to under this page's scheme, 0 where
+// the scheme has no such bound. Stored blocks unpack to their own size; PackBits makes at most
+// 128 bytes of 2; an LZW code is at least 9 bits and stands for at most 4096 bytes (one more than
+// the table entry it extends); deflate's best is 1032 to 1. Schemes without such a bound (fax,
+// JPEG and the others) are held to the buffer limit alone.
+uint64_t UnpackRatio(TIFF* tif)
 {
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    uint64_t ratio = 0;
     switch (compression) {
-    case COMPRESSION_NONE: ratio = 1; break;
-    case COMPRESSION_PACKBITS: ratio = 64; break;
-    case COMPRESSION_LZW: ratio = 4096; break;
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 4096;
     case COMPRESSION_DEFLATE:
-    case COMPRESSION_ADOBE_DEFLATE: ratio = 1032; break;
-    default: return kMaxReaderBufferBytes;
+    case COMPRESSION_ADOBE_DEFLATE: return 1032;
+    default: return 0;
     }
+}
+
+// The most bytes one strip or tile of this page can unpack to, from a file of fileSize bytes.
+uint64_t UnpackLimit(TIFF* tif, size_t fileSize)
+{
+    const uint64_t ratio = UnpackRatio(tif);
+    if (ratio == 0)
+        return kMaxReaderBufferBytes;
     return std::min<uint64_t>(kMaxReaderBufferBytes, uint64_t(fileSize) * ratio);
+}
+
+// Whether this page can be decoded from this file at all, before anything of its size is made;
+// says why not. libtiff must have a decoder for the page's scheme, and the page's blocks
+// together cannot unpack to more than the whole file at the scheme's best ratio.
+bool PageCanBeDecoded(TIFF* tif, uint32_t h, size_t fileSize)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression))
+        return Refuse("tiff", "compression scheme " + std::to_string(compression)
+                                  + " is not one the program can decode");
+    const uint64_t ratio = UnpackRatio(tif);
+    if (ratio == 0)
+        return true;
+    uint16_t planar = PLANARCONFIG_CONTIG, spp = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    // Tiles are stored whole, edge tiles too; strips hold the page's lines, once a plane.
+    using Wide = unsigned __int128;
+    const Wide stored = TIFFIsTiled(tif)
+                            ? Wide(TIFFTileSize64(tif)) * TIFFNumberOfTiles(tif)
+                            : Wide(TIFFScanlineSize64(tif)) * h
+                                  * (planar == PLANARCONFIG_SEPARATE ? spp : 1);
+    if (stored <= Wide(fileSize) * ratio)
+        return true;
+    const uint64_t shown = stored > Wide(UINT64_MAX) ? UINT64_MAX : uint64_t(stored);
+    return Refuse("tiff", "the picture's " + std::to_string(shown)
+                              + " bytes of pixel data are more than this file of "
+                              + std::to_string(fileSize) + " bytes can hold");
 }
 
 // The size of this page's strips or tiles, checked against what the file can hold; 0 when the
@@ -478,17 +521,44 @@ int StoredRowsRequest(int orientation)
     }
 }
 
+// Whether any strip or tile of the page decodes without an error.
+bool AnyBlockDecodes(TIFF* tif, uint64_t blockBytes)
+{
+    // Left unwritten: the pages of a large block that no decode reaches are never touched.
+    const auto block = std::make_unique_for_overwrite<BYTE[]>(size_t(blockBytes));
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    for (uint32_t i = 0; i < blocks; ++i) {
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, block.get(), tmsize_t(blockBytes))
+                                   : TIFFReadEncodedStrip(tif, i, block.get(), tmsize_t(blockBytes));
+        if (got >= 0)
+            return true;
+    }
+    return false;
+}
+
 // Everything else (YCbCr, separate planes, other sample sizes) goes through libtiff's RGBA
 // reader and becomes 32 bits. That reader hands alpha premultiplied, whether the file stored it
 // so or not; the image holds straight alpha, so it is undone here.
 bool ReadRgba(TIFF* tif, uint32_t w, uint32_t h, int orientation, size_t fileSize, DibImage& img)
 {
-    if (BlockBytes(tif, fileSize) == 0 || !img.CreateForReader(int(w), int(h), 32))
+    const uint64_t blockBytes = BlockBytes(tif, fileSize);
+    if (blockBytes == 0 || !img.CreateForReader(int(w), int(h), 32))
         return false;
     // libtiff's RGBA words are red in the low byte; turn them into blue, green, red, alpha.
     auto* raster = reinterpret_cast<uint32_t*>(img.Bits());
+    const uint64_t errors = t_errors;
+    // The reader goes on past blocks it cannot decode, so that a damaged file shows what it has;
+    // one of which no block decodes holds no picture.
     if (!TIFFReadRGBAImageOriented(tif, w, h, raster, StoredRowsRequest(orientation), 0))
         return false;
+    if (t_errors != errors && !AnyBlockDecodes(tif, blockBytes)) {
+        img.Clear();
+        std::string why = LastFailure();
+        if (why.starts_with("tiff: "))
+            why.erase(0, 6);
+        return Refuse("tiff", "no strip or tile of the picture could be decoded (" + why + ")");
+    }
     uint16_t count = 0;
     uint16_t* types = nullptr;
     const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) == 1 && count
@@ -534,7 +604,7 @@ bool ReadPage(TIFF* tif, size_t fileSize, DibImage& img, Bytes& line)
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    if (!CheckPictureSize(w, h, 32))
+    if (!CheckPictureSize(w, h, 32) || !PageCanBeDecoded(tif, h, fileSize))
         return false;
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);

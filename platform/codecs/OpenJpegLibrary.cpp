@@ -4,9 +4,8 @@
 
 #include "platform/base/LibraryOnUse.h"
 
-// Declared hidden, as the definitions below are: the header otherwise declares every function
-// for export from a shared library.
-#define OPJ_STATIC
+// The library's functions are declared hidden (OPJ_STATIC, set for the whole folder), as the
+// definitions below are.
 #include <openjpeg.h>
 
 namespace {

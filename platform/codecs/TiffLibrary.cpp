@@ -49,6 +49,7 @@ QV_CALL_ON_USE(Tiff(), uint32_t, TIFFDefaultStripSize, (TIFF * tif, uint32_t req
 QV_CALL_ON_USE(Tiff(), int, TIFFFieldSetGetSize, (const TIFFField* field), (field))
 QV_CALL_ON_USE(Tiff(), const TIFFField*, TIFFFindField,
                (TIFF * tif, uint32_t tag, TIFFDataType type), (tif, tag, type))
+QV_CALL_ON_USE(Tiff(), int, TIFFIsCODECConfigured, (uint16_t scheme), (scheme))
 QV_CALL_ON_USE(Tiff(), int, TIFFIsTiled, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), uint32_t, TIFFNumberOfStrips, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), uint32_t, TIFFNumberOfTiles, (TIFF * tif), (tif))
@@ -70,6 +71,7 @@ QV_CALL_ON_USE(Tiff(), int, TIFFReadScanline,
                (tif, buffer, row, sample))
 QV_CALL_ON_USE(Tiff(), int, TIFFRewriteDirectory, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), tmsize_t, TIFFScanlineSize, (TIFF * tif), (tif))
+QV_CALL_ON_USE(Tiff(), uint64_t, TIFFScanlineSize64, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), int, TIFFSetDirectory, (TIFF * tif, tdir_t directory), (tif, directory))
 QV_CALL_ON_USE(Tiff(), uint64_t, TIFFStripSize64, (TIFF * tif), (tif))
 QV_CALL_ON_USE(Tiff(), uint64_t, TIFFTileSize64, (TIFF * tif), (tif))

@@ -313,10 +313,11 @@ QString StoreReportText(const registry::StoreReport& report)
     const QString file = QDir::toNativeSeparators(report.path);
     switch (report.kind) {
     case registry::StoreReport::Unusable:
-        return QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n"
-                              "This session goes on with default settings; the file is left as it "
-                              "is.")
-            .arg(file, report.reason);
+        return QStringLiteral("The settings cannot be kept in \"%1\": %2.\n\n").arg(file, report.reason) +
+               (report.fromFile ? QStringLiteral("This session goes on with the settings saved there; "
+                                                 "what it changes is not kept, and the file is left as it is.")
+                                : QStringLiteral("This session goes on with default settings; the file "
+                                                 "is left as it is."));
     case registry::StoreReport::InUse:
         return report.fromFile
                    ? QStringLiteral("The settings file \"%1\" is in use by another program (%2)."

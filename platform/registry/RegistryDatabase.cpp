@@ -7,12 +7,15 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -299,9 +302,94 @@ void closeLocked(Connection& c)
     c.unsaved.clear();
 }
 
+// Why the file cannot be written. SQLite reads a file it may not write and then names what failed
+// after that (a log it could not make: "No such file or directory"), so the system is asked
+// about the file and its folder first.
+QString whyNotWritable(const QString& path, sqlite3* db)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != ENOENT)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // The log and its index are made beside the file.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return failureReason(db);
+}
+
+// Whether the settings tables can be read through the connection.
+bool readable(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    const bool ok = sqlite3_prepare_v2(db, "SELECT count(*) FROM keys, vals WHERE 0", -1,
+                                       &statement, nullptr) == SQLITE_OK
+                    && sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+// A copy in memory of the settings of a file that cannot be written, which the session reads and
+// cannot change (the file is left as it is); null when they cannot be read. Tried in turn: the
+// file read only (with its log, where the log's index is there to read it by); the file alone,
+// as it stands, where it has no log (a read-only file system, where no index can be made); and
+// the file under a lock of this connection alone, which keeps the log's index in memory (a full
+// disk, where the index cannot grow).
+sqlite3* readOnlyCopy(const QString& path)
+{
+    struct Way
+    {
+        QByteArray name;
+        int flags;
+        const char* pragma;
+    };
+    std::vector<Way> ways{{path.toUtf8(), SQLITE_OPEN_READONLY, nullptr}};
+    if (!QFileInfo::exists(path + "-wal"))
+        ways.push_back({"file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1",
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr});
+    ways.push_back({path.toUtf8(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE"});
+    for (const Way& way : ways) {
+        sqlite3* file = nullptr;
+        const bool opened =
+            sqlite3_open_v2(way.name.constData(), &file, way.flags | SQLITE_OPEN_FULLMUTEX, nullptr)
+                == SQLITE_OK
+            && (!way.pragma || sqlite3_exec(file, way.pragma, nullptr, nullptr, nullptr) == SQLITE_OK)
+            && readable(file);
+        sqlite3* memory = opened ? openMemory() : nullptr;
+        bool copied = false;
+        if (memory) {
+            if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", file, "main")) {
+                copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+                sqlite3_backup_finish(backup);
+            }
+        }
+        sqlite3_close(file);
+        if (copied && sqlite3_exec(memory, "PRAGMA query_only=ON", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return memory;
+        sqlite3_close(memory);
+    }
+    return nullptr;
+}
+
+// Called with the lock held, when the file cannot be written: the session reads a copy of the
+// file's settings where it can, else nothing. Either way the user hears the reason once.
+sqlite3* readOnlyLocked(Connection& c, const QString& path, sqlite3* failed)
+{
+    const QString reason = whyNotWritable(path, failed);
+    sqlite3_close(failed);
+    sqlite3* copy = readOnlyCopy(path);
+    queueReportLocked(c, StoreReport::Unusable, path, reason, copy != nullptr);
+    if (!copy)
+        return nullptr;
+    c.db = copy;
+    c.path = path;
+    return copy;
+}
+
 // Called with the lock held: (re)opens the database for the current configuration folder. A
-// database that cannot be opened or is not one is left as it is; one that another program holds
-// locked past the wait is left for a session in memory.
+// database that cannot be written is read from a copy in memory where it can be read, and left
+// as it is; one that another program holds locked past the wait is left for a session in memory.
 sqlite3* openLocked(Connection& c)
 {
     const QString path = DatabasePath();
@@ -313,11 +401,8 @@ sqlite3* openLocked(Connection& c)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        queueReportLocked(c, StoreReport::Unusable, path, failureReason(db));
-        sqlite3_close(db);
-        return nullptr;
-    }
+                        nullptr) != SQLITE_OK)
+        return readOnlyLocked(c, path, db);
     sqlite3_busy_timeout(db, kLockWaitMs);
     // A value replaced or deleted leaves no trace in the file's free space: an older profile's
     // clear-text password, once moved to the keyring, is gone from the disk.
@@ -335,11 +420,9 @@ sqlite3* openLocked(Connection& c)
         goInMemoryLocked(c, db, path, lockedReason());
         return c.db;
     }
-    if (rc != SQLITE_OK) {
-        queueReportLocked(c, StoreReport::Unusable, path, failureReason(db));
-        sqlite3_close(db);
-        return nullptr;
-    }
+    // SQLite opens a file it may not write for reading alone, and may not say so until a write.
+    if (rc != SQLITE_OK || sqlite3_db_readonly(db, "main") == 1)
+        return readOnlyLocked(c, path, db);
     c.db = db;
     c.path = path;
     return db;

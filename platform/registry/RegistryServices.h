@@ -16,7 +16,8 @@ struct StoreReport
 {
     enum Kind {
         // The store cannot be opened or written (a read-only folder, a damaged database, a full
-        // disk). It is left as it is; reads and writes then fail, so the program goes on with its
+        // disk). It is left as it is and writes fail; when fromFile, the session reads the
+        // file's settings as they were, else reads fail too and the program goes on with its
         // defaults. Once per file.
         Unusable,
         // Another program held the file locked past a wait of a few seconds: the session goes on

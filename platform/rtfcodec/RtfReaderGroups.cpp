@@ -212,8 +212,9 @@ bool Reader::destinationWord(const QByteArray& w, bool fresh)
         else
             return false;
     } else if (w == "pict") {
-        // A picture is a group of its own; one that is not is damage, and kept out of sight.
-        s.dest = fresh ? Dest::Pict : Dest::Skip;
+        // A picture is a group of its own; one that is not is damage, and kept out of sight. In
+        // the text that a Unicode alternative replaces, a picture is left out with that text.
+        s.dest = fresh && s.dest != Dest::Upr ? Dest::Pict : Dest::Skip;
         m_pictData.clear();
         m_pictHex.clear();
         m_pict = PictureInfo();

@@ -284,6 +284,9 @@ private:
     void appendChar(char32_t ch);
     void flushBytes();
     void flushRun();
+    // Adds the run to the hidden text just before the cursor when that has this format (without
+    // its text); false when there is none such.
+    bool joinHiddenText(const QTextCharFormat& f);
     void beginContent();
     void startRun();
     void endParagraph();

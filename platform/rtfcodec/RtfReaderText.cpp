@@ -102,12 +102,33 @@ void Reader::flushRun()
         // shows nothing, and is written back from there.
         QTextCharFormat f = charFormat(m_runChar);
         f.setObjectType(HiddenTextObject);
-        f.setProperty(HiddenTextProperty, m_run);
-        cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+        if (!joinHiddenText(f)) {
+            f.setProperty(HiddenTextProperty, m_run);
+            cursor().insertText(QString(QChar::ObjectReplacementCharacter), f);
+        }
     } else {
         cursor().insertText(m_run, charFormat(m_runChar));
     }
     m_run.clear();
+}
+
+bool Reader::joinHiddenText(const QTextCharFormat& f)
+{
+    // Hidden text right after hidden text of the same format is one run, as the writer writes
+    // it back: one character carries both, so that the text read again is the text read.
+    QTextCursor& c = cursor();
+    if (c.atBlockStart() || c.charFormat().objectType() != HiddenTextObject)
+        return false;
+    QTextCharFormat before = c.charFormat();
+    const QString text = before.property(HiddenTextProperty).toString();
+    before.clearProperty(HiddenTextProperty);
+    if (!(before == f))
+        return false;
+    QTextCursor last(c);
+    last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    before.setProperty(HiddenTextProperty, text + m_run);
+    last.setCharFormat(before);
+    return true;
 }
 
 void Reader::appendChar(char32_t ch)

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace shell {
@@ -104,6 +106,21 @@ bool IsRegularFile(const QString& path)
 {
     struct stat info {};
     return ::stat(PathBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QString WhyNotOpenable(const QString& path)
+{
+    struct stat info {};
+    if (::stat(PathBytes(path).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        return {};
+    const char* what = S_ISFIFO(info.st_mode)  ? "a named pipe"
+                       : S_ISCHR(info.st_mode) ? "a character device"
+                       : S_ISBLK(info.st_mode) ? "a block device"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "a special file";
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(what));
 }
 
 QString ShownPath(const QString& text)

@@ -22,6 +22,10 @@ QByteArray PathBytes(const QString& text);
 std::string PathString(const QString& text);
 // Whether the path (a link followed) is a regular file: what may be read without waiting.
 bool IsRegularFile(const QString& path);
+// Why another program is not handed the path to open (a link followed): "it is a named pipe, not
+// a regular file", or the system's reason it cannot be looked at; empty for a regular file or a
+// folder, which open without waiting.
+QString WhyNotOpenable(const QString& path);
 // The text a user reads: each kept byte shown as the replacement character U+FFFD.
 QString ShownPath(const QString& text);
 // A name typed over the shown form of `original` (a rename): each U+FFFD the user left where the

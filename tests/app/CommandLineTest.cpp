@@ -4,6 +4,10 @@
 
 #include "app/CommandLine.h"
 #include "app/FileVersion.h"
+#include "captor/Ids.h"
+#include "capture/CaptureManager.h"
+#include "settings/DataFolder.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
@@ -59,6 +63,15 @@ TEST(CommandLine, AnswersRefusesOrStarts)
         {"a capture kind it does not know", {"--capture=menu"}, false, 2, "", "not \"menu\""},
         {"a profile without its name", {"--capture=screen", "--profile"}, false, 2, "", "--profile needs"},
         {"a profile without a verb", {"--profile", "Web"}, false, 2, "", "--profile goes with --capture"},
+        {"a profile's name that is a path", {"--capture=window", "--profile", "../../etc/passwd"}, false, 2,
+         "", "\"../../etc/passwd\" is no profile's name (it holds \"/\")"},
+        {"a profile's name after = that is a path", {"--capture=window", "--profile=/etc/passwd"}, false, 2,
+         "", "(it holds \"/\")"},
+        {"a hidden file's name", {"--capture=screen", "--profile", ".hidden"}, false, 2, "",
+         "(it starts with a dot)"},
+        {"a name with a control character", {"--capture=screen", "--profile", "line\nbreak"}, false, 2, "",
+         "\"line\uFFFDbreak\" is no profile's name (it holds control characters)"},
+        {"a name with a dot inside", {"--capture=screen", "--profile", "v1.2 web"}, true, 0, "", ""},
     };
     for (const CommandLineCase& c : cases) {
         const CommandLineCheck check = CheckCommandLine(QStringList{"/usr/bin/quorvex"} + c.arguments);
@@ -69,6 +82,49 @@ TEST(CommandLine, AnswersRefusesOrStarts)
         EXPECT_EQ(check.output.isEmpty(), QString(c.output).isEmpty()) << c.name;
         EXPECT_EQ(check.error.isEmpty(), QString(c.error).isEmpty()) << c.name;
     }
+}
+
+// A name of 3,000 characters is cut short where a message repeats it, so the message fits on a
+// screen; the kind a verb does not know is cut short the same way.
+TEST(CommandLine, LongNamesAreCutShortInTheRefusal)
+{
+    const QString name = QString(2990, 'a') + "/../x";
+    const CommandLineCheck check =
+        CheckCommandLine({"quorvex", "--capture=" + QString(3000, 'k'), "--profile", name});
+    EXPECT_FALSE(check.run);
+    const QString firstLine = check.error.section('\n', 0, 0);
+    EXPECT_TRUE(firstLine.contains("(3000 characters)")) << firstLine.toStdString();
+    EXPECT_LT(firstLine.size(), 200) << firstLine.toStdString();
+    const CaptureVerb verb = FindCaptureVerb({"quorvex", "--capture=window", "--profile", name});
+    EXPECT_TRUE(verb.error.contains("(2995 characters)\" is no profile's name")) << verb.error.toStdString();
+    EXPECT_LT(verb.error.size(), 200) << verb.error.toStdString();
+}
+
+// A name reaches the running program over the session bus from anyone, not only from the command
+// line: the program refuses a path there too, before it looks for a file.
+TEST(CommandLine, TheRunningProgramRefusesAPathForAProfilesName)
+{
+    testsupport::AnswerPrompts prompts;
+    RunCaptureVerb("window", "../../etc/passwd");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("\"../../etc/passwd\" is no profile's name"))
+        << prompts.asked[0].text.toStdString();
+}
+
+// A name that names no profile: the message names the profiles folder, and a long name is cut
+// short, so the message box fits on a screen.
+TEST(CommandLine, TheRunningProgramNamesTheProfilesFolderAndCutsALongNameShort)
+{
+    ASSERT_EQ(LoadOneClickCaptures(), 1);
+    testsupport::AnswerPrompts prompts;
+    RunCaptureVerb("window", QString(3000, 'a'));
+    SaveOneClickCaptures();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString text = prompts.asked[0].text;
+    EXPECT_TRUE(text.contains("(3000 characters)")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("in the profiles folder (" + GetDataFolder(captor_ids::IDS_PROFILES_FOLDER) + ")."))
+        << text.toStdString();
+    EXPECT_LT(text.size(), 300);
 }
 
 } // namespace

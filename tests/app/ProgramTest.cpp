@@ -1,6 +1,7 @@
 // The program itself on a real X server: it opens its capture frame and stays up, "-s" ends at
 // once, and closing the last visible frame ends the process.
 
+#include "tests/common/AccessibilityBus.h"
 #include "tests/common/SqliteLock.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -28,6 +29,7 @@ constexpr Window kNoWindow = None;
 #include <sys/select.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <unistd.h>
 #include <vector>
@@ -83,10 +85,23 @@ public:
         return kNoWindow;
     }
 
+    // The title in UTF-8 (_NET_WM_NAME), else the Latin-1 one, which holds no other text.
     std::string titleOf(Window window)
     {
-        char* name = nullptr;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
         std::string title;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success && data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        if (!title.empty())
+            return title;
+        char* name = nullptr;
         if (XFetchName(m_display, window, &name) && name)
             title = name;
         if (name)
@@ -458,6 +473,110 @@ TEST(Program, APictureOpensTheEditorNamedAfterItAndTheISwitchMaximisesIt)
     // The new image would ask to be saved; the window's state is all this part is about.
     program.kill();
     program.waitForFinished(20000);
+}
+
+// A window of that title, shown or not: a top-level one or one a window manager framed.
+Window waitForWindow(MapWatcher& watcher, const std::string& title, std::chrono::seconds limit)
+{
+    Display* display = watcher.display();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<Window> windows{DefaultRootWindow(display)};
+        for (int depth = 0; depth < 2; ++depth) {
+            std::vector<Window> next;
+            for (Window w : windows) {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned int count = 0;
+                if (XQueryTree(display, w, &root, &parent, &children, &count) && children)
+                    next.insert(next.end(), children, children + count);
+                if (children)
+                    XFree(children);
+            }
+            for (Window w : next)
+                if (watcher.titleOf(w) == title)
+                    return w;
+            windows = next;
+        }
+        usleep(50000);
+    }
+    return kNoWindow;
+}
+
+// A picture whose name is not UTF-8 (written by another system or an old locale), in a folder of
+// its own: the folder.
+QString PictureNamedInBytes()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 10));
+    const QString folder = testsupport::TempPath("bytes-name");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/plain.png"));
+    EXPECT_EQ(::rename(QFile::encodeName(folder + "/plain.png").constData(),
+                       (QFile::encodeName(folder) + "/bad\xffname.png").constData()),
+              0);
+    return folder;
+}
+
+// The program with its arguments and that picture's name last, as its bytes: QProcess writes
+// arguments in the locale's encoding, the shell hands over the bytes.
+void StartWithPictureNamedInBytes(QProcess& process, const QString& arguments, const QString& folder)
+{
+    process.start("/bin/sh", {"-c", "exec \"$0\" " + arguments + " \"$1/bad$(printf '\\377')name.png\"",
+                              QUORVEX_PROGRAM, folder});
+}
+
+const std::string kBytesNamedTitle = "bad\uFFFDname.png - Quorvex Painter";
+
+// Given on the command line as a desktop's Open With gives it, the file of those very bytes
+// opens, its name shown with the replacement character.
+TEST(Program, APictureWhoseNameIsNotUtf8OpensFromTheCommandLine)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString folder = PictureNamedInBytes();
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
+    QProcess program;
+    StartWithPictureNamedInBytes(program, {}, folder);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const Window frame = waitForClient(watcher, kBytesNamedTitle, std::chrono::seconds(30));
+    ASSERT_NE(frame, kNoWindow) << "no editor titled " << kBytesNamedTitle;
+    watcher.requestClose(frame);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A capture verb while no program runs starts one, which is handed the command line's bytes:
+// the picture opens there beside the capture.
+TEST(Program, AVerbThatStartsTheProgramHandsItTheNamesBytes)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    testsupport::AccessibilityBus bus; // a session bus of the test's own, where nothing runs yet
+    ASSERT_EQ(bus.Start({}), "");
+    const QString folder = PictureNamedInBytes();
+    MapWatcher watcher;
+    ASSERT_NE(watcher.display(), nullptr);
+    QProcess command;
+    // The started program keeps the command's standard error: the test's own, which stays open.
+    command.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    StartWithPictureNamedInBytes(command, "--capture=region", folder);
+    ASSERT_TRUE(command.waitForFinished(20000));
+    EXPECT_EQ(command.exitCode(), 0);
+    // The capture hides the program's frames: the editor is looked for shown or not.
+    const Window frame = waitForWindow(watcher, kBytesNamedTitle, std::chrono::seconds(30));
+    ASSERT_NE(frame, kNoWindow) << "no editor titled " << kBytesNamedTitle;
+    // The started program waits on its overlay: the test ends it, found by its window.
+    Display* display = watcher.display();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, frame, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_TRUE(data && count == 1);
+    const pid_t started = pid_t(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+    EXPECT_EQ(::kill(started, SIGKILL), 0);
 }
 
 } // namespace

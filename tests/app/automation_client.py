@@ -13,7 +13,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import xml.etree.ElementTree as ET
@@ -239,6 +238,32 @@ def repeat_until(action, condition, seconds, every=1.0):
     return False
 
 
+class Signals:
+    """One signal of one object, as a second connection with GLib's main loop hears it."""
+
+    def __init__(self, address, member, path):
+        from dbus.mainloop.glib import DBusGMainLoop
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.bus = dbus.bus.BusConnection(address, mainloop=DBusGMainLoop())
+        self.heard = []
+        self.bus.add_signal_receiver(self.received, member, path=path)
+
+    def received(self, *arguments):
+        self.heard.append(tuple(int(a) for a in arguments))
+
+    def hear(self, seconds):
+        """Whether the signal has come, waiting for it at most that long."""
+        deadline = time.monotonic() + seconds
+        while not self.heard and time.monotonic() < deadline:
+            if not self.context.iteration(False):
+                time.sleep(0.02)
+        return bool(self.heard)
+
+    def close(self):
+        self.bus.close()
+
+
 def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -394,16 +419,19 @@ class Automation(unittest.TestCase):
         self.assertEqual(s.program("/unregserver").returncode, 0)
         self.assertFalse(os.path.exists(s.service_file))
 
+    def served(self):
+        """The session's bus with the program started for scripts, and the bus's root object."""
+        bus = self.session.start_bus()
+        self.session.start_program("-automation")
+        self.assertTrue(wait_until(lambda: bus.name_has_owner(NAME), 30), "no service")
+        return bus, dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+
     def interface_of(self, obj):
         xml = ET.fromstring(obj.Introspect(dbus_interface=INTROSPECTABLE))
         return [i for i in xml if i.get("name").startswith(NAME + ".I")][0], xml
 
     def test_every_class_introspects_typed_and_starts_from_its_defaults(self):
-        s = self.session
-        bus = s.start_bus()
-        s.start_program("-automation")
-        self.assertTrue(wait_until(lambda: bus.name_has_owner(NAME), 30), "no service")
-        root = dbus.Interface(bus.get_object(NAME, ROOT), NAME)
+        bus, root = self.served()
         self.assertEqual(sorted(str(i) for i in root.ProgIds()), sorted(CLASSES))
         for prog_id, (interface_name, properties) in CLASSES.items():
             with self.subTest(prog_id):
@@ -421,14 +449,14 @@ class Automation(unittest.TestCase):
             obj = bus.get_object(NAME, root.CreateObject(prog_id))
             return obj, dbus.Interface(obj, PROPS)
 
-        # 16-bit values are kept sign-extended; a one-byte flag reads as set for any non-zero.
+        # 16-bit values are kept sign-extended; a one-byte flag put as 1 reads as set.
         _, delay = make("Quorvex.DelayOptions.1")
         delay.Set("", "EnableDelayedCapture", dbus.Int16(-1))
         delay.Set("", "DelaySeconds", dbus.Int32(70000))
         self.assertEqual((delay.Get("", "EnableDelayedCapture"), delay.Get("", "DelaySeconds")),
                          (-1, 70000))
         _, region = make("Quorvex.RegionOptions.1")
-        region.Set("", "UseStartPosition", dbus.Int16(5))
+        region.Set("", "UseStartPosition", dbus.Int16(1))
         region.Set("", "Width", dbus.Int32(1000))
         self.assertEqual((region.Get("", "UseStartPosition"), region.Get("", "Width")), (-1, 1000))
         # Two auto-scroll values are read-only in effect: their put changes nothing.
@@ -484,22 +512,6 @@ class Automation(unittest.TestCase):
         dbus.Interface(capture, NAME + ".IImageCapture").Release()
         self.assertEqual(program.wait(15), 0)
 
-    def capture_in_background(self, path):
-        """Capture() of the object at path on a connection of its own; the result comes later."""
-        outcome = {}
-
-        def run():
-            bus = dbus.bus.BusConnection(self.session.address)
-            try:
-                outcome["result"] = bus.get_object(NAME, path).Capture(
-                    dbus_interface=NAME + ".IImageCapture", timeout=60)
-            except dbus.exceptions.DBusException as e:
-                outcome["error"] = e
-            bus.close()
-        thread = threading.Thread(target=run)
-        thread.start()
-        return thread, outcome
-
     def test_a_script_captures_the_screen_and_is_served_during_an_overlay_capture(self):
         s = self.session
         self.assertEqual(s.program("/regserver").returncode, 0)
@@ -519,23 +531,49 @@ class Automation(unittest.TestCase):
         wrong = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != pattern_at(x, y)]
         self.assertEqual(wrong[:5], [], "%d pixels differ from the screen" % len(wrong))
 
-        # A region chosen on the overlay: the script's call waits for the user, while the bus
-        # answers other calls and refuses a second capture.
+        # A region chosen on the overlay waits for a person: the call is answered at once with
+        # 2, the bus answers other calls and refuses a second capture meanwhile, and the
+        # object's CaptureDone signal tells the end.
         props.Set("", "Input", dbus.Int32(3))
-        thread, outcome = self.capture_in_background(path)
-        self.addCleanup(thread.join, 30)
+        done = Signals(s.address, "CaptureDone", path)
+        self.addCleanup(done.close)
+        self.assertEqual(dbus.Interface(capture, NAME + ".IImageCapture").Capture(timeout=60), 2)
         self.assertTrue(wait_until(lambda: overlay_shown(s.env), 20), "no overlay")
         other = bus.get_object(NAME, root.CreateObject("Quorvex.ImageCapture.1"))
         self.assertEqual(other.Get("", "Input", dbus_interface=PROPS), 1)
         e = self.error_of(lambda: other.Capture(dbus_interface=NAME + ".IImageCapture"))
         self.assertEqual(e.get_dbus_name(), "org.quorvex.Quorvex.Error.Busy")
+        self.assertEqual(done.heard, [])
         keyboard = Keyboard(s.env["DISPLAY"])
         self.addCleanup(keyboard.close)
-        self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE), lambda: not thread.is_alive(),
+        self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE), lambda: done.hear(0.5),
                                      20), "Esc did not end the overlay")
         # Nothing was captured: the script hears failure.
-        self.assertEqual(outcome, {"result": 1})
+        self.assertEqual(done.heard, [(1,)])
         self.assertEqual(props.Get("", "CaptureFile"), "")
+
+    def test_a_window_picked_by_a_person_answers_the_call_at_once_and_signals_the_pick(self):
+        s = self.session
+        bus, root = self.served()
+        path = root.CreateObject("Quorvex.ImageCapture.1")
+        capture = bus.get_object(NAME, path)
+        props = dbus.Interface(capture, PROPS)
+        props.Set("", "bEnablePreviewWindow", dbus.Int16(0))
+        # A new profile's input is the window, picked on the overlay.
+        self.assertEqual(props.Get("", "Input"), 1)
+        done = Signals(s.address, "CaptureDone", path)
+        self.addCleanup(done.close)
+        # A call that waited for the pick would run into the caller's time-out of 5 seconds,
+        # as nobody picks until the overlay shows.
+        self.assertEqual(dbus.Interface(capture, NAME + ".IImageCapture").Capture(timeout=5), 2)
+        self.assertTrue(wait_until(lambda: overlay_shown(s.env), 20), "no overlay")
+        self.assertFalse(done.hear(0.1), "the capture ended before the pick")
+        # The pick: Escape ends it with nothing taken, and the signal says so.
+        keyboard = Keyboard(s.env["DISPLAY"])
+        self.addCleanup(keyboard.close)
+        self.assertTrue(repeat_until(lambda: keyboard.press(ESCAPE), lambda: done.hear(0.5), 20),
+                        "no CaptureDone after the pick")
+        self.assertEqual(done.heard, [(1,)])
 
     def test_a_capture_from_the_capture_window_makes_a_script_capture_wait(self):
         s = self.session
@@ -594,7 +632,7 @@ class Automation(unittest.TestCase):
                                                PROPS)
             return made[prog_id]
 
-        # (class, property, refused values, the edge values it takes)
+        # (class, property, refused values, the edge values it takes[, the bus type])
         cases = [
             ("Quorvex.ImageCapture.1", "Input", (2147483647, -5, 14), (0, 13)),
             ("Quorvex.TextCapture.1", "Input", (9, -1), (0, 8)),
@@ -603,22 +641,57 @@ class Automation(unittest.TestCase):
             ("Quorvex.AutoScrollOptions.1", "WindowScrollDelay", (-1,), (0, 2147483647)),
             ("Quorvex.ColorOptions.1", "ColorFormat", (9, -1), (0, 8)),
             ("Quorvex.DelayOptions.1", "DelaySeconds", (-1,), (0, 3600)),
-            ("Quorvex.ExtendedWindowOptions.1", "Width", (0, -800), (1, 4000)),
+            ("Quorvex.ExtendedWindowOptions.1", "Width", (0, -800, 32768), (1, 32767)),
             ("Quorvex.ExtendedWindowOptions.1", "Height", (0,), (1, 3000)),
+            ("Quorvex.RegionOptions.1", "SelectionMethod", (99, -1), (0, 2)),
+            ("Quorvex.RegionOptions.1", "Width", (-100, 0, 32768), (1, 32767)),
+            ("Quorvex.RegionOptions.1", "Height", (0, -1), (1, 32767)),
+            ("Quorvex.RegionOptions.1", "StartX", (-2147483648, -32769, 32768), (-32768, 32767)),
+            ("Quorvex.RegionOptions.1", "StartY", (2147483647,), (-1, 0)),
+            ("Quorvex.RegionOptions.1", "UseStartPosition", (2, -2, 5), (-1, 0), dbus.Int16),
+            ("Quorvex.WindowOptions.1", "SelectionMethod", (77, -1, 7), (0, 6)),
+            ("Quorvex.WindowOptions.1", "Handle", (-1, -2147483648), (0, 0x1FFFFFFF)),
+            ("Quorvex.WindowOptions.1", "XPos", (32768,), (-32768, 32767)),
+            ("Quorvex.WindowOptions.1", "YPos", (-32769,), (-1, 1)),
+            ("Quorvex.WindowOptions.1", "ClientArea", (7,), (-1, 0), dbus.Int16),
+            ("Quorvex.ObjectTextOptions.1", "XPos", (40000,), (-5, 5)),
+            ("Quorvex.ObjectTextOptions.1", "YPos", (-40000,), (5, -5)),
+            ("Quorvex.ImageCapture.1", "bEnablePreviewWindow", (7, -2), (-1, 0, 1), dbus.Int16),
+            ("Quorvex.ImageCapture.1", "CaptureMultipleAreas", (2,), (-1, 0), dbus.Int16),
+            ("Quorvex.ImageCapture.1", "EditorToFront", (3,), (0, 1), dbus.Int16),
+            ("Quorvex.ImageCapture.1", "ImageCaptureFlag", (-3,), (0, 1), dbus.Int16),
+            ("Quorvex.ImageCapture.1", "BackgroundColor", (-1, 0x1000000), (0, 0xFFFFFF)),
+            ("Quorvex.CursorOptions.1", "CursorID", (10, -1), (0, 9)),
+            ("Quorvex.ImageFile.1", "ImageFileType", (7, -1), (0, 6)),
+            ("Quorvex.DelayOptions.1", "EnableAudio", (2,), (-1, 0), dbus.Int16),
+            ("Quorvex.MenuOptions.1", "CascadedMenu", (3,), (0, -1), dbus.Int16),
+            ("Quorvex.ExtendedWindowOptions.1", "SpecifiedSize", (-7,), (0, -1), dbus.Int16),
         ]
-        for prog_id, name, refused, taken in cases:
+        for prog_id, name, refused, taken, *bus_type in cases:
             props = props_of(prog_id)
+            typed = bus_type[0] if bus_type else dbus.Int32
             before = props.Get("", name)
             for value in refused:
-                e = self.error_of(lambda: props.Set("", name, dbus.Int32(value)))
+                e = self.error_of(lambda: props.Set("", name, typed(value)))
                 self.assertEqual(e.get_dbus_name(), "org.freedesktop.DBus.Error.InvalidArgs",
                                  (prog_id, name, value))
-                self.assertIn(name, e.get_dbus_message())
-                self.assertIn(str(value), e.get_dbus_message())
+                self.assertIn(name + " takes ", e.get_dbus_message())
+                self.assertTrue(e.get_dbus_message().endswith("not %d" % value), e.get_dbus_message())
                 self.assertEqual(props.Get("", name), before, (prog_id, name, value))
             for value in taken:
-                props.Set("", name, dbus.Int32(value))
+                props.Set("", name, typed(value))
                 self.assertEqual(props.Get("", name), value, (prog_id, name))
+        # The refusal names the list or the range.
+        for prog_id, name, value, text in (
+                ("Quorvex.RegionOptions.1", "SelectionMethod", dbus.Int32(99),
+                 "SelectionMethod takes 0 to 2, not 99"),
+                ("Quorvex.WindowOptions.1", "Handle", dbus.Int32(-1), "Handle takes 0 or more, not -1"),
+                ("Quorvex.RegionOptions.1", "StartX", dbus.Int32(-2147483648),
+                 "StartX takes -32768 to 32767, not -2147483648"),
+                ("Quorvex.ImageCapture.1", "bEnablePreviewWindow", dbus.Int16(7),
+                 "bEnablePreviewWindow takes 0 (no), or -1 or 1 (yes), not 7")):
+            e = self.error_of(lambda: props_of(prog_id).Set("", name, value))
+            self.assertEqual(e.get_dbus_message(), text)
 
         # An empty clipboard gives no picture: the capture fails and names no file.
         capture = props_of("Quorvex.ImageCapture.1")

@@ -622,14 +622,26 @@ class Wayland(unittest.TestCase):
         self.assertTrue(wait_until(lambda: not self.overlay(pid), 10), "Esc did not close the overlay")
 
     def capture_in_background(self, path):
-        """Capture() of the object at path on a connection of its own; the result comes later."""
+        """Capture() of the object at path on a connection of its own; the result comes later:
+        the call's answer, or, for a capture that waits for a person (answered 2), the object's
+        CaptureDone signal."""
         outcome = {}
 
         def run():
-            bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+            from dbus.mainloop.glib import DBusGMainLoop
+            from gi.repository import GLib
+            bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"], mainloop=DBusGMainLoop())
+            done = []
+            bus.add_signal_receiver(lambda result: done.append(int(result)), "CaptureDone", path=path)
             try:
-                outcome["result"] = int(bus.get_object(NAME, path).Capture(
+                result = int(bus.get_object(NAME, path).Capture(
                     dbus_interface=NAME + ".IImageCapture", timeout=60))
+                deadline = time.monotonic() + 60
+                while result == 2 and not done and time.monotonic() < deadline:
+                    if not GLib.MainContext.default().iteration(False):
+                        time.sleep(0.02)
+                if result != 2 or done:
+                    outcome["result"] = done[0] if result == 2 else result
             except dbus.exceptions.DBusException as e:
                 outcome["error"] = e
             bus.close()

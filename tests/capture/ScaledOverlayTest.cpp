@@ -1,6 +1,9 @@
 // The region overlay and the window pick on two monitors side by side (Xorg's dummy driver:
-// 1024 x 768 at 0,0 and 800 x 600 at 1024,0) under a scale factor, the whole desktop's or one per
-// monitor (QUORVEX_TEST_SCALES: "1.25", or "1,1.5" for the first and the second). The overlay
+// 1024 x 768 at 0,0 and beside it 800 x 600, or 1024 x 768 with QUORVEX_TEST_SECOND, which puts
+// the seam in the desktop's middle) under a scale factor, the whole desktop's or one per monitor
+// (QUORVEX_TEST_SCALES: "1.25", or "1,1.5" for the first and the second), either monitor the
+// primary one (QUORVEX_TEST_PRIMARY names it), the server's Xft.dpi multiplying them when
+// QUORVEX_TEST_XFT_DPI gives one. The overlay
 // shows the frozen screen pixel for pixel, without the pointer; a drag from any pixel, odd or
 // even, in either monitor or across the seam, saves exactly the root's pixels under it (no
 // pointer: a region shows it only when asked), as
@@ -42,9 +45,16 @@
 // program connects.
 extern "C" void QuorvexTestBeforeApplication()
 {
-    std::system("xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 && "
-                "xrandr --addmode DUMMY1 800x600; "
-                "xrandr --output DUMMY1 --mode 800x600 --pos 1024x0");
+    const QString second = qEnvironmentVariable("QUORVEX_TEST_SECOND", QStringLiteral("800x600"));
+    const QString primary = qEnvironmentVariable("QUORVEX_TEST_PRIMARY", QStringLiteral("DUMMY0"));
+    std::system(qPrintable(QStringLiteral("xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 && "
+                                          "xrandr --addmode DUMMY1 %1; "
+                                          "xrandr --output DUMMY1 --mode %1 --pos 1024x0 && "
+                                          "xrandr --output %2 --primary")
+                               .arg(second, primary)));
+    const QString dpi = qEnvironmentVariable("QUORVEX_TEST_XFT_DPI");
+    if (!dpi.isEmpty())
+        std::system(qPrintable(QStringLiteral("echo 'Xft.dpi: %1' | xrdb -merge").arg(dpi)));
     const QStringList f = qEnvironmentVariable("QUORVEX_TEST_SCALES").split(',');
     if (f.size() == 2)
         setenv("QT_SCREEN_SCALE_FACTORS",
@@ -60,7 +70,14 @@ using namespace overlaytest;
 constexpr uint8_t kTag = 0x37;
 constexpr COLORREF kBackground = 0x00332211;
 // The monitors' rectangles on the root.
-const QRect kMonitors[] = {QRect(0, 0, 1024, 768), QRect(1024, 0, 800, 600)};
+std::vector<QRect> Monitors()
+{
+    const QStringList second =
+        qEnvironmentVariable("QUORVEX_TEST_SECOND", QStringLiteral("800x600")).split('x');
+    return {QRect(0, 0, 1024, 768), QRect(1024, 0, second[0].toInt(), second[1].toInt())};
+}
+const std::vector<QRect> kMonitors = Monitors();
+const QRect kDesktop = kMonitors[0].united(kMonitors[1]);
 
 // The root's pixels in the rectangle as ImageMagick's import grabs them.
 QImage ImportCrop(const QRect& r)
@@ -131,15 +148,19 @@ protected:
     {
         ASSERT_NE(x.d, nullptr);
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
+        EXPECT_EQ(QGuiApplication::primaryScreen()->name(),
+                  qEnvironmentVariable("QUORVEX_TEST_PRIMARY", QStringLiteral("DUMMY0")));
         // Each monitor at the factor asked for.
         const QStringList factors = qEnvironmentVariable("QUORVEX_TEST_SCALES").split(',');
         for (const QScreen* screen : QGuiApplication::screens()) {
             const int i = screen->name() == "DUMMY1" ? 1 : 0;
-            EXPECT_EQ(screen->devicePixelRatio(), factors.value(i, factors[0]).toDouble())
+            EXPECT_EQ(screen->devicePixelRatio(),
+                      factors.value(i, factors[0]).toDouble() *
+                          qEnvironmentVariable("QUORVEX_TEST_XFT_DPI", QStringLiteral("96")).toDouble() / 96)
                 << qPrintable(screen->name());
         }
         // Every root pixel its own colour (within 256 pixels): a picture one pixel off shows.
-        xtest::WindowSpec s = xtest::Spec(0, 0, 1824, 768);
+        xtest::WindowSpec s = xtest::Spec(0, 0, kDesktop.width(), kDesktop.height());
         s.tag = kTag;
         s.overrideRedirect = true;
         x.Create(s);
@@ -212,9 +233,14 @@ protected:
     bool watching = false;
 };
 
+// The case's scales and layout, for the names of the pictures a failure leaves.
 std::string Scales()
 {
-    return qEnvironmentVariable("QUORVEX_TEST_SCALES").replace(',', '-').toStdString();
+    return (qEnvironmentVariable("QUORVEX_TEST_SCALES").replace(',', '-') + '-' +
+            qEnvironmentVariable("QUORVEX_TEST_SECOND", QStringLiteral("800x600")) + '-' +
+            qEnvironmentVariable("QUORVEX_TEST_PRIMARY", QStringLiteral("DUMMY0")) +
+            qEnvironmentVariable("QUORVEX_TEST_XFT_DPI"))
+        .toStdString();
 }
 
 TEST_F(ScaledOverlay, ADragFromAnyPixelSavesExactlyTheRootPixelsUnderIt)
@@ -252,7 +278,7 @@ TEST_F(ScaledOverlay, OutsideTheBoxBeingDrawnTheScreenIsDimmed)
 {
     const QPoint from(901, 101), to(1151, 301);
     const QRect box(from, QSize(to.x() - from.x(), to.y() - from.y()));
-    const QRect whole(0, 0, 1824, 768);
+    const QRect whole = kDesktop;
     const QImage before = RootNow(x.d, whole);
     QImage during;
     int paintsAtEnd = 0;

@@ -35,6 +35,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <fstream>
 #include <typeindex>
@@ -270,6 +271,57 @@ TEST(FilterImage, SaveWritesIdAndNameAndLoadTakesTheStoredId)
     EXPECT_EQ(CreateFilterFromKey(FILTERS_TEXT, "Software\\Test\\F"), nullptr);
 }
 
+namespace {
+
+// The video filter drawn into a black frame of that size.
+QImage DrawnOverBlack(CWatermarkOptions& filter, int width, int height)
+{
+    Gdiplus::Bitmap frame(width, height, Gdiplus::PixelFormat32bppARGB);
+    frame.Surface().fill(Qt::black);
+    CDC dc(&frame);
+    EXPECT_TRUE(filter.Prepare(&dc, width, height));
+    filter.Draw(&dc, width, height);
+    filter.Release();
+    return frame.ToQImage();
+}
+
+// The filter saved and read back as a new one; null when it does not come back as a watermark.
+std::unique_ptr<CWatermarkOptions> SavedAndLoaded(CWatermarkOptions& filter)
+{
+    EXPECT_TRUE(filter.Save("Software\\Test\\W"));
+    std::unique_ptr<CFilter> loaded = CreateFilterFromKey(FILTERS_VIDEO, "Software\\Test\\W");
+    if (!dynamic_cast<CWatermarkOptions*>(loaded.get()))
+        return nullptr;
+    return std::unique_ptr<CWatermarkOptions>(static_cast<CWatermarkOptions*>(loaded.release()));
+}
+
+} // namespace
+
+// A watermark the user adds, as an effect or as a video filter, shows its picture as it is; a
+// profile that stored another opacity keeps it.
+TEST(WatermarkOptions, ANewWatermarkIsFullyOpaqueAndAStoredOpacityStays)
+{
+    const QString red = testsupport::TempPath("red-mark.png");
+    QImage mark(8, 6, QImage::Format_ARGB32);
+    mark.fill(qRgb(220, 30, 40));
+    ASSERT_TRUE(mark.save(red));
+
+    auto effect = CreateEffectProcessor(effectid::Watermark);
+    auto* pattern = dynamic_cast<FCPixelFillPatternEx*>(effect.get());
+    ASSERT_NE(pattern, nullptr);
+    pattern->m_strPath = red.toStdString();
+    FCObjImage image = Uniform(20, 10, 32, 0, 0, 0);
+    image.ApplyProcessor(*pattern);
+    EXPECT_EQ(image.ToQImage().pixel(2, 2), qRgb(220, 30, 40)) << "at the top-left anchor, unblended";
+
+    CWatermarkOptions filter;
+    filter.m_strWatermark = red;
+    EXPECT_EQ(DrawnOverBlack(filter, 30, 20).pixel(3, 3), qRgb(220, 30, 40));
+
+    filter.Alpha = 100;
+    EXPECT_EQ(SavedAndLoaded(filter)->Alpha, 100);
+}
+
 TEST(WatermarkOptions, SaveLoadCloneAndPlacement)
 {
     const std::string picture = WritePicture("wm.png", 40, 20);
@@ -277,24 +329,19 @@ TEST(WatermarkOptions, SaveLoadCloneAndPlacement)
     wm.Alpha = 128;
     wm.m_strWatermark = QString::fromStdString(picture);
     wm.Direction = 8;
-    ASSERT_TRUE(wm.Save("Software\\Test\\W"));
-    auto loaded = CreateFilterFromKey(FILTERS_VIDEO, "Software\\Test\\W");
-    auto* w = dynamic_cast<CWatermarkOptions*>(loaded.get());
+    const std::unique_ptr<CWatermarkOptions> loaded = SavedAndLoaded(wm);
+    CWatermarkOptions* w = loaded.get();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Alpha, 128);
     EXPECT_EQ(w->m_strWatermark, wm.m_strWatermark);
     EXPECT_EQ(w->Direction, 8u);
 
     // Drawn into a frame: bottom-right, with the picture's alpha scaled by 128 / 255.
-    Gdiplus::Bitmap frame(100, 60, Gdiplus::PixelFormat32bppARGB);
-    frame.Surface().fill(Qt::black);
-    CDC dc(&frame);
-    ASSERT_TRUE(w->Prepare(&dc, 100, 60));
+    const QImage shown = DrawnOverBlack(*w, 100, 60);
     EXPECT_EQ(w->GetPosition().x, 60);
     EXPECT_EQ(w->GetPosition().y, 40);
-    w->Draw(&dc, 100, 60);
-    w->Release();
-    const QImage shown = frame.ToQImage();
+    Gdiplus::Bitmap frame(100, 60, Gdiplus::PixelFormat32bppARGB);
+    CDC dc(&frame);
     EXPECT_EQ(shown.pixel(10, 10), qRgb(0, 0, 0));
     EXPECT_NE(shown.pixel(70, 50), qRgb(0, 0, 0));
 

@@ -22,11 +22,14 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern "C" const char* __asan_default_options()
@@ -45,6 +48,14 @@ void Put(Bytes& b, uint32_t v, int bytes, bool bigEndian = false)
 {
     for (int i = 0; i < bytes; ++i)
         b.push_back(BYTE(v >> (8 * (bigEndian ? bytes - 1 - i : i))));
+}
+
+std::vector<uint32_t> Ramp(size_t n)
+{
+    std::vector<uint32_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint32_t(i * 85);
+    return v;
 }
 
 Bytes Filler(size_t n)
@@ -114,6 +125,12 @@ Bytes WithCount(Bytes b, WORD tag, uint32_t count)
             break;
         }
     return b;
+}
+
+// 41728 × 4096 RGB pixels in one strip, in a compression scheme libtiff has no decoder for.
+Bytes UndecodableTiff()
+{
+    return Tiff(41728, 4096, {{258, S, {8, 8, 8}}, {259, S, {63749}}, {262, S, {2}}, {277, S, {3}}});
 }
 
 // ---- small formats -------------------------------------------------------------------------
@@ -391,6 +408,10 @@ std::vector<Crafted> Cases()
                  {{259, S, {32946}}, {258, S, {16, 16, 16, 16}}, {277, S, {4}}, {262, S, {5}}});
          },
          tiff, Refused},
+        // A palette page keeps its depth: 170 MB of LZW lines from a file of a few hundred bytes.
+        {"TiffLzwPaletteBeyondItsFile",
+         [] { return Tiff(41728, 4096, {{259, S, {5}}, {262, S, {3}}, {320, S, Ramp(768)}}); },
+         tiff, Refused},
         {"TiffSmallSound", [] { return Tiff(10, 10, {}); }, tiff, Read},
         // The first page reads; the loop ends the pages instead of repeating them.
         {"TiffDirectoryLoop", [] { return WithDirectoryLoop(Tiff(10, 10, {})); }, tiff, Read},
@@ -500,7 +521,8 @@ std::vector<Refusal> Refusals()
     return {
         {"TiffOfSixtyFiveThousandSamples", "samples.tif",
          [] { return Tiff(65535, 900, {{277, S, {65535}}}); },
-         "tiff: a strip of 4294836225 bytes is more than this file of 222 bytes can hold"},
+         "tiff: the picture's 3865352602500 bytes of pixel data are more than this file of 222 "
+         "bytes can hold"},
         {"GifCodeSizeBeyondTwelve", "code.gif", [] { return Gif(4, 4, 4, 4, 13); },
          "gif: an LZW minimum code size of 13 is more than the format allows"},
         {"PngLargerThanThePictureLimit", "large.png", [] { return PngOfSize(70000, 70000); },
@@ -511,6 +533,15 @@ std::vector<Refusal> Refusals()
          "a picture of 2000000 × 2 pixels is larger than the program handles"},
         {"TiffStripPastTheEnd", "strip.tif", [] { return Tiff(10, 10, {{273, L, {100000}}}); },
          "tiff: strip 0 starts at byte 100000, past the end of this file of 222 bytes"},
+        {"TiffOfAnUndecodableCompression", "scheme.tif", UndecodableTiff,
+         "tiff: compression scheme 63749 is not one the program can decode"},
+        {"TiffLzwPaletteBeyondItsFile", "palette.tif",
+         [] { return Tiff(41728, 4096, {{259, S, {5}}, {262, S, {3}}, {320, S, Ramp(768)}}); },
+         "tiff: the picture's 170917888 bytes of pixel data are more than this file of"},
+        // LZW strips of bytes that are no LZW data: every strip fails to decode.
+        {"TiffOfWhichNoStripDecodes", "garbage.tif",
+         [] { return Tiff(10, 10, {{258, S, {8, 8, 8}}, {259, S, {5}}, {262, S, {2}}, {277, S, {3}}}); },
+         "tiff: no strip or tile of the picture could be decoded"},
         {"TiffDirectoryPastTheEnd", "directory.tif", [] { return WithDirectoryAt(Tiff(10, 10, {}), 100000); },
          "Failed to read directory at offset 100000"},
         {"Empty", "empty.png", [] { return Bytes{}; }, "the file is empty"},
@@ -567,6 +598,32 @@ TEST_P(CraftedRefusals, SayTheReadersOwnReason)
 
 INSTANTIATE_TEST_SUITE_P(Readers, CraftedRefusals, ::testing::Range(size_t(0), Refusals().size()),
                          [](const auto& info) { return std::string(Refusals()[info.param].name); });
+
+// The picture limit the README states, at its edges: 1,048,576 pixels a side and 536 megapixels
+// (23,170 pixels square). A PNG header of each size, its data a few bytes: one within the limit
+// is refused for its missing data, one beyond it for its size.
+TEST(CraftedRefusals, ThePictureLimitHoldsAtItsEdges)
+{
+    const struct
+    {
+        uint32_t width, height;
+        bool beyond;
+    } cases[] = {{1048576, 1, false}, {1048577, 1, true}, {1, 1048576, false},
+                 {1, 1048577, true},  {23170, 23170, false}, {23171, 23171, true}};
+    for (const auto& c : cases) {
+        const std::string path = imagetest::Path("edge.png");
+        const Bytes bytes = PngOfSize(c.width, c.height);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+        const std::string said = OpenAndSayWhy(path);
+        const std::string limit = "is larger than the program handles (at most 1048576 pixels a "
+                                  "side and 536 megapixels)";
+        EXPECT_EQ(said.find(limit) != std::string::npos, c.beyond)
+            << c.width << " × " << c.height << ": " << said;
+    }
+}
 
 // Sets the peak of this process's resident memory back to what it holds now.
 void ResetPeakMemory()
@@ -637,6 +694,122 @@ TEST(CraftedRefusals, ShortFilesThatAskForMuchAreRefusedWithinLittleMemoryAndTim
         RecordProperty(name + "_peak_bytes", std::to_string(peak - std::min(peak, before)));
     }
 }
+
+// The TIFF of a few hundred bytes whose scheme libtiff cannot decode is refused from its header:
+// nothing of the picture's 683 MB is allocated (counted as the growth of the address space, so
+// that memory allocated and never touched counts too) and no strip is tried.
+TEST(CraftedRefusals, AnUndecodableTiffIsRefusedBeforeItsPictureIsMade)
+{
+    const Bytes file = UndecodableTiff();
+    ASSERT_LT(file.size(), 300u);
+    const std::string path = imagetest::Path("undecodable.tif");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+        std::fclose(f);
+    }
+    // In a child process of its own: a forked process's peak starts at its size.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        const size_t before = StatusBytes("VmPeak:");
+        const std::string said = OpenAndSayWhy(path);
+        const std::string report = std::to_string(StatusBytes("VmPeak:") - before) + "\n" + said;
+        const bool written = ::write(out[1], report.data(), report.size()) == ssize_t(report.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string report;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    const size_t newline = report.find('\n');
+    ASSERT_NE(newline, std::string::npos) << report;
+    const size_t grown = std::stoull(report.substr(0, newline));
+    const std::string said = report.substr(newline + 1);
+    EXPECT_NE(said.find("tiff: compression scheme 63749 is not one the program can decode"),
+              std::string::npos)
+        << said;
+    EXPECT_LT(grown, size_t(100) << 20) << said;
+    RecordProperty("address_space_growth_bytes", std::to_string(grown));
+}
+
+// Files cut short, each written by the program and cut inside its pixels: the refusal says how
+// far the pixels go. 64 × 64 pixels at 24 bits are 12288 bytes of pixels, stored rows being 192
+// bytes (no padding at that width).
+struct CutFile
+{
+    const char* name;
+    const char* file;
+    size_t keepPixelBytes; // of the stored pixel data (packed data for PCX)
+    const char* reason;    // a pattern
+};
+
+const CutFile kCutFiles[] = {
+    // Less than half the pixels: a BMP that still holds half is read, its missing lines black.
+    {"Bmp", "cut.bmp", 4000, "^bmp: the file ends after 4000 of 12288 bytes of pixel data$"},
+    {"Tga", "cut.tga", 4000, "^tga: the file ends after 4000 of 12288 bytes of pixel data$"},
+    {"Ppm", "cut.ppm", 4000, "^pnm: the file ends after 4000 of 12288 bytes of pixel data$"},
+    {"Ras", "cut.ras", 4000, "^ras: the file ends after 4000 of 12288 bytes of pixel data$"},
+    // The icon's image is its 40-byte header, the pixels and a mask of 64 rows of 8 bytes.
+    {"Ico", "cut.ico", 4000, "^ico: the file ends after 4040 of 12840 bytes of pixel data$"},
+    // One bit a pixel: rows of 8 bytes; one grey byte a pixel.
+    {"Wbmp", "cut.wbmp", 200, "^wbmp: the file ends after 200 of 512 bytes of pixel data$"},
+    {"Pgx", "cut.pgx", 2000, "^pgx: the file ends after 2000 of 4096 bytes of pixel data$"},
+    // Run-length lines of three planes of 64 bytes: where the data ends depends on the runs.
+    {"Pcx", "cut.pcx", 2000, "^pcx: the file ends after [0-9]+ of 12288 bytes of pixel data$"},
+};
+
+void PrintTo(const CutFile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CutFiles : public ::testing::TestWithParam<CutFile>
+{
+};
+
+TEST_P(CutFiles, SayHowFarThePixelsGo)
+{
+    const CutFile& c = GetParam();
+    const std::string path = imagetest::Path(c.file);
+    ASSERT_TRUE(imagetest::MakePicture(64, 64, 24).Save(path));
+    const size_t whole = std::filesystem::file_size(path);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes bytes(whole);
+    ASSERT_EQ(std::fread(bytes.data(), 1, whole, f), whole);
+    std::fclose(f);
+    // Where the pixels start: behind the headers (and a TGA's identification text).
+    const std::string ext = std::filesystem::path(path).extension().string();
+    const size_t pixels = ext == ".bmp"    ? 54
+                          : ext == ".tga"  ? 18 + size_t(bytes[0])
+                          : ext == ".ppm"  ? std::string("P6\n64 64\n255\n").size()
+                          : ext == ".ras"  ? 32
+                          : ext == ".ico"  ? 22 + 40
+                          : ext == ".wbmp" ? 4
+                          : ext == ".pgx"  ? std::string("PG ML + 8 64 64\n").size()
+                                           : 128;
+    ASSERT_LT(pixels + c.keepPixelBytes, whole);
+    bytes.resize(pixels + c.keepPixelBytes);
+    f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    const std::string said = OpenAndSayWhy(path);
+    EXPECT_TRUE(std::regex_search(said, std::regex(c.reason))) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CutFiles, ::testing::ValuesIn(kCutFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Paths that are no picture file at all are refused at once with what they are; a named pipe
 // with no writer is never waited on.

@@ -367,7 +367,8 @@ TEST(BmpHandle, ThirtyTwoBitAlphaFollowsTheHeader)
         BYTE wantA, wantB;
     } cases[] = {
         {"plain header, zero fourth bytes: opaque", BI_RGB, 40, 0, 0, 0, 255, 255},
-        {"plain header, some alpha: kept", BI_RGB, 40, 0, 0, 128, 0, 128},
+        {"plain header, fourth bytes set: padding, opaque", BI_RGB, 40, 0, 0, 128, 255, 255},
+        {"plain header, every fourth byte set: padding, opaque", BI_RGB, 40, 0, 251, 251, 255, 255},
         {"V5 alpha mask: honoured, even all zero", BI_BITFIELDS, 124, 0xFF000000, 0, 0, 0, 0},
         {"V5 alpha mask: honoured", BI_BITFIELDS, 124, 0xFF000000, 7, 200, 7, 200},
         {"V5 zero alpha mask: opaque", BI_BITFIELDS, 124, 0, 7, 200, 255, 255},
@@ -546,6 +547,34 @@ TEST(TgaHandle, ColourMappedFilesGiveThePalette)
     EXPECT_EQ(PixelBgra(img, 0, 0), 0xFF1E140Au);
     EXPECT_EQ(PixelBgra(img, 1, 0), 0xFF3C3228u);
     EXPECT_EQ(PixelBgra(img, 1, 1), 0xFF000000u); // entries outside the map are 0
+}
+
+TEST(TgaHandle, SixteenBitPixelsHaveAlphaOnlyWhereTheDescriptorCountsTheirAttributeBit)
+{
+    // Blue and red with the top bit set, green and white without it.
+    const std::vector<BYTE> pixels = {0x1F, 0x80, 0xE0, 0x03, 0x00, 0xFC, 0xFF, 0x7F};
+    struct
+    {
+        const char* what;
+        BYTE attributeBits;
+        BYTE alpha[4];
+    } cases[] = {
+        {"none counted: opaque", 0, {255, 255, 255, 255}},
+        {"one counted: the top bit is alpha", 1, {255, 0, 255, 0}},
+        {"eight counted, more than the pixel holds: opaque", 8, {255, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        std::vector<BYTE> d = TgaHeader(2, BYTE(0x20 | c.attributeBits), 16);
+        d.insert(d.end(), pixels.begin(), pixels.end());
+        const std::string path = Path("alpha16.tga");
+        WriteBytes(path, d);
+        FCObjImage img;
+        ASSERT_TRUE(img.Load(path)) << c.what;
+        const DWORD colours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(PixelBgra(img, i % 2, i / 2), colours[i] | DWORD(c.alpha[i]) << 24)
+                << c.what << ", pixel " << i;
+    }
 }
 
 // ---- formats through the libraries ---------------------------------------------------------

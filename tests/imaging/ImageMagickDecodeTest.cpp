@@ -1,6 +1,6 @@
 // Image files as other programs write them (ImageMagick itself, or bytes laid out here where it
 // cannot write the variant) read to exactly the pixels, alpha included, that ImageMagick's own
-// decoder gives for the same file.
+// decoder gives for the same file; a 32-bit BMP whose header declares no alpha reads opaque.
 
 #include "ImageTestSupport.h"
 
@@ -259,6 +259,9 @@ struct DecodeCase
     // The file says how its picture stands (a TIFF orientation, a TGA's row and column order):
     // compared with ImageMagick's picture stood upright.
     bool upright = false;
+    // The file's header declares no alpha, where ImageMagick takes the fourth byte of a 32-bit
+    // pixel as alpha all the same: the colours must match its, every pixel opaque.
+    bool opaque = false;
 };
 
 uint32_t LE32(const Bytes& d, size_t at)
@@ -323,7 +326,7 @@ std::vector<DecodeCase> Cases()
         {"Bmp32ZeroFourthBytes", "bmp", Written([] { return PackedSample(Masked(32, BI_RGB, 40, k888)); }),
          Bmp(40, 32, BI_RGB)},
         {"Bmp32FourthByteAlpha", "bmp", Written([] { return PackedSample(Masked(32, BI_RGB, 40, k8888)); }),
-         Bmp(40, 32, BI_RGB)},
+         Bmp(40, 32, BI_RGB), false, true},
         {"BmpV5AlphaMask", "bmp", Magick({"-define", "bmp:format=bmp4"}), Bmp(124, 32, BI_BITFIELDS)},
         {"BmpV4AlphaMask", "bmp",
          Written([] { return PackedSample(Masked(32, BI_BITFIELDS, 108, k8888)); }),
@@ -358,7 +361,8 @@ std::vector<DecodeCase> Cases()
         {"Bmp24TopDown", "bmp",
          Written([] { return PackedSample(Masked(24, BI_RGB, 40, {}, true)); }), nullptr},
         {"Bmp32TopDown", "bmp",
-         Written([] { return PackedSample(Masked(32, BI_RGB, 40, k8888, true)); }), nullptr},
+         Written([] { return PackedSample(Masked(32, BI_RGB, 40, k8888, true)); }), nullptr, false,
+         true},
         {"Bmp565TopDown", "bmp",
          Written([] { return PackedSample(Masked(16, BI_BITFIELDS, 40, k565, true)); }), nullptr},
         {"BmpRle8", "bmp", Written([] { return RunLengthSample(false); }), Bmp(40, 8, BI_RLE8)},
@@ -420,7 +424,10 @@ TEST_P(ReadLikeImageMagick, EveryPixelAndAlphaMatch)
         ASSERT_TRUE(c.holds(file)) << c.name << ": the file is not the variant under test";
     }
 
-    const Bytes theirs = MagickRgba(path, c.upright);
+    Bytes theirs = MagickRgba(path, c.upright);
+    if (c.opaque)
+        for (size_t i = 3; i < theirs.size(); i += 4)
+            theirs[i] = 255;
     FCObjImage ours;
     ASSERT_TRUE(ours.Load(path.toStdString())) << c.name;
     ASSERT_EQ(theirs.size(), size_t(ours.Width()) * ours.Height() * 4) << c.name;

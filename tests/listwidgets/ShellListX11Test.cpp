@@ -187,6 +187,32 @@ TEST(ShellListX11, TheNameFilterTakesSeveralPatternsAndFoldersStay)
     }
 }
 
+// Return hands a file to the desktop's opener; a named pipe with a picture's name would keep that
+// program waiting for a writer, so it is refused with the reason and nothing is started for it.
+TEST(ShellListX11, ReturnOnANamedPipeSaysWhyAndStartsNoOpener)
+{
+    const QString folder = MakeFolder();
+    Frame frame;
+    CIEShellListCtrl& list = frame.list;
+    ASSERT_TRUE(list.OpenFolderByPath(folder));
+    const testsupport::RecordingProgram opener("xdg-open");
+    testsupport::AnswerPrompts prompts;
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("f.jpg"));
+    EXPECT_FALSE(list.OnReturnKey());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              QString("\"%1/f.jpg\" cannot be opened: it is a named pipe, not a regular file.").arg(folder));
+
+    // A regular file still goes to the opener, and it is the only one started.
+    list.ClearCurSel();
+    list.SetCurSel(frame.RowOf("one.txt"));
+    EXPECT_TRUE(list.OnReturnKey());
+    QTRY_VERIFY_WITH_TIMEOUT(!opener.Arguments().isEmpty(), 10000);
+    EXPECT_EQ(opener.Arguments().trimmed(), "file://" + folder + "/one.txt");
+    EXPECT_EQ(prompts.asked.size(), 1u);
+}
+
 TEST(ShellListX11, AFolderThatCannotBeReadSaysWhy)
 {
     Frame frame;

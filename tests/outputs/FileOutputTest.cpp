@@ -276,12 +276,13 @@ TEST_F(FileOutput, FileTypeSetThroughAutomationFollowsWithTheExtension)
     const auto& table = CImageFile::Dispatch();
     ASSERT_TRUE(table.Put(output, "ImageFileType", 1));
     EXPECT_EQ(output.m_NameTemplate.Extension, "pcx");
-    ASSERT_TRUE(table.Put(output, "ImageFileType", 9));
-    EXPECT_EQ(output.m_nImageFileType, 9);
+    // A type the output page does not list is refused, and changes nothing.
+    EXPECT_FALSE(table.Put(output, "ImageFileType", 9));
+    EXPECT_EQ(output.m_nImageFileType, 1);
     EXPECT_EQ(output.m_NameTemplate.Extension, "pcx");
     QVariant value;
     ASSERT_TRUE(table.Get(output, "imagefiletype", value));
-    EXPECT_EQ(value.toInt(), 9);
+    EXPECT_EQ(value.toInt(), 1);
 }
 
 TEST_F(FileOutput, TextFileIsWrittenThenAppendedTo)

@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 using registry::Root;
 using registry::Value;
@@ -211,8 +214,8 @@ TEST(Registry, ADamagedDatabaseIsReportedOnceAndLeftAsItIs)
 }
 
 // The configuration folder cannot be written (as root, the test takes another user's rights to
-// make it so). The store says so once, naming the file and the system's reason, and changes
-// nothing in the folder.
+// make it so). The store says so once, naming the file and the system's reason, reads the
+// settings saved there, and changes nothing in the folder.
 TEST(Registry, AReadOnlyFolderIsReportedOnceAndNothingInItChanges)
 {
     ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
@@ -230,22 +233,180 @@ TEST(Registry, AReadOnlyFolderIsReportedOnceAndNothingInItChanges)
     }
     {
         ReportLog log;
+        const std::optional<Value> kept = registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept");
         EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\New", "A", Value::Dword(1)));
         EXPECT_FALSE(registry::SetValue(Root::CurrentUser, "Software\\New", "B", Value::Dword(2)));
+        EXPECT_FALSE(registry::QueryValue(Root::CurrentUser, "Software\\New", "A"));
         registry::Close();
         if (user == 0) {
             ASSERT_EQ(seteuid(0), 0);
         }
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->number, 5u);
         ASSERT_EQ(log.reports.size(), 1);
         EXPECT_EQ(log.reports[0].kind, registry::StoreReport::Unusable);
         EXPECT_EQ(log.reports[0].path, db);
-        EXPECT_FALSE(log.reports[0].reason.isEmpty());
+        EXPECT_EQ(log.reports[0].reason, "Permission denied");
+        EXPECT_TRUE(log.reports[0].fromFile);
     }
     chmod(qPrintable(folder), 0755);
     EXPECT_EQ(FileBytes(db), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite"});
     EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept")->number, 5u);
     registry::Close();
+}
+
+namespace {
+
+// In a child of the test: a mount namespace of the child's own (and a user namespace, where the
+// test does not run as root); false when the system allows neither.
+bool OwnMounts()
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+        return false;
+    if (uid != 0) {
+        const auto write = [](const char* file, const QByteArray& text) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        if (!write("/proc/self/setgroups", "deny") ||
+            !write("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Binds the folder read-only over itself, in the child alone.
+bool BindReadOnly(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return OwnMounts() && mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// Puts the folder's files of those names on a small file system of their own in its place, in
+// the child alone, and fills that file system to the last byte.
+bool FillUp(const QString& folder, const QStringList& names)
+{
+    QList<QByteArray> contents;
+    for (const QString& name : names)
+        contents << FileBytes(folder + "/" + name);
+    const QByteArray path = QFile::encodeName(folder);
+    if (!OwnMounts() || mount("quorvex-full", path.constData(), "tmpfs", 0, "size=512k") != 0)
+        return false;
+    for (int i = 0; i < names.size(); ++i) {
+        QFile file(folder + "/" + names[i]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents[i]) != contents[i].size())
+            return false;
+    }
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    return true;
+}
+
+// What a child of the test found, as its exit status: 0 as expected, 77 the system has no
+// namespaces for it, other numbers the first check that failed.
+int RunChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+} // namespace
+
+// The configuration folder on a file system mounted read-only: the session reads the settings
+// saved there, those a session left in the log included, the reason given is the system's, and
+// nothing is written. The reading runs in a child of the test that sees the folder read-only.
+TEST(Registry, AReadOnlyFileSystemKeepsTheSavedSettingsAndSaysWhy)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
+    registry::Close();
+    const QString db = registry::DatabasePath();
+    const QString folder = QFileInfo(db).absolutePath();
+    const auto readOnly = [&](bool withLog) {
+        return RunChild([&] {
+            if (!BindReadOnly(folder))
+                return 77;
+            ReportLog log;
+            const std::optional<Value> kept = registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept");
+            const std::optional<Value> late = registry::QueryValue(Root::CurrentUser, "Software\\Log", "Late");
+            const bool written = registry::SetValue(Root::CurrentUser, "Software\\New", "A", Value::Dword(1));
+            registry::Close();
+            if (!kept || kept->number != 5)
+                return 1;
+            if (withLog != (late && late->number == 7))
+                return 2;
+            if (written)
+                return 3;
+            if (log.reports.size() != 1 || log.reports[0].kind != registry::StoreReport::Unusable ||
+                !log.reports[0].fromFile)
+                return 4;
+            if (log.reports[0].reason != "Read-only file system")
+                return 5;
+            return 0;
+        });
+    };
+    const int clean = readOnly(false);
+    if (clean == 77)
+        GTEST_SKIP() << "no mount namespace for a read-only folder";
+    EXPECT_EQ(clean, 0) << "after a clean end";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite"});
+
+    // A session that ended without closing the store leaves its last values in the log.
+    ASSERT_EQ(RunChild([] {
+                  return registry::SetValue(Root::CurrentUser, "Software\\Log", "Late", Value::Dword(7)) ? 0 : 1;
+              }),
+              0);
+    ASSERT_GT(QFileInfo(db + "-wal").size(), 0);
+    EXPECT_EQ(readOnly(true), 0) << "with values in the log";
+    EXPECT_EQ(registry::QueryValue(Root::CurrentUser, "Software\\Log", "Late")->number, 7u);
+    registry::Close();
+}
+
+// A full disk: the log's index, which a store opened after a session that never closed it must
+// make again, cannot grow. The settings saved before and those in the log are read all the same.
+TEST(Registry, AFullDiskKeepsTheSettingsInTheLog)
+{
+    ASSERT_TRUE(registry::SetValue(Root::CurrentUser, "Software\\Old", "Kept", Value::Dword(5)));
+    registry::Close();
+    ASSERT_EQ(RunChild([] {
+                  return registry::SetValue(Root::CurrentUser, "Software\\Log", "Late", Value::Dword(7)) ? 0 : 1;
+              }),
+              0);
+    const QString db = registry::DatabasePath();
+    const QString folder = QFileInfo(db).absolutePath();
+    ASSERT_GT(QFileInfo(db + "-wal").size(), 0);
+    const int found = RunChild([&] {
+        if (!FillUp(folder, {"registry.sqlite", "registry.sqlite-wal"}))
+            return 77;
+        ReportLog log;
+        const std::optional<Value> kept = registry::QueryValue(Root::CurrentUser, "Software\\Old", "Kept");
+        const std::optional<Value> late = registry::QueryValue(Root::CurrentUser, "Software\\Log", "Late");
+        registry::Close();
+        if (!kept || kept->number != 5)
+            return 1;
+        if (!late || late->number != 7)
+            return 2;
+        if (log.reports.size() != 1 || !log.reports[0].fromFile)
+            return 3;
+        if (log.reports[0].reason != "No space left on device")
+            return 4;
+        return 0;
+    });
+    if (found == 77)
+        GTEST_SKIP() << "no mount namespace for a small file system";
+    EXPECT_EQ(found, 0);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,6 +69,56 @@ TEST(RtfHostile, BitFlipsOfTheFixtures)
             }
             ReadDamaged(damaged);
         }
+}
+
+// The hidden texts of a document, in order.
+QStringList HiddenTexts(const QTextDocument& doc)
+{
+    QStringList texts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == rtf::HiddenTextObject)
+                for (qsizetype i = 0; i < it.fragment().length(); ++i)
+                    texts << f.property(rtf::HiddenTextProperty).toString();
+        }
+    return texts;
+}
+
+// Hidden text of one format cut in two by a control word that changes nothing it shows (a font
+// word without its number) is one hidden text, as it is written back, so that the text read
+// again is the text read (a unit the fuzzer found).
+TEST(RtfHostile, HiddenTextSplitByAWordThatChangesNothingIsOneText)
+{
+    const QByteArray units[] = {QByteArray("{\\rtf\\v\xff\\f\xff", 11),
+                                "{\\rtf1\\ansi\\v one{\\b0  two}\\f  three}"};
+    const QString joined[] = {QString::fromUtf8("\u00ff\u00ff"), "one two three"};
+    for (size_t i = 0; i < std::size(units); ++i) {
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::ReadRtf(units[i], &doc));
+        EXPECT_EQ(HiddenTexts(doc), QStringList{joined[i]}) << units[i].toStdString();
+        QTextDocument again;
+        ASSERT_TRUE(rtf::ReadRtf(rtf::WriteRtf(doc), &again));
+        EXPECT_EQ(HiddenTexts(again), QStringList{joined[i]}) << units[i].toStdString();
+        ReadDamaged(units[i]);
+    }
+}
+
+// A picture in the text that a Unicode alternative replaces is left out with that text: read as
+// a picture, its group was written back with the skipped text in it, which read again is text
+// (a unit the fuzzer found).
+TEST(RtfHostile, APictureInTextAUnicodeAlternativeReplacesIsLeftOut)
+{
+    const QByteArray unit = "{\\rtf\\upr{l\\pict}";
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::ReadRtf(unit, &doc));
+    EXPECT_EQ(doc.toPlainText(), "");
+    ReadDamaged(unit);
+    // The alternative's own picture is read.
+    QTextDocument both;
+    ASSERT_TRUE(rtf::ReadRtf("{\\rtf1{\\upr{a{\\pict}}{\\*\\ud{b{\\pict}}}}}", &both));
+    EXPECT_EQ(both.toPlainText(), QString("b") + QChar::ObjectReplacementCharacter);
+    ReadDamaged("{\\rtf1{\\upr{a{\\pict}}{\\*\\ud{b{\\pict}}}}}");
 }
 
 TEST(RtfHostile, TextBeforeACutIsKept)

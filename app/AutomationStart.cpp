@@ -2,8 +2,11 @@
 
 #include "app/CaptureVerb.h"
 #include "automation/AutomationServer.h"
+#include "notes/ScreenNoteCommands.h"
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +14,8 @@ namespace {
 
 constexpr int kIdleCheckMs = 1000;
 constexpr int kIdleEndMs = 10000;
+// How long a running program has to answer a hand-over (it answers before it opens anything).
+constexpr int kHandOverMs = 10000;
 
 bool AWindowShows()
 {
@@ -32,8 +37,13 @@ void StartAutomationService(bool automated)
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         server = new AutomationServer(QDBusConnection::sessionBus());
         server->setParent(app);
-        if (!automated)
+        if (!automated) {
             server->captureVerb = RunCaptureVerb;
+            // Tells its own failure, with the path.
+            server->openLayout = [](const QString& path) {
+                ScreenNoteCommands::OpenLayoutFile(path);
+            };
+        }
         if (!server->Start()) {
             delete server;
             server = nullptr;
@@ -50,4 +60,19 @@ void StartAutomationService(bool automated)
             QCoreApplication::quit();
     });
     timer->start(kIdleCheckMs);
+}
+
+bool HandLayoutToRunningProgram(const QString& path)
+{
+    // Only a session's own bus, as above.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QLatin1String(AutomationServer::kServiceName);
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QLatin1String(AutomationServer::kRootPath), service, QStringLiteral("OpenLayout"));
+    call << path;
+    return bus.call(call, QDBus::Block, kHandOverMs).type() == QDBusMessage::ReplyMessage;
 }

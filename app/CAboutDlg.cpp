@@ -17,13 +17,14 @@ constexpr int IDC_ABOUT_SUPPORT = 302;
 constexpr int IDC_ABOUT_CONTACT = 1068;
 constexpr int IDC_ABOUT_PRODUCT = 1069;
 
-// A link that opens its page; without an address it is plain text.
+// A link that opens its page; without an address it is plain text. Its name for screen readers
+// is the text, or "Home page" for the one that shows its address.
 kit::Control Link(int id, WebPage page, const QString& text)
 {
+    const QString name = text.isEmpty() ? QStringLiteral("Home page") : text;
     return kit::Custom(id, [page, text](QWidget* parent) -> QWidget* {
         const QString address = GetWebAddress(page);
         auto* label = new QLabel(parent);
-        label->setAccessibleName(text.isEmpty() ? QStringLiteral("Home page") : text);
         const QString shown = text.isEmpty() ? (address.isEmpty() ? QStringLiteral("Quorvex Home") : address) : text;
         if (address.isEmpty()) {
             label->setTextFormat(Qt::PlainText);
@@ -36,7 +37,7 @@ kit::Control Link(int id, WebPage page, const QString& text)
         label->setToolTip(address);
         QObject::connect(label, &QLabel::linkActivated, label, [page] { OpenWebAddress(page); });
         return label;
-    });
+    }, name);
 }
 
 } // namespace
@@ -60,11 +61,11 @@ BOOL CAboutDlg::OnInitDialog()
         }, version),
         Link(IDC_ABOUT_HOME, WebPage::Home, {}),
         Link(IDC_ABOUT_SUPPORT, WebPage::Support, QStringLiteral("Click here to Enter Support Center")),
-        Link(IDC_ABOUT_CONTACT, WebPage::Contact, QStringLiteral("Mail: Your purpose and question")),
+        Link(IDC_ABOUT_CONTACT, WebPage::Contact, QStringLiteral("Contact us")),
         kit::Group("Quorvex Suite"),
     };
     int id = 1100;
-    for (const char* name : {"Quorvex", "Quorvex Explorer", "Quorvex Painter", "Quorvex WordPad", "Quorvex Recorder"})
+    for (const char* name : {"Quorvex", "Quorvex Explorer", "Quorvex Painter", "Quorvex Rich-Text Editor", "Quorvex Recorder"})
         rows.push_back(kit::Custom(id++, [name](QWidget* parent) -> QWidget* {
             auto* row = new QWidget(parent);
             auto* layout = new QHBoxLayout(row);

@@ -172,6 +172,12 @@ BOOL CQuorvexApp::InitInstance()
                        MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // A layout file given while the program runs goes to that program: its notes show there,
+    // once, and this start ends.
+    if (CmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
+        ScreenNoteCommands::IsLayoutFile(CmdInfo.m_strFileName) &&
+        HandLayoutToRunningProgram(QFileInfo(CmdInfo.m_strFileName).absoluteFilePath()))
+        return FALSE;
     m_notes.RestoreLastNotes();
     if (!ParseStartSwitches(*this, CmdInfo)) {
         // A document the command line named could not be opened (the user was told why): a
@@ -271,8 +277,13 @@ BOOL ParseStartSwitches(CQuorvexApp& app, CCommandLineInfo& cmdInfo)
             app.ExploreFolder(info.absoluteFilePath());
             return TRUE;
         }
-        if (ScreenNoteCommands::IsLayoutFile(info.filePath()))
-            return ScreenNoteCommands::OpenLayoutFile(info.absoluteFilePath());
+        if (ScreenNoteCommands::IsLayoutFile(info.filePath())) {
+            if (!ScreenNoteCommands::OpenLayoutFile(info.absoluteFilePath()))
+                return FALSE;
+            // The program runs on, its capture window beside the notes.
+            app.RunStartCommand(ID_NEW_PROFILE);
+            return TRUE;
+        }
         if (GetImageTypeFromExtension(CPath(cmdInfo.m_strFileName).GetExtension()) != 0)
             return app.OpenImageInPainter(info.absoluteFilePath()) != nullptr;
         return app.ProcessShellCommand(cmdInfo);

@@ -136,13 +136,16 @@ bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs&
     return doc != nullptr;
 }
 
-bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward)
+bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward,
+               std::optional<QPoint> screenPos)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
+    if (doc)
+        doc->SetCaptureScreenPos(screenPos);
     return ShowOpenedPicture(editor, doc, outputs, bringForward);
 }
 

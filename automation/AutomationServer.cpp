@@ -165,7 +165,9 @@ QString AutomationServer::introspect(const QString& path) const
                       "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>" +
                       MethodXml("ProgIds", "as") +
                       "<method name=\"CaptureVerb\"><arg name=\"kind\" type=\"s\" direction=\"in\"/>"
-                      "<arg name=\"profile\" type=\"s\" direction=\"in\"/></method></interface>";
+                      "<arg name=\"profile\" type=\"s\" direction=\"in\"/></method>"
+                      "<method name=\"OpenLayout\"><arg name=\"path\" type=\"s\" direction=\"in\"/>"
+                      "</method></interface>";
         for (const auto& [objectPath, served] : m_objects)
             xml += "<node name=\"" + objectPath.section('/', -1) + "\"/>";
         return xml;
@@ -243,6 +245,16 @@ void AutomationServer::handleRoot(const QDBusMessage& message)
         reply(message, {});
         QMetaObject::invokeMethod(
             this, [this, kind, profile] { captureVerb(kind, profile); }, Qt::QueuedConnection);
+        return;
+    }
+    if (member == "OpenLayout" && message.arguments().size() == 1) {
+        const QString path = message.arguments()[0].toString();
+        if (!openLayout) {
+            fail(message, "NotSupported", QStringLiteral("This process shows no screen notes"));
+            return;
+        }
+        reply(message, {});
+        QMetaObject::invokeMethod(this, [this, path] { openLayout(path); }, Qt::QueuedConnection);
         return;
     }
     if (member != "CreateObject" || message.arguments().size() != 1) {

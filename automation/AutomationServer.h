@@ -1,8 +1,9 @@
 #pragma once
 // The automation objects on the session bus. The name org.quorvex.Quorvex; its root object
 // /org/quorvex/Quorvex makes objects (CreateObject(s) -> o) and lists the classes
-// (ProgIds() -> as), and runs a capture the command line asked for (CaptureVerb(kind, profile),
-// answered at once). A put outside a property's list or range is refused as InvalidArgs; an error
+// (ProgIds() -> as), runs a capture the command line asked for (CaptureVerb(kind, profile),
+// answered at once) and opens a screen-note layout file another start of the program was given
+// (OpenLayout(path), answered at once). A put outside a property's list or range is refused as InvalidArgs; an error
 // that repeats a name the client sent cuts a long one short. Every object is served at
 // /org/quorvex/Quorvex/<n> with the interface org.quorvex.Quorvex.<interface> (its properties
 // through org.freedesktop.DBus.Properties, Release()) and introspection made from the class
@@ -47,6 +48,9 @@ public:
     // Runs the root's CaptureVerb(kind, profile) (the command line's --capture), from the event
     // loop after the call was answered; without it the call fails.
     std::function<void(const QString& kind, const QString& profile)> captureVerb;
+    // Runs the root's OpenLayout(path), from the event loop after the call was answered; without
+    // it the call fails.
+    std::function<void(const QString& path)> openLayout;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

@@ -5,8 +5,11 @@
 //   milliseconds waited for the window to draw and rows, as its log says;
 // - the peer: the whole command `chromium --headless --screenshot` of the page at the width of
 //   the browser's view and the page's height (start-up, loading, drawing, writing the PNG).
-// The page is served from loopback (python3's web server). Medians of five after a warm-up,
-// wall time. Needs an X server with a window manager on $DISPLAY (scripts/bench starts both).
+// Each stitched page is compared with the peer's picture of it: whole (as tall as the page) and
+// exact (a root mean square difference below 1%, what the browser test allows). The page is served
+// from loopback (python3's web server). Medians of five after a warm-up (or of the runs given as
+// the first argument), wall time. Needs an X server with a window manager on $DISPLAY
+// (scripts/bench starts both, and runs it once more pinned to two processors under stress-ng).
 
 #include "bench/BenchSupport.h"
 #include "options/CAutoScrollOptions.h"
@@ -15,11 +18,15 @@
 #include "tests/common/LoopbackWebServer.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,11 +47,33 @@ void KeepScrollLog(QtMsgType type, const QMessageLogContext& context, const QStr
     g_previous(type, context, text);
 }
 
+// The root mean square difference of the two pictures' first `width` columns, 0 to 1; 1 when
+// their sizes differ.
+double Rmse(const QImage& a, const QImage& b, int width)
+{
+    if (a.height() != b.height() || a.width() < width || b.width() < width)
+        return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < width; ++col) {
+            const double r = qRed(p[col]) - qRed(q[col]), g = qGreen(p[col]) - qGreen(q[col]),
+                         bl = qBlue(p[col]) - qBlue(q[col]);
+            sum += r * r + g * g + bl * bl;
+        }
+    }
+    return std::sqrt(sum / (3.0 * x.height() * width)) / 255.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kRepetitions;
     g_previous = qInstallMessageHandler(KeepScrollLog);
 
     QTemporaryDir folder;
@@ -82,18 +111,24 @@ int main(int argc, char** argv)
     std::printf("A %d px page (a %d px blank stretch) in chromium, view %dx%s, delay %d ms (%s)\n",
                 page.height, 1500, viewWidth, qPrintable(size.captured(2)), delay,
                 bench::MachineLoad().c_str());
-    int run = 0;
-    bool ok = true;
-    const bench::Seconds ours = bench::Time(nullptr, [&] {
-        g_start.clear();
-        g_ended.clear();
-        const CapturedImage img = ScrollCapture(window, RECT{0, 0, 0, 0}, true, true, false, false,
-                                                delay, false, ScrollArrows{});
-        ok = ok && img && img->Height() >= page.height;
-        std::printf("  %s %d: %s; %s\n", run == 0 ? "warm-up" : "run", run, qPrintable(g_start),
-                    qPrintable(g_ended));
-        ++run;
-    });
+    int run = 0, whole = 0;
+    std::vector<QImage> pictures;
+    const bench::Seconds ours = bench::Time(
+        nullptr,
+        [&] {
+            g_start.clear();
+            g_ended.clear();
+            const CapturedImage img = ScrollCapture(window, RECT{0, 0, 0, 0}, true, true, false,
+                                                    false, delay, false, ScrollArrows{});
+            const int rows = img ? img->Height() : 0;
+            whole += rows == page.height;
+            pictures.push_back(img ? img->ToQImage() : QImage());
+            std::printf("  %s %d: %d rows; %s; %s\n", run == 0 ? "warm-up" : "run", run, rows,
+                        qPrintable(g_start), qPrintable(g_ended));
+            std::fflush(stdout);
+            ++run;
+        },
+        repetitions);
 
     const std::string headlessProfile = folder.filePath("headless").toStdString();
     const std::string shot = folder.filePath("shot.png").toStdString();
@@ -105,17 +140,24 @@ int main(int argc, char** argv)
         "' --window-size=" + std::to_string(viewWidth) + "," + std::to_string(page.height) + " '" +
         url.toStdString() + "'";
     const bench::Seconds theirs = bench::TimeCommand(command);
+    // Exact: as the browser pictures the page, without the scroll bar's columns.
+    const QImage reference(QString::fromStdString(shot));
+    int exact = 0;
+    for (const QImage& picture : pictures)
+        exact += !picture.isNull() && Rmse(picture, reference, viewWidth) < 0.01;
+    const bool ok = whole == run && exact == run;
 
     browser.terminate();
     if (!browser.waitForFinished(10000))
         browser.kill();
     browser.waitForFinished();
 
-    std::printf("\n");
+    std::printf("\n%d of %d runs whole, %d of %d exact (the warm-up counted)\n", whole, run, exact,
+                run);
     bench::PrintTargetHeader();
     bench::PrintTargetRow(ok ? "scrolling capture" : "scrolling capture FAILED", ours.wall,
                           "chromium --headless", theirs.wall,
-                          theirs.wall > 0 && ours.wall <= 1.5 * theirs.wall ? "<= 1.5x: met"
-                                                                            : "<= 1.5x: MISSED");
+                          theirs.wall > 0 && ours.wall <= theirs.wall ? ">= 1x: met"
+                                                                      : ">= 1x: MISSED");
     return ok ? 0 : 1;
 }

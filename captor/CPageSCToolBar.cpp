@@ -102,7 +102,7 @@ BOOL CPageSCToolBar::OnInitDialog()
         kit::Panel(IDC_BAR_PLACE).At(0, 0, 5, 1).Setup([](QWidget* place) { place->setMinimumSize(280, 420); }),
         kit::End(),
         kit::Group("Hotkeys").At(0, 1),
-            kit::Check(IDC_ACTIVE, "Activate OneClick Hotkey").Action([this] { OnActivate(); }),
+            kit::Check(IDC_ACTIVE, "Activate 1-Click Hotkey").Action([this] { OnActivate(); }),
     };
     for (int i = 0; i < labels.size(); ++i) {
         rows.push_back(kit::Label(labels[i]));
@@ -127,7 +127,7 @@ BOOL CPageSCToolBar::OnInitDialog()
     rows.insert(rows.end(), {kit::Stretch().Beside(), kit::End()});
     if (kind == 1)
         rows.push_back(kit::Check(IDC_MONITOR_PRINT_SCREEN,
-                                  "Monitor PrintScreen, When PrintScreen is Pressed, One-Click Clipboard will be Activated.")
+                                  "Monitor PrintScreen, When PrintScreen is Pressed, 1-Click Clipboard will be Activated.")
                            .Name("Monitor PrintScreen").At(2, 1));
     rows.insert(rows.end(), {
         kit::Stretch().At(3, 1),

@@ -56,7 +56,7 @@ RibbonCategoryDef QuorvexTab()
         {.name = "Quorvex Components\nws",
          .icon = 5,
          .elements = {Button(ID_OPTIONS, "Options\nu", 9, 9), Button(ID_PAINTER, "Painter\nf", 2, 2),
-                      Button(ID_SHOW_EXPLORER, "Explorer\np", 1, 1), Button(ID_WORDPAD, "Wordpad\nl", 3, 3),
+                      Button(ID_SHOW_EXPLORER, "Explorer\np", 1, 1), Button(ID_WORDPAD, "Rich-Text Editor\nl", 3, 3),
                       Button(ID_SCREENPAD, "Screenpad\nm", 4, 4, IDR_SCREENPAD_MENU, RibbonFlags::NoDefaultCommand),
                       Button(33288, "Resource Extract", 14, 14), Button(33287, "Batch Processing", 13, 13),
                       Button(33481, "Batch Output", 13, 13)}},
@@ -134,16 +134,16 @@ QList<MenuResource> CaptorMenus()
         {ID_TOGGLE_MAIN_WINDOW, "Show/Hide &Quorvex\t"},
         {ID_OPTIONS, "Quorvex &Options...\t"},
         {},
-        {0, "OneClick Video Capture",
+        {0, "1-Click Video Capture",
          {{1707, "&Screen"}, {1708, "&Window"}, {1709, "&Object"}, {1710, "&Region"}, {},
-          {ID_ONECLICK_VIDEO_OPTIONS, "OneClick &Video Capture ..."}}},
-        {0, "OneClick Text Capture",
+          {ID_ONECLICK_VIDEO_OPTIONS, "1-Click &Video Capture ..."}}},
+        {0, "1-Click Text Capture",
          {{1700, "&Object Value"}, {1703, "&Color Value"}, {1701, "TXT &File"}, {1702, "&Clipboard"}, {},
-          {ID_ONECLICK_TEXT_OPTIONS, "OneClick &Text Capture ..."}}},
+          {ID_ONECLICK_TEXT_OPTIONS, "1-Click &Text Capture ..."}}},
         {},
     };
     tray += oneClickImage;
-    tray += {{}, {ID_ONECLICK_IMAGE_OPTIONS, "OneClick &Image Capture ..."}, {},
+    tray += {{}, {ID_ONECLICK_IMAGE_OPTIONS, "1-Click &Image Capture ..."}, {},
              {ID_REPEAT_LAST_CAPTURE, "&Repeat Last Capture"}};
     // The screen-note commands and the desktop highlights.
     const QList<MenuItemResource> view = {

@@ -5,7 +5,10 @@
 #include "capture/CCapture.h"
 #include "platform/base/DispatchProperties.h"
 
+#include <QPoint>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FCObjImage;
@@ -59,8 +62,9 @@ public:
     // file and opens it in the editor or hands it to the outputs.
     BOOL Capture() override;
     bool WaitsForSomeone() override;
-    // Opens the written file in the image editor with a copy of the outputs.
-    BOOL ShowInEditor(const QString& path);
+    // Opens the written file in the image editor with a copy of the outputs and the corner where
+    // the picture stood on the screen.
+    BOOL ShowInEditor(const QString& path, std::optional<QPoint> screenPos = {});
     // A capture the capture image file could not write (at path; failed says what and why) is
     // kept where the user can still save it: in the image editor, not saved, when the profile
     // shows its captures there, else written to the program's own capture folder (path then

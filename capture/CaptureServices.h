@@ -7,9 +7,11 @@
 #include "platform/base/ProcessWide.h"
 #include "platform/base/WinTypes.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CFrameWnd;
 class CWnd;
@@ -23,10 +25,12 @@ struct CaptureServices
     // Hides (show false) or shows again every main frame but the one given. Without it no other
     // frame is hidden while a capture runs.
     std::function<void(CFrameWnd* except, bool show)> showOtherFrames;
-    // Opens the image file in the image editor and gives the new document a copy of the outputs;
-    // brings the editor forward when asked. False when no document resulted. Without it the
-    // hand-off to the editor fails.
-    std::function<bool(const QString& path, const CImageOutputs& outputs, bool bringForward)>
+    // Opens the image file in the image editor and gives the new document a copy of the outputs
+    // and where on the screen the picture was captured (none for a picture that was no part of
+    // the screen); brings the editor forward when asked. False when no document resulted. Without
+    // it the hand-off to the editor fails.
+    std::function<bool(const QString& path, const CImageOutputs& outputs, bool bringForward,
+                       std::optional<QPoint> screenPos)>
         openImageInEditor;
     // Opens the picture (a capture that could not be written) in the image editor as a new
     // document not saved yet, with a copy of the outputs; brings the editor forward when asked.

@@ -437,8 +437,9 @@ BOOL CImageCapture::Capture()
     CaptureFile = path;
 
     if (bEnablePreviewWindow) {
+        const std::optional<QPoint> origin = taken.origin;
         taken = Taken(); // the editor opens the file
-        return ShowInEditor(path);
+        return ShowInEditor(path, origin);
     }
     // The outputs get the file, and the picture in memory for those that write it again.
     CaptureResult result;
@@ -489,12 +490,12 @@ bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CCaptureImag
     return false;
 }
 
-BOOL CImageCapture::ShowInEditor(const QString& path)
+BOOL CImageCapture::ShowInEditor(const QString& path, std::optional<QPoint> screenPos)
 {
     const auto& open = GetCaptureServices().openImageInEditor;
     if (!open)
         return FALSE;
     const CommonSettings* settings = CommonSettings::Instance();
     const bool forward = settings && settings->PreviewForeground && EditorToFront;
-    return open(path, *Outputs, forward) ? TRUE : FALSE;
+    return open(path, *Outputs, forward, screenPos) ? TRUE : FALSE;
 }

@@ -210,7 +210,8 @@ void CShowWindowTreeDlg::BeginFinderDrag()
     // The mouse stays with the tool until the release, whatever window shows under it.
     if (auto* finder = dynamic_cast<FinderTool*>(GetDlgItem(IDC_FINDER))) {
         finder->ShowFilled(false);
-        finder->grabMouse(Qt::CrossCursor);
+        const QCursor cross(Qt::CrossCursor);
+        GrabMouseWhereAllowed(finder, &cross);
     }
 }
 

@@ -599,7 +599,7 @@ void CDlgCustomScroll::BeginPick(int finder)
     QCursor::setPos(icon->mapToGlobal(QPoint(15, 18)));
     m_previousCursor = icon->cursor();
     icon->setCursor(FinderCursor());
-    icon->grabMouse();
+    GrabMouseWhereAllowed(icon);
 }
 
 void CDlgCustomScroll::MovePick(QPoint global)

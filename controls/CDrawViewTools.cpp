@@ -130,7 +130,7 @@ BOOL CDrawView::CaptureMouse(POINT)
 {
     if (QWidget* vp = GetViewport()) {
         if (vp->isVisible())
-            vp->grabMouse();
+            GrabMouseWhereAllowed(vp);
     }
     return TRUE;
 }

@@ -13,9 +13,11 @@
 #include "outputs/COutputs.h"
 #include "platform/framework/CDocument.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CCmdUI;
 class CObj;
@@ -54,6 +56,8 @@ public:
 
     // The capture hand-over: the profile's outputs become the document's (a copy).
     void SetOutputs(const CImageOutputs& outputs) { m_Outputs = outputs; }
+    // Where on the screen the picture was captured: its screen note opens there.
+    void SetCaptureScreenPos(std::optional<QPoint> at) { m_CaptureScreenPos = at; }
     // Makes the picture the whole document, as one not saved yet (a capture that could not be
     // written): closing asks to save it.
     void SetUnsavedPicture(const FCObjImage& picture);
@@ -266,6 +270,7 @@ private:
 
     FCObjCanvas m_Canvas;
     CImageOutputs m_Outputs;
+    std::optional<QPoint> m_CaptureScreenPos;
     std::unique_ptr<CurrentFileList> m_pSequence;
     int m_nFrame = 0;
     int m_nSaveType;

@@ -65,6 +65,7 @@ void CPainterDoc::OnScreenNote()
     COutput note(OutputKind::ScreenNote);
     CaptureResult result;
     result.Files << m_strPathName;
+    result.ScreenPos = m_CaptureScreenPos; // else under the pointer
     note.Output(result);
 }
 

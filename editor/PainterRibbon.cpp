@@ -210,7 +210,7 @@ RibbonCategoryDef painterCategory()
         {.name = "Quorvex Components\nws",
          .icon = 5,
          .elements = {RibbonButton(20004, "Quorvex\nf", 0, 0), RibbonButton(6901, "Explorer\np", 1, 1),
-                      RibbonButton(6898, "Wordpad\nl", 3, 3), RibbonButton(33288, "Resource Extract", 14, 14),
+                      RibbonButton(6898, "Rich-Text Editor\nl", 3, 3), RibbonButton(33288, "Resource Extract", 14, 14),
                       RibbonButton(33287, "Batch Processing", 13, 13), RibbonButton(33481, "Batch Output", 13, 13)}},
         {.name = "Show/Hide\ns",
          .icon = 13,

@@ -117,7 +117,7 @@ RibbonCategoryDef explorerCategory()
         {.name = "Quorvex Components\nws",
          .icon = 5,
          .elements = {RibbonButton(ID_QUORVEX_WINDOW, "Quorvex\nf", 0, 0), RibbonButton(ID_PAINTER_WINDOW, "Painter\nf", 2, 2),
-                      RibbonButton(ID_WORDPAD_WINDOW, "Wordpad\nl", 3, 3), RibbonButton(33288, "Resource Extract", 14, 14),
+                      RibbonButton(ID_WORDPAD_WINDOW, "Rich-Text Editor\nl", 3, 3), RibbonButton(33288, "Resource Extract", 14, 14),
                       RibbonButton(33287, "Batch Processing", 13, 13), RibbonButton(33481, "Batch Output", 13, 13)}},
         {.name = "Show/Hide\ns",
          .icon = 13,

@@ -8,9 +8,11 @@
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Input.h"
+#include "platform/x11/X11ScreenDamage.h"
 #include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -19,18 +21,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <deque>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcScroll, "quorvex.engine.scroll", QtInfoMsg)
 
-// While a view changes after a step, it is grabbed again this often; it counts as drawn when it
-// has held still for twice as long as the window usually pauses between two frames of a move
-// (a busy machine lets it skip one), judged by the longest pause of each of the last so many
-// moves.
+// Where the screen does not tell when something was drawn (a desktop's stream), the view is
+// grabbed again this often. A view waited on until it holds still has held still for three times
+// the longest pause between two of its frames, and at least this long (a few frames).
 constexpr int kSettleMs = 25;
-constexpr size_t kFrameMoves = 16;
+constexpr int kStillMs = 60;
+// The screen is looked at this often for drawing while the program's events run.
+constexpr int kDrawingLookMs = 5;
 // A step that showed no change is waited for three times as long as the slowest change came,
 // and never less than this.
 constexpr int kMinPatienceMs = 60;
@@ -78,7 +80,21 @@ public:
     // Whether a step that showed no change is waited for the whole delay: a desktop's stream
     // sends a frame only when something changed, so a late frame cannot be told from none.
     virtual bool WaitWholeDelay() const = 0;
+    // Drawing on the screen: ForgetDrawing starts afresh; Drawing waits up to `ms` for drawing
+    // since then (0: only what was drawn so far), the program's events running, and forgets it
+    // again. Where the screen does not tell, it waits a moment and says yes.
+    virtual void ForgetDrawing() = 0;
+    virtual bool Drawing(int ms) = 0;
 };
+
+// The program's events for a while, without waiting on the screen (short waits: Esc is seen
+// once they end).
+void RunEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // A window on the X server, kept on top while it is scrolled, the pointer put back after.
 class X11ScrollTarget : public ScrollTarget
@@ -119,11 +135,37 @@ public:
         return true;
     }
     bool WaitWholeDelay() const override { return false; }
+    void ForgetDrawing() override
+    {
+        if (m_damage.IsWatching())
+            m_damage.TakeDrawingSoFar();
+    }
+    bool Drawing(int ms) override
+    {
+        if (!m_damage.IsWatching()) {
+            RunEvents(ms > 0 ? std::min(ms, kSettleMs) : kSettleMs);
+            return true;
+        }
+        if (ms <= 0)
+            return m_damage.TakeDrawingSoFar();
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 left = ms - waited.elapsed();
+            if (g_scrollAbort != 0 || left <= 0)
+                return m_damage.TakeDrawingSoFar();
+            if (m_damage.TakeDrawing(int(std::min<qint64>(left, kDrawingLookMs))))
+                return true;
+        }
+    }
 
 private:
     x11::WindowId m_window;
     POINT m_pointer{0, 0};
     bool m_havePointer = false;
+    // Every window's drawing reaches the root window's damage.
+    x11::ScreenDamageWatch m_damage;
 };
 
 // A Wayland desktop's screen stream of a session that also moves and scrolls the pointer.
@@ -163,6 +205,12 @@ public:
         return true;
     }
     bool WaitWholeDelay() const override { return true; }
+    void ForgetDrawing() override {}
+    bool Drawing(int ms) override
+    {
+        RunEvents(ms > 0 ? std::min(ms, kSettleMs) : kSettleMs);
+        return true;
+    }
 
 private:
     std::shared_ptr<screen::Stream> m_stream;
@@ -216,46 +264,66 @@ public:
         }
     }
 
-    // The area once the window has drawn the last step. The delay is the longest wait: the view
-    // is taken once it differs from `before` and has held still (outside what changes by itself)
-    // for longer than the window has been seen to pause between two frames of a move, so that a
-    // window scrolling smoothly on a busy machine is not taken on its way; a view that shows no
-    // change is given up on once the window has had three times as long as its slowest change
-    // took, or the whole delay when `wholeDelay` (the step after one that showed nothing, which
-    // would end the capture: a busy machine may have let the window draw nothing for a while).
-    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false)
+    // The area once the window has drawn the last step, waited on as the screen shows it. The
+    // delay is the longest wait. The view is taken once it differs from `before` (outside what
+    // changes by itself) and nothing was drawn on the screen after it was grabbed, or two grabs of
+    // it agree: a window that scrolls smoothly is taken on its way, each frame being the content
+    // moved whole, and the stitcher measures how far. With `still`, the view is taken once it has
+    // also held still for three times the longest pause between two of its frames: where it
+    // comes to rest. A view that shows no change is given up on once the window has had three
+    // times as long as its slowest change took, or the whole delay when `wholeDelay` (a step
+    // that would end the capture: a busy machine may have let the window draw nothing for a
+    // while).
+    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false, bool still = false)
     {
         QElapsedTimer waited;
         waited.start();
+        m_target.ForgetDrawing();
         CapturedImage grab = Grab();
         int grabs = 1;
         bool changed = !before || (grab && !m_changes.Same(*grab, *before));
         qint64 changedAt = changed ? 0 : -1;
         // When the view last changed, and the longest pause between two of its changes.
         qint64 lastChange = changed ? 0 : -1;
-        qint64 longestPause = -1;
-        while (grab && !Aborted() && waited.elapsed() < m_delayMs) {
+        qint64 longestPause = 0;
+        while (grab && !Aborted()) {
             const qint64 now = waited.elapsed();
-            if (!changed && !wholeDelay && now >= m_patienceMs)
-                break;
-            if (changed && grabs >= 2 && now - lastChange > HoldMs())
-                break;
-            Pump(int(std::min<qint64>(kSettleMs, m_delayMs - now)));
+            if (changed && !still) {
+                // Only what was drawn since the grab.
+                if (!m_target.Drawing(0))
+                    break;
+            } else {
+                qint64 until = m_delayMs;
+                if (!changed && !wholeDelay)
+                    until = std::min<qint64>(m_patienceMs, m_delayMs);
+                else if (changed)
+                    until = std::min<qint64>(
+                        m_delayMs, lastChange + std::max<qint64>(kStillMs, 3 * longestPause));
+                if (now >= until)
+                    break;
+                if (!m_target.Drawing(int(until - now))) {
+                    if (changed)
+                        break;
+                    continue;
+                }
+            }
             CapturedImage again = Grab();
             ++grabs;
             if (!again)
                 break;
             const qint64 at = waited.elapsed();
-            if (!m_changes.Same(*again, *grab)) {
-                if (lastChange >= 0 && changed)
-                    longestPause = std::max(longestPause, at - lastChange);
-                lastChange = at;
-                if (!changed && (!before || !m_changes.Same(*again, *before))) {
-                    changed = true;
-                    changedAt = at;
-                }
-            }
+            const bool moved = !m_changes.Same(*again, *grab);
             grab = std::move(again);
+            if (moved && (!before || !m_changes.Same(*grab, *before))) {
+                if (changed)
+                    longestPause = std::max(longestPause, at - lastChange);
+                else
+                    changedAt = at;
+                changed = true;
+                lastChange = at;
+            } else if (changed && !still) {
+                break; // two grabs agree
+            }
         }
         if (before && changedAt >= 0) {
             m_slowestChangeMs = std::max(m_slowestChangeMs, changedAt);
@@ -263,17 +331,11 @@ public:
                 m_patienceMs =
                     int(std::clamp<qint64>(3 * m_slowestChangeMs, kMinPatienceMs, m_delayMs));
         }
-        if (longestPause > 0) {
-            m_pauses.push_back(longestPause);
-            if (m_pauses.size() > kFrameMoves)
-                m_pauses.pop_front();
-        }
         m_waitedMs += waited.elapsed();
         m_grabs += grabs;
-        qCDebug(lcScroll) << "taken after" << grabs << "grabs," << waited.elapsed()
-                          << "ms, held still"
-                          << (lastChange >= 0 ? waited.elapsed() - lastChange : -1) << "ms of"
-                          << HoldMs();
+        qCDebug(lcScroll) << "taken after" << grabs << "grabs," << waited.elapsed() << "ms,"
+                          << (changed ? "changed at" : "unchanged") << changedAt << "ms, held still"
+                          << (lastChange >= 0 ? waited.elapsed() - lastChange : -1) << "ms";
         return grab;
     }
 
@@ -320,7 +382,7 @@ public:
     void Up(int notches, const FCObjImage* before)
     {
         m_target.Wheel(Centre(), x11::WheelDirection::Up, notches);
-        GrabSettled(before);
+        GrabSettled(before, false, true);
     }
 
     const RECT& Area() const { return m_area; }
@@ -334,27 +396,12 @@ private:
     {
         return {(m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2};
     }
-    // How long a view must have held still to count as drawn: twice the window's usual pause
-    // between frames of a move, at most half the delay.
-    qint64 HoldMs() const
-    {
-        if (m_pauses.empty())
-            return kSettleMs;
-        std::vector<qint64> pauses(m_pauses.begin(), m_pauses.end());
-        std::nth_element(pauses.begin(), pauses.begin() + std::ptrdiff_t(pauses.size() / 2),
-                         pauses.end());
-        return std::clamp<qint64>(2 * pauses[pauses.size() / 2], kSettleMs,
-                                  std::max(kSettleMs, m_delayMs / 2));
-    }
-
     ScrollTarget& m_target;
     RECT m_area;
     int m_delayMs;
     int m_patienceMs;
     qint64 m_slowestChangeMs = 0;
     qint64 m_waitedMs = 0;
-    // The longest pause between two frames of each of the last moves.
-    std::deque<qint64> m_pauses;
     int m_grabs = 0;
     int m_steps = 0;
     bool m_useClicks;
@@ -390,20 +437,45 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     bool endInSight = false;
     QElapsedTimer unchangedFor;
     const char* end = "Esc";
+    // A view not taken (grabbed on its way) is looked at again without another step: taken where
+    // the window has moved on, or where a look saw no change (it rests).
+    CapturedImage waiting;
+    // Notches sent and rows taken: a window that scrolls smoothly is sent no notch while it is
+    // this many behind, so that it never runs far ahead of the views taken.
+    constexpr int kNotchesAhead = 3;
+    long long notches = 0, rows = 0;
     while (!session.Aborted()) {
-        session.Step(horizontal);
-        if (steps)
-            *steps += 1; // every notch, so that going back up passes the top
-        CapturedImage next = session.GrabSettled(last.get(), endInSight);
+        // The first step is taken where the window comes to rest: it shows the wheel's step. So
+        // is a step from a blank view, whose place only the thumb tells.
+        bool atRest = !movedOnce || stitcher.ViewBlank();
+        const int wheel = stitcher.WheelStep();
+        if (!waiting &&
+            (atRest || wheel <= 0 || notches * wheel - rows < kNotchesAhead * wheel)) {
+            session.Step(horizontal);
+            ++notches;
+            if (steps)
+                *steps += 1; // every notch, so that going back up passes the top
+        }
+        CapturedImage next = waiting ? session.GrabSettled(waiting.get())
+                                     : session.GrabSettled(last.get(), endInSight, atRest);
+        if (waiting && next)
+            atRest = session.Changes().Same(*next, *waiting);
+        waiting.reset();
         if (!next) {
             end = "the area could not be grabbed";
             break;
         }
         if (session.WindowGone())
             return nullptr;
-        const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next);
+        const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next, atRest);
         const ScrollStitcher::Seen seen = stitcher.LastSeen();
-        qCDebug(lcScroll) << "step" << session.Steps() << "moved" << moved << "seen" << int(seen);
+        qCDebug(lcScroll) << "step" << session.Steps() << "moved" << moved << "seen" << int(seen)
+                          << (atRest ? "at rest" : "");
+        if (seen == ScrollStitcher::Seen::Waiting) {
+            waiting = std::move(next);
+            continue;
+        }
+        rows += moved;
         if (seen == ScrollStitcher::Seen::Unchanged) {
             if (unchanged++ == 0)
                 unchangedFor.start();
@@ -471,7 +543,7 @@ CapturedImage ScrollBoth(ScrollSession& session)
         CapturedImage last = session.GrabSettled(nullptr);
         while (last && advance * 2 < width && !session.Aborted()) {
             session.Step(true);
-            CapturedImage next = session.GrabSettled(last.get());
+            CapturedImage next = session.GrabSettled(last.get(), false, true);
             if (!next)
                 break;
             ScrollStitcher measure;

@@ -3,11 +3,14 @@
 // step and stitching what each step revealed. How far a step moved is measured on the screen,
 // by comparing each grab with the one before (ScrollStitcher); the window is scrolled with the
 // mouse wheel over it, or by clicks on its scroll arrows when their points are given (on a
-// Wayland desktop, through its remote-desktop portal, reading the frames of its stream). Each step
-// is grabbed once the window has drawn it: the view has held still for longer than the window's
-// usual pause between frames of a move, the delay being the longest wait. It ends when steps stop changing the content and the scroll bar's thumb, when
-// the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it took; the log says
-// which. User-interface thread only; the program's events run during the waits.
+// Wayland desktop, through its remote-desktop portal, reading the frames of its stream). The
+// capture waits on what the screen shows, the delay being the longest wait: a step is grabbed as
+// soon as the window has drawn a change (on X, seen through the Damage extension), on its way when
+// it scrolls smoothly, and the next is sent while the window is no more than a few notches behind;
+// where only the scroll bar's thumb tells how far a view moved (a blank stretch), it is grabbed
+// where the window comes to rest. It ends when steps stop changing the content and the scroll
+// bar's thumb, when the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it
+// took; the log says which. User-interface thread only; the program's events run during the waits.
 
 #include "grab/CaptureScreen.h"
 

@@ -97,8 +97,10 @@ bool ScrollStitcher::Start(const FCObjImage& first)
     m_steps.clear();
     m_contentMoved = m_thumbMoved = 0;
     m_unchangedSteps = 0;
-    m_waiting = -1;
     m_moved = 0;
+    m_lastExact = true;
+    m_refMoved = 0;
+    m_offStepLooks = 0;
     m_addedFrom = -1;
     m_estimated = false;
     m_blank = false;
@@ -333,30 +335,26 @@ int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, 
     return 0;
 }
 
-// The rows a step moved that the content could not measure: the thumb's travel in proportion,
-// made to end a whole number of wheel steps from the first grab where it is that close to such an
-// end, else the wheel's step
-// (once for each step that showed nothing since the last change). `whole` is false when the
-// thumb's travel does not end about a whole number of wheel steps: the window may have been grabbed
-// on its way (one that scrolls smoothly), or come to rest short of a step at the document's end.
-int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
+// The rows a step moved that the content could not measure: how far the thumb moved from the
+// last grab whose place is known (`fromKnown`, that grab having been `known` rows from the first),
+// in proportion, made to end a whole number of wheel steps from the first grab where it is that
+// close to such an end, else the wheel's step (once for each step that showed nothing since the
+// last change). Measured from a known place, the estimates of several steps in a row do not add
+// up their errors. `whole` is false when the thumb's travel does not end about a whole number of
+// wheel steps: the window may have been grabbed on its way (one that scrolls smoothly), or come
+// to rest short of a step at the document's end. 0 or less when the thumb says the view is no
+// farther than what was taken.
+int ScrollStitcher::Estimate(const Thumb& fromKnown, long long known, bool* whole) const
 {
-    int wheel = 0, seen = 0;
-    for (const auto& [shift, count] : m_steps)
-        if (count >= seen) {
-            wheel = shift;
-            seen = count;
-        }
+    const int wheel = WheelStep();
     if (whole)
         *whole = true;
-    if (HasScrollBar() && thumb.moved > 0 && m_thumbMoved > 0) {
+    if (HasScrollBar() && fromKnown.moved > 0 && m_thumbMoved > 0) {
         const double ratio = double(m_contentMoved) / double(m_thumbMoved);
-        const int estimate = int(std::lround(thumb.moved * ratio));
+        const long long at = known + std::llround(fromKnown.moved * ratio);
         if (wheel > 0) {
             // The window comes to rest a whole number of wheel steps from where the run began,
-            // whatever the steps taken on their way said: a view taken while it still moved
-            // leaves the last one taken off that grid, and the next rest is back on it.
-            const long long at = m_moved + estimate;
+            // whatever the steps taken on their way said.
             const long long rest = std::llround(double(at) / wheel) * wheel;
             const double tolerance = std::min(wheel / 2.0, 2 * ratio + 2);
             if (rest > m_moved && std::abs(double(at - rest)) <= tolerance)
@@ -364,14 +362,27 @@ int ScrollStitcher::Estimate(const Thumb& thumb, bool* whole) const
             if (whole)
                 *whole = false;
         }
-        return estimate;
+        return int(std::clamp<long long>(at - m_moved, -m_height, m_height));
     }
     return wheel * (1 + m_unchangedSteps);
 }
 
-void ScrollStitcher::Learn(int shift, const Thumb& thumb)
+// The shift most steps taken at rest moved by.
+int ScrollStitcher::WheelStep() const
 {
-    ++m_steps[shift];
+    int wheel = 0, seen = 0;
+    for (const auto& [shift, count] : m_steps)
+        if (count >= seen) {
+            wheel = shift;
+            seen = count;
+        }
+    return wheel;
+}
+
+void ScrollStitcher::Learn(int shift, const Thumb& thumb, bool atRest)
+{
+    if (atRest)
+        ++m_steps[shift];
     if (thumb.moved > 0) {
         m_contentMoved += shift;
         m_thumbMoved += thumb.moved;
@@ -646,7 +657,7 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     return shift;
 }
 
-int ScrollStitcher::Add(const FCObjImage& next)
+int ScrollStitcher::Add(const FCObjImage& next, bool atRest)
 {
     m_estimated = false;
     if (!m_rowBytes || m_full || !next.IsValidImage() || next.Width() != m_width ||
@@ -685,25 +696,46 @@ int ScrollStitcher::Add(const FCObjImage& next)
     // into it) moved as far as the thumb or the wheel says; steps that showed nothing before it
     // moved the document too.
     const bool blank = !contentChanged || Uniform(before, 0, bottom);
+    // The thumb's travel from the last grab whose place is known.
+    const Thumb fromKnown = m_lastExact ? thumb : MeasureThumb(m_known, next);
+    const long long known = m_lastExact ? m_moved : m_refMoved;
     bool whole = true;
-    int shift = blank ? Estimate(thumb, &whole) : 0;
-    if (!whole && shift != m_waiting) {
-        // Not taken until the window shows it again: the next grab is compared with the last
-        // one taken, and the thumb's whole travel then counts.
-        m_waiting = shift;
+    int shift = blank ? Estimate(fromKnown, known, &whole) : 0;
+    // Content coming back into a blank view is placed by the estimate, which holds only where the
+    // window has come to rest, on the wheel's steps (a window that held still for a moment on its
+    // way is looked at again a few times); nor is a view taken that the thumb puts no farther
+    // than the last one. Not taken: the caller looks again once the window holds still.
+    constexpr int kOffStepLooks = 2;
+    if (blank && ((!atRest && (!m_blank || shift <= 0)) ||
+                  (!m_blank && !whole && m_offStepLooks < kOffStepLooks))) {
+        if (atRest)
+            ++m_offStepLooks;
+        m_seen = Seen::Waiting;
+        return 0;
+    }
+    m_offStepLooks = 0;
+    if (blank && shift <= 0) {
         m_seen = Seen::Unchanged;
+        ++m_unchangedSteps;
         return 0;
     }
     m_estimated = shift > 0;
     // Nothing in a blank view says where a footer begins: the last one found holds.
     int fixedBottom = m_estimated ? m_fixedBottom : still;
     if (shift == 0 && contentChanged) {
-        shift = MeasureShift(before, after, 0, bottom, Estimate(thumb));
+        shift = MeasureShift(before, after, 0, bottom, Estimate(fromKnown, known));
+        if (shift > 0 && !atRest && shift < WheelStep() / 2) {
+            // A window grabbed as it starts or ends a move shows it a few rows on, and what stays
+            // in place at its bottom can hardly be told from content moved that little: taken
+            // once it has moved farther, or where it rests.
+            m_seen = Seen::Waiting;
+            return 0;
+        }
         // The rows that stayed in place at the top did not move; a step farther than the rows
         // below them is a match by chance in a view of mostly blank rows (a blank stretch
         // under a tool bar): taken as far as the thumb or the wheel says, or not at all.
         if (shift > 0 && top + shift > m_height) {
-            shift = std::max(0, Estimate(thumb));
+            shift = std::max(0, Estimate(fromKnown, known));
             m_estimated = shift > 0;
             fixedBottom = m_fixedBottom;
         } else if (shift > 0) {
@@ -712,7 +744,7 @@ int ScrollStitcher::Add(const FCObjImage& next)
                 FindScrollBar(m_last, next, shift, m_height - fixedBottom);
                 thumb = MeasureThumb(m_last, next);
             }
-            Learn(shift, thumb);
+            Learn(shift, thumb, atRest);
         }
     }
     if (shift == 0 && contentChanged) { // only what changes by itself changed
@@ -736,7 +768,14 @@ int ScrollStitcher::Add(const FCObjImage& next)
     }
     m_seen = Seen::Moved;
     m_unchangedSteps = 0;
-    m_waiting = -1;
+    // Where the next estimates are measured from: a step measured on the content, or one the
+    // thumb put on the wheel's steps where the window rests, is known to the row.
+    const bool exact = !m_estimated || (atRest && whole);
+    if (!exact && m_lastExact) {
+        m_known = m_last;
+        m_refMoved = m_moved;
+    }
+    m_lastExact = exact;
     m_moved += shift;
     Watch(m_last, next, m_estimated ? -1 : shift);
     return Append(next, shift, fixedBottom);

@@ -44,6 +44,9 @@ public:
     {
         Moved,     // the content moved (measured, or taken from the thumb or the wheel's step)
         Unchanged, // neither the content nor the scroll bar's thumb changed
+        Waiting,   // grabbed on its way, content coming back into a blank view or a move of
+                   // a few rows: not taken; a later look (no step in between) takes it, where
+                   // the window has moved on or rests
         Unmatched, // the view changed but is not the last one moved (something else was drawn)
         Refused,   // not a grab of this run, or the picture is full
     };
@@ -56,7 +59,11 @@ public:
     // grabs do not match at any shift. A grab of another size than the first gives 0 and is
     // ignored. Steps that changed nothing are remembered: when a blank stretch ends after them,
     // the rows they moved by the wheel's step are added; at the end they add nothing.
-    int Add(const FCObjImage& next);
+    // `atRest`: the window had stopped moving when it was grabbed, rather than being taken on its
+    // way (a window that scrolls smoothly); only such steps teach the wheel's step, and only such
+    // a view of content coming back into a blank one, or moved less than half the wheel's step,
+    // is taken (else Seen::Waiting).
+    int Add(const FCObjImage& next, bool atRest = true);
     Seen LastSeen() const { return m_seen; }
     // Whether the latest view holds nothing but one colour where the content moved (a blank
     // stretch, or a blank end): steps that change nothing there do not yet mean the end.
@@ -66,6 +73,8 @@ public:
     // Whether the last Add's shift was not measured on the content but taken from the thumb or
     // the wheel's step.
     bool LastShiftEstimated() const { return m_estimated; }
+    // The rows most steps taken where the window rested moved by (the wheel's step); 0 before one.
+    int WheelStep() const;
     // Rows the picture holds when finished now.
     int Length() const;
     // Whether a step was refused because the picture would have grown beyond its limit.
@@ -102,8 +111,8 @@ private:
     void FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift, int bottom);
     Thumb MeasureThumb(const FCObjImage& before, const FCObjImage& after) const;
     int FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const;
-    int Estimate(const Thumb& thumb, bool* whole = nullptr) const;
-    void Learn(int shift, const Thumb& thumb);
+    int Estimate(const Thumb& fromKnown, long long known, bool* whole = nullptr) const;
+    void Learn(int shift, const Thumb& thumb, bool atRest);
     int Append(const FCObjImage& next, int shift, int fixedBottom);
     void AppendRows(const FCObjImage& img, int from, int to);
     int FixedTopRows(int end) const;
@@ -151,10 +160,15 @@ private:
     long long m_contentMoved = 0;
     long long m_thumbMoved = 0;
     int m_unchangedSteps = 0;
-    // The rows of a step not yet taken: its thumb's travel was not about whole wheel steps.
-    int m_waiting = -1;
     // The rows the content moved since the first grab, as the steps were taken.
     long long m_moved = 0;
+    // Whether the latest grab's place is known to the row (measured on the content); if not, the
+    // last grab whose place was, and its rows from the first.
+    bool m_lastExact = true;
+    FCObjImage m_known;
+    long long m_refMoved = 0;
+    // Looks at a view of content coming back, at rest but off the wheel's steps.
+    int m_offStepLooks = 0;
     // The highest row of the view that a step's rows were taken from; -1 before any step.
     int m_addedFrom = -1;
     bool m_estimated = false;

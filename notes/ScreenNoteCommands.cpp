@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace notes_ids;
 
 BEGIN_MESSAGE_MAP(ScreenNoteCommands, CCmdTarget)
@@ -124,12 +126,17 @@ void ScreenNoteCommands::KeepNotesForNextStart()
         return;
     ScreenNoteList* list = ScreenNoteList::Instance();
     const QString path = LastLayoutPath();
-    if (list->GetCount() == 0) {
+    // A layout the user opened keeps its notes in its own file: they are not copied here.
+    const auto ours = [&path](const ScreenNoteItem& note) {
+        return note.LayoutFile.isEmpty() || note.LayoutFile == path;
+    };
+    if (std::none_of(list->Notes().begin(), list->Notes().end(),
+                     [&ours](const auto& note) { return ours(*note); })) {
         QFile::remove(path);
         return;
     }
     QDir().mkpath(QFileInfo(path).path());
-    if (!list->SaveLayoutFile(path))
+    if (!list->SaveLayoutFile(path, ours))
         qWarning("screen notes: the layout %s could not be written", qPrintable(path));
 }
 

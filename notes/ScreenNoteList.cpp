@@ -481,13 +481,17 @@ void ScreenNoteList::CloseEditor()
     editor->DestroyWindow();
 }
 
-bool ScreenNoteList::SaveLayout(const QString& key)
+bool ScreenNoteList::SaveLayout(const QString& key, const NoteFilter& holds)
 {
+    std::vector<ScreenNoteItem*> held;
+    for (const auto& note : m_notes)
+        if (!holds || holds(*note))
+            held.push_back(note.get());
     SettingsKey reg(key, SettingsKey::ForWriting);
-    if (!reg.IsOpen() || !reg.WriteInt(QLatin1String(kCount), GetCount()))
+    if (!reg.IsOpen() || !reg.WriteInt(QLatin1String(kCount), int(held.size())))
         return false;
-    for (int i = 0; i < GetCount(); ++i)
-        if (!m_notes[size_t(i)]->Save(NoteKey(key, i)))
+    for (size_t i = 0; i < held.size(); ++i)
+        if (!held[i]->Save(NoteKey(key, int(i))))
             return false;
     return true;
 }
@@ -514,9 +518,25 @@ QString PictureFailure(const ScreenNoteItem& note)
                ImageLoadFailureReason(QFile::encodeName(stamp->m_strExternalFile).toStdString()));
 }
 
+// The note as a layout file of its own holds it: two notes alike in every stored value have the
+// same form.
+QByteArray StoredForm(ScreenNoteItem& note)
+{
+    SettingsFileScope scope;
+    DWORD size = 0;
+    if (!scope.IsOpen() || !note.Save(NoteKey(QLatin1String(kLayoutKey), 0)))
+        return {};
+    SaveSettingsTreeToBuffer(FALSE, nullptr, 0, size);
+    QByteArray form(int(size), '\0');
+    if (!SaveSettingsTreeToBuffer(FALSE, reinterpret_cast<BYTE*>(form.data()), size, size))
+        return {};
+    return form;
+}
+
 } // namespace
 
-bool ScreenNoteList::LoadLayout(const QString& key, QString* why)
+bool ScreenNoteList::LoadLayout(const QString& key,
+                                std::vector<std::unique_ptr<ScreenNoteItem>>& notes)
 {
     int count = 0;
     {
@@ -529,20 +549,15 @@ bool ScreenNoteList::LoadLayout(const QString& key, QString* why)
         auto note = std::make_unique<ScreenNoteItem>();
         if (!note->Load(NoteKey(key, i)))
             return false;
-        if (!note->CreatePad()) {
-            if (why)
-                *why = PictureFailure(*note);
-            return false;
-        }
-        Add(std::move(note));
+        notes.push_back(std::move(note));
     }
     return true;
 }
 
-bool ScreenNoteList::SaveLayoutFile(const QString& path)
+bool ScreenNoteList::SaveLayoutFile(const QString& path, const NoteFilter& holds)
 {
     SettingsFileScope scope;
-    return scope.IsOpen() && SaveLayout(QLatin1String(kLayoutKey)) &&
+    return scope.IsOpen() && SaveLayout(QLatin1String(kLayoutKey), holds) &&
            SaveSettingsTreeToFile(FALSE, path);
 }
 
@@ -555,7 +570,30 @@ bool ScreenNoteList::SaveNoteFile(const QString& path, ScreenNoteItem* note)
 
 bool ScreenNoteList::LoadLayoutFile(const QString& path, QString* why)
 {
-    SettingsFileScope scope;
-    return scope.IsOpen() && LoadSettingsTreeFromFile(FALSE, path) &&
-           LoadLayout(QLatin1String(kLayoutKey), why);
+    // The notes read before one that cannot be read are still shown.
+    std::vector<std::unique_ptr<ScreenNoteItem>> loaded;
+    bool whole = false;
+    {
+        SettingsFileScope scope;
+        if (!scope.IsOpen() || !LoadSettingsTreeFromFile(FALSE, path))
+            return false;
+        whole = LoadLayout(QLatin1String(kLayoutKey), loaded);
+    }
+    std::vector<QByteArray> shown;
+    for (const auto& note : m_notes)
+        shown.push_back(StoredForm(*note));
+    for (auto& note : loaded) {
+        const QByteArray form = StoredForm(*note);
+        if (std::find(shown.begin(), shown.end(), form) != shown.end())
+            continue;
+        if (!note->CreatePad()) {
+            if (why)
+                *why = PictureFailure(*note);
+            return false;
+        }
+        note->LayoutFile = path;
+        shown.push_back(form);
+        Add(std::move(note));
+    }
+    return whole;
 }

@@ -64,6 +64,8 @@ public:
     int Flip = 0;
     std::unique_ptr<CObj> NoteObj;
     std::unique_ptr<CWndScreenPad> Pad;
+    // The layout file the note was opened from; empty for a note made in this run. Not stored.
+    QString LayoutFile;
     // The last rendering was cut down to the largest pad.
     bool m_bCut = false;
 
@@ -105,13 +107,17 @@ public:
     void SetEditor(std::unique_ptr<CDlgNoteBase> editor);
     void CloseEditor();
 
-    bool SaveLayout(const QString& key);
+    // Which notes a layout holds; every note when none is given.
+    using NoteFilter = std::function<bool(const ScreenNoteItem&)>;
+    bool SaveLayout(const QString& key, const NoteFilter& holds = {});
     bool SaveNote(const QString& key, ScreenNoteItem* note);
-    // A note whose picture cannot be read ends the load; why then names the picture and the
-    // reader's reason.
-    bool LoadLayout(const QString& key, QString* why = nullptr);
-    bool SaveLayoutFile(const QString& path);
+    bool SaveLayoutFile(const QString& path, const NoteFilter& holds = {});
     bool SaveNoteFile(const QString& path, ScreenNoteItem* note);
+    // Adds the layout's notes, each marked with the file (LayoutFile). A note the same in every
+    // stored value (place, size, look, picture or text) as one on the screen is not added again,
+    // so that a layout opened twice, or one that holds copies of a note, shows each note once. A
+    // note whose picture cannot be read ends the load; why then names the picture and the
+    // reader's reason.
     bool LoadLayoutFile(const QString& path, QString* why = nullptr);
 
     // The most notes a layout's "Count" is believed for.
@@ -119,6 +125,8 @@ public:
 
 private:
     ScreenNoteList() = default;
+    // Reads the notes of the layout under key, without their pads.
+    bool LoadLayout(const QString& key, std::vector<std::unique_ptr<ScreenNoteItem>>& notes);
     // A new note, appended when init makes it.
     ScreenNoteItem* AddMade(const std::function<bool(ScreenNoteItem&)>& init);
     ~ScreenNoteList();

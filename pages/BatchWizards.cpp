@@ -156,12 +156,6 @@ BOOL CPageBatchListButton::OnInitDialog()
     return CPageSkin::OnInitDialog();
 }
 
-BOOL CPageBatchListButton::OnSetActive()
-{
-    Wizard(this)->SetWizardButtons(PSWIZB_NEXT);
-    return CPageSkin::OnSetActive();
-}
-
 QString CPageBatchListButton::GetButtonCaption() const
 {
     auto* button = qobject_cast<QPushButton*>(GetDlgItem(IDC_BATCH_EDIT_LIST));
@@ -315,12 +309,6 @@ BOOL CPageOutputFolderAndFile::OnInitDialog()
     Initialized = 1;
     RefreshControls();
     return result;
-}
-
-BOOL CPageOutputFolderAndFile::OnSetActive()
-{
-    Wizard(this)->SetWizardButtons(PSWIZB_NEXT);
-    return CPropertyPage::OnSetActive();
 }
 
 BOOL CPageOutputFolderAndFile::OnKillActive()

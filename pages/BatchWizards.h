@@ -43,7 +43,6 @@ class CPageBatchListButton : public CPageSkin
 public:
     CPageBatchListButton(UINT nIDTemplate, UINT nIDCaption, UINT nIDTitle, UINT nIDSubTitle);
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     QString GetButtonCaption() const;
     // The button names what the list holds now.
     void RefreshCaption();
@@ -88,7 +87,6 @@ class CPageOutputFolderAndFile : public CPropertyPage
 public:
     explicit CPageOutputFolderAndFile(UINT nIDCaption);
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     // A folder that cannot be made or written is said and keeps the page.
     BOOL OnKillActive() override;
     void DoDataExchange(CDataExchange* pDX) override;

@@ -14,12 +14,15 @@
 #include "platform/base/Ask.h"
 #include "platform/framework/DialogKit.h"
 #include "resources/StringTable.h"
+#include "settings/VirtualKeyTable.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace pages_ids;
@@ -407,8 +410,6 @@ BOOL AddCapturePage6::OnInitDialog()
 
 BOOL AddCapturePage6::OnSetActive()
 {
-    if (CAddProfileWiz97* sheet = Wizard())
-        sheet->SetWizardButtons(PSWIZB_NEXT);
     const BOOL result = CAddCapturePage::OnSetActive();
     CCapture* profile = Profile();
     if (auto* field = dynamic_cast<HotkeyField*>(GetDlgItem(IDC_WIZARD_HOTKEY)); field && profile) {
@@ -446,6 +447,10 @@ BOOL AddCapturePage7::OnInitDialog()
         };
     };
     kit::Build(this, {
+        kit::Label(IDC_WIZARD_SUMMARY, QString()).Name("Summary").Setup([](QLabel* label) {
+            label->setWordWrap(true);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }),
         kit::Button(int(ID_CAPTURE), "&Capture").Action([this] { OnCapture(); }).Setup(iconed("camera-photo")),
         kit::Button(int(ID_SAVE_PROFILE), "&Save Profile").Beside().Action([this] { OnSaveProfile(); })
             .Setup(iconed("document-save")),
@@ -458,9 +463,49 @@ BOOL AddCapturePage7::OnInitDialog()
 
 BOOL AddCapturePage7::OnSetActive()
 {
-    if (auto* sheet = SheetOf(this))
-        sheet->SetWizardButtons(PSWIZB_FINISH);
+    if (auto* summary = qobject_cast<QLabel*>(GetDlgItem(IDC_WIZARD_SUMMARY)))
+        summary->setText(GetSummary());
     return CPageSkin::OnSetActive();
+}
+
+QString AddCapturePage7::GetSummary() const
+{
+    CCapture* profile = WizardCaptureOf(this);
+    if (!profile)
+        return {};
+    // The names of a list, one to a line in the lists' own descriptions.
+    auto listed = [](const QString& names) {
+        QStringList parts;
+        for (const QString& part : names.split(QRegularExpression("[\\r\\n]+"), Qt::SkipEmptyParts))
+            if (!part.trimmed().isEmpty())
+                parts << part.trimmed();
+        return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+    };
+    QString mode = QStringLiteral("Image");
+    for (const ModeRow& m : kModes)
+        if (m.mode == profile->Mode)
+            mode = kit::PlainCaption(QString::fromLatin1(m.caption));
+    QString input, unused, effects, outputs;
+    profile->GetDescription(input, unused);
+    if (CFilters* filters = profile->GetFilters())
+        filters->GetDescriptions(effects, unused);
+    if (COutputs* list = profile->GetOutputs())
+        list->GetSummary(outputs, unused);
+    const QString key = GetHotKeyText(UINT(profile->VirtualKey), UINT(profile->Modifier));
+    QStringList lines = {
+        QStringLiteral("The new profile:"),
+        QString(),
+        QStringLiteral("Name: Untitled (Save Profile asks for a file name)"),
+        QStringLiteral("Mode: %1").arg(mode),
+        QStringLiteral("Input: %1").arg(listed(input)),
+        QStringLiteral("Effects: %1").arg(listed(effects)),
+        QStringLiteral("Outputs: %1").arg(listed(outputs)),
+        QStringLiteral("Hotkey: %1").arg(key.isEmpty() ? QStringLiteral("none") : key),
+    };
+    if (!profile->Description.isEmpty())
+        lines << QStringLiteral("Comment: %1")
+                     .arg(QString(profile->Description).replace(QStringLiteral("\r\n"), " "));
+    return lines.join('\n');
 }
 
 void AddCapturePage7::OnCapture()

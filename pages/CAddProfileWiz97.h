@@ -97,7 +97,8 @@ private:
     void ShowProfile();
 };
 
-// Step 6: the hotkey, with Next only.
+// Step 6: the hotkey. The field leaves the wizard's own keys (its buttons' Alt keys) to the
+// buttons.
 class AddCapturePage6 : public CAddCapturePage
 {
 public:
@@ -108,13 +109,18 @@ public:
     BOOL OnKillActive() override;
 };
 
-// Step 7: Finish, or Capture or Save Profile, which end the wizard with their own ids.
+// Step 7: what will be saved, then Finish, or Capture or Save Profile, which end the wizard with
+// their own ids.
 class AddCapturePage7 : public CPageSkin
 {
 public:
     AddCapturePage7();
     BOOL OnInitDialog() override;
+    // Shows the summary of the profile as the steps before left it.
     BOOL OnSetActive() override;
+    // A line each for the profile's name, mode, input, effects, outputs and hotkey (and its
+    // comment, when it has one).
+    QString GetSummary() const;
     void OnCapture();
     void OnSaveProfile();
 };

@@ -4,6 +4,7 @@
 #include "platform/framework/CWnd.h"
 #include "settings/VirtualKeyTable.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 
 HotkeyField::HotkeyField(QWidget* parent) : QKeySequenceEdit(parent)
@@ -12,8 +13,50 @@ HotkeyField::HotkeyField(QWidget* parent) : QKeySequenceEdit(parent)
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this] { KeepFirstChord(); });
 }
 
+bool HotkeyField::IsWindowButtonKey(const QKeyEvent* e) const
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+    for (const QAbstractButton* button : window()->findChildren<QAbstractButton*>())
+        if (button->isVisible() &&
+            QKeySequence::mnemonic(button->text()).matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    return false;
+}
+
+bool HotkeyField::event(QEvent* e)
+{
+    // Not taken over: the window's shortcut map gives the key to the button.
+    if (e->type() == QEvent::ShortcutOverride && IsWindowButtonKey(static_cast<QKeyEvent*>(e))) {
+        e->ignore();
+        return false;
+    }
+    return QKeySequenceEdit::event(e);
+}
+
 void HotkeyField::keyPressEvent(QKeyEvent* e)
 {
+    // The key of a button that is grey reaches the field all the same: it types nothing.
+    if (IsWindowButtonKey(e)) {
+        e->ignore();
+        return;
+    }
+    // A modifier alone is no key: the field keeps what it shows until a key comes (else the Alt
+    // of a button's key would empty it).
+    switch (e->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        e->accept();
+        return;
+    default:
+        break;
+    }
     QKeySequenceEdit::keyPressEvent(e);
     // The key of a chord (a modifier alone adds none) ends the typing at once: the field does not
     // wait a second for more, showing "Ctrl+Shift+K, ..." meanwhile.

@@ -1,6 +1,8 @@
 #pragma once
 // A hotkey field: one key with its modifiers, typed into it as the key is pressed. The key is kept
-// as the virtual-key code and the register-hotkey modifiers the settings store.
+// as the virtual-key code and the register-hotkey modifiers the settings store. The Alt key of a
+// button on the field's window (a wizard's Next, Back, Cancel) stays that button's: it presses the
+// button and leaves the field as it was.
 
 #include "settings/CommonSettings.h"
 
@@ -20,9 +22,12 @@ public:
     HotkeyEntry GetEntry() const;
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Whether the key is the mnemonic of a button shown on the field's window.
+    bool IsWindowButtonKey(const QKeyEvent* e) const;
     // Keeps the first chord of what the field holds and ends the typing of it.
     void KeepFirstChord();
 

@@ -428,5 +428,7 @@ constexpr UINT IDS_IMAGE_MODE_TIP = 499, IDS_TEXT_MODE_TIP = 500, IDS_VIDEO_MODE
 constexpr UINT IDS_PREVIEW_TIP = 33278, IDS_START_TIP = 33150, IDS_STOP_TIP = 33151,
                IDS_MULTIPLE_AREAS_TIP = 33139, IDS_BACKGROUND_TIP = 683;
 constexpr int IDC_WIZARD_HOTKEY = 282;
+// The last step's summary of the profile.
+constexpr int IDC_WIZARD_SUMMARY = 283;
 
 } // namespace pages_ids

@@ -3,7 +3,8 @@
 // from the caret towards the end and selects the match, then goes on once from the start of the
 // text up to where the search began; Replace changes the selected match and finds the next;
 // Replace All changes every match as one undo step. When nothing more is found: a beep and
-// "WordPad has finished searching the document.", and the next Find Next starts a new search.
+// "The rich-text editor has finished searching the document.", and the next Find Next starts a
+// new search.
 
 #include "controls/CDlgSkin.h"
 

@@ -1,5 +1,6 @@
 #include "richtext/CRulerBar.h"
 
+#include "platform/framework/CWnd.h"
 #include "platform/rtfcodec/RtfFormats.h"
 
 #include <QFrame>
@@ -309,7 +310,7 @@ void CRulerBar::OnLButtonDown(const QPoint& point)
             return;
         m_hit = Hit::Tab;
     }
-    m_pCanvas->grabMouse();
+    GrabMouseWhereAllowed(m_pCanvas);
     setRanges();
     showFocusLine(true);
     OnMouseMove(point);

@@ -1,6 +1,7 @@
 #include "richtext/CWordPadDoc.h"
 
 #include "controls/CReadProgress.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/base/SaveJournal.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
@@ -18,6 +19,7 @@
 #include "platform/rtfcodec/RtfReader.h"
 #include "platform/rtfcodec/RtfWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
@@ -543,6 +545,28 @@ void CWordPadDoc::OnFileClose()
     if (CWordPadView* view = GetView())
         if (CFrameWnd* frame = view->GetParentFrame())
             frame->PostMessage(WM_CLOSE);
+}
+
+QString CWordPadDoc::WriteUnsavedCopy()
+{
+    int type = m_nDocType;
+    if (type < 0 || !GetDocTypeTable()[type].bWrite)
+        type = DocTypeRtf;
+    QString name = GetPathName().isEmpty() ? QString() : QFileInfo(GetPathName()).fileName();
+    if (name.isEmpty()) {
+        // The title can hold anything a window title can: only a plain file name is used.
+        name = QFileInfo(GetTitle()).completeBaseName().remove(QLatin1Char('/'));
+        if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+            name = QStringLiteral("Document");
+        name += GetDocTypeExtension(type);
+    }
+    // Kept after the output returns: a mail program reads its attachment later.
+    const QDir folder(quorvex::TempFolder() + QStringLiteral("/unsaved-text"));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return {};
+    const QString path = folder.filePath(name);
+    int error = 0;
+    return writeFile(path, type, error) ? path : QString();
 }
 
 void CWordPadDoc::OnSendMail()

@@ -35,6 +35,10 @@ public:
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     // Saves under the path (empty: asks for a name); bReplace makes it the document's path.
     BOOL DoSave(const QString& path, BOOL bReplace = TRUE);
+    // The text as it stands, written under the document's file name (or its title) in the
+    // program's temporary folder, replacing the copy sent before; the document keeps its name,
+    // its file and its changes. The copy's path, empty when it could not be written.
+    QString WriteUnsavedCopy();
     // The message of a failed save or load, by the system's error number.
     void ReportSaveLoadException(const QString& path, int error, BOOL bSaving, UINT nIDPDefault);
     static UINT PromptForError(int error, bool saving, UINT nIDPDefault);

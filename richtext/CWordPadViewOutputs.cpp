@@ -38,7 +38,7 @@ constexpr COLORREF kDefaultPaper = 13684944; // grey 208
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr const char* kEmptyText = "Empty String. It must contain at least one character";
 constexpr const char* kNotSaved =
-    "The document has not been saved: the one-click outputs send the saved file with the text.";
+    "The document has not been saved: the outputs send the saved file with the text.";
 constexpr const char* kNotSent = "The text was not sent: the output did not finish.";
 
 // The paper every editor view starts with, kept in "doc property".
@@ -195,9 +195,14 @@ BOOL CWordPadView::OnOneClickOutput(UINT nID)
     }
     if (!doc->SaveModified())
         return TRUE;
-    if (doc->IsModified() || doc->GetPathName().isEmpty()) {
-        AfxMessageBox(QString::fromLatin1(kNotSaved), MB_ICONINFORMATION);
-        return TRUE;
+    // Not saved ("Don't Save"): the text goes as it stands, in a copy; the file keeps what it held.
+    QString file = doc->GetPathName();
+    if (doc->IsModified() || file.isEmpty()) {
+        file = doc->WriteUnsavedCopy();
+        if (file.isEmpty()) {
+            AfxMessageBox(QString::fromLatin1(kNotSent), MB_ICONEXCLAMATION);
+            return TRUE;
+        }
     }
     if (entry->element >= int(doc->m_outputs.m_Default.size()))
         return TRUE;
@@ -207,7 +212,7 @@ BOOL CWordPadView::OnOneClickOutput(UINT nID)
     PrepareOneClick(*entry, output);
     CaptureResult result;
     result.Text = text;
-    result.Files << doc->GetPathName();
+    result.Files << file;
     // An office document gets the plain text and the pictures, never the file's codes.
     const QTemporaryDir pictures(quorvex::TempFolder() + "/text-pictures-XXXXXX");
     if (isOffice(entry->kind) && pictures.isValid())

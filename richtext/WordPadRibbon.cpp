@@ -135,7 +135,7 @@ RibbonMainMenuDef mainMenu()
     };
     m.recentLabel = "Recent Documents";
     m.recentWidth = 300;
-    m.bottom = {button(ID_VIEW_OPTIONS, "Wordpad &Options", -1), button(ID_APP_EXIT, "E&xit", 27)};
+    m.bottom = {button(ID_VIEW_OPTIONS, "Rich-Text Editor &Options", -1), button(ID_APP_EXIT, "E&xit", 27)};
     return m;
 }
 
@@ -158,7 +158,7 @@ RibbonCategoryDef wordpadCategory()
     for (const NamedColor& named : FormatBarColors())
         paper.color.groups.first().colors.append(named.color);
 
-    RibbonCategoryDef c{.name = "Quorvex Wordpad\nw", .smallImages = IDB_WORDPAD_CATEGORY,
+    RibbonCategoryDef c{.name = "Quorvex Rich-Text Editor\nw", .smallImages = IDB_WORDPAD_CATEGORY,
                         .largeImages = IDB_WORDPAD_CATEGORY};
     c.panels = {
         {.name = "Quorvex Suite\nws",
@@ -234,7 +234,7 @@ RibbonCategoryDef editCategory()
                        .flags = RibbonFlags::NoDefaultCommand}}},
         {.name = "Quick Access",
          .qatOnly = true,
-         .elements = {button(ID_FILE_NEW_TEXT, "New Text Document", 22), button(ID_OPEN_WORDPAD, "Wordpad", 23),
+         .elements = {button(ID_FILE_NEW_TEXT, "New Text Document", 22), button(ID_OPEN_WORDPAD, "Rich-Text Editor", 23),
                       {.kind = K::UndoButton, .id = ID_EDIT_UNDO, .text = "Undo", .smallImage = 10},
                       button(ID_EDIT_FIND, "Find", 4), button(ID_EDIT_GOTO, "Go To", 6),
                       button(ID_EDIT_PASTE_SPECIAL, "Paste Special", 11),
@@ -321,7 +321,7 @@ void RegisterWordPadResources()
                                                          {1897, "W&allpaper"}, {1899, "&Screen Note"},
                                                          {0, ""}, {ID_OUTPUT_PROPERTIES, "&Properties..."}})}});
         uires::AddMenu({IDR_WINDOW_OUTPUT_MENU,
-                        {MenuItemResource(0, "OneClick Window Output",
+                        {MenuItemResource(0, "1-Click Window Output",
                                           {{40014, "&Text Document"}, {40015, "&Spreadsheet"},
                                            {40017, "&Presentation"}, {40020, "&Drawing"}})}});
         uires::AddMenu({IDR_TEXT_POPUP,

@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QHash>
 #include <QSet>
@@ -402,4 +404,17 @@ BOOL IsWindow(HWND hWnd)
 {
     std::lock_guard lock(handleLock());
     return handleTable().count(hWnd) ? TRUE : FALSE;
+}
+
+void GrabMouseWhereAllowed(QWidget* widget, const QCursor* cursor)
+{
+    if (!widget)
+        return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        widget->window()->windowType() != Qt::Popup)
+        return;
+    if (cursor)
+        widget->grabMouse(*cursor);
+    else
+        widget->grabMouse();
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+class QCursor;
 class QObject;
 class QTimer;
 class QWidget;
@@ -94,3 +95,8 @@ private:
     std::unique_ptr<QObject> m_filter;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
 };
+
+// Sends the mouse to the widget until ReleaseMouse, with the cursor when given, where the desktop
+// lets a program take the pointer: a Wayland desktop gives it only to popups (a pressed window
+// keeps the pointer until the button is let go there), so elsewhere nothing is asked of it.
+void GrabMouseWhereAllowed(QWidget* widget, const QCursor* cursor = nullptr);

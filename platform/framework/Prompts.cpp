@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -153,6 +155,20 @@ int runButtonBox(const PromptRequest& request)
     return pressed >= 0 ? pressed : SafeAnswer(request).result;
 }
 
+// The first of the filters that lists files of the suffix; empty when none does.
+QString FilterOfSuffix(const QStringList& filters, const QString& suffix)
+{
+    if (suffix.isEmpty())
+        return {};
+    const QRegularExpression pattern(
+        QStringLiteral("[(\\s;]\\*\\.%1[)\\s;]").arg(QRegularExpression::escape(suffix)),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& filter : filters)
+        if (pattern.match(filter).hasMatch())
+            return filter;
+    return {};
+}
+
 QStringList runFileDialog(const PromptRequest& request)
 {
     const bool open = request.kind == PromptRequest::OpenFile;
@@ -171,6 +187,15 @@ QStringList runFileDialog(const PromptRequest& request)
     if (!(request.flags & OFN_OVERWRITEPROMPT))
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDefaultSuffix(request.defaultExt);
+    // A save shows the type it writes: that of the name it offers, else of its default suffix.
+    if (!open) {
+        const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        QString type = FilterOfSuffix(filters, QFileInfo(start.name).suffix());
+        if (type.isEmpty())
+            type = FilterOfSuffix(filters, request.defaultExt);
+        if (!type.isEmpty())
+            dialog->selectNameFilter(type);
+    }
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return {};
     const QStringList chosen = dialog->selectedFiles();

@@ -58,4 +58,13 @@ bool ScreenDamageWatch::TakeDrawing(int waitMs)
     return drawn;
 }
 
+bool ScreenDamageWatch::TakeDrawingSoFar()
+{
+    if (!m_damage)
+        return false;
+    // The reply comes after the events of everything the server did before it.
+    XSync(m_pDisplay, False);
+    return TakeDrawing(0);
+}
+
 } // namespace x11

@@ -23,6 +23,9 @@ public:
     // Whether anything was drawn on the screen since the watch began or since the last call that
     // said so; waits up to waitMs for drawing when none has arrived yet.
     bool TakeDrawing(int waitMs);
+    // Whether anything was drawn since the watch began or since the last call that said so, up to
+    // this moment: drawing the server did before the call is seen, however late its event.
+    bool TakeDrawingSoFar();
 
 private:
     _XDisplay* m_pDisplay = nullptr;

@@ -22,6 +22,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -262,14 +263,22 @@ TEST_F(AddProfileWizard, TheCommentTakesATextAndAnEmptyOneKeepsTheDescription)
     }));
 }
 
-// Step 6 offers Next without Back and stores the typed key; step 7 offers Finish, Capture and
-// Save Profile without Back, and Finish makes the profile the document's, untitled and modified.
-TEST_F(AddProfileWizard, TheHotkeyAndLastStepsOfferNoBackAndFinishInstallsTheProfile)
+// Every step after the first goes back to the one before it. Step 6 stores the typed key and
+// leaves Alt+N to Next; step 7 shows what will be saved and offers Finish, Capture and Save
+// Profile; Finish makes the profile the document's, untitled and modified.
+TEST_F(AddProfileWizard, EveryStepGoesBackTheHotkeyLeavesTheWizardsKeysAndTheLastStepSumsUp)
 {
     ASSERT_TRUE(RunWizard([&](CAddProfileWiz97& wizard) {
         Click(Control<QRadioButton>(wizard, IDC_TEXT_MODE));
+        EXPECT_FALSE(wizard.GetWizardButton(ID_WIZBACK)->isEnabled()) << "step 1 has none before it";
+        GoTo(wizard, kStepCount - 1);
+        for (int step = kStepCount - 1; step > 0; --step) {
+            SCOPED_TRACE(step + 1);
+            ASSERT_TRUE(wizard.GetWizardButton(ID_WIZBACK)->isEnabled());
+            Click(wizard.GetWizardButton(ID_WIZBACK));
+            ASSERT_EQ(wizard.GetActiveIndex(), step - 1);
+        }
         GoTo(wizard, 5);
-        EXPECT_FALSE(wizard.GetWizardButton(ID_WIZBACK)->isEnabled());
         EXPECT_TRUE(wizard.GetWizardButton(ID_WIZNEXT)->isEnabled());
         auto* field = dynamic_cast<HotkeyField*>(wizard.GetActivePage()->GetDlgItem(IDC_WIZARD_HOTKEY));
         ASSERT_NE(field, nullptr);
@@ -279,14 +288,37 @@ TEST_F(AddProfileWizard, TheHotkeyAndLastStepsOfferNoBackAndFinishInstallsThePro
         ASSERT_NE(field->findChild<QLineEdit*>(), nullptr);
         EXPECT_EQ(field->findChild<QLineEdit*>()->text().toStdString(), "Ctrl+Shift+F9");
         Shot(wizard, "add-profile-wizard-6-hotkey.png");
-        Next(wizard);
+        // Next's own key goes Next; the field keeps the hotkey typed before. The key comes as the
+        // window system gives it, through the window's shortcuts.
+        wizard.GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(apptest::WaitUntil([&] { return QApplication::activeWindow() == wizard.GetSafeHwnd(); }));
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(wizard.GetSafeHwnd()->windowHandle(), Qt::Key_N, Qt::AltModifier);
+        // A button's key clicks it as a mouse would, once its pressed look has shown.
+        ASSERT_TRUE(apptest::WaitUntil([&] { return wizard.GetActiveIndex() == 6; })) << "Alt+N did not go Next";
+        EXPECT_EQ(field->findChild<QLineEdit*>()->text().toStdString(), "Ctrl+Shift+F9");
         EXPECT_EQ(wizard.WizardCapture->VirtualKey, 0x78);
         EXPECT_EQ(wizard.WizardCapture->Modifier, 2 | 4);
-        EXPECT_FALSE(wizard.GetWizardButton(ID_WIZBACK)->isEnabled());
+        EXPECT_TRUE(wizard.GetWizardButton(ID_WIZBACK)->isEnabled());
         EXPECT_TRUE(wizard.GetWizardButton(ID_WIZFINISH)->isVisible());
         EXPECT_FALSE(wizard.GetWizardButton(ID_WIZNEXT)->isVisible());
         EXPECT_TRUE(Control<QPushButton>(wizard, ID_CAPTURE)->isVisible());
         EXPECT_TRUE(Control<QPushButton>(wizard, ID_SAVE_PROFILE)->isVisible());
+        auto* summary = Control<QLabel>(wizard, IDC_WIZARD_SUMMARY);
+        ASSERT_NE(summary, nullptr);
+        EXPECT_TRUE(summary->isVisible());
+        const QStringList lines = summary->text().split('\n');
+        for (const char* line : {"Name: Untitled (Save Profile asks for a file name)", "Mode: Text",
+                                 "Hotkey: Control+Shift+F9"})
+            EXPECT_TRUE(lines.contains(line)) << line << " in " << summary->text().toStdString();
+        QString input, outputs, unused;
+        wizard.WizardCapture->GetDescription(input, unused);
+        wizard.WizardCapture->GetOutputs()->GetSummary(outputs, unused);
+        ASSERT_FALSE(input.isEmpty());
+        EXPECT_TRUE(lines.contains("Input: " + input.trimmed())) << summary->text().toStdString();
+        const QStringList outputNames = outputs.split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(lines.contains("Outputs: " + (outputNames.isEmpty() ? "none" : outputNames.join(", "))))
+            << summary->text().toStdString();
         Shot(wizard, "add-profile-wizard-7-finish.png");
         Click(wizard.GetWizardButton(ID_WIZFINISH));
     }));

@@ -152,4 +152,61 @@ TEST_F(BatchCommands, ResultsThatAreThereAlreadyAreAskedAboutOnceThenKeptReplace
     }
 }
 
+// Each step after the first goes back to the one before it, in both batch wizards; the first
+// offers no Back.
+TEST_F(BatchCommands, BackWorksOnEveryStepThatHasAStepBeforeIt)
+{
+    Start({});
+    const QString picture = testsupport::TempPath("back.png");
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    SetDataFolder(testsupport::TempPath("results"), IDS_BATCH_FOLDER);
+    testsupport::AnswerPrompts prompts([&](const PromptRequest& r) {
+        PromptAnswer answer = SafeAnswer(r);
+        if (r.kind == PromptRequest::ImageFile) {
+            answer.result = IDOK;
+            answer.paths = {picture};
+        }
+        return answer;
+    });
+    const struct
+    {
+        const char* wizard;
+        UINT command;
+        int steps;
+    } rows[] = {{"batch-processing", ID_BATCH_PROCESSING, 4}, {"batch-output", ID_BATCH_OUTPUT, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.wizard);
+        QList<int> visited;
+        testsupport::OnNextModal(
+            [&](QDialog* dialog) {
+                auto* wizard = dynamic_cast<CBCGPPropertySheet*>(CWnd::FromHandle(dialog));
+                ASSERT_NE(wizard, nullptr);
+                QPushButton* back = wizard->GetWizardButton(ID_WIZBACK);
+                ASSERT_NE(back, nullptr);
+                EXPECT_FALSE(back->isEnabled()) << "the first step has none before it";
+                ASSERT_TRUE(testsupport::PressButton(dialog, "Add Files..."));
+                while (wizard->GetActiveIndex() + 1 < row.steps)
+                    ASSERT_TRUE(testsupport::PressButton(dialog, "Next"));
+                dialog->grab().save(testsupport::ArtifactPath(QString(row.wizard) + "-last-step.png"));
+                while (wizard->GetActiveIndex() > 0) {
+                    const int from = wizard->GetActiveIndex();
+                    EXPECT_TRUE(back->isEnabled() && back->isVisible()) << "step " << from + 1;
+                    QTest::mouseClick(back, Qt::LeftButton);
+                    if (wizard->GetActiveIndex() != from - 1)
+                        break;
+                    visited << from;
+                }
+                wizard->PressButton(PSBTN_CANCEL);
+            },
+            20000);
+        app->OnCmdMsg(row.command, CN_COMMAND, nullptr);
+        QList<int> expected;
+        for (int step = row.steps - 1; step > 0; --step)
+            expected << step;
+        EXPECT_EQ(visited, expected) << "the steps Back left";
+    }
+}
+
 } // namespace

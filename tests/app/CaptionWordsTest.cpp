@@ -4,6 +4,7 @@
 // does any text written in the program's sources (the dialogs' and pages' captions live there).
 // Stored setting names and values keep their spelling; none of them holds these words.
 
+#include "app/Ids.h"
 #include "captor/CaptorRibbon.h"
 #include "captor/Ids.h"
 #include "editor/PainterRibbon.h"
@@ -62,6 +63,8 @@ const Word kWords[] = {
     {"VS 2005", "the look's colours"},
     {"PowerPoint", "Presentation"},
     {"PhotoShop", "GIMP"},
+    {"OneClick ", "1-Click"},
+    {"One-Click", "1-Click"},
 };
 
 // The words a text holds, as "word (say: ...)".
@@ -198,6 +201,34 @@ TEST(CaptionWords, NoTextInTheProgramsSourcesNamesWindowsThingsOrIsMisspelt)
         }
     }
     EXPECT_GT(files, 500);
+}
+
+// The rich-text editor has one name wherever a caption names it: its title, its file type, the
+// ribbons' buttons that open it and its own messages. Its stored names (the recent-file list's
+// section, the registered type, "WordPad Settings") keep their spelling and are no captions.
+TEST(CaptionWords, TheRichTextEditorIsCalledByOneNameAndNeverByAWindowsProgramsName)
+{
+    QStringList captions;
+    for (const auto& [id, text] : StringTableEntries()) {
+        QString caption = QString::fromUtf8(text);
+        if (id == app_ids::IDR_WORDPAD_TEMPLATE) {
+            const QStringList fields = caption.split('\n');
+            ASSERT_EQ(fields.size(), 7);
+            EXPECT_EQ(fields[0], "Quorvex Rich-Text Editor") << "the window's title";
+            EXPECT_EQ(fields[1], "Quorvex WordPad") << "the stored recent-file list's name";
+            caption = fields[0] + '\n' + fields[2] + '\n' + fields[3];
+        }
+        captions << QString::number(id) + ": " + caption;
+    }
+    RegisterCaptorResources();
+    RegisterWordPadResources();
+    for (const RibbonTable& table :
+         {CaptorRibbonTable(), PainterRibbonTable(), ExplorerRibbonTable(), WordPadRibbonTable()})
+        captions += RibbonCaptions(table);
+    AddMenu(captions, richtext_ids::IDR_WINDOW_OUTPUT_MENU);
+    for (const QString& caption : captions)
+        EXPECT_FALSE(caption.contains("wordpad", Qt::CaseInsensitive)) << caption.toStdString();
+    EXPECT_TRUE(captions.contains("Rich-Text Editor\nl")) << "the capture window's button";
 }
 
 } // namespace

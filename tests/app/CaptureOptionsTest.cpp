@@ -450,7 +450,7 @@ TEST_F(CaptureOptions, EachOneClickDialogShowsItsKindsFieldsAndButtons)
             EXPECT_EQ(ButtonNamed(dialog, "Monitor PrintScreen") != nullptr, row.monitor);
             EXPECT_EQ(dlg->GetProfileBar()->GetShownProfile(), dlg->m_pProfile.get());
             // The activation check greys or enables every field at once.
-            QAbstractButton* active = ButtonNamed(dialog, "Activate OneClick Hotkey");
+            QAbstractButton* active = ButtonNamed(dialog, "Activate 1-Click Hotkey");
             EXPECT_EQ(active->isChecked(), common->OneClickActive(dlg->GetKind()) != 0);
             for (int click = 0; click < 2; ++click) {
                 active->click();

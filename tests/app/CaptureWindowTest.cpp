@@ -122,7 +122,7 @@ struct TabRow
 const QList<TabRow> kTabs = {
     {"Quorvex", "w",
      {{"Quorvex Components", "ws",
-       {{6899, "Options", "u"}, {20005, "Painter", "f"}, {6901, "Explorer", "p"}, {6898, "Wordpad", "l"},
+       {{6899, "Options", "u"}, {20005, "Painter", "f"}, {6901, "Explorer", "p"}, {6898, "Rich-Text Editor", "l"},
         {33290, "Screenpad", "m"}, {33288, "Resource Extract", ""}, {33287, "Batch Processing", ""},
         {33481, "Batch Output", ""}}},
       {"Show/Hide", "s", {{6894, "Property Bar", "p"}, {6897, "Profile List", "p"}, {6895, "Message Center", "m"}}},
@@ -175,7 +175,7 @@ TEST_F(CaptureWindow, TheRibbonShowsTheFourTabsWithTheirPanelsElementsAndKeyTips
     CBCGPRibbonBaseElement* screen = ribbon()->FindByID(1673);
     EXPECT_EQ(screen->GetToolTipText(), "Screen");
     EXPECT_EQ(screen->GetDescription(),
-              "OneClick Screen Capture will capture the whole desktop (everything seen on the screen).");
+              "1-Click Screen Capture will capture the whole desktop (everything seen on the screen).");
 }
 
 TEST_F(CaptureWindow, TheQuickAccessBarShowsNewSaveSaveAsAndOpenAndOffersTheFolders)
@@ -506,7 +506,7 @@ TEST_F(CaptureWindow, TheTrayMenuListsTheCommandsAndItsEntriesReachTheView)
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(texts.mid(0, 5), (QStringList{"E&xit Quorvex", "Show/Hide &Quorvex\t", "Quorvex &Options...\t", "-",
-                                            "OneClick Video Capture"}));
+                                            "1-Click Video Capture"}));
     EXPECT_EQ(texts.last(), "&Repeat Last Capture");
     EXPECT_EQ(texts.size(), 25);
     // It is the workspace's menu, named with the other two before the frame loaded its state.

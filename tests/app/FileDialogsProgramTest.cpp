@@ -128,8 +128,8 @@ TEST(FileDialogsProgram, OpenAndSaveAsStartInTheUsersFoldersNotWhereTheProgramWa
     ASSERT_NE(Active(desk, "red.png - Quorvex Painter"), xtest::kNoWindow);
 
     // The text editor's Save As of a new document: there too, and a bare name is saved there.
-    ASSERT_TRUE(ClickNamed(desk, pid, "red.png - Quorvex Painter", "Wordpad"));
-    const Window editor = Active(desk, "Untitled - Quorvex WordPad");
+    ASSERT_TRUE(ClickNamed(desk, pid, "red.png - Quorvex Painter", "Rich-Text Editor"));
+    const Window editor = Active(desk, "Untitled - Quorvex Rich-Text Editor");
     ASSERT_NE(editor, xtest::kNoWindow) << "no new text document";
     desk.Press(XK_s, XK_Control_L);
     Window save = xtest::kNoWindow;

@@ -39,7 +39,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
+
+// What the process writes on its standard error while the object lives, Qt's warnings included.
+class StderrCapture
+{
+public:
+    StderrCapture() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        if (m_file)
+            dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        Restore();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (!m_file)
+            return "(no file to catch it)";
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += char(c);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    std::FILE* m_file;
+    int m_saved = -1;
+};
 
 using namespace app_ids;
 
@@ -195,7 +247,7 @@ TEST_F(HelpCommands, TheAboutBoxNamesTheVersionAndItsLinksOpenTheirPages)
             };
             QLabel* home = link("Home page");
             QLabel* support = link("Click here to Enter Support Center");
-            QLabel* contact = link("Mail: Your purpose and question");
+            QLabel* contact = link("Contact us");
             ASSERT_TRUE(home && support && contact);
             // The contact page has no address here: its link is plain text.
             EXPECT_EQ(contact->textFormat(), Qt::PlainText);
@@ -208,7 +260,17 @@ TEST_F(HelpCommands, TheAboutBoxNamesTheVersionAndItsLinksOpenTheirPages)
             testsupport::PressButton(dialog, "OK");
         },
         10000, &ran);
-    app->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr);
+    {
+        StderrCapture printed;
+        app->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr);
+        // The test's offscreen platform says this of every window with a size of its own; the
+        // program's X11 platform does not.
+        const std::string offscreen = "This plugin does not support propagateSizeHints()\n";
+        std::string text = printed.Text();
+        for (size_t at; (at = text.find(offscreen)) != std::string::npos;)
+            text.erase(at, offscreen.size());
+        EXPECT_EQ(text, "") << "the About box printed on stderr";
+    }
     EXPECT_TRUE(ran);
     EXPECT_EQ(browser.opened, (QStringList{"http://example.invalid/support", "http://example.invalid/"}));
 }

@@ -42,7 +42,7 @@ TEST(LabelTextsProgram, ALabelPublishesTheTextItShowsBesideItsName)
     xtest::Connection x;
     xtest::Desktop desk(x);
     Window editor = xtest::kNoWindow;
-    ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex WordPad")) != xtest::kNoWindow; }, 30000))
+    ASSERT_TRUE(Poll([&] { return (editor = desk.FindClient("Quorvex Rich-Text Editor")) != xtest::kNoWindow; }, 30000))
         << "no text editor";
     ASSERT_TRUE(desk.MakeActive(editor));
     Handled(desk, pid);

@@ -488,7 +488,7 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
     profileOutputs.m_nSelectionMask = 0x24;
     const auto& road = GetCaptureServices();
     ASSERT_TRUE(road.openImageInEditor);
-    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true));
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt));
     auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
     ASSERT_NE(frame, nullptr);
     CPainterDoc* doc = frame->GetActivePainterDoc();
@@ -506,14 +506,14 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
 
     // The same file again: the open document is reused, with the outputs of this capture.
     profileOutputs.m_nSelectionMask = 0x6;
-    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true));
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt));
     EXPECT_EQ(frame->GetChildFrames().size(), 1);
     EXPECT_EQ(frame->GetActivePainterDoc(), doc);
     EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x6);
 
     // A vanished file: told, and no empty window is left.
     testsupport::AnswerPrompts prompts;
-    EXPECT_FALSE(road.openImageInEditor(testsupport::TempPath("gone.png"), profileOutputs, true));
+    EXPECT_FALSE(road.openImageInEditor(testsupport::TempPath("gone.png"), profileOutputs, true, std::nullopt));
     EXPECT_EQ(frame->GetChildFrames().size(), 1);
     ASSERT_FALSE(prompts.asked.empty());
     EXPECT_TRUE(prompts.asked.back().text.startsWith("failed to open")) << prompts.asked.back().text.toStdString();
@@ -706,7 +706,7 @@ TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
     app->RunStartCommand(app_ids::ID_NEW_PROFILE);
     CImageOutputs profileOutputs;
     ASSERT_TRUE(GetCaptureServices().openImageInEditor(writePicture("large.png", {2400, 1600}),
-                                                       profileOutputs, true));
+                                                       profileOutputs, true, std::nullopt));
     auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
     ASSERT_NE(frame, nullptr);
     CPainterView* view = frame->GetActivePainterView();

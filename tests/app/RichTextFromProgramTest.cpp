@@ -1,5 +1,5 @@
 // How a user reaches the rich-text editor in the program: a text captured from the clipboard
-// opens in it, the capture window's "Wordpad" button opens it (and brings a minimised one back),
+// opens in it, the capture window's "Rich-Text Editor" button opens it (and brings a minimised one back),
 // a .rtf or .txt file named on the command line opens in it with its formatting, and the
 // new-document switch opens a new text document.
 

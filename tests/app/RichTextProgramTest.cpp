@@ -185,7 +185,7 @@ TEST_F(RichTextProgram, ANewDocumentIsTitledUntitled)
     ASSERT_TRUE(Poll([&] { return (dialog = desk->FindClient("New")) != xtest::kNoWindow; }, 10000)) << "no New dialog";
     ASSERT_TRUE(desk->MakeActive(dialog));
     desk->Press(XK_Return);
-    ASSERT_TRUE(Poll([&] { return desk->Title(frame) == "Untitled - Quorvex WordPad"; }, 10000)) << desk->Title(frame);
+    ASSERT_TRUE(Poll([&] { return desk->Title(frame) == "Untitled - Quorvex Rich-Text Editor"; }, 10000)) << desk->Title(frame);
     EXPECT_TRUE(Poll([&] { return desk->FindClient("New") == xtest::kNoWindow; }, 5000))
         << "the window titled \"New\" stayed";
     programtest::Shot(*desk, frame, "wordpad-untitled.png");

@@ -17,6 +17,8 @@
 #include "captor/Ids.h"
 #include "notes/NoteDialogs.h"
 #include "notes/ScreenNoteList.h"
+#include "notes/ScreenNoteCommands.h"
+#include "platform/base/QuorvexPaths.h"
 #include "drawing/CImageBoxObj.h"
 #include "editor/CPainterCommands.h"
 #include "platform/framework/CDocument.h"
@@ -76,6 +78,25 @@ QString ImageOf(const ScreenNoteItem* note)
 {
     auto* box = dynamic_cast<CImageBoxObj*>(note->NoteObj.get());
     return box && box->GetStampProperties() ? box->GetStampProperties()->m_strExternalFile : QString();
+}
+
+// A profile that captures the rectangle without asking, into the folder, not shown in the editor.
+void FixedRegion(CImageCapture& region, const QRect& where, const QString& folder)
+{
+    region.Input = ImageInput::Region;
+    region.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    region.bEnablePreviewWindow = 0;
+    CRegionOptions* options = region.GetRegionOptions();
+    options->SelectionMethod = 2;
+    options->UseStartPosition = 1;
+    options->StartX = where.x();
+    options->StartY = where.y();
+    options->Width = where.width();
+    options->Height = where.height();
+    auto* file = new CImageFile;
+    file->m_NameTemplate.FileNamingMethod = 2;
+    file->m_NameTemplate.Directory = folder;
+    region.Outputs->AddResult(file);
 }
 
 class ScreenNotesFromProgram : public apptest::AppFixture<CQuorvexApp>
@@ -227,6 +248,53 @@ TEST_F(ScreenNotesFromProgram, StartedOnALayoutFileItOpensItsNotesInTheirPlaces)
     EXPECT_EQ(list()->GetAt(1)->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
 }
 
+// A layout the user opens shows its notes once however often it is opened, and stays in its own
+// file: the notes kept for the next start are the run's own. Notes a kept layout already holds
+// twice come back once.
+TEST_F(ScreenNotesFromProgram, ALayoutOpenedTwiceShowsItsNotesOnceAndIsNotCopiedIntoTheKeptNotes)
+{
+    const QString picture = MakePicture("shared.png");
+    ASSERT_TRUE(list()->NewImageNote(picture));
+    ASSERT_TRUE(NewTextNoteFromText("shared words"));
+    list()->GetAt(0)->Pad->GetSafeHwnd()->move(40, 50);
+    list()->GetAt(1)->Pad->GetSafeHwnd()->move(300, 200);
+    const QString shared = TempPath("shared.spl");
+    ASSERT_TRUE(list()->SaveLayoutFile(shared));
+    ASSERT_TRUE(Run(ID_CLOSE_LAYOUT));
+
+    ASSERT_TRUE(NewTextNoteFromText("my own"));
+    list()->GetAt(0)->Pad->GetSafeHwnd()->move(600, 400);
+    testsupport::AnswerPrompts prompts;
+    ASSERT_TRUE(ScreenNoteCommands::OpenLayoutFile(shared));
+    ASSERT_TRUE(ScreenNoteCommands::OpenLayoutFile(shared));
+    ASSERT_EQ(list()->GetCount(), 3);
+    EXPECT_EQ(TextOf(list()->GetAt(2)), "shared words");
+    EXPECT_EQ(list()->GetAt(2)->Pad->GetSafeHwnd()->pos(), QPoint(300, 200));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    const QString kept = quorvex::DataFolder() + "/last-layout.spl";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Shutdown();
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("<Count>\"1\"</Count>")) << "the kept notes grew";
+        Start({"-s"});
+        ASSERT_EQ(list()->GetCount(), 1);
+        EXPECT_EQ(TextOf(list()->GetAt(0)), "my own");
+    }
+
+    // Kept notes that hold a note twice, as a layout copied into them before did.
+    ASSERT_TRUE(Run(ID_CLOSE_LAYOUT));
+    ASSERT_TRUE(list()->NewImageNote(picture));
+    ASSERT_TRUE(list()->NewImageNote(picture));
+    ASSERT_TRUE(list()->SaveLayoutFile(kept));
+    Shutdown();
+    Start({"-s"});
+    ASSERT_EQ(list()->GetCount(), 1);
+    EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
+}
+
 TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCaptureWhereItWas)
 {
     const QString folder = TempPath("captures");
@@ -266,24 +334,9 @@ TEST_F(ScreenNotesFromProgram, AProfileWithTheScreenNoteOutputPinsANoteOfItsCapt
 
     // A region of the screen is pinned where it was captured.
     CImageCapture region;
-    {
-        region.Input = ImageInput::Region;
-        region.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
-        region.bEnablePreviewWindow = 0;
-        CRegionOptions* options = region.GetRegionOptions();
-        options->SelectionMethod = 2;
-        options->UseStartPosition = 1;
-        options->StartX = 300;
-        options->StartY = 200;
-        options->Width = 160;
-        options->Height = 90;
-        auto* file = new CImageFile;
-        file->m_NameTemplate.FileNamingMethod = 2;
-        file->m_NameTemplate.Directory = folder;
-        region.Outputs->AddResult(file);
-        region.Outputs->AddResult(new COutput(OutputKind::ScreenNote));
-        GetCaptureManager()->RunCapture(&region, nullptr);
-    }
+    FixedRegion(region, QRect(300, 200, 160, 90), folder);
+    region.Outputs->AddResult(new COutput(OutputKind::ScreenNote));
+    GetCaptureManager()->RunCapture(&region, nullptr);
     ASSERT_TRUE(apptest::WaitUntil([&] { return list()->GetCount() == 2; }));
     const ScreenNoteItem* pinned = list()->GetAt(1);
     EXPECT_EQ(QImage(ImageOf(pinned)).size(), QSize(160, 90));
@@ -420,6 +473,33 @@ TEST_F(ScreenNotesFromProgram, TheEditorPinsItsPictureFromItsMenuAndItsOutputsNo
     EXPECT_EQ(ImageOf(list()->GetAt(0)), picture);
     EXPECT_TRUE(list()->GetAt(0)->HasWindow());
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A capture shown in the editor first: the editor's Screen Note pins the picture where it was
+// captured, wherever the pointer is.
+TEST_F(ScreenNotesFromProgram, TheEditorPinsACapturedPictureWhereItWasCaptured)
+{
+    CImageCapture region;
+    QDir().mkpath(TempPath("captures"));
+    FixedRegion(region, QRect(340, 260, 150, 70), TempPath("captures"));
+    region.bEnablePreviewWindow = 1;
+    testsupport::AnswerPrompts prompts;
+    if (!GetCaptureManager())
+        LoadOneClickCaptures();
+    ASSERT_TRUE(GetCaptureManager());
+    const int documents = int(app->PainterTemplate->GetDocuments().size());
+    GetCaptureManager()->RunCapture(&region, nullptr);
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return int(app->PainterTemplate->GetDocuments().size()) == documents + 1; }))
+        << "the capture did not open in the editor";
+    CDocument* doc = app->PainterTemplate->GetDocuments().last();
+    QCursor::setPos(20, 700);
+    ASSERT_TRUE(apptest::WaitUntil([] { return QCursor::pos() == QPoint(20, 700); }));
+    ASSERT_TRUE(doc->OnCmdMsg(ID_SCREEN_NOTE_EDITOR, CN_COMMAND, nullptr));
+    ASSERT_EQ(list()->GetCount(), 1);
+    ASSERT_TRUE(list()->GetAt(0)->HasWindow());
+    EXPECT_EQ(list()->GetAt(0)->Pad->GetSafeHwnd()->pos(), QPoint(340, 260)) << "not where it was captured";
+    EXPECT_EQ(QImage(ImageOf(list()->GetAt(0))).size(), QSize(150, 70));
 }
 
 // The text editor's Note outputs: the ribbon's Outputs > Note puts the selected words on a new

@@ -103,6 +103,17 @@ public:
             XFree(rects);
         return shape;
     }
+    int PadCount()
+    {
+        int pads = 0;
+        for (Window w : desk.Clients()) {
+            if (x.MapState(w) != IsViewable || !IsAbove(w) || desk.Title(w) == "Image Note")
+                continue;
+            const auto extents = desk.Property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            pads += std::all_of(extents.begin(), extents.end(), [](unsigned long e) { return e == 0; });
+        }
+        return pads;
+    }
     // A dialog the program asks with, other than the note's editing window.
     Window Prompt()
     {
@@ -194,6 +205,18 @@ public:
         }
     }
 
+    // Starts the program with the arguments, publishing its controls on the test's bus.
+    bool Launch(QProcess& program, const QStringList& arguments = {})
+    {
+        program.setProcessEnvironment(programtest::AccessibleEnvironment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUORVEX_PROGRAM, arguments);
+        if (!program.waitForStarted(10000))
+            return false;
+        pid = program.processId();
+        return true;
+    }
+
     // The bus the program publishes its controls on, and the program's process.
     testsupport::AccessibilityBus bus;
     qint64 pid = 0;
@@ -233,12 +256,8 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
     ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
         << "no accessibility bus answered";
     QProcess program;
-    program.setProcessEnvironment(programtest::AccessibleEnvironment());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
     programtest::UntickTipsAtStart(); // not about the tip
-    program.start(QUORVEX_PROGRAM, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    d.pid = program.processId();
+    ASSERT_TRUE(d.Launch(program));
     Window frame = kNone;
     ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(d.desk)) != kNone; }, 20000)) << "no capture window";
 
@@ -305,4 +324,74 @@ TEST(ScreenNotesProgram, AnImageNotePinnedFromTheCaptureWindowIsDraggedTurnedSav
 
     program.terminate();
     program.waitForFinished(10000);
+}
+
+// "quorvex shared.spl" while the program runs: the running program shows the layout's note, once
+// however often it is given, and the start that was given it ends at once. With none running,
+// the start that is given a layout runs on and shows it beside its capture window.
+TEST(ScreenNotesProgram, ALayoutGivenToAnotherStartOpensOnceInTheProgramThatRuns)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    const QString picture = testsupport::Home() + "/shared.png";
+    {
+        QImage image(160, 90, QImage::Format_RGB32);
+        image.fill(QColor(32, 96, 200));
+        ASSERT_TRUE(image.save(picture));
+    }
+    const QString layout = testsupport::Home() + "/shared.spl";
+
+    ProgramDesk d;
+    ASSERT_EQ(d.bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
+    programtest::UntickTipsAtStart();
+    {
+        QProcess program;
+        programtest::EndsWithTheTest ends(program);
+        ASSERT_TRUE(d.Launch(program));
+        Window frame = kNone;
+        ASSERT_TRUE(Poll([&] { return (frame = CaptureFrame(d.desk)) != kNone; }, 20000)) << "no capture window";
+        // The layout: one picture note, saved and closed.
+        d.Screenpad(frame, NewImageNote);
+        d.AnswerFilePrompt(picture);
+        Window pad = kNone;
+        ASSERT_TRUE(Poll([&] { return (pad = d.Pad()) != kNone; }, 10000)) << "no pad";
+        // The note's editing window comes with it, and takes the focus once placed.
+        ASSERT_TRUE(Poll([&] { return d.desk.FindClient("Image Note") != kNone; }, 10000))
+            << "no Image Note window";
+        programtest::Settled(d.desk, d.pid);
+        // Out of the ribbon's way: it opened under the pointer, by the Screenpad button.
+        d.Drag(d.RootPos(pad) + QPoint(40, 40), QPoint(640, 760));
+        ASSERT_TRUE(Poll([&] { return d.RootPos(pad) == QPoint(600, 720); }, 5000));
+        d.Screenpad(frame, SaveLayout);
+        d.AnswerFilePrompt(layout);
+        ASSERT_TRUE(Poll([&] { return QFile::exists(layout); }, 5000)) << "no layout file";
+        d.Screenpad(frame, CloseLayout);
+        ASSERT_TRUE(Poll([&] { return d.Pad() == kNone; }, 5000)) << "the pad stays";
+
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            QProcess second;
+            second.setProcessChannelMode(QProcess::ForwardedChannels);
+            second.start(QUORVEX_PROGRAM, {layout});
+            ASSERT_TRUE(second.waitForFinished(30000)) << "the second start runs on";
+            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(second.exitCode(), 0);
+            // The running program has handled the call and shown what it opened.
+            ASSERT_TRUE(Poll([&] { return d.Pad() != kNone; }, 10000)) << "the layout opened no pad";
+            programtest::Settled(d.desk, d.pid);
+            EXPECT_EQ(d.PadCount(), 1);
+        }
+        d.desk.Grab(d.x.Root()).save(ArtifactPath("program-layout-handed-over.png"));
+    }
+    ASSERT_TRUE(Poll([&] { return CaptureFrame(d.desk) == kNone && d.Pad() == kNone; }, 20000));
+
+    QProcess alone;
+    programtest::EndsWithTheTest ends(alone);
+    ASSERT_TRUE(d.Launch(alone, {layout}));
+    ASSERT_TRUE(Poll([&] { return CaptureFrame(d.desk) != kNone && d.Pad() != kNone; }, 20000))
+        << "no capture window or no pad";
+    programtest::Settled(d.desk, d.pid);
+    EXPECT_EQ(d.PadCount(), 1);
+    EXPECT_EQ(alone.state(), QProcess::Running) << "the program ended on its layout";
 }

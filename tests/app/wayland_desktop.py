@@ -354,8 +354,12 @@ class Wayland(unittest.TestCase):
         d = self.desk
         reference = d.grim("reference.png")
         screen = pixels(reference)
-        # The verb starts the program, whose region capture shows the frozen screen.
-        self.assertEqual(subprocess.run([PROGRAM, "--capture=region"], env=d.env, timeout=20).returncode, 0)
+        # The verb starts the program, whose region capture shows the frozen screen. The program
+        # writes to the verb's standard error, which it keeps.
+        errors = os.path.join(d.home, "verb-stderr.txt")
+        with open(errors, "w") as f:
+            self.assertEqual(subprocess.run([PROGRAM, "--capture=region"], env=d.env, timeout=20,
+                                            stderr=f).returncode, 0)
         self.assertTrue(wait_until(self.served, 30), "the verb started no program")
         pid = self.program_pid()
         overlay = wait_until(lambda: self.overlay(pid), 30)
@@ -389,6 +393,9 @@ class Wayland(unittest.TestCase):
         self.assertIsNone(differences(picked, crop(screen, x, y, w, h)))
         # And it is the pattern, from the window's own corner.
         self.assertEqual(picked[2][40][40 * 3:40 * 3 + 3], bytes(tile_colour(40 // TILE, 40 // TILE)))
+        # A start, a drag and a pick print nothing.
+        with open(errors) as f:
+            self.assertEqual(f.read(), "")
 
     def second_output(self, position, first_position=None):
         """A second output of 1280 x 720 at the position, showing the pattern window, and the

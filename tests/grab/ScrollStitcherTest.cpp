@@ -181,19 +181,26 @@ testing::AssertionResult ShowsWholeDocument(const FCObjImage* img, const Window&
 }
 
 // Scrolls by `step` until the end, then on at the end, as the capture loop does: it stops after
-// `endSteps` steps in a row that changed nothing.
+// `endSteps` steps in a row that changed nothing, and a step the stitcher waits on is looked at
+// again, without another step, where the window rests.
 // The step numbered `early` is grabbed a third of its way, as a window that scrolls smoothly may
-// be; the next grab shows the rest of it and the next step.
+// be; the next grab shows the rest of it and the next step. With `lag`, every step after the
+// first is grabbed that many rows short of where it goes, as a window that scrolls smoothly and
+// is taken on its way (the first, taken where the window rests, shows the wheel's step).
 std::unique_ptr<FCObjImage> ScrollThrough(const Window& w, int step, std::vector<int>* shifts,
-                                          int endSteps, int early = -1)
+                                          int endSteps, int early = -1, int lag = 0)
 {
     ScrollStitcher stitcher;
     EXPECT_TRUE(stitcher.Start(w.View(0)));
     int pos = 0, unchanged = 0;
     for (int guard = 0; guard < 1000; ++guard) {
+        const int from = pos;
         pos = std::min(pos + step, w.MaxPosition());
-        const int shown = guard == early ? pos - step + step / 3 : pos;
-        shifts->push_back(stitcher.Add(w.View(shown)));
+        const int shown =
+            guard == early ? pos - step + step / 3 : guard > 0 ? std::max(from, pos - lag) : pos;
+        shifts->push_back(stitcher.Add(w.View(shown), shown == pos));
+        if (stitcher.LastSeen() == ScrollStitcher::Seen::Waiting)
+            shifts->back() = stitcher.Add(w.View(pos));
         if (stitcher.LastSeen() == ScrollStitcher::Seen::Unchanged && ++unchanged < endSteps)
             continue;
         if (stitcher.LastSeen() != ScrollStitcher::Seen::Moved)
@@ -212,6 +219,7 @@ struct Case
     // stretch passes without a scroll bar to tell it from the end.
     int endSteps = 1;
     int early = -1; // the step grabbed on its way
+    int lag = 0;    // rows every step is grabbed short of where it goes
 };
 
 class StitchWholeDocument : public testing::TestWithParam<Case>
@@ -224,7 +232,7 @@ TEST_P(StitchWholeDocument, EveryRowOnceInOrder)
 {
     const Case& c = GetParam();
     std::vector<int> shifts;
-    const auto img = ScrollThrough(c.window, c.step, &shifts, c.endSteps, c.early);
+    const auto img = ScrollThrough(c.window, c.step, &shifts, c.endSteps, c.early, c.lag);
     EXPECT_TRUE(ShowsWholeDocument(img.get(), c.window));
     ASSERT_FALSE(shifts.empty());
     EXPECT_EQ(shifts.back(), 0);
@@ -291,6 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
              Window{.header = 12, .scrollBar = true, .arrows = 6, .doc = BlankMiddle,
                     .docHeight = 600},
              30, 3, 2},
+        // ... every step grabbed half a wheel step short of where it goes, the blank views too:
+        // they are no steps that changed nothing, and the content coming back is placed where
+        // the window rests.
+        Case{"BlankStretchEveryStepGrabbedOnItsWay",
+             Window{.height = 200, .header = 12, .scrollBar = true, .arrows = 6,
+                    .doc = LongHeadBlankStretch, .docHeight = 900},
+             60, 3, -1, 30},
         // Without a bar, steps that showed nothing count as the wheel's step once the content
         // comes back.
         Case{"BlankStretchWithoutAScrollBar", Window{.doc = BlankMiddle, .docHeight = 600}, 30, 20},

@@ -13,6 +13,7 @@
 #include "tests/common/XServer.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 #include <QWidget>
 
@@ -175,6 +176,42 @@ TEST(PromptTitles, ABoxWithoutACaptionIsTitledWithTheProgramsName)
         testsupport::OnNextModal([&](QDialog* box) { title = box->windowTitle(); }, 10000);
         c.ask();
         EXPECT_EQ(title, "Quorvex") << c.name;
+    }
+    SetPromptAnswerer({});
+}
+
+// A save dialog shows the type it will write: the one of the name it offers, else of its
+// default suffix, not the first of its list.
+TEST(PromptFileTypes, ASaveDialogShowsTheTypeOfTheFileItWrites)
+{
+    SetPromptAnswerer(AnswerWithDialogs);
+    const QString filter = "Rich Text Format (*.rtf)|*.rtf|Text Documents (*.txt)|*.txt|"
+                           "All Documents (*.*)|*.*||";
+    const struct
+    {
+        const char* start;
+        const char* defaultExt;
+        const char* shown;
+    } cases[] = {
+        {"", "txt", "Text Documents (*.txt) (*.txt)"},
+        {"", "rtf", "Rich Text Format (*.rtf) (*.rtf)"},
+        {"letter.TXT", "rtf", "Text Documents (*.txt) (*.txt)"},
+        {"", "odt", "Rich Text Format (*.rtf) (*.rtf)"},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        testsupport::OnNextModal(
+            [&](QDialog* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(files, nullptr);
+                shown = files->selectedNameFilter();
+                if (QString(c.defaultExt) == "txt")
+                    dialog->grab().save(testsupport::ArtifactPath("save-as-text-dialog.png"));
+            },
+            10000);
+        QString path = c.start;
+        EXPECT_FALSE(AfxPromptFileName(FALSE, path, "Save As", OFN_OVERWRITEPROMPT, filter, c.defaultExt));
+        EXPECT_EQ(shown.toStdString(), c.shown) << c.start << " " << c.defaultExt;
     }
     SetPromptAnswerer({});
 }

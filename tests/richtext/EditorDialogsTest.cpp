@@ -231,7 +231,7 @@ TEST_F(EditorDialogs, ReplaceAllSaysHowManyIsOneUndoStepAndNothingFoundSaysSo)
     asked.clear();
     type(field(window, "Find what"), "bird");
     testsupport::PressButton(window, "Find Next");
-    EXPECT_EQ(messages(), QStringList{"WordPad has finished searching the document."});
+    EXPECT_EQ(messages(), QStringList{"The rich-text editor has finished searching the document."});
 }
 
 TEST_F(EditorDialogs, FindNextGoesOnFromTheStartOnceUpToWhereTheSearchBegan)
@@ -257,7 +257,7 @@ TEST_F(EditorDialogs, FindNextGoesOnFromTheStartOnceUpToWhereTheSearchBegan)
         return (said.isEmpty() ? QString("%1-%2").arg(c.selectionStart()).arg(c.selectionEnd()) : said)
             .toStdString();
     };
-    const std::string finished = "WordPad has finished searching the document.";
+    const std::string finished = "The rich-text editor has finished searching the document.";
     EXPECT_EQ(press(), "4-7") << "a word before the caret is found from the start";
     EXPECT_EQ(press(), finished);
     type(field(window, "Find what"), "cat");

@@ -111,7 +111,7 @@ TEST_F(EditorFrame, RibbonHoldsItsCategoriesQuickAccessAndGreyCommands)
         QStringList panels;
     };
     const Category categories[] = {
-        {"Quorvex Wordpad", "w", {"Quorvex Suite", "Show/Hide", "Help"}},
+        {"Quorvex Rich-Text Editor", "w", {"Quorvex Suite", "Show/Hide", "Help"}},
         {"Edit", "h", {"Clipboard", "Font", "Editing", "Quick Access", "Text"}},
         {"Outputs", "", {"Outputs", "Output to Window"}},
     };

@@ -40,7 +40,6 @@ constexpr UINT ID_ONE_CLICK_FILE = 40002;
 constexpr UINT ID_ONE_CLICK_EMAIL = 40004;
 constexpr UINT ID_ONE_CLICK_WORD_WINDOW = 40014;
 const QString kEmpty = "Empty String. It must contain at least one character";
-const QString kNotSaved = "The document has not been saved: the one-click outputs send the saved file with the text.";
 const QString kNotSent = "The text was not sent: the output did not finish.";
 
 // A window output that only remembers what it was asked to send.
@@ -118,7 +117,7 @@ TEST_F(EditorOutputs, FileOutputWritesTheSelectionOrTheWholeText)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
-TEST_F(EditorOutputs, NothingIsSentWithoutTextOrSavedFileAndEachIsTold)
+TEST_F(EditorOutputs, NothingIsSentWithoutTextOrWhenTheSaveQuestionIsCancelled)
 {
     const QString folder = testsupport::TempPath("out");
     QDir().mkpath(folder);
@@ -132,7 +131,6 @@ TEST_F(EditorOutputs, NothingIsSentWithoutTextOrSavedFileAndEachIsTold)
     };
     const Case cases[] = {
         {"empty", "", false, IDCANCEL, kEmpty},
-        {"changed, not saved", "words", true, IDNO, kNotSaved},
         {"changed, cancelled", "words", true, IDCANCEL, QString()},
     };
     for (const Case& c : cases) {
@@ -369,8 +367,9 @@ QByteArray ReportWithPicture()
 } // namespace
 
 // Email sends the saved document through the document's mail output, here straight to a mail
-// server on 127.0.0.1.
-TEST_F(EditorOutputs, EmailSendsTheSavedDocumentThroughTheMailOutput)
+// server on 127.0.0.1; with changes not saved ("Don't Save") it sends the text as it stands and
+// leaves the file and the changes as they were.
+TEST_F(EditorOutputs, EmailSendsTheDocumentThroughTheMailOutputSavedOrNot)
 {
     const QString received = testsupport::TempPath("received");
     const auto server = testsupport::StartMailServer(received);
@@ -387,6 +386,17 @@ TEST_F(EditorOutputs, EmailSendsTheSavedDocumentThroughTheMailOutput)
     EXPECT_EQ(ReadAll(received + "/1/subject"), "Notes");
     EXPECT_EQ(ReadAll(received + "/1/1-notes.txt"), "a few words");
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    QTextEdit* edit = doc->GetView()->GetTextEdit();
+    edit->moveCursor(QTextCursor::End);
+    edit->insertPlainText(" and more");
+    answers = {IDNO};
+    send(doc, ID_ONE_CLICK_EMAIL);
+    ASSERT_EQ(asked.size(), 1u) << messages().join('|').toStdString();
+    EXPECT_EQ(ReadAll(received + "/2/1-notes.txt"), "a few words and more");
+    EXPECT_EQ(ReadAll(path), "a few words") << "the file is not saved";
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE);
 }
 
 // Word, Excel and PowerPoint get the document's plain text and its picture, each in a document

@@ -4,6 +4,7 @@
 #include "platform/framework/DialogKit.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
+#include "settings/CommonSettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,6 +68,16 @@ private:
     QPointer<QObject> m_watched;
     std::function<void()> m_onHide;
 };
+
+// A tip that has the capture hotkey capture from anywhere says instead, where the desktop's keys
+// do not reach the program from everywhere, how to bind the capture commands there.
+QString TipForThisDesktop(const QString& tip)
+{
+    const QString instead = GetHotkeyRegistrar().NoGlobalKeys();
+    const CommonSettings* common = CommonSettings::Instance();
+    const QString key = common ? common->GetCaptureHotkeyText() : QString();
+    return !instead.isEmpty() && !key.isEmpty() && tip.contains(key) ? instead : tip;
+}
 
 } // namespace
 
@@ -153,7 +164,7 @@ void CTipDlg::GetNextTipString(QString& next)
         QByteArray line = m_pStream->readLine(kMaxLine + 1);
         if (line.isEmpty() || line[0] == ' ' || line[0] == '\t' || line[0] == '\n' || line[0] == ';')
             continue;
-        next = QString::fromUtf8(line).trimmed();
+        next = TipForThisDesktop(QString::fromUtf8(line).trimmed());
         return;
     }
 }

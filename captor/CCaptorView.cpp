@@ -445,8 +445,13 @@ void CCaptorView::ShowProfileHotkeyText()
     } else {
         text = m_profileHotkeyText;
     }
-    if (QLabel* label = GetHotkeyLabel())
-        label->setText(text);
+    // Keys that do not reach the program from everywhere are no hotkeys to show: the label says
+    // how to bind the capture commands in the desktop's keyboard settings instead.
+    const QString instead = registrar.NoGlobalKeys();
+    if (QLabel* label = GetHotkeyLabel()) {
+        label->setWordWrap(!instead.isEmpty());
+        label->setText(instead.isEmpty() ? text : instead);
+    }
 }
 
 LRESULT CCaptorView::OnHotkeyTriggers(WPARAM, LPARAM)

@@ -26,6 +26,8 @@ PortalHotkeyRegistrar::PortalHotkeyRegistrar(HotkeyDelivery delivery, IHotkeyReg
 
 void PortalHotkeyRegistrar::Answered(bool offered)
 {
+    for (const std::function<void()>& then : std::exchange(m_whenDecided, {}))
+        QTimer::singleShot(0, this, then);
     if (offered) {
         m_state = State::Portal;
         if (!m_keys.empty())
@@ -130,6 +132,19 @@ bool PortalHotkeyRegistrar::UnregisterHotKey(HWND window, int id)
 QString PortalHotkeyRegistrar::Unavailable() const
 {
     return m_state == State::Fallback ? m_fallback->Unavailable() : QString();
+}
+
+QString PortalHotkeyRegistrar::NoGlobalKeys() const
+{
+    return m_state == State::Fallback ? m_fallback->NoGlobalKeys() : QString();
+}
+
+void PortalHotkeyRegistrar::WhenDecided(std::function<void()> then)
+{
+    if (m_state == State::Asking)
+        m_whenDecided.push_back(std::move(then));
+    else
+        then();
 }
 
 bool PortalHotkeyRegistrar::StartPrintScreenMonitor(HWND window)

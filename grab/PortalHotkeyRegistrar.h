@@ -19,8 +19,10 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 class PortalHotkeyRegistrar : public QObject, public IHotkeyRegistrar
 {
@@ -40,6 +42,8 @@ public:
     bool DesktopChoosesKeys() const override { return m_state != State::Fallback; }
     QString GivenTrigger(HWND window, int id) const override;
     QString Unavailable() const override;
+    QString NoGlobalKeys() const override;
+    void WhenDecided(std::function<void()> then) override;
     // Whether the desktop's answer came: its shortcuts are used, or the fallback.
     bool Decided() const { return m_state != State::Asking; }
     bool UsesFallback() const { return m_state == State::Fallback; }
@@ -71,4 +75,5 @@ private:
     std::map<std::pair<HWND, int>, Key> m_keys;
     bool m_bindPending = false;
     bool m_binding = false;
+    std::vector<std::function<void()>> m_whenDecided;
 };

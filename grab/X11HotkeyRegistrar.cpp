@@ -74,6 +74,17 @@ QString X11HotkeyRegistrar::Unavailable() const
                           "instead.");
 }
 
+QString X11HotkeyRegistrar::NoGlobalKeys() const
+{
+    if (!screen::IsPortal())
+        return {};
+    return QStringLiteral("This desktop offers programs no global shortcuts "
+                          "(org.freedesktop.portal.GlobalShortcuts), so Quorvex's hotkeys do not "
+                          "reach it from everywhere. To capture from anywhere on the desktop, bind "
+                          "commands such as 'quorvex --capture=region' to keys in the desktop's "
+                          "keyboard settings.");
+}
+
 bool X11HotkeyRegistrar::StartPrintScreenMonitor(HWND window)
 {
     return ::StartPrintScreenMonitor(window, m_delivery);

@@ -40,6 +40,9 @@ public:
     void StopPrintScreenMonitor(HWND window) override;
     // On a Wayland desktop without an X server (no Xwayland) no key can be grabbed.
     QString Unavailable() const override;
+    // Keys grabbed on a Wayland desktop's X server reach the program only while one of that
+    // server's windows has the keyboard.
+    QString NoGlobalKeys() const override;
 
 private:
     HotkeyDelivery m_delivery;

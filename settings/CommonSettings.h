@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -47,6 +48,13 @@ public:
     // Where this desktop lets no key be registered at all: one sentence saying so and what to do
     // instead; empty otherwise.
     virtual QString Unavailable() const { return {}; }
+    // Where the registered keys do not reach the program from everywhere on the desktop: one
+    // sentence saying how to bind the capture commands in the desktop's keyboard settings
+    // instead; empty where they do, and while the desktop has not yet said.
+    virtual QString NoGlobalKeys() const { return {}; }
+    // Runs `then` once the desktop has said whether it gives global keys (at once where nothing
+    // is asked of it).
+    virtual void WhenDecided(std::function<void()> then) { then(); }
 };
 
 constexpr UINT WM_HOTKEY_TRIGGERS = 0x8000 + 3001; // wParam, lParam 0

@@ -6,6 +6,7 @@
 #include "app/CQuorvexApp.h"
 #include "app/CaptureVerb.h"
 #include "app/CommandLine.h"
+#include "settings/CommonSettings.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -43,7 +44,11 @@ int main(int argc, char** argv)
         programArguments = FindCaptureVerb(programArguments).rest;
         QTimer::singleShot(0, [verb] { RunCaptureVerb(verb.kind, verb.profile); });
     } else {
-        QTimer::singleShot(0, [&app] { app.ShowTipAtStartUp(); });
+        // The tip may speak of the hotkeys: it waits for the desktop to say whether its keys reach
+        // the program from everywhere.
+        QTimer::singleShot(0, [&app] {
+            GetHotkeyRegistrar().WhenDecided([&app] { app.ShowTipAtStartUp(); });
+        });
     }
     app.SetArguments(programArguments);
     return AfxWinMain(&app);

@@ -10,6 +10,7 @@
 #include "captor/CCaptorMainFrame.h"
 #include "captor/CCaptorView.h"
 #include "captor/Ids.h"
+#include "app/CTipDlg.h"
 #include "app/Ids.h"
 #include "capture/CImageCapture.h"
 #include "capturewindows/WindowNotices.h"
@@ -297,6 +298,17 @@ TEST_F(SilentDesktop, TheProgramStartsWithoutTheAnswerAndItsKeysAreGrabbedOnTheX
     // The call's own time-out gives the question up; the keys then go to the X server.
     ASSERT_TRUE(apptest::WaitUntil([&] { return registrar->Decided(); }, 60000));
     EXPECT_TRUE(registrar->UsesFallback());
+    // Keys grabbed there reach the program only from that server's windows: the hotkey label and
+    // the tip that names the capture hotkey say how to bind the capture commands instead.
+    const auto bindsInTheDesktop = [](const QString& text) {
+        return text.contains("'quorvex --capture=region'") && text.contains("keyboard settings") &&
+               !text.contains("Control+Shift+S");
+    };
+    EXPECT_TRUE(apptest::WaitUntil([&] { return bindsInTheDesktop(view->GetHotkeyLabel()->text()); }, 20000))
+        << qPrintable(view->GetHotkeyLabel()->text());
+    frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("silent-desktop-capture-window-decided.png"));
+    CTipDlg tip(nullptr, QUORVEX_SOURCE_DIR "/resources/tips.txt");
+    EXPECT_TRUE(bindsInTheDesktop(tip.Tip)) << qPrintable(tip.Tip);
     xtest::Connection x;
     ASSERT_TRUE(apptest::WaitUntil([&] { return x.Grabbed(XK_j); }, 20000))
         << "the profile's key is not grabbed on the X server";

@@ -149,6 +149,11 @@ protected:
         ASSERT_NE(frame, nullptr);
         QWidget* window = frame->GetSafeHwnd();
         ASSERT_TRUE(apptest::WaitUntil([&] { return window->isActiveWindow(); }));
+        // A picture opens in a maximised editor: maximised before anything is aimed at on the
+        // screen, and the frame laid out at that size.
+        ASSERT_TRUE(apptest::WaitUntil([&] { return window->isMaximized(); }))
+            << "the editor was not maximised";
+        apptest::RunIdle(5);
         drawtest::Settle(20);
         view = frame->GetActivePainterView();
         doc = frame->GetActivePainterDoc();

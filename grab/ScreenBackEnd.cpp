@@ -272,6 +272,16 @@ QImage PortalStill()
                                   "Quorvex to take screenshots in the desktop's privacy settings "
                                   "(Screenshots, or Application Permissions), then capture again."),
                    MB_OK | MB_ICONINFORMATION);
+    } else if (still.outcome == portal::Still::Silent ||
+               still.outcome == portal::Still::Unreadable) {
+        // Told at every capture: each one waited on the desktop.
+        const QString fault = still.outcome == portal::Still::Silent
+                                  ? QStringLiteral("gave %1")
+                                  : QStringLiteral("answered without a picture (%1)");
+        AskMessage(QStringLiteral("This desktop's screenshot portal %1, so the screen was not "
+                                  "captured.")
+                       .arg(fault.arg(still.reason)),
+                   MB_OK | MB_ICONERROR);
     } else if (!g_toldNoPortal) {
         // Said once: every capture would say it again.
         g_toldNoPortal = true;

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QCoreApplication>
 #include <QTimer>
@@ -70,12 +71,28 @@ Answer Ask(const char* interface, const QString& method, QVariantList arguments,
     options.insert(QStringLiteral("handle_token"), token);
     arguments << options;
     call.setArguments(arguments);
+    // One deadline for the call's reply and the answer after it; the program's events go on
+    // while either is awaited, so a portal that never replies leaves the program answering.
     QEventLoop loop;
     QObject::connect(&answer, &RequestAnswer::done, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, std::min(timeoutMs, 30000));
+    timer.start(timeoutMs);
+    QDBusPendingCallWatcher pending(bus.asyncCall(call, timeoutMs));
+    QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    while (!pending.isFinished() && timer.isActive())
+        loop.exec();
+    const auto silent = [&] {
+        bus.disconnect(kService, path, kRequest, signal, &answer, slot);
+        result.timedOut = true;
+        result.reason = QStringLiteral("no answer within %1 seconds")
+                            .arg((timeoutMs + 999) / 1000);
+        return result;
+    };
+    if (!pending.isFinished())
+        return silent();
+    const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage) {
         bus.disconnect(kService, path, kRequest, signal, &answer, slot);
         result.reason = reply.errorMessage();
@@ -88,15 +105,11 @@ Answer Ask(const char* interface, const QString& method, QVariantList arguments,
         path = handle;
         bus.connect(kService, path, kRequest, signal, &answer, slot);
     }
-    if (!answer.answered) {
-        timer.start(timeoutMs);
+    while (!answer.answered && timer.isActive())
         loop.exec();
-    }
+    if (!answer.answered)
+        return silent();
     bus.disconnect(kService, path, kRequest, signal, &answer, slot);
-    if (!answer.answered) {
-        result.reason = QStringLiteral("the desktop did not answer");
-        return result;
-    }
     result.results = answer.results;
     // 1: the user cancelled; 2: the desktop refused or failed.
     result.outcome = answer.response == 0 ? Answer::Granted

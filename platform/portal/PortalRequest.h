@@ -19,10 +19,11 @@ struct Answer
     Outcome outcome = Failed;
     QVariantMap results;
     QString reason; // for the log when not granted
+    bool timedOut = false; // failed because the desktop said nothing in time
 };
 
 // Calls interface.method(arguments..., options) with a fresh handle_token added to the options
-// and waits for the Response at most timeoutMs.
+// and waits at most timeoutMs in all for the call's reply and the Response.
 Answer Ask(const char* interface, const QString& method, QVariantList arguments,
            QVariantMap options, int timeoutMs);
 

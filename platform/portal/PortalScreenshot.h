@@ -10,7 +10,8 @@ namespace portal {
 
 struct Still
 {
-    enum Outcome { Taken, Refused, Failed };
+    // Silent: the desktop said nothing in time; Unreadable: it answered, but not with a picture.
+    enum Outcome { Taken, Refused, Failed, Silent, Unreadable };
     Outcome outcome = Failed;
     QImage image;   // the still at the monitors' own pixels, when taken
     QString reason; // for the log when not taken

@@ -408,6 +408,13 @@ sqlite3* openLocked(Connection& c)
     // clear-text password, once moved to the keyring, is gone from the disk.
     sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // A commit reaches the log without waiting for the disk; the log is synced when it is moved
+    // into the file (Close, and SQLite's own checkpoints). A crash of the program loses nothing
+    // committed, and a power cut at most the last changes, never the file's consistency. Settings
+    // are saved a value at a time, and a wait for the disk after each (over a thousand at Exit)
+    // kept the program on the screen for seconds on a busy machine.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, kTables, nullptr, nullptr, nullptr);
     // Another program's write lock is met now rather than at the session's first write, which

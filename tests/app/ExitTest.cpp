@@ -1,7 +1,8 @@
 // The program as a user quits it, on a desktop with a window manager and a system tray: a picture
 // is changed in the editor, then Exit is chosen from the editor's application menu or "Exit
 // Quorvex" from the tray icon's menu. One question comes for the changed picture, the answer is
-// kept, and the process is gone with status 0.
+// kept, and the process is gone with status 0. With a capture, the editor and the explorer open,
+// Exit waits for no disk sync per setting saved.
 
 #include "capture/CImageCapture.h"
 #include "options/CCursorOptions.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,17 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A screen profile whose captures open in the editor, saved; its path, empty when not saved.
+QString ScreenProfileToEditor()
+{
+    CImageCapture profile;
+    profile.Input = 0;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 1;
+    const QString path = testsupport::TempPath("screen.qvp");
+    return SaveCaptureProfileFile(path, &profile) ? path : QString();
 }
 
 class Exit : public testing::Test
@@ -177,13 +190,8 @@ TEST_F(Exit, FromTheEditorsApplicationMenuAsksOnceSavesAndEnds)
 
 TEST_F(Exit, FromTheTrayAfterACaptureAsksOnceLeavesTheFileAndEnds)
 {
-    // A screen profile whose captures open in the editor.
-    CImageCapture profile;
-    profile.Input = 0;
-    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
-    profile.bEnablePreviewWindow = 1;
-    const QString profilePath = testsupport::TempPath("screen.qvp");
-    ASSERT_TRUE(SaveCaptureProfileFile(profilePath, &profile));
+    const QString profilePath = ScreenProfileToEditor();
+    ASSERT_FALSE(profilePath.isEmpty());
 
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUORVEX_PROGRAM, {profilePath});
@@ -220,6 +228,75 @@ TEST_F(Exit, FromTheTrayAfterACaptureAsksOnceLeavesTheFileAndEnds)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(FileBytes(captured), before);
+}
+
+// The disk syncs the log of "strace -e trace=fsync,fdatasync" holds.
+int SyncsLogged(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int syncs = 0;
+    QTextStream lines(&file);
+    for (QString line; lines.readLineInto(&line);)
+        syncs += line.contains("sync(");
+    return syncs;
+}
+
+TEST_F(Exit, FromTheTrayWithTheEditorAndTheExplorerOpenWaitsForNoDiskSyncPerSetting)
+{
+    const QString profilePath = ScreenProfileToEditor();
+    ASSERT_FALSE(profilePath.isEmpty());
+
+    testsupport::AccessibilityBus bus;
+    ASSERT_EQ(bus.Start({}), "");
+    ASSERT_TRUE(Poll([] { return accessibility::AccessibilityBusAvailable(); }, 10000))
+        << "no accessibility bus answered";
+    // The program runs under strace, which logs every disk sync it waits for.
+    const QString log = testsupport::TempPath("syncs.log");
+    program.setProcessEnvironment(programtest::AccessibleEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start("strace", {"-f", "-qq", "-e", "trace=fsync,fdatasync", "-o", log,
+                             QUORVEX_PROGRAM, profilePath});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    Window icon = kNone;
+    ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; }, 30000)) << "no tray icon";
+    ASSERT_TRUE(Poll([&] { return desk.Grabbed(XK_s); })) << "the capture hotkey is not grabbed";
+    Window capture = kNone;
+    ASSERT_TRUE(Poll([&] { return (capture = desk.FindClient("Quorvex")) != kNone; }, 20000))
+        << "no capture window";
+    const qint64 pid = desk.PidOf(capture);
+    ASSERT_NE(pid, 0);
+
+    ASSERT_TRUE(programtest::ClickInPanel(desk, pid, QString::fromStdString(desk.Title(capture)),
+                                          "Quorvex Components", "Explorer"))
+        << "no Explorer button";
+    ASSERT_TRUE(Poll([&] { return desk.FindClient("Quorvex Explorer") != kNone; }, 30000))
+        << "no explorer window";
+    desk.Chord(XK_s);
+    ASSERT_NE(ActiveEditor(), kNone) << "the capture never opened in the editor";
+    programtest::Handled(desk, pid);
+    std::vector<Window> shown;
+    for (Window w : desk.Clients())
+        if (desk.PidOf(w) == long(pid) && x.MapState(w) == IsViewable)
+            shown.push_back(w);
+    ASSERT_GE(shown.size(), 3u) << "the capture window, the editor and the explorer";
+
+    const int syncsBefore = SyncsLogged(log);
+    ASSERT_TRUE(Poll([&] { return (icon = desk.TrayIcon()) != kNone; })) << "no tray icon";
+    desk.Click(icon, -1, -1, 3);
+    ASSERT_TRUE(Poll([&] { return desk.ProgramPopup() != kNone; })) << "no menu";
+    programtest::Handled(desk, pid);
+    desk.Press(XK_x);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    for (Window w : shown)
+        EXPECT_NE(x.MapState(w), IsViewable) << "window " << desk.Title(w) << " still shows";
+    // The files written at exit are synced before their renames, and the settings database when
+    // its log moves into the file: a few dozen syncs at most, not one for each of the thousand
+    // values the windows save as they close.
+    const int syncsAtExit = SyncsLogged(log) - syncsBefore;
+    EXPECT_LE(syncsAtExit, 40) << "syncs from Exit to the end";
 }
 
 } // namespace

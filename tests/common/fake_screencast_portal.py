@@ -10,7 +10,10 @@
 #   fake_screencast_portal.py SOURCE [--no-remote-desktop]
 #
 # Tests steer it through org.quorvex.test.FakePortal on the portal's own object: Reset(), SetAnswer(u) (0 grant,
-# 1 cancel, 2 refuse), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
+# 1 cancel, 2 refuse), SetStillAnswer(s) (how the Screenshot call is answered: "" with a still,
+# "no-reply" never, "silent" with a request that never gives its Response, "no-uri", "uri-not-text",
+# "web-uri", "missing-file", "fifo" or "not-a-picture" with a granted Response naming no readable
+# still), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
 # interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
 # sends its next frame), Refuse() (a source started with --dmabuf later sends its next frame in
 # the buffer mmap refuses), WatchDisplay(s) (an X display whose shown windows are counted at every
@@ -50,6 +53,7 @@ class State:
     screenshots = 0
     display = ""
     shown = 0
+    still_answer = ""
 
 
 class RootsIterator(ctypes.Structure):
@@ -316,15 +320,41 @@ class Portal(RemoteDesktop):
         return self.properties(str(interface))
 
     # Screenshot
-    @dbus.service.method(SCREENSHOT, in_signature="sa{sv}", out_signature="o", sender_keyword="sender")
-    def Screenshot(self, parent, options, sender=None):
+    @dbus.service.method(SCREENSHOT, in_signature="sa{sv}", out_signature="o", sender_keyword="sender",
+                         async_callbacks=("reply", "error"))
+    def Screenshot(self, parent, options, sender=None, reply=None, error=None):
         State.screenshots += 1
         folder = os.environ.get("XDG_RUNTIME_DIR") or "/tmp"
         path = os.path.join(folder, "screenshot-%d.ppm" % State.screenshots)
+        if os.path.lexists(path):
+            os.remove(path)  # left by an earlier test
+        mode = State.still_answer
+        if mode == "no-reply":
+            return  # the call itself is never answered
+        if mode == "silent":
+            token = str(options.get("handle_token", "t"))
+            self.silent = Request(self.bus, "%s/request/%s/%s" % (DESKTOP, sender_part(sender), token))
+            reply(self.silent)  # a request that never gives its Response
+            return
+        garbage = {"no-uri": {"size": dbus.UInt32(4)},
+                   "uri-not-text": {"uri": dbus.Int32(7)},
+                   "web-uri": {"uri": dbus.String("https://example.invalid/still.png")},
+                   "missing-file": {"uri": dbus.String("file://" + path)},
+                   "fifo": {"uri": dbus.String("file://" + path)}}
+        if mode == "not-a-picture":
+            with open(path, "w") as text:
+                text.write("not a picture\n")
+            garbage[mode] = {"uri": dbus.String("file://" + path)}
+        if mode == "fifo":
+            os.mkfifo(path)
+        if mode in garbage:
+            reply(answer_later(self.bus, sender, options, 0, garbage[mode]))
+            return
         made = subprocess.run([SOURCE] + list(State.source_arguments) + ["--still", path]).returncode
         if made != 0:
-            return answer_later(self.bus, sender, options, 2, {})
-        return answer_later(self.bus, sender, options, 0, {"uri": dbus.String("file://" + path)})
+            reply(answer_later(self.bus, sender, options, 2, {}))
+            return
+        reply(answer_later(self.bus, sender, options, 0, {"uri": dbus.String("file://" + path)}))
 
     # The test's controls
     @dbus.service.method(CONTROL)
@@ -333,12 +363,17 @@ class Portal(RemoteDesktop):
             session.stop()
         State.answer, State.asks, State.starts, State.scrolls = 0, 0, 0, 0
         State.screenshots, State.display, State.shown = 0, "", 0
+        State.still_answer = ""
         State.tokens.clear()
         State.pointer = (-1.0, -1.0)
 
     @dbus.service.method(CONTROL, in_signature="u")
     def SetAnswer(self, code):
         State.answer = int(code)
+
+    @dbus.service.method(CONTROL, in_signature="s")
+    def SetStillAnswer(self, mode):
+        State.still_answer = str(mode)
 
     @dbus.service.method(CONTROL, in_signature="as")
     def SetSourceArguments(self, arguments):

@@ -103,9 +103,10 @@ endfunction()
 #   start an Xvfb of their own (tests/common/XServer.h) and use Qt's xcb platform; the others
 #   use the offscreen platform and no X server, whatever DISPLAY says (tests/common/TestMain.cpp).
 #   WRAPPER is a command the test program runs inside (a bed of servers it needs), with its
-#   arguments. LOCK names a resource its test cases hold one at a time.
+#   arguments. LOCK names a resource its test cases hold one at a time. TIMEOUT replaces the
+#   240 seconds after which CTest stops a test case that hangs.
 function(quorvex_test name)
-  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK;TIMEOUT" "SOURCES;DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${ARG_DEPS})
   # In the test command's trees (QUORVEX_UNITY) a test's own sources are compiled without
@@ -156,6 +157,9 @@ function(quorvex_test name)
   # the first as the label (and take the others for property names): the labels are set by a
   # script read after the discovered tests, over the list of their names.
   set(props TIMEOUT 240)
+  if(ARG_TIMEOUT)
+    set(props TIMEOUT ${ARG_TIMEOUT})
+  endif()
   if(ARG_LOCK)
     list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
   endif()

@@ -30,7 +30,9 @@
 #include <mutex>
 #include <optional>
 
+#include <errno.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +40,19 @@ namespace {
 // Debian's own interpreter, the one python3-uno is built for (a python3 first on PATH may be
 // another).
 const char* const kSystemPython = "/usr/bin/python3";
-constexpr int kDefaultTimeLimitMs = 120000;
+// A run has no time limit: LibreOffice starts slowly on a busy machine, and a document takes what
+// it takes. It is ended when it makes no progress: when the helper has told nothing new and its
+// processes (the office's too) have used no processor time for this long, since a hung office
+// waits on something that never comes ...
+constexpr int kDefaultStallMs = 60000;
+// ... or when it has told nothing new for this long however busy it is (an office spinning in a
+// loop of its own). Cancel in the progress window ends a run at any time.
+constexpr int kDefaultQuietMs = 600000;
+// How often the processor time of the helper's processes is read.
+constexpr int kCpuReadMs = 1000;
+// What the user can do about a start that failed.
+const char* const kInstallHint =
+    "The office outputs need LibreOffice (Writer, Calc and Impress) and python3-uno installed.";
 
 struct OfficeKind
 {
@@ -130,16 +144,63 @@ void Remember(int application, const QString& document)
     documents.byApplication[size_t(application)] = Fingerprint(document);
 }
 
+// The file in a profile folder that names the process whose folder it is.
+const char* const kOwnerFile = ".owner";
+
+// Removes the profile folders of sessions that ended without removing theirs (a program that was
+// killed): those whose process is gone.
+void RemoveLeftProfiles(const QDir& temp)
+{
+    const QStringList folders =
+        temp.entryList({QStringLiteral("office-profile-*")}, QDir::Dirs | QDir::Hidden);
+    for (const QString& name : folders) {
+        const QString path = temp.filePath(name);
+        QFile owner(path + "/" + kOwnerFile);
+        if (QFileInfo(path).ownerId() != ::getuid() || !owner.open(QIODevice::ReadOnly))
+            continue;
+        const pid_t pid = pid_t(owner.readAll().trimmed().toInt());
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(path).removeRecursively();
+    }
+}
+
+struct Profile
+{
+    std::mutex lock;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+Profile& SessionProfile()
+{
+    static Profile profile;
+    return profile;
+}
+
 // The helper's LibreOffice profile: one private folder for the whole session, so that only
-// the first run pays for making it. Removed when the program ends.
+// the first run pays for making it. Removed when the program ends, or by a later session when
+// this one is killed.
 QString ProfileFolder()
 {
-    static std::mutex lock;
-    static std::unique_ptr<QTemporaryDir> folder;
-    std::lock_guard guard(lock);
-    if (!folder)
+    Profile& profile = SessionProfile();
+    std::lock_guard guard(profile.lock);
+    std::unique_ptr<QTemporaryDir>& folder = profile.folder;
+    if (!folder) {
+        RemoveLeftProfiles(QDir(quorvex::TempFolder()));
         folder = std::make_unique<QTemporaryDir>(quorvex::TempFolder() + "/office-profile-XXXXXX");
+        QFile owner(folder->filePath(QString::fromLatin1(kOwnerFile)));
+        if (folder->isValid() && owner.open(QIODevice::WriteOnly))
+            owner.write(QByteArray::number(::getpid()));
+    }
     return folder->isValid() ? folder->path() : QString();
+}
+
+// An office ended from outside may leave its profile half made or half written, on which the
+// next start can hang: the next run makes a new one.
+void DropProfileFolder()
+{
+    Profile& profile = SessionProfile();
+    std::lock_guard guard(profile.lock);
+    profile.folder.reset();
 }
 
 QStringList PictureExtensions()
@@ -174,39 +235,76 @@ bool OnUserInterfaceThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-int TimeLimitMs()
+int StallMs()
 {
-    const int seam = GetOutputSeams().officeTimeLimitMs;
-    return seam > 0 ? seam : kDefaultTimeLimitMs;
+    const int seam = GetOutputSeams().officeStallMs;
+    return seam > 0 ? seam : kDefaultStallMs;
 }
 
-enum class Ending { Finished, NotStarted, Cancelled, TimedOut };
+int QuietMs()
+{
+    const int seam = GetOutputSeams().officeQuietMs;
+    return seam > 0 ? seam : kDefaultQuietMs;
+}
+
+// The processor time (clock ticks) the processes of a process group have used so far, ended
+// ones that were waited for included.
+qint64 GroupTicks(qint64 group)
+{
+    qint64 ticks = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp ... utime stime cutime cstime": the fields after the name.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 14 && fields[2].toLongLong() == group)
+            ticks += fields[11].toLongLong() + fields[12].toLongLong() + fields[13].toLongLong() +
+                     fields[14].toLongLong();
+    }
+    return ticks;
+}
+
+enum class Ending { Finished, NotStarted, Cancelled, Stalled };
 
 struct HelperRun
 {
     Ending ending = Ending::Finished;
     bool crashed = false; // ended by a signal
+    bool clean = false;   // ended by itself with status 0: its office ended as it should
     QString startError;
     QList<QJsonObject> events;
     QByteArray badLine;
     QByteArray errors;
 };
 
-void KillGroup(QProcess& process, qint64 group)
+void KillGroup(qint64 group)
 {
     if (group > 0)
         ::kill(-pid_t(group), SIGKILL);
-    process.waitForFinished(5000);
 }
 
 // Runs the helper in a process group of its own (with the soffice it starts), under the
-// progress window on the user-interface thread; Cancel or the time limit kill the group.
+// progress window on the user-interface thread; Cancel or a run that makes no progress kill the
+// group. The helper is told to end (and ends its office) when the thread that started it ends,
+// so a program that ends or is killed while the helper runs leaves no office behind.
 HelperRun RunHelper(int application, const QStringList& arguments, const QStringList& files)
 {
     const OutputSeams& seams = GetOutputSeams();
     HelperRun run;
     QProcess process;
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) // the program ended before the line above
+            ::raise(SIGTERM);
+    });
     process.start(seams.officeInterpreter.isEmpty() ? QString::fromLatin1(kSystemPython)
                                                     : seams.officeInterpreter,
                   arguments);
@@ -220,9 +318,13 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
     if (OnUserInterfaceThread())
         window = MakeTransferProgressWindow(outputids::IDD_FTP_PROGRESS,
                                             QString::fromLatin1(KindOf(application).caption));
-    const int limit = TimeLimitMs();
-    QElapsedTimer clock;
-    clock.start();
+    const int stallMs = StallMs();
+    const int quietMs = QuietMs();
+    QElapsedTimer sinceEvent, sinceWork, sinceCpuRead;
+    sinceEvent.start();
+    sinceWork.start();
+    sinceCpuRead.start();
+    qint64 ticks = GroupTicks(group);
     QByteArray pending;
     const auto readLines = [&] {
         pending += process.readAllStandardOutput();
@@ -239,7 +341,20 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
         }
     };
     while (!process.waitForFinished(window ? 50 : 200)) {
+        const qsizetype told = run.events.size();
         readLines();
+        if (run.events.size() != told || !run.badLine.isEmpty()) {
+            sinceEvent.restart();
+            sinceWork.restart();
+        }
+        if (sinceCpuRead.elapsed() >= std::min(kCpuReadMs, stallMs / 2)) {
+            sinceCpuRead.restart();
+            // Fewer ticks than before: a process of the group ended, which is work done too.
+            const qint64 now = GroupTicks(group);
+            if (now != ticks)
+                sinceWork.restart();
+            ticks = now;
+        }
         if (window) {
             int done = 0;
             for (const QJsonObject& event : run.events)
@@ -252,15 +367,18 @@ HelperRun RunHelper(int application, const QStringList& arguments, const QString
                 break;
             }
         }
-        if (clock.elapsed() > limit) {
-            run.ending = Ending::TimedOut;
+        if (sinceWork.elapsed() > stallMs || sinceEvent.elapsed() > quietMs) {
+            run.ending = Ending::Stalled;
             break;
         }
     }
     run.crashed = run.ending == Ending::Finished && process.exitStatus() == QProcess::CrashExit;
-    // A helper stopped from outside leaves the soffice it started: it goes with the group.
-    if (run.ending != Ending::Finished || run.crashed)
-        KillGroup(process, group);
+    run.clean = run.ending == Ending::Finished && !run.crashed && process.exitCode() == 0;
+    // Whatever ended the run, nothing of the helper stays: a helper stopped from outside leaves
+    // the soffice it started, and one that gave up may have left an office that did not end.
+    // The group outlives its leader while a member runs, so its number is not taken meanwhile.
+    KillGroup(group);
+    process.waitForFinished(5000);
     readLines();
     if (!pending.trimmed().isEmpty() && run.badLine.isEmpty())
         run.badLine = pending.trimmed();
@@ -330,21 +448,29 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
         if (!QFileInfo(lock).exists())
             leftLocks << lock;
     const HelperRun run = RunHelper(application, arguments, files);
+    if (!run.clean)
+        DropProfileFolder();
     // A helper stopped while it stored leaves its temporary file; the document is whole.
     QFile::remove(StoreName(document));
     for (const QString& lock : leftLocks)
         QFile::remove(lock);
     switch (run.ending) {
     case Ending::NotStarted:
-        Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(run.startError));
+        Say(QStringLiteral("Could not start: LibreOffice (%1)\n\n%2")
+                .arg(run.startError, QString::fromLatin1(kInstallHint)));
         return false;
     case Ending::Cancelled:
         // The user stopped it: nothing to tell.
         return false;
-    case Ending::TimedOut:
-        Say(QStringLiteral("%1 did not finish within %2 seconds and was stopped.")
-                .arg(QString::fromLatin1(kind.caption))
-                .arg(TimeLimitMs() / 1000));
+    case Ending::Stalled:
+        // An office that hung while it ended, after the document was stored, did the work.
+        if (std::any_of(run.events.begin(), run.events.end(),
+                        [](const QJsonObject& event) { return event.contains("stored"); }))
+            break;
+        Say(QStringLiteral("%1 stopped making progress and was ended; the document was not "
+                           "changed.\n\nTry again. If it happens again, check that LibreOffice "
+                           "starts (soffice --headless).")
+                .arg(QString::fromLatin1(kind.caption)));
         return false;
     case Ending::Finished:
         break;
@@ -363,7 +489,10 @@ bool RunOfficeOutput(int application, const QStringList& files, int target, int 
     int inserted = 0;
     for (const QJsonObject& event : run.events) {
         if (event.contains("start")) {
-            Say(QStringLiteral("Could not start: LibreOffice (%1)").arg(event["what"].toString()));
+            QString text = QStringLiteral("Could not start: LibreOffice (%1)").arg(event["what"].toString());
+            if (event["missing"].toBool())
+                text += "\n\n" + QString::fromLatin1(kInstallHint);
+            Say(text);
             return false;
         }
         if (event.contains("file")) {

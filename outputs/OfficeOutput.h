@@ -23,9 +23,10 @@ constexpr int PowerPoint = 2;
 // other files as text; target 0 gives Calc a new sheet first, -1 uses the last one; link links
 // the pictures to their files. True when every file was handled. False, with a message box,
 // when LibreOffice cannot be started (nothing is written), when an insertion fails (what went
-// in before is stored, the files after it are left) or after the time limit; false without one
-// on Cancel and for an empty list. Neither leaves a document half written. The document goes
-// beside the file beside, when one is given, else beside the first file.
+// in before is stored, the files after it are left) or when a run stops making progress (see
+// OutputSeams.h); false without one on Cancel and for an empty list. Neither leaves a document
+// half written, nor a process of the office running. The document goes beside the file beside,
+// when one is given, else beside the first file.
 bool RunOfficeOutput(int application, const QStringList& files, int target, int link,
                      const QString& beside = {});
 // The same for a capture result. A result that carries its text (a text capture, the rich-text

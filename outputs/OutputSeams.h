@@ -16,10 +16,13 @@ struct OutputSeams
     // printer; tests print to a PDF file instead.
     std::function<bool(QPrinter& printer)> printerSetup;
     // The office outputs' interpreter and helper script (empty: Debian's python3 and the
-    // program's helper) and their time limit in milliseconds (0: two minutes).
+    // program's helper), and in milliseconds how long a run goes on without telling anything
+    // new while its processes use no processor time (0: a minute), and without telling anything
+    // new however busy they are (0: ten minutes).
     QString officeInterpreter;
     QString officeHelper;
-    int officeTimeLimitMs = 0;
+    int officeStallMs = 0;
+    int officeQuietMs = 0;
 };
 
 inline void SetOutputSeams(OutputSeams seams)

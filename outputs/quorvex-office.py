@@ -7,20 +7,31 @@
 # A file whose extension is listed is a picture, any other is text. D is loaded when it exists, else made new; every file goes in, in order, and D is stored
 # through a temporary name beside it and renamed, so D is never half written. One JSON line
 # per event on standard output:
-#   {"start": false, "what": ...}              LibreOffice could not be started; nothing written
+#   {"start": false, "what": ..., "missing": B} LibreOffice could not be started or could not open
+#                                              the document; nothing written (B: python3-uno or
+#                                              LibreOffice is not installed)
+#   {"ready": true}                            LibreOffice answers; the document is opened next
 #   {"file": F, "done": true}                  F went in
 #   {"file": F, "done": false, "skipped": R}   F left out (an empty text file), the run goes on
 #   {"file": F, "done": false, "error": R}     F could not go in; the files after it are left
 #   {"stored": D, "created": B}                D written (B: it was made by this run)
 #   {"store": false, "what": ...}              D could not be written
-# The soffice it starts runs with the private profile P and ends with the helper.
+# The soffice it starts runs with the private profile P and ends with the helper: every process
+# the office started (soffice.bin too, not only its launcher) is killed when the helper gives up,
+# on SIGTERM, and when its standard input (a pipe from the program) ends: the program that ran it
+# has ended, however it ended, while the helper was busy in a call to the office. It sets no
+# time limit of its own: LibreOffice starts slowly on a busy machine, and the program ends a run
+# that makes no progress.
 
 import argparse
 import json
 import os
 import shutil
+import signal
+import stat
 import subprocess
 import sys
+import threading
 import time
 
 WRITER_TEXT_BYTES = 65536
@@ -29,7 +40,6 @@ IMPRESS_TEXT_BYTES = 65536
 HUNDREDTH_MM_PER_INCH = 2540
 SCREEN_DPI = 96
 POINTS_PER_INCH = 72
-CONNECT_SECONDS = 60
 FILTERS = {"writer": "writer8", "calc": "calc8", "impress": "impress8"}
 FACTORIES = {
     "writer": "private:factory/swriter",
@@ -75,14 +85,17 @@ class Office:
         self.process = None
         self.desktop = None
         self.profile = profile
+        self.missing = False
 
     def start(self):
         try:
             import uno  # noqa: F401  (python3-uno)
         except ImportError:
+            self.missing = True
             return "python3-uno is not installed"
         soffice = shutil.which("soffice")
         if not soffice:
+            self.missing = True
             return "soffice was not found"
         import uno
         pipe = "quorvex-office-%d" % os.getpid()
@@ -98,7 +111,6 @@ class Office:
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext(
             "com.sun.star.bridge.UnoUrlResolver", local)
-        deadline = time.monotonic() + CONNECT_SECONDS
         while True:
             try:
                 context = resolver.resolve(
@@ -107,8 +119,6 @@ class Office:
             except Exception:
                 if self.process.poll() is not None:
                     return "soffice ended with %d" % self.process.returncode
-                if time.monotonic() > deadline:
-                    return "soffice did not answer"
                 time.sleep(0.2)
         self.context = context
         self.smgr = context.ServiceManager
@@ -128,8 +138,76 @@ class Office:
             try:
                 self.process.wait(timeout=20)
             except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+                pass
+        # The launcher ends with soffice.bin, but one that was told to end and did not, or a
+        # launcher that died before it, leaves soffice.bin running: nothing of it stays.
+        kill_office()
+
+
+def process_table():
+    """(pid, parent, group) of every process that can be read."""
+    table = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rfind(b")") + 2:].split()
+        table.append((int(entry), int(fields[1]), int(fields[2])))
+    return table
+
+
+def kill_office():
+    """Kills every process below this one and, when this one leads its process group (as the
+    program starts it), every other process of the group: an office whose launcher has ended is
+    no longer below it, but stays in the group."""
+    me = os.getpid()
+    table = process_table()
+    doomed = set()
+    if os.getpgrp() == me:
+        doomed.update(pid for pid, _, group in table if group == me and pid != me)
+    below = {me}
+    grown = True
+    while grown:
+        grown = False
+        for pid, parent, _ in table:
+            if parent in below and pid not in below:
+                below.add(pid)
+                grown = True
+    doomed.update(below - {me})
+    for pid in doomed:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def ended_from_outside(signum, frame):
+    kill_office()
+    os._exit(128 + signum)
+
+
+def watch_the_program():
+    """Ends the office and the helper once the program's end of the standard input is closed."""
+    try:
+        if not stat.S_ISFIFO(os.fstat(0).st_mode):
+            return
+    except OSError:
+        return
+
+    def wait_for_the_end():
+        try:
+            while os.read(0, 4096):
+                pass
+        except OSError:
+            pass
+        kill_office()
+        os._exit(1)
+
+    threading.Thread(target=wait_for_the_end, daemon=True).start()
 
 
 def props(**values):
@@ -307,9 +385,10 @@ def run(args):
     office = Office(args.profile)
     problem = office.start()
     if problem:
-        say(start=False, what=problem)
+        say(start=False, what=problem, missing=office.missing)
         office.stop()
         return 0
+    say(ready=True)
     try:
         created = not os.path.exists(args.document)
         url = FACTORIES[args.kind] if created else file_url(args.document)
@@ -363,6 +442,8 @@ def run(args):
 
 
 def main():
+    signal.signal(signal.SIGTERM, ended_from_outside)
+    watch_the_program()
     parser = argparse.ArgumentParser()
     parser.add_argument("--kind", required=True, choices=sorted(FILTERS))
     parser.add_argument("--document", required=True)

@@ -116,7 +116,8 @@ public:
     // An image file chosen by the user goes in at the caret as a picture.
     void OnInsertObject();
     // One-click outputs (40001-40028) of the selection, else the whole text, with the saved file:
-    // an empty text, an unsaved document and an output that did not finish are each told.
+    // an empty text, an unsaved document and an output that did not finish are each told once
+    // (an output that said why it failed is not told again).
     BOOL OnOneClickOutput(UINT nID);
     void OnUpdateOneClick(CCmdUI* pCmdUI);
     // The document's chosen outputs with the saved file and the text.

@@ -6,6 +6,7 @@
 #include "outputs/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "pages/ProfileSheets.h"
+#include "platform/base/Ask.h"
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CWaitCursor.h"
@@ -218,11 +219,13 @@ BOOL CWordPadView::OnOneClickOutput(UINT nID)
     if (isOffice(entry->kind) && pictures.isValid())
         result.Files << WriteOutputPictures(pictures.path());
     int sent = 0;
+    const unsigned told = MessagesAsked();
     {
         CWaitCursor wait;
         sent = output->Output(result);
     }
-    if (!sent)
+    // An output that said why it failed has told the user: one message is enough.
+    if (!sent && MessagesAsked() == told)
         AfxMessageBox(QString::fromLatin1(kNotSent), MB_ICONEXCLAMATION);
     return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcAsk, "quorvex.ask")
@@ -12,6 +13,12 @@ std::mutex& answererLock()
 {
     static std::mutex m;
     return m;
+}
+
+std::atomic<unsigned>& messagesAsked()
+{
+    static std::atomic<unsigned> count{0};
+    return count;
 }
 
 PromptAnswerer& answerer()
@@ -75,8 +82,15 @@ PromptAnswer SafeAnswer(const PromptRequest& request)
     return answer;
 }
 
+unsigned MessagesAsked()
+{
+    return messagesAsked().load();
+}
+
 PromptAnswer Ask(const PromptRequest& request)
 {
+    if (request.kind == PromptRequest::MessageBox)
+        ++messagesAsked();
     PromptAnswerer hook;
     {
         std::lock_guard lock(answererLock());

@@ -140,6 +140,10 @@ bool HasPromptAnswerer();
 // not asked.
 PromptAnswer Ask(const PromptRequest& request);
 
+// How many message boxes have been asked for so far (any thread): a caller that tells a failure
+// tells it only when what it ran did not tell it already.
+unsigned MessagesAsked();
+
 // The answer nobody gave.
 PromptAnswer SafeAnswer(const PromptRequest& request);
 

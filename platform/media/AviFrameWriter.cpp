@@ -35,7 +35,7 @@ constexpr unsigned kSkipCode = 0x8400;
 constexpr int kMaxSkipRun = 1023;
 // Without a key-frame rate of the user's choosing, a key frame every this many seconds: a player
 // seeks to them, and a damaged stretch of a file heals at the next.
-constexpr int kKeyFrameSeconds = 10;
+constexpr int kKeyFrameSeconds = 2;
 
 // Where the muxer ends the first RIFF of a file and starts the next.
 constexpr int64_t kFirstRiffLimit = int64_t(1) << 30;

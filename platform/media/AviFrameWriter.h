@@ -7,8 +7,8 @@
 //
 // Handlers: "DIB " raw bottom-up rows, "MSVC" our own MS Video 1 encoder, "MJPG" a JPEG per
 // frame (libjpeg-turbo); "MRLE" (8-bit screens) is written as "DIB ". MS Video 1 frames hold only
-// the blocks that changed since the frame before, with a key frame every ten seconds (or every
-// lKey frames of the compressor choice). Any other handler is refused
+// the blocks that changed since the frame before, with a key frame every two seconds, where a
+// player can seek to (or every lKey frames of the compressor choice). Any other handler is refused
 // at the first frame. MSVC and MJPG frames are coded on worker threads while the caller goes on:
 // a failed write shows on a later append or at Close. Used by one thread at a time.
 

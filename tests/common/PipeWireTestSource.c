@@ -3,7 +3,7 @@
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
  *                        [--damage] [--page ROWS] [--frames N] [--busy] [--lost-until-asked]
- *                        [--resize-after N WxH] [--dmabuf memfd|refused|later]
+ *                        [--resize-after N WxH] [--dmabuf memfd|refused|later] [--stall-after N]
  *                        [--still FILE]
  *
  * Prints "node ID" once the node exists. Frame n is the pattern of the n-th tick of the frame
@@ -15,7 +15,8 @@
  * frame (RequestProcess) gets the page's picture again, as from a desktop. --lost-until-asked
  * sends the frames that go out before a reader asked for one without their pixels, as a reader
  * whose end of the link did not run yet loses them. --frames N ends the stream
- * after N frames. --resize-after N WxH offers only the new size after N frames, as a shared
+ * after N frames. --stall-after N sends nothing after N frames, asked or not, while the node and
+ * the stream stay, as a desktop that hangs. --resize-after N WxH offers only the new size after N frames, as a shared
  * window that the user resized does: the stream is negotiated again and the frames that follow
  * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
  * sits at (100 + 4n, 300); its picture comes with the first frame and every rate-th one after.
@@ -59,6 +60,7 @@ struct source {
     struct spa_source* timer;
     struct spa_source* input;
     int width, height, rate, damage, page, frames, busy;
+    int stallAfter;
     int resizeAfter, newWidth, newHeight;
     int dmabuf;                  /* one of the DmaBuf kinds below; 0 for memory buffers */
     struct pw_buffer* kept;      /* --dmabuf later: the buffer mmap refuses, not sent yet */
@@ -258,6 +260,8 @@ static void OfferSize(struct source* s, int width, int height);
 static void OnProcess(void* data)
 {
     struct source* s = data;
+    if (s->stallAfter > 0 && (int)s->sent >= s->stallAfter)
+        return;
     /* A cycle of the graph that no one asked for (a second timer tick before the first frame
      * went out): the screen did not change. */
     if ((s->damage || s->page) && s->sent > 0 && !s->pending)
@@ -557,6 +561,8 @@ int main(int argc, char* argv[])
             still = argv[++i];
         else if (!strcmp(argv[i], "--frames") && i + 1 < argc)
             s.frames = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--stall-after") && i + 1 < argc)
+            s.stallAfter = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--dmabuf") && i + 1 < argc) {
             const char* kind = argv[++i];
             s.dmabuf = !strcmp(kind, "refused") ? kDmaBufRefused

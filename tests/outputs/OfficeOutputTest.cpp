@@ -7,10 +7,12 @@
 #include "outputs/OfficeOutput.h"
 #include "outputs/OutputSeams.h"
 #include "outputs/OutputServices.h"
+#include "outputs/TransferProgress.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/outputs/OdfFacts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,12 +22,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -50,12 +54,17 @@ QString Picture(const QString& name, int width, int height, QRgb colour)
     return path;
 }
 
-QString TextFile(const QString& name, const QByteArray& bytes)
+void Write(const QString& path, const QByteArray& bytes)
 {
-    const QString path = Captured(name);
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+}
+
+QString TextFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = Captured(name);
+    Write(path, bytes);
     return path;
 }
 
@@ -346,14 +355,29 @@ TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
         QString says;      // the message starts so; empty: no message
         bool cancel = false;
     };
+    // Busy for longer than a run may go without progress, or telling something now and then:
+    // a run that makes progress is waited for, however long it takes.
+    const QByteArray busy = "end = time.monotonic() + 4\n"
+                            "while time.monotonic() < end: pass\n"
+                            "print('{\"start\": false, \"what\": \"busy\"}')\n";
+    const QByteArray telling = "for n in range(4):\n"
+                               "    print('{\"ready\": true}', flush=True)\n"
+                               "    time.sleep(1)\n"
+                               "print('{\"start\": false, \"what\": \"told\"}')\n";
+    const QByteArray spinning = "while True: pass\n";
+    const char* const stalled = "LibreOffice Writer stopped making progress and was ended";
     const Case cases[] = {
         {"no interpreter", "/nonexistent/python3", {}, "Could not start: LibreOffice (/nonexistent/python3"},
         {"helper answers nonsense", {}, "print('hello')\nsys.stderr.write('Traceback: boom')\n",
          "LibreOffice Writer failed: Traceback: boom"},
         {"LibreOffice missing", {},
-         "print('{\"start\": false, \"what\": \"soffice was not found\"}')\n",
-         "Could not start: LibreOffice (soffice was not found)"},
-        {"helper hangs", {}, hang, "LibreOffice Writer did not finish within 2 seconds"},
+         "print('{\"start\": false, \"what\": \"soffice was not found\", \"missing\": true}')\n",
+         "Could not start: LibreOffice (soffice was not found)\n\nThe office outputs need "
+         "LibreOffice (Writer, Calc and Impress) and python3-uno installed."},
+        {"helper hangs", {}, hang, stalled},
+        {"helper spins telling nothing", {}, spinning, stalled},
+        {"helper works longer than the limit", {}, busy, "Could not start: LibreOffice (busy)"},
+        {"helper tells now and then", {}, telling, "Could not start: LibreOffice (told)"},
         {"cancelled", {}, hang, {}, true},
     };
     for (const Case& c : cases) {
@@ -363,7 +387,8 @@ TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
         seams.officeInterpreter = c.interpreter;
         if (!c.helper.isEmpty())
             seams.officeHelper = FakeHelper("helper.py", c.helper);
-        seams.officeTimeLimitMs = 2000;
+        seams.officeStallMs = 3000;
+        seams.officeQuietMs = 8000;
         SetOutputSeams(seams);
         OutputServices services;
         if (c.cancel)
@@ -373,10 +398,12 @@ TEST_F(OfficeOutput, FailuresSayWhatWentWrongAndWriteNothing)
         SetOutputServices(std::move(services));
         testsupport::AnswerPrompts prompts;
         EXPECT_FALSE(CWordOptions().Output(Files({shot})));
-        if (QString(c.says).isEmpty())
+        if (QString(c.says).isEmpty()) {
             EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
-        else
+        } else {
+            EXPECT_EQ(prompts.asked.size(), 1u) << "one message";
             EXPECT_TRUE(Message(prompts).startsWith(c.says)) << Message(prompts).toStdString();
+        }
         EXPECT_FALSE(QFileInfo::exists(document));
         if (QFileInfo::exists(childPid)) {
             EXPECT_FALSE(StillRunningAfterAWhile(pid_t(Bytes(childPid).toInt())))
@@ -436,4 +463,196 @@ TEST_F(OfficeOutput, AHelperKilledWhileItStoresLeavesTheDocumentAsItWas)
     while (!InGroup(helper).empty() && waited.elapsed() < 5000)
         QThread::msleep(50);
     EXPECT_TRUE(InGroup(helper).empty()) << "LibreOffice runs on";
+}
+
+namespace {
+
+// The processes of the LibreOffice that runs with a profile below the folder (its launcher and
+// soffice.bin), as the command lines name the profile: only the test's own office.
+std::vector<pid_t> OfficeBelow(const QString& folder, const char* program = "soffice")
+{
+    std::vector<pid_t> found;
+    const QByteArray profile = "-env:UserInstallation=file://" + folder.toUtf8();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (entry.toInt() <= 0 || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray words = cmdline.readAll();
+        if (words.contains(profile) && words.contains(program) && Running(pid_t(entry.toInt())))
+            found.push_back(pid_t(entry.toInt()));
+    }
+    return found;
+}
+
+// Whether the office is still there after a while (a killed process ends when it is next
+// scheduled); whatever is left is killed, so that no test leaves an office behind.
+bool OfficeStaysBelow(const QString& folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!OfficeBelow(folder).empty() && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    const std::vector<pid_t> left = OfficeBelow(folder);
+    for (pid_t pid : left)
+        ::kill(pid, SIGKILL);
+    return !left.empty();
+}
+
+// The progress window of a run: does what the test says at each update.
+class WatchingWindow : public TransferProgressWindow
+{
+public:
+    explicit WatchingWindow(std::function<bool()> update) : m_update(std::move(update)) {}
+    void Update(const QString&, qint64, qint64) override { m_cancel = m_cancel || m_update(); }
+    bool Cancelled() const override { return m_cancel; }
+
+private:
+    std::function<bool()> m_update;
+    bool m_cancel = false;
+};
+
+} // namespace
+
+// LibreOffice ended while it starts, by Cancel, by its helper being killed, or by a helper that
+// gives up: no process of it stays (soffice.bin too, not only its launcher), the user is told
+// once (not at all after Cancel), and nothing of the run is left beside the capture or in the
+// program's temporary folder.
+TEST_F(OfficeOutput, LibreOfficeEndedWhileItStartsLeavesNoProcessAndNoScratch)
+{
+    const QString shot = Picture("start.png", 40, 30, qRgb(9, 9, 9));
+    const QString folder = QFileInfo(shot).absolutePath();
+    const QString home = testsupport::Home();
+    const auto started = [&] { return !OfficeBelow(home, "soffice.bin").empty(); };
+    // The real helper, run by an interpreter that makes it end once soffice.bin runs, as a
+    // helper that gives up does, whatever its main thread is doing then.
+    const QString givingUp = testsupport::TempPath("gives-up.py");
+    Write(givingUp,
+        "#!/usr/bin/python3\n"
+        "import os, runpy, sys, threading, time\n"
+        "def started():\n"
+        "    for pid in filter(str.isdigit, os.listdir('/proc')):\n"
+        "        try:\n"
+        "            words = open('/proc/%s/cmdline' % pid, 'rb').read()\n"
+        "        except OSError:\n"
+        "            continue\n"
+        "        if b'soffice.bin' in words and b'" + home.toUtf8() + "' in words:\n"
+        "            return True\n"
+        "    return False\n"
+        "def give_up():\n"
+        "    while not started():\n"
+        "        time.sleep(0.05)\n"
+        "    sys.stderr.write('gave up while LibreOffice started')\n"
+        "    sys.stderr.flush()\n"
+        "    os._exit(1)\n"
+        "threading.Thread(target=give_up, daemon=True).start()\n"
+        "sys.argv = sys.argv[1:]\n"
+        "runpy.run_path(sys.argv[0], run_name='__main__')\n");
+    QFile::setPermissions(givingUp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> update; // true: Cancel
+        QString interpreter;
+        QString says; // empty: no message
+    };
+    const Case cases[] = {
+        {"cancelled", started, {}, {}},
+        {"helper killed",
+         [&] {
+             // The helper leads the process group soffice.bin runs in.
+             for (pid_t office : OfficeBelow(home, "soffice.bin")) {
+                 QFile stat(QStringLiteral("/proc/%1/stat").arg(office));
+                 if (!stat.open(QIODevice::ReadOnly))
+                     continue;
+                 const QByteArray line = stat.readAll();
+                 const pid_t group = line.mid(line.lastIndexOf(')') + 2).split(' ').value(2).toInt();
+                 if (group > 0)
+                     ::kill(group, SIGKILL);
+             }
+             return false;
+         },
+         {}, "LibreOffice Writer failed: it ended unexpectedly."},
+        {"helper gives up", [] { return false; }, givingUp,
+         "LibreOffice Writer failed: gave up while LibreOffice started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutputSeams seams;
+        seams.officeInterpreter = c.interpreter;
+        SetOutputSeams(seams);
+        OutputServices services;
+        services.transferProgress = [&c](UINT, const QString&) {
+            return std::make_unique<WatchingWindow>(c.update);
+        };
+        SetOutputServices(std::move(services));
+        testsupport::AnswerPrompts prompts;
+        EXPECT_FALSE(CWordOptions().Output(Files({shot})));
+        EXPECT_FALSE(OfficeStaysBelow(home)) << "LibreOffice runs on";
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(prompts.asked.empty()) << Message(prompts).toStdString();
+        } else {
+            EXPECT_EQ(prompts.asked.size(), 1u) << "one message";
+            EXPECT_TRUE(Message(prompts).startsWith(c.says)) << Message(prompts).toStdString();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"start.png"});
+        // The session's LibreOffice profile is all the program keeps in its temporary folder.
+        for (const QString& name : QDir(home + "/tmp").entryList(QDir::AllEntries | QDir::Hidden |
+                                                                 QDir::NoDotAndDotDot))
+            EXPECT_TRUE(name.startsWith("office-profile-")) << name.toStdString();
+    }
+}
+
+// Run by the test below in a process of its own: the Writer output in the home the test gives,
+// with the helper it gives (empty: the real one).
+TEST_F(OfficeOutput, DISABLED_RunsTheWriterOutputInTheHomeGiven)
+{
+    qputenv("QUORVEX_HOME", qgetenv("QUORVEX_OFFICE_CHILD_HOME"));
+    OutputSeams seams;
+    seams.officeHelper = qEnvironmentVariable("QUORVEX_OFFICE_CHILD_HELPER");
+    SetOutputSeams(seams);
+    testsupport::AnswerPrompts prompts;
+    EXPECT_FALSE(CWordOptions().Output(Files({Picture("child.png", 40, 30, qRgb(1, 2, 3))})));
+}
+
+// The program killed while LibreOffice starts: the office ends with it (soffice.bin too), and
+// the next session removes the profile folder the killed one left.
+TEST_F(OfficeOutput, AProgramKilledWhileLibreOfficeStartsLeavesNoOfficeAndTheNextRemovesItsProfile)
+{
+    const QString home = testsupport::TempPath("child-home");
+    QDir().mkpath(home);
+    const auto startChild = [&](QProcess& child, const QString& helper) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEX_OFFICE_CHILD_HOME", home);
+        env.insert("QUORVEX_OFFICE_CHILD_HELPER", helper);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=OfficeOutput.DISABLED_RunsTheWriterOutputInTheHomeGiven",
+                     "--gtest_also_run_disabled_tests"});
+        return child.waitForStarted();
+    };
+    {
+        QProcess child;
+        ASSERT_TRUE(startChild(child, {}));
+        QElapsedTimer waited;
+        waited.start();
+        while (OfficeBelow(home, "soffice.bin").empty() && child.state() == QProcess::Running &&
+               waited.elapsed() < 120000)
+            child.waitForFinished(50);
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
+        ASSERT_FALSE(OfficeBelow(home, "soffice.bin").empty()) << "LibreOffice never started";
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+    }
+    EXPECT_FALSE(OfficeStaysBelow(home)) << "LibreOffice runs on without the program";
+    EXPECT_EQ(QDir(home + "/tmp").entryList({"office-profile-*"}, QDir::Dirs).size(), 1)
+        << "the killed session's profile";
+
+    QProcess next;
+    ASSERT_TRUE(startChild(next, FakeHelper("missing.py", "print('{\"start\": false, \"what\": \"none\"}')\n")));
+    ASSERT_TRUE(next.waitForFinished(120000));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
+    EXPECT_TRUE(QDir(home + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(home + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
 }

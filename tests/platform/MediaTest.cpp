@@ -183,27 +183,6 @@ TEST(FrameWriterFailureTest, ShowsTheMessageOnceAndWritesNothing)
 
 namespace {
 
-// The video packets of a file as ffprobe lists them: size and whether it is a key frame.
-struct PacketInfo
-{
-    int size = 0;
-    bool key = false;
-};
-std::vector<PacketInfo> VideoPackets(const QString& path)
-{
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                        "packet=size,flags", "-of", "csv=p=0", path});
-    p.waitForFinished(30000);
-    std::vector<PacketInfo> packets;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        const QStringList fields = line.split(',');
-        if (fields.size() >= 2)
-            packets.push_back({fields[0].toInt(), fields[1].startsWith('K')});
-    }
-    return packets;
-}
-
 std::vector<QByteArray> DecodedFrames(const QString& path)
 {
     return mediatest::DecodedFrames(path, kW, kH);
@@ -224,9 +203,10 @@ Pattern WithSquare(int x, int y)
 } // namespace
 
 // MS Video 1 codes only the blocks that changed since the frame before: the still frames between
-// are one skip code, the frames with a moving square its blocks; a key frame comes every ten
-// seconds (50 frames at 5 a second). ffmpeg decodes every frame as given (16-bit rounding).
-TEST(MsVideo1Test, CodesTheChangedBlocksWithAKeyFrameEveryTenSeconds)
+// are one skip code, the frames with a moving square its blocks; a key frame comes every two
+// seconds (10 frames at 5 a second), so that a player seeks to within two seconds of any point.
+// ffmpeg decodes every frame as given (16-bit rounding).
+TEST(MsVideo1Test, CodesTheChangedBlocksWithAKeyFrameEveryTwoSeconds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("delta.avi");
@@ -242,13 +222,14 @@ TEST(MsVideo1Test, CodesTheChangedBlocksWithAKeyFrameEveryTenSeconds)
     }
     ASSERT_TRUE(writer.Close());
 
-    const std::vector<PacketInfo> packets = VideoPackets(path);
+    const std::vector<mediatest::PacketInfo> packets = mediatest::VideoPackets(path);
     ASSERT_EQ(packets.size(), 60u);
     constexpr int kBlocks = (kW / 4) * (kH / 4);
     for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(packets[size_t(i)].key, i == 0 || i == 50);
-        if (i == 0 || i == 50)
+        const bool key = i % 10 == 0;
+        EXPECT_EQ(packets[size_t(i)].key, key);
+        if (key)
             EXPECT_GE(packets[size_t(i)].size, kBlocks * 2) << "every block coded";
         else if (i >= 20 && i <= 30)
             EXPECT_LT(packets[size_t(i)].size, 10 * 6) << "the blocks the square left and entered";

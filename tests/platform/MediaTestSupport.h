@@ -75,4 +75,25 @@ inline double AudioSeconds(const QString& path, int rate, int channels)
     return double(p.readAllStandardOutput().size()) / 2 / channels / rate;
 }
 
+// The video packets of a file as ffprobe lists them: size and whether it is a key frame.
+struct PacketInfo
+{
+    int size = 0;
+    bool key = false;
+};
+inline std::vector<PacketInfo> VideoPackets(const QString& path)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "packet=size,flags", "-of", "csv=p=0", path});
+    p.waitForFinished(30000);
+    std::vector<PacketInfo> packets;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QStringList fields = line.split(',');
+        if (fields.size() >= 2)
+            packets.push_back({fields[0].toInt(), fields[1].startsWith('K')});
+    }
+    return packets;
+}
+
 } // namespace mediatest

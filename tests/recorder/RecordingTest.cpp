@@ -1091,12 +1091,13 @@ QStringList FrameDigests(const QString& path)
 
 } // namespace
 
-// Ten seconds of a still full-HD screen at 5 frames a second in MS Video 1: one key frame and
-// then frames that keep every block, under 2 MB (every frame a key frame made 32 MB). ffmpeg
+// Ten seconds of a still full-HD screen at 5 frames a second in MS Video 1, the default coder: a
+// key frame every two seconds (where a player can seek to) and frames between that keep every
+// block, under 4 MB (every frame a key frame made 32 MB). ffmpeg
 // decodes every frame the same, and that frame is the screen within what the codec can say: a
 // 4 x 4 block of at most two colours comes back as it is (15-bit colour), any other takes two of
 // its own colours.
-TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderTwoMegabytes)
+TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderFourMegabytesWithAKeyFrameEveryTwoSeconds)
 {
     constexpr int kScreenW = 1920, kScreenH = 1080;
     StillDesktop desktop;
@@ -1142,7 +1143,16 @@ TEST(MsVideo1RecordingTest, TenSecondsOfAStillFullHdScreenStayUnderTwoMegabytes)
     EXPECT_EQ(probe["v.codec_tag_string"], "MSVC");
     EXPECT_EQ(probe["v.width"], QString::number(kScreenW));
     EXPECT_EQ(probe["v.nb_frames"], "50") << "ten seconds";
-    EXPECT_LT(QFileInfo(path).size(), 2'000'000);
+    EXPECT_LT(QFileInfo(path).size(), 4'000'000);
+    const std::vector<mediatest::PacketInfo> packets = mediatest::VideoPackets(path);
+    ASSERT_EQ(packets.size(), 50u);
+    int lastKey = -1;
+    for (int i = 0; i < 50; ++i)
+        if (packets[size_t(i)].key) {
+            EXPECT_LE(i - lastKey, 10) << "frames " << lastKey << " to " << i << ": over two seconds";
+            lastKey = i;
+        }
+    EXPECT_LE(50 - lastKey, 10) << "a key frame in the last two seconds";
 
     const QStringList digests = FrameDigests(path);
     ASSERT_EQ(digests.size(), 50);

@@ -334,6 +334,16 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     EXPECT_FALSE(QFile::exists(folder + "/refused.avi"));
 }
 
+// Starts recording the whole stream and returns once the recording has reached that frame.
+void RecordUntilFrame(CVideoRecorder& recorder, rectest::Notices& notices, int frame)
+{
+    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
+    ASSERT_TRUE(recorder.BeginRecording());
+    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < frame; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(recorder.GetFrameIndex(), frame);
+}
+
 // The stream ending while recording ends the recording, and the file keeps what came before.
 TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
 {
@@ -342,11 +352,9 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     const QString folder = GetVideoCaptureFolder();
     rectest::Notices notices;
     CVideoRecorder recorder(p.profile, folder, "cut.avi", "x.wav");
-    ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
-    ASSERT_TRUE(recorder.BeginRecording());
-    for (int i = 0; i < 3000 && recorder.GetFrameIndex() < 10; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(recorder.GetFrameIndex(), 10);
+    RecordUntilFrame(recorder, notices, 10);
+    if (HasFatalFailure())
+        return;
     Control("StopStreams");
     ASSERT_TRUE(notices.WaitFor(-1)) << "the recording told that it could not go on";
     const int written = recorder.GetFrameIndex() + 1;
@@ -357,6 +365,42 @@ TEST_F(StreamRecording, AStreamEndingMidRecordingKeepsAPlayableFile)
     const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 320, 240);
     ASSERT_GE(int(frames.size()), 10);
     EXPECT_GE(Code(frames.back(), 320), 0) << "the last frame is whole";
+}
+
+// A desktop that hangs mid-recording (it sends no more frames while its stream stays) looks like
+// a still screen: the recording goes on at its rate, the last frame repeated. When the hung
+// stream then goes away, the recording ends, says why, and keeps every slot in a playable file.
+TEST_F(StreamRecording, AStalledStreamRepeatsItsLastFrameUntilItGoesAway)
+{
+    constexpr int kSent = 15, kRepeated = 60;
+    SourceArguments({"--size", "1040x240", "--rate", "30", "--stall-after", QString::number(kSent)});
+    Profile p(kHandlerMSVC, 30);
+    const QString folder = GetVideoCaptureFolder();
+    rectest::Notices notices;
+    CVideoRecorder recorder(p.profile, folder, "stalled.avi", "x.wav");
+    RecordUntilFrame(recorder, notices, kSent + kRepeated);
+    if (HasFatalFailure())
+        return;
+    const auto early = notices.Snapshot();
+    EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](const auto& n) { return n.first == -1; }))
+        << "the stalled stream ended the recording";
+    Control("StopStreams");
+    ASSERT_TRUE(notices.WaitFor(-1)) << "the recording told that it could not go on";
+    EXPECT_TRUE(recorder.StreamEndReason().contains("went away"))
+        << qPrintable(recorder.StreamEndReason());
+    const int written = recorder.GetFrameIndex() + 1;
+    recorder.ReleaseRecorder();
+    const QString path = folder + "/stalled.avi";
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(written));
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 1040, 240);
+    ASSERT_FALSE(frames.empty());
+    // The frames after the last one sent all show it.
+    const int last = Code(frames.back(), 1040);
+    ASSERT_GE(last, kSent - 1) << "the last frame is whole and one of the last sent";
+    int repeated = 0;
+    for (auto f = frames.rbegin(); f != frames.rend() && Code(*f, 1040) == last; ++f)
+        ++repeated;
+    EXPECT_GE(repeated, kRepeated / 2) << "frames recorded while the stream was stalled";
 }
 
 // A desktop that sends its frames only in linear DMA-BUF buffers, which the reader maps for

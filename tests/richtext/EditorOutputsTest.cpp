@@ -5,6 +5,7 @@
 #include "outputs/CMailOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWindowOptions.h"
+#include "outputs/OutputSeams.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/pack/CBCGPRibbonElements.h"
 #include "platform/registry/AppProfile.h"
@@ -163,6 +164,28 @@ TEST_F(EditorOutputs, AnUnwritableTargetIsReported)
     send(doc, ID_ONE_CLICK_FILE);
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages().last(), kNotSent);
+}
+
+// An output that says why it failed is not followed by a second message of the editor's: the
+// office outputs, with LibreOffice that cannot start, tell it once.
+TEST_F(EditorOutputs, AnOfficeOutputThatFailsIsToldOnce)
+{
+    CWordPadDoc* doc = openText("words");
+    ASSERT_NE(doc, nullptr);
+    const QString helper = testsupport::TempPath("helper.py");
+    WriteAll(helper, "print('{\"start\": false, \"what\": \"soffice was not found\"}')\n");
+    OutputSeams seams;
+    seams.officeHelper = helper;
+    SetOutputSeams(seams);
+    for (UINT id : {40023u, 40024u, 40026u}) {
+        SCOPED_TRACE(id);
+        asked.clear();
+        send(doc, id);
+        ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+        EXPECT_TRUE(messages()[0].startsWith("Could not start: LibreOffice (soffice was not found)"))
+            << messages()[0].toStdString();
+    }
+    SetOutputSeams({});
 }
 
 TEST_F(EditorOutputs, WindowCommandsLeaveTheirMethodInTheDocumentsWindowOutput)

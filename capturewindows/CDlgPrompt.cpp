@@ -19,7 +19,7 @@ PromptAnswer RunPromptDialog(const PromptRequest& request)
     const bool notice = request.kind == PromptRequest::MessageBox;
     CDlgPrompt dlg(QString(), 0, notice ? TRUE : FALSE);
     dlg.m_strText = request.text;
-    const bool yes = dlg.DoModal() == IDOK;
+    const bool yes = (request.othersUsable ? dlg.DoBesideOtherWindows() : dlg.DoModal()) == IDOK;
     PromptAnswer answer;
     answer.result = notice ? (yes ? IDOK : IDCANCEL) : (yes ? IDYES : IDNO);
     answer.dontAskAgain = dlg.m_nDontShowAgain != 0;

@@ -444,6 +444,8 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     // this many behind, so that it never runs far ahead of the views taken.
     constexpr int kNotchesAhead = 3;
     long long notches = 0, rows = 0;
+    constexpr int kMaxLooks = 20;
+    int looks = 0;
     while (!session.Aborted()) {
         // The first step is taken where the window comes to rest: it shows the wheel's step. So
         // is a step from a blank view, whose place only the thumb tells.
@@ -458,8 +460,11 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
         }
         CapturedImage next = waiting ? session.GrabSettled(waiting.get())
                                      : session.GrabSettled(last.get(), endInSight, atRest);
+        // A view that keeps changing without being taken (something else than the content
+        // drawn there over and over) counts as at rest after a while.
+        looks = waiting ? looks + 1 : 0;
         if (waiting && next)
-            atRest = session.Changes().Same(*next, *waiting);
+            atRest = looks > kMaxLooks || session.Changes().Same(*next, *waiting);
         waiting.reset();
         if (!next) {
             end = "the area could not be grabbed";
@@ -467,7 +472,10 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
         }
         if (session.WindowGone())
             return nullptr;
-        const int moved = stitcher.Add(horizontal ? *TransposeImage(*next) : *next, atRest);
+        // At rest, a window that took every notch sent lies that many wheel steps on.
+        const long long restAt = atRest && wheel > 0 ? notches * wheel : -1;
+        const int moved =
+            stitcher.Add(horizontal ? *TransposeImage(*next) : *next, atRest, restAt);
         const ScrollStitcher::Seen seen = stitcher.LastSeen();
         qCDebug(lcScroll) << "step" << session.Steps() << "moved" << moved << "seen" << int(seen)
                           << (atRest ? "at rest" : "");

@@ -344,7 +344,8 @@ int ScrollStitcher::FixedBottomBelow(const Hashes& before, const Hashes& after, 
 // wheel steps: the window may have been grabbed on its way (one that scrolls smoothly), or come
 // to rest short of a step at the document's end. 0 or less when the thumb says the view is no
 // farther than what was taken.
-int ScrollStitcher::Estimate(const Thumb& fromKnown, long long known, bool* whole) const
+int ScrollStitcher::Estimate(const Thumb& fromKnown, long long known, bool* whole,
+                             long long restAt) const
 {
     const int wheel = WheelStep();
     if (whole)
@@ -353,6 +354,10 @@ int ScrollStitcher::Estimate(const Thumb& fromKnown, long long known, bool* whol
         const double ratio = double(m_contentMoved) / double(m_thumbMoved);
         const long long at = known + std::llround(fromKnown.moved * ratio);
         if (wheel > 0) {
+            // Where the caller knows the window rests (every notch sent taken), the thumb only
+            // confirms it.
+            if (restAt > m_moved && std::abs(double(at - restAt)) <= wheel / 2.0)
+                return int(restAt - m_moved);
             // The window comes to rest a whole number of wheel steps from where the run began,
             // whatever the steps taken on their way said.
             const long long rest = std::llround(double(at) / wheel) * wheel;
@@ -657,7 +662,7 @@ int ScrollStitcher::Append(const FCObjImage& next, int shift, int fixedBottom)
     return shift;
 }
 
-int ScrollStitcher::Add(const FCObjImage& next, bool atRest)
+int ScrollStitcher::Add(const FCObjImage& next, bool atRest, long long restAt)
 {
     m_estimated = false;
     if (!m_rowBytes || m_full || !next.IsValidImage() || next.Width() != m_width ||
@@ -700,7 +705,7 @@ int ScrollStitcher::Add(const FCObjImage& next, bool atRest)
     const Thumb fromKnown = m_lastExact ? thumb : MeasureThumb(m_known, next);
     const long long known = m_lastExact ? m_moved : m_refMoved;
     bool whole = true;
-    int shift = blank ? Estimate(fromKnown, known, &whole) : 0;
+    int shift = blank ? Estimate(fromKnown, known, &whole, atRest ? restAt : -1) : 0;
     // Content coming back into a blank view is placed by the estimate, which holds only where the
     // window has come to rest, on the wheel's steps (a window that held still for a moment on its
     // way is looked at again a few times); nor is a view taken that the thumb puts no farther
@@ -754,7 +759,9 @@ int ScrollStitcher::Add(const FCObjImage& next, bool atRest)
         return 0;
     }
     if (shift <= 0) {
-        m_seen = Seen::Unmatched;
+        // A view grabbed on its way that is no picture of the last one moved may be one the
+        // window was still drawing: looked at again before it ends the run.
+        m_seen = atRest ? Seen::Unmatched : Seen::Waiting;
         return 0;
     }
     if (!m_estimated)

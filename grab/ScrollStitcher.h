@@ -44,9 +44,9 @@ public:
     {
         Moved,     // the content moved (measured, or taken from the thumb or the wheel's step)
         Unchanged, // neither the content nor the scroll bar's thumb changed
-        Waiting,   // grabbed on its way, content coming back into a blank view or a move of
-                   // a few rows: not taken; a later look (no step in between) takes it, where
-                   // the window has moved on or rests
+        Waiting,   // grabbed on its way, content coming back into a blank view, a move of a
+                   // few rows or no match: not taken; a later look (no step in between) takes
+                   // it, where the window has moved on or rests
         Unmatched, // the view changed but is not the last one moved (something else was drawn)
         Refused,   // not a grab of this run, or the picture is full
     };
@@ -62,8 +62,10 @@ public:
     // `atRest`: the window had stopped moving when it was grabbed, rather than being taken on its
     // way (a window that scrolls smoothly); only such steps teach the wheel's step, and only such
     // a view of content coming back into a blank one, or moved less than half the wheel's step,
-    // is taken (else Seen::Waiting).
-    int Add(const FCObjImage& next, bool atRest = true);
+    // is taken (else Seen::Waiting). `restAt`, when not negative, is where the window rests, in
+    // rows from the first grab, if it took every step sent (the notches times the wheel's step):
+    // a blank view at rest that the thumb puts within half a wheel's step of it is taken there.
+    int Add(const FCObjImage& next, bool atRest = true, long long restAt = -1);
     Seen LastSeen() const { return m_seen; }
     // Whether the latest view holds nothing but one colour where the content moved (a blank
     // stretch, or a blank end): steps that change nothing there do not yet mean the end.
@@ -111,7 +113,8 @@ private:
     void FindScrollBar(const FCObjImage& before, const FCObjImage& after, int shift, int bottom);
     Thumb MeasureThumb(const FCObjImage& before, const FCObjImage& after) const;
     int FixedBottomBelow(const Hashes& before, const Hashes& after, int shift) const;
-    int Estimate(const Thumb& fromKnown, long long known, bool* whole = nullptr) const;
+    int Estimate(const Thumb& fromKnown, long long known, bool* whole = nullptr,
+                 long long restAt = -1) const;
     void Learn(int shift, const Thumb& thumb, bool atRest);
     int Append(const FCObjImage& next, int shift, int fixedBottom);
     void AppendRows(const FCObjImage& img, int from, int to);

@@ -267,8 +267,9 @@ void TellRecordingWithoutSound(const QString& why)
 {
     qCWarning(lcRecorder) << "recording without sound:" << why;
     const QString reason = why.isEmpty() ? QStringLiteral("no reason given") : why;
+    // The recording goes on under the notice, and its window's Stop stops it.
     ShowPromptText(QString::fromLatin1(prompt_ids::kNoSoundInput),
-                   QString::fromLatin1(kNoSoundText).arg(reason), TRUE);
+                   QString::fromLatin1(kNoSoundText).arg(reason), TRUE, true);
 }
 
 void CVideoRecorder::TellNoSound(const QString& why)

@@ -15,7 +15,7 @@ int ShowPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons)
     return ShowPromptText(name, LoadStringText(nMessageId), bNoButtons);
 }
 
-int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons)
+int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons, bool othersUsable)
 {
     using namespace prompt_ids;
     if (appprofile::GetProfileInt(kPromptSection, name, 0) != 0)
@@ -27,6 +27,7 @@ int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons)
     request.text = text;
     request.caption = QString::fromLatin1(kPromptCaption);
     request.offerDontAskAgain = true;
+    request.othersUsable = othersUsable && bNoButtons;
     const bool asked = HasPromptAnswerer();
     const PromptAnswer answer = Ask(request);
     const int result = answer.result == IDOK || answer.result == IDYES ? kYes : kNo;

@@ -45,8 +45,10 @@ constexpr const char* kNoSoundInput = "NoSoundInput";
 // remembered and the safe answer counts (a notice 1, a question 2).
 int ShowPrompt(const QString& name, UINT nMessageId, BOOL bNoButtons);
 // The same with a text made by the caller (one that names a reason). A remembered answer is kept
-// under the text as asked, so a text that changes is remembered only through the name.
-int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons);
+// under the text as asked, so a text that changes is remembered only through the name. A notice
+// asked with othersUsable leaves the program's other windows usable while it is up.
+int ShowPromptText(const QString& name, const QString& text, BOOL bNoButtons,
+                   bool othersUsable = false);
 
 // Whether a request is one of these prompts (what the prompt dialog answers).
 bool IsRememberedPrompt(const PromptRequest& request);

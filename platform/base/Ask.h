@@ -102,6 +102,10 @@ struct PromptRequest
     UINT categoryFolder = 0;
     bool offerDontAskAgain = false; // a yes/no question shows its remember box
     bool multiLine = false; // a text prompt takes several lines (Return starts a new one)
+    // A notice that leaves the program's other windows usable while it is up: Ask returns when
+    // it is closed, and meanwhile the user goes on with what the notice is about (a recording
+    // that can still be stopped).
+    bool othersUsable = false;
     // A button box: the captions in order, the default one and the one closing the box stands
     // for (-1: none; closing then gives the default). A message box may name its buttons too,
     // in the order its MB_ type gives them ("&Save", "Do&n't Save", "Cancel" for Yes, No and

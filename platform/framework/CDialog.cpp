@@ -3,6 +3,7 @@
 #include "platform/framework/Prompts.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 namespace {
 
@@ -48,6 +49,16 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 
 INT_PTR CDialog::DoModal()
 {
+    return Run(true);
+}
+
+INT_PTR CDialog::DoBesideOtherWindows()
+{
+    return Run(false);
+}
+
+INT_PTR CDialog::Run(bool blockOthers)
+{
     if (!Create())
         return IDCANCEL;
     auto* dialog = qobject_cast<QDialog*>(GetSafeHwnd());
@@ -55,8 +66,16 @@ INT_PTR CDialog::DoModal()
         return IDCANCEL;
     // As the message boxes: a top-most window of the program never covers the dialog.
     KeepAboveTopMost(dialog);
-    if (m_nModalResult == -1)
+    if (m_nModalResult == -1 && blockOthers) {
         dialog->exec();
+    } else if (m_nModalResult == -1) {
+        dialog->setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+        dialog->show();
+        loop.exec();
+    }
     DestroyWindow();
     return m_nModalResult == -1 ? IDCANCEL : m_nModalResult;
 }

@@ -16,6 +16,8 @@ public:
 
     // Runs the dialog modally; IDOK, IDCANCEL or the code given to EndDialog.
     virtual INT_PTR DoModal();
+    // The same, leaving the program's other windows usable while it is up.
+    INT_PTR DoBesideOtherWindows();
     // Makes the dialog without showing it (modeless).
     virtual BOOL Create(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
     void EndDialog(int nResult);
@@ -29,6 +31,7 @@ public:
 
 protected:
     virtual QWidget* CreateDialogWidget(QWidget* parent);
+    INT_PTR Run(bool blockOthers);
     void OnClose() override;
 
     UINT m_nIDTemplate;

@@ -13,6 +13,7 @@
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
 #include "options/CCursorOptions.h"
+#include "capturewindows/CDlgPrompt.h"
 #include "capturewindows/CSnapShotChildView.h"
 #include "grab/CaptureScreen.h"
 #include "capturewindows/CSnapShotFrame.h"
@@ -153,7 +154,8 @@ void RecordTheArea(CVideoCapture& profile)
 // from whichever window's loop runs and acts once its window is there. Everything still open after
 // 90 s is closed and the test fails.
 UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& shot,
-                            std::function<bool(CDlgRecordScreen&)> whileRecording = {})
+                            std::function<bool(CDlgRecordScreen&)> whileRecording = {},
+                            std::function<void(QWidget*)> clickStop = {})
 {
     UserRecording seen;
     const QStringList before = QDir(GetVideoCaptureFolder()).entryList({"*.avi"}, QDir::Files);
@@ -190,7 +192,10 @@ UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& s
                 EXPECT_TRUE(rec->GetDlgItem(int(recorderids::IDC_PAUSE))->isEnabled());
                 rec->GetSafeHwnd()->grab().save(ArtifactPath("recorder-" + shot + ".png"));
                 seen.stopMs = clock.elapsed();
-                Click(rec->GetDlgItem(IDOK));
+                if (clickStop)
+                    clickStop(rec->GetDlgItem(IDOK));
+                else
+                    Click(rec->GetDlgItem(IDOK));
                 seen.step = 2;
             }
         } else if (seen.step == 2) {
@@ -231,6 +236,18 @@ UserRecording RecordAsAUser(CCaptorView* view, bool runOutputs, const QString& s
     if (added.size() == 1)
         seen.avi = GetVideoCaptureFolder() + "/" + added[0];
     return seen;
+}
+
+// A machine without a sound input: an ALSA configuration (in the folder) whose default device
+// cannot be opened, whatever the machine has.
+bool NoSoundInput(const QTemporaryDir& dir)
+{
+    const QString alsaConf = dir.filePath("asound.conf");
+    QFile conf(alsaConf);
+    if (!conf.open(QIODevice::WriteOnly) || conf.write("pcm.!default { type hw card 31 device 0 }\n") <= 0)
+        return false;
+    qputenv("ALSA_CONFIG_PATH", alsaConf.toUtf8());
+    return true;
 }
 
 CVideoCapture* RecordFromCaptureWindow::VideoModeOverThePattern(xtest::Connection& x)
@@ -304,13 +321,7 @@ TEST_F(RecordFromCaptureWindow, VideoModeCaptureStartStopPreviewsAndKeepsTheAvi)
 TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndToldOnce)
 {
     QTemporaryDir dir;
-    const QString alsaConf = dir.filePath("asound.conf");
-    {
-        QFile conf(alsaConf);
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("pcm.!default { type hw card 31 device 0 }\n");
-    }
-    qputenv("ALSA_CONFIG_PATH", alsaConf.toUtf8());
+    ASSERT_TRUE(NoSoundInput(dir));
 
     xtest::Connection x;
     CVideoCapture* profile = VideoModeOverThePattern(x);
@@ -393,6 +404,81 @@ TEST_F(RecordFromCaptureWindow, WithoutASoundInputTheVideoIsRecordedAloneAndTold
     EXPECT_EQ(again.step, 3);
     EXPECT_TRUE(prompts.asked.empty()) << "no message: " << (prompts.asked.empty() ? std::string() : prompts.asked[0].text.toStdString());
     EXPECT_TRUE(QFile::exists(dir.filePath("kept.avi")));
+}
+
+// Stop clicked while the no-sound notice is up (the program's own notice dialog) stops the
+// recording at once: the recorder window goes while the notice stays, the frames stop there, and
+// once the notice is closed the file holds what was recorded up to Stop and plays.
+TEST_F(RecordFromCaptureWindow, StopWhileTheNoSoundNoticeIsUpStopsTheRecording)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(NoSoundInput(dir));
+    xtest::Connection x;
+    CVideoCapture* profile = VideoModeOverThePattern(x);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->IncludeAudio, 1);
+
+    // The notice is the program's own dialog; the preview is left without running the outputs.
+    const PromptAnswerer promptDialog = PromptDialogAnswerer({});
+    testsupport::AnswerPrompts prompts([promptDialog](const PromptRequest& r) {
+        if (r.text.startsWith("No sound input could be opened ("))
+            return promptDialog(r);
+        PromptAnswer a = SafeAnswer(r);
+        if (r.text == LoadStringText(recorderids::IDS_CANCEL_VIDEO_CAPTURE))
+            a.result = IDYES;
+        return a;
+    });
+    const auto notice = [] { return OpenWindow<CDlgPrompt>(QString::fromLatin1(prompt_ids::kPromptCaption)); };
+    // Watches from whatever loop runs: once Stop has been clicked under the notice (at frame
+    // 10), the notice is closed when the recorder has ended, or when the recording has gone on
+    // for 30 frames more regardless.
+    CDlgRecordScreen* recorder = nullptr;
+    int framesAtStop = -1, framesUnderNotice = -1;
+    bool endedUnderNotice = false;
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        CDlgPrompt* shown = notice();
+        if (!shown || !recorder)
+            return;
+        auto* frames = qobject_cast<QLabel*>(recorder->GetDlgItem(int(recorderids::IDC_FRAMES)));
+        const int count = frames ? frames->text().toInt() : -1;
+        framesUnderNotice = std::max(framesUnderNotice, count);
+        const bool gone = recorder->GetModalResult() != -1;
+        if (gone || count >= 40) {
+            endedUnderNotice = gone;
+            shown->GetSafeHwnd()->grab().save(ArtifactPath("no-sound-notice-after-stop.png"));
+            shown->EndDialog(IDOK);
+        }
+    });
+    watch.start();
+    // Stop is clicked while the notice is up, once the recorder counts 10 frames, through the X
+    // server as a person clicks (where a window the notice blocked would not take it).
+    const auto clickThroughX = [&x](QWidget* button) {
+        const QPoint at = button->mapToGlobal(QPoint(8, button->height() / 2));
+        XTestFakeMotionEvent(x.d, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(x.d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x.d, 1, False, CurrentTime);
+        XSync(x.d, False);
+    };
+    const UserRecording seen = RecordAsAUser(view, false, "stop-under-notice", [&](CDlgRecordScreen& rec) {
+        recorder = &rec;
+        auto* frames = qobject_cast<QLabel*>(rec.GetDlgItem(int(recorderids::IDC_FRAMES)));
+        if (!notice() || !frames || frames->text().toInt() < 10)
+            return false;
+        framesAtStop = frames->text().toInt();
+        return true;
+    }, clickThroughX);
+    watch.stop();
+    EXPECT_EQ(seen.step, 3);
+    EXPECT_TRUE(endedUnderNotice) << "the recorder ended under the notice at Stop ("
+                                  << framesUnderNotice << " frames counted under the notice)";
+    ASSERT_FALSE(seen.avi.isEmpty());
+    auto probe = mediatest::Probe(seen.avi);
+    EXPECT_EQ(probe["v.width"], QString::number(kW));
+    EXPECT_LE(probe["v.nb_frames"].toInt(), framesAtStop + 2) << "frames stopped at Stop";
+    EXPECT_GE(probe["v.nb_frames"].toInt(), 10);
+    EXPECT_LE(FirstFrameDifference(seen.avi, kW, kH, kTag), 10) << "the file plays";
 }
 
 // Notes and drawing while recording a 400 x 300 area at the top-left corner over a patterned

@@ -16,10 +16,12 @@
  * sends the frames that go out before a reader asked for one without their pixels, as a reader
  * whose end of the link did not run yet loses them. --frames N ends the stream
  * after N frames. --stall-after N sends nothing after N frames, asked or not, while the node and
- * the stream stay, as a desktop that hangs. --resize-after N WxH offers only the new size after N frames, as a shared
- * window that the user resized does: the stream is negotiated again and the frames that follow
- * are the pattern at the new size. The pointer, a 16x16 red square with its hot spot at (2, 3),
- * sits at (100 + 4n, 300); its picture comes with the first frame and every rate-th one after.
+ * the stream stay, as a desktop that hangs. --resize-after N WxH offers only the new size after
+ * N frames, as a shared window that the user resized does: the stream is negotiated again and the
+ * frames that follow are the pattern at the new size; a "resize" line read on standard input
+ * offers the new size at once (with N 0, only then). The pointer, a 16x16 red square with its hot
+ * spot at (2, 3), sits at (100 + 4n, 300); its picture comes with the first frame and every
+ * rate-th one after.
  * --busy shows instead what the recorder's benchmark shows on X11: bands of colour moving down
  * the whole screen and a block of fresh noise wandering over it, as redrawn 60 times a second.
  * --dmabuf sends the frames as a desktop without shared memory does: it offers only the linear
@@ -342,6 +344,8 @@ static void OnInput(void* data, int fd, uint32_t mask)
         s->refusing = 1;
         s->pending = 1;
     }
+    if (strstr(line, "resize") && s->newWidth > 0 && s->newHeight > 0)
+        OfferSize(s, s->newWidth, s->newHeight);
     for (char* at = line; (at = strstr(at, "change")) != NULL; ++at) {
         ++s->changes;
         s->pending = 1;
@@ -582,7 +586,7 @@ int main(int argc, char* argv[])
     s.loop = pw_main_loop_new(NULL);
     struct pw_loop* loop = pw_main_loop_get_loop(s.loop);
     s.timer = pw_loop_add_timer(loop, OnTimer, &s);
-    if (s.page || s.damage || s.dmabuf == kDmaBufLater)
+    if (s.page || s.damage || s.dmabuf == kDmaBufLater || s.newWidth > 0)
         s.input = pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN, false, OnInput, &s);
     s.stream = pw_stream_new_simple(loop, "quorvex-test-screen",
         pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, "quorvex-test-screen", NULL),

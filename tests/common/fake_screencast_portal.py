@@ -16,8 +16,9 @@
 # still), SetSourceArguments(as), SetRemoteDesktop(b) (whether the RemoteDesktop
 # interface is offered), RevokeTokens(), StopStreams(), Change() (a source started with --damage
 # sends its next frame), Refuse() (a source started with --dmabuf later sends its next frame in
-# the buffer mmap refuses), WatchDisplay(s) (an X display whose shown windows are counted at every
-# start and wheel step), and read Asks(), Starts(), Scrolls(), Pointer() (the last absolute place
+# the buffer mmap refuses), Resize() (a source started with --resize-after offers its new size),
+# WatchDisplay(s) (an X display whose shown windows are counted at every start and wheel step),
+# and read Asks(), Starts(), Scrolls(), Pointer() (the last absolute place
 # given), Screenshots(), and ShownWhileShared() (the most windows that display showed at a start or
 # a wheel step).
 import ctypes
@@ -402,6 +403,10 @@ class Portal(RemoteDesktop):
     @dbus.service.method(CONTROL)
     def Change(self):
         self.tell_sources("change")
+
+    @dbus.service.method(CONTROL)
+    def Resize(self):
+        self.tell_sources("resize")
 
     @dbus.service.method(CONTROL)
     def Refuse(self):

@@ -334,14 +334,20 @@ TEST_F(StreamRecording, TheKeptAnswerAsksOnceARevokedOneAsksAgainARefusalLeavesN
     EXPECT_FALSE(QFile::exists(folder + "/refused.avi"));
 }
 
+// Returns once the recording has reached that frame.
+void WaitUntilRecorded(CVideoRecorder& recorder, int frame)
+{
+    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < frame; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(recorder.GetFrameIndex(), frame);
+}
+
 // Starts recording the whole stream and returns once the recording has reached that frame.
 void RecordUntilFrame(CVideoRecorder& recorder, rectest::Notices& notices, int frame)
 {
     ASSERT_TRUE(recorder.StartRecorder(RecordArea{}, notices.Poster()));
     ASSERT_TRUE(recorder.BeginRecording());
-    for (int i = 0; i < 6000 && recorder.GetFrameIndex() < frame; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(recorder.GetFrameIndex(), frame);
+    WaitUntilRecorded(recorder, frame);
 }
 
 // The stream ending while recording ends the recording, and the file keeps what came before.
@@ -692,9 +698,9 @@ TEST_F(StreamRecording, ARepeatedCaptureTakesItsStillsFromOneStream)
 // frames scaled into it (not cropped); every frame plays.
 TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
 {
-    constexpr int kFirstW = 320, kFirstH = 240, kLaterW = 400, kLaterH = 180, kSlots = 40;
+    constexpr int kFirstW = 320, kFirstH = 240, kLaterW = 400, kLaterH = 180, kEach = 5;
     SourceArguments({"--size", QStringLiteral("%1x%2").arg(kFirstW).arg(kFirstH), "--rate", "30",
-                     "--resize-after", "45", QStringLiteral("%1x%2").arg(kLaterW).arg(kLaterH)});
+                     "--resize-after", "0", QStringLiteral("%1x%2").arg(kLaterW).arg(kLaterH)});
     testsupport::AnswerPrompts prompts;
     CVideoCapture profile;
     profile.Input = VideoInput::Window;
@@ -713,10 +719,22 @@ TEST_F(StreamRecording, AWindowResizedWhileRecordedIsScaledIntoTheFirstSize)
         // As the record window starts it: the record frame's rectangle.
         if (!recorder.StartRecorder(RecordArea{0, rc, true}, {}))
             return int(IDCANCEL);
-        frames = RecordThrough({&recorder}, kSlots - 1, 10).front();
-        recorder.GetStream()->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
-            lastFrame = frame.size();
-        });
+        // Frames at the first size, the window resized, and frames at the new size: each step
+        // waits for the frames recorded or the resized frame come.
+        const std::shared_ptr<screen::Stream> stream = recorder.GetStream();
+        EXPECT_TRUE(recorder.BeginRecording());
+        WaitUntilRecorded(recorder, kEach);
+        Control("Resize");
+        quint64 seen = 0;
+        for (int i = 0; i < 600 && lastFrame != QSize(kLaterW, kLaterH); ++i) {
+            seen = stream->WaitForFrame(seen, 100);
+            stream->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
+                lastFrame = frame.size();
+            });
+        }
+        WaitUntilRecorded(recorder, recorder.GetFrameIndex() + kEach);
+        recorder.StopRecording();
+        frames = recorder.GetFrameIndex() + 1;
         return int(IDOK);
     }});
     const QDir folder(GetVideoCaptureFolder());

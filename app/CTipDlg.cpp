@@ -1,6 +1,7 @@
 #include "app/CTipDlg.h"
 
 #include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
@@ -83,11 +84,8 @@ QString TipForThisDesktop(const QString& tip)
 
 QString CTipDlg::DefaultTipsFile()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& path : {dir + "/tips.txt", dir + "/../share/quorvex/tips.txt"})
-        if (QFileInfo::exists(path))
-            return QFileInfo(path).absoluteFilePath();
-    return {};
+    const QString path = quorvex::ProgramFile(QStringLiteral("tips.txt"));
+    return QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
 }
 
 CTipDlg::CTipDlg(CWnd* pParent, const QString& tipsFile) : CDlgSkin(IDD_TIP, pParent)

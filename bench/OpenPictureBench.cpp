@@ -7,7 +7,7 @@
 // the first moment the middle of the screen shows the photo (a patch there holding many distinct
 // colours, which no window frame, tool bar or empty view has), then its resident memory there
 // and one second later (what it makes after its first paint counts too). Medians of the rounds.
-// Arguments: the program's path (build-bench/app/quorvex); a peer that is not installed is
+// Arguments: the program's path (build/app/quorvex); a peer that is not installed is
 // reported so.
 
 #include "bench/BenchSupport.h"

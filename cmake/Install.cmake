@@ -1,8 +1,9 @@
 # What "cmake --install" puts where, and the Debian packages CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the office helper, the effects' preview picture,
-# and in modules/ the sound player and web page modules) live together in lib/quorvex, with
-# bin/quorvex a link to the program: the program finds them through its own real path. The
+# The program and what it opens beside itself (the office helper, and in modules/ the sound
+# player and web page modules) live together in lib/quorvex, with bin/quorvex a link to the
+# program: the program finds them through its own real path, and its read-only files (the
+# effects' preview picture, the tips) in share/quorvex from there. The
 # modules have a folder of their own so that the package calls no ldconfig for lib/quorvex: they
 # are opened by their paths, never found by the loader's cache.
 #
@@ -23,8 +24,9 @@ install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
 install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules COMPONENT web)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/outputs/quorvex-office.py DESTINATION ${QUORVEX_PROGRAM_DIR})
+# Its read-only files: the effects' preview picture and the tips.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/preview/test.jpg ${PROJECT_SOURCE_DIR}/resources/tips.txt
-        DESTINATION ${QUORVEX_PROGRAM_DIR})
+        DESTINATION share/quorvex)
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")
@@ -120,3 +122,10 @@ set(CPACK_STRIP_FILES ON)
 # Packaging copies what is installed; it need not build every test program first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
+
+# What starts the program (scripts/run builds it) and what its packages hold (scripts/package),
+# so that those commands build only that much of the one build tree.
+add_custom_target(quorvex_program)
+add_dependencies(quorvex_program quorvex qv_sound_player qv_web_page)
+add_custom_target(quorvex_package_contents)
+add_dependencies(quorvex_package_contents quorvex_program quorvex_icons quorvex_package_docs)

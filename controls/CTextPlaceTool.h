@@ -7,9 +7,8 @@
 
 #include "controls/CTool.h"
 
+#include <QLineEdit>
 #include <QPointer>
-
-class QLineEdit;
 
 class CTextPlaceTool : public CBoxTool
 {

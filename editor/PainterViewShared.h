@@ -9,6 +9,7 @@
 #include "editor/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/Prompts.h"
+#include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
 #include "resources/StringTable.h"
 

@@ -17,6 +17,7 @@
 #include "pages/VideoFilterPages.h"
 #include "resources/Ids.h"
 #include "platform/base/Ask.h"
+#include "platform/base/QuorvexPaths.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CView.h"
 #include "platform/framework/CWinApp.h"
@@ -495,7 +496,7 @@ std::unique_ptr<FCObjImage> LoadEffectPreviewImage()
     QString path = AfxGetApp() ? AfxGetApp()->GetProfileString("PreviewImagePath", "File", "")
                                : QString();
     if (path.isEmpty())
-        path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test.jpg"));
+        path = quorvex::ProgramFile(QStringLiteral("test.jpg"));
     for (;;) {
         if (QFileInfo::exists(path)) {
             auto image = std::make_unique<FCObjImage>();

@@ -81,6 +81,6 @@ private:
     std::unique_ptr<QObject> previewGuard;
 };
 
-// The picture effects preview on: "PreviewImagePath"/"File", else "test.jpg" beside the
-// program. A missing file is said (3195) and then asked for; null when the user cancels.
+// The picture effects preview on: "PreviewImagePath"/"File", else the program's "test.jpg"
+// (beside it, or installed in share/quorvex). A missing file is said (3195) and then asked for; null when the user cancels.
 std::unique_ptr<FCObjImage> LoadEffectPreviewImage();

@@ -1,6 +1,7 @@
 // The view's formatting and editing commands.
 
 #include "platform/base/Ask.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DialogKit.h"
 #include "richtext/CFindReplaceDlg.h"

@@ -1,5 +1,6 @@
 #include "platform/base/QuorvexPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +96,17 @@ QString PicturesFolder()
         config = home + "/.config";
     const QString named = userDirFromFile(config + "/user-dirs.dirs", "XDG_PICTURES_DIR", home);
     return named.isEmpty() ? QDir::cleanPath(home + "/Pictures") : named;
+}
+
+QString ProgramFile(const QString& name, const QString& programFolder)
+{
+    const QDir program(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+    const QString beside = program.filePath(name);
+    for (const QString& path : {beside, program.filePath("../../share/quorvex/" + name),
+                                program.filePath("../share/quorvex/" + name)})
+        if (QFileInfo::exists(path))
+            return QDir::cleanPath(path);
+    return beside;
 }
 
 QString ConfigFolder()

@@ -17,5 +17,11 @@ QString TempFolder();
 // configuration folder, $XDG_CONFIG_HOME or ~/.config), else ~/Pictures. Under QUORVEX_HOME that
 // folder stands for the home and its "xdg-config" for the configuration folder. Not created.
 QString PicturesFolder();
+// A read-only file of the program's own (the tips, the effects' preview picture): the one beside
+// the program, as the build tree has them, else the installed one in share/quorvex of the
+// program's prefix (the program lives in <prefix>/lib/quorvex, or in <prefix>/bin). When none
+// exists, the path beside the program. The program's folder is the running program's unless
+// given.
+QString ProgramFile(const QString& name, const QString& programFolder = {});
 
 } // namespace quorvex

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,6 @@ class CBCGPRibbonPanel;
 class QAction;
 class QComboBox;
 class QMenu;
-class QWidget;
 
 class CBCGPRibbonBaseElement
 {

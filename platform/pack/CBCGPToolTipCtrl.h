@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -15,7 +16,6 @@ class QPainter;
 class QPoint;
 class QRect;
 class QSize;
-class QWidget;
 class TipWindow;
 
 struct CBCGPToolTipParams

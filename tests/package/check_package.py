@@ -84,11 +84,15 @@ def main():
         check(os.path.basename(path) == "%s_%s_%s.deb" % (name, version, arch),
               "the file is named after the package, version and architecture: " + path)
 
-    # Debian's own checks, at their default level: no error and no warning.
-    linted = run(["lintian", "--allow-root", deb, web])
-    complaints = [line for line in linted.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    # Debian's own checks, the pedantic and informational ones included: no error, no warning, and
+    # nothing said of the hardening (fortified functions, stack protector, read-only relocations
+    # bound at start). Whatever else it says is listed in the log.
+    linted = run(["lintian", "--allow-root", "--pedantic", "--display-info", deb, web])
+    tags = [line for line in linted.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+    print("lintian --pedantic --display-info:", "\n  ".join([""] + tags) if tags else "nothing to say")
+    complaints = [line for line in tags if line.startswith(("E:", "W:")) or " hardening-" in line]
     check(linted.returncode == 0 and not complaints,
-          "lintian finds no error or warning: %s %s" % ("\n".join(complaints), linted.stderr))
+          "lintian finds no error, warning or hardening tag: %s %s" % ("\n".join(complaints), linted.stderr))
 
     # Computed from the program's and the modules' libraries; the run-time ones are added by hand.
     depends = field(deb, "Depends")
@@ -139,7 +143,7 @@ def main():
           os.path.realpath(os.path.join(usr, "lib", "quorvex", "quorvex")),
           "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
     check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
-    for path in ["lib/quorvex/modules/libqv_sound_player.so", "lib/quorvex/test.jpg",
+    for path in ["lib/quorvex/modules/libqv_sound_player.so", "share/quorvex/test.jpg", "share/quorvex/tips.txt",
                  "lib/quorvex/quorvex-office.py", "share/doc/quorvex/copyright",
                  "share/doc/quorvex/changelog.gz", "share/man/man1/quorvex.1.gz",
                  "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",

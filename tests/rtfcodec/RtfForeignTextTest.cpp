@@ -5,6 +5,7 @@
 #include "platform/rtfcodec/RtfWriter.h"
 
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextTable>
 

@@ -8,6 +8,7 @@
 #include "app/CMutiTypeSingleDocTemplate.h"
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
+#include "editor/CPainterView.h"
 #include "app/AutomationStart.h"
 #include "app/CTipDlg.h"
 #include "app/Ids.h"
@@ -16,6 +17,7 @@
 #include "capture/CaptureManager.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/CRibbonTooltipCtrl.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CObj.h"
 #include "capturewindows/CDlgInputProgram.h"
 #include "capturewindows/CaptureTimeDialogs.h"
@@ -485,11 +487,29 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
     if (!painter)
         return nullptr;
     SetActiveFrame(painter);
+    // Asked before the document opens: opening it shows the frame.
+    const bool first = PainterHoldsNoPicture();
     CDocument* doc = OpenDocumentFile(path);
-    // The editor's window comes up with the picture in it.
-    if (doc && !painter->IsWindowVisible())
-        painter->ShowWindow(SW_SHOWMAXIMIZED);
+    if (doc)
+        ShowPictureInPainter(first);
     return doc;
+}
+
+bool CQuorvexApp::PainterHoldsNoPicture() const
+{
+    return !PainterFrame || !PainterFrame->IsWindowVisible() ||
+           (PainterTemplate && PainterTemplate->GetDocuments().isEmpty());
+}
+
+void CQuorvexApp::ShowPictureInPainter(bool first)
+{
+    auto* frame = dynamic_cast<CPainterMainFrame*>(PainterFrame);
+    if (!frame)
+        return;
+    if (first)
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+    if (CPainterView* view = frame->GetActivePainterView())
+        view->SelectTool(ToolKindNumber(ToolKind::Arrow));
 }
 
 void CQuorvexApp::AddOptionPageClasses(QList<const CRuntimeClass*>& classes)

@@ -79,7 +79,14 @@ public:
     CFrameWnd* FindPainterMainFrame() const override { return PainterFrame; }
     void ShowExplorerFrame();
     void ExploreFolder(const QString& path);
+    // Opens the picture file in the editor as a capture comes up there: the editor maximised with
+    // its first picture, the arrow chosen. Null when the file does not open.
     CDocument* OpenImageInPainter(const QString& path);
+    // Whether the editor holds no picture yet (hidden, or without documents).
+    bool PainterHoldsNoPicture() const;
+    // The editor with a picture just opened: maximised when it is its first (an empty editor may
+    // have been shown at its normal size), the arrow chosen, the mark most annotations begin with.
+    void ShowPictureInPainter(bool first);
     BOOL OpenImageFromList(const QString& path, const QStringList& files, int index, BOOL bringToTop) override;
     void AddOptionPageClasses(QList<const CRuntimeClass*>& classes) override;
 

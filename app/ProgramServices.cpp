@@ -8,10 +8,7 @@
 #include "controls/CDlgGetText.h"
 #include "controls/CImageFileDlg.h"
 #include "controls/ControlsServices.h"
-#include "controls/ToolKinds.h"
 #include "editor/CPainterDoc.h"
-#include "editor/CPainterMainFrame.h"
-#include "editor/CPainterView.h"
 #include "editor/EditorServices.h"
 #include "editor/bars/PropertyBars.h"
 #include "capturewindows/CDlgPrompt.h"
@@ -125,34 +122,13 @@ void ShowOtherFrames(CFrameWnd* except, bool show)
         app->ShowOtherFrames(except, show);
 }
 
-// A capture comes up with the arrow chosen: the mark most annotations of a capture begin with.
-void ChooseArrowForCapture(CFrameWnd* editor)
-{
-    auto* frame = dynamic_cast<CPainterMainFrame*>(editor);
-    if (CPainterView* view = frame ? frame->GetActivePainterView() : nullptr)
-        view->SelectTool(ToolKindNumber(ToolKind::Arrow));
-}
-
-// The editor comes up maximised with its first picture (an empty editor may have been shown at
-// its normal size), and stays as the user left it while it holds others.
-bool EditorHoldsNoPicture(const CQuorvexApp& app, CFrameWnd& editor)
-{
-    return !editor.IsWindowVisible() ||
-           (app.PainterTemplate && app.PainterTemplate->GetDocuments().isEmpty());
-}
-
-// After a picture was opened in the editor (doc, or none when it could not be): its outputs, the
-// editor maximised for a first picture, the arrow chosen, and the editor brought forward when
-// asked, even after a failure. Whether there is a picture.
-bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs& outputs, bool first,
+// After a picture was opened in the editor (doc, or none when it could not be): its outputs and
+// the editor brought forward when asked, even after a failure. Whether there is a picture.
+bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs& outputs,
                        bool bringForward)
 {
-    if (doc) {
+    if (doc)
         doc->SetOutputs(outputs);
-        if (first)
-            editor->ShowWindow(SW_SHOWMAXIMIZED);
-        ChooseArrowForCapture(editor);
-    }
     if (bringForward) {
         editor->SetForegroundWindow();
         editor->PostMessage(WM_EDITOR_TO_FRONT);
@@ -167,11 +143,10 @@ bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForw
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
-    const bool first = EditorHoldsNoPicture(*app, *editor);
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
     if (doc)
         doc->SetCaptureScreenPos(screenPos);
-    return ShowOpenedPicture(editor, doc, outputs, first, bringForward);
+    return ShowOpenedPicture(editor, doc, outputs, bringForward);
 }
 
 bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool bringForward)
@@ -181,12 +156,13 @@ bool OpenPicture(const FCObjImage& picture, const CImageOutputs& outputs, bool b
     if (!editor || !app->PainterTemplate)
         return false;
     app->SetActiveFrame(editor);
-    const bool first = EditorHoldsNoPicture(*app, *editor);
+    const bool first = app->PainterHoldsNoPicture();
     auto* doc = dynamic_cast<CPainterDoc*>(app->PainterTemplate->OpenDocumentFile({}, TRUE));
     if (!doc)
         return false;
     doc->SetUnsavedPicture(picture);
-    return ShowOpenedPicture(editor, doc, outputs, first, bringForward);
+    app->ShowPictureInPainter(first);
+    return ShowOpenedPicture(editor, doc, outputs, bringForward);
 }
 
 bool OpenText(const QString& text, const QString& path, const CTextOutputs& outputs,

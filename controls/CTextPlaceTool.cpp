@@ -1,6 +1,7 @@
 #include "controls/CTextPlaceTool.h"
 
 #include "controls/CDrawView.h"
+#include "controls/PropertyBarList.h"
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 
@@ -125,6 +126,12 @@ void CTextPlaceTool::OpenEditor(POINT point)
                       metrics.height() + 4);
     edit->installEventFilter(new EscapeEnds(this));
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { FinishText(); });
+    // The text bar shows the text as it is typed.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString& text) {
+        m_pView->GetToolSettings().TextStyle.Text = text;
+        if (CToolDialogBar* bar = GetPropertyBar())
+            bar->UpdateData(FALSE);
+    });
     m_pEditor = edit;
     edit->show();
     edit->setFocus(Qt::MouseFocusReason);

@@ -38,6 +38,10 @@ CToolDialogBar* PropertyBarList::ShowBar(UINT nID)
     if (CToolDialogBar* bar = FindBar(nID)) {
         if (m_pCurrentBar && m_pCurrentBar != bar)
             m_pCurrentBar->ShowBar(false);
+        // One bar serves several tools (the arrow and the lines): it shows the coming tool's kind
+        // and settings, not those of the tool it was last shown for.
+        bar->UpdateData(FALSE);
+        bar->UpdateControls();
         bar->ShowBar(true);
         m_pCurrentBar = bar;
         Announce(bar, pHost);

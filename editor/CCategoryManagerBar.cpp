@@ -16,7 +16,8 @@ using namespace editor_ids;
 
 namespace {
 
-constexpr QSize kCategoryMinimumClient(160, 220);
+// The tool bar, the tag and address fields and a row of entries (see the Layer Manager's).
+constexpr QSize kCategoryMinimumClient(160, 170);
 constexpr UINT kCategoryBarId = 3;
 
 // The family commands have no text of their own in the string table: the bar names them.

@@ -366,6 +366,8 @@ CLayerListCtrl::CLayerListCtrl(QWidget* parent) : QTreeView(parent)
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.column() != LayerListModel::NameColumn)
             ToggleFlag(index.row(), index.column());
+        else if (index.isValid())
+            SelectLayerAt(index.row()); // the current row too: the click chooses it
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OnDoubleClick(index); });
@@ -464,7 +466,7 @@ void CLayerListCtrl::SelectLayerAt(int nRow)
         return;
     const int index = m_pDoc->GetCanvas().FindLayer(layer);
     if (index >= 0)
-        m_pDoc->SetCurrentLayer(index);
+        m_pDoc->ChooseLayer(index);
 }
 
 void CLayerListCtrl::OnDoubleClick(const QModelIndex& cell)

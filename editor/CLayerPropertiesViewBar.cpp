@@ -16,7 +16,9 @@ using namespace editor_ids;
 
 namespace {
 
-constexpr QSize kMinimumClient(140, 200);
+// The tool bar and a few rows: small enough that the side column of panes fits a laptop's
+// screen under a maximised editor.
+constexpr QSize kMinimumClient(140, 150);
 
 struct LayerCommand
 {

@@ -170,6 +170,7 @@ void CPainterDoc::ClearCanvas()
     SetModifiedFlag(FALSE);
     m_nFrame = 0;
     m_Canvas.Reset();
+    m_pChosenLayer = nullptr;
 }
 
 void CPainterDoc::SetUnsavedPicture(const FCObjImage& picture)
@@ -370,6 +371,7 @@ void CPainterDoc::RecordUndoStep(FCCmdArtPrider* pCmd)
     if (!pCmd)
         return;
     m_Canvas.ExecuteCommand(pCmd);
+    ForgetChoiceUnlessCurrent();
     SetModifiedFlag(TRUE);
 }
 
@@ -378,6 +380,7 @@ void CPainterDoc::KeepExecutedStep(std::unique_ptr<FCCmdArtPrider> pCmd)
     if (!pCmd)
         return;
     m_Canvas.AddCommand(std::move(pCmd));
+    ForgetChoiceUnlessCurrent();
     SetModifiedFlag(TRUE);
     SendHint(HINT_CANVAS_CHANGED);
 }
@@ -387,6 +390,7 @@ void CPainterDoc::Undo()
     if (!m_Canvas.IsUndoEnable())
         return;
     m_Canvas.Undo();
+    ForgetChoiceUnlessCurrent();
     // What the file holds is no longer what the canvas shows.
     SetModifiedFlag(TRUE);
     SendHint(HINT_CANVAS_CHANGED);
@@ -398,6 +402,7 @@ void CPainterDoc::Redo()
     if (!m_Canvas.IsRedoEnable())
         return;
     m_Canvas.Redo();
+    ForgetChoiceUnlessCurrent();
     SetModifiedFlag(TRUE);
     SendHint(HINT_CANVAS_CHANGED);
     SendHint(HINT_LAYER_STRUCTURE);

@@ -148,6 +148,14 @@ public:
     bool PickEffectLayer();
     CObj* GetCurrentObject();
     void SetCurrentLayer(int nIndex);
+    // The user picks the layer (its row, or a click on it): it stays chosen while it is current.
+    // A mark just drawn is current without being chosen, so copies and brush strokes go to the
+    // whole picture rather than to the mark.
+    void ChooseLayer(int nIndex);
+    bool IsCurrentLayerChosen() const;
+    // The layer a brush stroke paints on: the chosen layer, else the picture itself (the topmost
+    // plain layer that covers the canvas, else the bottom one), made current. Null without layers.
+    FCObjLayer* PickPaintLayer();
     int GetLayerAtPoint(int x, int y) const;
     void SaveLayerProperties();
     // The layer properties dialog on the current layer (the Layer Manager's name column too).
@@ -207,6 +215,8 @@ private:
     bool AskImageFileName(QString& path, int& type, int& depth);
     FCObjLayer* CurrentLayer() const { return m_Canvas.GetCurrentLayer(); }
     void ReorderLayers(std::vector<FCObjLayer*> order);
+    // A layer that stops being current is no longer chosen (a new layer may take its address).
+    void ForgetChoiceUnlessCurrent();
     void MergeLayers(std::vector<int> indexes);
 
     // Command handlers.
@@ -270,6 +280,8 @@ private:
     DWORD m_crLargeImage;
     int m_nUndoLevelPreference;
     QString m_strLastError;
+    // Compared with the current layer only, never read through.
+    const FCObjLayer* m_pChosenLayer = nullptr;
 };
 
 // Turns a dragged tracker into the command that puts the layer at the box's place; none when

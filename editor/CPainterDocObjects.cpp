@@ -21,8 +21,45 @@ void CPainterDoc::SetCurrentLayer(int nIndex)
         return;
     if (FCObjLayer* layer = m_Canvas.GetLayer(nIndex))
         m_Canvas.SetCurrentLayer(layer);
+    ForgetChoiceUnlessCurrent();
     SendIndexHint(HINT_CURRENT_LAYER, m_Canvas.GetCurrentLayerIndex());
     SendHint(HINT_CANVAS_CHANGED);
+}
+
+void CPainterDoc::ChooseLayer(int nIndex)
+{
+    SetCurrentLayer(nIndex);
+    if (m_Canvas.GetCurrentLayerIndex() == nIndex)
+        m_pChosenLayer = CurrentLayer();
+}
+
+bool CPainterDoc::IsCurrentLayerChosen() const
+{
+    return m_pChosenLayer && m_pChosenLayer == CurrentLayer();
+}
+
+void CPainterDoc::ForgetChoiceUnlessCurrent()
+{
+    if (m_pChosenLayer != CurrentLayer())
+        m_pChosenLayer = nullptr;
+}
+
+FCObjLayer* CPainterDoc::PickPaintLayer()
+{
+    if (IsCurrentLayerChosen() || m_Canvas.GetLayerCount() == 0)
+        return CurrentLayer();
+    const QRect canvas(0, 0, m_Canvas.Width(), m_Canvas.Height());
+    int pick = 0;
+    for (int i = m_Canvas.GetLayerCount() - 1; i > 0; --i) {
+        FCObjLayer* layer = m_Canvas.GetLayer(i);
+        const POINT p = layer->GetGraphObjPos();
+        if (!VectorObjectOf(layer) && QRect(p.x, p.y, layer->Width(), layer->Height()).contains(canvas)) {
+            pick = i;
+            break;
+        }
+    }
+    SetCurrentLayer(pick);
+    return CurrentLayer();
 }
 
 int CPainterDoc::GetLayerAtPoint(int x, int y) const

@@ -13,8 +13,11 @@ void CPainterDoc::OnEditCopy()
         FCObjImage part;
         m_Canvas.GetSelection().GetMaskedImage(*layer, part, 0x00FFFFFF);
         outputs::CopyImageToClipboard(part);
-    } else {
+    } else if (IsCurrentLayerChosen()) {
         outputs::CopyImageToClipboard(*layer);
+    } else {
+        // Nothing picked: the picture as it shows, not the mark drawn last.
+        OnCopyCanvas();
     }
 }
 

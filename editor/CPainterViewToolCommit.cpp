@@ -249,7 +249,7 @@ void CPainterView::PickLayerAtCursor()
     ClientToImagePoint(pt);
     const int index = doc->GetLayerAtPoint(pt.x, pt.y);
     if (index >= 0)
-        doc->SetCurrentLayer(index);
+        doc->ChooseLayer(index);
 }
 
 void CPainterView::CommitFloatingShape()
@@ -527,7 +527,7 @@ int CPainterView::BeginBrushStroke()
     m_bStrokeStarted = false;
     m_pBrushTip = std::move(tip);
     // One undo point: the whole stroke undoes in one step.
-    if (FCObjLayer* layer = doc->GetCanvas().GetCurrentLayer())
+    if (FCObjLayer* layer = doc->PickPaintLayer())
         doc->RecordUndoStep(new FCCmdLayerUndoPoint(layer));
     return 1;
 }

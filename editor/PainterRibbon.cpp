@@ -36,7 +36,7 @@ const QStringList kEditImages = {
     "object-flip-vertical", "object-flip-horizontal", "transform-scale", "edit-select-all",
     "edit-select-none", "edit-select-invert", "select-rectangular", "zoom-in", "zoom-out",
     "draw-bezier-curves", "transform-crop", "trim-to-selection", "configure", "transform-move",
-    "zoom-fit-best"};
+    "zoom-fit-best", "edit-copy"};
 
 // The palette: the tools as a person reaches for them, nine to a row (the selections, then
 // the view's tools, then the drawing tools).
@@ -75,8 +75,8 @@ const QStringList kLayerImages = {"document-export", "insert-image",    "layer-n
                                   "merge",           "arrow-up-double", "arrow-down-double"};
 
 // The editor's keys: Ctrl with a letter, Ctrl+Shift+Z as the desktop's other Redo, Ctrl+Alt+C
-// copying the picture as it shows (Ctrl+C copies the current layer; Ctrl+Shift+C is the global
-// text capture's), Alt+C and
+// copying the picture as it shows (Ctrl+C copies the selection or a layer the user picked, else
+// the picture too; Ctrl+Shift+C is the global text capture's), Alt+C and
 // Alt+M, which the copy and move commands name as theirs, and one letter for each quick tool
 // (a line being typed into keeps its letters).
 constexpr UINT kCtrl = uires::kCtrlModifier;
@@ -274,7 +274,8 @@ RibbonCategoryDef editCategory()
                       RibbonButton(ID_CANVAS_EXPAND, "Expand\nmb", 18, 18),
                       RibbonButton(ID_CANVAS_AUTO_EXPAND, "Auto Expand\nmb", 19, 19),
                       RibbonButton(ID_CANVAS_TRIM, "Trim Canvas\nu", 16, 16),
-                      RibbonButton(ID_LAYER_TRIM, "Trim Layer\nu", 16, 16), RibbonButton(33052, "Crop\nu", 15, 15)}},
+                      RibbonButton(ID_LAYER_TRIM, "Trim Layer\nu", 16, 16), RibbonButton(33052, "Crop\nu", 15, 15),
+                      RibbonButton(ID_COPY_CANVAS, "Copy Canvas", 20, 20)}},
         {.name = "Selection\nws",
          .icon = 5,
          .elements = {RibbonButton(ID_CANVAS_COLOR, "Canvas Color\nf", 8, 8), RibbonButton(33095, "All\nf", 8, 8),

@@ -99,7 +99,8 @@ TEST_P(FrameClose, ClosesWithoutTouchingWhatWentBeforeAndKeepsItsPlacement)
     const Case c = GetParam();
     CFrameWnd* frame = open(c.kind);
     ASSERT_NE(frame, nullptr);
-    frame->ShowWindow(SW_SHOW);
+    // At its normal size (a picture opens in a maximised editor).
+    frame->ShowWindow(SW_SHOWNORMAL);
     // Larger than any frame's least size (the capture window's ribbon and panes need about 1100 by
     // 760), so the placement is kept as set.
     frame->GetSafeHwnd()->setGeometry(31, 47, 1220, 820);

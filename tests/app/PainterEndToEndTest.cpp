@@ -117,9 +117,15 @@ protected:
         XSync(x.d, False);
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    // The pointer is on the widget before the press: the widgets of a frame still being
+    // maximised move.
     void click(QWidget* widget)
     {
-        moveTo(widget, widget->rect().center());
+        ASSERT_TRUE(WaitFor([&] {
+            moveTo(widget, widget->rect().center());
+            return widget->underMouse() &&
+                   QApplication::widgetAt(widget->mapToGlobal(widget->rect().center())) == widget;
+        }));
         button(true);
         button(false);
     }
@@ -129,7 +135,7 @@ protected:
         QToolButton* tool = frame->GetEditingPane()->GetPalette()->GetPaletteButton(id);
         ASSERT_NE(tool, nullptr);
         ASSERT_TRUE(WaitFor([&] { return tool->isVisible(); }));
-        click(tool);
+        ASSERT_NO_FATAL_FAILURE(click(tool));
         ASSERT_TRUE(WaitFor([&] { return frame->GetActivePainterView()->GetToolKind() == kind; }));
     }
     // A drag over the picture shown 1:1, in image coordinates; it makes one more undo step.

@@ -33,12 +33,18 @@
 
 namespace {
 
+// The picture's pixel (x, y): a gradient over 480 x 320 pixels.
+QRgb WritePictureColour(int x, int y)
+{
+    return qRgb(60 + x * 120 / 480, 90 + y * 100 / 320, 170);
+}
+
 QString WritePicture()
 {
     QImage img(480, 320, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb(60 + x * 120 / img.width(), 90 + y * 100 / img.height(), 170));
+            img.setPixel(x, y, WritePictureColour(x, y));
     const QString path = testsupport::TempPath("tools.png");
     img.save(path, "PNG");
     return path;
@@ -143,6 +149,11 @@ protected:
         ASSERT_NE(frame, nullptr);
         QWidget* window = frame->GetSafeHwnd();
         ASSERT_TRUE(apptest::WaitUntil([&] { return window->isActiveWindow(); }));
+        // A picture opens in a maximised editor: maximised before anything is aimed at on the
+        // screen, and the frame laid out at that size.
+        ASSERT_TRUE(apptest::WaitUntil([&] { return window->isMaximized(); }))
+            << "the editor was not maximised";
+        apptest::RunIdle(5);
         drawtest::Settle(20);
         view = frame->GetActivePainterView();
         doc = frame->GetActivePainterDoc();

@@ -5,7 +5,9 @@
 #include "canvas/FCObjCanvas.h"
 #include "canvas/FCObjLayer.h"
 #include "canvas/FCObjVectorLayer.h"
+#include "controls/CTextPlaceTool.h"
 #include "controls/CTool.h"
+#include "controls/ToolKinds.h"
 #include "drawing/CBoxObj.h"
 #include "drawing/CImageBoxObj.h"
 #include "drawing/CPenObj.h"
@@ -22,8 +24,11 @@
 #include "editor/CToolBarPalette.h"
 #include "effects/Ids.h"
 #include "capturewindows/CDlgOption.h"
+#include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPListCtrl.h"
+#include "platform/pack/CBCGPRibbonBar.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
@@ -39,6 +44,8 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,7 +57,10 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <typeinfo>
@@ -558,6 +568,164 @@ TEST_F(PainterToolsWindow, TheSelectionWidthCommandsAskForTheWidth)
         ASSERT_TRUE(
             apptest::WaitUntil([&] { return mask(200, 160) == 255 && mask(left - 1, 160) == 0; }));
     }
+}
+
+// The paint brush paints in the colour chosen on its bar, on the picture itself, also right after
+// a mark: the small pixelated box drawn first, current then, does not take the stroke.
+TEST_F(PainterToolsWindow, ThePaintBrushPaintsTheChosenColourOnThePictureAfterAMark)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(editor_ids::ID_TOOL_PIXELATE, ToolKindNumber(ToolKind::Pixelate));
+    DragImage(200, 100, 280, 160);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return doc->GetCanvas().GetLayerCount() == 2; }));
+
+    PickTool(3043, 33);
+    auto* colour = BarControl<CBCGPColorButton>("Color");
+    ASSERT_NE(colour, nullptr);
+    std::unique_ptr<QMenu> popup(colour->BuildPopup());
+    QToolButton* red = nullptr;
+    for (QToolButton* cell : popup->findChildren<QToolButton*>())
+        if (cell->accessibleName() == "#ff0000")
+            red = cell;
+    ASSERT_NE(red, nullptr);
+    red->click();
+    // Across the picture, through the pixelated box.
+    DragImage(40, 130, 440, 130);
+    FCObjCanvas& canvas = doc->GetCanvas();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return Layer0().pixel(100, 130) != WritePictureColour(100, 130); }));
+    EXPECT_EQ(canvas.GetCurrentLayer(), canvas.GetLayer(0));
+    // Red along the stroke on both sides of the box; the picture a tip's width off it as it was.
+    const QImage picture = Layer0();
+    for (int x : {60, 150, 320, 420})
+        EXPECT_EQ(picture.pixel(x, 130) & 0xFFFFFF, 0xFF0000u) << x;
+    EXPECT_EQ(picture.pixel(150, 160), WritePictureColour(150, 160));
+    EXPECT_TRUE(frame->GetSafeHwnd()->grab().save(testsupport::ArtifactPath("painter-brush-after-mark.png")));
+}
+
+// Ctrl+C after drawing copies the whole picture as it shows, not the mark drawn last; Copy Canvas
+// is on the Edit tab as well.
+TEST_F(PainterToolsWindow, CtrlCAfterDrawingCopiesTheWholePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(editor_ids::ID_TOOL_ARROW, ToolKindNumber(ToolKind::Arrow));
+    DragImage(300, 60, 200, 120);
+    FCObjCanvas& canvas = doc->GetCanvas();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return canvas.GetLayerCount() == 2; }));
+    ASSERT_NE(canvas.GetCurrentLayer(), canvas.GetLayer(0));
+
+    int copies = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { ++copies; });
+    hand.Key(XK_Control_L, true);
+    hand.Tap(XK_c);
+    hand.Key(XK_Control_L, false);
+    const bool copied = apptest::WaitUntil([&] { return copies > 0; });
+    QObject::disconnect(counting);
+    ASSERT_TRUE(copied) << "nothing copied";
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "image/png"});
+    // The clipboard owner is this process: it answers while xclip waits.
+    while (!xclip.waitForFinished(20))
+        QCoreApplication::processEvents();
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(xclip.readAllStandardOutput(), "PNG"));
+    FCObjImage flat;
+    FlattenCanvasLayers(canvas, flat);
+    const QImage whole = flat.ToQImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(read.size(), QSize(canvas.Width(), canvas.Height()));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), whole);
+
+    CBCGPRibbonCategory* edit = frame->GetRibbonBar()->GetCategory(2);
+    ASSERT_EQ(edit->GetName(), "Edit");
+    bool onEditTab = false;
+    for (int i = 0; i < edit->GetPanelCount(); ++i)
+        onEditTab = onEditTab || edit->GetPanel(i)->FindByID(editor_ids::ID_COPY_CANVAS);
+    EXPECT_TRUE(onEditTab);
+}
+
+// The text bar's Text field follows the text typed on the picture, letter by letter.
+TEST_F(PainterToolsWindow, TheTextBarShowsTheTextBeingTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(3049, 43);
+    QPlainTextEdit* field = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (field = BarControl<QPlainTextEdit>("Text:")) != nullptr; }))
+        << "the text bar shows no Text field";
+    const POINT at = ScreenOf(100, 100);
+    ClickAt(QPoint(at.x, at.y));
+    auto* tool = dynamic_cast<CTextPlaceTool*>(view->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return tool->GetEditor() && tool->GetEditor()->hasFocus(); }));
+    hand.Key(XK_Shift_L, true);
+    hand.Tap(XK_b);
+    hand.Key(XK_Shift_L, false);
+    for (KeySym key : {XK_u, XK_g})
+        hand.Tap(key);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return tool->GetEditor()->text() == "Bug"; }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return field->toPlainText() == "Bug"; }))
+        << field->toPlainText().toStdString();
+    for (KeySym key : {XK_space, XK_h, XK_e, XK_r, XK_e})
+        hand.Tap(key);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return field->toPlainText() == "Bug here"; }))
+        << field->toPlainText().toStdString();
+    EXPECT_TRUE(tool->GetEditor()->hasFocus());
+}
+
+// Closing the editor while a text is typed on the picture leaves nothing of it on the screen: no
+// window of the program stays mapped, the typed line's caret included.
+TEST_F(PainterToolsWindow, ClosingTheEditorWhileTypingLeavesNoWindowShown)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    PickTool(3049, 43);
+    const POINT at = ScreenOf(100, 100);
+    ClickAt(QPoint(at.x, at.y));
+    auto* tool = dynamic_cast<CTextPlaceTool*>(view->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return tool->GetEditor() && tool->GetEditor()->hasFocus(); }));
+    for (KeySym key : {XK_b, XK_u, XK_g})
+        hand.Tap(key);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return tool->GetEditor()->text() == "bug"; }));
+    testsupport::AnswerPrompts prompts([](const PromptRequest&) {
+        PromptAnswer no;
+        no.result = IDNO;
+        return no;
+    });
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    window->close();
+    ASSERT_TRUE(apptest::WaitUntil([&] { return !window || !window->isVisible(); }));
+    apptest::RunIdle(5);
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << QString::fromLatin1(w->metaObject()->className()) + " " + w->windowTitle();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+    // As the X server sees it: no mapped window of this process.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int mapped = 0;
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            Atom type = 0;
+            int format = 0;
+            unsigned long n = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &n, &left, &data) == Success && data) {
+                mapped += n == 1 && *reinterpret_cast<unsigned long*>(data) == (unsigned long)getpid();
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(d);
+    EXPECT_EQ(mapped, 0);
+    frame = nullptr;
 }
 
 // The Layer Manager beside the picture: its tool bar's commands change the layers, its rows

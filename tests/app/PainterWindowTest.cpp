@@ -15,6 +15,7 @@
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "outputs/COutputs.h"
+#include "controls/ToolKinds.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CTaskPanePainter.h"
 #include "editor/CToolBarPalette.h"
@@ -150,6 +151,16 @@ TEST_F(PainterWindow, TheRibbonHasTheTabsQuickAccessAndPanelsOfItsTable)
                          ID_OUTPUT_OPTIONS, ID_INSERT_IMAGE_FILE, ID_VIEW_LAYER_MANAGER,
                          ID_VIEW_CATEGORY_MANAGER})
         EXPECT_TRUE(ribbon->FindByID(working)->IsEnabled()) << working;
+}
+
+// A picture opened from a file comes up as a capture does: the editor maximised, the arrow chosen.
+TEST_F(PainterWindow, APictureFromAFileOpensAsACaptureDoes)
+{
+    CPainterMainFrame* frame = startWithPicture();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return frame->GetSafeHwnd()->isMaximized(); }));
+    ASSERT_NE(frame->GetActivePainterView(), nullptr);
+    EXPECT_EQ(frame->GetActivePainterView()->GetToolKind(), ToolKindNumber(ToolKind::Arrow));
 }
 
 TEST_F(PainterWindow, TheToolOptionsCaptionFollowsTheToolKind)

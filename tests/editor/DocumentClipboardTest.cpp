@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstring>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -97,13 +99,34 @@ TEST_F(DocumentClipboard, CopyOfASelectionKeepsItsSizeAndAlphaForEveryReader)
     EXPECT_TRUE(bmp.startsWith("BM"));
 }
 
-TEST_F(DocumentClipboard, WithoutASelectionTheLayerAndCopyCanvasFlattensOverWhite)
+// Without a selection Copy takes the picture as it shows, as Copy Canvas does, also while a mark
+// drawn last is the current layer; a layer the user chose is copied as it is.
+TEST_F(DocumentClipboard, WithoutASelectionThePictureOrTheChosenLayerAndCopyCanvasFlattensOverWhite)
 {
-    ASSERT_TRUE(RunCommand(doc, ID_EDIT_COPY));
+    auto* mark = new FCObjLayer;
+    mark->Create(10, 10, 32);
+    std::memset(mark->GetMemStart(), 0xFF, size_t(mark->GetPitch()) * 10);
+    mark->SetGraphObjPos(40, 40);
+    doc.GetCanvas().ExecuteCommand(new FCCmdLayerAdd(mark, -1));
+    ASSERT_EQ(doc.GetCanvas().GetCurrentLayer(), mark);
     FCObjImage dib;
+    ASSERT_TRUE(RunCommand(doc, ID_EDIT_COPY));
     ASSERT_TRUE(ReadClipboardDib(dib));
     EXPECT_EQ(dib.Width(), 100);
-    EXPECT_EQ(Px(dib, 99, 0) >> 24, 199u);
+    EXPECT_EQ(dib.Height(), 100);
+    EXPECT_EQ(Px(dib, 0, 0) >> 24, 255u);
+    EXPECT_GE(Px(dib, 0, 0) & 0xFF, 250u);
+    EXPECT_EQ(Px(dib, 45, 45), 0xFFFFFFFFu); // the mark, white
+
+    doc.ChooseLayer(0);
+    ASSERT_TRUE(RunCommand(doc, ID_EDIT_COPY));
+    ASSERT_TRUE(ReadClipboardDib(dib));
+    EXPECT_EQ(dib.Width(), 100);
+    EXPECT_EQ(Px(dib, 99, 0) >> 24, 199u); // the layer's own alpha
+    doc.ChooseLayer(1);
+    ASSERT_TRUE(RunCommand(doc, ID_EDIT_COPY));
+    ASSERT_TRUE(ReadClipboardDib(dib));
+    EXPECT_EQ(dib.Width(), 10);
 
     ASSERT_TRUE(RunCommand(doc, ID_COPY_CANVAS));
     ASSERT_TRUE(ReadClipboardDib(dib));

@@ -902,7 +902,7 @@ TEST_F(PainterDocumentDialogs, NewImageAsksForSizeAndBackgroundAndRemembersThem)
     ASSERT_TRUE(*ran);
     EXPECT_EQ(shown, (QStringList{"640", "480", "72"}));
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(messages(prompts), "Please enter an integer between 8 and 20000.");
+    EXPECT_EQ(messages(prompts), "Please enter an integer between 8 and 1048576.");
     EXPECT_EQ(preset, (QStringList{"800", "600"}));
     ASSERT_EQ(int(app->PainterTemplate->GetDocuments().size()), documents + 1);
     CPainterDoc* made = frame->GetActivePainterDoc();

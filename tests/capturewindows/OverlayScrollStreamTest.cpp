@@ -26,6 +26,8 @@
 #include "tests/grab/ScrolledPage.h"
 #include "tests/recorder/BedSession.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -217,13 +219,23 @@ TEST_P(OverlayScrollStream, ThePickOnTheOverlayGivesThePageScrolledUnderIt)
     got.save(testsupport::ArtifactPath(QStringLiteral("overlay-scroll-%1.png").arg(pick.name)));
 
     // The frozen screen was the portal's still: the page's top, seen below the pick (above it
-    // the option bar keeps out of the pointer's way).
+    // the option bar keeps out of the pointer's way). The overlay may show the still dimmed
+    // from its first frame (each channel halved) or as it is, but the whole of it one way.
     ASSERT_EQ(frozen.size(), QSize(kW, kH));
-    int frozenWrong = 0;
+    const auto dimmed = [](QRgb shown, QRgb page) {
+        return std::abs(qRed(shown) - qRed(page) / 2) <= 1
+            && std::abs(qGreen(shown) - qGreen(page) / 2) <= 1
+            && std::abs(qBlue(shown) - qBlue(page) / 2) <= 1;
+    };
+    int notThePage = 0, notDimmed = 0;
     for (int y = area.bottom + 40; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            frozenWrong += (frozen.pixel(x, y) & 0xFFFFFF) != StreamPagePixel(x, y);
-    EXPECT_EQ(frozenWrong, 0) << "pixels of the frozen screen that are not the page's";
+        for (int x = 0; x < kW; ++x) {
+            const QRgb shown = frozen.pixel(x, y);
+            notThePage += (shown & 0xFFFFFF) != StreamPagePixel(x, y);
+            notDimmed += !dimmed(shown, StreamPagePixel(x, y));
+        }
+    EXPECT_EQ(std::min(notThePage, notDimmed), 0)
+        << "pixels of the frozen screen that are not the page's as the overlay shows it";
     EXPECT_EQ(Control("Screenshots").arguments().value(0).toUInt(), 1u);
 
     EXPECT_EQ(Control("ShownWhileShared").arguments().value(0).toUInt(), 0u)

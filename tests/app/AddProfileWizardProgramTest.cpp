@@ -134,16 +134,13 @@ TEST(AddProfileWizardProgram, AProfileBuiltStepByStepIsSavedWithWhatWasChosenAnd
     Shot(desk, wizard, "add-profile-program-5-options-set.png");
     next("add-profile-program-6-hotkey-empty.png");
 
-    // Step 6: the hotkey; Back is grey, so a click on it leaves the step as it is.
+    // Step 6: the hotkey (Back works here and on the last step: the wizard's own tests go back
+    // and forth; this one goes straight on).
     desk.Chord(XK_F9);
     Handled(desk, pid);
-    ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Back", "button", true));
     Shot(desk, wizard, "add-profile-program-6-hotkey.png");
-    // Next: the field takes every key, Alt+N too.
     ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Next"));
     Shot(desk, wizard, "add-profile-program-7-finish.png");
-    // Back again: grey on the last step too.
-    ASSERT_TRUE(ClickNamed(desk, pid, "Add Profile Wizard", "Back", "button", true));
 
     // Step 7: Save Profile, answered in the save prompt.
     desk.Press(XK_s, XK_Alt_L);

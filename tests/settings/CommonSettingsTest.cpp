@@ -262,7 +262,7 @@ TEST_F(CommonSettingsTest, OneClickRefusalsAreMarkedAndReported)
     // Untried empty entries keep their marks.
     EXPECT_EQ(s.OneClickImageRegistered[3], 1);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Unable to register Quorvex oneclick image capture hotkey \n" +
+    EXPECT_EQ(messages[0], "Unable to register Quorvex 1-Click image capture hotkey \n" +
                                GetHotKeyText('A', 0) + "\n" + GetHotKeyText('F', kCtrlShift) +
                                "\nPlease select different hotkeys in Quorvex options dialog");
 }

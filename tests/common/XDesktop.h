@@ -3,12 +3,13 @@
 // managed windows, their titles, kinds and states, the tray's docked icons, and what a user does
 // with the pointer and the keys. For tests that start the program as a process of its own.
 
-#include "tests/common/XTestWindows.h"
-
+// Qt's headers come before the X11 ones XTestWindows.h brings (X11 defines Status and Bool).
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QThread>
+
+#include "tests/common/XTestWindows.h"
 
 #include <poll.h>
 

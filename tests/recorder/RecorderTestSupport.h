@@ -3,6 +3,7 @@
 // recorder's notices, and the steps a user takes in a modal window.
 
 #include "capture/CGeneralThread.h"
+#include "platform/base/Ask.h"
 #include "platform/media/CWaveIn.h"
 #include "recorder/RecorderClock.h"
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
@@ -170,14 +171,17 @@ Still TakeStill(const std::vector<Monitor>& monitors, int timeoutMs)
         Still part = Capture(QStringLiteral("CaptureScreen"), {m.name}, timeoutMs);
         if (part.image.isNull())
             return part;
+        // A fractional scale may round the monitor's place a pixel off KWin's own size.
         const QSize size(m.rect.right - m.rect.left, m.rect.bottom - m.rect.top);
-        if (part.image.size() != size) {
+        if (std::abs(part.image.width() - size.width()) > 1
+            || std::abs(part.image.height() - size.height()) > 1) {
             still.reason = QStringLiteral("KWin's picture of %1 is %2x%3, the monitor %4x%5")
                                .arg(m.name).arg(part.image.width()).arg(part.image.height())
                                .arg(size.width()).arg(size.height());
             return still;
         }
-        painter.drawImage(QPoint(m.rect.left, m.rect.top), part.image);
+        painter.drawImage(QPoint(m.rect.left, m.rect.top), part.image,
+                          QRect(QPoint(0, 0), size.boundedTo(part.image.size())));
     }
     painter.end();
     still.image = std::move(whole);

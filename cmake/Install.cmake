@@ -1,7 +1,7 @@
 # What "cmake --install" puts where, and the Debian packages CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the office helper, and in modules/ the sound
-# player and web page modules) live together in lib/quorvex, with bin/quorvex a link to the
+# The program's starter and what it opens beside itself (the office helper, and in modules/ the
+# program itself, the sound player and web page modules) live together in lib/quorvex, with bin/quorvex a link to the
 # program: the program finds them through its own real path, and its read-only files (the
 # effects' preview picture, the tips) in share/quorvex from there. The
 # modules have a folder of their own so that the package calls no ldconfig for lib/quorvex: they
@@ -21,6 +21,7 @@ set(QUORVEX_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_
 set(QUORVEX_PROGRAM_DIR lib/quorvex)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(TARGETS qv_program LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
 install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules COMPONENT web)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/outputs/quorvex-office.py DESTINATION ${QUORVEX_PROGRAM_DIR})

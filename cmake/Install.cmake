@@ -37,7 +37,13 @@ install(CODE "
 # The desktop's menu entry, the software centre's description, the program's own file types and
 # its icon at the theme's usual sizes, drawn from the one SVG.
 set(desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
-install(FILES ${desktop}/quorvex.desktop DESTINATION share/applications)
+# KWin lets a program take screenshots when its entry names the program by its full path: the
+# entry's Exec and TryExec name it where it is installed.
+install(CODE "
+  file(READ \"${desktop}/quorvex.desktop\" entry)
+  string(REPLACE \"Exec=quorvex\" \"Exec=\${CMAKE_INSTALL_PREFIX}/bin/quorvex\" entry \"\${entry}\")
+  file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/quorvex.desktop\" \"\${entry}\")
+")
 install(FILES ${desktop}/org.quorvex.quorvex.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${desktop}/quorvex-mime.xml DESTINATION share/mime/packages RENAME quorvex.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/quorvex.svg

@@ -187,6 +187,11 @@ def main():
     validated = run(["desktop-file-validate", desktop])
     check(validated.returncode == 0 and "error" not in validated.stdout,
           "desktop-file-validate passes: " + validated.stdout.strip())
+    # KWin lets the program take screenshots by this entry: it names the program by its full path.
+    entry = open(desktop).read().splitlines()
+    check("Exec=/usr/bin/quorvex %f" in entry and "TryExec=/usr/bin/quorvex" in entry
+          and "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" in entry,
+          "the desktop entry names /usr/bin/quorvex and KWin's screenshot interface: %s" % entry)
     metainfo = os.path.join(usr, "share/metainfo/org.quorvex.quorvex.metainfo.xml")
     validated = run(["appstreamcli", "validate", "--no-net", metainfo])
     check(validated.returncode == 0, "appstreamcli validate passes: " + validated.stdout.strip())

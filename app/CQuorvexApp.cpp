@@ -491,7 +491,9 @@ CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
     std::unique_ptr<OpeningPreview> preview;
     if (first) {
         const QRect workArea = PreviewArea();
-        preview = std::make_unique<OpeningPreview>(path, workArea.size());
+        preview = OpeningPreview::TakeEarly(path);
+        if (!preview)
+            preview = std::make_unique<OpeningPreview>(path, workArea.size());
         preview->Show(workArea, FromColorref(CPainterView::GetPaperColor()));
     }
     CFrameWnd* painter = GetPainterMainFrame();

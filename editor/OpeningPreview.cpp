@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTimer>
@@ -18,11 +19,18 @@ namespace {
 // How long the window may take to be painted before the opening goes on without it.
 constexpr int kMostWaitMs = 3000;
 
+// The full size fitted into the box as the editor fits a picture into its view: never enlarged.
+QSize Fitted(QSize full, QSize box)
+{
+    return full.width() <= box.width() && full.height() <= box.height()
+               ? full
+               : full.scaled(box, Qt::KeepAspectRatio);
+}
+
 class PreviewWidget : public QWidget
 {
 public:
-    PreviewWidget(const QImage& picture, QSize full, const QColor& paper)
-        : m_picture(picture), m_full(full), m_paper(paper)
+    PreviewWidget(const QImage& picture, const QColor& paper) : m_picture(picture), m_paper(paper)
     {
         setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
         setAccessibleName(QStringLiteral("Opening picture"));
@@ -32,29 +40,22 @@ public:
 
     bool Painted() const { return m_painted; }
 
-    // Where the picture stands: the full size fitted into the widget (never enlarged), centred.
-    QRect Target() const
-    {
-        const QSize fitted = m_full.width() <= width() && m_full.height() <= height()
-                                 ? m_full
-                                 : m_full.scaled(size(), Qt::KeepAspectRatio);
-        return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
-                     fitted);
-    }
-
 protected:
+    // The picture centred on the paper: as it is, unless it was fitted into a larger box.
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.fillRect(rect(), m_paper);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(Target(), m_picture);
+        const QSize shown = Fitted(m_picture.size(), size());
+        const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                           shown);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, shown != m_picture.size());
+        p.drawImage(target, m_picture);
         m_painted = true;
     }
 
 private:
     QImage m_picture;
-    QSize m_full;
     QColor m_paper;
     bool m_painted = false;
 };
@@ -72,7 +73,34 @@ QImage ToQImage(const codecs::DibImage& dib)
     return img;
 }
 
+// The preview started before the application object, and the file it is of.
+struct EarlyPreview
+{
+    QString path;
+    std::unique_ptr<OpeningPreview> preview;
+};
+
+EarlyPreview& Early()
+{
+    static EarlyPreview early;
+    return early;
+}
+
 } // namespace
+
+void OpeningPreview::StartEarly(const QString& path, const QSize& box)
+{
+    Early().path = QFileInfo(path).absoluteFilePath();
+    Early().preview = std::make_unique<OpeningPreview>(path, box);
+}
+
+std::unique_ptr<OpeningPreview> OpeningPreview::TakeEarly(const QString& path)
+{
+    EarlyPreview& early = Early();
+    if (!early.preview || early.path != QFileInfo(path).absoluteFilePath())
+        return nullptr;
+    return std::move(early.preview);
+}
 
 OpeningPreview::OpeningPreview(const QString& path, const QSize& box)
 {
@@ -91,8 +119,13 @@ OpeningPreview::OpeningPreview(const QString& path, const QSize& box)
         // costs the same.
         if (dib.Width() >= fullWidth || (dib.Bpp() != 8 && dib.Bpp() != 24))
             return;
-        m_picture = ToQImage(dib);
         m_fullSize = QSize(fullWidth, fullHeight);
+        m_decodedSize = QSize(dib.Width(), dib.Height());
+        // Scaled here, off the window's thread: the window then only copies it to the screen.
+        m_picture = ToQImage(dib)
+                        .scaled(Fitted(m_fullSize, box), Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
     });
 }
 
@@ -115,7 +148,7 @@ bool OpeningPreview::Show(const QRect& workArea, const QColor& paper)
     if (workArea.isEmpty() || !Ready())
         return false;
     Remove();
-    auto* shown = new PreviewWidget(m_picture, m_fullSize, paper);
+    auto* shown = new PreviewWidget(m_picture, paper);
     m_shown = shown;
     shown->setGeometry(workArea);
     shown->show();

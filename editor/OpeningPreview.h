@@ -13,13 +13,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <thread>
 
 class OpeningPreview
 {
 public:
     // Starts decoding `path` at the smallest scale that still covers `box` (the screen's work
-    // area). A file that is no JPEG, or whose picture fits the box whole, gives no preview.
+    // area), then fits it into the box as the editor fits a picture into its view. A file that
+    // is no JPEG, or whose picture fits the box whole, gives no preview.
     OpeningPreview(const QString& path, const QSize& box);
     // Waits for the decoding thread; takes the picture off the screen.
     ~OpeningPreview();
@@ -28,21 +30,29 @@ public:
 
     // Waits for the decoding; true when there is a reduced picture to show.
     bool Ready();
-    // The picture in a window over `workArea` (screen coordinates), fitted and centred on `paper`
-    // as the editor fits a picture into its view. Returns once it has been painted and the
+    // The picture in a window over `workArea` (screen coordinates, of the box's size), centred on
+    // `paper`. Returns once it has been painted and the
     // display has it, taking no user input meanwhile; a window that is never exposed is not
     // waited for long. False when there is no picture, or it could not be shown in time.
     bool Show(const QRect& workArea, const QColor& paper);
     // Takes the picture off the screen (its area is painted again with the next paint).
     void Remove();
 
-    // The reduced picture and the full picture's size, once Ready().
+    // A preview started before the application object, for the editor to take when it opens
+    // the same file. Both on the main thread; one that is never taken ends with the program.
+    static void StartEarly(const QString& path, const QSize& box);
+    static std::unique_ptr<OpeningPreview> TakeEarly(const QString& path);
+
+    // Once Ready(): the picture as shown (fitted into the box), the size the decoder gave, and the
+    // full picture's size.
     const QImage& Picture() const { return m_picture; }
+    QSize DecodedSize() const { return m_decodedSize; }
     QSize FullSize() const { return m_fullSize; }
 
 private:
     std::thread m_worker;
     QImage m_picture;
+    QSize m_decodedSize;
     QSize m_fullSize;
     QPointer<QWidget> m_shown;
 };

@@ -8,12 +8,32 @@
 #include "app/CQuorvexApp.h"
 #include "app/CaptureVerb.h"
 #include "app/CommandLine.h"
+#include "editor/OpeningPreview.h"
+#include "platform/x11/X11Screen.h"
 #include "settings/CommonSettings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// On X11 the primary monitor's size comes from the X server, before Qt has connected to it.
+void StartEarlyPreview(const QStringList& arguments)
+{
+    if (arguments.size() != 2 || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")) ||
+        !QFileInfo(arguments[1]).isFile())
+        return;
+    const RECT monitor = x11::GetPrimaryScreenRect();
+    const QSize box(monitor.right - monitor.left, monitor.bottom - monitor.top);
+    if (!box.isEmpty())
+        OpeningPreview::StartEarly(arguments[1], box);
+}
+
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) int QuorvexProgram(int argc, char** argv)
 {
@@ -32,6 +52,9 @@ extern "C" __attribute__((visibility("default"))) int QuorvexProgram(int argc, c
         return SendCaptureVerb(verb, arguments);
     }
     ChooseNativePlatform();
+    // A photo named alone on the command line starts decoding for its preview while Qt starts.
+    if (!verb.present)
+        StartEarlyPreview(arguments);
     QApplication qtApp(argc, argv);
     // A hidden capture frame keeps the program running; Qt must not end it for that.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -72,7 +72,8 @@ TEST(OpeningPreview, ALargePhotoIsOnTheScreenFittedAndCentredWhenShowReturns)
         OpeningPreview preview(path, area.size());
         ASSERT_TRUE(preview.Show(area, kPaper));
         // The smallest scale in eighths that covers 800 x 600: 2400 x 1600 at 3/8.
-        EXPECT_EQ(preview.Picture().size(), QSize(900, 600));
+        EXPECT_EQ(preview.DecodedSize(), QSize(900, 600));
+        EXPECT_EQ(preview.Picture().size(), QSize(800, 533));
         EXPECT_EQ(preview.FullSize(), QSize(2400, 1600));
         // Fitted: 800 x 533, so 33 rows of paper above and 34 below.
         const int top = area.top() + (600 - 533) / 2;
@@ -107,6 +108,22 @@ TEST(OpeningPreview, APictureThatFitsOrAFileThatIsNoJpegShowsNothing)
         EXPECT_FALSE(preview.Show(QRect(100, 50, 800, 600), kPaper));
         EXPECT_FALSE(PreviewWindowShown());
     }
+}
+
+// The preview the program starts before Qt is taken by the editor for that file alone, once.
+TEST(OpeningPreview, AnEarlyPreviewIsTakenOnceAndOnlyForItsFile)
+{
+    const QString path = TwoColourJpeg("early.jpg", 2400, 1600);
+    const QString other = TwoColourJpeg("other.jpg", 2400, 1600);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    OpeningPreview::StartEarly(path, QSize(800, 600));
+    EXPECT_EQ(OpeningPreview::TakeEarly(other), nullptr);
+    const std::unique_ptr<OpeningPreview> taken = OpeningPreview::TakeEarly(path);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(taken->Ready());
+    EXPECT_EQ(taken->FullSize(), QSize(2400, 1600));
+    EXPECT_EQ(OpeningPreview::TakeEarly(path), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -654,8 +655,9 @@ TEST_F(SnapShotView, TheRegionOverlayOpensDimmedWithItsZoomWindowClearOfThePoint
             zoom = w->frameGeometry();
         ActiveView()->GetViewport()->repaint();
         first = ScreenPixels(x.d);
-        CSnapShotFrame::GetActive()->GetSafeHwnd()->grab().save(
-            testsupport::ArtifactPath("overlay-region-first-frame.png"));
+        // The screen as the user sees it, the zoom window with it.
+        QImage(reinterpret_cast<const uchar*>(first.data()), 1920, 1080, QImage::Format_RGB32)
+            .save(testsupport::ArtifactPath("overlay-region-first-frame.png"));
     }}};
     steps.push_back(Key(XK_Escape));
     Driver driver(std::move(steps));

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstring>
+
 using namespace app_ids;
 
 namespace {
@@ -212,55 +214,86 @@ BOOL CQuorvexApp::WriteSectionInt(const QString& entry, int nValue)
     return appprofile::WriteProfileInt(GetRegistryBase(), entry, nValue);
 }
 
+namespace {
+
+// A frame's place: its normal rectangle (an empty one stored changes nothing) and whether it
+// is maximised.
+const appprofile::ProfileFields<QWidget>& PlacementFields()
+{
+    using namespace appprofile;
+    static const ProfileFields<QWidget> fields{
+        {kValueWindowRect, ProfileType::Bytes,
+         [](const QWidget& w) {
+             const QRect normal = w.normalGeometry().isValid() ? w.normalGeometry() : w.geometry();
+             const RECT rect{normal.left(), normal.top(), normal.left() + normal.width(),
+                             normal.top() + normal.height()};
+             return QVariant(QByteArray(reinterpret_cast<const char*>(&rect), sizeof rect));
+         },
+         [](QWidget& w, const QVariant& v) {
+             const QByteArray bytes = v.toByteArray();
+             RECT rect{};
+             if (bytes.size() != int(sizeof rect))
+                 return;
+             std::memcpy(&rect, bytes.constData(), sizeof rect);
+             if (!IsRectEmpty(rect))
+                 w.setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+         }},
+        {kValueShowCmd, ProfileType::Number,
+         [](const QWidget& w) { return QVariant(int(w.isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL)); },
+         [](QWidget& w, const QVariant& v) {
+             if (v.isValid() && v.toInt() == SW_SHOWMAXIMIZED)
+                 w.setWindowState(w.windowState() | Qt::WindowMaximized);
+         }},
+    };
+    return fields;
+}
+
+// The looks; a value not stored reads as its default. "ShowKeyTips" is read only: a change made
+// in the store holds at every start.
+const appprofile::ProfileFields<CQuorvexApp>& LookFields()
+{
+    using namespace appprofile;
+    using A = CQuorvexApp;
+    auto entry = [](const char* name, int A::*member, int byDefault, unsigned groups = ~0u) {
+        return ProfileField<A>{name, ProfileType::Number,
+                               [member](const A& app) { return QVariant(int(app.*member)); },
+                               [member, byDefault](A& app, const QVariant& v) {
+                                   app.*member = v.isValid() ? v.toInt() : byDefault;
+                               },
+                               groups};
+    };
+    static const ProfileFields<A> fields{
+        entry(kValueApplicationLook, &A::ApplicationLook, int(ID_VIEW_APPLOOK_2007_BLACK)),
+        entry(kValueLookColor, &A::LookColor, -1),
+        entry(kValueShowToolTips, &A::ShowToolTips, 1),
+        entry(kValueShowKeyTips, &A::ShowKeyTips, 1, 0),
+        entry(kValueShowToolTipDescr, &A::ShowToolTipDescr, 1),
+    };
+    return fields;
+}
+
+} // namespace
+
 void CQuorvexApp::LoadFramePlacement(CFrameWnd* frame)
 {
-    QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr;
-    if (!widget)
-        return;
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-    if (!reg.Open(GetRegSectionPath()))
-        return;
-    RECT rect{};
-    if (reg.Read(kValueWindowRect, rect) && !IsRectEmpty(rect))
-        widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    int showCmd = SW_SHOWNORMAL;
-    if (reg.Read(kValueShowCmd, showCmd) && showCmd == SW_SHOWMAXIMIZED)
-        widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+    if (QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr)
+        PlacementFields().Read(GetRegistryBase(), *widget);
 }
 
 void CQuorvexApp::SaveFramePlacement(CFrameWnd* frame)
 {
-    QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr;
-    if (!widget)
-        return;
-    const QRect normal = widget->normalGeometry().isValid() ? widget->normalGeometry()
-                                                             : widget->geometry();
-    CBCGPRegistrySP sp;
-    CBCGPRegistry& reg = sp.Create(FALSE, FALSE);
-    if (!reg.CreateKey(GetRegSectionPath()))
-        return;
-    reg.Write(kValueWindowRect, RECT{normal.left(), normal.top(), normal.left() + normal.width(),
-                                     normal.top() + normal.height()});
-    reg.Write(kValueShowCmd, widget->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    if (QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr)
+        PlacementFields().Write(GetRegistryBase(), *widget);
 }
 
 void CQuorvexApp::readLookSettings()
 {
-    ApplicationLook = GetSectionInt(kValueApplicationLook, int(ID_VIEW_APPLOOK_2007_BLACK));
-    LookColor = GetSectionInt(kValueLookColor, -1);
-    ShowToolTips = GetSectionInt(kValueShowToolTips, 1);
-    ShowKeyTips = GetSectionInt(kValueShowKeyTips, 1);
-    ShowToolTipDescr = GetSectionInt(kValueShowToolTipDescr, 1);
+    LookFields().Read(GetRegistryBase(), *this);
 }
 
 void CQuorvexApp::writeLookSettings()
 {
-    // "ShowKeyTips" is read only: a change made in the store holds at every start.
-    WriteSectionInt(kValueApplicationLook, ApplicationLook);
-    WriteSectionInt(kValueLookColor, LookColor);
-    WriteSectionInt(kValueShowToolTips, ShowToolTips);
-    WriteSectionInt(kValueShowToolTipDescr, ShowToolTipDescr);
+    LookFields().Write(GetRegistryBase(), *this);
 }
 
 bool CQuorvexApp::IsLookCommand(UINT id)

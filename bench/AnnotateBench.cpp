@@ -37,6 +37,7 @@ namespace {
 
 using bench::Clock;
 using bench::Since;
+using bench::Spawn;
 namespace fs = std::filesystem;
 
 constexpr double kGiveUp = 30;
@@ -46,18 +47,6 @@ struct Point
 {
     int x = 0, y = 0;
 };
-
-pid_t Spawn(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return 0;
-    return pid;
-}
 
 void Stop(pid_t pid)
 {

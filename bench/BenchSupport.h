@@ -8,6 +8,7 @@
 // - temporary files go to a folder of this run's own, removed at the end;
 // - each row carries the machine's load when it was measured.
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -26,9 +27,23 @@
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace bench {
 
 constexpr int kRepetitions = 5;
+
+// Runs a command found on the PATH, with this process's environment: its id, 0 when it could
+// not start.
+inline pid_t Spawn(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
 
 struct Seconds
 {

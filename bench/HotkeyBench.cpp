@@ -8,6 +8,11 @@
 // - Full screen: Control+Shift+F until its PNG is in the capture folder (the default output; it
 //   is written to another name and renamed, so a PNG there is whole), beside `scrot` until its
 //   PNG is written (the process's end).
+// - The capture verb a desktop's shortcut runs: `quorvex --capture=screen` from its start until
+//   the running program's PNG is in the capture folder, beside scrot and `flameshot full -p
+//   FOLDER` (to its running daemon) until its PNG is written and the command has ended.
+// - With --wayland, inside tests/common/wayland-bed: the same verb on sway (through the desktop
+//   portal) beside grim, and the verb's time when no program runs and it starts one.
 // In turns, one warm-up round and five timed; medians of wall time.
 
 #include <QCoreApplication>
@@ -24,6 +29,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +42,7 @@ namespace {
 using bench::Clock;
 using bench::RootWatch;
 using bench::Since;
+using bench::Spawn;
 namespace fs = std::filesystem;
 
 constexpr double kGiveUp = 20;
@@ -116,21 +123,77 @@ double FullScreenOnce(RootWatch& watch, const fs::path& folder, std::string& wri
     return ready;
 }
 
-// scrot writing the screen to a PNG: seconds until it has written it and ended.
-double ScrotOnce(const bench::TempDir& dir)
+// A screenshot command (scrot, grim) writing the screen to a PNG it is given: seconds until it
+// has written it and ended.
+double ShotOnce(const bench::TempDir& dir, const std::string& command)
 {
-    const std::string file = dir.File("scrot.png");
+    const std::string file = dir.File(command + ".png");
     fs::remove(file);
-    std::string arg0 = "scrot", arg1 = file;
-    char* args[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid = 0;
     int status = 0;
     const auto t0 = Clock::now();
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args, environ) != 0 ||
-        waitpid(pid, &status, 0) != pid)
+    const pid_t pid = Spawn({command, file});
+    if (pid == 0 || waitpid(pid, &status, 0) != pid)
         return -1;
     const double done = Since(t0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file) ? done : -1;
+}
+
+// `quorvex --capture=screen` handed to the running program: seconds from the command's start
+// until a new PNG is in the capture folder (the command must end with 0 too).
+double VerbOnce(const std::string& program, const fs::path& folder, std::string& written,
+                double giveUp = kGiveUp)
+{
+    const std::set<std::string> before = PngsIn(folder);
+    const auto t0 = Clock::now();
+    const pid_t pid = Spawn({program, "--capture=screen"});
+    if (pid == 0)
+        return -1;
+    double ready = -1;
+    int status = -1;
+    bool ended = false;
+    while (Since(t0) < giveUp && (ready < 0 || !ended)) {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid)
+            ended = true;
+        for (const std::string& name : ready < 0 ? PngsIn(folder) : std::set<std::string>())
+            if (!before.count(name)) {
+                ready = Since(t0);
+                written = name;
+            }
+        if (ready < 0 || !ended)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::this_thread::sleep_for(kAfterCapture);
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ready : -1;
+}
+
+// `flameshot full -p FOLDER` to its daemon: seconds until the command has ended and its PNG is
+// in the folder.
+double FlameshotFullOnce(const bench::TempDir& dir)
+{
+    const fs::path folder = dir.Path() / "flameshot";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto t0 = Clock::now();
+    const pid_t pid = Spawn({"flameshot", "full", "-p", folder.string()});
+    if (pid == 0)
+        return -1;
+    bool ended = false;
+    while (Since(t0) < kGiveUp) {
+        if (!ended && waitpid(pid, nullptr, WNOHANG) == pid)
+            ended = true;
+        if (ended && !PngsIn(folder).empty())
+            return Since(t0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return -1;
 }
 
 // The whole screen, as a PNG of its size.
@@ -141,14 +204,80 @@ bool IsScreenPng(const std::string& path, Display* d)
            img.height() == DisplayHeight(d, DefaultScreen(d));
 }
 
+// Ends the processes that run with this home: the program a verb started.
+void EndProgramsOf(const fs::path& home)
+{
+    const std::string entry = "QUORVEX_HOME=" + home.string();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(e.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(in, variable, '\0');)
+            if (variable == entry) {
+                kill(std::stoi(pid), SIGTERM);
+                break;
+            }
+    }
+}
+
+// On a Wayland desktop (inside tests/common/wayland-bed: headless sway, the portal's -wlr back
+// end): the verb while no program runs (it starts one, which captures by itself), then in turns
+// the verb handed to the running program beside grim writing the screen to a PNG.
+int WaylandRows(const std::string& program)
+{
+    const bench::TempDir dir;
+    const fs::path home = dir.Path() / "home";
+    setenv("QUORVEX_HOME", home.c_str(), 1);
+    unsetenv("QT_QPA_PLATFORM"); // a native Wayland client, as a user starts it there
+    const fs::path captures = home / "Pictures" / "Quorvex";
+    std::string written;
+    const double started = VerbOnce(program, captures, written, 120);
+    std::map<std::string, std::vector<double>> figures;
+    bool failed = started < 0;
+    for (int round = -1; round < bench::kRepetitions && !failed; ++round) {
+        const double verb = VerbOnce(program, captures, written);
+        const double grim = ShotOnce(dir, "grim");
+        failed = verb < 0 || grim < 0;
+        if (round >= 0) {
+            figures["verb"].push_back(verb);
+            figures["grim"].push_back(grim);
+        }
+    }
+    EndProgramsOf(home);
+    const QImage ours(QString::fromStdString(written)), theirs(QString::fromStdString(dir.File("grim.png")));
+    if (!failed && ours.size() != theirs.size()) {
+        std::fprintf(stderr, "the verb's PNG is %dx%d, grim's %dx%d\n", ours.width(), ours.height(),
+                     theirs.width(), theirs.height());
+        failed = true;
+    }
+    std::printf("On sway (headless, one 1920x1080 output, the desktop portal), medians of %d in "
+                "turns, %s\n", bench::kRepetitions, bench::MachineLoad().c_str());
+    if (failed) {
+        std::printf("  failed\n");
+        return 1;
+    }
+    const double verb = bench::Median(figures["verb"]), grim = bench::Median(figures["grim"]);
+    std::printf("  quorvex --capture=screen %8.1f ms  command start to PNG, no program running\n",
+                started * 1e3);
+    std::printf("  quorvex --capture=screen %8.1f ms  command start to the running program's PNG\n",
+                verb * 1e3);
+    std::printf("  grim                     %8.1f ms  start to PNG written\n", grim * 1e3);
+    std::printf("  grim/verb              %8.2f x, %s\n", grim / verb, bench::MachineLoad().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--wayland")
+        return WaylandRows(argv[2]);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s path/to/quorvex\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--wayland] path/to/quorvex\n", argv[0]);
         return 2;
     }
     RootWatch watch;
@@ -185,7 +314,7 @@ int main(int argc, char** argv)
     std::optional<bench::FlameshotDaemon> daemon;
     if (flameshot)
         daemon.emplace();
-    std::string written;
+    std::string written, verbWritten;
     for (int round = -1; round < bench::kRepetitions; ++round) {
         const bool record = round >= 0;
         take("quorvex region", record, RegionOnce(watch));
@@ -195,10 +324,15 @@ int main(int argc, char** argv)
             take("ksnip -r", record, bench::KsnipOnce(watch));
         take("quorvex full screen", record, FullScreenOnce(watch, captures, written));
         if (scrot)
-            take("scrot", record, ScrotOnce(dir));
+            take("scrot", record, ShotOnce(dir, "scrot"));
+        take("quorvex --capture=screen", record, VerbOnce(argv[1], captures, verbWritten));
+        if (flameshot)
+            take("flameshot full", record, FlameshotFullOnce(dir));
     }
     if (!written.empty() && !IsScreenPng(written, watch.d()))
         failed.insert("quorvex full screen");
+    if (!verbWritten.empty() && !IsScreenPng(verbWritten, watch.d()))
+        failed.insert("quorvex --capture=screen");
 
     const auto median = [&](const std::string& name) {
         return failed.count(name) || figures[name].empty() ? -1.0 : bench::Median(figures[name]);
@@ -208,9 +342,9 @@ int main(int argc, char** argv)
     const auto row = [&](const char* name, const char* note) {
         const double s = median(name);
         if (s < 0)
-            std::printf("  %-22s failed\n", name);
+            std::printf("  %-24s failed\n", name);
         else
-            std::printf("  %-22s %8.1f ms  %s\n", name, s * 1e3, note);
+            std::printf("  %-24s %8.1f ms  %s\n", name, s * 1e3, note);
         return s;
     };
     const double region = row("quorvex region", "hotkey to overlay mapped, keyboard grabbed");
@@ -226,5 +360,14 @@ int main(int argc, char** argv)
     const double peer = row("scrot", "start to PNG written");
     if (full > 0 && peer > 0)
         std::printf("  ratio full/scrot       %8.2f (target: at most 1)\n", full / peer);
+    const double verb = row("quorvex --capture=screen", "command start to PNG in the capture folder");
+    const double flameshotFull = row("flameshot full", "command start to PNG written, command ended");
+    // Peer time over ours, as the issue states its figures: above 1, the verb is the quicker.
+    if (verb > 0 && peer > 0)
+        std::printf("  scrot/verb             %8.2f x (target: at least 1), %s\n", peer / verb,
+                    bench::MachineLoad().c_str());
+    if (verb > 0 && flameshotFull > 0)
+        std::printf("  flameshot full/verb    %8.2f x, %s\n", flameshotFull / verb,
+                    bench::MachineLoad().c_str());
     return failed.empty() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 // the first moment the middle of the screen shows the photo (a patch there holding many distinct
 // colours, which no window frame, tool bar or empty view has), then its resident memory there
 // and one second later (what it makes after its first paint counts too). Medians of the rounds.
+// Every program runs with the C library's allocator on large pages (GLIBC_TUNABLES).
 // Arguments: the program's path (build/app/quorvex); a peer that is not installed is
 // reported so.
 
@@ -159,6 +160,9 @@ int main(int argc, char** argv)
     }
     // The program keeps its settings in a home of this run's own.
     setenv("QUORVEX_HOME", dir.File("home").c_str(), 1);
+    // Every program's allocator gets large pages for its large blocks, as ours asks for them:
+    // the comparison is then of the work, not of the page faults.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
 
     std::vector<Program> programs;
     programs.push_back({"quorvex", {argv[1], photo}});

@@ -25,20 +25,32 @@ CPageSkinSetting::CPageSkinSetting() : CBCGPPropertyPage(IDD)
     LoadSkinSettings();
 }
 
+const appprofile::ProfileFields<CPageSkinSetting>& CPageSkinSetting::Settings()
+{
+    using namespace appprofile;
+    using P = CPageSkinSetting;
+    // The picture's path is read up to 520 characters.
+    static const ProfileFields<P> settings{
+        {DialogSkinManager::kValuePicture, ProfileType::Text,
+         [](const P& p) { return QVariant(p.m_strPath); },
+         [](P& p, const QVariant& v) {
+             if (v.isValid())
+                 p.m_strPath = v.toString().left(520);
+         }},
+        NumberEntry(DialogSkinManager::kValueMode, &P::m_nMode),
+        NumberEntry(DialogSkinManager::kValueColor, &P::m_color),
+    };
+    return settings;
+}
+
 void CPageSkinSetting::LoadSkinSettings()
 {
-    const QString key = DialogSkinManager::kKey;
-    m_strPath = appprofile::GetProfileString(key, DialogSkinManager::kValuePicture, m_strPath).left(520);
-    m_nMode = int(appprofile::GetProfileInt(key, DialogSkinManager::kValueMode, m_nMode));
-    m_color = COLORREF(appprofile::GetProfileInt(key, DialogSkinManager::kValueColor, int(m_color)));
+    Settings().Read(DialogSkinManager::kKey, *this);
 }
 
 void CPageSkinSetting::SaveSkinSettings()
 {
-    const QString key = DialogSkinManager::kKey;
-    appprofile::WriteProfileString(key, DialogSkinManager::kValuePicture, m_strPath);
-    appprofile::WriteProfileInt(key, DialogSkinManager::kValueMode, m_nMode);
-    appprofile::WriteProfileInt(key, DialogSkinManager::kValueColor, int(m_color));
+    Settings().Write(DialogSkinManager::kKey, *this);
 }
 
 BOOL CPageSkinSetting::OnInitDialog()

@@ -4,6 +4,7 @@
 // skin is read again and the main windows are repainted.
 
 #include "platform/pack/CBCGPDialog.h"
+#include "platform/registry/AppProfile.h"
 
 class CPageSkinSetting : public CBCGPPropertyPage
 {
@@ -28,6 +29,8 @@ public:
     // Reads "DialogBk", "Dialog" and "DialogColor"; a missing value keeps what the page holds.
     void LoadSkinSettings();
     void SaveSkinSettings();
+    // The three values under the key "Skin", each said once.
+    static const appprofile::ProfileFields<CPageSkinSetting>& Settings();
     // Takes the controls' values, writes them and repaints the frames.
     void OnApplySkin();
     void OnBrowse();

@@ -1,7 +1,7 @@
 # What "cmake --install" puts where, and the Debian packages CPack makes of it (scripts/package).
 #
-# The program and what it opens beside itself (the office helper, and in modules/ the sound
-# player and web page modules) live together in lib/quorvex, with bin/quorvex a link to the
+# The program's starter and what it opens beside itself (the office helper, and in modules/ the
+# program itself, the sound player and web page modules) live together in lib/quorvex, with bin/quorvex a link to the
 # program: the program finds them through its own real path, and its read-only files (the
 # effects' preview picture, the tips) in share/quorvex from there. The
 # modules have a folder of their own so that the package calls no ldconfig for lib/quorvex: they
@@ -21,6 +21,7 @@ set(QUORVEX_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_
 set(QUORVEX_PROGRAM_DIR lib/quorvex)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_PROGRAM_DIR})
+install(TARGETS qv_program LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
 install(TARGETS qv_sound_player LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules)
 install(TARGETS qv_web_page LIBRARY DESTINATION ${QUORVEX_PROGRAM_DIR}/modules COMPONENT web)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/outputs/quorvex-office.py DESTINATION ${QUORVEX_PROGRAM_DIR})
@@ -36,7 +37,13 @@ install(CODE "
 # The desktop's menu entry, the software centre's description, the program's own file types and
 # its icon at the theme's usual sizes, drawn from the one SVG.
 set(desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
-install(FILES ${desktop}/quorvex.desktop DESTINATION share/applications)
+# KWin lets a program take screenshots when its entry names the program by its full path: the
+# entry's Exec and TryExec name it where it is installed.
+install(CODE "
+  file(READ \"${desktop}/quorvex.desktop\" entry)
+  string(REPLACE \"Exec=quorvex\" \"Exec=\${CMAKE_INSTALL_PREFIX}/bin/quorvex\" entry \"\${entry}\")
+  file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/quorvex.desktop\" \"\${entry}\")
+")
 install(FILES ${desktop}/org.quorvex.quorvex.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${desktop}/quorvex-mime.xml DESTINATION share/mime/packages RENAME quorvex.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/quorvex.svg

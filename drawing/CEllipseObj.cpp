@@ -2,6 +2,7 @@
 
 #include "drawing/ObjectPaths.h"
 #include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 
 #include <cmath>
 #include <iterator>
@@ -245,13 +246,26 @@ CObj* CExtendedCircleObj::Clone() const
     return copy;
 }
 
+namespace {
+
+// The control point, after the circle's values; taken only when both are there.
+const OptionFields<CExtendedCircleObj>& ControlPointFields()
+{
+    using namespace optionfields;
+    static const OptionFields<CExtendedCircleObj> fields(
+        {
+            Field(kControlPointX, &CExtendedCircleObj::ControlPointX),
+            Field(kControlPointY, &CExtendedCircleObj::ControlPointY),
+        },
+        OptionFields<CExtendedCircleObj>::Rule::AllOrNothing);
+    return fields;
+}
+
+} // namespace
+
 bool CExtendedCircleObj::Save(const QString& keyPath) const
 {
-    if (!CCircleObj::Save(keyPath))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(kControlPointX, ControlPointX) &&
-           key.WriteInt(kControlPointY, ControlPointY);
+    return CCircleObj::Save(keyPath) && ControlPointFields().Save(keyPath, *this);
 }
 
 // A key without a control point (a plain circle's) leaves it in the middle of the chord.
@@ -259,12 +273,7 @@ bool CExtendedCircleObj::Load(const QString& keyPath)
 {
     if (!CCircleObj::Load(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int x = 0, y = 0;
-    if (key.ReadInt(kControlPointX, x) && key.ReadInt(kControlPointY, y)) {
-        ControlPointX = x;
-        ControlPointY = y;
-    }
+    ControlPointFields().Load(keyPath, *this);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectRenderer.h"
-#include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 
 namespace {
 
@@ -219,37 +219,43 @@ void CImageBoxObj::CopyTo(CImageBoxObj& target) const
     target.m_pStamp = m_pStamp ? std::make_unique<StampProperties>(*m_pStamp) : nullptr;
 }
 
+const OptionFields<CImageBoxObj>& CImageBoxObj::Fields()
+{
+    using namespace optionfields;
+    using C = CImageBoxObj;
+    // A record of the kind the stamp type names is read, and one that does not load is dropped;
+    // a framed stamp keeps its picture and frame settings as a plain stamp does.
+    static const OptionFields<C> fields{
+        Part<C>(
+            kStampProperties, [](const C& o, const QString& key) { return !o.m_pStamp || o.m_pStamp->Save(key); },
+            [](C& o, const QString& key) {
+                if (o.StampType == STAMP_FILE || o.StampType == STAMP_FILE_FRAME) {
+                    auto props = std::make_unique<StampProperties>();
+                    o.m_pStamp = props->Load(key) ? std::move(props) : nullptr;
+                }
+                return true;
+            }),
+        Part<C>(
+            kClipProperties, [](const C& o, const QString& key) { return !o.m_pClip || o.m_pClip->Save(key); },
+            [](C& o, const QString& key) {
+                if (o.StampType == STAMP_CLIP) {
+                    auto props = std::make_unique<ClipProperties>();
+                    o.m_pClip = props->Load(key) ? std::move(props) : nullptr;
+                }
+                return true;
+            }),
+        Field(kStampType, &C::StampType).ReadFirst(),
+        Field(kFrameWidth, &C::FrameWidth),
+    };
+    return fields;
+}
+
 bool CImageBoxObj::Save(const QString& keyPath) const
 {
-    if (!CBoxObj::Save(keyPath))
-        return false;
-    if (m_pStamp && !m_pStamp->Save(SettingsKey::Sub(keyPath, kStampProperties)))
-        return false;
-    if (m_pClip && !m_pClip->Save(SettingsKey::Sub(keyPath, kClipProperties)))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(kStampType, StampType) && key.WriteInt(kFrameWidth, FrameWidth);
+    return CBoxObj::Save(keyPath) && Fields().Save(keyPath, *this);
 }
 
 bool CImageBoxObj::Load(const QString& keyPath)
 {
-    if (!CBoxObj::Load(keyPath))
-        return false;
-    {
-        SettingsKey key(keyPath, SettingsKey::ForReading);
-        if (!key.ReadInt(kStampType, StampType))
-            return false;
-    }
-    // A framed stamp keeps its picture and frame settings as a plain stamp does.
-    if (StampType == STAMP_FILE || StampType == STAMP_FILE_FRAME) {
-        auto props = std::make_unique<StampProperties>();
-        m_pStamp = props->Load(SettingsKey::Sub(keyPath, kStampProperties)) ? std::move(props)
-                                                                            : nullptr;
-    } else if (StampType == STAMP_CLIP) {
-        auto props = std::make_unique<ClipProperties>();
-        m_pClip =
-            props->Load(SettingsKey::Sub(keyPath, kClipProperties)) ? std::move(props) : nullptr;
-    }
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return key.ReadInt(kFrameWidth, FrameWidth);
+    return CBoxObj::Load(keyPath) && Fields().Load(keyPath, *this);
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+template <class T> class OptionFields;
+
 // Kinds of image box (the stored "StampType").
 enum StampTypeCode
 {
@@ -40,6 +42,9 @@ public:
     CObj* Clone() const override;
     bool Save(const QString& key) const override;
     bool Load(const QString& key) override;
+    // Its values after the box's: the stamp's or the clip's record in a sub-key, then
+    // "StampType" (read first: it says which record there is) and "FrameWidth".
+    static const OptionFields<CImageBoxObj>& Fields();
 
     void CopyTo(CImageBoxObj& target) const;
     FCObjImage* GetImage() const { return m_pImage.get(); }

@@ -1,7 +1,7 @@
 #include "drawing/CObj.h"
 
 #include "drawing/ObjectRenderer.h"
-#include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 #include "platform/registry/AppProfile.h"
 
 #include <QStringList>
@@ -113,53 +113,59 @@ POINT CObj::MapToObject(int x, int y) const
 
 // The six elements are stored truncated, as every reader of the key expects; the "Matrix" value
 // beside them keeps the exact transform, which is what a load restores.
+const OptionFields<CObj>& CObj::BaseFields()
+{
+    using namespace optionfields;
+    auto element = [](int i) {
+        return Field<CObj>(
+            nullptr, kElementNames[i], FieldType::Number,
+            [i](const CObj& o) {
+                REAL e[6];
+                o.Transform.GetElements(e);
+                return QVariant(int(e[i]));
+            },
+            [](CObj&, const QVariant&) {});
+    };
+    static const OptionFields<CObj> fields(
+        {
+            Field(objkeys::ObjectType, &CObj::ObjectType),
+            element(0), element(1), element(2), element(3), element(4), element(5),
+            Field(objkeys::HandleType, &CObj::HandleType),
+            Field<CObj>(
+                nullptr, objkeys::Matrix, FieldType::Text,
+                [](const CObj& o) {
+                    REAL e[6];
+                    o.Transform.GetElements(e);
+                    QStringList exact;
+                    for (REAL v : e)
+                        exact << QString::number(double(v), 'g', 9);
+                    return QVariant(exact.join(' '));
+                },
+                [](CObj& o, const QVariant& value) {
+                    const QStringList parts = value.toString().split(' ', Qt::SkipEmptyParts);
+                    REAL v[6];
+                    bool ok = parts.size() == 6;
+                    for (int i = 0; ok && i < 6; ++i) {
+                        v[i] = parts[i].toFloat(&ok);
+                        ok = ok && std::isfinite(v[i]);
+                    }
+                    if (ok)
+                        o.Transform.SetElements(v[0], v[1], v[2], v[3], v[4], v[5]);
+                })
+                .Optional(),
+        },
+        OptionFields<CObj>::Rule::AllOrNothing);
+    return fields;
+}
+
 bool CObj::Save(const QString& keyPath) const
 {
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    if (!key.WriteInt(objkeys::ObjectType, ObjectType))
-        return false;
-    REAL e[6];
-    Transform.GetElements(e);
-    QStringList exact;
-    for (int i = 0; i < 6; ++i) {
-        if (!key.WriteInt(kElementNames[i], int(e[i])))
-            return false;
-        exact << QString::number(double(e[i]), 'g', 9);
-    }
-    return key.WriteInt(objkeys::HandleType, HandleType) &&
-           key.WriteString(objkeys::Matrix, exact.join(' '));
+    return BaseFields().Save(keyPath, *this);
 }
 
 bool CObj::Load(const QString& keyPath)
 {
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    if (!key.IsOpen())
-        return false;
-    int type = 0, mode = 0, element = 0;
-    if (!key.ReadInt(objkeys::ObjectType, type))
-        return false;
-    for (const char* name : kElementNames)
-        if (!key.ReadInt(name, element))
-            return false;
-    if (!key.ReadInt(objkeys::HandleType, mode))
-        return false;
-    ObjectType = type;
-    HandleType = mode;
-    // Keys written without the exact transform keep the object's own (the truncated elements
-    // would turn most rotations into a collapse).
-    QString exact;
-    if (key.ReadString(objkeys::Matrix, exact)) {
-        const QStringList parts = exact.split(' ', Qt::SkipEmptyParts);
-        REAL v[6];
-        bool ok = parts.size() == 6;
-        for (int i = 0; ok && i < 6; ++i) {
-            v[i] = parts[i].toFloat(&ok);
-            ok = ok && std::isfinite(v[i]);
-        }
-        if (ok)
-            Transform.SetElements(v[0], v[1], v[2], v[3], v[4], v[5]);
-    }
-    return true;
+    return BaseFields().Load(keyPath, *this);
 }
 
 int AdvanceTrackerCounter(int& counter)

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+template <class T> class OptionFields;
+
 class FCObjImage;
 
 // Object kind codes (the stored "ObjectType").
@@ -179,6 +181,12 @@ public:
     virtual void AddOutline(Gdiplus::GraphicsPath& path, int w, int h, bool forImage) const;
     virtual bool Save(const QString& key) const;
     virtual bool Load(const QString& key);
+    // The values every object stores first: its type, the transform's six elements truncated to
+    // whole numbers (for older readers; read, but not taken), the handle type and the exact
+    // transform. Type and handle type are taken only when all the numbers are there; a key
+    // without the exact transform, or with one that is not six finite numbers, keeps the
+    // object's own (the truncated elements would turn most rotations into a collapse).
+    static const OptionFields<CObj>& BaseFields();
     virtual int HitTest(int x, int y) const = 0;
     virtual int GetHandleCount() const = 0;
     virtual POINT GetHandlePos(int n) const = 0;

@@ -2,6 +2,7 @@
 
 #include "drawing/ObjectPaths.h"
 #include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 
 #include <algorithm>
 
@@ -171,20 +172,29 @@ CObj* CNotepadObj::Clone() const
     return copy;
 }
 
+namespace {
+
+// The fold's inner point, after the box's values.
+const OptionFields<CNotepadObj>& FoldFields()
+{
+    using namespace optionfields;
+    static const OptionFields<CNotepadObj> fields{
+        Field(kRatioX, &CNotepadObj::RatioX),
+        Field(kRatioY, &CNotepadObj::RatioY),
+    };
+    return fields;
+}
+
+} // namespace
+
 bool CNotepadObj::Save(const QString& keyPath) const
 {
-    if (!CBoxObj::Save(keyPath))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(kRatioX, RatioX) && key.WriteInt(kRatioY, RatioY);
+    return CBoxObj::Save(keyPath) && FoldFields().Save(keyPath, *this);
 }
 
 bool CNotepadObj::Load(const QString& keyPath)
 {
-    if (!CBoxObj::Load(keyPath))
-        return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return key.ReadInt(kRatioX, RatioX) && key.ReadInt(kRatioY, RatioY);
+    return CBoxObj::Load(keyPath) && FoldFields().Load(keyPath, *this);
 }
 
 POINT CNotepadObj::GetHandlePos(int n) const

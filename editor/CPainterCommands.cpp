@@ -18,6 +18,7 @@
 #include "shellitems/FileOperation.h"
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
+#include "filters/EffectDescriptors.h"
 #include "filters/Frames.h"
 #include "imaging/FCPixelFill.h"
 #include "outputs/CMailOptions.h"
@@ -489,8 +490,8 @@ void CPainterCommands::RunImageFilters(CImageFilters& filters, UINT pageId)
     effects->applyActivePage = true;
     doc->PickEffectLayer();
     effects->previewSource = view->MaskedCurrentLayer();
-    if (pageId > ID_EFFECTS && pageId <= ID_EFFECT_LAST)
-        effects->SetActivePage(int(pageId - ID_EFFECT_FIRST));
+    if (pageId > ID_EFFECTS && EffectIndex(int(pageId)) >= 0)
+        effects->SetActivePage(EffectIndex(int(pageId)));
     if (effects->DoModal() != IDOK)
         return;
     // OK runs what the preview showed: the chain, and the page's effect when the chain lacks it.

@@ -3,6 +3,7 @@
 #include "editor/CToolBarPalette.h"
 #include "editor/Ids.h"
 #include "editor/PainterRibbon.h"
+#include "filters/EffectDescriptors.h"
 #include "capturewindows/CDlgOption.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/pack/CBCGPFrameImpl.h"
@@ -13,12 +14,6 @@
 #include <QWidget>
 
 using namespace editor_ids;
-
-const CTaskPanePainter::EffectGroup CTaskPanePainter::kEffectGroups[8] = {
-    {"Artistic", 19006, 19014}, {"Blur", 19015, 19021},      {"Color Effects", 19022, 19038},
-    {"Distort", 19039, 19051},  {"Edge", 19052, 19058},      {"Light", 19059, 19060},
-    {"Painting", 19061, 19063}, {"Transform", 19064, 19069},
-};
 
 namespace {
 
@@ -117,10 +112,10 @@ int CTaskPanePainter::OnCreate()
             client->installEventFilter(m_pSizeWatch.get());
         }
     } else if (m_nMode == ImageProcessing) {
-        for (const EffectGroup& group : kEffectGroups) {
-            const int g = AddGroup(group.title, FALSE, FALSE);
-            for (UINT id = group.first; id <= group.last; ++id)
-                AddTask(g, shortName(id), int(id - group.first), id);
+        for (const EffectGroup& group : EffectGroups()) {
+            const int g = AddGroup(QString::fromLatin1(group.name), FALSE, FALSE);
+            for (size_t i = 0; i < group.ids.size(); ++i)
+                AddTask(g, shortName(UINT(group.ids[i])), int(i), UINT(group.ids[i]));
         }
     }
     EnableScrollButtons(FALSE);

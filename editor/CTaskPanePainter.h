@@ -27,15 +27,6 @@ public:
     // The index of the pane's second group (the tool options in mode 0); -1 when there is none.
     int GetSecondGroup() const { return m_nSecondGroup; }
 
-    // The effect groups of the image processing pane: title and first and last effect id.
-    struct EffectGroup
-    {
-        const char* title;
-        UINT first;
-        UINT last;
-    };
-    static const EffectGroup kEffectGroups[8];
-
     // Selects a tool kind in the active image's view (the palette's drop-downs), through what
     // the window holding the pane installed; nothing without it.
     void ChooseToolKind(int nKind);

@@ -2,6 +2,7 @@
 // The image editor document's numbers: the hints it sends its views, its command ids, its
 // string ids and its settings.
 
+#include "effects/Ids.h"
 #include "outputs/OneClickOutputs.h"
 #include "platform/base/WinTypes.h"
 #include "resources/Ids.h"
@@ -130,10 +131,10 @@ constexpr UINT WM_INSERT_FILE = 0x83FE;
 constexpr UINT WM_RELAYOUT_VIEWS = 0x601;
 constexpr UINT WM_VIEW_IDLE = 0x602;
 constexpr UINT WM_SHOW_PAGE = 0x4C8;
-// Effects: 19005 opens the effect sheet; each of 19006..19069 is one effect.
+// Effects: 19005 opens the effect sheet; each effect's id (effects/Ids.h) is its command.
 constexpr UINT ID_EFFECTS = 19005;
-constexpr UINT ID_EFFECT_FIRST = 19006;
-constexpr UINT ID_EFFECT_LAST = 19069;
+constexpr UINT ID_EFFECT_FIRST = effectid::First;
+constexpr UINT ID_EFFECT_LAST = effectid::Last;
 // One-click outputs.
 using ::ID_ONE_CLICK_FIRST;
 using ::ID_ONE_CLICK_LAST;

@@ -5,7 +5,6 @@
 #include "platform/base/WinTypes.h"
 
 namespace effectid {
-constexpr int First = 19006;
 constexpr int AddText = 19006;
 constexpr int Watermark = 19007;
 constexpr int Emboss = 19008;
@@ -70,7 +69,9 @@ constexpr int Rotate = 19066;
 constexpr int Rotate90 = 19067;
 constexpr int Rotate270 = 19068;
 constexpr int Resize = 19069;
-constexpr int Last = 19069;
+// The first and the last effect.
+constexpr int First = AddText;
+constexpr int Last = Resize;
 constexpr int Count = Last - First + 1;
 } // namespace effectid
 

@@ -1,6 +1,6 @@
 #include "filters/CFilters.h"
 
-#include "filters/EffectCatalogue.h"
+#include "filters/EffectDescriptors.h"
 #include "effects/Ids.h"
 #include "imaging/FCObjImage.h"
 #include "platform/registry/CBCGPRegistry.h"
@@ -210,8 +210,8 @@ BOOL CFilters::ImportFromFile(const QString& path)
 
 CImageFilters::CImageFilters() : CFilters(FILTERS_IMAGE)
 {
-    for (int id = effectid::First; id <= effectid::Last; ++id)
-        m_Default.push_back(std::make_unique<CFilterImage>(id, CreateEffectProcessor(id)));
+    for (const EffectDescriptor& effect : EffectDescriptors())
+        m_Default.push_back(std::make_unique<CFilterImage>(effect.id, effect.make()));
 }
 
 CImageFilters& CImageFilters::operator=(const CImageFilters& other)

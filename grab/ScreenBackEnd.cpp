@@ -1,5 +1,6 @@
 #include "grab/ScreenBackEnd.h"
 
+#include "grab/KWinScreen.h"
 #include "platform/base/Ask.h"
 #include "platform/pipewire/PipeWireReader.h"
 #include "platform/portal/PortalScreenCast.h"
@@ -173,7 +174,7 @@ bool Can(Ability ability)
     if (!IsPortal())
         return true;
     if (ability == Ability::WindowList)
-        return !qEnvironmentVariableIsEmpty("SWAYSOCK");
+        return !qEnvironmentVariableIsEmpty("SWAYSOCK") || kwin::WindowsOffered();
     if (ability == Ability::ScrollingCapture) {
         // Scrolled through the desktop's remote-desktop portal, read from its screen stream. Asked
         // once: the ribbon asks at every update.
@@ -208,8 +209,10 @@ QString CannotText(Ability ability)
                               "programs' windows, so this capture cannot be made; capture a region "
                               "or pick the window on the frozen screen instead.");
     case Ability::WindowList:
-        return QStringLiteral("This Wayland desktop does not tell programs where its windows are, "
-                              "so a window cannot be picked; capture a region instead.");
+        return QStringLiteral("This Wayland desktop does not tell programs where its windows are "
+                              "(Quorvex asks sway's IPC or KWin's scripting interface, and "
+                              "neither answers), so a window cannot be picked; capture a region "
+                              "instead.");
     }
     return {};
 }
@@ -263,11 +266,31 @@ QImage PortalStill()
 {
     if (QImage fromStream = StillFromStream(); !fromStream.isNull())
         return fromStream;
+    // KWin's own screenshots ask nothing and take no round through the portal, whose KDE back
+    // end cannot take one without a window to ask over.
+    QString kwinRefusal;
+    if (kwin::Offered()) {
+        const kwin::Still still = kwin::TakeStill(Monitors());
+        if (!still.image.isNull())
+            return still.image;
+        qWarning("KWin gave no screenshot: %s", qPrintable(still.reason));
+        if (still.refused)
+            kwinRefusal = still.reason;
+    }
     const portal::Still still = portal::TakeStill();
     if (still.outcome == portal::Still::Taken)
         return still.image;
     qWarning("The desktop portal gave no screenshot: %s", qPrintable(still.reason));
-    if (still.outcome == portal::Still::Refused) {
+    if (!kwinRefusal.isEmpty() && still.outcome != portal::Still::Failed) {
+        AskMessage(QStringLiteral("KWin did not let Quorvex take a screenshot (%1). KWin lets a "
+                                  "program do so when a desktop entry names it by its full path "
+                                  "and lists org.kde.KWin.ScreenShot2 under "
+                                  "X-KDE-DBUS-Restricted-Interfaces, as the installed "
+                                  "quorvex.desktop does: start the installed Quorvex, then "
+                                  "capture again.")
+                       .arg(kwinRefusal),
+                   MB_OK | MB_ICONINFORMATION);
+    } else if (still.outcome == portal::Still::Refused) {
         AskMessage(QStringLiteral("The desktop did not let Quorvex take a screenshot: allow "
                                   "Quorvex to take screenshots in the desktop's privacy settings "
                                   "(Screenshots, or Application Permissions), then capture again."),
@@ -295,6 +318,8 @@ QImage PortalStill()
 
 std::vector<PortalWindow> PortalWindows()
 {
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK") && kwin::WindowsOffered())
+        return kwin::Windows().value_or(std::vector<PortalWindow>());
     std::vector<PortalWindow> windows;
     constexpr quint32 kGetTree = 4;
     const QJsonDocument tree = QJsonDocument::fromJson(SwayAsk(kGetTree));

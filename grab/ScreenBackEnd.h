@@ -62,7 +62,7 @@ RECT ScreenBounds();
 // told why there is none (a refusal or cancel names the desktop's setting).
 QImage PortalStill();
 
-// A window on a Wayland desktop as the compositor tells its place (only some do: sway).
+// A window on a Wayland desktop as the compositor tells its place (only some do: sway, KWin).
 struct PortalWindow
 {
     RECT rect;

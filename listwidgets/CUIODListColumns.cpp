@@ -188,18 +188,57 @@ void CUIODListCtrl::SetSection(const QString& name)
     m_strSection = kStatePrefix + name;
 }
 
+const appprofile::ProfileFields<CUIODListCtrl>& CUIODListCtrl::StateFields()
+{
+    using namespace appprofile;
+    using C = CUIODListCtrl;
+    // A flag is kept as 0 or 1 whatever number was stored.
+    auto flag = [](const char* entry, BOOL C::*member) {
+        return ProfileField<C>{entry, ProfileType::Number,
+                               [member](const C& o) { return QVariant(int(o.*member)); },
+                               [member](C& o, const QVariant& v) {
+                                   if (v.isValid())
+                                       o.*member = v.toInt() != 0;
+                               }};
+    };
+    static const ProfileFields<C> fields{
+        TextEntry(kHeadings, &C::m_strHeadings),
+        NumberEntry(kStyle, &C::m_dwExStyle),
+        flag(kRowSelection, &C::m_bFullRowSel),
+        // The shown view's type; only the type bits are taken back, stored or not.
+        {kViewType, ProfileType::Number,
+         [](const C& o) { return QVariant(int(o.GetSafeHwnd() ? o.GetViewType() : o.m_dwCreateStyle)); },
+         [](C& o, const QVariant& v) {
+             o.m_dwCreateStyle = (v.isValid() ? DWORD(v.toInt()) : o.m_dwCreateStyle) & LVS_TYPEMASK;
+         }},
+        flag(kColumnSizing, &C::m_bColumnSizing),
+        // The columns are not made from the count: it says how many orders and widths to read.
+        {kColumns, ProfileType::Number, [](const C& o) { return QVariant(o.m_nColumns); },
+         [](C& o, const QVariant& v) { o.LoadColumnState(v.isValid() ? v.toInt() : 0); }},
+        NumberEntry(kSortColumn, &C::m_nSortColumn),
+    };
+    return fields;
+}
+
+void CUIODListCtrl::LoadColumnState(int columns)
+{
+    if (columns <= 0 || columns > 512)
+        return;
+    m_order.assign(size_t(columns), 0);
+    m_widths.assign(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        const QString number = QString::number(c + 1);
+        m_order[size_t(c)] = int(appprofile::GetProfileInt(m_strSection, kColumnOrder + number, 0));
+        m_widths[size_t(c)] = int(appprofile::GetProfileInt(m_strSection, kColumnWidths + number, 0));
+    }
+}
+
 void CUIODListCtrl::SaveState()
 {
     if (m_strSection.isEmpty())
         return;
     const QString& s = m_strSection;
-    appprofile::WriteProfileString(s, kHeadings, m_strHeadings);
-    appprofile::WriteProfileInt(s, kStyle, int(m_dwExStyle));
-    appprofile::WriteProfileInt(s, kRowSelection, m_bFullRowSel);
-    appprofile::WriteProfileInt(s, kViewType, int(GetSafeHwnd() ? GetViewType() : m_dwCreateStyle));
-    appprofile::WriteProfileInt(s, kColumnSizing, m_bColumnSizing);
-    appprofile::WriteProfileInt(s, kColumns, m_nColumns);
-    appprofile::WriteProfileInt(s, kSortColumn, m_nSortColumn);
+    StateFields().Write(s, *this);
     if (m_nColumns == 0)
         return;
     if (m_pTree)
@@ -217,21 +256,5 @@ void CUIODListCtrl::LoadState()
 {
     if (m_strSection.isEmpty())
         return;
-    const QString& s = m_strSection;
-    m_strHeadings = appprofile::GetProfileString(s, kHeadings, m_strHeadings);
-    m_dwExStyle = appprofile::GetProfileInt(s, kStyle, int(m_dwExStyle));
-    m_bFullRowSel = appprofile::GetProfileInt(s, kRowSelection, m_bFullRowSel) != 0;
-    m_dwCreateStyle = appprofile::GetProfileInt(s, kViewType, int(m_dwCreateStyle)) & LVS_TYPEMASK;
-    m_bColumnSizing = appprofile::GetProfileInt(s, kColumnSizing, m_bColumnSizing) != 0;
-    const int columns = int(appprofile::GetProfileInt(s, kColumns, 0));
-    if (columns > 0 && columns <= 512) {
-        m_order.assign(size_t(columns), 0);
-        m_widths.assign(size_t(columns), 0);
-        for (int c = 0; c < columns; ++c) {
-            const QString number = QString::number(c + 1);
-            m_order[size_t(c)] = int(appprofile::GetProfileInt(s, kColumnOrder + number, 0));
-            m_widths[size_t(c)] = int(appprofile::GetProfileInt(s, kColumnWidths + number, 0));
-        }
-    }
-    m_nSortColumn = int(appprofile::GetProfileInt(s, kSortColumn, m_nSortColumn));
+    StateFields().Read(m_strSection, *this);
 }

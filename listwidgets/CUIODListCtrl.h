@@ -25,6 +25,10 @@
 #include <optional>
 #include <vector>
 
+namespace appprofile {
+template <class T> class ProfileFields;
+}
+
 class CDD_OleDropTargetInfo;
 class CInPlaceEdit;
 class CListDropTarget;
@@ -98,6 +102,9 @@ public:
     virtual void Sort();
     virtual void SaveState();
     virtual void LoadState();
+    // The list's own entries of its section, each said once; "Columns" brings the columns' order
+    // and widths ("ColumnOrder1", "ColumnWidths1", ...) with it.
+    static const appprofile::ProfileFields<CUIODListCtrl>& StateFields();
     virtual int MeasureItem() const;
     virtual void FormatDuration(QString& text) const;
     virtual void FormatThousands(QString& text) const;
@@ -287,6 +294,8 @@ protected:
     UINT m_nMultiMenuId = 0;
 
 private:
+    // Reads the order and width of that many columns (1 to 512; any other count reads none).
+    void LoadColumnState(int columns);
     friend class CUIODListModel;
     struct Row
     {

@@ -7,6 +7,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 #include "effects/GlowShadow.h"
 #include "effects/QuarterTurns.h"
 #include "effects/Resize.h"
@@ -31,29 +32,6 @@ constexpr char kLayoutKey[] = "ScreenNote";
 constexpr char kCount[] = "Count";
 constexpr char kNoteObj[] = "\\NoteObj";
 
-// Where a note's values may lie; a layout file is clamped to them as it is read.
-struct NoteValue
-{
-    const char* name;
-    int ScreenNoteItem::*field;
-    int min;
-    int max;
-};
-constexpr int kAny = 0;
-const NoteValue kNoteValues[] = {
-    {"X", &ScreenNoteItem::X, kAny, kAny},
-    {"Y", &ScreenNoteItem::Y, kAny, kAny},
-    {"xRatio", &ScreenNoteItem::xRatio, 0, 600},
-    {"yRatio", &ScreenNoteItem::yRatio, kAny, kAny},
-    {"Width", &ScreenNoteItem::Width, 1, 2048},
-    {"Height", &ScreenNoteItem::Height, 1, 1536},
-    {"IsImageNote", &ScreenNoteItem::IsImageNote, 0, 1},
-    {"Alpha", &ScreenNoteItem::Alpha, 0, 100},
-    {"UseAlpha", &ScreenNoteItem::UseAlpha, 0, 1},
-    {"Rotation", &ScreenNoteItem::Rotation, 0, 360},
-    {"Mirror", &ScreenNoteItem::Mirror, 0, 1},
-    {"Flip", &ScreenNoteItem::Flip, 0, 1},
-};
 
 QString NoteKey(const QString& key, int index)
 {
@@ -336,46 +314,65 @@ void ScreenNoteItem::Show()
     editor->BringWindowToTop();
 }
 
+namespace {
+
+// A note's value; a layout file is clamped to the range, where there is one, as it is read.
+OptionField<ScreenNoteItem> NoteValue(const char* name, int ScreenNoteItem::*field, int min = 0,
+                                      int max = 0)
+{
+    return optionfields::Field<ScreenNoteItem>(
+        nullptr, name, FieldType::Number,
+        [field](const ScreenNoteItem& note) { return QVariant(note.*field); },
+        [field, min, max](ScreenNoteItem& note, const QVariant& value) {
+            note.*field = min != 0 || max != 0 ? std::clamp(value.toInt(), min, max) : value.toInt();
+        });
+}
+
+// The name is read first; Width and Height are written again after "IsImageNote", in place.
+// The note's object follows in a sub-key, of the kind IsImageNote says.
+const OptionFields<ScreenNoteItem>& NoteFields()
+{
+    using namespace optionfields;
+    using N = ScreenNoteItem;
+    static const OptionFields<N> fields{
+        NoteValue("X", &N::X),
+        NoteValue("Y", &N::Y),
+        NoteValue("xRatio", &N::xRatio, 0, 600),
+        NoteValue("yRatio", &N::yRatio),
+        NoteValue("Width", &N::Width, 1, 2048),
+        NoteValue("Height", &N::Height, 1, 1536),
+        Field(nullptr, "Name", &N::Name).ReadFirst(),
+        NoteValue("IsImageNote", &N::IsImageNote, 0, 1),
+        NoteValue("Width", &N::Width).WriteOnly(),
+        NoteValue("Height", &N::Height).WriteOnly(),
+        NoteValue("Alpha", &N::Alpha, 0, 100),
+        NoteValue("UseAlpha", &N::UseAlpha, 0, 1),
+        NoteValue("Rotation", &N::Rotation, 0, 360),
+        NoteValue("Mirror", &N::Mirror, 0, 1),
+        NoteValue("Flip", &N::Flip, 0, 1),
+        Part<N>(
+            kNoteObj, [](const N& note, const QString& key) { return note.NoteObj && note.NoteObj->Save(key); },
+            [](N& note, const QString& key) {
+                note.NoteObj = DefaultObject(note.IsImageNote != 0);
+                if (!note.NoteObj->Load(key))
+                    note.NoteObj.reset();
+                return note.NoteObj != nullptr;
+            }),
+    };
+    return fields;
+}
+
+} // namespace
+
 bool ScreenNoteItem::Save(const QString& key)
 {
-    SettingsKey reg(key, SettingsKey::ForWriting);
-    if (!reg.IsOpen())
-        return false;
     TakePadPosition();
-    // Width and Height are written again after "IsImageNote", in place.
-    for (const NoteValue& v : kNoteValues) {
-        if (v.field == &ScreenNoteItem::IsImageNote &&
-            !reg.WriteString(QStringLiteral("Name"), Name))
-            return false;
-        if (!reg.WriteInt(QLatin1String(v.name), this->*v.field))
-            return false;
-        if (v.field == &ScreenNoteItem::IsImageNote &&
-            (!reg.WriteInt(QStringLiteral("Width"), Width) ||
-             !reg.WriteInt(QStringLiteral("Height"), Height)))
-            return false;
-    }
-    return NoteObj && NoteObj->Save(SettingsKey::Sub(key, kNoteObj));
+    return NoteFields().Save(key, *this);
 }
 
 bool ScreenNoteItem::Load(const QString& key)
 {
-    SettingsKey reg(key, SettingsKey::ForReading);
-    if (!reg.IsOpen() || !reg.ReadString(QStringLiteral("Name"), Name))
-        return false;
-    for (const NoteValue& v : kNoteValues) {
-        int value = 0;
-        if (!reg.ReadInt(QLatin1String(v.name), value))
-            return false;
-        if (v.min != kAny || v.max != kAny)
-            value = std::clamp(value, v.min, v.max);
-        this->*v.field = value;
-    }
-    NoteObj = DefaultObject(IsImageNote != 0);
-    if (!NoteObj->Load(SettingsKey::Sub(key, kNoteObj))) {
-        NoteObj.reset();
-        return false;
-    }
-    return true;
+    return NoteFields().Load(key, *this);
 }
 
 // ScreenNoteList

@@ -39,43 +39,27 @@ using namespace pages_ids;
 
 namespace {
 
-// The effects with option pages of their own; the others show their row of the effect table on
-// the common page, or that they have no options.
-template <class Page> CPropertyPage* Make(int)
+// The pages of their own; the other effects show their row of the effect table on the common
+// page, or that they have no options.
+CPropertyPage* OwnPage(EffectPage page, int effectId)
 {
-    return new Page;
+    switch (page) {
+    case EffectPage::Common: break;
+    case EffectPage::AddText: return new CPageFilterImageAddText;
+    case EffectPage::FillPattern: return new CPageFilterImageFillPattern;
+    case EffectPage::FillGrid: return new CPageFilterImageFillGrid;
+    case EffectPage::MotionBlur: return new CPageFilterImageBlurMotion;
+    case EffectPage::Perspective:
+    case EffectPage::Skew: return new CPageFilterPerspective(effectId);
+    case EffectPage::AddShadow: return new CPageFilterImageAddShadow;
+    case EffectPage::MagicFrame: return new CPageFilterImageMagicFrame;
+    case EffectPage::Frame3D: return new CPageFilterImage3DFrame;
+    case EffectPage::GradientFrame: return new CPageFilterImageGradientFrame;
+    case EffectPage::EdgeEffect: return new CPageFilterEdgeEffect;
+    case EffectPage::ImageSize: return new CPageFilterImgSize;
+    }
+    return nullptr;
 }
-
-const struct
-{
-    int id;
-    CPropertyPage* (*make)(int effectId);
-} kOwnPages[] = {
-    {effectid::FillGrid, Make<CPageFilterImageFillGrid>},
-    {effectid::MotionBlur, Make<CPageFilterImageBlurMotion>},
-    {effectid::Perspective, [](int id) -> CPropertyPage* { return new CPageFilterPerspective(id); }},
-    {effectid::Skew, [](int id) -> CPropertyPage* { return new CPageFilterPerspective(id); }},
-    {effectid::AddShadow, Make<CPageFilterImageAddShadow>},
-    {effectid::Border, Make<CPageFilterImageGradientFrame>},
-    {effectid::EdgeEffect, Make<CPageFilterEdgeEffect>},
-    {effectid::Resize, Make<CPageFilterImgSize>},
-    {effectid::Frame3D, Make<CPageFilterImage3DFrame>},
-    {effectid::Watermark, Make<CPageFilterImageFillPattern>},
-    {effectid::MagicFrame, Make<CPageFilterImageMagicFrame>},
-    {effectid::AddText, Make<CPageFilterImageAddText>},
-};
-
-struct CategoryDef
-{
-    const char* name;
-    int first, last; // effect ids
-};
-
-const CategoryDef kCategories[] = {
-    {"All", 19006, 19069},     {"Artistic", 19006, 19014}, {"Blur", 19015, 19021},
-    {"Color Effects", 19022, 19038}, {"Distort", 19039, 19051}, {"Edge", 19052, 19058},
-    {"Light", 19059, 19060},   {"Painting", 19061, 19063}, {"Transform", 19064, 19069},
-};
 
 // The preview bar's id and its first size.
 constexpr UINT IDC_EFFECT_PREVIEW_BAR = 33320;
@@ -86,11 +70,12 @@ constexpr int kPreviewHeight = 400;
 
 CPropertyPage* CreateEffectPage(int effectId)
 {
-    for (const auto& own : kOwnPages)
-        if (own.id == effectId)
-            return own.make(effectId);
     const EffectDescriptor* effect = FindEffect(effectId);
-    if (effect && !effect->OnCommonPage())
+    if (!effect)
+        return new CPageFilterImageCommon(effectId);
+    if (CPropertyPage* own = OwnPage(effect->page, effectId))
+        return own;
+    if (!effect->OnCommonPage())
         return new CPageFilterNoOptionsImage(effectId);
     return new CPageFilterImageCommon(effectId);
 }
@@ -126,15 +111,21 @@ void CSheetFilter::BuildPages(int kind)
     auto& pages = PageList(kind);
     switch (kind) {
     case 1:
-        for (int id = effectid::First; id <= effectid::Last; ++id)
-            pages.emplace_back(CreateEffectPage(id));
-        imageCategories.clear();
-        for (const CategoryDef& def : kCategories) {
-            Category category{def.name, {}};
-            for (int id = def.first; id <= def.last; ++id)
-                category.pages.append(id - effectid::First);
+    {
+        // A page per effect in row order (the page of an effect is the place of its row).
+        Category all{QStringLiteral("All"), {}};
+        for (const EffectDescriptor& effect : EffectDescriptors()) {
+            all.pages.append(EffectIndex(effect.id));
+            pages.emplace_back(CreateEffectPage(effect.id));
+        }
+        imageCategories = {all};
+        for (const EffectGroup& group : EffectGroups()) {
+            Category category{QString::fromLatin1(group.name), {}};
+            for (int id : group.ids)
+                category.pages.append(EffectIndex(id));
             imageCategories.append(category);
         }
+    }
         break;
     case 2:
         pages.emplace_back(new CPageFilterCaption);
@@ -151,7 +142,7 @@ void CSheetFilter::BuildPages(int kind)
 int CSheetFilter::PageOfFilterId(int id) const
 {
     switch (GetMode()) {
-    case 1: return id >= effectid::First && id <= effectid::Last ? id - effectid::First : -1;
+    case 1: return EffectIndex(id);
     case 2: return id == 1 ? 0 : -1;
     case 3: return id == 1 || id == 2 ? id - 1 : -1;
     default: return -1;

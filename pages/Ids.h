@@ -239,8 +239,6 @@ constexpr int IDC_CHAIN_HIDDEN = 17030;
 constexpr int IDC_CHAIN_LOAD = 17028;
 constexpr int IDC_CHAIN_SAVE = 17027;
 constexpr int IDC_CHAIN_LIST = 16641;
-constexpr int kFirstEffectId = 19006;
-constexpr int kLastEffectId = 19069;
 
 // Effect pages.
 constexpr UINT IDD_FILTER_NO_OPTIONS_IMAGE = 32321;

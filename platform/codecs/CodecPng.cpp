@@ -93,6 +93,286 @@ void Widen2To4(const BYTE* src, BYTE* dst, int width)
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// Blue, green, red pixels to red, green, blue, 16 bytes at a time: five pixels per step, the
+// sixteenth byte being the next step's first.
+__attribute__((target("ssse3"))) int SwapRedBlue24Ssse3(const BYTE* p, BYTE* out, int width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 6 <= width; x += 5, p += 15, out += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                          order));
+    return x;
+}
+
+bool HaveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+// --- the picture data of common files, read without the library's row machinery ---------------
+//
+// Non-interlaced 8-bit grey, palette, colour and colour with alpha are inflated here a row at a
+// time and unfiltered straight into the picture's rows, red and blue trading places on the way:
+// the library would inflate into its own row, unfilter there, copy, then swap in a pass of its
+// own. Anything else, and any file whose chunks after the picture data are more than the end
+// chunk, goes through the library as before. Failures are the library's: a bad checksum of a
+// data chunk, a broken stream, a bad filter byte, or data that ends early; damage found only
+// after the last row is let be, as the library only warns about it.
+
+uint32_t GetBE32(const BYTE* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+enum class DirectRead { Done, Failed, NotTaken };
+
+// About the inflated bytes of one band of rows.
+constexpr size_t kBandBytes = 512 * 1024;
+
+// The data chunks, in file order, that start at `at` (the first one's length field).
+class DataChunks
+{
+public:
+    DataChunks(const BYTE* data, size_t size, size_t at) : m_data(data), m_size(size), m_at(at) {}
+
+    // True when whole data chunks from here are followed by a whole end chunk and nothing else
+    // the library would read.
+    bool EndsCleanly() const
+    {
+        size_t at = m_at;
+        bool first = true;
+        for (;;) {
+            if (m_size - at < 12)
+                return false;
+            const uint32_t length = GetBE32(m_data + at);
+            if (length > PNG_UINT_31_MAX || m_size - at - 12 < length)
+                return false;
+            const bool data = std::memcmp(m_data + at + 4, "IDAT", 4) == 0;
+            if (first && !data)
+                return false;
+            if (!data)
+                return std::memcmp(m_data + at + 4, "IEND", 4) == 0;
+            first = false;
+            at += 12 + size_t(length);
+        }
+    }
+
+    // The next data chunk's bytes, its checksum checked; false at the end of the run or on a bad
+    // checksum (Broken() tells).
+    bool Next(const BYTE*& bytes, uInt& length)
+    {
+        if (m_broken || m_size - m_at < 12 || std::memcmp(m_data + m_at + 4, "IDAT", 4) != 0)
+            return false;
+        const uint32_t n = GetBE32(m_data + m_at);
+        const BYTE* type = m_data + m_at + 4;
+        if (libdeflate_crc32(0, type, size_t(n) + 4) != GetBE32(type + 4 + n)) {
+            NoteFailure("png", "IDAT: CRC error");
+            m_broken = true;
+            return false;
+        }
+        bytes = type + 4;
+        length = uInt(n);
+        m_at += 12 + size_t(n);
+        return true;
+    }
+
+    bool Broken() const { return m_broken; }
+
+private:
+    const BYTE* m_data;
+    size_t m_size;
+    size_t m_at;
+    bool m_broken = false;
+};
+
+// Undoes a row's filter in place against the row above (unfiltered, zeros above the first row);
+// false for a filter the format does not have.
+bool Unfilter(BYTE filter, BYTE* __restrict row, const BYTE* __restrict prior, size_t n,
+              size_t bpp)
+{
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < n; ++i)
+            row[i] = BYTE(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < n; ++i)
+            row[i] = BYTE(row[i] + prior[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bpp && i < n; ++i)
+            row[i] = BYTE(row[i] + (prior[i] >> 1));
+        for (size_t i = bpp; i < n; ++i)
+            row[i] = BYTE(row[i] + ((unsigned(row[i - bpp]) + prior[i]) >> 1));
+        return true;
+    case 4:
+        for (size_t i = 0; i < bpp && i < n; ++i)
+            row[i] = BYTE(row[i] + prior[i]);
+        for (size_t i = bpp; i < n; ++i) {
+            const int a = row[i - bpp], b = prior[i], c = prior[i - bpp];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            row[i] = BYTE(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Red, green, blue, alpha pixels to blue, green, red, alpha, four at a time; the alpha comes from
+// `fill` where the file has none (colour in, 32 bits out, 12 bytes read per 16 written).
+__attribute__((target("ssse3"))) int RgbToBgra32Ssse3(const BYTE* p, BYTE* out, int width,
+                                                       bool fromRgb)
+{
+    const __m128i fromFour = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m128i fromThree =
+        _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    if (fromRgb) {
+        // Sixteen bytes are loaded for twelve: the last step stops short of the row's end.
+        for (; x + 6 <= width; x += 4, p += 12, out += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(
+                                                               reinterpret_cast<const __m128i*>(p)),
+                                                           fromThree),
+                                          opaque));
+    } else {
+        for (; x + 4 <= width; x += 4, p += 16, out += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                              fromFour));
+    }
+    return x;
+}
+#endif
+
+// An unfiltered row of the file (channels 1, 3 or 4) into the picture's row of bpp bits.
+void PutRow(const BYTE* row, int width, int channels, int bpp, BYTE* out)
+{
+    if (channels == 1) {
+        std::memcpy(out, row, size_t(width));
+        return;
+    }
+    int x = 0;
+    if (bpp == 24) {
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (HaveSsse3())
+            x = SwapRedBlue24Ssse3(row, out, width);
+#endif
+        for (; x < width; ++x) {
+            out[x * 3] = row[x * 3 + 2];
+            out[x * 3 + 1] = row[x * 3 + 1];
+            out[x * 3 + 2] = row[x * 3];
+        }
+        return;
+    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HaveSsse3())
+        x = RgbToBgra32Ssse3(row, out, width, channels == 3);
+#endif
+    for (; x < width; ++x) {
+        const BYTE* s = row + size_t(x) * size_t(channels);
+        BYTE* d = out + size_t(x) * 4;
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = channels == 4 ? s[3] : 0xFF;
+    }
+}
+
+// Inflates the data chunks that start `at` into the picture's rows. NotTaken, with nothing read,
+// for a file the library should read instead.
+DirectRead ReadRowsDirect(const BYTE* data, size_t size, size_t at, int channels, DibImage& out)
+{
+    DataChunks chunks(data, size, at);
+    if (!chunks.EndsCleanly())
+        return DirectRead::NotTaken;
+    const int width = out.Width(), height = out.Height();
+    const size_t rowBytes = size_t(width) * size_t(channels);
+    // Rows are inflated a band at a time: zlib keeps a copy of the last 32 KiB it gave, so it
+    // copies a band's tail rather than every row.
+    const size_t line = rowBytes + 1;
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / line, 1, size_t(height)));
+    std::vector<BYTE> band(line * size_t(bandRows));
+    // The row above the band, unfiltered (zeros above the first row), after its filter byte.
+    std::vector<BYTE> above(line, 0);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return DirectRead::Failed;
+    const std::unique_ptr<z_stream, int (*)(z_streamp)> owner(&z, inflateEnd);
+    int rc = Z_OK;
+    // Runs the stream into `into` until it is full; false when the stream ends or breaks first.
+    const auto inflateInto = [&](BYTE* into, size_t n) {
+        z.next_out = into;
+        z.avail_out = uInt(n);
+        while (z.avail_out > 0) {
+            if (z.avail_in == 0) {
+                const BYTE* bytes = nullptr;
+                uInt length = 0;
+                if (!chunks.Next(bytes, length))
+                    return false;
+                z.next_in = const_cast<BYTE*>(bytes);
+                z.avail_in = length;
+                continue;
+            }
+            // The stream may end as the last row fills; a checksum that fails then fails the
+            // read, as it does in the library.
+            rc = inflate(&z, Z_SYNC_FLUSH);
+            if (rc != Z_OK && !(rc == Z_STREAM_END && z.avail_out == 0)) {
+                NoteFailure("png", rc == Z_STREAM_END ? "Not enough image data"
+                                                      : z.msg ? z.msg : "damaged image data");
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int first = 0; first < height; first += bandRows) {
+        const int rows = std::min(bandRows, height - first);
+        if (!ReadGoesOn(uint64_t(first), uint64_t(height)) ||
+            !inflateInto(band.data(), line * size_t(rows)))
+            return DirectRead::Failed;
+        for (int i = 0; i < rows; ++i) {
+            BYTE* row = band.data() + line * size_t(i);
+            const BYTE* prior = i == 0 ? above.data() : row - line;
+            if (!Unfilter(row[0], row + 1, prior + 1, rowBytes, size_t(channels))) {
+                NoteFailure("png", "bad adaptive filter value");
+                return DirectRead::Failed;
+            }
+            PutRow(row + 1, width, channels, out.Bpp(), out.Row(first + i));
+        }
+        std::memcpy(above.data(), band.data() + line * size_t(rows - 1), line);
+    }
+    // What is left of the stream must be there; damage in it is let be, as the library lets it.
+    BYTE sink[1024];
+    while (rc == Z_OK) {
+        z.next_out = sink;
+        z.avail_out = sizeof sink;
+        if (z.avail_in == 0) {
+            const BYTE* bytes = nullptr;
+            uInt length = 0;
+            if (!chunks.Next(bytes, length)) {
+                if (!chunks.Broken())
+                    NoteFailure("png", "Not enough image data");
+                return DirectRead::Failed;
+            }
+            z.next_in = const_cast<BYTE*>(bytes);
+            z.avail_in = length;
+            continue;
+        }
+        rc = inflate(&z, Z_NO_FLUSH);
+    }
+    return DirectRead::Done;
+}
+
 // Buffers live with the caller: a longjmp out of libpng must not skip their destructors.
 struct DecodeScratch
 {
@@ -114,6 +394,7 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    const int fileDepth = depth;
     if (!CheckPictureSize(width, height, 32))
         return false;
     // The rows are one deflate stream, which unpacks to at most 1032 bytes a byte.
@@ -199,6 +480,25 @@ bool DecodePngInner(png_structp png, png_infop info, MemorySource& reader, DibIm
     } else {
         if (rowBytes > size_t(out.Pitch()))
             return false;
+        // The library has read the first data chunk's length and type.
+        const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                             : colorType == PNG_COLOR_TYPE_RGB     ? 3
+                                                                   : 1;
+        const bool direct = interlace == PNG_INTERLACE_NONE && fileDepth == 8 &&
+                            (channels > 1 || colorType == PNG_COLOR_TYPE_GRAY ||
+                             colorType == PNG_COLOR_TYPE_PALETTE) &&
+                            (colorType == PNG_COLOR_TYPE_RGB_ALPHA || !hasTrns) && reader.pos >= 16;
+        if (direct) {
+            switch (ReadRowsDirect(reader.data, reader.size, reader.pos - 8, channels, out)) {
+            case DirectRead::Done:
+                ReadTexts(png, info, props);
+                return true;
+            case DirectRead::Failed:
+                return false;
+            case DirectRead::NotTaken:
+                break;
+            }
+        }
         // Row by row, so that a long read can be followed and stopped.
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y) {
@@ -276,26 +576,6 @@ size_t UsableProcessors()
         return size_t(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
-#if defined(__GNUC__) && defined(__x86_64__)
-// Blue, green, red pixels to red, green, blue, 16 bytes at a time: five pixels per step, the
-// sixteenth byte being the next step's first.
-__attribute__((target("ssse3"))) int SwapRedBlue24Ssse3(const BYTE* p, BYTE* out, int width)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-    int x = 0;
-    for (; x + 6 <= width; x += 5, p += 15, out += 15)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                          order));
-    return x;
-}
-
-bool HaveSsse3()
-{
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
-}
-#endif
 
 // A row as the file stores it: red, green, blue (and alpha) from the picture's blue-first bytes.
 void RowToRgb(const DibView& v, int y, BYTE* out)

@@ -211,16 +211,59 @@ def artifact(name):
     return os.path.join(folder, name)
 
 
-class Desktop:
-    """The pattern window and an xterm side by side; the program's own windows float over them,
-    so that the two keep their places while the program's come and go."""
+class ProgramHome:
+    """A fresh home for the program, the processes a test starts, and the pictures it wrote;
+    close() ends them all, and the programs the verbs started, found by their home."""
 
-    def __init__(self):
-        self.home = tempfile.mkdtemp(prefix="quorvex-wayland-")
+    def __init__(self, prefix):
+        self.home = tempfile.mkdtemp(prefix=prefix)
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.update(QUORVEX_HOME=self.home + "/home", LANG="C.UTF-8")
         self.processes = []
+
+    def start(self, argv, env):
+        p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(p)
+        return p
+
+    def ours(self, pid):
+        """Whether the process was started with this home."""
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                return ("QUORVEX_HOME=" + self.home + "/home").encode() in f.read().split(b"\0")
+        except OSError:
+            return False
+
+    def captures(self):
+        found = []
+        for folder, _, files in os.walk(self.home + "/home"):
+            found += [os.path.join(folder, f) for f in files if f.lower().endswith(".png")]
+        return sorted(found, key=os.path.getmtime)
+
+    def close(self):
+        for p in reversed(self.processes):
+            p.terminate()
+        for p in reversed(self.processes):
+            try:
+                p.wait(20)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            if self.ours(pid):
+                try:
+                    os.kill(int(pid), 15)
+                except OSError:
+                    pass
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class Desktop(ProgramHome):
+    """The pattern window and an xterm side by side; the program's own windows float over them,
+    so that the two keep their places while the program's come and go."""
+
+    def __init__(self):
+        super().__init__("quorvex-wayland-")
         config = os.environ["WAYLAND_BED_CONFIG"]
         with open(config, "a") as f:
             f.write('for_window [app_id="^quorvex$"] floating enable\n')
@@ -242,11 +285,6 @@ class Desktop:
         time.sleep(0.2)
         return pixels(first)[2] == pixels(self.grim("settle-b.png"))[2]
 
-    def start(self, argv, env):
-        p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(p)
-        return p
-
     def window(self, title):
         return next((w for w in sway_windows() if w["name"] == title and w["visible"]), None)
 
@@ -257,30 +295,6 @@ class Desktop:
 
     def program_windows(self, pid):
         return [w for w in sway_windows() if w["pid"] == pid]
-
-    def captures(self):
-        found = []
-        for folder, _, files in os.walk(self.home + "/home"):
-            found += [os.path.join(folder, f) for f in files if f.lower().endswith(".png")]
-        return sorted(found, key=os.path.getmtime)
-
-    def close(self):
-        for p in reversed(self.processes):
-            p.terminate()
-        for p in reversed(self.processes):
-            try:
-                p.wait(20)
-            except subprocess.TimeoutExpired:
-                p.kill()
-        # The programs the verbs started, found by their home.
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    if ("QUORVEX_HOME=" + self.home + "/home").encode() in f.read().split(b"\0"):
-                        os.kill(int(pid), 15)
-            except OSError:
-                pass
-        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class Wayland(unittest.TestCase):

@@ -14,6 +14,8 @@ band is refused, so that the folder tree shows the order the build enforces. The
 the windows (BELOW_THE_WINDOWS) include no Qt Widgets header (the class headers of the Qt6Widgets
 include folder, given with --qt-widgets) and link no Qt6::Widgets, neither themselves nor through
 a library they depend on (the library map's fourth column names each library's other links).
+Qt PrintSupport stands on Qt Widgets, so it counts as Widgets there too, with one exception: the
+printer output (PRINTER_OUTPUT), for which outputs links Qt PrintSupport.
 
 It keeps these from coming back, naming file and line:
 - a project header included as <folder/...> or through "../" or "./": write "<folder>/<file>";
@@ -70,6 +72,11 @@ BANDS = [
     ('the program', 15, 16, {'app'}),
 ]
 WIDGETS_LINK = 'Qt6::Widgets'
+# Qt PrintSupport links Qt Widgets. Below the windows only outputs links it, for the printer
+# output, and only that output's file includes its headers.
+PRINT_SUPPORT_LINK = 'Qt6::PrintSupport'
+PRINTER_OUTPUT_LIBRARY = 'qv_outputs'
+PRINTER_OUTPUT = {'outputs/CPrinterOptions.cpp'}
 # The Qt Widgets headers: the class headers of the Qt6Widgets include folder (set from
 # --qt-widgets), and any header under QtWidgets/.
 WIDGETS_HEADERS = set()
@@ -83,6 +90,12 @@ def read_widgets_headers(folder):
 def widgets_header(header):
     return (header in WIDGETS_HEADERS or header == 'QtWidgets'
             or header.startswith('QtWidgets/'))
+
+
+def print_support_header(header):
+    """A Qt PrintSupport header, by class name (QPrinter, QPageSetupDialog, ...) or module path."""
+    return (re.match(r'^Q(Abstract)?(Print|PageSetup)\w*$', header) is not None
+            or header.startswith('QtPrintSupport'))
 
 
 def band_of(folder):
@@ -352,10 +365,15 @@ def check(root, map_path, out=sys.stdout):
                 errors.append('%s/CMakeLists.txt: %s stands below the windows but reaches %s: it '
                               'asks through Ask (platform/base/Ask.h)' % (folder, target, lib))
             for lib in sorted(allowed | {target}):
+                through = '' if lib == target else ' through %s' % lib
                 if WIDGETS_LINK in links.get(lib, []):
-                    through = '' if lib == target else ' through %s' % lib
                     errors.append('%s/CMakeLists.txt: %s stands below the windows but links %s%s'
                                   % (folder, target, WIDGETS_LINK, through))
+                if (PRINT_SUPPORT_LINK in links.get(lib, [])
+                        and lib != PRINTER_OUTPUT_LIBRARY):
+                    errors.append('%s/CMakeLists.txt: %s stands below the windows but links %s%s, '
+                                  'which links Qt Widgets: only outputs links it, for the printer '
+                                  'output' % (folder, target, PRINT_SUPPORT_LINK, through))
         batch = []
         for rel, path in own_files(target, folder, root, folders):
             with open(path, errors='replace') as f:
@@ -372,6 +390,12 @@ def check(root, map_path, out=sys.stdout):
                 if angle and below and widgets_header(angle.group(1)):
                     errors.append('%s: includes <%s>, a Qt Widgets header, though %s stands below '
                                   'the windows' % (where, angle.group(1), target))
+                if (angle and below and print_support_header(angle.group(1))
+                        and rel not in PRINTER_OUTPUT):
+                    errors.append('%s: includes <%s>, a Qt PrintSupport header (it links Qt '
+                                  'Widgets), though %s stands below the windows: only the printer '
+                                  'output (%s) includes one' % (where, angle.group(1), target,
+                                                                ', '.join(sorted(PRINTER_OUTPUT))))
                 if rel not in DIALOG_ANSWERERS and QT_DIALOGS.search(code_of(line)):
                     errors.append('%s: opens a %s: ask through Ask (platform/base/Ask.h)'
                                   % (where, QT_DIALOGS.search(code_of(line)).group(1)))
@@ -508,6 +532,13 @@ def self_test(root, map_path):
          'settings/CPath.cpp:2: includes <QtWidgets/QWidget>, a Qt Widgets header'),
         ('grab/ScrollStitcher.cpp', 2, '#include <QWidget>',
          'grab/ScrollStitcher.cpp:2: includes <QWidget>, a Qt Widgets header, though qv_grab'),
+        # Qt PrintSupport (which links Qt Widgets) below the windows, also in outputs beside the
+        # printer output.
+        ('filters/CFilter.cpp', 2, '#include <QPrinter>',
+         'filters/CFilter.cpp:2: includes <QPrinter>, a Qt PrintSupport header (it links Qt '
+         'Widgets), though qv_filters'),
+        ('outputs/COutput.cpp', 2, '#include <QtPrintSupport/QPrinterInfo>',
+         'outputs/COutput.cpp:2: includes <QtPrintSupport/QPrinterInfo>, a Qt PrintSupport header'),
         ('grab/CaptureScreen.cpp', 2, '#include "capturewindows/CaptureTimeDialogs.h"',
          'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": grab opens '
          'no dialog'),
@@ -589,6 +620,9 @@ def self_test(root, map_path):
         (append('qv_imaging', 3, WIDGETS_LINK),
          'filters/CMakeLists.txt: qv_filters stands below the windows but links Qt6::Widgets '
          'through qv_imaging', 'imaging linking Qt Widgets'),
+        (append('qv_drawing', 3, PRINT_SUPPORT_LINK),
+         'canvas/CMakeLists.txt: qv_canvas stands below the windows but links Qt6::PrintSupport '
+         'through qv_drawing', 'drawing linking Qt PrintSupport'),
         (move_folder('qv_rtf', 'richtext/rtf'),
          'qv_rtf (level 1) lies outside the band of richtext/', 'the RTF codec among the windows'),
     ]

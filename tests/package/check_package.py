@@ -143,7 +143,8 @@ def main():
           os.path.realpath(os.path.join(usr, "lib", "quorvex", "quorvex")),
           "usr/bin/quorvex links to usr/lib/quorvex/quorvex")
     check(os.access(os.path.join(usr, "lib", "quorvex", "quorvex"), os.X_OK), "the program is executable")
-    for path in ["lib/quorvex/modules/libqv_sound_player.so", "share/quorvex/test.jpg", "share/quorvex/tips.txt",
+    for path in ["lib/quorvex/modules/libqv_program.so", "lib/quorvex/modules/libqv_sound_player.so",
+                 "share/quorvex/test.jpg", "share/quorvex/tips.txt",
                  "lib/quorvex/quorvex-office.py", "share/doc/quorvex/copyright",
                  "share/doc/quorvex/changelog.gz", "share/man/man1/quorvex.1.gz",
                  "share/applications/quorvex.desktop", "share/metainfo/org.quorvex.quorvex.metainfo.xml",
@@ -186,6 +187,11 @@ def main():
     validated = run(["desktop-file-validate", desktop])
     check(validated.returncode == 0 and "error" not in validated.stdout,
           "desktop-file-validate passes: " + validated.stdout.strip())
+    # KWin lets the program take screenshots by this entry: it names the program by its full path.
+    entry = open(desktop).read().splitlines()
+    check("Exec=/usr/bin/quorvex %f" in entry and "TryExec=/usr/bin/quorvex" in entry
+          and "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" in entry,
+          "the desktop entry names /usr/bin/quorvex and KWin's screenshot interface: %s" % entry)
     metainfo = os.path.join(usr, "share/metainfo/org.quorvex.quorvex.metainfo.xml")
     validated = run(["appstreamcli", "validate", "--no-net", metainfo])
     check(validated.returncode == 0, "appstreamcli validate passes: " + validated.stdout.strip())
@@ -224,6 +230,7 @@ def main():
           "the installed program answers --version: %r %r" % (answered.stdout, answered.stderr))
     # The libraries it links are all found on this machine.
     linked = run(["ldd", os.path.join(usr, "lib/quorvex/quorvex")]).stdout + \
+        run(["ldd", os.path.join(usr, "lib/quorvex/modules/libqv_program.so")]).stdout + \
         run(["ldd", os.path.join(usr, "lib/quorvex/modules/libqv_sound_player.so")]).stdout
     check("not found" not in linked, "every linked library is found: " + linked)
 

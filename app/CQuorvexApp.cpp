@@ -9,6 +9,8 @@
 #include "editor/CNewDlg.h"
 #include "editor/CPainterMainFrame.h"
 #include "editor/CPainterView.h"
+#include "editor/OpeningPreview.h"
+#include "editor/PainterViewShared.h"
 #include "app/AutomationStart.h"
 #include "app/CTipDlg.h"
 #include "app/Ids.h"
@@ -482,17 +484,32 @@ void CQuorvexApp::ExploreFolder(const QString& path)
 CDocument* CQuorvexApp::OpenImageInPainter(const QString& path)
 {
     CWaitCursor wait;
+    // Asked before the document opens: opening it shows the frame.
+    const bool first = PainterHoldsNoPicture();
+    // A large photo opening in an empty editor shows reduced at once, while the editor's frame
+    // is made and the whole picture read.
+    std::unique_ptr<OpeningPreview> preview;
+    if (first) {
+        const QRect workArea = PreviewArea();
+        preview = std::make_unique<OpeningPreview>(path, workArea.size());
+        preview->Show(workArea, FromColorref(CPainterView::GetPaperColor()));
+    }
     CFrameWnd* painter = GetPainterMainFrame();
     // Without the editor's frame the main window stays what it is.
     if (!painter)
         return nullptr;
     SetActiveFrame(painter);
-    // Asked before the document opens: opening it shows the frame.
-    const bool first = PainterHoldsNoPicture();
     CDocument* doc = OpenDocumentFile(path);
     if (doc)
         ShowPictureInPainter(first);
     return doc;
+}
+
+QRect CQuorvexApp::PreviewArea()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const QScreen* screen = gui ? gui->primaryScreen() : nullptr;
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 bool CQuorvexApp::PainterHoldsNoPicture() const

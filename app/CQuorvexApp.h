@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -80,8 +81,11 @@ public:
     void ShowExplorerFrame();
     void ExploreFolder(const QString& path);
     // Opens the picture file in the editor as a capture comes up there: the editor maximised with
-    // its first picture, the arrow chosen. Null when the file does not open.
+    // its first picture, the arrow chosen. A large photo shows reduced while it is read. Null
+    // when the file does not open.
     CDocument* OpenImageInPainter(const QString& path);
+    // Where a photo shows reduced while it opens: the primary screen's work area.
+    static QRect PreviewArea();
     // Whether the editor holds no picture yet (hidden, or without documents).
     bool PainterHoldsNoPicture() const;
     // The editor with a picture just opened: maximised when it is its first (an empty editor may

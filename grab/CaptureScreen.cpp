@@ -243,9 +243,30 @@ CapturedImage CutFromStill(const QImage& still, const RECT& rc,
     const QRect area = whole.intersected(QRect(QPoint(0, 0), still.size()));
     if (area.isEmpty())
         return nullptr;
+    // A desktop's still is the whole screen in RGB32: its rows are read where they lie, in one
+    // pass (a whole copy and two conversions of it took longer than the grab on a busy machine).
+    const bool direct = still.format() == QImage::Format_RGB32;
+    const QImage source = direct ? still : still.copy(area).convertToFormat(QImage::Format_RGB32);
+    const QPoint from = direct ? area.topLeft() : QPoint(0, 0);
     auto img = std::make_unique<FCObjImage>();
-    if (!img->FromQImage(still.copy(area).convertToFormat(QImage::Format_RGB32), bits == 32 ? 32 : 24))
+    if (source.isNull() || !img->Create(area.width(), area.height(), bits == 32 ? 32 : 24))
         return nullptr;
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(from.y() + y)) + from.x();
+        BYTE* d = img->GetBits(0, y);
+        if (bits == 32) {
+            for (int x = 0; x < area.width(); ++x, d += 4) {
+                const QRgb opaque = s[x] | 0xFF000000u;
+                std::memcpy(d, &opaque, 4);
+            }
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x, d += 3) {
+            d[0] = BYTE(qBlue(s[x]));
+            d[1] = BYTE(qGreen(s[x]));
+            d[2] = BYTE(qRed(s[x]));
+        }
+    }
     paintUnshown(*img, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1}, monitors,
                  background);
     return img;

@@ -2,7 +2,8 @@
  * (MemFd), frames of tests/common/StreamPattern.h with the pointer as cursor metadata.
  *
  *   pipewire-test-source [--size WxH] [--rate N] [--format BGRx|BGRA|RGBx|RGBA]
- *                        [--damage] [--page ROWS] [--frames N] [--busy] [--lost-until-asked]
+ *                        [--damage] [--stepped] [--page ROWS] [--frames N] [--busy]
+ *                        [--lost-until-asked]
  *                        [--resize-after N WxH] [--dmabuf memfd|refused|later] [--stall-after N]
  *                        [--still FILE]
  *
@@ -10,6 +11,8 @@
  * clock since the first frame. --damage sends a frame only when a "change" line is read on
  * standard input (n counts the changes), whose damage names only the rectangles that changed,
  * and leaves the rest of the buffer black, as a reader that honours damage never shows.
+ * --stepped sends a whole frame only when a "change" line is read (n counts the changes), so
+ * that a test that moves its recorder's clock knows which frame each of its slots shows.
  * --page ROWS shows the top of a page that tall and scrolls it by 40 rows a wheel step for every
  * "scroll STEPS" line read on standard input, sending a frame at once; a reader that asks for a
  * frame (RequestProcess) gets the page's picture again, as from a desktop. --lost-until-asked
@@ -62,6 +65,7 @@ struct source {
     struct spa_source* timer;
     struct spa_source* input;
     int width, height, rate, damage, page, frames, busy;
+    int stepped;                 /* whole frames, sent only on "change" lines */
     int stallAfter;
     int resizeAfter, newWidth, newHeight;
     int dmabuf;                  /* one of the DmaBuf kinds below; 0 for memory buffers */
@@ -73,7 +77,7 @@ struct source {
     int stride;
     unsigned sent;
     int scrolled; /* page rows scrolled */
-    unsigned changes; /* "change" lines read (--damage) */
+    unsigned changes; /* "change" lines read (--damage, --stepped) */
     int pending;      /* a frame asked for on standard input and not sent yet */
     int lostUntilAsked; /* the frames before a reader asked for one go out empty */
     int asked;          /* a reader asked for a frame */
@@ -266,7 +270,7 @@ static void OnProcess(void* data)
         return;
     /* A cycle of the graph that no one asked for (a second timer tick before the first frame
      * went out): the screen did not change. */
-    if ((s->damage || s->page) && s->sent > 0 && !s->pending)
+    if ((s->damage || s->stepped || s->page) && s->sent > 0 && !s->pending)
         return;
     struct pw_buffer* b;
     if (s->refusing && s->kept) {
@@ -294,7 +298,7 @@ static void OnProcess(void* data)
     if (s->start == 0)
         s->start = Now();
     const double elapsed = Now() - s->start;
-    const unsigned n = s->damage ? s->changes : (unsigned)(elapsed * s->rate + 0.5);
+    const unsigned n = s->damage || s->stepped ? s->changes : (unsigned)(elapsed * s->rate + 0.5);
     const int whole = s->sent == 0;
     if (p) /* a buffer mmap refuses goes out as it is */
         Draw(s, p, n, whole);
@@ -316,7 +320,7 @@ static void OnTimer(void* data, uint64_t expirations)
 {
     struct source* s = data;
     /* Asked again while no buffer was free to send it in. */
-    if ((s->damage || s->page) && s->sent > 0 && !s->pending)
+    if ((s->damage || s->stepped || s->page) && s->sent > 0 && !s->pending)
         return;
     pw_stream_trigger_process(s->stream);
 }
@@ -373,7 +377,7 @@ static void OnState(void* data, enum pw_stream_state old, enum pw_stream_state s
     struct timespec value = {0, 0}, interval = {0, 0};
     if (state == PW_STREAM_STATE_STREAMING) {
         value.tv_nsec = 1;
-        interval.tv_nsec = s->damage || s->page ? 10000000 : 1000000000 / s->rate;
+        interval.tv_nsec = s->damage || s->stepped || s->page ? 10000000 : 1000000000 / s->rate;
     }
     pw_loop_update_timer(pw_main_loop_get_loop(s->loop), s->timer, &value, &interval, false);
 }
@@ -438,7 +442,8 @@ static const struct spa_pod* EnumFormat(const struct source* s, struct spa_pod_b
         SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
         SPA_FORMAT_VIDEO_format, SPA_POD_Id(s->format),
         SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&SPA_RECTANGLE(width, height)),
-        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&SPA_FRACTION(s->damage ? 0 : s->rate, 1)), 0);
+        SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_Fraction(&SPA_FRACTION(s->damage || s->stepped ? 0 : s->rate, 1)), 0);
     if (s->dmabuf) {
         /* DRM_FORMAT_MOD_LINEAR; a reader that offers no modifier does not match */
         spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_modifier, SPA_POD_PROP_FLAG_MANDATORY);
@@ -556,6 +561,8 @@ int main(int argc, char* argv[])
             s.lostUntilAsked = 1;
         else if (!strcmp(argv[i], "--damage"))
             s.damage = 1;
+        else if (!strcmp(argv[i], "--stepped"))
+            s.stepped = 1;
         else if (!strcmp(argv[i], "--page") && i + 1 < argc)
             s.page = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--resize-after") && i + 2 < argc) {
@@ -586,7 +593,7 @@ int main(int argc, char* argv[])
     s.loop = pw_main_loop_new(NULL);
     struct pw_loop* loop = pw_main_loop_get_loop(s.loop);
     s.timer = pw_loop_add_timer(loop, OnTimer, &s);
-    if (s.page || s.damage || s.dmabuf == kDmaBufLater || s.newWidth > 0)
+    if (s.page || s.damage || s.stepped || s.dmabuf == kDmaBufLater || s.newWidth > 0)
         s.input = pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN, false, OnInput, &s);
     s.stream = pw_stream_new_simple(loop, "quorvex-test-screen",
         pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, "quorvex-test-screen", NULL),

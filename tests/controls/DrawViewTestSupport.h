@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+// Xlib after Qt: its macros clash with Qt's headers.
+#include "tests/common/WindowManagerSync.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -72,8 +74,9 @@ public:
     bool Ok() const { return d != nullptr; }
 
     // Each call returns once the program has handled what it caused: a round trip through the
-    // server proves it. seen() names what shows it to a reader; it is not waited on, since a
-    // move to where the pointer already is causes nothing to see.
+    // window manager (which may hold a press) and one through the server prove it. seen() names
+    // what shows it to a reader; it is not waited on, since a move to where the pointer already
+    // is causes nothing to see.
     void MoveTo(int x, int y, const std::function<bool()>& seen = {})
     {
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
@@ -139,6 +142,7 @@ private:
     void Flush()
     {
         XSync(d, False);
+        testsupport::SyncWithWindowManager(d);
         Settle();
     }
 

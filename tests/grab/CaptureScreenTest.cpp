@@ -159,20 +159,32 @@ TEST(CutFromStill, ThePartTheStillHoldsWithWhatNoMonitorShowsInTheBackground)
         {{10, 10, 90, 90}, &three},    // within the still
         {{50, 20, 140, 80}, &wide},    // past the still's right edge
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top);
-        const CapturedImage img = CutFromStill(still, c.rc, *c.monitors, background);
-        const RECT held{std::max(c.rc.left, LONG{0}), std::max(c.rc.top, LONG{0}), std::min(c.rc.right, LONG{100}),
-                        std::min(c.rc.bottom, LONG{100})};
-        const Expected want = [&](int x, int y) -> uint32_t {
-            const POINT pt{held.left + x, held.top + y};
-            const bool shown = std::any_of(c.monitors->begin(), c.monitors->end(),
-                                           [&](const screen::Monitor& m) { return PtInRect(m.rect, pt); });
-            if (!shown)
-                return 0x112233;
-            return xtest::Pattern(pt.x, pt.y, 7);
-        };
-        EXPECT_TRUE(PixelsAre(img.get(), held.right - held.left, held.bottom - held.top, want));
+    // The desktop's own still (RGB32) is read in place; another format is converted first. Both
+    // give 24- and 32-bit pictures.
+    const struct
+    {
+        QImage still;
+        int bits;
+    } kinds[] = {{still, 24}, {still, 32}, {still.convertToFormat(QImage::Format_RGB888), 24},
+                 {still.convertToFormat(QImage::Format_RGB888), 32}};
+    for (const auto& kind : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top << " format "
+                                            << kind.still.format() << " bits " << kind.bits);
+            const CapturedImage img = CutFromStill(kind.still, c.rc, *c.monitors, background, kind.bits);
+            const RECT held{std::max(c.rc.left, LONG{0}), std::max(c.rc.top, LONG{0}), std::min(c.rc.right, LONG{100}),
+                            std::min(c.rc.bottom, LONG{100})};
+            const Expected want = [&](int x, int y) -> uint32_t {
+                const POINT pt{held.left + x, held.top + y};
+                const bool shown = std::any_of(c.monitors->begin(), c.monitors->end(),
+                                               [&](const screen::Monitor& m) { return PtInRect(m.rect, pt); });
+                if (!shown)
+                    return 0x112233;
+                return xtest::Pattern(pt.x, pt.y, 7);
+            };
+            EXPECT_TRUE(PixelsAre(img.get(), held.right - held.left, held.bottom - held.top, want,
+                                  kind.bits));
+        }
     }
     EXPECT_EQ(CutFromStill(still, RECT{100, 0, 140, 50}, wide, background), nullptr)
         << "a rectangle the still holds none of is no picture";

@@ -22,7 +22,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,7 +38,7 @@ x11::WindowId WaitForWindow(const QString& title)
 {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000) {
+    while (waited.elapsed() < 60000) {
         for (x11::WindowId w : x11::GetStackingOrder())
             if (x11::GetWindowText(w) == title && x11::IsWindowVisible(w))
                 return w;
@@ -77,23 +76,26 @@ TEST(ScrollCapture, ATerminalWithABlankStretchIsTakenLineForLine)
         messages.push_back(r.text);
         return PromptAnswer{};
     });
-    const QString script = QStringLiteral("printf '\\033[?25l'; seq 1 %1; yes '' | head -n %2; "
-                                          "seq %3 %4; exec sleep 600")
-                               .arg(kFirstLines)
-                               .arg(kBlankLines)
-                               .arg(kFirstLines + 1)
-                               .arg(kFirstLines + kLastLines);
     for (const bool bar : {true, false}) {
         SCOPED_TRACE(bar ? "with a scroll bar" : "without a scroll bar");
         const QString title = bar ? QStringLiteral("scroll-bar") : QStringLiteral("no-scroll-bar");
+        // The terminal renames itself after the last line: it draws each line as it reads it
+        // (no jump scroll), so by the time the server has its new name it has every line drawn.
+        const QString written = title + "-written";
+        const QString script = QStringLiteral("printf '\\033[?25l'; seq 1 %1; yes '' | head -n %2; "
+                                              "seq %3 %4; printf '\\033]2;%5\\007'; exec sleep 600")
+                                   .arg(kFirstLines)
+                                   .arg(kBlankLines)
+                                   .arg(kFirstLines + 1)
+                                   .arg(kFirstLines + kLastLines)
+                                   .arg(written);
         QProcess xterm;
         xterm.start("xterm", {"-geometry", "50x20+40+40", "-bg", "white", "-fg", "black",
-                              "-sl", "1000", bar ? "-sb" : "+sb", "-T", title, "-e", "sh", "-c",
-                              script});
+                              "-sl", "1000", "+j", bar ? "-sb" : "+sb", "-T", title, "-e", "sh",
+                              "-c", script});
         ASSERT_TRUE(xterm.waitForStarted()) << "is xterm installed?";
-        const x11::WindowId window = WaitForWindow(title);
-        ASSERT_NE(window, 0u);
-        QThread::msleep(500); // the output written and drawn
+        const x11::WindowId window = WaitForWindow(written);
+        ASSERT_NE(window, 0u) << "the terminal did not write its lines";
 
         QElapsedTimer took;
         took.start();

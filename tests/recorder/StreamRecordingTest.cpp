@@ -69,6 +69,17 @@ uint Asks()
     return Control("Asks").toUInt();
 }
 
+// Has a source that sends on change (--damage, --stepped) send its next frame; true once the
+// stream brought it, the frame after `received`, whose number it becomes.
+bool ChangeCame(const screen::Stream& stream, quint64& received)
+{
+    Control("Change");
+    const quint64 now = stream.WaitForFrame(received, 30000);
+    const bool came = now == received + 1;
+    received = now;
+    return came;
+}
+
 struct Profile
 {
     CVideoCapture profile;
@@ -410,36 +421,57 @@ TEST_F(StreamRecording, AStalledStreamRepeatsItsLastFrameUntilItGoesAway)
 }
 
 // A desktop that sends its frames only in linear DMA-BUF buffers, which the reader maps for
-// each frame: two seconds recorded without loss are the stream's frames of those moments, pixel
-// for pixel, the last 59 frames after the first.
+// each frame: sixty slots recorded on the test's clock, the desktop sending its next frame
+// between two slots, are the stream's frames, each in its slot, pixel for pixel. A slot's
+// picture is read just before the record thread waits for the slot's moment, so slot k (from 1)
+// holds the frame sent while slot k - 1 was written: frame k - 1.
 TEST_F(StreamRecording, ADmaBufStreamRecordsTheStreamsFrames)
 {
+    constexpr int kSlots = 60;
     testsupport::AnswerPrompts prompts;
-    SourceArguments({"--size", "1920x1080", "--rate", "30", "--dmabuf", "memfd"});
+    SourceArguments({"--size", "1920x1080", "--stepped", "--dmabuf", "memfd"});
+    std::shared_ptr<screen::Stream> stream = screen::Stream::Open({});
+    ASSERT_TRUE(stream);
+    quint64 received = 0;
+    stream->Read([&](const QImage&, quint64 number, const pipewire::Pointer&) { received = number; });
     Profile p(kHandlerDIB);
     const RECT area{0, 0, 1040, 240};
     const QString folder = GetVideoCaptureFolder();
+    rectest::FakeClock clock;
     CVideoRecorder recorder(p.profile, folder, "dmabuf.avi", "x.wav");
+    recorder.SetClock(&clock);
+    recorder.SetStream(stream);
     ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, area, true}, {}));
-    const int slotCount = RecordThrough({&recorder}, 59, 30).front();
-    const int dropped = recorder.GetSkippedPeriods();
+    const double begin = clock.Now(), period = 1.0 / 30;
+    const auto holdBefore = [&](int slot) { clock.SetGate(begin + (slot - 0.5) * period); };
+    holdBefore(1);
+    ASSERT_TRUE(recorder.BeginRecording());
+    for (int slot = 1; slot < kSlots; ++slot) {
+        ASSERT_TRUE(clock.WaitAtGate()) << "slot " << slot;
+        ASSERT_TRUE(ChangeCame(*stream, received)) << "the frame after slot " << slot;
+        holdBefore(slot + 1);
+    }
+    ASSERT_TRUE(clock.WaitAtGate());
+    // Stopped at the end of the last slot, while the thread waits for the next one.
+    clock.Advance(begin + kSlots * period - clock.Now());
+    {
+        rectest::GateOpenerAfterStop opener(clock);
+        ASSERT_TRUE(recorder.StopRecording());
+    }
+    EXPECT_EQ(recorder.GetSkippedPeriods(), 0);
     recorder.ReleaseRecorder();
     for (const PromptRequest& asked : prompts.asked)
         ADD_FAILURE() << "asked: " << qPrintable(asked.text);
 
     const QString path = folder + "/dmabuf.avi";
-    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(slotCount));
-    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 1040, 240, SlotsFilter({0, 30, 59}));
-    ASSERT_EQ(frames.size(), 3u);
-    std::vector<int> codes;
-    for (const QByteArray& frame : frames) {
-        const int n = Code(frame, 1040);
-        ASSERT_GE(n, 0) << "slot " << codes.size();
-        EXPECT_EQ(Compare(frame, 1040, 240, unsigned(n), 0).far, 0) << "slot " << codes.size();
-        codes.push_back(n);
+    EXPECT_EQ(mediatest::Probe(path)["v.nb_frames"], QString::number(kSlots));
+    const std::vector<QByteArray> frames = mediatest::DecodedFrames(path, 1040, 240);
+    ASSERT_EQ(int(frames.size()), kSlots);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const int n = Code(frames[size_t(slot)], 1040);
+        ASSERT_EQ(n, std::max(slot - 1, 0)) << "slot " << slot;
+        EXPECT_EQ(Compare(frames[size_t(slot)], 1040, 240, unsigned(n), 0).far, 0) << "slot " << slot;
     }
-    EXPECT_NEAR(codes[1] - codes[0], 30, 3 + dropped);
-    EXPECT_NEAR(codes[2] - codes[0], 59, 3 + dropped);
 }
 
 // DMA-BUF buffers the reader cannot map (mmap refuses their descriptors): from the start, the
@@ -542,10 +574,7 @@ TEST_F(StreamRecording, ADamageOnlyStreamStillGivesThirtyFramesASecond)
     quint64 received = first;
     for (int s = 1; s < kSeconds; ++s) {
         ASSERT_TRUE(clock.WaitAtGate()) << "second " << s;
-        Control("Change");
-        const quint64 now = stream->WaitForFrame(received, 30000);
-        ASSERT_EQ(now, received + 1) << "the change of second " << s << " came";
-        received = now;
+        ASSERT_TRUE(ChangeCame(*stream, received)) << "the change of second " << s;
         holdBefore(30 * (s + 1));
     }
     ASSERT_TRUE(clock.WaitAtGate());

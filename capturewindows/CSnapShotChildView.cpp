@@ -380,7 +380,8 @@ std::optional<QRect> CSnapShotChildView::BrightArea()
     } else if (m_Overlay.GetCanvas().HasSelection()) {
         r = m_Overlay.GetCanvas().GetSelection().GetCanvasRect();
     } else {
-        return std::nullopt;
+        // Nothing chosen yet: the whole screen dimmed, from the first frame on.
+        return QRect();
     }
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
@@ -473,9 +474,16 @@ CDlgOption* CSnapShotChildView::GetOptionBar()
 void CSnapShotChildView::ShowZoomWindow()
 {
     const CommonSettings* settings = CommonSettings::Instance();
-    if (settings && settings->UseZoomWindow)
-        if (CDlgOption* bar = GetOptionBar())
-            bar->Show(true);
+    if (!settings || !settings->UseZoomWindow)
+        return;
+    CDlgOption* bar = GetOptionBar();
+    if (!bar)
+        return;
+    // Shown where the pointer is not, and with the pointer's place and colour filled in, before
+    // the first move of the mouse.
+    bar->Show(true);
+    bar->Place();
+    ShowCursorInfo(CursorClientPoint());
 }
 
 CSnapShotFrame* CSnapShotChildView::GetFrame() const
@@ -738,23 +746,27 @@ void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
     CDrawView::OnKeyUp(nChar, nRepCnt, nFlags);
 }
 
+void CSnapShotChildView::ShowCursorInfo(POINT client)
+{
+    if (!m_pOptionBar)
+        return;
+    const POINT at = ClientToImage(client);
+    const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
+    CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
+    if (!layer || !bar || at.x < 0 || at.y < 0 || at.x >= layer->Width() || at.y >= layer->Height())
+        return;
+    const FCObjImage& shown = ShownImage();
+    const BYTE* px = shown.IsValidImage() && at.x < shown.Width() && at.y < shown.Height()
+                         ? shown.GetBits(at.x, at.y)
+                         : nullptr;
+    if (px)
+        bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])), PackPoint(at));
+}
+
 void CSnapShotChildView::OnMouseMove(UINT nFlags, POINT point)
 {
     m_ptLastPointer = point;
-    if (m_pOptionBar) {
-        const POINT at = ClientToImage(point);
-        const FCObjLayer* layer = m_Overlay.GetCanvas().GetCurrentLayer();
-        CToolDialogBar* bar = GetPropertyBarList().GetCurrentBar();
-        if (layer && bar && at.x >= 0 && at.y >= 0 && at.x < layer->Width() &&
-            at.y < layer->Height()) {
-            const FCObjImage& shown = ShownImage();
-            const BYTE* px = shown.IsValidImage() && at.x < shown.Width() && at.y < shown.Height()
-                                 ? shown.GetBits(at.x, at.y)
-                                 : nullptr;
-            if (px)
-                bar->SendMessage(WM_CURSOR_INFO, WPARAM(RGB(px[2], px[1], px[0])), PackPoint(at));
-        }
-    }
+    ShowCursorInfo(point);
     CDrawView::OnMouseMove(nFlags, point);
     UpdateDimming();
     if (QWidget* vp = GetViewport(); vp && !vp->hasFocus())

@@ -152,12 +152,14 @@ private:
     void ApplyScrollCommand(UINT nID);
     // The part of the frozen screen left bright while an area is being chosen (client points):
     // the box of the shape or window the tool holds, or of the chosen area; everything else is
-    // dimmed. None (nothing dimmed) before the user starts choosing, and in the modes that pick
-    // a point, draw on the screen or darken areas of their own.
+    // dimmed. Empty (everything dimmed) before the user starts choosing; none (nothing dimmed) in
+    // the modes that pick a point, draw on the screen or darken areas of their own.
     std::optional<QRect> BrightArea();
     // Repaints the whole view when the dimming comes or goes; the tools repaint what a change
     // of the bright area touches.
     void UpdateDimming();
+    // The pointer's place and the colour under it in the option bar's fields.
+    void ShowCursorInfo(POINT client);
     // The pointer drawn into the frozen screen where it was when the screen froze, when the
     // profile asks for it.
     void DrawFrozenPointer();

@@ -142,6 +142,32 @@ def pixel(picture, x, y):
     return picture[2][y][x * 3:x * 3 + 3]
 
 
+# Until an area is chosen the overlay shows the frozen screen dimmed: half-transparent black over
+# it, which leaves each colour value at 127/255 of itself, rounded.
+DIM = bytes((c * 127 + 127) // 255 for c in range(256))
+
+
+def dimmed(picture):
+    width, height, rows = picture
+    return width, height, [row.translate(DIM) for row in rows]
+
+
+def dimmed_differences(shown, screen):
+    """How the shown picture differs from the screen dimmed, each colour value given one either
+    way for the rounding of the desktop's blending; None when it does not."""
+    expected = dimmed(screen)
+    if shown[:2] != expected[:2]:
+        return differences(shown, expected)
+    for y, (a, b) in enumerate(zip(shown[2], expected[2])):
+        if a != b:
+            for i in range(len(a)):
+                if abs(a[i] - b[i]) > 1:
+                    x = i // 3
+                    return "first at (%d, %d): %s against the screen dimmed %s" % (
+                        x, y, tuple(a[x * 3:x * 3 + 3]), tuple(b[x * 3:x * 3 + 3]))
+    return None
+
+
 def ants_phases(path, points):
     """The steps (0..7) of a marching outline that would show at the points of a picture file
     exactly what it shows: white where (x + y + step) % 8 < 4, else black."""
@@ -461,9 +487,11 @@ class Wayland(unittest.TestCase):
                          "the frozen screen does not cover every output")
         put_pointer(start[0], start[1] + 100)
         put_pointer(*start)
+        # Nothing is chosen yet: the frozen screen shows dimmed.
         corner = crop(screen, park[0], park[1], 16, 24)
-        self.assertTrue(wait_until(lambda: crop(pixels(d.grim("frozen.png")), park[0], park[1], 16, 24) == corner, 20),
-                        "the output at %d,%d does not show the frozen screen" % park)
+        self.assertTrue(wait_until(lambda: dimmed_differences(crop(pixels(d.grim("frozen.png")), park[0], park[1], 16, 24),
+                                                              corner) is None, 20),
+                        "the output at %d,%d does not show the frozen screen dimmed" % park)
         # The desktop places the overlay's windows in the order they came, its own first: with
         # the window at the parked point shown, every one is in place, and the pointer moves
         # again (what it told of it before, on a window not yet placed, was off by the place).
@@ -550,14 +578,15 @@ class Wayland(unittest.TestCase):
         for name, start, park, moves, region in cases:
             before = d.captures()
             screen = self.frozen_on_outputs("reference-%s.png" % name, start, outputs, park=park)
-            # Each output shows its own part of the frozen screen, pixel for pixel (the live
-            # pointer's picture left out).
+            # Each output shows its own part of the frozen screen, dimmed, pixel for pixel (the
+            # live pointer's picture left out).
             live = (start[0] - 32, start[1] - 32, 64, 64)
             expected = blanked(screen, *live)
             shot = os.path.join(d.home, "staggered.png")
-            self.assertTrue(wait_until(lambda: blanked(pixels(d.grim("staggered.png")), *live)[2] == expected[2], 20),
-                            "%s: the outputs do not show the frozen screen: %s"
-                            % (name, differences(blanked(pixels(shot), *live), expected)))
+            self.assertTrue(wait_until(lambda: dimmed_differences(blanked(pixels(d.grim("staggered.png")), *live),
+                                                                  expected) is None, 20),
+                            "%s: the outputs do not show the frozen screen dimmed: %s"
+                            % (name, dimmed_differences(blanked(pixels(shot), *live), expected)))
             shutil.copy(shot, artifact("wayland-staggered-overlay-%s.png" % name))
             self.keys("Return")
             for key, presses in moves:
@@ -611,11 +640,13 @@ class Wayland(unittest.TestCase):
         # Points are the screen's pixels: half a point of the layout apart.
         screen = self.frozen_on_outputs("reference-scale2.png", (901, 301), [(0, 0, 960, 540)],
                                         park=(1700, 900), scale=2)
-        # The overlay shows the frozen screen pixel for pixel, the live pointer's picture left out.
+        # The overlay shows the frozen screen dimmed, pixel for pixel, the live pointer's picture
+        # left out.
         live = (901 - 64, 301 - 64, 128, 128)
         expected = blanked(screen, *live)
-        self.assertTrue(wait_until(lambda: blanked(pixels(d.grim("overlay-scale2.png")), *live)[2] == expected[2], 20),
-                        "the overlay does not show the frozen screen: %s" % differences(
+        self.assertTrue(wait_until(lambda: dimmed_differences(blanked(pixels(d.grim("overlay-scale2.png")), *live),
+                                                              expected) is None, 20),
+                        "the overlay does not show the frozen screen dimmed: %s" % dimmed_differences(
                             blanked(pixels(os.path.join(d.home, "overlay-scale2.png")), *live), expected))
         shutil.copy(os.path.join(d.home, "overlay-scale2.png"), artifact("wayland-scale2-overlay.png"))
         self.drag((901, 301), (1301, 560), desktop=(1920, 1080))

@@ -119,6 +119,20 @@ std::optional<QPoint> FirstDifference(const QImage& a, const QImage& b)
     return std::nullopt;
 }
 
+// The first pixel where the shown picture is not the screen dimmed (half of every colour value,
+// give or take the rounding); none when it is that everywhere.
+std::optional<QPoint> FirstUndimmed(const QImage& shown, const QImage& screen)
+{
+    const auto off = [](int a, int b) { return std::abs(a - b * 127 / 255) > 1; };
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = screen.pixel(x, y);
+            if (off(qRed(a), qRed(b)) || off(qGreen(a), qGreen(b)) || off(qBlue(a), qBlue(b)))
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
 // The program's own connection to the server: what it sent has been done once this returns.
 void SyncProgram()
 {
@@ -326,10 +340,10 @@ TEST_F(ScaledOverlay, OutsideTheBoxBeingDrawnTheScreenIsDimmed)
     EXPECT_FALSE(FirstDifference(saved, before.copy(box)));
 }
 
-// The overlay's first paint is the screen as it was, pixel for pixel, on both monitors, and the
-// pointer is not frozen into it; where the region asks for the pointer, the picture kept has it
-// where it was as the screen froze.
-TEST_F(ScaledOverlay, TheFirstPaintIsTheScreenAndThePointerIsDrawnOnlyIntoThePicture)
+// The overlay's first paint is the screen as it was, dimmed, pixel for pixel, on both monitors,
+// and the pointer is not frozen into it; where the region asks for the pointer, the picture kept
+// has it where it was as the screen froze.
+TEST_F(ScaledOverlay, TheFirstPaintIsTheScreenDimmedAndThePointerIsDrawnOnlyIntoThePicture)
 {
     profile.GetRegionOptions()->ShowCursor = 1;
     const QPoint pointer(1301, 201);
@@ -353,7 +367,7 @@ TEST_F(ScaledOverlay, TheFirstPaintIsTheScreenAndThePointerIsDrawnOnlyIntoThePic
         SCOPED_TRACE(i);
         first[i].save(testsupport::ArtifactPath(
             QStringLiteral("scaled-overlay-first-paint-%1-%2.png").arg(QString::fromStdString(Scales())).arg(i)));
-        const std::optional<QPoint> diff = FirstDifference(first[i], before[i]);
+        const std::optional<QPoint> diff = FirstUndimmed(first[i], before[i]);
         EXPECT_FALSE(diff) << "first differs at " << diff->x() << "," << diff->y();
     }
     // The saved picture differs from the screen only in the pointer's cell at its frozen place.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "options/CCursorOptions.h"
+#include "capturewindows/CDlgOption.h"
 #include "capturewindows/COverlayProfile.h"
 #include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
@@ -627,4 +629,63 @@ TEST_F(SnapShotView, ScreenDrawingFitsTheObjectFileIntoItsBoxOrKeepsASelectionSh
     while (window && timer.elapsed() < 12000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(SnapShotView, TheRegionOverlayOpensDimmedWithItsZoomWindowClearOfThePointer)
+{
+    // Before anything is chosen, the first frame is the frozen screen dimmed (half of every
+    // colour value, give or take the rounding); the zoom window, which starts at the screen's
+    // top left, is not where the pointer already is.
+    CommonSettings::Instance()->UseZoomWindow = 1;
+    const QPoint pointer(40, 40);
+    XTestFakeMotionEvent(x.d, -1, pointer.x(), pointer.y(), CurrentTime);
+    XSync(x.d, False);
+    const std::vector<uint32_t> before = ScreenPixels(x.d);
+    ASSERT_EQ(before.size(), size_t(1920 * 1080));
+    std::vector<uint32_t> first;
+    QRect zoom;
+    bool zoomShown = false;
+    TestProfile profile;
+    profile.cursor.CursorMethod = CCursorOptions::NoCursor;
+    std::vector<Driver::Step> steps{{Ready, [&] {
+        CDlgOption* bar = ActiveView()->GetOptionBar();
+        QWidget* w = bar ? bar->GetSafeHwnd() : nullptr;
+        zoomShown = w && w->isVisible();
+        if (w)
+            zoom = w->frameGeometry();
+        ActiveView()->GetViewport()->repaint();
+        first = ScreenPixels(x.d);
+        // The screen as the user sees it, the zoom window with it.
+        QImage(reinterpret_cast<const uchar*>(first.data()), 1920, 1080, QImage::Format_RGB32)
+            .save(testsupport::ArtifactPath("overlay-region-first-frame.png"));
+    }}};
+    steps.push_back(Key(XK_Escape));
+    Driver driver(std::move(steps));
+    EXPECT_EQ(CaptureImageOnOverlay(profile), nullptr);
+    CommonSettings::Instance()->UseZoomWindow = 0;
+    ASSERT_TRUE(driver.Done());
+
+    EXPECT_TRUE(zoomShown) << "no zoom window";
+    EXPECT_FALSE(zoom.contains(pointer)) << "the zoom window holds the pointer";
+    ASSERT_EQ(first.size(), before.size());
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    const auto half = [](uint32_t c) {
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16})
+            out |= (((c >> shift) & 0xFF) * 127 / 255) << shift;
+        return out;
+    };
+    int notDimmed = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            const size_t i = size_t(y) * 1920 + size_t(x);
+            if (!zoom.contains(x, y))
+                notDimmed += !near(first[i], half(before[i]));
+        }
+    EXPECT_EQ(notDimmed, 0) << "pixels of the first frame that are not the screen dimmed";
 }

@@ -223,3 +223,31 @@ TEST_F(OverlayBars, TheColourBarTakesEachPickOnTheFrozenScreen)
                      "32,64,96",
                      QString::asprintf("%d,%d,%d", qRed(third), qGreen(third), qBlue(third))}));
 }
+
+// The zoom window comes up away from the pointer (at the screen's top left, where it would start),
+// already reading the point under it and its colour: the user sees where they are before the
+// mouse moves.
+TEST_F(OverlayBars, TheZoomWindowReadsThePointerBeforeTheMouseMoves)
+{
+    XTestFakeMotionEvent(x.d, -1, 40, 40, CurrentTime);
+    XSync(x.d, False);
+    QString position, colour;
+    QRect zoom;
+    std::vector<Driver::Step> steps{{Ready, [&] {
+        position = Text("Position");
+        colour = Text("Color under the cursor");
+        if (CDlgOption* host = ActiveView()->FindOptionBar())
+            zoom = host->GetSafeHwnd()->frameGeometry();
+        Shot("overlay-bar-before-a-move.png");
+    }}};
+    steps.push_back(Command(overlaycmd::Abort));
+    Driver driver(std::move(steps));
+    TestProfile profile;
+    CaptureImageOnOverlay(profile);
+
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(position, QString::asprintf("(%5d, %5d)", 40, 40));
+    EXPECT_EQ(colour, "RGB = <32, 64, 96>"); // the backdrop
+    ASSERT_FALSE(zoom.isEmpty()) << "no zoom window";
+    EXPECT_FALSE(zoom.contains(40, 40)) << "the zoom window holds the pointer";
+}

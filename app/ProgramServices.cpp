@@ -238,7 +238,7 @@ void InstallProgramServices()
     // desktop says no or does not answer); their failures are told in message boxes.
     static X11HotkeyRegistrar x11Registrar(WindowHotkeyDelivery());
     static std::unique_ptr<PortalHotkeyRegistrar> portalRegistrar;
-    if (!portalRegistrar && screen::IsPortal())
+    if (!portalRegistrar && screen::CurrentKind() == screen::Kind::Portal)
         portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery(), &x11Registrar);
     SettingsServices settings;
     settings.hotkeyRegistrar = portalRegistrar ? static_cast<IHotkeyRegistrar*>(portalRegistrar.get())

@@ -36,7 +36,6 @@
 #include "outputs/CWindowOptions.h"
 #include "outputs/Wallpaper.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Screen.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 #include "settings/ImageFileTypeTable.h"
@@ -209,7 +208,7 @@ bool CImageCapture::TakeWindow(Taken& taken)
                                               BackgroundColor);
         return taken.bitmap != nullptr;
     }
-    const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
+    const screen::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
     if (target == kPickCancelled || target == 0)
         return true;
     taken.bitmap = CaptureWindowBitmap(target, window->ClientArea != 0, CursorOptions,

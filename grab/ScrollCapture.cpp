@@ -673,14 +673,15 @@ CapturedImage ScrollStreamCapture(const RECT& area, bool wholeWindow, bool verti
 {
     if (IsRectEmpty(area) || (!vertical && !horizontal))
         return nullptr;
-    if (!screen::Can(screen::Ability::ScrollingCapture)) {
+    const screen::BackEnd& backEnd = screen::Current();
+    if (!backEnd.Can(screen::Ability::ScrollingCapture)) {
         screen::TellCannot(screen::Ability::ScrollingCapture);
         return nullptr;
     }
     screen::Stream::Options options;
     options.controlPointer = true;
     options.pointerHidden = true;
-    const std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
+    const std::shared_ptr<screen::Stream> stream = backEnd.OpenStream(options);
     if (!stream)
         return nullptr;
     RECT shown{0, 0, 0, 0};

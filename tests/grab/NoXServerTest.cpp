@@ -61,7 +61,7 @@ TEST(WithoutAnXServer, OnAWaylandDesktopWithoutGlobalShortcutsTheHotkeysSayOnceW
 {
     unsetenv("DISPLAY");
     setenv("XDG_SESSION_TYPE", "wayland", 1);
-    ASSERT_TRUE(screen::IsPortal());
+    ASSERT_EQ(screen::CurrentKind(), screen::Kind::Portal);
     ASSERT_EQ(x11::GetDisplay(), nullptr);
     testsupport::AnswerPrompts prompts;
 

@@ -193,7 +193,8 @@ class GNOME(unittest.TestCase):
         self.verb("window")
         # A message that says why, and no overlay: Shell tells no program where the windows are.
         said = wait_until(lambda: [t for t in message_texts(d.program_pids()) if "GNOME Shell" in t], 30)
-        self.assertTrue(said, "no message names GNOME Shell: %s" % message_texts(d.program_pids()))
+        self.assertTrue(said, "no message names GNOME Shell: %s"
+                        % [t for t in message_texts(d.program_pids()) if len(t) > 40])
         self.assertFalse([w for w in d.program_windows() if w["fullScreen"]], "the overlay showed")
         self.assertIn("capture a region instead", said[0])
         self.assertEqual(d.captures(), [])

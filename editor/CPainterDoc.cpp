@@ -1,5 +1,6 @@
 #include "editor/CPainterDoc.h"
 
+#include "editor/CNewDlg.h"
 #include "editor/PainterDocShared.h"
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
@@ -197,10 +198,11 @@ int CPainterDoc::SetDocumentLayer(std::unique_ptr<FCObjLayer> layer)
         m_Canvas.SetCanvasSize(layer->Width(), layer->Height());
     } else {
         // A new image from what the new-image dialog stored last.
-        const int width = ProfileInt(kDocPropertySection, kNewWidth, kDefaultNewWidth);
-        const int height = ProfileInt(kDocPropertySection, kNewHeight, kDefaultNewHeight);
-        const DWORD colour = DWORD(ProfileInt(kDocPropertySection, kNewColor, kDefaultNewColor));
-        const bool transparent = ProfileInt(kDocPropertySection, kNewTransparent, 0) != 0;
+        const NewImageSettings stored = NewImageSettings::Read();
+        const int width = stored.width;
+        const int height = stored.height;
+        const DWORD colour = DWORD(stored.color);
+        const bool transparent = stored.transparent != 0;
         m_Canvas.SetCanvasSize(std::max(width, 0), std::max(height, 0));
         layer = std::make_unique<FCObjLayer>();
         layer->Name = "background";

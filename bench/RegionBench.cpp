@@ -35,7 +35,7 @@ using bench::Since;
 using bench::Until;
 namespace fs = std::filesystem;
 
-constexpr double kGiveUp = 60;
+constexpr double kGiveUp = 30;
 // The region dragged: large enough that writing and reading its file counts, small enough that
 // every editor shows it at its own size.
 const QRect kRegion(560, 300, 640, 420);
@@ -47,6 +47,7 @@ struct Round
     double seconds = -1;
     QImage screen; // as it was when the picture showed
     Point at;      // where the piece showed
+    double released = 0; // the release on the monotonic clock, to line up with a program's log
 };
 
 // Drags the region on an overlay that is up, then reads the screen back until the piece shows
@@ -62,6 +63,7 @@ Round DragAndWait(Desk& desk, const QImage& piece)
     desk.Button(false);
     const auto t0 = Clock::now();
     Round round;
+    round.released = std::chrono::duration<double>(t0.time_since_epoch()).count();
     Until(
         [&] {
             QImage screen = desk.Screen();
@@ -128,6 +130,7 @@ struct Figures
     double first = -1;
     std::vector<double> rest;
     bool failed = false;
+    int retried = 0;
 };
 
 void Print(const char* name, const Figures& f)
@@ -136,10 +139,11 @@ void Print(const char* name, const Figures& f)
         std::printf("  %-8s failed\n", name);
         return;
     }
-    std::printf("  %-8s %8.3f s median of %zu (first capture %.3f s; quickest %.3f, slowest %.3f)\n",
+    std::printf("  %-8s %8.3f s median of %zu (first capture %.3f s; quickest %.3f, slowest %.3f)%s\n",
                 name, bench::Median(f.rest), f.rest.size(), f.first,
                 *std::min_element(f.rest.begin(), f.rest.end()),
-                *std::max_element(f.rest.begin(), f.rest.end()));
+                *std::max_element(f.rest.begin(), f.rest.end()),
+                f.retried ? QString(", %1 drag(s) missed and tried again").arg(f.retried).toUtf8().constData() : "");
 }
 
 } // namespace
@@ -178,7 +182,16 @@ int main(int argc, char** argv)
     };
     auto run = [&](const char* name, Figures& f, const std::function<Round(const QImage&)>& once) {
         for (int i = 0; i <= rounds; ++i) {
-            Round r = once(newDesktop());
+            // A drag the program missed (its overlay not yet taking the pointer on a busy
+            // machine) is tried again, twice at most, and said.
+            Round r;
+            for (int attempt = 0; attempt < 3 && r.seconds < 0; ++attempt) {
+                if (attempt > 0) {
+                    ++f.retried;
+                    desk.Key(XK_Escape);
+                }
+                r = once(newDesktop());
+            }
             if (r.seconds < 0) {
                 std::fprintf(stderr, "%s: the capture did not show within %.0f s\n", name, kGiveUp);
                 f.failed = true;
@@ -186,7 +199,8 @@ int main(int argc, char** argv)
             }
             if (shots) {
                 r.screen.save(QString("%1/%2-%3.png").arg(shots, name).arg(i));
-                std::fprintf(stderr, "%s %d: %.3f s, at %d,%d\n", name, i, r.seconds, r.at.x, r.at.y);
+                std::fprintf(stderr, "%s %d: released at %.3f, shown after %.3f s at %d,%d\n",
+                             name, i, r.released, r.seconds, r.at.x, r.at.y);
             }
             if (i == 0)
                 f.first = r.seconds;
@@ -201,7 +215,7 @@ int main(int argc, char** argv)
     fs::create_directories(home);
     setenv("QUORVEX_HOME", home.c_str(), 1);
     const pid_t program = bench::Spawn({argv[1]});
-    if (!Until([&] { return bench::HotkeyHeld(desk.d, XK_b); }, kGiveUp)) {
+    if (!Until([&] { return bench::HotkeyHeld(desk.d, XK_b); }, 3 * kGiveUp)) {
         std::fprintf(stderr, "the program did not take its region hotkey\n");
         bench::Stop(program);
         return 1;

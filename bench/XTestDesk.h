@@ -11,8 +11,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -48,9 +51,18 @@ public:
     }
     ~Desk()
     {
+        if (m_shared) {
+            XShmDetach(d, &m_shm);
+            XSync(d, False);
+            shmdt(m_shm.shmaddr);
+            m_shared->data = nullptr;
+            XDestroyImage(m_shared);
+        }
         if (d)
             XCloseDisplay(d);
     }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
     bool Ok() const { return d != nullptr; }
 
     void Move(Point p)
@@ -175,16 +187,22 @@ public:
         XSync(d, False);
     }
 
+    // The screen as it shows. Through shared memory where the server offers it: a read over
+    // the connection takes a good part of a second on a busy machine, which a benchmark that
+    // reads the screen until something shows would add to its figures.
     QImage Screen()
     {
         const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+        if (XImage* shared = SharedScreen()) {
+            if (!XShmGetImage(d, DefaultRootWindow(d), shared, 0, 0, AllPlanes))
+                return {};
+            return Copied(shared, w, h);
+        }
         XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(w), unsigned(h), AllPlanes,
                                 ZPixmap);
         if (!img)
             return {};
-        QImage out(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(y), img->data + y * img->bytes_per_line, size_t(w) * 4);
+        QImage out = Copied(img, w, h);
         XDestroyImage(img);
         return out;
     }
@@ -192,6 +210,47 @@ public:
     Display* d;
 
 private:
+    static QImage Copied(const XImage* img, int w, int h)
+    {
+        QImage out(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.scanLine(y), img->data + y * img->bytes_per_line, size_t(w) * 4);
+        return out;
+    }
+    // The screen-sized image in shared memory, made on first use; none without the extension.
+    XImage* SharedScreen()
+    {
+        if (m_shared || m_noShared)
+            return m_shared;
+        m_noShared = true;
+        const int screen = DefaultScreen(d);
+        if (!XShmQueryExtension(d) || DefaultDepth(d, screen) < 24)
+            return nullptr;
+        XImage* img = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
+                                      ZPixmap, nullptr, &m_shm, unsigned(DisplayWidth(d, screen)),
+                                      unsigned(DisplayHeight(d, screen)));
+        if (!img || img->bits_per_pixel != 32)
+            return nullptr;
+        m_shm.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(img->height),
+                             IPC_CREAT | 0600);
+        if (m_shm.shmid < 0) {
+            XDestroyImage(img);
+            return nullptr;
+        }
+        m_shm.shmaddr = img->data = static_cast<char*>(shmat(m_shm.shmid, nullptr, 0));
+        m_shm.readOnly = False;
+        // Gone with the last detach, so none is left behind whatever way this process ends.
+        shmctl(m_shm.shmid, IPC_RMID, nullptr);
+        if (m_shm.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(d, &m_shm)) {
+            img->data = nullptr;
+            XDestroyImage(img);
+            return nullptr;
+        }
+        XSync(d, False);
+        m_noShared = false;
+        return m_shared = img;
+    }
+
     Window Cardinal(Window w, const char* prop)
     {
         Atom type;
@@ -227,6 +286,9 @@ private:
 
     Window m_clip = 0;
     Atom m_clipboard = 0;
+    XShmSegmentInfo m_shm{};
+    XImage* m_shared = nullptr;
+    bool m_noShared = false;
 };
 
 // Runs until the condition holds; false after the give-up time.

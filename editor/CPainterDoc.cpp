@@ -11,6 +11,17 @@ DWORD g_canvasBackground = kDefaultBackground;
 bool g_transparentBackground = true;
 int g_newDocumentCounter = 1;
 
+// The picture of the file being offered (PictureOffer), and the file's path.
+const FCObjImage* g_offeredPicture = nullptr;
+QString g_offeredPath;
+
+const FCObjImage* OfferedPicture(const QString& path)
+{
+    return g_offeredPicture && QFileInfo(path).absoluteFilePath() == g_offeredPath
+               ? g_offeredPicture
+               : nullptr;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPainterDoc, CDocument)
@@ -151,6 +162,18 @@ void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
     SetUndoLevel();
 }
 
+CPainterDoc::PictureOffer::PictureOffer(const QString& path, const FCObjImage& picture)
+{
+    g_offeredPicture = &picture;
+    g_offeredPath = QFileInfo(path).absoluteFilePath();
+}
+
+CPainterDoc::PictureOffer::~PictureOffer()
+{
+    g_offeredPicture = nullptr;
+    g_offeredPath.clear();
+}
+
 // --- hints -------------------------------------------------------------------------------------
 
 void CPainterDoc::SendHint(LPARAM hint, const void* object)
@@ -257,7 +280,11 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
     auto layer = std::make_unique<FCObjLayer>();
     bool opened = false;
     bool loaded = false, cancelled = false;
-    {
+    if (const FCObjImage* offered = OfferedPicture(path)) {
+        // The capture that has just written the file: its pixels are the file's.
+        static_cast<FCObjImage&>(*layer) = *offered;
+        loaded = layer->IsValidImage();
+    } else {
         // A picture that takes long to decode shows how far it has come, and may be cancelled.
         CReadProgress progress(QApplication::activeWindow(), path);
         // The layer is 32 bits: a reader that can decodes into that layout at once.

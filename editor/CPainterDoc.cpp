@@ -1,5 +1,6 @@
 #include "editor/CPainterDoc.h"
 
+#include "editor/CNewDlg.h"
 #include "editor/PainterDocShared.h"
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
@@ -103,23 +104,46 @@ END_MESSAGE_MAP()
 
 // --- construction --------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a paste larger than the picture enlarges it, and the colour of the part it adds (the
+// "AutoLargeImage" section; the switch is the section's unnamed value).
+struct LargeImageSetting
+{
+    int enlarge = 1;
+    int color = int(kDefaultLargeImageColor);
+};
+
+constexpr unsigned kLargeImageColourOnly = 2;
+
+const appprofile::ProfileFields<LargeImageSetting>& LargeImageFields()
+{
+    using namespace appprofile;
+    using L = LargeImageSetting;
+    static const ProfileFields<L> fields{
+        NumberEntry(kAutoLargeImageEntry, &L::enlarge).In(~kLargeImageColourOnly),
+        NumberEntry(kAutoLargeImageColor, &L::color),
+    };
+    return fields;
+}
+
+} // namespace
+
 CPainterDoc::CPainterDoc()
     : m_Canvas(FCObjCanvas::kDefaultUndoLevel), m_nSaveType(kDefaultSaveType),
       m_nSaveDepth(kDefaultSaveDepth), m_nUndoLevelPreference(kDefaultUndoLevelPreference)
 {
     SetUndoLevel();
-    m_bAutoEnlarge = ProfileInt(kAutoLargeImageSection, kAutoLargeImageEntry, 1);
-    m_crLargeImage =
-        DWORD(ProfileInt(kAutoLargeImageSection, kAutoLargeImageColor, kDefaultLargeImageColor));
+    LargeImageSetting large;
+    LargeImageFields().Read(kAutoLargeImageSection, large);
+    m_bAutoEnlarge = large.enlarge;
+    m_crLargeImage = DWORD(large.color);
     g_canvasBackground = DWORD(ProfileInt(kDocPropertySection, kBackground, int(kDefaultBackground)));
 }
 
 CPainterDoc::~CPainterDoc()
 {
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageEntry),
-                                m_bAutoEnlarge);
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)});
     ClearCanvas();
 }
 
@@ -144,8 +168,8 @@ void CPainterDoc::SetUndoLevel()
 void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
 {
     m_crLargeImage = crLargeImage;
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)},
+                             kLargeImageColourOnly);
     if (nUndoLevel >= 0 && nUndoLevel <= 100)
         appprofile::WriteProfileInt(Section(kUndoRedoSection), Section(kUndoLevel), nUndoLevel);
     SetUndoLevel();
@@ -197,10 +221,11 @@ int CPainterDoc::SetDocumentLayer(std::unique_ptr<FCObjLayer> layer)
         m_Canvas.SetCanvasSize(layer->Width(), layer->Height());
     } else {
         // A new image from what the new-image dialog stored last.
-        const int width = ProfileInt(kDocPropertySection, kNewWidth, kDefaultNewWidth);
-        const int height = ProfileInt(kDocPropertySection, kNewHeight, kDefaultNewHeight);
-        const DWORD colour = DWORD(ProfileInt(kDocPropertySection, kNewColor, kDefaultNewColor));
-        const bool transparent = ProfileInt(kDocPropertySection, kNewTransparent, 0) != 0;
+        const NewImageSettings stored = NewImageSettings::Read();
+        const int width = stored.width;
+        const int height = stored.height;
+        const DWORD colour = DWORD(stored.color);
+        const bool transparent = stored.transparent != 0;
         m_Canvas.SetCanvasSize(std::max(width, 0), std::max(height, 0));
         layer = std::make_unique<FCObjLayer>();
         layer->Name = "background";

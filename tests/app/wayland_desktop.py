@@ -21,6 +21,9 @@ import gi
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from portal_still import portal_still  # noqa: E402
+
 PROGRAM = ""
 NAME = "org.quorvex.Quorvex"
 ROOT = "/org/quorvex/Quorvex"
@@ -181,26 +184,14 @@ def ants_phases(path, points):
 
 def portal_still_seconds():
     """How long the desktop portal takes for a still, asked as the program asks it."""
-    from dbus.mainloop.glib import DBusGMainLoop
-    from gi.repository import GLib
-    bus = dbus.SessionBus(private=True, mainloop=DBusGMainLoop())
-    loop, answer = GLib.MainLoop(), {}
-    token = "wayland_test_%d" % os.getpid()
-    path = "/org/freedesktop/portal/desktop/request/%s/%s" % (bus.get_unique_name()[1:].replace(".", "_"), token)
-
-    def response(code, results):
-        answer.update(code=int(code), uri=str(results.get("uri", "")))
-        loop.quit()
-    bus.add_signal_receiver(response, "Response", "org.freedesktop.portal.Request", path=path)
     started = time.monotonic()
-    bus.get_object("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop").Screenshot(
-        "", {"handle_token": token, "interactive": False}, dbus_interface="org.freedesktop.portal.Screenshot")
-    GLib.timeout_add_seconds(30, loop.quit)
-    loop.run()
+    answer = portal_still()
     took = time.monotonic() - started
-    bus.close()
     assert answer.get("code") == 0, answer
-    os.remove(answer["uri"][len("file://"):])
+    try:
+        os.remove(answer["uri"][len("file://"):])
+    except OSError:
+        pass  # the bed's own file mounted over the portal's fixed name stays
     return took
 
 

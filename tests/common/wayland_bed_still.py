@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 # The Wayland bed's stills are its own: the portal's -wlr back end writes each one to the fixed
-# name /tmp/out.png, which beds run beside each other on one machine would share. A bed takes a
-# still of its screen through the portal: the still shows that screen's colour, and the file of
-# that name outside the bed is as it was.
+# name /tmp/out.png, which beds run beside each other on one machine would share (each reading
+# the other's pictures). A bed takes a still of its screen through the portal: the still shows
+# that screen's colour, and the file it came in is not the one the machine has under that name.
 #
 #   wayland_bed_still.py WAYLAND-BED
-import hashlib
 import os
 import subprocess
 import sys
@@ -32,11 +31,12 @@ def inside():
     if answer.get("code") != 0:
         print("the portal refused the still: %s" % answer)
         return 1
-    still = GdkPixbuf.Pixbuf.new_from_file(answer["uri"][len("file://"):])
-    seen = bytes(still.get_pixels()[:3]).hex()
+    still = answer["uri"][len("file://"):]
+    seen = bytes(GdkPixbuf.Pixbuf.new_from_file(still).get_pixels()[:3]).hex()
     if seen != COLOUR:
         print("the still shows %s, the screen %s" % (seen, COLOUR))
         return 1
+    print("still file %d %d" % (os.stat(still).st_dev, os.stat(still).st_ino))
     return 0
 
 
@@ -44,20 +44,17 @@ def outside(bed):
     if os.getuid() != 0:
         print("the bed keeps its stills apart only when started as root")
         return 77
-
-    def state():
-        try:
-            with open("/tmp/out.png", "rb") as f:
-                return os.stat(f.fileno()).st_mtime_ns, hashlib.sha256(f.read()).hexdigest()
-        except FileNotFoundError:
-            return None
-    before = state()
-    status = subprocess.run([bed, sys.executable, os.path.abspath(__file__), "--inside"]).returncode
-    if status != 0:
-        return status
-    # The bed makes the name, empty, when the machine has none, to mount its own over it.
-    after = state()
-    if after != before and not (before is None and after[1] == hashlib.sha256(b"").hexdigest()):
+    run = subprocess.run([bed, sys.executable, os.path.abspath(__file__), "--inside"],
+                         stdout=subprocess.PIPE, text=True)
+    print(run.stdout, end="")
+    if run.returncode != 0:
+        return run.returncode
+    told = [line.split()[2:] for line in run.stdout.splitlines() if line.startswith("still file ")]
+    if len(told) != 1:
+        print("the bed told no still's file")
+        return 1
+    machine = os.stat("/tmp/out.png")
+    if told[0] == [str(machine.st_dev), str(machine.st_ino)]:
         print("the bed's still went to the machine's /tmp/out.png")
         return 1
     return 0

@@ -116,6 +116,12 @@ void CollectShownWorkspaces(const QJsonObject& root, std::vector<PortalWindow>& 
     }
 }
 
+// XDG_CURRENT_DESKTOP names the desktops a session follows, colon-separated ("ubuntu:GNOME").
+bool OnGnome()
+{
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
+}
+
 bool g_toldNoPortal = false;
 
 // The stream's frames keep the fourth byte a desktop sent; a still is opaque.
@@ -209,6 +215,9 @@ QString CannotText(Ability ability)
                               "programs' windows, so this capture cannot be made; capture a region "
                               "or pick the window on the frozen screen instead.");
     case Ability::WindowList:
+        if (OnGnome())
+            return QStringLiteral("GNOME Shell does not tell other programs where its windows are, "
+                                  "so a window cannot be picked; capture a region instead.");
         return QStringLiteral("This Wayland desktop does not tell programs where its windows are "
                               "(Quorvex asks sway's IPC or KWin's scripting interface, and "
                               "neither answers), so a window cannot be picked; capture a region "

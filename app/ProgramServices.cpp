@@ -137,12 +137,15 @@ bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs&
 }
 
 bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward,
-               std::optional<QPoint> screenPos)
+               std::optional<QPoint> screenPos, const FCObjImage* picture)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
+    std::optional<CPainterDoc::PictureOffer> offer;
+    if (picture)
+        offer.emplace(path, *picture);
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
     if (doc)
         doc->SetCaptureScreenPos(screenPos);

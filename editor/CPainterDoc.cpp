@@ -12,6 +12,17 @@ DWORD g_canvasBackground = kDefaultBackground;
 bool g_transparentBackground = true;
 int g_newDocumentCounter = 1;
 
+// The picture of the file being offered (PictureOffer), and the file's path.
+const FCObjImage* g_offeredPicture = nullptr;
+QString g_offeredPath;
+
+const FCObjImage* OfferedPicture(const QString& path)
+{
+    return g_offeredPicture && QFileInfo(path).absoluteFilePath() == g_offeredPath
+               ? g_offeredPicture
+               : nullptr;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPainterDoc, CDocument)
@@ -104,23 +115,46 @@ END_MESSAGE_MAP()
 
 // --- construction --------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a paste larger than the picture enlarges it, and the colour of the part it adds (the
+// "AutoLargeImage" section; the switch is the section's unnamed value).
+struct LargeImageSetting
+{
+    int enlarge = 1;
+    int color = int(kDefaultLargeImageColor);
+};
+
+constexpr unsigned kLargeImageColourOnly = 2;
+
+const appprofile::ProfileFields<LargeImageSetting>& LargeImageFields()
+{
+    using namespace appprofile;
+    using L = LargeImageSetting;
+    static const ProfileFields<L> fields{
+        NumberEntry(kAutoLargeImageEntry, &L::enlarge).In(~kLargeImageColourOnly),
+        NumberEntry(kAutoLargeImageColor, &L::color),
+    };
+    return fields;
+}
+
+} // namespace
+
 CPainterDoc::CPainterDoc()
     : m_Canvas(FCObjCanvas::kDefaultUndoLevel), m_nSaveType(kDefaultSaveType),
       m_nSaveDepth(kDefaultSaveDepth), m_nUndoLevelPreference(kDefaultUndoLevelPreference)
 {
     SetUndoLevel();
-    m_bAutoEnlarge = ProfileInt(kAutoLargeImageSection, kAutoLargeImageEntry, 1);
-    m_crLargeImage =
-        DWORD(ProfileInt(kAutoLargeImageSection, kAutoLargeImageColor, kDefaultLargeImageColor));
+    LargeImageSetting large;
+    LargeImageFields().Read(kAutoLargeImageSection, large);
+    m_bAutoEnlarge = large.enlarge;
+    m_crLargeImage = DWORD(large.color);
     g_canvasBackground = DWORD(ProfileInt(kDocPropertySection, kBackground, int(kDefaultBackground)));
 }
 
 CPainterDoc::~CPainterDoc()
 {
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageEntry),
-                                m_bAutoEnlarge);
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)});
     ClearCanvas();
 }
 
@@ -145,11 +179,23 @@ void CPainterDoc::SetUndoLevel()
 void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
 {
     m_crLargeImage = crLargeImage;
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)},
+                             kLargeImageColourOnly);
     if (nUndoLevel >= 0 && nUndoLevel <= 100)
         appprofile::WriteProfileInt(Section(kUndoRedoSection), Section(kUndoLevel), nUndoLevel);
     SetUndoLevel();
+}
+
+CPainterDoc::PictureOffer::PictureOffer(const QString& path, const FCObjImage& picture)
+{
+    g_offeredPicture = &picture;
+    g_offeredPath = QFileInfo(path).absoluteFilePath();
+}
+
+CPainterDoc::PictureOffer::~PictureOffer()
+{
+    g_offeredPicture = nullptr;
+    g_offeredPath.clear();
 }
 
 // --- hints -------------------------------------------------------------------------------------
@@ -259,7 +305,11 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
     auto layer = std::make_unique<FCObjLayer>();
     bool opened = false;
     bool loaded = false, cancelled = false;
-    {
+    if (const FCObjImage* offered = OfferedPicture(path)) {
+        // The capture that has just written the file: its pixels are the file's.
+        static_cast<FCObjImage&>(*layer) = *offered;
+        loaded = layer->IsValidImage();
+    } else {
         // A picture that takes long to decode shows how far it has come, and may be cancelled.
         CReadProgress progress(QApplication::activeWindow(), path);
         // The layer is 32 bits: a reader that can decodes into that layout at once.

@@ -545,7 +545,6 @@ def refused(result, expected, what):
 def self_test(root, map_path):
     """Scratch copies with one fault each must fail, naming the file and line."""
     libraries = read_map(map_path)
-    program = next((f for t, (f, _) in libraries.items() if f == 'app/main'), None)
     faults = [
         # The settings library reaching up into the program.
         ('settings/CPath.cpp', 2, '#include "app/CQuorvexApp.h"',
@@ -579,10 +578,11 @@ def self_test(root, map_path):
          'qv_capturewindows stands above grab'),
         ('editor/Ids.h', 3, 'constexpr UINT IDS_REGISTRY_KEY = 191;',
          'editor/Ids.h:3: IDS_REGISTRY_KEY = 191 is defined again in resources/Ids.h'),
+        # A reader of picture files reaching the X server it does not link (the program itself
+        # links qv_x11 now: it reads the monitor's size before Qt starts).
+        ('platform/codecs/CodecGif.cpp', 2, '#include "platform/x11/X11Screen.h"',
+         'platform/codecs/CodecGif.cpp:2: includes "platform/x11/X11Screen.h" of qv_x11'),
     ]
-    if program:
-        faults.append(('app/main/main.cpp', 2, '#include "platform/x11/X11Screen.h"',
-                       'app/main/main.cpp:2: includes "platform/x11/X11Screen.h" of qv_x11'))
     ok = True
     for file, number, text, expected in faults:
         with tempfile.TemporaryDirectory() as scratch:

@@ -43,10 +43,10 @@ constexpr int kMaxStartSteps = 300;
 // A view that showed no change before the window's pace is known is asked whether it is the
 // start after this long.
 constexpr int kFirstLookMs = 100;
-// A window moved away from its end is waited on for up to this many delays to move back.
+// A window sent a notch away from its end and back is waited on for up to this many delays.
 constexpr int kMaxBackWaits = 20;
 // The end: this many steps in a row that changed neither the content nor the scroll bar's thumb,
-// where the window was not asked (nothing moved yet). A blank view in a window without a scroll
+// where the window's answer to a notch back tells nothing (see AtEnd). A blank view in a window without a scroll
 // bar says nothing while a blank stretch passes, so it is stepped on for a while longer before its
 // end is believed: at least so many steps, however slowly a busy machine lets the window draw
 // them, and on for the rest of a while; so is a window that answered no notch back.
@@ -387,10 +387,9 @@ public:
     // asked something it answers with a change: a notch away from the end. The window takes the
     // notches in the order sent, so its content shown away from `view`, beyond where any of the
     // notches towards the end could have put it, means those moved nothing: the end (by the
-    // rows of `wheelStep` when it is known). At the start
-    // the window is sent back there, and Reached once it shows `view` again (a window that was
-    // less than a notch from the start shows something else: Moved, shown at rest). At the end it
-    // is left a notch back.
+    // rows of `wheelStep` when it is known). At the start the window is sent back there, and
+    // Reached once it shows `view` again (a window that was less than a notch from the start
+    // shows something else: Moved, shown at rest). At the end it is left a notch back.
     End AtEnd(const FCObjImage& view, x11::WheelDirection towards, bool horizontal,
               CapturedImage& moved, int wheelStep = 0)
     {

@@ -47,8 +47,11 @@ LPARAM PackPoint(POINT pt)
     return LPARAM(DWORD(WORD(pt.x)) | DWORD(WORD(pt.y)) << 16);
 }
 
-// A left press the keyboard asks for.
+// A left press the keyboard asks for: lParam the point, or, with wParam 1, wherever the pointer
+// is when the message comes.
 constexpr UINT kMsgKeyboardPress = 0x0201;
+// An arrow key's step of the pointer on a Wayland desktop: wParam dx, lParam dy.
+constexpr UINT kMsgKeyboardNudge = 0x0620;
 constexpr UINT kOptionBarId = 3012;
 constexpr int kOptionBarWidth = 230;
 constexpr int kOptionBarHeight = 300;
@@ -684,11 +687,16 @@ void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     switch (nChar) {
     case kVkReturn:
-    case kVkSpace: {
-        const POINT pt = CursorClientPoint();
-        PostMessage(kMsgKeyboardPress, 0, PackPoint(pt));
+    case kVkSpace:
+        if (screen::IsPortal()) {
+            // The arrow keys' steps are messages too (NudgePointer): the press comes after the
+            // steps of the keys before it and before those of the keys after it, however many
+            // keys a busy program reads at once.
+            PostMessage(kMsgKeyboardPress, 1, 0);
+        } else {
+            PostMessage(kMsgKeyboardPress, 0, PackPoint(CursorClientPoint()));
+        }
         break;
-    }
     case kVkShift:
         if (GetCurrentTool())
             SetViewCursor(GetCurrentTool()->GetCursor());
@@ -723,7 +731,14 @@ bool CSnapShotChildView::NudgePointer(int dx, int dy)
     if (screen::Current().MovesPointer())
         return CDrawView::NudgePointer(dx, dy);
     // A Wayland desktop lets no program move the pointer: the key moves the point the overlay
-    // takes for it, over every output as the pointer would go, and the tool follows it there.
+    // takes for it, over every output as the pointer would go, and the tool follows it there,
+    // in the order of the keys (Return's press is a message: see OnKeyDown).
+    PostMessage(kMsgKeyboardNudge, WPARAM(intptr_t(dx)), LPARAM(intptr_t(dy)));
+    return true;
+}
+
+void CSnapShotChildView::StepPointer(int dx, int dy)
+{
     std::vector<QRect> areas{GetClientRect()};
     for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
         if (w && !w->ClientArea().isEmpty())
@@ -732,7 +747,6 @@ bool CSnapShotChildView::NudgePointer(int dx, int dy)
     OnMouseMove(
         DrawViewMouseFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
         to);
-    return true;
 }
 
 void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -851,8 +865,13 @@ void CSnapShotChildView::ShowContextMenu(POINT point)
 LRESULT CSnapShotChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kMsgKeyboardPress) {
-        const POINT pt{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
+        const POINT pt = wParam ? CursorClientPoint()
+                                : POINT{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
         OnLButtonDown(MK_LBUTTON, pt);
+        return 0;
+    }
+    if (message == kMsgKeyboardNudge) {
+        StepPointer(int(intptr_t(wParam)), int(intptr_t(lParam)));
         return 0;
     }
     if (message == WM_TOOL_POINT) {

@@ -114,6 +114,8 @@ protected:
     void OnRepaintAsked(const RECT* pClientRect) override;
     void OnViewportResized() override;
     bool NudgePointer(int dx, int dy) override;
+    // Moves the point the overlay takes for the pointer on a Wayland desktop by a step.
+    void StepPointer(int dx, int dy);
 
     void OnUpdateMultipleAreas(CCmdUI* pCmdUI);
     void OnUpdateZoomWindow(CCmdUI* pCmdUI);

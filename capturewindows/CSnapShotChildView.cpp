@@ -688,7 +688,7 @@ void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     switch (nChar) {
     case kVkReturn:
     case kVkSpace:
-        if (screen::IsPortal()) {
+        if (!screen::Current().MovesPointer()) {
             // The arrow keys' steps are messages too (NudgePointer): the press comes after the
             // steps of the keys before it and before those of the keys after it, however many
             // keys a busy program reads at once.

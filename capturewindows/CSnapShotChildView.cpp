@@ -5,6 +5,8 @@
 #include "capturewindows/COverlayProfile.h"
 #include "capturewindows/CaptureEvent.h"
 #include "controls/CTool.h"
+#include "drawing/CObj.h"
+#include "drawing/DrawStyles.h"
 #include "grab/CaptureScreen.h"
 #include "grab/ScreenBackEnd.h"
 #include "grab/UIElementTree.h"

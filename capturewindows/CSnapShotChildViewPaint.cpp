@@ -4,6 +4,7 @@
 #include "capturewindows/CSnapShotChildView.h"
 
 #include "controls/CTool.h"
+#include "drawing/CObj.h"
 #include "grab/ScreenBackEnd.h"
 
 #include <QGuiApplication>

@@ -18,7 +18,7 @@
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 namespace {
 

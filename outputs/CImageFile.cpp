@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -25,22 +24,7 @@ bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
     return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
 }
 
-// A picture that never was an image object goes out in PNG encoding, whatever the extension.
-bool SavePngEncoded(const QImage& picture, const QString& path)
-{
-    if (picture.isNull())
-        return false;
-    QSaveFile file(path);
-    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
-    // through the buffer the failure of the last block is lost and a cut file replaces the old.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// The same from an image object's own pixels, through the program's PNG writer: no copy of the
+// A grabbed picture goes out from its own pixels through the program's PNG writer: no copy of the
 // picture, the rows compressed on several processors.
 bool SavePngEncoded(const FCObjImage& picture, const QString& path)
 {
@@ -48,25 +32,10 @@ bool SavePngEncoded(const FCObjImage& picture, const QString& path)
            codecs::WritePngFile(ViewOfImage(picture), QFile::encodeName(path).constData());
 }
 
-// Every form of the picture a result carries, written to path: an image object at depth, the
-// others PNG-encoded. False when the result carries no picture.
+// The result's picture written to path at depth; false when the result carries none.
 bool WriteResultPicture(const CaptureResult& result, const QString& path, int depth)
 {
-    bool written = false;
-    bool any = false;
-    if (result.Image) {
-        written = SaveImageAtDepth(*result.Image, path, depth);
-        any = true;
-    }
-    if (result.Bitmap) {
-        written = SavePngEncoded(*result.Bitmap, path);
-        any = true;
-    }
-    if (result.Dib) {
-        written = SavePngEncoded(ImageFromPackedDib(*result.Dib), path);
-        any = true;
-    }
-    return any && written;
+    return result.Image && SaveImageAtDepth(*result.Image, path, depth);
 }
 
 } // namespace
@@ -222,14 +191,16 @@ int CImageFile::Output(const CaptureResult& result)
         }
         // A capture's file comes with its picture still in memory: written from there, the
         // file is not read back.
+        const FCObjImage* inMemory = result.PictureOfFile();
+        if (inMemory && !inMemory->IsValidImage())
+            inMemory = nullptr;
         FCObjImage image;
-        const bool inMemory = result.Files.size() == 1 && result.Picture && result.Picture->IsValidImage();
         if (!inMemory && !image.Load(QFile::encodeName(file).constData())) {
             converted = false;
             continue;
         }
         errno = 0;
-        converted = SaveImageAtDepth(inMemory ? *result.Picture : image, path, m_nImageColorDepth);
+        converted = SaveImageAtDepth(inMemory ? *inMemory : image, path, m_nImageColorDepth);
         if (!converted)
             ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), file);
     }

@@ -59,7 +59,7 @@ public:
     // number, without a question. Nonzero when the file was written.
     int SaveCaptureImage(const CaptureResult& result, QString& path);
     // The same for a grabbed picture that never became part of a result: written straight from
-    // its pixels, PNG-encoded whatever the extension, as a result's bitmap is.
+    // its pixels, PNG-encoded whatever the extension.
     int SaveCapturePicture(const FCObjImage& picture, QString& path);
 
     int m_nImageFileType = 5;

@@ -31,7 +31,7 @@
 #include "filters/CFilters.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "outputs/CWindowOptions.h"

@@ -2,9 +2,7 @@
 
 #include "options/CaptureResult.h"
 #include "settings/OptionValues.h"
-#include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
-#include "imaging/FCObjImageView.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
@@ -17,29 +15,6 @@
 
 #include <cerrno>
 
-namespace {
-
-bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
-{
-    return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
-}
-
-// A grabbed picture goes out from its own pixels through the program's PNG writer: no copy of the
-// picture, the rows compressed on several processors.
-bool SavePngEncoded(const FCObjImage& picture, const QString& path)
-{
-    return picture.IsValidImage() &&
-           codecs::WritePngFile(ViewOfImage(picture), QFile::encodeName(path).constData());
-}
-
-// The result's picture written to path at depth; false when the result carries none.
-bool WriteResultPicture(const CaptureResult& result, const QString& path, int depth)
-{
-    return result.Image && SaveImageAtDepth(*result.Image, path, depth);
-}
-
-} // namespace
-
 QString ImageFileTypeExtension(int type)
 {
     // The output page lists the types in this order; the code is the position in the list.
@@ -49,21 +24,16 @@ QString ImageFileTypeExtension(int type)
     return QString::fromLatin1(codecs::ImageTypeExtension(types[type]));
 }
 
-namespace {
-
-// Sets the template's extension from the file type; other types keep it.
-void SetTypeExtension(CNameTemplate& names, int type)
+void SetImageFileTypeExtension(CNameTemplate& names, int type)
 {
     const QString ext = ImageFileTypeExtension(type);
     if (!ext.isEmpty())
         names.SetExtension(ext);
 }
 
-} // namespace
-
 CImageFile::CImageFile() : COutput(OutputKind::File)
 {
-    SetTypeExtension(m_NameTemplate, m_nImageFileType);
+    SetImageFileTypeExtension(m_NameTemplate, m_nImageFileType);
 }
 
 CImageFile::CImageFile(const CImageFile& other) : COutput(other)
@@ -88,7 +58,7 @@ COutput* CImageFile::Clone() const
 void CImageFile::SetImageFileType(int type)
 {
     m_nImageFileType = type;
-    SetTypeExtension(m_NameTemplate, type);
+    SetImageFileTypeExtension(m_NameTemplate, type);
 }
 
 const OptionFields<CImageFile>& CImageFile::Fields()
@@ -146,7 +116,7 @@ bool CImageFile::TargetPath(QString& path)
 
 bool CImageFile::WriteResult(const CaptureResult& result, const QString& path)
 {
-    return WriteResultPicture(result, path, m_nImageColorDepth);
+    return result.Image && SaveImageAtDepth(*result.Image, path, m_nImageColorDepth);
 }
 
 bool CImageFile::FolderRefused(const QString& keptIn)
@@ -205,48 +175,6 @@ int CImageFile::Output(const CaptureResult& result)
             ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), file);
     }
     return converted ? 1 : 0;
-}
-
-CCaptureImageFile::CCaptureImageFile()
-{
-    SetImageFileType(m_nImageFileType);
-}
-
-void CCaptureImageFile::SetImageFileType(int type)
-{
-    m_nImageFileType = type;
-    SetTypeExtension(m_CaptureTemplate, type);
-}
-
-template <class Write>
-int CCaptureImageFile::NameAndWriteCapture(QString& path, Write write)
-{
-    const int method = m_CaptureTemplate.FileNamingMethod;
-    if (method == 0)
-        m_CaptureTemplate.FileNamingMethod = 2;
-    QString target;
-    const bool named = m_CaptureTemplate.GetFilePath(target) != FALSE;
-    m_CaptureTemplate.FileNamingMethod = method;
-    // A capture never replaces a file and never stops a series to ask: two captures within one
-    // second both keep theirs.
-    if (named)
-        target = FreeFilePath(target);
-    const bool written = !target.isEmpty() && write(target);
-    path = target;
-    return written ? 1 : 0;
-}
-
-int CCaptureImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
-{
-    return NameAndWriteCapture(path, [&](const QString& target) {
-        return WriteResultPicture(result, target, m_nImageColorDepth);
-    });
-}
-
-int CCaptureImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
-{
-    return NameAndWriteCapture(
-        path, [&](const QString& target) { return SavePngEncoded(picture, target); });
 }
 
 const DispatchTable<CImageFile>& CImageFile::Dispatch()

@@ -1,5 +1,6 @@
 #include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"
 #include "settings/ImageFileTypeTable.h"

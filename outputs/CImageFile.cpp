@@ -2,6 +2,7 @@
 
 #include "options/CaptureResult.h"
 #include "settings/OptionValues.h"
+#include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"

@@ -26,7 +26,7 @@
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/DispatchProperties.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 

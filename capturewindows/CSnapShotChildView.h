@@ -9,7 +9,9 @@
 #include "options/CCursorOptions.h"
 #include "controls/CDrawView.h"
 #include "capturewindows/CSnapShotCanvas.h"
+#include "capturewindows/FrozenScreenOverlay.h"
 #include "capturewindows/OverlayTables.h"
+#include "capturewindows/OverlayViewHost.h"
 #include "capturewindows/OverlayOutputs.h"
 #include "grab/ScreenBackEnd.h"
 
@@ -22,14 +24,10 @@
 class CDlgOption;
 class QObject;
 class COverlayProfile;
-class CSnapShotFrame;
 class CaptureEvent;
 class CCursorOptions;
 
-// Window-pick result of a cancelled pick.
-inline constexpr screen::WindowId kOverlayPickCancelled = screen::WindowId(-1);
-
-class CSnapShotChildView : public CDrawView
+class CSnapShotChildView : public CDrawView, public IFrozenScreenOverlay
 {
     DECLARE_QV_DYNCREATE(CSnapShotChildView)
     DECLARE_MESSAGE_MAP()
@@ -38,14 +36,18 @@ public:
     CSnapShotChildView();
     ~CSnapShotChildView() override;
 
+    // The frame the view asks to show, hide and close the overlay (the overlay's frame hands
+    // itself as it makes the view).
+    void SetHost(IOverlayViewHost* pHost) { m_pHost = pHost; }
+
     // --- the ways the overlay opens (each takes its screenshot first) -----------------------------
-    bool InitForWindowPick(screen::WindowId* pResult);
-    bool InitForSelection(RECT* pResult, int nToolKind);
-    bool InitFromRect(const RECT& rc);
-    bool InitForTextCapture(COverlayProfile* pProfile, QString* pText);
+    bool InitForWindowPick(screen::WindowId* pResult) override;
+    bool InitForSelection(RECT* pResult, int nToolKind) override;
+    bool InitFromRect(const RECT& rc) override;
+    bool InitForTextCapture(COverlayProfile* pProfile, QString* pText) override;
     // False for an empty screenshot: the caller closes the frame.
     bool InitForImageCapture(COverlayProfile* pProfile, std::unique_ptr<FCObjImage>* pImage,
-                             CaptureEvent* pEvent);
+                             CaptureEvent* pEvent) override;
     // The screenshot the initialisers take; tests may put a picture in its place.
     bool LoadOverlayImage(FCObjImage image);
     // On a Wayland desktop with several monitors, once the frame shows on its own: the frozen
@@ -53,7 +55,7 @@ public:
     const std::vector<QPointer<OverlayOutputWindow>>& ShowOnOtherOutputs();
 
     // --- commands -----------------------------------------------------------------------------
-    void OnAbortCapture();
+    void OnAbortCapture() override;
     void OnRestartCapture();
     void OnFinishCapture();
     void OnMultipleAreas();
@@ -74,7 +76,7 @@ public:
     CDlgOption* GetOptionBar();
     // Shows the option bar (made when the first tool bar was asked for, before the overlay
     // showed) when the settings use the zoom window.
-    void ShowZoomWindow();
+    void ShowZoomWindow() override;
     CDlgOption* FindOptionBar() const { return m_pOptionBar.get(); }
     bool IsDarkened() const { return m_Overlay.IsDarkened(); }
     const QString& GetCapturedText() const { return m_strText; }
@@ -125,7 +127,6 @@ private:
     bool TakeScreenshot(const CCursorOptions& cursor, COLORREF background);
     void SelectOverlayTool(int nKind);
     void RefreshDisplay();
-    CSnapShotFrame* GetFrame() const;
     void CloseFrame();
     void ShowContextMenu(POINT point);
     // The pointer in client and canvas coordinates.
@@ -168,6 +169,7 @@ private:
     // The tool settings' object file, scaled and moved into the box; null when it does not load.
     std::unique_ptr<CObj> LoadObjectIntoBox(const RECT& box);
 
+    IOverlayViewHost* m_pHost = nullptr;
     CSnapShotCanvas m_Overlay;
     // The layer shown as it is, while the flattened canvas would be its very pixels.
     const FCObjLayer* m_pShownLayer = nullptr;

@@ -3,7 +3,6 @@
 #include "canvas/FCCmdSelection.h"
 #include "capturewindows/CDlgOption.h"
 #include "capturewindows/COverlayProfile.h"
-#include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/WindowInputs.h"
 #include "controls/CTool.h"
 #include "controls/ToolKinds.h"
@@ -113,8 +112,8 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
     }
     // The live window is scrolled and grabbed: the frozen screen and the option bar must be off
     // the screen first, or they would be scrolled and stitched in its place.
-    if (CSnapShotFrame* frame = GetFrame())
-        if (QWidget* w = frame->GetSafeHwnd()) {
+    if (m_pHost)
+        if (QWidget* w = m_pHost->OverlayWindow()) {
             std::vector<QWidget*> own{w};
             if (QWidget* bar = m_pOptionBar ? m_pOptionBar->GetSafeHwnd() : nullptr;
                 bar && bar->isVisible())

@@ -122,10 +122,12 @@ OpeningPreview::OpeningPreview(const QString& path, const QSize& box)
         m_fullSize = QSize(fullWidth, fullHeight);
         m_decodedSize = QSize(dib.Width(), dib.Height());
         // Scaled here, off the window's thread: the window then only copies it to the screen.
+        // Qt's smooth scaling has a fast road for 32-bit pixels only; the same pixels come out
+        // of scaling the 24-bit rows, at more than twice the time.
         m_picture = ToQImage(dib)
+                        .convertToFormat(QImage::Format_RGB32)
                         .scaled(Fitted(m_fullSize, box), Qt::IgnoreAspectRatio,
-                                Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_RGB32);
+                                Qt::SmoothTransformation);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OfficeOutput.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 CExcelOptions::CExcelOptions() : COutput(OutputKind::Excel) {}
 

@@ -1,7 +1,7 @@
 #include "outputs/CImageFile.h"
 
 #include "options/CaptureResult.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"

@@ -19,7 +19,7 @@
 #include "outputs/OutputServices.h"
 #include "outputs/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "outputs/PasteApplications.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 using namespace outputids;
 

@@ -3,7 +3,7 @@
 #include "options/CaptureResult.h"
 #include "outputs/Ids.h"
 #include "outputs/OfficeOutput.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 CPPTOptions::CPPTOptions() : COutput(OutputKind::PowerPoint) {}
 

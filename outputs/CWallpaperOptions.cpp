@@ -10,7 +10,7 @@
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
 #include "settings/ImageFileTypeTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QFile>
 #include <QDir>

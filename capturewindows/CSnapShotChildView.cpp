@@ -260,7 +260,7 @@ POINT CSnapShotChildView::ClientToImage(POINT pt)
     return ViewToImagePoint(ClientToLogical(pt));
 }
 
-RECT CSnapShotChildView::ObjectImageBox(CObj* pObj)
+RECT CSnapShotChildView::ObjectImageBox(const CObj* pObj)
 {
     RECT rc{0, 0, 0, 0};
     if (pObj)

@@ -8,6 +8,7 @@
 
 #include "options/CCursorOptions.h"
 #include "controls/CDrawView.h"
+#include "controls/ToolKinds.h"
 #include "capturewindows/CSnapShotCanvas.h"
 #include "capturewindows/FrozenScreenOverlay.h"
 #include "capturewindows/OverlayTables.h"
@@ -27,7 +28,10 @@ class COverlayProfile;
 class CaptureEvent;
 class CCursorOptions;
 
-class CSnapShotChildView : public CDrawView, public IFrozenScreenOverlay
+class CSnapShotChildView : public CDrawView,
+                           public IFrozenScreenOverlay,
+                           public IToolCommitSite,
+                           public IOverlayAcceptSite
 {
     DECLARE_QV_DYNCREATE(CSnapShotChildView)
     DECLARE_MESSAGE_MAP()
@@ -138,7 +142,7 @@ private:
     // place in it: scrolled there, its logical points are the still's pixels.
     void ScrollToOwnOutput();
     POINT ClientToImage(POINT pt);
-    RECT ObjectImageBox(CObj* pObj);
+    static RECT ObjectImageBox(const CObj* pObj);
     // The deepest window under a client point, the overlay's own windows left out.
     screen::WindowId WindowUnder(POINT client) const;
     // The selection mode of the keys: Shift adds, Ctrl subtracts, else the fallback.
@@ -146,6 +150,22 @@ private:
     int DefaultSelectionMode();
     bool MultipleAreas() const;
     void AcceptForImage(std::unique_ptr<CObj> obj);
+    // What the tool kinds' objects do on the accept of an image capture (see IOverlayAcceptSite).
+    bool SelectWindowUnderPointer() override;
+    bool SelectShapePictureInBox(const CObj* pBox) override;
+    bool CollectArea(std::unique_ptr<CObj>& pShape) override;
+    // A screen drawing's object as it is drawn: onto the canvas, or kept as the current object
+    // while the selection style floats it; nothing for a box of a single point.
+    void CommitDrawnObject(std::unique_ptr<CObj> obj);
+    // What the drawing tools' objects do on the screen (see IToolCommitSite).
+    bool ZoomToBox(const CObj* pBox) override;
+    bool FillGradient(std::unique_ptr<CObj> pLine) override;
+    bool ConvertCurrentObject() override;
+    bool PlaceObjectFile(CObj* pBox) override;
+    bool ClipToBox(CObj* pBox) override;
+    bool SelectImageInBox(CObj* pBox) override;
+    bool DrawRichText(CObj* pBox) override;
+    bool CensorBox(CObj* pBox, bool bBlur) override;
     // The window (region) input that scrolls the live window under the pointer: the overlay goes
     // away and the scrolled picture is the result. False when the input does not scroll.
     bool AcceptForegroundScroll(CObj* obj);

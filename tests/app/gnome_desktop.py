@@ -59,6 +59,10 @@ class Shell:
             assert wait_until(lambda: [int(v) for v in self.bed.PointerAt()] == state, 10, every=0.01), \
                 "Shell did not take %s" % step
 
+    def key(self, name):
+        """A press and release of the key (Clutter's name: "Escape")."""
+        self.bed.Key(name)
+
     def still(self):
         """Shell's own picture of the screen, without the pointer: width, height, RGB rows."""
         self.shots += 1
@@ -187,6 +191,20 @@ class GNOME(unittest.TestCase):
         self.assertTrue(found, "no tile corner in the region")
         tx, ty = tiles[pixel(region, *found)]
         self.assertEqual(pixel(region, found[0] + 2 * TILE, found[1]), bytes(tile_colour(tx + 2, ty)))
+
+    def test_esc_on_the_overlay_ends_the_capture(self):
+        d = self.desk
+        self.verb("region")
+        self.assertTrue(self.overlay(), "no overlay over the screen: %s" % d.shell.windows())
+        # Shell gives the keyboard to whichever of the program's windows showed last: here the
+        # zoom window beside the overlay.
+        def zoom_window_focused():
+            return [w for w in d.program_windows() if w["focused"] and not w["fullScreen"]]
+        self.assertTrue(wait_until(zoom_window_focused, 30), "the zoom window has no focus: %s" % d.shell.windows())
+        d.shell.key("Escape")
+        self.assertTrue(wait_until(lambda: not [w for w in d.program_windows() if w["fullScreen"]], 30),
+                        "the overlay stays: %s" % d.shell.windows())
+        self.assertEqual(d.captures(), [])
 
     def test_a_window_pick_is_refused_with_the_reason(self):
         d = self.desk

@@ -30,8 +30,16 @@ public:
 
 protected:
     // The keys the desktop sends to the bar are the overlay's (see KeepKeysForTheOverlay).
-    void keyPressEvent(QKeyEvent* e) override { ForwardToTheOverlay(e); }
-    void keyReleaseEvent(QKeyEvent* e) override { ForwardToTheOverlay(e); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!ForwardToTheOverlay(e))
+            QWidget::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!ForwardToTheOverlay(e))
+            QWidget::keyReleaseEvent(e);
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (m_pBar)
@@ -46,16 +54,19 @@ protected:
     }
 
 private:
-    void ForwardToTheOverlay(QKeyEvent* e)
+    // Only a bar made the overlay's transient window hands keys on, and only to another window:
+    // the editor's bars live inside the window they would hand them to.
+    bool ForwardToTheOverlay(QKeyEvent* e)
     {
-        QWidget* owner = m_pBar ? m_pBar->OverlayWidget() : nullptr;
-        if (!owner) {
-            e->ignore();
-            return;
-        }
+        QWidget* owner = m_pBar && m_pBar->m_bKeysToOverlay ? m_pBar->OverlayWidget() : nullptr;
+        if (!owner || owner->window() == window())
+            return false;
         QWidget* target = owner->window()->focusWidget() ? owner->window()->focusWidget() : owner;
+        if (target->window() == window())
+            return false;
         QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat());
         QCoreApplication::sendEvent(target, &copy);
+        return true;
     }
 };
 
@@ -198,6 +209,7 @@ void CDlgOption::KeepKeysForTheOverlay()
     w->winId();
     if (QWindow* bar = w->windowHandle(); bar && bar->transientParent() != overlay)
         bar->setTransientParent(overlay);
+    m_bKeysToOverlay = true;
 }
 
 LRESULT CDlgOption::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -63,6 +63,8 @@ private:
     void LayoutChild();
 
     CWnd* m_pAnchor;
+    // The bar was made the overlay's transient window and hands it its keys.
+    bool m_bKeysToOverlay = false;
     CWnd* m_pChild = nullptr;
     QPointer<QWidget> m_childWidget;
 };

@@ -19,7 +19,8 @@ import gi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wayland_desktop import (PATTERN_TITLE, TILE, ProgramHome, artifact, crop,  # noqa: E402
-                             differences, pixel, pixels, tile_colour, wait_until)
+                             differences, overlay_painted, pixel, pixels, tile_colour,
+                             wait_until)
 
 PROGRAM = ""
 # Where the test puts the pattern window (Shell's frame of it).
@@ -162,7 +163,7 @@ class GNOME(unittest.TestCase):
 
     def captured(self, name):
         written = wait_until(self.desk.captures, 60)
-        self.assertTrue(written, "nothing was captured")
+        self.assertTrue(written, "nothing was captured; Shell shows: %s" % self.desk.shell.windows())
         shutil.copy(written[-1], artifact(name))
         return pixels(written[-1])
 
@@ -174,6 +175,8 @@ class GNOME(unittest.TestCase):
         d = self.desk
         screen = self.verb("region")
         self.assertTrue(self.overlay(), "no overlay over the screen: %s" % self.desk.shell.windows())
+        self.assertTrue(overlay_painted(d.shell.still, screen, [(1201, 560), (1500, 800), (1900, 200)]),
+                        "Shell shows no overlay over the desktop")
         # From inside the pattern window out over the desktop, from odd and even points.
         start, end = (801, 301), (1201, 560)
         steps = ["move %d %d" % (start[0], start[1] + 1), "move %d %d" % start, "down"]

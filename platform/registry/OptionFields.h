@@ -506,6 +506,12 @@ template <class T, class M> OptionField<T> Field(const char* name, M T::*member)
     return Field(name, name, member);
 }
 
+// A member stored under that name, with no property for scripts.
+template <class T, class M> OptionField<T> Entry(const char* stored, M T::*member)
+{
+    return Field(nullptr, stored, member);
+}
+
 // A member of a member record, stored among the object's own values.
 template <class T, class R, class M>
 OptionField<T> Field(const char* name, const char* stored, R T::*record, M R::*member)

@@ -407,7 +407,7 @@ QString writeSplitPicture(const QString& name, QSize size)
     return path;
 }
 
-QRgb pixelOf(const FCObjImage& img, int x, int y)
+QRgb layerPixelOf(const FCObjImage& img, int x, int y)
 {
     const BYTE* p = img.GetBits(x, y);
     return qRgb(p[2], p[1], p[0]);
@@ -568,7 +568,7 @@ TEST_F(PainterDocumentDialogs, ResizeStretchesTheLayerToTheTypedSizeWithTheChose
     ASSERT_EQ(layer().Height(), 25);
     EXPECT_EQ(canvas().GetUndoCount(), steps + 1);
     for (int x = 0; x < 50; ++x)
-        ASSERT_EQ(pixelOf(layer(), x, 12), x < 25 ? kLeftColour : kRightColour) << x;
+        ASSERT_EQ(layerPixelOf(layer(), x, 12), x < 25 ? kLeftColour : kRightColour) << x;
     frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     ASSERT_EQ(layer().Width(), 100);
 
@@ -585,12 +585,12 @@ TEST_F(PainterDocumentDialogs, ResizeStretchesTheLayerToTheTypedSizeWithTheChose
     ASSERT_EQ(layer().Height(), 100);
     int blended = 0;
     for (int x = 0; x < 200; ++x) {
-        const QRgb c = pixelOf(layer(), x, 50);
+        const QRgb c = layerPixelOf(layer(), x, 50);
         blended += c != kLeftColour && c != kRightColour;
     }
     EXPECT_GT(blended, 0);
-    EXPECT_EQ(pixelOf(layer(), 0, 50), kLeftColour);
-    EXPECT_EQ(pixelOf(layer(), 199, 50), kRightColour);
+    EXPECT_EQ(layerPixelOf(layer(), 0, 50), kLeftColour);
+    EXPECT_EQ(layerPixelOf(layer(), 199, 50), kRightColour);
 
     // Cancel leaves the layer.
     ran = whenShown(modalDialog, [&](QWidget* dialog) {
@@ -655,7 +655,7 @@ TEST_F(PainterDocumentDialogs, ExpandGrowsTheCanvasByTheFourMarginsAndRefusesOne
     } points[] = {{0, 19, white},   {0, 20, picture},   {114, 20, picture}, {115, 20, white},
                   {114, 109, picture}, {114, 110, white}, {144, 119, white}};
     for (const auto& p : points)
-        EXPECT_EQ(pixelOf(flat, p.x, p.y), p.colour) << p.x << "," << p.y;
+        EXPECT_EQ(layerPixelOf(flat, p.x, p.y), p.colour) << p.x << "," << p.y;
 
     ran = whenShown(modalDialog, [&](QWidget* dialog) {
         retype(named<QLineEdit>(dialog, "Bottom"), "100");
@@ -862,7 +862,7 @@ TEST_F(PainterDocumentDialogs, GoToOpensTheFileChosenInTheListOfTheFolder)
     EXPECT_EQ(listed, (QStringList{"a-first.png", "c-chosen.png", "picture.png"}));
     EXPECT_EQ(doc->GetPathName(), QFileInfo(chosen).absoluteFilePath());
     ASSERT_EQ(canvas().Width(), 40);
-    EXPECT_EQ(pixelOf(layer(), 5, 5), qRgb(0, 160, 0));
+    EXPECT_EQ(layerPixelOf(layer(), 5, 5), qRgb(0, 160, 0));
 
     ran = whenShown(modalDialog, [&](QWidget* dialog) { press(dialog, "Cancel"); });
     frame->SendMessage(WM_COMMAND, ID_GOTO_IMAGE);

@@ -25,7 +25,7 @@
 namespace {
 
 // 2026-12-13 09:05:07 UTC (the test main fixes TZ and the locale).
-constexpr std::time_t kSunday = 1797152707;
+constexpr std::time_t kOnSunday = 1797152707;
 const QString kName = "Quorvex Sunday 2026-12-13 09-05-07";
 
 QString CaptureFolder()
@@ -44,7 +44,7 @@ class TextCapture : public testing::Test
 protected:
     void SetUp() override
     {
-        SetCaptureOptionsSeams({[] { return kSunday; }});
+        SetCaptureOptionsSeams({[] { return kOnSunday; }});
         profile.bEnablePreviewWindow = 0;
     }
     void TearDown() override

@@ -20,9 +20,9 @@ namespace {
 enum Ids
 {
     kBrush = 10,
-    kEdit,
-    kSpin,
-    kSlider,
+    kPenEdit,
+    kPenSpin,
+    kPenSlider,
     kDashStyle,
     kDashCap,
     kStartCap,
@@ -41,15 +41,15 @@ public:
     {
         QWidget* w = GetSafeHwnd();
         SetDlgItem(kBrush, new CButtonBrush(w));
-        for (int id : {kEdit, kAlphaEdit})
+        for (int id : {kPenEdit, kAlphaEdit})
             SetDlgItem(id, new CReflectEdit(w));
-        for (int id : {kSpin, kAlphaSpin})
+        for (int id : {kPenSpin, kAlphaSpin})
             SetDlgItem(id, new CReflectSpin(w));
-        for (int id : {kSlider, kAlphaSlider})
+        for (int id : {kPenSlider, kAlphaSlider})
             SetDlgItem(id, new CReflectSlider(Qt::Horizontal, w));
         for (int id : {kDashStyle, kDashCap, kStartCap, kEndCap, kJoin})
             SetDlgItem(id, new CReflectCombox(w));
-        pen.SetIDs(kBrush, kEdit, kSpin, kSlider, 0, 0, 0, kDashStyle, kDashCap, kStartCap,
+        pen.SetIDs(kBrush, kPenEdit, kPenSpin, kPenSlider, 0, 0, 0, kDashStyle, kDashCap, kStartCap,
                    kEndCap, kJoin);
         blend.SetIDs(kAlphaEdit, kAlphaSpin, kAlphaSlider);
         return CDialog::OnInitDialog();
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(StyleGroups, ItemsBuildTheirPens)
 {
-    fprintf(stderr, "after create edit=%s\n", qPrintable(m_dlg.Text(kEdit)));
+    fprintf(stderr, "after create edit=%s\n", qPrintable(m_dlg.Text(kPenEdit)));
     EXPECT_EQ(Build(1, 0, 0)->GetWidth(), 3.0f);
     EXPECT_EQ(Build(1, 0, 0)->GetDashCap(), DashCapRound);
     EXPECT_EQ(Build(2, 0, 0)->GetDashCap(), DashCapTriangle);
@@ -158,13 +158,13 @@ TEST_F(StyleGroups, AHalfPixelPenShowsZeroAndTheWidthIsHeldToOneToFifty)
     Pen thin(Color(0xFF000000), 0.5f);
     m_dlg.pen.LoadFromPen(thin);
     m_dlg.UpdateData(FALSE);
-    EXPECT_EQ(m_dlg.Text(kEdit), "0");
+    EXPECT_EQ(m_dlg.Text(kPenEdit), "0");
     testsupport::AnswerPrompts prompts;
     EXPECT_FALSE(m_dlg.UpdateData(TRUE));
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
-    m_dlg.SetText(kEdit, "51");
+    m_dlg.SetText(kPenEdit, "51");
     EXPECT_FALSE(m_dlg.UpdateData(TRUE));
-    m_dlg.SetText(kEdit, "50");
+    m_dlg.SetText(kPenEdit, "50");
     EXPECT_TRUE(m_dlg.UpdateData(TRUE));
     EXPECT_EQ(std::unique_ptr<Pen>(m_dlg.pen.CreatePen())->GetWidth(), 50.0f);
 }

@@ -44,7 +44,7 @@ public:
     std::vector<UINT> shown;
 };
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -104,7 +104,7 @@ TEST(ToolKinds, EverySampleObjectSavesToAnObjectFileAndLoadsBack)
         // What loads saves again byte for byte.
         const QString again = testsupport::TempPath(QStringLiteral("kind%1-again.qvb").arg(kind));
         ASSERT_TRUE(SaveObjectToFile(*back, again)) << kind;
-        EXPECT_EQ(ReadAll(again), ReadAll(path)) << kind;
+        EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(path)) << kind;
     }
     EXPECT_EQ(samples, 19);
 }

@@ -65,9 +65,9 @@ QString MakeFolder()
     return folder;
 }
 
-struct Frame
+struct ShellListFrame
 {
-    Frame()
+    ShellListFrame()
     {
         window.resize(640, 360);
         list.Create(LVS_REPORT, nullptr);
@@ -91,7 +91,7 @@ struct Frame
 TEST(ShellListX11, AFolderShowsItsItemsWithSizesAndAlternateRowColours)
 {
     const QString folder = MakeFolder();
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
     EXPECT_EQ(list.GetItemCount(), 7);
@@ -138,7 +138,7 @@ TEST(ShellListX11, SortingBySizeFollowsTheBytesWithFoldersFirst)
     const QString folder = MakeFolder();
     Write(folder + "/big.txt", 5000);
     Write(folder + "/bigger.txt", 5001);
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
     list.OnColumnClick(1);
@@ -162,7 +162,7 @@ TEST(ShellListX11, SortingBySizeFollowsTheBytesWithFoldersFirst)
 TEST(ShellListX11, TheNameFilterTakesSeveralPatternsAndFoldersStay)
 {
     const QString folder = MakeFolder();
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     struct Case
     {
@@ -192,7 +192,7 @@ TEST(ShellListX11, TheNameFilterTakesSeveralPatternsAndFoldersStay)
 TEST(ShellListX11, ReturnOnANamedPipeSaysWhyAndStartsNoOpener)
 {
     const QString folder = MakeFolder();
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
     const testsupport::RecordingProgram opener("xdg-open");
@@ -215,7 +215,7 @@ TEST(ShellListX11, ReturnOnANamedPipeSaysWhyAndStartsNoOpener)
 
 TEST(ShellListX11, AFolderThatCannotBeReadSaysWhy)
 {
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     const QString gone = TempPath("gone");
     QDir(gone).removeRecursively();
@@ -271,7 +271,7 @@ QColor CentreOf(const QImage& image)
 TEST(ShellListX11, ThumbnailsComeFromTheWorkersAndItemsOfOneIconShareAPicture)
 {
     const QString folder = MakeThumbnailFolder();
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     frame.window.resize(700, 500);
     list.OnViewThumbnail();
@@ -388,7 +388,7 @@ TEST(ShellListX11, ASecondOpeningTakesEveryPictureFromTheDesktopsThumbnailCache)
 {
     const QString folder = MakeLinkedPictures("many", 2000);
     {
-        Frame frame;
+        ShellListFrame frame;
         frame.window.resize(1000, 800);
         frame.list.OnViewThumbnail();
         ASSERT_TRUE(frame.list.OpenFolderByPath(folder));
@@ -410,7 +410,7 @@ TEST(ShellListX11, ASecondOpeningTakesEveryPictureFromTheDesktopsThumbnailCache)
     }
     const struct utimbuf times{before.st_atime, before.st_mtime};
     ASSERT_EQ(::utime(first.constData(), &times), 0);
-    Frame frame;
+    ShellListFrame frame;
     frame.window.resize(1000, 800);
     frame.list.OnViewThumbnail();
     ASSERT_TRUE(frame.list.OpenFolderByPath(folder));
@@ -422,7 +422,7 @@ TEST(ShellListX11, PicturesHeldStayWithinTheBudgetWhileTheListIsScrolled)
 {
     // The budget at its least (256 pictures), and more than twice as many files.
     const QString folder = MakeLinkedPictures("budget", 700);
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     list.m_nThumbnailMemory = 0;
     ASSERT_EQ(list.GetThumbnailBudget(), 256);
@@ -447,7 +447,7 @@ TEST(ShellListX11, PicturesHeldStayWithinTheBudgetWhileTheListIsScrolled)
 TEST(ShellListX11, TheDragPictureShowsTheDraggedRows)
 {
     const QString folder = MakeThumbnailFolder();
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     frame.window.resize(700, 500);
     list.OnViewThumbnail();
@@ -495,7 +495,7 @@ TEST(ShellListX11, RowsFollowTheFilesOfTheFolderShown)
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     red.save(folder + "/pic.png");
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     list.OnViewThumbnail();
     ASSERT_TRUE(list.OpenFolderByPath(folder));
@@ -584,7 +584,7 @@ TEST(ShellListX11, SelectByPatternsMatchesTheExtensionInAnyCase)
 {
     const QString folder = TempPath("patterns");
     MakeFiles(folder, {"a.jpg", "B.JPG", "c.png", "d.txt", "noext", "x.jpeg"});
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
     QString typed;
@@ -619,7 +619,7 @@ TEST(ShellListX11, F2RenamesTheFileAndRefusesNamesThatAreNoFileNames)
 {
     const QString folder = TempPath("rename");
     MakeFiles(folder, {"a.jpg", "taken"});
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     testsupport::AnswerPrompts prompts;
     frame.window.activateWindow();
@@ -678,7 +678,7 @@ TEST(ShellListX11, NamesInNaturalOrderAndTheSelectionFollowsRenamesAndDeletes)
     const QString data = TempPath("xdg-data");
     QDir().mkpath(data);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     testsupport::AnswerPrompts prompts;
     frame.window.activateWindow();
@@ -734,7 +734,7 @@ TEST(ShellListX11, DeleteGoesToTheTrashAndShiftDeleteAsksFirst)
     const QString data = TempPath("xdg-data");
     QDir().mkpath(data);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     int answer = IDNO;
     testsupport::AnswerPrompts prompts([&](const PromptRequest&) {
@@ -775,8 +775,8 @@ TEST(ShellListX11, CutInOneListAndPasteInAnotherMovesTheFiles)
     const QString to = TempPath("to");
     MakeFiles(from, {"one.txt", "two 100%.txt", "stay.txt"});
     MakeFiles(to, {});
-    Frame first;
-    Frame second;
+    ShellListFrame first;
+    ShellListFrame second;
     ASSERT_TRUE(first.list.OpenFolderByPath(from));
     ASSERT_TRUE(second.list.OpenFolderByPath(to));
     first.list.ClearCurSel();
@@ -834,7 +834,7 @@ TEST(ShellListX11, TooltipsPreviewTheRowAndTheMenuAndCopyToMoveToWork)
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(folder + "/<b>.png"));
     Write(folder + "/notes.txt", 10);
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
     const int picture = frame.RowOf("<b>.png");
@@ -964,7 +964,7 @@ TEST(ShellListX11, CopyImagePutsThePictureOrTheTextAndAHeadingHasItsTip)
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
         notes.write("ten bytes!");
     }
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     ASSERT_TRUE(list.OpenFolderByPath(folder));
 
@@ -1062,7 +1062,7 @@ TEST(ShellListX11, NamesThatAreNoUtf8ComeThroughTheWatchTheOpenerPropertiesAndRe
     const QByteArray text = "twelve bytes";
     ASSERT_TRUE(WriteBytes(folder + "/doc-\xff\xfe.txt", text));
     const auto shown = [](const char16_t* name) { return QString::fromUtf16(name); };
-    Frame frame;
+    ShellListFrame frame;
     CIEShellListCtrl& list = frame.list;
     frame.window.resize(700, 500);
     list.OnViewThumbnail();

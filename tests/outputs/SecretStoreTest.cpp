@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kKey = "Software\\Quorvex 9\\Quorvex\\Test\\Outputs";
+const QString kOutputsKey = "Software\\Quorvex 9\\Quorvex\\Test\\Outputs";
 const QString kPassword = "S3cret-pass-8472";
 const QString kToken = "72157-token-value-991";
 
@@ -81,11 +81,11 @@ TEST_F(Secrets, FtpPasswordLivesOnlyInTheKeyring)
 {
     CImageOutputs list;
     SetAccount(*list.GetFTPOptions());
-    ASSERT_TRUE(list.Save(kKey));
+    ASSERT_TRUE(list.Save(kOutputsKey));
 
     // The settings hold a reference that the keyring resolves.
     const auto stored =
-        registry::QueryValue(registry::Root::CurrentUser, kKey + "\\Default\\Output0", "Password");
+        registry::QueryValue(registry::Root::CurrentUser, kOutputsKey + "\\Default\\Output0", "Password");
     ASSERT_TRUE(stored);
     EXPECT_TRUE(secretstore::IsReference(stored->text)) << stored->text.toStdString();
     EXPECT_EQ(secretstore::Lookup(stored->text).value_or("(none)"), kPassword);
@@ -95,12 +95,12 @@ TEST_F(Secrets, FtpPasswordLivesOnlyInTheKeyring)
     const QString file = testsupport::TempPath("profile.qvp");
     CBCGPRegistrySP::SetRuntimeClass(CBCGPXMLSettings::GetThisClass());
     ClearSettingsTrees();
-    ASSERT_TRUE(list.Save(kKey));
+    ASSERT_TRUE(list.Save(kOutputsKey));
     ASSERT_TRUE(SaveSettingsTreeToFile(FALSE, file));
     ClearSettingsTrees();
     ASSERT_TRUE(LoadSettingsTreeFromFile(FALSE, file));
     CImageOutputs loaded;
-    EXPECT_TRUE(loaded.Load(kKey));
+    EXPECT_TRUE(loaded.Load(kOutputsKey));
     CBCGPRegistrySP::SetRuntimeClass(nullptr);
     EXPECT_FALSE(FileBytes(file).contains(kPassword.toUtf8()));
     EXPECT_TRUE(FileBytes(file).contains("keyring:"));
@@ -121,16 +121,16 @@ TEST_F(Secrets, ClearTextPasswordOfAnOlderProfileMovesIntoTheKeyringAndLeavesThe
         std::function<QString()> load;
     };
     const Case cases[] = {
-        {"ftp", kKey, "keyring:ftp://anna@ftp.example.test:21",
+        {"ftp", kOutputsKey, "keyring:ftp://anna@ftp.example.test:21",
          [] {
              CFTPOptions old;
              old.m_strHostname = "ftp.example.test";
              old.m_strUsername = "anna";
-             return old.Save(kKey) != 0;
+             return old.Save(kOutputsKey) != 0;
          },
          [] {
              CFTPOptions loaded;
-             return loaded.Load(kKey) ? loaded.m_strPassword : QString("(not loaded)");
+             return loaded.Load(kOutputsKey) ? loaded.m_strPassword : QString("(not loaded)");
          }},
         {"mail", "Mail", "keyring:smtp://anna@mail.example.test:587",
          [] {
@@ -173,16 +173,16 @@ TEST_F(Secrets, PhotoServiceTokenLivesOnlyInTheKeyring)
     CFlickrOptions flickr;
     flickr.m_strUser = "anna";
     flickr.m_strToken = kToken;
-    ASSERT_TRUE(flickr.Save(kKey));
+    ASSERT_TRUE(flickr.Save(kOutputsKey));
     EXPECT_FALSE(RegistryStoreBytes().contains(kToken.toUtf8()));
 
     CFlickrOptions loaded;
-    ASSERT_TRUE(loaded.Load(kKey));
+    ASSERT_TRUE(loaded.Load(kOutputsKey));
     EXPECT_EQ(loaded.m_strToken, kToken);
     EXPECT_EQ(loaded.m_strUser, "anna");
 
     // An emptied token takes its item out of the keyring.
     loaded.m_strToken.clear();
-    ASSERT_TRUE(loaded.Save(kKey));
+    ASSERT_TRUE(loaded.Save(kOutputsKey));
     EXPECT_FALSE(secretstore::Lookup("keyring:flickr-token:anna").has_value());
 }

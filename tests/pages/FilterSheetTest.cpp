@@ -432,10 +432,10 @@ TEST(FilterSheet, EveryEffectOpensItsOwnPageAndPreviewsWhatItsProcessorMakes)
 }
 
 // A plain sheet that counts the pages' change notices.
-class CountingSheet : public CBCGPPropertySheet
+class CountingEffectSheet : public CBCGPPropertySheet
 {
 public:
-    CountingSheet() : CBCGPPropertySheet(QStringLiteral("Effect")) {}
+    CountingEffectSheet() : CBCGPPropertySheet(QStringLiteral("Effect")) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_FILTER_PAGE_CHANGED) {
@@ -464,7 +464,7 @@ struct PageRig
 
     CFilterImage filter;
     std::unique_ptr<CPageFilter> page;
-    CountingSheet sheet;
+    CountingEffectSheet sheet;
 };
 
 TEST(EffectPages, FillGridAndBorderNotifyOnceWhenShownResizeOnlyAfterItsValuesShow)

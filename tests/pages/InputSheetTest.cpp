@@ -22,6 +22,7 @@
 #include "resources/Ids.h"
 #include "tests/common/AnswerPrompts.h"
 #include "tests/common/ModalSteps.h"
+#include "tests/pages/ChainSheetRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,17 +82,8 @@ public:
     std::vector<int> inputs; // "Input" as each notice arrived
 };
 
-template <class T>
-T* Item(CWnd* wnd, int id)
-{
-    return dynamic_cast<T*>(wnd->GetDlgItem(id));
-}
-
-bool Enabled(CWnd* wnd, int id)
-{
-    QWidget* w = wnd->GetDlgItem(id);
-    return w && w->isEnabled();
-}
+using chainsheetrig::Enabled;
+using chainsheetrig::Item;
 
 QString ShortName(const CCapture& profile)
 {

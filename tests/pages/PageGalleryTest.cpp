@@ -30,10 +30,10 @@ using namespace pages_ids;
 
 namespace {
 
-class Parent : public CWnd
+class GalleryParent : public CWnd
 {
 public:
-    Parent()
+    GalleryParent()
     {
         Attach(new QWidget);
         GetSafeHwnd()->resize(900, 640);
@@ -67,7 +67,7 @@ void ShootSheets(const char* kind, std::initializer_list<Mode<T>> modes,
                  CSheetQuorvex* (*create)(T*, CWnd*, int))
 {
     for (const auto& [mode, make] : modes) {
-        Parent parent;
+        GalleryParent parent;
         std::unique_ptr<T> object = make();
         std::unique_ptr<CSheetQuorvex> sheet(create(object.get(), &parent, 1));
         ASSERT_NE(sheet, nullptr) << kind << " " << mode;
@@ -107,7 +107,7 @@ TEST(PageGallery, EveryOutputPageOfEachMode)
 
 TEST(PageGallery, TheDialogsOfTheProfilePages)
 {
-    Parent parent;
+    GalleryParent parent;
     CDlgCreateSet createSet(&parent);
     CDlgFilterCaption caption(&parent);
     CPageInputCommon common(&parent);

@@ -30,10 +30,10 @@ using namespace pages_ids;
 namespace {
 
 // A window that counts the page's notices.
-class Parent : public CWnd
+class ScannerParent : public CWnd
 {
 public:
-    Parent()
+    ScannerParent()
     {
         Attach(new QWidget);
         GetSafeHwnd()->resize(480, 360);
@@ -93,7 +93,7 @@ protected:
         QTest::mouseClick(qobject_cast<QPushButton*>(page.GetDlgItem(IDC_SCANNER_SELECT)), Qt::LeftButton);
     }
 
-    Parent parent;
+    ScannerParent parent;
     CTWAINOptions options;
     CPageTWAIN page;
 };

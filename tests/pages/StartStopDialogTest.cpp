@@ -45,7 +45,7 @@ void WhenShown(std::function<void(CPageSCTimer*)> action, QDialogButtonBox::Stan
 }
 
 // A click on a check box's box, as a user aims.
-void Tick(CWnd* dlg, int id)
+void TickControl(CWnd* dlg, int id)
 {
     auto* box = static_cast<QCheckBox*>(dlg->GetDlgItem(id));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
@@ -59,7 +59,7 @@ void TypeMinutes(CWnd* dlg, int id, const char* minutes)
     QTest::keyClicks(box, minutes);
 }
 
-bool Enabled(CWnd* dlg, int id)
+bool ControlEnabled(CWnd* dlg, int id)
 {
     return dlg->GetDlgItem(id) && dlg->GetDlgItem(id)->isEnabled();
 }
@@ -89,12 +89,12 @@ TEST(StartOptionsDialog, EnablesItsControlsByEnableAndOption)
         const std::string at = " enable " + std::to_string(c.enable) + " option " +
                                std::to_string(c.option);
         for (int id : {IDC_SC_DURATION, IDC_SC_COUNTDOWN, IDC_SC_AUDIO})
-            EXPECT_EQ(Enabled(&dlg, id), c.duration) << id << at;
-        EXPECT_EQ(Enabled(&dlg, IDC_SC_AT_TIME), c.atTime) << at;
+            EXPECT_EQ(ControlEnabled(&dlg, id), c.duration) << id << at;
+        EXPECT_EQ(ControlEnabled(&dlg, IDC_SC_AT_TIME), c.atTime) << at;
         for (int id : {IDC_SC_USE_DATE, IDC_SC_DATE_TIME})
-            EXPECT_EQ(Enabled(&dlg, id), c.date) << id << at;
-        EXPECT_TRUE(Enabled(&dlg, IDC_SC_AFTER)) << at;
-        EXPECT_TRUE(Enabled(&dlg, IDC_SC_ENABLE)) << at;
+            EXPECT_EQ(ControlEnabled(&dlg, id), c.date) << id << at;
+        EXPECT_TRUE(ControlEnabled(&dlg, IDC_SC_AFTER)) << at;
+        EXPECT_TRUE(ControlEnabled(&dlg, IDC_SC_ENABLE)) << at;
         dlg.DestroyWindow();
     }
 }
@@ -107,11 +107,11 @@ TEST(StartOptionsDialog, ClicksFollowTheTableAndUncheckingTheDateShowsTheTimeOnl
     dlg.Options.Schedule.UseDate = 1;
     ASSERT_TRUE(dlg.Create());
     static_cast<QCheckBox*>(dlg.GetDlgItem(IDC_SC_ENABLE))->click();
-    EXPECT_TRUE(Enabled(&dlg, IDC_SC_DATE_TIME));
+    EXPECT_TRUE(ControlEnabled(&dlg, IDC_SC_DATE_TIME));
     static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_SC_AFTER))->click();
     EXPECT_EQ(dlg.Options.Schedule.Option, 1);
-    EXPECT_TRUE(Enabled(&dlg, IDC_SC_DURATION));
-    EXPECT_FALSE(Enabled(&dlg, IDC_SC_DATE_TIME));
+    EXPECT_TRUE(ControlEnabled(&dlg, IDC_SC_DURATION));
+    EXPECT_FALSE(ControlEnabled(&dlg, IDC_SC_DATE_TIME));
     static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_SC_AT_TIME))->click();
     auto* when = static_cast<CBCGPDateTimeCtrl*>(dlg.GetDlgItem(IDC_SC_DATE_TIME));
     EXPECT_TRUE(when->displayFormat().contains("yyyy"));
@@ -131,7 +131,7 @@ TEST(StartOptionsDialog, OkStoresTheDelayAndCancelLeavesTheRecord)
     const CStartOptions before = start;
     auto change = [](CPageSCTimer* dlg) {
         TypeMinutes(dlg, IDC_SC_DURATION, "5");
-        Tick(dlg, IDC_SC_COUNTDOWN);
+        TickControl(dlg, IDC_SC_COUNTDOWN);
     };
     WhenShown(
         [&](CPageSCTimer* dlg) {
@@ -159,9 +159,9 @@ TEST(StopOptionsDialog, AOneMinuteTimerIsStoredAsAMinuteOfADay)
         [](CPageSCTimer* dlg) {
             EXPECT_FALSE(dlg->GetDlgItem(IDC_SC_COUNTDOWN)->isVisible());
             EXPECT_FALSE(dlg->GetDlgItem(IDC_SC_AUDIO)->isVisible());
-            Tick(dlg, IDC_SC_TIMER_ENABLE);
+            TickControl(dlg, IDC_SC_TIMER_ENABLE);
             TypeMinutes(dlg, IDC_SC_TIMER, "1");
-            Tick(dlg, IDC_SC_TIMER_COUNTDOWN);
+            TickControl(dlg, IDC_SC_TIMER_COUNTDOWN);
             dlg->GetSafeHwnd()->grab().save(ArtifactPath("StopOptionsDialog.png"));
         },
         QDialogButtonBox::Ok);

@@ -23,9 +23,47 @@
 namespace {
 
 const char* const kSectionTip = "Tip";
-const char* const kValueStartUp = "StartUp";
-const char* const kValueFilePos = "FilePos";
-const char* const kValueTimeStamp = "TimeStamp";
+
+// What the tip window keeps in the "Tip" section, each value written at its own moment: whether
+// it stays away at start (1), where the next tip starts in the tips file, and that file's time
+// when the place was kept.
+struct TipState
+{
+    int startUpOff = 0;
+    int filePos = 0;
+    QString timeStamp;
+};
+
+enum : unsigned
+{
+    kTipStartUp = 1,
+    kTipFilePos = 2,
+    kTipTimeStamp = 4,
+};
+
+const appprofile::ProfileFields<TipState>& TipFields()
+{
+    using namespace appprofile;
+    using S = TipState;
+    static const ProfileFields<S> fields{
+        NumberEntry("StartUp", &S::startUpOff).In(kTipStartUp),
+        NumberEntry("FilePos", &S::filePos).In(kTipFilePos),
+        TextEntry("TimeStamp", &S::timeStamp).In(kTipTimeStamp),
+    };
+    return fields;
+}
+
+TipState StoredTipState()
+{
+    TipState state;
+    TipFields().Read(kSectionTip, state);
+    return state;
+}
+
+void StoreTipValue(const TipState& state, unsigned value)
+{
+    TipFields().Write(kSectionTip, state, value);
+}
 
 constexpr UINT IDD_TIP = 716;
 constexpr UINT IDS_TIP_HEADING = 719;
@@ -90,8 +128,9 @@ QString CTipDlg::DefaultTipsFile()
 
 CTipDlg::CTipDlg(CWnd* pParent, const QString& tipsFile) : CDlgSkin(IDD_TIP, pParent)
 {
-    StartUp = appprofile::GetProfileInt(kSectionTip, kValueStartUp, 0) == 0;
-    qint64 position = appprofile::GetProfileInt(kSectionTip, kValueFilePos, 0);
+    TipState stored = StoredTipState();
+    StartUp = stored.startUpOff == 0;
+    qint64 position = stored.filePos;
     const QString path = tipsFile.isEmpty() ? DefaultTipsFile() : tipsFile;
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -101,9 +140,10 @@ CTipDlg::CTipDlg(CWnd* pParent, const QString& tipsFile) : CDlgSkin(IDD_TIP, pPa
     m_pStream = std::move(file);
     // A tips file of another time starts again at its first tip.
     const QString stamp = QFileInfo(path).lastModified().toString(Qt::TextDate).trimmed();
-    if (stamp != appprofile::GetProfileString(kSectionTip, kValueTimeStamp, {})) {
+    if (stamp != stored.timeStamp) {
         position = 0;
-        appprofile::WriteProfileString(kSectionTip, kValueTimeStamp, stamp);
+        stored.timeStamp = stamp;
+        StoreTipValue(stored, kTipTimeStamp);
     }
     // A place outside the file (an edited or shorter file) is its start.
     if (position < 0 || position > m_pStream->size())
@@ -117,7 +157,7 @@ CTipDlg* CTipDlg::ShowAtStartUp(CWnd* frame)
 {
     QWidget* frameWindow = frame ? frame->GetSafeHwnd() : nullptr;
     if (!frameWindow || !frameWindow->isVisible()
-        || appprofile::GetProfileInt(kSectionTip, kValueStartUp, 0) != 0)
+        || StoredTipState().startUpOff != 0)
         return nullptr;
     auto* dlg = new CTipDlg(frame);
     dlg->m_bModeless = true;
@@ -142,7 +182,7 @@ CTipDlg::~CTipDlg()
         m_frameWatch->deleteLater();
     }
     if (m_pStream)
-        appprofile::WriteProfileInt(kSectionTip, kValueFilePos, int(m_pStream->pos()));
+        StoreTipValue(TipState{0, int(m_pStream->pos()), {}}, kTipFilePos);
 }
 
 void CTipDlg::GetNextTipString(QString& next)
@@ -220,7 +260,7 @@ void CTipDlg::OnNextTip()
 void CTipDlg::OnOK()
 {
     UpdateData(TRUE);
-    appprofile::WriteProfileInt(kSectionTip, kValueStartUp, StartUp ? 0 : 1);
+    StoreTipValue(TipState{StartUp ? 0 : 1, 0, {}}, kTipStartUp);
     CDlgSkin::OnOK();
     endModeless();
 }

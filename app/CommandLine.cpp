@@ -149,5 +149,6 @@ bool TakeVerboseSwitch(QStringList& arguments)
 void ChooseNativePlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", screen::IsPortal() ? "wayland;xcb" : "xcb");
+        qputenv("QT_QPA_PLATFORM",
+                screen::CurrentKind() == screen::Kind::Portal ? "wayland;xcb" : "xcb");
 }

@@ -137,12 +137,15 @@ bool ShowOpenedPicture(CFrameWnd* editor, CPainterDoc* doc, const CImageOutputs&
 }
 
 bool OpenImage(const QString& path, const CImageOutputs& outputs, bool bringForward,
-               std::optional<QPoint> screenPos)
+               std::optional<QPoint> screenPos, const FCObjImage* picture)
 {
     CQuorvexApp* app = QuorvexApp();
     CFrameWnd* editor = app ? app->GetPainterMainFrame() : nullptr;
     if (!editor)
         return false;
+    std::optional<CPainterDoc::PictureOffer> offer;
+    if (picture)
+        offer.emplace(path, *picture);
     auto* doc = dynamic_cast<CPainterDoc*>(app->OpenImageInPainter(path));
     if (doc)
         doc->SetCaptureScreenPos(screenPos);
@@ -238,7 +241,7 @@ void InstallProgramServices()
     // desktop says no or does not answer); their failures are told in message boxes.
     static X11HotkeyRegistrar x11Registrar(WindowHotkeyDelivery());
     static std::unique_ptr<PortalHotkeyRegistrar> portalRegistrar;
-    if (!portalRegistrar && screen::IsPortal())
+    if (!portalRegistrar && screen::CurrentKind() == screen::Kind::Portal)
         portalRegistrar = std::make_unique<PortalHotkeyRegistrar>(WindowHotkeyDelivery(), &x11Registrar);
     SettingsServices settings;
     settings.hotkeyRegistrar = portalRegistrar ? static_cast<IHotkeyRegistrar*>(portalRegistrar.get())

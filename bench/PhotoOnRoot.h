@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -15,7 +16,8 @@ namespace bench {
 class PhotoOnRoot
 {
 public:
-    PhotoOnRoot()
+    // Another seed paints another picture.
+    explicit PhotoOnRoot(uint32_t seed = 4242)
     {
         m_display = XOpenDisplay(nullptr);
         if (!m_display)
@@ -26,8 +28,10 @@ public:
         const int depth = DefaultDepth(m_display, screen);
         if (depth != 24 && depth != 32)
             return;
-        std::vector<char> pixels(size_t(w) * size_t(h) * 4);
-        PaintPhotoLike(w, h, 4, 4242, [&](int y) {
+        m_width = w;
+        m_pixels.assign(size_t(w) * size_t(h) * 4, 0);
+        std::vector<char>& pixels = m_pixels;
+        PaintPhotoLike(w, h, 4, seed, [&](int y) {
             return reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * size_t(w) * 4);
         });
         XImage* img = XCreateImage(m_display, DefaultVisual(m_display, screen), unsigned(depth),
@@ -50,10 +54,19 @@ public:
     }
     bool Ok() const { return m_ok; }
     Display* display() const { return m_display; }
+    // The picture's pixel (0xRRGGBB), whatever a window shows over it.
+    uint32_t Pixel(int x, int y) const
+    {
+        uint32_t p = 0;
+        std::memcpy(&p, m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4, 4);
+        return p & 0xFFFFFF;
+    }
 
 private:
     Display* m_display = nullptr;
     bool m_ok = false;
+    int m_width = 0;
+    std::vector<char> m_pixels;
 };
 
 } // namespace bench

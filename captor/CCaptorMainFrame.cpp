@@ -89,6 +89,19 @@ CCaptorView* CCaptorMainFrame::GetCaptorView() const
     return dynamic_cast<CCaptorView*>(GetActiveView());
 }
 
+void CCaptorMainFrame::ShowProfilePages(CCapture& profile)
+{
+    if (m_pOutlookBar)
+        m_pOutlookBar->SendMessage(WM_SHOW_PROFILE_PAGES, WPARAM(&profile), PAGES_ALL);
+}
+
+BOOL CCaptorMainFrame::CommitInputPage(CCapture& profile)
+{
+    if (m_pOutlookBar && m_pOutlookBar->GetShownProfile() == &profile)
+        return m_pOutlookBar->CommitInputPage();
+    return TRUE;
+}
+
 int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
 {
     // The first size; a placement the user left at the last run overrides it.
@@ -100,6 +113,10 @@ int CCaptorMainFrame::OnCreate(CCreateContext* pContext)
         return -1;
     if (!CreateOutlookBar())
         return -1;
+    // The view (made by the base) asks this frame for the outlook bar's sheets.
+    for (CView* view : GetViews())
+        if (auto* captor = dynamic_cast<CCaptorView*>(view))
+            captor->SetHost(this);
     QMainWindow* window = GetMainWindow();
     m_pStatusBar = new CBCGPStatusBar(window);
     m_pStatusBar->Create(this);
@@ -169,6 +186,9 @@ BOOL CCaptorMainFrame::CreateOutlookBar()
 
 void CCaptorMainFrame::OnDestroy()
 {
+    for (CView* view : GetViews())
+        if (auto* captor = dynamic_cast<CCaptorView*>(view); captor && captor->GetHost() == this)
+            captor->SetHost(nullptr);
     CBCGPWorkspace* workspace = CBCGPWorkspace::GetInstance();
     appprofile::WriteProfileInt(workspace ? workspace->GetRegistryBase() : QString(), kValueOutlookBar,
                                 m_pOutlookBar && m_pOutlookBar->IsVisible() ? 1 : 0);

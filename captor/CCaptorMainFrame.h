@@ -6,6 +6,7 @@
 #include "captor/CCaptorDoc.h"
 #include "captor/CCaptorView.h"
 #include "captor/COutlookBarCaptor.h"
+#include "captor/CaptorViewHost.h"
 #include "platform/framework/CMainFrameBase.h"
 #include "platform/pack/CBCGPFrameWnd.h"
 
@@ -20,7 +21,7 @@ class CBCGPStatusBar;
 class CMessageBar;
 class CProfilesBar;
 
-class CCaptorMainFrame : public CMainFrameBase<CBCGPFrameWnd>
+class CCaptorMainFrame : public CMainFrameBase<CBCGPFrameWnd>, public ICaptorViewHost
 {
     DECLARE_QV_DYNCREATE(CCaptorMainFrame)
     DECLARE_MESSAGE_MAP()
@@ -42,6 +43,10 @@ public:
 
     // Whether the frame was visible when the running capture began.
     static bool WasVisibleAtCaptureStart();
+
+    // What the view asks of its window (see ICaptorViewHost): the outlook bar's sheets.
+    void ShowProfilePages(CCapture& profile) override;
+    BOOL CommitInputPage(CCapture& profile) override;
 
 protected:
     int OnCreate(CCreateContext* pContext) override;

@@ -1,17 +1,21 @@
 #pragma once
 // The capture main window's view: the current profile's mode, options and hotkey, the Capture
-// button, and everything else that starts a capture from this window: the global hotkeys, the
-// one-click commands, Print Screen and the tray icon with its menu. The profile is always the
-// document's current one, asked for at each use.
+// button, and everything else that starts a capture from this window: the one-click commands
+// and the tray icon with its menu here (CCaptorViewOneClick.cpp, the form in CCaptorViewForm.cpp),
+// the global keys and Print Screen in its CaptorHotkeys, the options sheets in its
+// CCaptorSettingsCommands. The profile is always the document's current one, asked for at each
+// use; the outlook bar's sheets are asked of the host the frame hands it.
 
 #include "captor/TrayIcon.h"
 #include "platform/framework/CView.h"
 
 #include <memory>
 
+class CaptorHotkeys;
+class CCaptorSettingsCommands;
 class CCapture;
 class CCaptorDoc;
-class CCaptorMainFrame;
+class ICaptorViewHost;
 class QAbstractButton;
 class QLabel;
 class QMenu;
@@ -30,6 +34,12 @@ public:
     BOOL Create(CFrameWnd* pFrame, CCreateContext* pContext) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The settings commands first, then the view's own route.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+
+    // The window holding the view; null when none was handed (no sheets to keep in step).
+    void SetHost(ICaptorViewHost* pHost) { m_pHost = pHost; }
+    ICaptorViewHost* GetHost() const { return m_pHost; }
 
     CCaptorDoc* GetCaptorDoc() const;
     // The document's current profile; null before the first new or open.
@@ -38,9 +48,8 @@ public:
     // Adds (TRUE) or removes the tray icon.
     void ShowTrayIcon(BOOL bShow);
     const TrayIcon* GetTrayIcon() const { return m_pTrayIcon.get(); }
-    // Shows the hotkey of the profile in the label and registers it as hotkey 0; without a key
-    // of its own the common capture key is shown with "(Default)". Where the desktop chooses the
-    // keys, the label shows the key it gave once it has answered (WM_HOTKEY_TRIGGERS).
+    // Registers the profile's key as hotkey 0 and shows it in the label (see
+    // CaptorHotkeys::ProfileKeyLabel).
     void SetProfileHotkey(UINT virtualKey, UINT modifiers);
     // Sets the modified flag, updating the views when it changed.
     void SetProfileDirty(BOOL bFlag);
@@ -98,10 +107,6 @@ public:
     BOOL OnOneClickVideo(UINT nID);
     void OnToggleMainWindow();
     void OnExitFromTray();
-    // The program options sheet; TRUE when it was closed with OK.
-    BOOL OnOptions();
-    // The one-click options dialog of the command's kind.
-    BOOL OnOneClickOptions(UINT nID);
     // Highlight Window, Object or Region: the user picks on the screen and a ring outlines it.
     BOOL OnHighlight(UINT nID);
     // The colour of the highlights made from now on.
@@ -120,13 +125,12 @@ private:
     void setChecked(UINT nID, bool checked);
     bool isChecked(UINT nID) const;
     CFrameWnd* ownerFrame() const;
-    void ShowProfileHotkeyText();
+    void showProfileHotkeyLabel();
 
+    ICaptorViewHost* m_pHost = nullptr;
     std::unique_ptr<TrayIcon> m_pTrayIcon;
-    bool m_bHotkeysRegistered = false;
-    QString m_profileHotkeyText;       // the profile's own key, empty for none
-    bool m_bProfileHotkeyHeld = false;  // registered as hotkey 0
-    bool m_bProfileHotkeyBound = false; // and the desktop has answered since
+    std::unique_ptr<CaptorHotkeys> m_pHotkeys;           // made with the window
+    std::unique_ptr<CCaptorSettingsCommands> m_pSettings; // made with the window
 };
 
 // The input kind a one-click command sets; the fallbacks for ids outside the tables are 1

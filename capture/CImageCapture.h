@@ -63,8 +63,10 @@ public:
     BOOL Capture() override;
     bool WaitsForSomeone() override;
     // Opens the written file in the image editor with a copy of the outputs and the corner where
-    // the picture stood on the screen.
-    BOOL ShowInEditor(const QString& path, std::optional<QPoint> screenPos = {});
+    // the picture stood on the screen; from the picture, when given, which the file holds pixel
+    // for pixel (not read again).
+    BOOL ShowInEditor(const QString& path, std::optional<QPoint> screenPos = {},
+                      const FCObjImage* picture = nullptr);
     // A capture the capture image file could not write (at path; failed says what and why) is
     // kept where the user can still save it: in the image editor, not saved, when the profile
     // shows its captures there, else written to the program's own capture folder (path then

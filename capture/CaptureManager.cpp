@@ -14,8 +14,6 @@
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
-#include "platform/x11/X11ScreenDamage.h"
-#include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
@@ -86,8 +84,8 @@ std::unique_ptr<CCaptureImageFile>& CaptureImageFileObject()
 struct ShownWindow
 {
     QPointer<QWidget> widget;
-    x11::WindowId window;
-    x11::WindowId top;
+    screen::WindowId window;
+    screen::WindowId top;
 };
 
 std::vector<ShownWindow> ShownTopLevels()
@@ -96,15 +94,16 @@ std::vector<ShownWindow> ShownTopLevels()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->testAttribute(Qt::WA_WState_Created))
             continue;
-        const x11::WindowId id = x11::WindowId(w->winId());
-        shown.push_back({w, id, x11::GetRootChildOf(id)});
+        const screen::WindowId id = screen::WindowId(w->winId());
+        shown.push_back({w, id, screen::Current().OwnWindowFrame(id)});
     }
     return shown;
 }
 
 bool StillOnScreen(const ShownWindow& s)
 {
-    return x11::IsWindowVisible(s.window) || (s.top && x11::IsWindowVisible(s.top));
+    const screen::BackEnd& backEnd = screen::Current();
+    return backEnd.OwnWindowShown(s.window) || (s.top && backEnd.OwnWindowShown(s.top));
 }
 
 std::vector<ShownWindow> HiddenSince(const std::vector<ShownWindow>& before)
@@ -137,7 +136,7 @@ void WaitUntilHiddenAreGone(const std::vector<ShownWindow>& hidden)
 // hidden, their removal must have been drawn first: a compositing manager repaints the place a
 // window left some time after the server unmapped it, and until then the screen still shows it.
 // The program keeps painting; user input waits.
-void WaitUntilScreenSettles(x11::ScreenDamageWatch& damage, bool windowsHidden, int maxMs)
+void WaitUntilScreenSettles(screen::DrawingWatch& damage, bool windowsHidden, int maxMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -270,9 +269,9 @@ void CaptureManager::BeginCapture()
     // windows hidden here are off the screen and nothing more is drawn. The damage is watched
     // from before the hiding, so that the drawing the hiding causes is seen.
     const bool settle = Current && NeedsSettlingDelay(*Current) && Delay > 0;
-    std::optional<x11::ScreenDamageWatch> damage;
-    if (settle && !screen::IsPortal())
-        damage.emplace();
+    std::unique_ptr<screen::DrawingWatch> damage;
+    if (settle)
+        damage = screen::Current().WatchDrawing();
     NotifyOwner(0);
     if (const auto& hide = GetCaptureServices().showOtherFrames)
         hide(Owner, false);
@@ -282,7 +281,7 @@ void CaptureManager::BeginCapture()
         return;
     // A Wayland desktop tells no program what others draw: with none of the program's windows
     // to take off the screen there is nothing to wait for, else the whole delay.
-    if (screen::IsPortal()) {
+    if (!damage) {
         if (!hidden.empty())
             GetCaptureSeams().pause(Delay);
         return;

@@ -27,10 +27,12 @@ struct CaptureServices
     std::function<void(CFrameWnd* except, bool show)> showOtherFrames;
     // Opens the image file in the image editor and gives the new document a copy of the outputs
     // and where on the screen the picture was captured (none for a picture that was no part of
-    // the screen); brings the editor forward when asked. False when no document resulted. Without
-    // it the hand-off to the editor fails.
+    // the screen); brings the editor forward when asked. The picture, when given, is what the
+    // file holds pixel for pixel (the capture that has just written it): the document takes it
+    // instead of reading the file. False when no document resulted. Without it the hand-off to
+    // the editor fails.
     std::function<bool(const QString& path, const CImageOutputs& outputs, bool bringForward,
-                       std::optional<QPoint> screenPos)>
+                       std::optional<QPoint> screenPos, const FCObjImage* picture)>
         openImageInEditor;
     // Opens the picture (a capture that could not be written) in the image editor as a new
     // document not saved yet, with a copy of the outputs; brings the editor forward when asked.

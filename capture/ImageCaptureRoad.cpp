@@ -29,6 +29,7 @@
 #include "capturewindows/LivePicking.h"
 #include "capturewindows/WindowInputs.h"
 #include "filters/CFilters.h"
+#include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
@@ -36,7 +37,6 @@
 #include "outputs/CWindowOptions.h"
 #include "outputs/Wallpaper.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Screen.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 #include "settings/ImageFileTypeTable.h"
@@ -209,7 +209,7 @@ bool CImageCapture::TakeWindow(Taken& taken)
                                               BackgroundColor);
         return taken.bitmap != nullptr;
     }
-    const x11::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
+    const screen::WindowId target = PickWindow(WindowChoiceOf(*window), TRUE);
     if (target == kPickCancelled || target == 0)
         return true;
     taken.bitmap = CaptureWindowBitmap(target, window->ClientArea != 0, CursorOptions,
@@ -437,9 +437,14 @@ BOOL CImageCapture::Capture()
     CaptureFile = path;
 
     if (bEnablePreviewWindow) {
-        const std::optional<QPoint> origin = taken.origin;
-        taken = Taken(); // the editor opens the file
-        return ShowInEditor(path, origin);
+        // A 32-bit picture written as a 32-bit PNG is in the file as it is in memory: the
+        // editor takes it from here, not decoding what was just encoded.
+        const bool exact = saved && taken.image && taken.image->ColorBits() == 32 &&
+                           file->m_nImageColorDepth == 32 && GetImageTypeFromPath(path) == IMG_PNG;
+        const BOOL shown =
+            ShowInEditor(path, taken.origin, exact ? taken.image.get() : nullptr);
+        taken = Taken();
+        return shown;
     }
     // The outputs get the file, and the picture in memory for those that write it again.
     CaptureResult result;
@@ -490,12 +495,13 @@ bool CImageCapture::KeepUnwrittenCapture(const FCObjImage& picture, CCaptureImag
     return false;
 }
 
-BOOL CImageCapture::ShowInEditor(const QString& path, std::optional<QPoint> screenPos)
+BOOL CImageCapture::ShowInEditor(const QString& path, std::optional<QPoint> screenPos,
+                                 const FCObjImage* picture)
 {
     const auto& open = GetCaptureServices().openImageInEditor;
     if (!open)
         return FALSE;
     const CommonSettings* settings = CommonSettings::Instance();
     const bool forward = settings && settings->PreviewForeground && EditorToFront;
-    return open(path, *Outputs, forward, screenPos) ? TRUE : FALSE;
+    return open(path, *Outputs, forward, screenPos, picture) ? TRUE : FALSE;
 }

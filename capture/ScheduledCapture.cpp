@@ -3,8 +3,8 @@
 #include "capture/CaptureSeams.h"
 #include "options/StartStopOptions.h"
 #include "capturewindows/WindowNotices.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/framework/CWnd.h"
-#include "platform/x11/X11Input.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +25,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == InputHookMessage(InputNotice::Esc) && x11::GetModifierState().control)
+        if (message == InputHookMessage(InputNotice::Esc) && screen::Current().Keys().control)
             ended = true;
         return CWnd::WindowProc(message, wParam, lParam);
     }

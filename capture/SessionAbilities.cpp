@@ -9,7 +9,7 @@ namespace {
 
 std::optional<screen::Ability> Lacking(screen::Ability ability)
 {
-    if (screen::Can(ability))
+    if (screen::Current().Can(ability))
         return std::nullopt;
     return ability;
 }

@@ -11,6 +11,7 @@
 #include "capture/OverlayProfiles.h"
 #include "options/CaptureResult.h"
 #include "grab/AccessibleText.h"
+#include "grab/ScreenBackEnd.h"
 #include "capturewindows/FrozenScreen.h"
 #include "capturewindows/LivePicking.h"
 #include "filters/CFilters.h"
@@ -18,7 +19,6 @@
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 #include "settings/DataFolder.h"
@@ -97,9 +97,8 @@ bool CaptureScreenText(QString& text)
         advised = true;
         AskMessage(LoadStringText(captureids::IDS_OBJECT_CAPTURE_HINT), MB_OK | MB_ICONINFORMATION);
     }
-    RECT screen{};
-    if (x11::GetWindowRect(x11::GetRootWindow(), screen))
-        text = GetScreenTextInRect(screen);
+    if (const RECT all = screen::ScreenBounds(); !IsRectEmpty(all))
+        text = GetScreenTextInRect(all);
     return true;
 }
 

@@ -1,9 +1,7 @@
 #include "capturewindows/CDlgOption.h"
 
 #include "controls/PropertyBarList.h"
-
-#include "platform/x11/X11Cursor.h"
-#include "platform/x11/X11Screen.h"
+#include "grab/ScreenBackEnd.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -106,7 +104,7 @@ BOOL CDlgOption::Create(CWnd* pParent, UINT nTemplate, const QRect& rc, UINT nID
 QRect CDlgOption::PointerScreen(QPoint pointer)
 {
     QRect nearest;
-    for (const x11::MonitorInfo& m : x11::GetMonitors()) {
+    for (const screen::Monitor& m : screen::Current().Monitors()) {
         const QRect r = RectOfRect(m.rect);
         if (r.contains(pointer))
             return r;
@@ -132,7 +130,7 @@ void CDlgOption::Place()
     if (!w->isVisible())
         return;
     POINT pt{0, 0};
-    if (!x11::GetCursorPos(pt))
+    if (!screen::Current().Pointer(pt))
         return;
     const QPoint pointer(pt.x, pt.y);
     const QRect bar = RootRect(w);

@@ -7,7 +7,7 @@
 // User-interface thread only.
 
 #include "platform/framework/CDialog.h"
-#include "platform/x11/X11Display.h"
+#include "grab/ScreenBackEnd.h"
 
 #include <QString>
 
@@ -76,18 +76,18 @@ public:
     BOOL m_bInvisible = FALSE;
 
 private:
-    void ShowWindowInfo(x11::WindowId window);
-    void SelectInTree(x11::WindowId window);
-    x11::WindowId OwnWindow() const;
+    void ShowWindowInfo(screen::WindowId window);
+    void SelectInTree(screen::WindowId window);
+    screen::WindowId OwnWindow() const;
 
     CWindowTreeCtrl* m_pTree = nullptr;
     bool m_bDragging = false;
     // The window whose frame flashed last after a tree selection.
-    x11::WindowId m_flashing = 0;
+    screen::WindowId m_flashing = 0;
 };
 
 // The window the last window tree dialog selected; none before one did.
-x11::WindowId GetSelectedWindow();
+screen::WindowId GetSelectedWindow();
 
 // "Window Size": a window's place and size, each pair kept as it is when its box is on.
 class Sizer : public CDialog
@@ -120,4 +120,4 @@ public:
 
 // The top-level window with the caption and class (0), the caption (1) or the class (2); 0 when
 // there is none.
-x11::WindowId FindTopLevelWindow(int choice, const QString& caption, const QString& className);
+screen::WindowId FindTopLevelWindow(int choice, const QString& caption, const QString& className);

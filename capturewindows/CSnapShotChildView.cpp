@@ -17,9 +17,6 @@
 #include "capturewindows/WindowInputs.h"
 #include "options/CCursorOptions.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Cursor.h"
-#include "platform/x11/X11Screen.h"
-#include "platform/x11/X11Window.h"
 #include "settings/CommonSettings.h"
 
 #include <QAbstractScrollArea>
@@ -50,8 +47,11 @@ LPARAM PackPoint(POINT pt)
     return LPARAM(DWORD(WORD(pt.x)) | DWORD(WORD(pt.y)) << 16);
 }
 
-// A left press the keyboard asks for.
+// A left press the keyboard asks for: lParam the point, or, with wParam 1, wherever the pointer
+// is when the message comes.
 constexpr UINT kMsgKeyboardPress = 0x0201;
+// An arrow key's step of the pointer on a Wayland desktop: wParam dx, lParam dy.
+constexpr UINT kMsgKeyboardNudge = 0x0620;
 constexpr UINT kOptionBarId = 3012;
 constexpr int kOptionBarWidth = 230;
 constexpr int kOptionBarHeight = 300;
@@ -165,7 +165,7 @@ bool CSnapShotChildView::TakeScreenshot(const CCursorOptions& cursor, COLORREF b
     return LoadOverlayImage(std::move(*desktop));
 }
 
-bool CSnapShotChildView::InitForWindowPick(x11::WindowId* pResult)
+bool CSnapShotChildView::InitForWindowPick(screen::WindowId* pResult)
 {
     m_pWindowResult = pResult;
     if (pResult)
@@ -224,7 +224,7 @@ bool CSnapShotChildView::InitForImageCapture(COverlayProfile* pProfile,
     POINT pointer{0, 0};
     if (pProfile->GetInput() != kMenuInput &&
         m_FrozenPointerOptions.CursorMethod != CCursorOptions::NoCursor &&
-        screen::Can(screen::Ability::PointerImage) && x11::GetCursorPos(pointer))
+        screen::Current().Can(screen::Ability::PointerImage) && screen::Current().Pointer(pointer))
         m_ptFrozenPointer = pointer;
     CCursorOptions none;
     none.CursorMethod = CCursorOptions::NoCursor;
@@ -313,7 +313,7 @@ void CSnapShotChildView::CloseOtherOutputs()
 void CSnapShotChildView::ScrollToOwnOutput()
 {
     QWidget* vp = GetViewport();
-    if (!vp || !screen::IsPortal() || QGuiApplication::screens().size() < 2)
+    if (!vp || screen::Current().PlacesWindows() || QGuiApplication::screens().size() < 2)
         return;
     const RECT all = screen::ScreenBounds();
     SetScrollSizes(0, QSize(all.right - all.left, all.bottom - all.top));
@@ -503,16 +503,15 @@ POINT CSnapShotChildView::CursorClientPoint() const
 {
     POINT root{0, 0};
     QWidget* vp = GetViewport();
-    if (vp && screen::IsPortal()) {
-        // A Wayland desktop tells the pointer's place only in the events of the program's own
-        // windows, on whichever output's window it was.
-        if (m_ptLastPointer)
-            return *m_ptLastPointer;
-        return ClientPointFromWidget(vp->mapFromGlobal(QPointF(QCursor::pos())));
-    }
-    if (!vp || !x11::GetCursorPos(root))
+    if (!vp)
         return POINT{0, 0};
-    return ScreenToClient(root);
+    if (screen::Current().Pointer(root))
+        return ScreenToClient(root);
+    // A Wayland desktop tells the pointer's place only in the events of the program's own
+    // windows, on whichever output's window it was.
+    if (m_ptLastPointer)
+        return *m_ptLastPointer;
+    return ClientPointFromWidget(vp->mapFromGlobal(QPointF(QCursor::pos())));
 }
 
 POINT CSnapShotChildView::ClientToImage(POINT pt)
@@ -528,20 +527,20 @@ RECT CSnapShotChildView::ObjectImageBox(CObj* pObj)
     return rc;
 }
 
-x11::WindowId CSnapShotChildView::WindowUnder(POINT client) const
+screen::WindowId CSnapShotChildView::WindowUnder(POINT client) const
 {
-    std::vector<x11::WindowId> own;
+    std::vector<screen::WindowId> own;
     if (CSnapShotFrame* frame = GetFrame())
         if (QWidget* w = frame->GetSafeHwnd())
-            own.push_back(x11::WindowId(w->winId()));
+            own.push_back(screen::WindowId(w->winId()));
     if (m_pOptionBar && m_pOptionBar->GetSafeHwnd())
-        own.push_back(x11::WindowId(m_pOptionBar->GetSafeHwnd()->winId()));
+        own.push_back(screen::WindowId(m_pOptionBar->GetSafeHwnd()->winId()));
     const POINT pt = const_cast<CSnapShotChildView*>(this)->ClientToImage(client);
     // The window of the deepest element there, as the overlay froze the screen.
-    x11::WindowId window = 0;
+    screen::WindowId window = 0;
     if (HasElementTree() && GetElementWindowAtPoint(pt.x, pt.y, window))
         return window;
-    return x11::WindowFromPointSkipping(pt, own);
+    return screen::Current().WindowIdAt(pt, own);
 }
 
 int CSnapShotChildView::KeyMode(int nFallback, bool bCtrlSubtracts)
@@ -617,7 +616,7 @@ void CSnapShotChildView::DrawFrozenPointer()
     m_ptFrozenPointer.reset();
     // The layer's pixel (0, 0) is the root's at the layer's place on the canvas.
     const POINT place = layer->GetGraphObjPos();
-    DrawCursorOnDC(*layer, POINT{at.x - place.x, at.y - place.y}, x11::WindowFromPoint(at),
+    DrawCursorOnDC(*layer, POINT{at.x - place.x, at.y - place.y}, screen::Current().WindowIdAt(at),
                    m_FrozenPointerOptions);
 }
 
@@ -688,11 +687,16 @@ void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     switch (nChar) {
     case kVkReturn:
-    case kVkSpace: {
-        const POINT pt = CursorClientPoint();
-        PostMessage(kMsgKeyboardPress, 0, PackPoint(pt));
+    case kVkSpace:
+        if (!screen::Current().MovesPointer()) {
+            // The arrow keys' steps are messages too (NudgePointer): the press comes after the
+            // steps of the keys before it and before those of the keys after it, however many
+            // keys a busy program reads at once.
+            PostMessage(kMsgKeyboardPress, 1, 0);
+        } else {
+            PostMessage(kMsgKeyboardPress, 0, PackPoint(CursorClientPoint()));
+        }
         break;
-    }
     case kVkShift:
         if (GetCurrentTool())
             SetViewCursor(GetCurrentTool()->GetCursor());
@@ -724,10 +728,17 @@ void CSnapShotChildView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 bool CSnapShotChildView::NudgePointer(int dx, int dy)
 {
-    if (!screen::IsPortal())
+    if (screen::Current().MovesPointer())
         return CDrawView::NudgePointer(dx, dy);
     // A Wayland desktop lets no program move the pointer: the key moves the point the overlay
-    // takes for it, over every output as the pointer would go, and the tool follows it there.
+    // takes for it, over every output as the pointer would go, and the tool follows it there,
+    // in the order of the keys (Return's press is a message: see OnKeyDown).
+    PostMessage(kMsgKeyboardNudge, WPARAM(intptr_t(dx)), LPARAM(intptr_t(dy)));
+    return true;
+}
+
+void CSnapShotChildView::StepPointer(int dx, int dy)
+{
     std::vector<QRect> areas{GetClientRect()};
     for (const QPointer<OverlayOutputWindow>& w : m_OtherOutputs)
         if (w && !w->ClientArea().isEmpty())
@@ -736,7 +747,6 @@ bool CSnapShotChildView::NudgePointer(int dx, int dy)
     OnMouseMove(
         DrawViewMouseFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
         to);
-    return true;
 }
 
 void CSnapShotChildView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -855,8 +865,13 @@ void CSnapShotChildView::ShowContextMenu(POINT point)
 LRESULT CSnapShotChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kMsgKeyboardPress) {
-        const POINT pt{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
+        const POINT pt = wParam ? CursorClientPoint()
+                                : POINT{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
         OnLButtonDown(MK_LBUTTON, pt);
+        return 0;
+    }
+    if (message == kMsgKeyboardNudge) {
+        StepPointer(int(intptr_t(wParam)), int(intptr_t(lParam)));
         return 0;
     }
     if (message == WM_TOOL_POINT) {

@@ -11,7 +11,7 @@
 #include "capturewindows/CSnapShotCanvas.h"
 #include "capturewindows/OverlayTables.h"
 #include "capturewindows/OverlayOutputs.h"
-#include "platform/x11/X11Display.h"
+#include "grab/ScreenBackEnd.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ class CaptureEvent;
 class CCursorOptions;
 
 // Window-pick result of a cancelled pick.
-inline constexpr x11::WindowId kOverlayPickCancelled = x11::WindowId(-1);
+inline constexpr screen::WindowId kOverlayPickCancelled = screen::WindowId(-1);
 
 class CSnapShotChildView : public CDrawView
 {
@@ -39,7 +39,7 @@ public:
     ~CSnapShotChildView() override;
 
     // --- the ways the overlay opens (each takes its screenshot first) -----------------------------
-    bool InitForWindowPick(x11::WindowId* pResult);
+    bool InitForWindowPick(screen::WindowId* pResult);
     bool InitForSelection(RECT* pResult, int nToolKind);
     bool InitFromRect(const RECT& rc);
     bool InitForTextCapture(COverlayProfile* pProfile, QString* pText);
@@ -114,6 +114,8 @@ protected:
     void OnRepaintAsked(const RECT* pClientRect) override;
     void OnViewportResized() override;
     bool NudgePointer(int dx, int dy) override;
+    // Moves the point the overlay takes for the pointer on a Wayland desktop by a step.
+    void StepPointer(int dx, int dy);
 
     void OnUpdateMultipleAreas(CCmdUI* pCmdUI);
     void OnUpdateZoomWindow(CCmdUI* pCmdUI);
@@ -137,7 +139,7 @@ private:
     POINT ClientToImage(POINT pt);
     RECT ObjectImageBox(CObj* pObj);
     // The deepest window under a client point, the overlay's own windows left out.
-    x11::WindowId WindowUnder(POINT client) const;
+    screen::WindowId WindowUnder(POINT client) const;
     // The selection mode of the keys: Shift adds, Ctrl subtracts, else the fallback.
     static int KeyMode(int nFallback, bool bCtrlSubtracts = true);
     int DefaultSelectionMode();
@@ -172,7 +174,7 @@ private:
     int m_nMode = overlayview::ImageCapture;
     COverlayProfile* m_pProfile = nullptr;
     CaptureEvent* m_pEvent = nullptr;
-    x11::WindowId* m_pWindowResult = nullptr;
+    screen::WindowId* m_pWindowResult = nullptr;
     RECT* m_pRectResult = nullptr;
     std::unique_ptr<FCObjImage>* m_pImageResult = nullptr;
     QString* m_pTextResult = nullptr;

@@ -14,7 +14,6 @@
 #include "grab/AccessibleText.h"
 #include "grab/ScreenBackEnd.h"
 #include "grab/ScrollCapture.h"
-#include "platform/x11/X11Window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,12 +87,14 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
     if (!window && !m_pProfile->IsForegroundScrollRegion())
         return false;
     const CAutoScrollOptions scroll = m_pProfile->GetAutoScroll(!window);
-    // On a Wayland desktop what lies under the region, or the window the compositor places under
-    // the pointer, is scrolled through the desktop's remote-desktop portal.
-    const bool portal = screen::IsPortal();
-    const x11::WindowId target = portal ? 0 : WindowUnder(CursorClientPoint());
+    // Where the program cannot reach other programs' windows (a Wayland desktop), what lies under
+    // the region, or the window the desktop places under the pointer, is scrolled through the
+    // desktop's remote-desktop portal.
+    const screen::BackEnd& backEnd = screen::Current();
+    const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
+    const screen::WindowId target = portal ? 0 : WindowUnder(CursorClientPoint());
     RECT box{0, 0, 0, 0};
-    if (window && portal && !screen::PortalWindowAt(ClientToImage(CursorClientPoint()), box)) {
+    if (window && portal && !backEnd.WindowAt(ClientToImage(CursorClientPoint()), box)) {
         OnAbortCapture();
         return true;
     }
@@ -118,9 +119,9 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
             if (QWidget* bar = m_pOptionBar ? m_pOptionBar->GetSafeHwnd() : nullptr;
                 bar && bar->isVisible())
                 own.push_back(bar);
-            std::vector<x11::WindowId> ids;
+            std::vector<screen::WindowId> ids;
             for (QWidget* shown : own) {
-                ids.push_back(x11::WindowId(shown->winId()));
+                ids.push_back(screen::WindowId(shown->winId()));
                 shown->hide();
             }
             HideOtherOutputs();
@@ -129,8 +130,10 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
             const bool xWindows = QGuiApplication::platformName() == QLatin1String("xcb");
             if (!xWindows)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            const auto anyShown = [&ids] {
-                return std::any_of(ids.begin(), ids.end(), x11::IsWindowVisible);
+            const auto anyShown = [&ids, &backEnd] {
+                return std::any_of(ids.begin(), ids.end(), [&backEnd](screen::WindowId id) {
+                    return backEnd.OwnWindowShown(id);
+                });
             };
             QElapsedTimer waited;
             waited.start();
@@ -168,12 +171,14 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
             if (multiple)
                 m_Overlay.UndoDarkening();
             RECT rc{0, 0, 0, 0};
-            // On a Wayland desktop the window's place is what the compositor tells.
-            const bool portal = screen::IsPortal();
-            const x11::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
+            // Where the program cannot reach other programs' windows (a Wayland desktop), the
+            // window's place is what the desktop tells.
+            const screen::BackEnd& backEnd = screen::Current();
+            const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
+            const screen::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
             const std::vector<RECT> shape =
-                window ? x11::GetWindowShapeRects(window) : std::vector<RECT>();
-            if (!shape.empty() && x11::GetClientRect(window, rc)) {
+                window ? backEnd.WindowShape(window) : std::vector<RECT>();
+            if (!shape.empty() && backEnd.WindowRect(window, rc, true)) {
                 // A shaped window is taken by its shape, which lies on its client area.
                 QRegion region;
                 for (const RECT& r : shape)
@@ -181,8 +186,8 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
                                     r.bottom - r.top);
                 m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
                                                                         : SELECTION_SUBTRACT);
-            } else if (portal ? screen::PortalWindowAt(ClientToImage(CursorClientPoint()), rc)
-                              : window && x11::GetWindowRect(window, rc)) {
+            } else if (portal ? backEnd.WindowAt(ClientToImage(CursorClientPoint()), rc)
+                              : window && backEnd.WindowRect(window, rc)) {
                 const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
                                                            : DefaultSelectionMode();
                 m_Overlay.CommitRegionAsSelection(

@@ -5,9 +5,6 @@
 
 #include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Screen.h"
-#include "platform/x11/X11StackingWatch.h"
-#include "platform/x11/X11Window.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -98,16 +95,6 @@ bool GrabInput(QWindow* window)
     }
 }
 
-// Whether a child of the root holds one of the program's windows (its menus, bars and dialogs,
-// which may show above the overlay).
-bool IsOwnRootChild(x11::WindowId child)
-{
-    for (QWindow* window : QGuiApplication::allWindows())
-        if (window->handle() && x11::GetRootChildOf(x11::WindowId(window->winId())) == child)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void CaptureEvent::Set()
@@ -163,10 +150,10 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
         return nullptr;
     // A Wayland desktop places no window where a program asks: the overlay is a full-screen
     // window there, which the desktop puts over the output and gives the keyboard.
-    const Qt::WindowFlags flags =
-        screen::IsPortal() ? Qt::WindowFlags(Qt::FramelessWindowHint)
-                           : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                 Qt::X11BypassWindowManagerHint | Qt::Tool;
+    const Qt::WindowFlags flags = !screen::Current().PlacesWindows()
+                                      ? Qt::WindowFlags(Qt::FramelessWindowHint)
+                                      : Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                            Qt::X11BypassWindowManagerHint | Qt::Tool;
     auto* window = new QMainWindow(nullptr, flags);
     window->setObjectName(QStringLiteral("SnapShotFrame"));
     window->setAccessibleName(QStringLiteral("Capture Overlay"));
@@ -178,7 +165,7 @@ QWidget* CSnapShotFrame::CreateFrameWidget(CWnd*)
     window->setGeometry(LogicalRect(m_rcScreen, screen));
     // With several outputs it shows on one of them; the others get windows of their own when it
     // shows.
-    if (QScreen* own = screen::IsPortal() ? OverlayOwnScreen() : nullptr) {
+    if (QScreen* own = screen::Current().PlacesWindows() ? nullptr : OverlayOwnScreen()) {
         window->setScreen(own);
         window->setGeometry(own->geometry());
     }
@@ -210,7 +197,7 @@ bool CSnapShotFrame::ShowOverlay()
     QWidget* w = GetSafeHwnd();
     if (!w)
         return false;
-    if (screen::IsPortal()) {
+    if (!screen::Current().PlacesWindows()) {
         // No grabs there: the desktop gives a full-screen window the keyboard and the pointer.
         w->showFullScreen();
         QWindow* window = w->windowHandle();
@@ -239,7 +226,7 @@ bool CSnapShotFrame::ShowOverlay()
     m_bGrabbed = true;
     w->activateWindow();
     // Another client's window mapped or raised later would go above the overlay.
-    m_pStackingWatch = new x11::StackingWatch(x11::WindowId(w->winId()), IsOwnRootChild, w);
+    m_pStackingWatch = screen::Current().KeepOwnWindowAboveOthers(screen::WindowId(w->winId()), w);
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "capturewindows/EngineSeams.h"
 #include "capturewindows/LivePicking.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
-#include "platform/x11/X11Window.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -45,9 +45,9 @@ RECT LivePick(int kind)
 {
     switch (kind) {
     case 1: {
-        const x11::WindowId w = HookPickWindow(TRUE);
+        const screen::WindowId w = HookPickWindow(TRUE);
         RECT rc{};
-        if (w != kPickCancelled && w && x11::GetWindowRect(w, rc))
+        if (w != kPickCancelled && w && screen::Current().WindowRect(w, rc))
             return rc;
         return RECT{};
     }

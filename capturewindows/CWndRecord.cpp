@@ -1,7 +1,7 @@
 #include "capturewindows/CWndRecord.h"
 
 #include "capturewindows/EngineServices.h"
-#include "platform/x11/X11Cursor.h"
+#include "grab/ScreenBackEnd.h"
 #include "settings/CStorageList.h"
 
 #include <QGuiApplication>
@@ -334,7 +334,7 @@ void CWndRecord::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent != record_ids::kFollowTimerId)
         return;
     POINT pt{};
-    if (x11::GetCursorPos(pt))
+    if (screen::Current().Pointer(pt))
         FollowStep(pt);
 }
 

@@ -74,9 +74,9 @@ RECT AdjustRegionOnScreen(int left, int top, int right, int bottom)
     return SelectOnFrozenScreen(RECT{left, top, right, bottom}, overlaytool::FixedRegion);
 }
 
-x11::WindowId PickWindowOnFrozenScreen()
+screen::WindowId PickWindowOnFrozenScreen()
 {
-    x11::WindowId result = kOverlayPickCancelled;
+    screen::WindowId result = kOverlayPickCancelled;
     CSnapShotFrame* frame = nullptr;
     CSnapShotChildView* view = CreateOverlay(frame);
     if (!view)

@@ -6,7 +6,7 @@
 
 #include "imaging/FCObjImage.h"
 #include "platform/base/WinTypes.h"
-#include "platform/x11/X11Display.h"
+#include "grab/ScreenBackEnd.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ RECT SelectRegionOnScreen();
 RECT SelectObjectOnScreen();
 RECT AdjustRegionOnScreen(int left, int top, int right, int bottom);
 // The window under the click; -1 when cancelled; 0 when the overlay cannot be shown.
-x11::WindowId PickWindowOnFrozenScreen();
+screen::WindowId PickWindowOnFrozenScreen();
 
 // Drawing on a frozen rectangle of the screen (the screen recorder's pad): the frame, shown
 // over that rectangle without taking the keyboard or the pointer (hotkeys and the program's other

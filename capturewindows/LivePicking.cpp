@@ -1,8 +1,7 @@
 #include "capturewindows/LivePicking.h"
 
 #include "grab/InputHookLoader.h"
-#include "platform/x11/X11Cursor.h"
-#include "platform/x11/X11Window.h"
+#include "grab/ScreenBackEnd.h"
 #include "resources/StringTable.h"
 
 #include <QEventLoop>
@@ -59,7 +58,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("TransparentWindow"));
-        m_composited = x11::IsCompositingManagerRunning();
+        m_composited = screen::Current().Composited();
         if (m_composited)
             setWindowOpacity(kDimOpacity);
         setGeometry(VirtualScreen());
@@ -138,7 +137,7 @@ public:
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowTitle(QStringLiteral("TransparentWindow"));
-        m_composited = x11::IsCompositingManagerRunning();
+        m_composited = screen::Current().Composited();
         if (m_composited)
             setWindowOpacity(kStretchOpacity);
     }
@@ -206,12 +205,12 @@ private:
 };
 
 QPointer<DimmingWindow> g_overlay;
-std::map<x11::WindowId, QPointer<RingWindow>> g_rings;
+std::map<screen::WindowId, QPointer<RingWindow>> g_rings;
 
-x11::WindowId WindowUnderCursor()
+screen::WindowId WindowUnderCursor()
 {
     POINT pt{};
-    x11::GetCursorPos(pt);
+    screen::Current().Pointer(pt);
     return WindowAtPointLookingThrough(pt);
 }
 
@@ -262,17 +261,17 @@ private:
 };
 
 // A rectangle of the window, or an empty one when it is gone.
-RECT WindowRect(x11::WindowId window)
+RECT WindowRect(screen::WindowId window)
 {
     RECT rc{};
-    if (!x11::GetWindowRect(window, rc))
+    if (!screen::Current().WindowRect(window, rc))
         return RECT{};
     return rc;
 }
 
 } // namespace
 
-x11::WindowId HookPickWindow(BOOL bCapture)
+screen::WindowId HookPickWindow(BOOL bCapture)
 {
     const COLORREF colour = bCapture ? kCaptureColour : kOutputColour;
     const QString hint =
@@ -280,10 +279,10 @@ x11::WindowId HookPickWindow(BOOL bCapture)
     PickLoop loop;
     if (!loop.Start())
         return kPickCancelled;
-    x11::WindowId current = kPickCancelled;
-    x11::WindowId result = kPickCancelled;
+    screen::WindowId current = kPickCancelled;
+    screen::WindowId result = kPickCancelled;
     loop.receiver.onMove = [&] {
-        const x11::WindowId under = WindowUnderCursor();
+        const screen::WindowId under = WindowUnderCursor();
         if (under == current)
             return;
         current = under;
@@ -300,7 +299,8 @@ x11::WindowId HookPickWindow(BOOL bCapture)
         loop.Quit();
     };
     loop.Run();
-    if (result != kPickCancelled && !x11::IsWindow(result))
+    RECT gone{};
+    if (result != kPickCancelled && !screen::Current().WindowRect(result, gone))
         result = kPickCancelled;
     return result;
 }
@@ -325,7 +325,7 @@ ObjectPicked PickObjectLive(COLORREF colour, const QString& hint, bool endOverNo
     ObjectPicked result;
     loop.receiver.onMove = [&] {
         POINT pt{};
-        x11::GetCursorPos(pt);
+        screen::Current().Pointer(pt);
         RECT rc{};
         if (!GetAccessibleRectAtPoint(pt, rc) && endOverNothing) {
             result = {};
@@ -342,7 +342,7 @@ ObjectPicked PickObjectLive(COLORREF colour, const QString& hint, bool endOverNo
     };
     loop.receiver.onCtrlClick = [&] {
         result.rect = shown;
-        x11::GetCursorPos(result.point);
+        screen::Current().Pointer(result.point);
         result.taken = true;
         loop.Quit();
     };
@@ -381,7 +381,7 @@ RECT HookPickRegion()
     RECT result{};
     const auto spanned = [&] {
         POINT pt{};
-        x11::GetCursorPos(pt);
+        screen::Current().Pointer(pt);
         return RECT{std::min(start.x, pt.x), std::min(start.y, pt.y), std::max(start.x, pt.x),
                     std::max(start.y, pt.y)};
     };
@@ -396,7 +396,7 @@ RECT HookPickRegion()
     };
     loop.receiver.onCtrlClick = [&] {
         if (!stretch) {
-            x11::GetCursorPos(start);
+            screen::Current().Pointer(start);
             stretch.reset(CreateTransparentWindow(start.x, start.y, 0, 0, TRUE));
             return;
         }
@@ -441,7 +441,7 @@ void SetOverlayHoleRect(const RECT& rc)
         g_overlay->SetHole(ToQRect(rc));
 }
 
-void HighlightWindowInOverlay(x11::WindowId window, COLORREF colour, const QString& hint)
+void HighlightWindowInOverlay(screen::WindowId window, COLORREF colour, const QString& hint)
 {
     HighlightRectInOverlay(WindowRect(window), colour, hint);
 }
@@ -456,18 +456,18 @@ void HighlightRectInOverlay(const RECT& rc, COLORREF colour, const QString& hint
     g_overlay->raise();
 }
 
-void HighlightWindowFrame(x11::WindowId window, COLORREF colour, const QString& hint)
+void HighlightWindowFrame(screen::WindowId window, COLORREF colour, const QString& hint)
 {
     EraseWindowHighlight(window);
     RECT rc{};
-    if (!x11::GetWindowRect(window, rc))
+    if (!screen::Current().WindowRect(window, rc))
         return;
     auto* ring = new RingWindow(ToQRect(rc), ToQColor(colour), hint);
     g_rings[window] = ring;
     ring->show();
 }
 
-void EraseWindowHighlight(x11::WindowId window)
+void EraseWindowHighlight(screen::WindowId window)
 {
     if (!window || window == kPickCancelled)
         return;
@@ -476,7 +476,7 @@ void EraseWindowHighlight(x11::WindowId window)
             it->second->close();
         g_rings.erase(it);
     }
-    x11::RedrawWindow(window);
+    screen::Current().Redraw(window);
 }
 
 QWidget* CreateTransparentWindow(int x, int y, int width, int height, BOOL bBorder)

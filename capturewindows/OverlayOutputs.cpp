@@ -20,7 +20,7 @@ namespace {
 // The screen's top-left pixel, where the still holds it.
 QPoint PixelCorner(const QScreen* screen)
 {
-    for (const screen::Monitor& m : screen::Monitors())
+    for (const screen::Monitor& m : screen::Current().Monitors())
         if (m.name == screen->name())
             return QPoint(m.rect.left, m.rect.top);
     const qreal r = screen->devicePixelRatio();

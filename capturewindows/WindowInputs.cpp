@@ -6,8 +6,6 @@
 #include "capturewindows/LivePicking.h"
 #include "options/CAutoScrollOptions.h"
 #include "grab/ScreenBackEnd.h"
-#include "platform/x11/X11Cursor.h"
-#include "platform/x11/X11Window.h"
 
 x11::WindowId PickWindow(const WindowChoice& options, BOOL bCapture)
 {
@@ -84,9 +82,11 @@ CapturedImage CaptureScrollingRegion(const RECT& rc, const CAutoScrollOptions& o
 {
     if (IsRectEmpty(rc))
         return nullptr;
-    if (screen::IsPortal())
+    const screen::BackEnd& backEnd = screen::Current();
+    // Where the screen comes as a stream, what lies under the region is scrolled through it.
+    if (backEnd.Streams())
         return ScrollStreamWithOptions(rc, false, options, background);
     POINT pointer{rc.left, rc.top};
-    x11::GetCursorPos(pointer);
-    return ScrollWithOptions(x11::WindowFromPoint(pointer), rc, options, background);
+    backEnd.Pointer(pointer);
+    return ScrollWithOptions(backEnd.WindowIdAt(pointer), rc, options, background);
 }

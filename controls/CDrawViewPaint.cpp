@@ -10,9 +10,6 @@
 #include "drawing/DrawStyles.h"
 #include "platform/codecs/DibImage.h"
 #include "platform/gdiplus/GdiplusImage.h"
-#include "platform/x11/X11Cursor.h"
-#include "platform/x11/X11Input.h"
-#include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 
 #include <QAbstractScrollArea>

@@ -2,6 +2,7 @@
 
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 
 #include <cmath>
 
@@ -11,7 +12,25 @@ namespace {
 
 int g_boxTrackerCounter = 0;
 
-constexpr const char* kRotate = "Rotate";
+// The box's corners and its rotation (whole degrees), after the object's own values and styles;
+// a load takes all or none of them.
+const OptionFields<CBoxObj>& BoxFields()
+{
+    using namespace optionfields;
+    using B = CBoxObj;
+    static const OptionFields<B> fields(
+        {
+            Field(nullptr, objkeys::UpLeftX, &B::UpLeft, &POINT::x),
+            Field(nullptr, objkeys::UpLeftY, &B::UpLeft, &POINT::y),
+            Field(nullptr, objkeys::DownRightX, &B::DownRight, &POINT::x),
+            Field(nullptr, objkeys::DownRightY, &B::DownRight, &POINT::y),
+            Field<B>(
+                nullptr, "Rotate", FieldType::Number, [](const B& o) { return QVariant(int(o.Rotate)); },
+                [](B& o, const QVariant& v) { o.Rotate = v.toInt(); }),
+        },
+        OptionFields<B>::Rule::AllOrNothing);
+    return fields;
+}
 // Radians to degrees as the rotation step has always converted them.
 constexpr double kPi = 3.1415926;
 
@@ -308,10 +327,7 @@ bool CBoxObj::Save(const QString& keyPath) const
     if (m_pSelectStyle &&
         !m_pSelectStyle->Save(SettingsKey::Sub(keyPath, objkeys::SelectProperties)))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(objkeys::UpLeftX, UpLeft.x) && key.WriteInt(objkeys::UpLeftY, UpLeft.y) &&
-           key.WriteInt(objkeys::DownRightX, DownRight.x) &&
-           key.WriteInt(objkeys::DownRightY, DownRight.y) && key.WriteInt(kRotate, int(Rotate));
+    return BoxFields().Save(keyPath, *this);
 }
 
 bool CBoxObj::Load(const QString& keyPath)
@@ -328,16 +344,7 @@ bool CBoxObj::Load(const QString& keyPath)
         } else
             m_pShapeStyle.reset();
     }
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int l = 0, t = 0, r = 0, b = 0, rotate = 0;
-    if (!key.ReadInt(objkeys::UpLeftX, l) || !key.ReadInt(objkeys::UpLeftY, t) ||
-        !key.ReadInt(objkeys::DownRightX, r) || !key.ReadInt(objkeys::DownRightY, b) ||
-        !key.ReadInt(kRotate, rotate))
-        return false;
-    UpLeft = POINT{l, t};
-    DownRight = POINT{r, b};
-    Rotate = rotate;
-    return true;
+    return BoxFields().Load(keyPath, *this);
 }
 
 int CBoxObj::BoxHitTest(int x, int y, int handleCount) const

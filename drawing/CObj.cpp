@@ -29,8 +29,6 @@ ObjDrawStyle ShapeDrawStyle(const ObjStyle* style)
 namespace {
 
 constexpr const char* kDrawSection = "Draw";
-constexpr const char* kDrawColor = "Color";
-constexpr const char* kDrawWire = "Wire";
 
 const char* const kElementNames[6] = {"e1", "e2", "e3", "e4", "e5", "e6"};
 
@@ -233,11 +231,30 @@ int GetWireMode()
     return Preview().wire;
 }
 
+namespace {
+
+// The preview pen's colour and wire mode in the "Draw" section; a missing value keeps its default.
+struct PreviewPenSetting
+{
+    int color = int(kDefaultPreviewColor);
+    int wire = kDefaultWireMode;
+};
+
+const appprofile::ProfileFields<PreviewPenSetting>& PreviewPenFields()
+{
+    using namespace appprofile;
+    using P = PreviewPenSetting;
+    static const ProfileFields<P> fields{NumberEntry("Color", &P::color), NumberEntry("Wire", &P::wire)};
+    return fields;
+}
+
+} // namespace
+
 void CreatePreviewPenFromProfile()
 {
-    const ARGB color = appprofile::GetProfileInt(kDrawSection, kDrawColor, int(kDefaultPreviewColor));
-    const int wire = int(appprofile::GetProfileInt(kDrawSection, kDrawWire, kDefaultWireMode));
-    CreatePreviewPen(color, wire);
+    PreviewPenSetting setting;
+    PreviewPenFields().Read(kDrawSection, setting);
+    CreatePreviewPen(ARGB(setting.color), setting.wire);
 }
 
 void SavePreviewPenToProfile()
@@ -245,7 +262,6 @@ void SavePreviewPenToProfile()
     Color c(kDefaultPreviewColor);
     if (Pen* pen = GetPreviewPen())
         pen->GetColor(&c);
-    appprofile::WriteProfileInt(kDrawSection, kDrawColor, int(c.GetValue()));
-    appprofile::WriteProfileInt(kDrawSection, kDrawWire, GetWireMode());
+    PreviewPenFields().Write(kDrawSection, PreviewPenSetting{int(c.GetValue()), GetWireMode()});
     DeletePreviewPen();
 }

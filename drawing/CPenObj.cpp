@@ -3,6 +3,7 @@
 #include "drawing/ObjectPaths.h"
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,7 +14,12 @@ namespace {
 int g_polygonTrackerCounter = 0;
 
 constexpr const char* kPointCount = "ptSize";
-constexpr const char* kPolygonType = "PolygonType";
+// A polygon's kind, after the pen object's values.
+const OptionFields<CPolygonObj>& PolygonFields()
+{
+    static const OptionFields<CPolygonObj> fields{optionfields::Field("PolygonType", &CPolygonObj::PolygonType)};
+    return fields;
+}
 
 QString PointName(int i, char axis)
 {
@@ -451,11 +457,8 @@ bool CPolygonObj::Save(const QString& keyPath) const
 {
     if (!CPenObj::Save(keyPath))
         return false;
-    {
-        SettingsKey key(keyPath, SettingsKey::ForWriting);
-        if (!key.WriteInt(kPolygonType, PolygonType))
-            return false;
-    }
+    if (!PolygonFields().Save(keyPath, *this))
+        return false;
     return !m_pShapeStyle ||
            m_pShapeStyle->Save(SettingsKey::Sub(keyPath, objkeys::ShapeProperties));
 }
@@ -464,11 +467,8 @@ bool CPolygonObj::Load(const QString& keyPath)
 {
     if (!CPenObj::Load(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    int type = 0;
-    if (!key.ReadInt(kPolygonType, type))
+    if (!PolygonFields().Load(keyPath, *this))
         return false;
-    PolygonType = type;
     if (IsClosedKind()) {
         if (IsDrawnObjectType(ObjectType)) {
             auto style = std::make_unique<ObjStyle>();

@@ -1,6 +1,6 @@
 #include "drawing/CStepMarkerObj.h"
 
-#include "drawing/SettingsKey.h"
+#include "settings/OptionValues.h"
 #include "imaging/FCObjImage.h"
 
 #include <QFont>
@@ -10,7 +10,17 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kStepNumber = "StepNumber";
+
+// The marker's number, after the ellipse's values.
+const OptionFields<CStepMarkerObj>& NumberFields()
+{
+    using S = CStepMarkerObj;
+    static const OptionFields<S> fields{optionfields::Field<S>(
+        nullptr, "StepNumber", FieldType::Number, [](const S& o) { return QVariant(o.GetNumber()); },
+        [](S& o, const QVariant& v) { o.SetNumber(v.toInt()); })};
+    return fields;
+}
+
 } // namespace
 
 CStepMarkerObj::CStepMarkerObj(const ObjStyle& style, int nNumber)
@@ -61,14 +71,12 @@ bool CStepMarkerObj::Save(const QString& keyPath) const
 {
     if (!CEllipseObj::Save(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(kStepNumber, m_nNumber);
+    return NumberFields().Save(keyPath, *this);
 }
 
 bool CStepMarkerObj::Load(const QString& keyPath)
 {
     if (!CEllipseObj::Load(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return key.ReadInt(kStepNumber, m_nNumber);
+    return NumberFields().Load(keyPath, *this);
 }

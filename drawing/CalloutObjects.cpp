@@ -1,7 +1,6 @@
 #include "drawing/CalloutObjects.h"
 
 #include "drawing/ObjectPaths.h"
-#include "drawing/SettingsKey.h"
 #include "settings/OptionValues.h"
 
 #include <algorithm>
@@ -10,16 +9,31 @@ namespace {
 
 int g_roundRectTrackerCounter = 0;
 
-constexpr const char* kRadius = "Radius";
 constexpr const char* kRatioX = "RatioX";
 constexpr const char* kRatioY = "RatioY";
-constexpr const char* kEnable = "m_bEnable";
-constexpr const char* kCalloutX = "CalloutX";
-constexpr const char* kCalloutY = "CalloutY";
 
 QString RecordKey(const QString& key, int index)
 {
     return key + QStringLiteral("\\Callout%1Y").arg(index);
+}
+
+// The corner radius, after the box's values.
+const OptionFields<CRoundRectObj>& RadiusFields()
+{
+    static const OptionFields<CRoundRectObj> fields{optionfields::Field("Radius", &CRoundRectObj::Radius)};
+    return fields;
+}
+
+// One callout, each under a key of its own.
+const OptionFields<CalloutRecord>& CalloutFields()
+{
+    using namespace optionfields;
+    using R = CalloutRecord;
+    static const OptionFields<R> fields{
+        Field("m_bEnable", &R::m_bEnable), Field("CalloutX", &R::CalloutX), Field("CalloutY", &R::CalloutY),
+        Field(kRatioX, &R::RatioX),        Field(kRatioY, &R::RatioY),
+    };
+    return fields;
 }
 
 } // namespace
@@ -99,16 +113,14 @@ bool CRoundRectObj::Save(const QString& keyPath) const
 {
     if (!CBoxObj::Save(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForWriting);
-    return key.WriteInt(kRadius, Radius);
+    return RadiusFields().Save(keyPath, *this);
 }
 
 bool CRoundRectObj::Load(const QString& keyPath)
 {
     if (!CBoxObj::Load(keyPath))
         return false;
-    SettingsKey key(keyPath, SettingsKey::ForReading);
-    return key.ReadInt(kRadius, Radius);
+    return RadiusFields().Load(keyPath, *this);
 }
 
 int CRoundRectObj::HitTest(int x, int y) const
@@ -292,28 +304,18 @@ void CalloutRecords::DrawTips(CDC* pDC, const RECT& r, int before) const
 
 bool CalloutRecords::SaveRecords(const QString& keyPath) const
 {
-    for (size_t i = 0; i < Callouts.size(); ++i) {
-        const CalloutRecord& rec = Callouts[i];
-        SettingsKey key(RecordKey(keyPath, int(i)), SettingsKey::ForWriting);
-        if (!key.WriteInt(kEnable, rec.m_bEnable) || !key.WriteInt(kCalloutX, rec.CalloutX) ||
-            !key.WriteInt(kCalloutY, rec.CalloutY) || !key.WriteInt(kRatioX, rec.RatioX) ||
-            !key.WriteInt(kRatioY, rec.RatioY))
+    for (size_t i = 0; i < Callouts.size(); ++i)
+        if (!CalloutFields().Save(RecordKey(keyPath, int(i)), Callouts[i]))
             return false;
-    }
     return true;
 }
 
 bool CalloutRecords::LoadRecords(const QString& keyPath)
 {
     std::vector<CalloutRecord> records(Callouts.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        CalloutRecord& rec = records[i];
-        SettingsKey key(RecordKey(keyPath, int(i)), SettingsKey::ForReading);
-        if (!key.ReadInt(kEnable, rec.m_bEnable) || !key.ReadInt(kCalloutX, rec.CalloutX) ||
-            !key.ReadInt(kCalloutY, rec.CalloutY) || !key.ReadInt(kRatioX, rec.RatioX) ||
-            !key.ReadInt(kRatioY, rec.RatioY))
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!CalloutFields().Load(RecordKey(keyPath, int(i)), records[i]))
             return false;
-    }
     Callouts = std::move(records);
     return true;
 }

@@ -32,25 +32,44 @@ const Preset kPresets[] = {{"Custom", 0, 0},
                            {"1024 x 768", 1024, 768},
                            {"1600 x 1200", 1600, 1200}};
 
-int ReadValue(const char* entry, int defaultValue)
+const appprofile::ProfileFields<NewImageSettings>& NewImageFields()
 {
-    return int(appprofile::GetProfileInt(kDocPropertySection, entry, defaultValue));
+    using namespace appprofile;
+    using S = NewImageSettings;
+    static const ProfileFields<S> fields{
+        NumberEntry(kNewWidth, &S::width),           NumberEntry(kNewHeight, &S::height),
+        NumberEntry(kNewColor, &S::color),           NumberEntry(kNewResolution, &S::resolution),
+        NumberEntry(kNewTransparent, &S::transparent),
+    };
+    return fields;
 }
 
-void WriteValue(const char* entry, int value)
-{
-    appprofile::WriteProfileInt(kDocPropertySection, entry, value);
-}
+static_assert(NewImageSettings{}.width == kDefaultNewWidth && NewImageSettings{}.height == kDefaultNewHeight &&
+              NewImageSettings{}.color == int(kDefaultNewColor) &&
+              NewImageSettings{}.resolution == kDefaultNewResolution);
 
 } // namespace
 
-CNewDlg::CNewDlg(CWnd* pParent)
-    : CDlgSkin(IDD_NEW_IMAGE, pParent), m_nWidth(ReadValue(kNewWidth, kDefaultNewWidth)),
-      m_nHeight(ReadValue(kNewHeight, kDefaultNewHeight)),
-      m_nResolution(ReadValue(kNewResolution, kDefaultNewResolution)),
-      m_nTransparent(ReadValue(kNewTransparent, 0)),
-      m_crColor(COLORREF(ReadValue(kNewColor, int(kDefaultNewColor))))
+NewImageSettings NewImageSettings::Read()
 {
+    NewImageSettings settings;
+    NewImageFields().Read(kDocPropertySection, settings);
+    return settings;
+}
+
+void NewImageSettings::Write() const
+{
+    NewImageFields().Write(kDocPropertySection, *this);
+}
+
+CNewDlg::CNewDlg(CWnd* pParent) : CDlgSkin(IDD_NEW_IMAGE, pParent)
+{
+    const NewImageSettings stored = NewImageSettings::Read();
+    m_nWidth = stored.width;
+    m_nHeight = stored.height;
+    m_nResolution = stored.resolution;
+    m_nTransparent = stored.transparent;
+    m_crColor = COLORREF(stored.color);
 }
 
 BOOL CNewDlg::OnInitDialog()
@@ -116,10 +135,6 @@ void CNewDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    WriteValue(kNewWidth, m_nWidth);
-    WriteValue(kNewHeight, m_nHeight);
-    WriteValue(kNewColor, int(m_crColor));
-    WriteValue(kNewResolution, m_nResolution);
-    WriteValue(kNewTransparent, m_nTransparent);
+    NewImageSettings{m_nWidth, m_nHeight, int(m_crColor), m_nResolution, m_nTransparent}.Write();
     EndDialog(IDOK);
 }

@@ -6,6 +6,20 @@
 
 #include "controls/CDlgSkin.h"
 
+// What the dialog stored last, in the "doc property" section; a value never stored is the default.
+// A new image made without the dialog takes its size and background from here too.
+struct NewImageSettings
+{
+    int width = 640;
+    int height = 480;
+    int color = 0xFFFFFF;
+    int resolution = 72;
+    int transparent = 0; // 0 the colour, 1 transparent
+
+    static NewImageSettings Read();
+    void Write() const;
+};
+
 class CNewDlg : public CDlgSkin
 {
 public:

@@ -1,5 +1,6 @@
 #include "editor/CPainterDoc.h"
 
+#include "editor/CNewDlg.h"
 #include "editor/PainterDocShared.h"
 
 IMPLEMENT_QV_DYNCREATE(CPainterDoc, 0)
@@ -10,6 +11,17 @@ namespace {
 DWORD g_canvasBackground = kDefaultBackground;
 bool g_transparentBackground = true;
 int g_newDocumentCounter = 1;
+
+// The picture of the file being offered (PictureOffer), and the file's path.
+const FCObjImage* g_offeredPicture = nullptr;
+QString g_offeredPath;
+
+const FCObjImage* OfferedPicture(const QString& path)
+{
+    return g_offeredPicture && QFileInfo(path).absoluteFilePath() == g_offeredPath
+               ? g_offeredPicture
+               : nullptr;
+}
 
 } // namespace
 
@@ -103,23 +115,46 @@ END_MESSAGE_MAP()
 
 // --- construction --------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a paste larger than the picture enlarges it, and the colour of the part it adds (the
+// "AutoLargeImage" section; the switch is the section's unnamed value).
+struct LargeImageSetting
+{
+    int enlarge = 1;
+    int color = int(kDefaultLargeImageColor);
+};
+
+constexpr unsigned kLargeImageColourOnly = 2;
+
+const appprofile::ProfileFields<LargeImageSetting>& LargeImageFields()
+{
+    using namespace appprofile;
+    using L = LargeImageSetting;
+    static const ProfileFields<L> fields{
+        NumberEntry(kAutoLargeImageEntry, &L::enlarge).In(~kLargeImageColourOnly),
+        NumberEntry(kAutoLargeImageColor, &L::color),
+    };
+    return fields;
+}
+
+} // namespace
+
 CPainterDoc::CPainterDoc()
     : m_Canvas(FCObjCanvas::kDefaultUndoLevel), m_nSaveType(kDefaultSaveType),
       m_nSaveDepth(kDefaultSaveDepth), m_nUndoLevelPreference(kDefaultUndoLevelPreference)
 {
     SetUndoLevel();
-    m_bAutoEnlarge = ProfileInt(kAutoLargeImageSection, kAutoLargeImageEntry, 1);
-    m_crLargeImage =
-        DWORD(ProfileInt(kAutoLargeImageSection, kAutoLargeImageColor, kDefaultLargeImageColor));
+    LargeImageSetting large;
+    LargeImageFields().Read(kAutoLargeImageSection, large);
+    m_bAutoEnlarge = large.enlarge;
+    m_crLargeImage = DWORD(large.color);
     g_canvasBackground = DWORD(ProfileInt(kDocPropertySection, kBackground, int(kDefaultBackground)));
 }
 
 CPainterDoc::~CPainterDoc()
 {
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageEntry),
-                                m_bAutoEnlarge);
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)});
     ClearCanvas();
 }
 
@@ -144,11 +179,23 @@ void CPainterDoc::SetUndoLevel()
 void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
 {
     m_crLargeImage = crLargeImage;
-    appprofile::WriteProfileInt(Section(kAutoLargeImageSection), Section(kAutoLargeImageColor),
-                                int(m_crLargeImage));
+    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)},
+                             kLargeImageColourOnly);
     if (nUndoLevel >= 0 && nUndoLevel <= 100)
         appprofile::WriteProfileInt(Section(kUndoRedoSection), Section(kUndoLevel), nUndoLevel);
     SetUndoLevel();
+}
+
+CPainterDoc::PictureOffer::PictureOffer(const QString& path, const FCObjImage& picture)
+{
+    g_offeredPicture = &picture;
+    g_offeredPath = QFileInfo(path).absoluteFilePath();
+}
+
+CPainterDoc::PictureOffer::~PictureOffer()
+{
+    g_offeredPicture = nullptr;
+    g_offeredPath.clear();
 }
 
 // --- hints -------------------------------------------------------------------------------------
@@ -197,10 +244,11 @@ int CPainterDoc::SetDocumentLayer(std::unique_ptr<FCObjLayer> layer)
         m_Canvas.SetCanvasSize(layer->Width(), layer->Height());
     } else {
         // A new image from what the new-image dialog stored last.
-        const int width = ProfileInt(kDocPropertySection, kNewWidth, kDefaultNewWidth);
-        const int height = ProfileInt(kDocPropertySection, kNewHeight, kDefaultNewHeight);
-        const DWORD colour = DWORD(ProfileInt(kDocPropertySection, kNewColor, kDefaultNewColor));
-        const bool transparent = ProfileInt(kDocPropertySection, kNewTransparent, 0) != 0;
+        const NewImageSettings stored = NewImageSettings::Read();
+        const int width = stored.width;
+        const int height = stored.height;
+        const DWORD colour = DWORD(stored.color);
+        const bool transparent = stored.transparent != 0;
         m_Canvas.SetCanvasSize(std::max(width, 0), std::max(height, 0));
         layer = std::make_unique<FCObjLayer>();
         layer->Name = "background";
@@ -257,7 +305,11 @@ BOOL CPainterDoc::OnOpenDocument(const QString& path)
     auto layer = std::make_unique<FCObjLayer>();
     bool opened = false;
     bool loaded = false, cancelled = false;
-    {
+    if (const FCObjImage* offered = OfferedPicture(path)) {
+        // The capture that has just written the file: its pixels are the file's.
+        static_cast<FCObjImage&>(*layer) = *offered;
+        loaded = layer->IsValidImage();
+    } else {
         // A picture that takes long to decode shows how far it has come, and may be cancelled.
         CReadProgress progress(QApplication::activeWindow(), path);
         // The layer is 32 bits: a reader that can decodes into that layout at once.

@@ -63,6 +63,18 @@ public:
     void SetUnsavedPicture(const FCObjImage& picture);
     CImageOutputs& GetOutputs() { return m_Outputs; }
 
+    // A capture just written to a file, offered for as long as this lives to the opening of
+    // that file: the document copies the picture in memory instead of decoding the file again.
+    // The file must hold exactly these pixels. One at a time.
+    class PictureOffer
+    {
+    public:
+        PictureOffer(const QString& path, const FCObjImage& picture);
+        ~PictureOffer();
+        PictureOffer(const PictureOffer&) = delete;
+        PictureOffer& operator=(const PictureOffer&) = delete;
+    };
+
     FCObjCanvas& GetCanvas() { return m_Canvas; }
     const FCObjCanvas& GetCanvas() const { return m_Canvas; }
 

@@ -5,6 +5,7 @@
 #include "grab/Ids.h"
 #include "grab/ResizeHook.h"
 #include "grab/ScreenBackEnd.h"
+#include "grab/ScreenPicture.h"
 #include "platform/base/Ask.h"
 #include "platform/x11/X11Composite.h"
 #include "platform/x11/X11Input.h"
@@ -61,67 +62,6 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A grab's 24- or 32-bit picture (the 32-bit one opaque), filled band by band. Every byte of it
-// is written by the bands, so its memory is taken as it comes: clearing it first would be one more
-// pass over a full screen's 6 MB.
-class Picture
-{
-public:
-    Picture(int width, int height, int bits = 24)
-        : m_width(width), m_height(height), m_bits(bits == 32 ? 32 : 24),
-          m_pitch(FCObjImage::CalcPitch(width, m_bits))
-    {
-        if (width <= 0 || height <= 0 || m_pitch == 0)
-            return;
-        // On a 64-byte boundary, where the conversion's whole-line stores start.
-        m_pixels.reset(static_cast<BYTE*>(std::aligned_alloc(64, (bytes() + 63) / 64 * 64)));
-    }
-
-    // Rows top .. top + band.height - 1; the picture keeps its bottom row first.
-    void Put(const x11::PixelView& band, int top)
-    {
-        if (!m_pixels || band.width != m_width || top < 0 || top + band.height > m_height)
-            return;
-        BYTE* rows = m_pixels.get() + size_t(m_height - top - band.height) * size_t(m_pitch);
-        if (m_bits == 32)
-            band.ToBGRA32BottomUp(rows, size_t(m_pitch));
-        else
-            band.ToBGR24BottomUp(rows, size_t(m_pitch), bytes());
-        m_rowsDone = std::max(m_rowsDone, top + band.height);
-    }
-
-    // The picture once every row was put, else null. Bands come top first, and a grab that
-    // starts over puts the whole rectangle again.
-    CapturedImage Take()
-    {
-        if (!m_pixels || m_rowsDone != m_height)
-            return nullptr;
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof(BITMAPINFOHEADER);
-        info.biWidth = m_width;
-        info.biHeight = m_height;
-        info.biPlanes = 1;
-        info.biBitCount = WORD(m_bits);
-        info.biCompression = BI_RGB;
-        auto img = std::make_unique<FCObjImage>();
-        // Taken over by the image, or freed when it cannot be made.
-        if (!img->AttachPixels(&info, m_pixels.release()))
-            return nullptr;
-        return img;
-    }
-
-private:
-    size_t bytes() const { return size_t(m_pitch) * size_t(m_height); }
-
-    struct Free
-    {
-        void operator()(BYTE* p) const { std::free(p); }
-    };
-    int m_width, m_height, m_bits, m_pitch;
-    std::unique_ptr<BYTE, Free> m_pixels;
-    int m_rowsDone = 0;
-};
-
 CapturedImage imageFromPixels(const x11::PixelView& view)
 {
     Picture picture(view.width, view.height);
@@ -129,53 +69,20 @@ CapturedImage imageFromPixels(const x11::PixelView& view)
     return picture.Take();
 }
 
-// Paints the pixels of a grab of the root area that no monitor shows. Without monitors to go by
-// (no RandR) the whole root counts as shown.
-void paintUnshown(FCObjImage& img, const RECT& area, const std::vector<screen::Monitor>& monitors,
-                  COLORREF background)
-{
-    if (monitors.empty())
-        return;
-    std::vector<RECT> shown;
-    for (const screen::Monitor& m : monitors) {
-        RECT part;
-        if (!IntersectRect(&part, m.rect, area))
-            continue;
-        if (part.left == area.left && part.top == area.top && part.right == area.right
-            && part.bottom == area.bottom)
-            return;
-        shown.push_back(RECT{part.left - area.left, part.top - area.top, part.right - area.left,
-                             part.bottom - area.top});
-    }
-    fillOutsideRects(img, background, shown, false);
-}
-
 CapturedImage grabScreen(const RECT& rc, COLORREF background, int bits = 24)
 {
-    if (screen::IsPortal()) {
-        const QImage still = screen::PortalStill();
-        return still.isNull() ? nullptr
-                              : CutFromStill(still, rc, screen::Monitors(), background, bits);
-    }
-    Picture picture(rc.right - rc.left, rc.bottom - rc.top, bits);
-    // Each band converted as it comes, while the server copies the next.
-    if (!x11::GrabScreenRectInBands(
-            rc, [&picture](const x11::PixelView& band, int top) { picture.Put(band, top); }))
-        return nullptr;
-    CapturedImage img = picture.Take();
-    if (img)
-        paintUnshown(*img, rc, screen::Monitors(), background);
-    return img;
+    return screen::Current().Still(rc, background, bits);
 }
 
 // The cursor drawn at its screen position, relative to the captured area's top-left corner.
 void drawCursorAt(FCObjImage& img, const RECT& area, const CCursorOptions& cursor)
 {
     // A Wayland desktop tells no program where the pointer is outside its own windows.
-    if (cursor.CursorMethod == CCursorOptions::NoCursor || !screen::Can(screen::Ability::PointerImage))
+    if (cursor.CursorMethod == CCursorOptions::NoCursor ||
+        !screen::Current().Can(screen::Ability::PointerImage))
         return;
     POINT pt{0, 0};
-    if (!x11::GetCursorPos(pt))
+    if (!screen::Current().Pointer(pt))
         return;
     const x11::WindowId under = x11::WindowFromPoint(pt);
     DrawCursorOnDC(img, POINT{pt.x - area.left, pt.y - area.top}, under, cursor);
@@ -233,6 +140,25 @@ CCursorOptions noCursor()
 
 } // namespace
 
+void PaintUnshown(FCObjImage& img, const RECT& area, const std::vector<screen::Monitor>& monitors,
+                  COLORREF background)
+{
+    if (monitors.empty())
+        return;
+    std::vector<RECT> shown;
+    for (const screen::Monitor& m : monitors) {
+        RECT part;
+        if (!IntersectRect(&part, m.rect, area))
+            continue;
+        if (part.left == area.left && part.top == area.top && part.right == area.right &&
+            part.bottom == area.bottom)
+            return;
+        shown.push_back(RECT{part.left - area.left, part.top - area.top, part.right - area.left,
+                             part.bottom - area.top});
+    }
+    fillOutsideRects(img, background, shown, false);
+}
+
 CapturedImage CutFromStill(const QImage& still, const RECT& rc,
                            const std::vector<screen::Monitor>& monitors, COLORREF background,
                            int bits)
@@ -267,7 +193,7 @@ CapturedImage CutFromStill(const QImage& still, const RECT& rc,
             d[2] = BYTE(qRed(s[x]));
         }
     }
-    paintUnshown(*img, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1}, monitors,
+    PaintUnshown(*img, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1}, monitors,
                  background);
     return img;
 }
@@ -338,12 +264,14 @@ CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCurso
 CapturedImage CaptureDesktopBitmap(const CCursorOptions& cursor, COLORREF background,
                                    int nColorBits)
 {
-    if (screen::IsPortal()) {
-        // No desktop window there: the still of every monitor is the desktop.
-        const RECT all = screenBounds();
-        return IsRectEmpty(all) ? nullptr : grabScreen(all, background, nColorBits);
-    }
-    return captureWindow(x11::GetDesktopWindow(), false, cursor, background, nColorBits);
+    // The desktop is every monitor.
+    const RECT all = screenBounds();
+    if (IsRectEmpty(all))
+        return nullptr;
+    CapturedImage img = grabScreen(all, background, nColorBits);
+    if (img)
+        drawCursorAt(*img, all, cursor);
+    return img;
 }
 
 CapturedImage CaptureCursorImage(COLORREF background)
@@ -498,7 +426,7 @@ void MaskImageOutsideRects(FCObjImage& image, COLORREF colour, const std::vector
 bool MaskImageOutsideMonitors(FCObjImage& image, COLORREF colour)
 {
     std::vector<RECT> monitors;
-    for (const screen::Monitor& m : screen::Monitors())
+    for (const screen::Monitor& m : screen::Current().Monitors())
         monitors.push_back(m.rect);
     for (const RECT& rc : monitors)
         if (rc.left <= 0 && rc.top <= 0 && rc.right >= image.Width() && rc.bottom >= image.Height())

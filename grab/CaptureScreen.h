@@ -17,8 +17,6 @@
 class CCursorOptions;
 class CExtendedWindowOptions;
 
-using CapturedImage = std::unique_ptr<FCObjImage>;
-
 // The grabs below cut to the root, which holds every monitor; the parts of the root that no
 // monitor shows (beside a smaller monitor) are painted in the background colour.
 constexpr COLORREF kUnshownBackground = 0xFFFFFF;
@@ -34,6 +32,10 @@ CapturedImage CaptureScreenRect(const RECT& rc, const CCursorOptions& cursor,
 CapturedImage CutFromStill(const QImage& still, const RECT& rc,
                            const std::vector<screen::Monitor>& monitors,
                            COLORREF background = kUnshownBackground, int bits = 24);
+// Paints the pixels of the image of a screen area (its pixel (0, 0) at the area's corner) that no
+// monitor shows. Without monitors to go by (no RandR) the whole area counts as shown.
+void PaintUnshown(FCObjImage& img, const RECT& area, const std::vector<screen::Monitor>& monitors,
+                  COLORREF background);
 // A window, or its client area (Shift forces the client area, Alt the whole window). An invalid
 // window shows message 194.
 CapturedImage CaptureWindowBitmap(x11::WindowId hWnd, bool bClient, const CCursorOptions& cursor,

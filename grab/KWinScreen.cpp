@@ -252,7 +252,7 @@ bool WindowsOffered()
     return offered;
 }
 
-std::optional<std::vector<PortalWindow>> Windows(int timeoutMs)
+std::optional<std::vector<DesktopWindow>> Windows(int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kService))
@@ -300,7 +300,7 @@ std::optional<std::vector<PortalWindow>> Windows(int timeoutMs)
 
     struct Placed
     {
-        PortalWindow window;
+        DesktopWindow window;
         int order;
     };
     std::vector<Placed> placed;
@@ -308,7 +308,7 @@ std::optional<std::vector<PortalWindow>> Windows(int timeoutMs)
         const QJsonObject w = value.toObject();
         // KWin places frames at fractional points on a scaled output.
         const int x = qRound(w.value("x").toDouble()), y = qRound(w.value("y").toDouble());
-        PortalWindow window;
+        DesktopWindow window;
         window.rect = RECT{x, y, x + qRound(w.value("width").toDouble()),
                            y + qRound(w.value("height").toDouble())};
         window.title = w.value("title").toString();
@@ -317,7 +317,7 @@ std::optional<std::vector<PortalWindow>> Windows(int timeoutMs)
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed& a, const Placed& b) { return a.order > b.order; });
-    std::vector<PortalWindow> windows;
+    std::vector<DesktopWindow> windows;
     for (const Placed& p : placed)
         windows.push_back(p.window);
     return windows;

@@ -34,6 +34,6 @@ bool WindowsOffered();
 
 // The shown windows of the current virtual desktop, top first, as KWin's script tells them;
 // nothing when KWin runs no scripts or does not answer in time.
-std::optional<std::vector<PortalWindow>> Windows(int timeoutMs = 5000);
+std::optional<std::vector<DesktopWindow>> Windows(int timeoutMs = 5000);
 
 } // namespace screen::kwin

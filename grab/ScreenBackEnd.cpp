@@ -1,32 +1,23 @@
 #include "grab/ScreenBackEnd.h"
 
-#include "grab/KWinScreen.h"
 #include "platform/base/Ask.h"
-#include "platform/pipewire/PipeWireReader.h"
-#include "platform/portal/PortalScreenCast.h"
-#include "platform/portal/PortalScreenshot.h"
-#include "platform/registry/AppProfile.h"
-#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11ScreenSaver.h"
+#include "platform/x11/X11StackingWatch.h"
+#include "platform/x11/X11Window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QScreen>
-
-#include <cmath>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <QWindow>
 
 namespace screen {
 
-namespace {
-
-Kind ReadKind()
+Kind SessionKind()
 {
+    const QByteArray forced = qgetenv("QUORVEX_SCREEN").toLower();
+    if (forced == "portal")
+        return Kind::Portal;
+    if (forced == "x11")
+        return Kind::X11;
     const QByteArray type = qgetenv("XDG_SESSION_TYPE").toLower();
     if (type == "wayland")
         return Kind::Portal;
@@ -35,151 +26,94 @@ Kind ReadKind()
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? Kind::X11 : Kind::Portal;
 }
 
-// The sway IPC: "i3-ipc", the payload's length and the message's type (native order), the
-// payload. Blocking, on a socket of its own.
-QByteArray SwayAsk(quint32 type)
+namespace {
+
+// XDG_CURRENT_DESKTOP names the desktops a session follows, colon-separated ("ubuntu:GNOME").
+bool OnGnome()
 {
-    const QByteArray path = qgetenv("SWAYSOCK");
-    if (path.isEmpty())
-        return {};
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return {};
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof(address.sun_path)) {
-        ::close(fd);
-        return {};
-    }
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    QByteArray answer;
-    auto readAll = [fd](char* to, size_t n) {
-        while (n > 0) {
-            const ssize_t got = ::read(fd, to, n);
-            if (got <= 0)
-                return false;
-            to += got;
-            n -= size_t(got);
-        }
-        return true;
-    };
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        char header[14];
-        std::memcpy(header, "i3-ipc", 6);
-        const quint32 length = 0;
-        std::memcpy(header + 6, &length, 4);
-        std::memcpy(header + 10, &type, 4);
-        char reply[14];
-        if (::write(fd, header, sizeof(header)) == ssize_t(sizeof(header))
-            && readAll(reply, sizeof(reply)) && std::memcmp(reply, "i3-ipc", 6) == 0) {
-            quint32 size = 0;
-            std::memcpy(&size, reply + 6, 4);
-            if (size < (64u << 20)) {
-                answer.resize(qsizetype(size));
-                if (!readAll(answer.data(), size))
-                    answer.clear();
-            }
-        }
-    }
-    ::close(fd);
-    return answer;
-}
-
-// The windows of a workspace, bottom first: tiled ones before the floating ones above them. A
-// window that the program's own full-screen overlay covers counts as shown.
-void CollectWindows(const QJsonObject& node, std::vector<PortalWindow>& windows)
-{
-    const QString type = node.value("type").toString();
-    if ((type == "con" || type == "floating_con") && node.contains("pid")) {
-        const QJsonObject r = node.value("rect").toObject();
-        const int x = r.value("x").toInt(), y = r.value("y").toInt();
-        PortalWindow w;
-        w.rect = RECT{x, y, x + r.value("width").toInt(), y + r.value("height").toInt()};
-        w.title = node.value("name").toString();
-        w.pid = node.value("pid").toInteger();
-        windows.push_back(w);
-    }
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue child : node.value(children).toArray())
-            CollectWindows(child.toObject(), windows);
-}
-
-// The windows of the workspaces the outputs show.
-void CollectShownWorkspaces(const QJsonObject& root, std::vector<PortalWindow>& windows)
-{
-    for (const QJsonValue outputValue : root.value("nodes").toArray()) {
-        const QJsonObject output = outputValue.toObject();
-        const QString current = output.value("current_workspace").toString();
-        for (const QJsonValue workspace : output.value("nodes").toArray())
-            if (workspace.toObject().value("name").toString() == current)
-                CollectWindows(workspace.toObject(), windows);
-    }
-}
-
-bool g_toldNoPortal = false;
-
-// The stream's frames keep the fourth byte a desktop sent; a still is opaque.
-void OpaqueAlpha(QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] |= 0xFF000000u;
-    }
-}
-
-// The stills' stream while StillsFromStream scopes live (user-interface thread).
-int g_stillScopes = 0;
-std::shared_ptr<Stream> g_stillStream;
-bool g_stillStreamFailed = false;
-
-// The latest frame of the stills' stream, placed where it lies on the screen; null without one.
-QImage StillFromStream()
-{
-    if (g_stillScopes <= 0 || !IsPortal())
-        return {};
-    if (!g_stillStream && !g_stillStreamFailed) {
-        Stream::Options options;
-        options.pointerHidden = true;
-        options.tell = false;
-        g_stillStream = Stream::Open(options);
-        g_stillStreamFailed = !g_stillStream;
-    }
-    if (!g_stillStream || g_stillStream->Ended())
-        return {};
-    // A desktop sends a frame only when something changed: the latest is the screen as it is.
-    const RECT r = g_stillStream->Rect();
-    QImage still(r.right, r.bottom, QImage::Format_RGB32);
-    if (r.left > 0 || r.top > 0)
-        still.fill(Qt::black);
-    g_stillStream->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
-        for (int y = 0; y < frame.height() && r.top + y < still.height(); ++y)
-            std::memcpy(still.scanLine(r.top + y) + size_t(r.left) * 4, frame.constScanLine(y),
-                        size_t(std::min(frame.width(), still.width() - r.left)) * 4);
-    });
-    OpaqueAlpha(still);
-    return still;
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
 }
 
 } // namespace
 
 Kind CurrentKind()
 {
-    static const Kind kind = ReadKind();
+    static const Kind kind = SessionKind();
     return kind;
 }
 
-bool Can(Ability ability)
+BackEnd& Current()
 {
-    if (!IsPortal())
+    static const std::unique_ptr<BackEnd> backEnd =
+        CurrentKind() == Kind::Portal ? MakePortalBackEnd() : MakeX11BackEnd();
+    return *backEnd;
+}
+
+RECT BackEnd::Primary() const
+{
+    const std::vector<Monitor> monitors = Monitors();
+    for (const Monitor& m : monitors)
+        if (m.primary)
+            return m.rect;
+    return monitors.empty() ? RECT{0, 0, 0, 0} : monitors.front().rect;
+}
+
+WindowId BackEnd::OwnWindowFrame(WindowId window) const
+{
+    return x11::GetRootChildOf(window);
+}
+
+bool BackEnd::OwnWindowShown(WindowId window) const
+{
+    return x11::IsWindowVisible(window);
+}
+
+void BackEnd::KeepOwnWindowOnTop(WindowId window, bool onTop) const
+{
+    x11::SetTopmost(window, onTop);
+}
+
+void BackEnd::StackOwnWindowBelow(WindowId window, WindowId above) const
+{
+    x11::StackBelow(window, above);
+}
+
+QObject* BackEnd::KeepOwnWindowAboveOthers(WindowId window, QObject* parent) const
+{
+    // A child of the root holds one of the program's windows (its menus, bars and dialogs,
+    // which may show above the kept one).
+    const auto own = [](WindowId child) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && x11::GetRootChildOf(WindowId(w->winId())) == child)
+                return true;
+        return false;
+    };
+    return new x11::StackingWatch(window, own, parent);
+}
+
+bool BackEnd::Composited() const
+{
+    return x11::IsCompositingManagerRunning();
+}
+
+bool BackEnd::ScreenSaverOn() const
+{
+    return x11::IsScreenSaverActive();
+}
+
+void BackEnd::SetScreenSaverOn(bool on) const
+{
+    x11::SetScreenSaverActive(on);
+}
+
+bool BackEnd::WindowAt(POINT pt, RECT& rc) const
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const DesktopWindow& w : Windows()) {
+        if (w.pid == own || !PtInRect(w.rect, pt))
+            continue;
+        rc = w.rect;
         return true;
-    if (ability == Ability::WindowList)
-        return !qEnvironmentVariableIsEmpty("SWAYSOCK") || kwin::WindowsOffered();
-    if (ability == Ability::ScrollingCapture) {
-        // Scrolled through the desktop's remote-desktop portal, read from its screen stream. Asked
-        // once: the ribbon asks at every update.
-        static const bool remote = portal::HasRemoteDesktopPortal();
-        return remote;
     }
     return false;
 }
@@ -209,6 +143,9 @@ QString CannotText(Ability ability)
                               "programs' windows, so this capture cannot be made; capture a region "
                               "or pick the window on the frozen screen instead.");
     case Ability::WindowList:
+        if (OnGnome())
+            return QStringLiteral("GNOME Shell does not tell other programs where its windows are, "
+                                  "so a window cannot be picked; capture a region instead.");
         return QStringLiteral("This Wayland desktop does not tell programs where its windows are "
                               "(Quorvex asks sway's IPC or KWin's scripting interface, and "
                               "neither answers), so a window cannot be picked; capture a region "
@@ -220,294 +157,6 @@ QString CannotText(Ability ability)
 void TellCannot(Ability ability)
 {
     AskMessage(CannotText(ability), MB_OK | MB_ICONINFORMATION);
-}
-
-std::vector<Monitor> Monitors()
-{
-    std::vector<Monitor> monitors;
-    if (!IsPortal()) {
-        for (const x11::MonitorInfo& m : x11::GetMonitors())
-            monitors.push_back(Monitor{m.rect, 1.0, m.primary, m.name});
-        return monitors;
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return monitors;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* s : QGuiApplication::screens()) {
-        // A Wayland desktop places outputs in logical pixels; the still has each at its own
-        // pixels from the logical place times its scale.
-        const double ratio = s->devicePixelRatio();
-        const QRect g = s->geometry();
-        const int left = int(std::lround(g.x() * ratio)), top = int(std::lround(g.y() * ratio));
-        monitors.push_back(Monitor{RECT{left, top, left + int(std::lround(g.width() * ratio)),
-                                        top + int(std::lround(g.height() * ratio))},
-                                   ratio, s == primary, s->name()});
-    }
-    return monitors;
-}
-
-RECT ScreenBounds()
-{
-    if (!IsPortal()) {
-        const SIZE root = x11::GetVirtualScreenSize();
-        return RECT{0, 0, root.cx, root.cy};
-    }
-    RECT all{0, 0, 0, 0};
-    for (const Monitor& m : Monitors()) {
-        all.left = std::min(all.left, m.rect.left);
-        all.top = std::min(all.top, m.rect.top);
-        all.right = std::max(all.right, m.rect.right);
-        all.bottom = std::max(all.bottom, m.rect.bottom);
-    }
-    return all;
-}
-
-QImage PortalStill()
-{
-    if (QImage fromStream = StillFromStream(); !fromStream.isNull())
-        return fromStream;
-    // KWin's own screenshots ask nothing and take no round through the portal, whose KDE back
-    // end cannot take one without a window to ask over.
-    QString kwinRefusal;
-    if (kwin::Offered()) {
-        const kwin::Still still = kwin::TakeStill(Monitors());
-        if (!still.image.isNull())
-            return still.image;
-        qWarning("KWin gave no screenshot: %s", qPrintable(still.reason));
-        if (still.refused)
-            kwinRefusal = still.reason;
-    }
-    const portal::Still still = portal::TakeStill();
-    if (still.outcome == portal::Still::Taken)
-        return still.image;
-    qWarning("The desktop portal gave no screenshot: %s", qPrintable(still.reason));
-    if (!kwinRefusal.isEmpty() && still.outcome != portal::Still::Failed) {
-        AskMessage(QStringLiteral("KWin did not let Quorvex take a screenshot (%1). KWin lets a "
-                                  "program do so when a desktop entry names it by its full path "
-                                  "and lists org.kde.KWin.ScreenShot2 under "
-                                  "X-KDE-DBUS-Restricted-Interfaces, as the installed "
-                                  "quorvex.desktop does: start the installed Quorvex, then "
-                                  "capture again.")
-                       .arg(kwinRefusal),
-                   MB_OK | MB_ICONINFORMATION);
-    } else if (still.outcome == portal::Still::Refused) {
-        AskMessage(QStringLiteral("The desktop did not let Quorvex take a screenshot: allow "
-                                  "Quorvex to take screenshots in the desktop's privacy settings "
-                                  "(Screenshots, or Application Permissions), then capture again."),
-                   MB_OK | MB_ICONINFORMATION);
-    } else if (still.outcome == portal::Still::Silent ||
-               still.outcome == portal::Still::Unreadable) {
-        // Told at every capture: each one waited on the desktop.
-        const QString fault = still.outcome == portal::Still::Silent
-                                  ? QStringLiteral("gave %1")
-                                  : QStringLiteral("answered without a picture (%1)");
-        AskMessage(QStringLiteral("This desktop's screenshot portal %1, so the screen was not "
-                                  "captured.")
-                       .arg(fault.arg(still.reason)),
-                   MB_OK | MB_ICONERROR);
-    } else if (!g_toldNoPortal) {
-        // Said once: every capture would say it again.
-        g_toldNoPortal = true;
-        AskMessage(QStringLiteral("This desktop's screenshot portal did not answer, so the screen "
-                                  "cannot be captured: install the desktop's xdg-desktop-portal "
-                                  "back end (for example xdg-desktop-portal-gnome, -kde or -wlr)."),
-                   MB_OK | MB_ICONERROR);
-    }
-    return {};
-}
-
-std::vector<PortalWindow> PortalWindows()
-{
-    if (qEnvironmentVariableIsEmpty("SWAYSOCK") && kwin::WindowsOffered())
-        return kwin::Windows().value_or(std::vector<PortalWindow>());
-    std::vector<PortalWindow> windows;
-    constexpr quint32 kGetTree = 4;
-    const QJsonDocument tree = QJsonDocument::fromJson(SwayAsk(kGetTree));
-    if (!tree.isObject())
-        return windows;
-    CollectShownWorkspaces(tree.object(), windows);
-    std::reverse(windows.begin(), windows.end());
-    return windows;
-}
-
-bool PortalWindowAt(POINT pt, RECT& rc)
-{
-    const qint64 own = QCoreApplication::applicationPid();
-    for (const PortalWindow& w : PortalWindows()) {
-
-        if (w.pid == own || !PtInRect(w.rect, pt))
-            continue;
-        rc = w.rect;
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-const char* const kTokenSection = "ScreenCast";
-
-void TellNoStream(portal::Cast::Outcome outcome, const QString& unreadable = {})
-{
-    if (!unreadable.isEmpty()) {
-        // The portal did its part: the frames themselves cannot be read.
-        AskMessage(QStringLiteral("The desktop shared the screen, but Quorvex cannot read its "
-                                  "frames (%1), so the screen cannot be recorded.")
-                       .arg(unreadable),
-                   MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (outcome == portal::Cast::Refused) {
-        AskMessage(QStringLiteral("The desktop did not let Quorvex record the screen: allow "
-                                  "Quorvex to share the screen when the desktop asks, or in the "
-                                  "desktop's privacy settings (Screen Sharing, or Application "
-                                  "Permissions), then start again."),
-                   MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    AskMessage(QStringLiteral("This desktop's screen-cast portal did not start a stream, so the "
-                              "screen cannot be recorded: install the desktop's "
-                              "xdg-desktop-portal back end (for example xdg-desktop-portal-gnome, "
-                              "-kde or -wlr) and PipeWire."),
-               MB_OK | MB_ICONERROR);
-}
-
-} // namespace
-
-QString RestoreTokenEntry(const Stream::Options& options)
-{
-    // Each kind of session has its own answer: a monitor, a window, a monitor with the pointer.
-    if (options.controlPointer)
-        return QStringLiteral("PointerToken");
-    return options.source == Stream::Source::Window ? QStringLiteral("WindowToken")
-                                                    : QStringLiteral("MonitorToken");
-}
-
-Stream::Stream() : m_reader(std::make_unique<pipewire::FrameReader>()) {}
-
-Stream::~Stream()
-{
-    m_reader->Close();
-    portal::CloseSession(m_session);
-}
-
-std::shared_ptr<Stream> Stream::Open(const Options& options, QString* whyNot)
-{
-    portal::CastRequest request;
-    request.window = options.source == Source::Window;
-    request.pointerInFrames = options.pointerInFrames;
-    request.pointerHidden = options.pointerHidden;
-    request.controlPointer = options.controlPointer;
-    const QString entry = RestoreTokenEntry(options);
-    request.restoreToken = appprofile::GetProfileString(kTokenSection, entry);
-    portal::Cast cast = portal::StartScreenCast(request, options.answerMs);
-    // A token is good once: the next one comes with every session, and a revoked one is
-    // forgotten.
-    appprofile::WriteProfileString(kTokenSection, entry, cast.restoreToken);
-    if (cast.outcome != portal::Cast::Started) {
-        qWarning("The desktop portal gave no screen stream: %s", qPrintable(cast.reason));
-        if (whyNot)
-            *whyNot = cast.reason;
-        if (options.tell)
-            TellNoStream(cast.outcome);
-        return nullptr;
-    }
-    std::shared_ptr<Stream> stream(new Stream());
-    stream->m_session = cast.session;
-    const portal::CastStream& shared = cast.streams.front();
-    stream->m_node = shared.node;
-    stream->m_window = request.window;
-    QString why;
-    if (!stream->m_reader->Open(cast.remoteFd, shared.node, &why) ||
-        stream->m_reader->WaitForFrame(0, options.firstFrameMs) == 0) {
-        if (why.isEmpty())
-            why = stream->m_reader->Ended() ? stream->m_reader->EndReason()
-                                            : QStringLiteral("no frame came");
-        qWarning("The screen stream gave no frame: %s", qPrintable(why));
-        if (whyNot)
-            *whyNot = why;
-        if (options.tell)
-            TellNoStream(portal::Cast::Failed, why);
-        return nullptr;
-    }
-    stream->m_reader->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
-        stream->m_size = frame.size();
-    });
-    // The desktop places a monitor's stream in logical pixels; the frames are in its own.
-    double scale = 1.0;
-    if (shared.placed && shared.size.width() > 0)
-        scale = double(stream->m_size.width()) / shared.size.width();
-    if (shared.placed && !request.window)
-        stream->m_origin = QPoint(int(std::lround(shared.position.x() * scale)),
-                                  int(std::lround(shared.position.y() * scale)));
-    return stream;
-}
-
-RECT Stream::Rect() const
-{
-    return RECT{m_origin.x(), m_origin.y(), m_origin.x() + m_size.width(),
-                m_origin.y() + m_size.height()};
-}
-
-quint64 Stream::WaitForFrame(quint64 after, int timeoutMs) const
-{
-    return m_reader->WaitForFrame(after, timeoutMs);
-}
-
-bool Stream::Ended() const
-{
-    return m_reader->Ended();
-}
-
-QString Stream::EndReason() const
-{
-    return m_reader->EndReason();
-}
-
-void Stream::Read(const std::function<void(const QImage&, quint64, const pipewire::Pointer&)>& use) const
-{
-    m_reader->Read(use);
-}
-
-QImage Stream::Still(const RECT& rc) const
-{
-    QImage still;
-    const QRect wanted(rc.left - m_origin.x(), rc.top - m_origin.y(), rc.right - rc.left,
-                       rc.bottom - rc.top);
-    m_reader->Read([&](const QImage& frame, quint64, const pipewire::Pointer&) {
-        if (frame.rect().contains(wanted) && !wanted.isEmpty())
-            still = frame.copy(wanted);
-    });
-    OpaqueAlpha(still);
-    return still;
-}
-
-StillsFromStream::StillsFromStream()
-{
-    ++g_stillScopes;
-}
-
-StillsFromStream::~StillsFromStream()
-{
-    if (--g_stillScopes > 0)
-        return;
-    g_stillStream.reset();
-    g_stillStreamFailed = false;
-}
-
-std::shared_ptr<Stream> StillsFromStream::Current()
-{
-    return g_stillStream;
-}
-
-bool Stream::MovePointer(POINT pt)
-{
-    return portal::MovePointer(m_session, m_node, pt.x - m_origin.x(), pt.y - m_origin.y());
-}
-
-bool Stream::Scroll(int steps, bool horizontal)
-{
-    return portal::ScrollPointer(m_session, steps, horizontal);
 }
 
 } // namespace screen

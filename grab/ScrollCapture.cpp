@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -39,10 +40,16 @@ constexpr int kMinPatienceMs = 60;
 // Wheel notches per step towards the start, and the most such steps.
 constexpr int kStartNotches = 10;
 constexpr int kMaxStartSteps = 300;
-// The end: this many steps in a row that changed neither the content nor the scroll bar's thumb.
-// A blank view in a window without a scroll bar says nothing while a blank stretch passes, so
-// it is stepped on for a while longer before its end is believed: at least so many steps, however
-// slowly a busy machine lets the window draw them, and on for the rest of a while.
+// A view that showed no change before the window's pace is known is asked whether it is the
+// start after this long.
+constexpr int kFirstLookMs = 100;
+// A window sent a notch away from its end and back is waited on for up to this many delays.
+constexpr int kMaxBackWaits = 20;
+// The end: this many steps in a row that changed neither the content nor the scroll bar's thumb,
+// where the window's answer to a notch back tells nothing (see AtEnd). A blank view in a window without a scroll
+// bar says nothing while a blank stretch passes, so it is stepped on for a while longer before its
+// end is believed: at least so many steps, however slowly a busy machine lets the window draw
+// them, and on for the rest of a while; so is a window that answered no notch back.
 constexpr int kEndSteps = 3;
 constexpr int kMinBlankSteps = 80;
 constexpr int kBlankStretchMs = 15000;
@@ -271,10 +278,11 @@ public:
     // moved whole, and the stitcher measures how far. With `still`, the view is taken once it has
     // also held still for three times the longest pause between two of its frames: where it
     // comes to rest. A view that shows no change is given up on once the window has had three
-    // times as long as its slowest change took, or the whole delay when `wholeDelay` (a step
-    // that would end the capture: a busy machine may have let the window draw nothing for a
-    // while).
-    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false, bool still = false)
+    // times as long as its slowest change took (at most `lookMs` when that is not negative), or
+    // the whole delay when `wholeDelay` (a step that would end the capture: a busy machine may
+    // have let the window draw nothing for a while).
+    CapturedImage GrabSettled(const FCObjImage* before, bool wholeDelay = false, bool still = false,
+                              int lookMs = -1)
     {
         QElapsedTimer waited;
         waited.start();
@@ -295,7 +303,9 @@ public:
             } else {
                 qint64 until = m_delayMs;
                 if (!changed && !wholeDelay)
-                    until = std::min<qint64>(m_patienceMs, m_delayMs);
+                    until = std::min<qint64>(lookMs >= 0 ? std::min(lookMs, m_patienceMs)
+                                                         : m_patienceMs,
+                                             m_delayMs);
                 else if (changed)
                     until = std::min<qint64>(
                         m_delayMs, lastChange + std::max<qint64>(kStillMs, 3 * longestPause));
@@ -350,31 +360,147 @@ public:
                        1);
     }
 
+    // Rows the content went forward from one view to the other, measured on it; 0 when it did
+    // not or could not be measured.
+    static int ForwardBy(const FCObjImage& from, const FCObjImage& to, bool horizontal)
+    {
+        ScrollStitcher measure;
+        if (!measure.Start(horizontal ? *TransposeImage(from) : from))
+            return 0;
+        const int rows = measure.Add(horizontal ? *TransposeImage(to) : to);
+        return measure.LastSeen() == ScrollStitcher::Seen::Moved && !measure.LastShiftEstimated()
+                   ? rows
+                   : 0;
+    }
+
+    enum class End
+    {
+        Reached,    // the window is at the end
+        Moved,      // the window went elsewhere, shown at rest
+        Unclear,    // the view changed, but not as at the end
+        Unanswered, // the window showed nothing: busy, or it does not scroll
+    };
+
+    // Whether the window, showing `view` after a step towards one of its ends (`towards`) that
+    // changed nothing, lies at that end. A change that does not come can only be waited out, and
+    // a busy machine may keep the window from drawing for longer than any wait; so the window is
+    // asked something it answers with a change: a notch away from the end. The window takes the
+    // notches in the order sent, so its content shown away from `view`, beyond where any of the
+    // notches towards the end could have put it, means those moved nothing: the end (by the
+    // rows of `wheelStep` when it is known). At the start the window is sent back there, and
+    // Reached once it shows `view` again (a window that was less than a notch from the start
+    // shows something else: Moved, shown at rest). At the end it is left a notch back.
+    End AtEnd(const FCObjImage& view, x11::WheelDirection towards, bool horizontal,
+              CapturedImage& moved, int wheelStep = 0)
+    {
+        using x11::WheelDirection;
+        const bool toEnd = towards == WheelDirection::Down || towards == WheelDirection::Right;
+        const WheelDirection away = towards == WheelDirection::Up     ? WheelDirection::Down
+                                    : towards == WheelDirection::Down ? WheelDirection::Up
+                                    : towards == WheelDirection::Left ? WheelDirection::Right
+                                                                      : WheelDirection::Left;
+        m_target.Wheel(Centre(), away, 1);
+        CapturedImage shown = GrabSettled(&view, true, true);
+        if (!shown || m_changes.Same(*shown, view))
+            return End::Unanswered;
+        // Away, measured one way and not the other (views of mostly one colour match either
+        // way), and by a notch where the wheel's step is known.
+        const FCObjImage& ahead = toEnd ? view : *shown;
+        const FCObjImage& behind = toEnd ? *shown : view;
+        const int rows = ForwardBy(behind, ahead, horizontal);
+        if (rows <= 0 || ForwardBy(ahead, behind, horizontal) > 0 ||
+            (wheelStep > 0 && std::abs(rows - wheelStep) > std::max(2, wheelStep / 10)))
+            return End::Unclear;
+        if (toEnd)
+            return End::Reached;
+        m_target.Wheel(Centre(), towards, kStartNotches);
+        // The window has moved away from the start and certainly goes back: waited on as long as
+        // it takes, and until it has stopped elsewhere.
+        bool went = false;
+        for (int waits = 0; waits < kMaxBackWaits && !Aborted(); ++waits) {
+            CapturedImage again = GrabSettled(shown.get(), true, true);
+            if (!again)
+                return End::Unclear;
+            const bool changed = !m_changes.Same(*again, *shown);
+            shown = std::move(again);
+            if (changed && m_changes.Same(*shown, view))
+                return End::Reached;
+            if (!changed && went)
+                break;
+            went = went || changed;
+        }
+        moved = std::move(shown);
+        return End::Moved;
+    }
+
+    // Undoes the notch away of an AtEnd that found no end: a notch towards it, and the window
+    // waited on until it rests where it shows no content behind `view` (the notch away and this
+    // one reach it in either order). What it shows then; null when the area could not be grabbed.
+    CapturedImage Undo(const FCObjImage& view, x11::WheelDirection towards, bool horizontal)
+    {
+        m_target.Wheel(Centre(), towards, 1);
+        CapturedImage shown = GrabSettled(&view, true, true);
+        for (int waits = 0; shown && waits < kMaxBackWaits && !Aborted(); ++waits) {
+            if (ForwardBy(*shown, view, horizontal) <= 0)
+                break;
+            shown = GrabSettled(shown.get(), true, true);
+        }
+        return shown;
+    }
+
     // Scrolls to the top (or the left edge) until the content stops moving; what changes by
     // itself (a caret, an animated header) does not count as moving. A view that did not move
-    // may be a blank stretch rather than the top: the next steps go twice as far each, and only
-    // a few in a row that change nothing are the top.
+    // is the start when AtEnd says so; otherwise it may be a blank stretch or a busy window:
+    // the next steps go twice as far each, and a few in a row that change nothing are the top.
     void ToStart(bool horizontal)
     {
+        const x11::WheelDirection back =
+            horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up;
         CapturedImage last = Grab();
         int steps = 0, unchanged = 0, notches = kStartNotches;
-        for (; last && steps < kMaxStartSteps && unchanged < kEndSteps && !Aborted(); ++steps) {
-            m_target.Wheel(Centre(),
-                           horizontal ? x11::WheelDirection::Left : x11::WheelDirection::Up,
-                           notches);
-            CapturedImage now = GrabSettled(last.get(), unchanged > 0);
+        // Once the window has moved, steps that showed nothing and went unanswered (a busy
+        // machine) are believed to be the start only after a long while.
+        bool moved = false, unanswered = false;
+        QElapsedTimer unchangedFor;
+        const auto atStart = [&] {
+            return unchanged >= kEndSteps &&
+                   (!moved || !unanswered || unchangedFor.elapsed() >= kBlankStretchMs);
+        };
+        for (; last && steps < kMaxStartSteps && !atStart() && !Aborted(); ++steps) {
+            m_target.Wheel(Centre(), back, notches);
+            // Before the window's pace is known, a view that shows no change is soon asked
+            // whether it is the start: asking costs nothing where it is not.
+            CapturedImage now = GrabSettled(last.get(), unchanged > 0, false,
+                                            m_slowestChangeMs > 0 ? -1 : kFirstLookMs);
             if (!now)
                 break;
             if (m_changes.Moved(*now, *last)) {
                 unchanged = 0;
                 notches = kStartNotches;
-            } else {
-                ++unchanged;
-                notches *= 2;
+                moved = true;
+                last = std::move(now);
+                continue;
             }
+            CapturedImage went;
+            const End end = AtEnd(*now, back, horizontal, went);
+            unanswered = end == End::Unanswered;
+            if (end == End::Reached) {
+                ++steps;
+                break;
+            }
+            if (end == End::Moved) {
+                unchanged = 0;
+                notches = kStartNotches;
+                moved = true;
+                last = std::move(went);
+                continue;
+            }
+            if (unchanged++ == 0)
+                unchangedFor.start();
+            notches *= 2;
             last = std::move(now);
         }
-        qCInfo(lcScroll) << "at the start after" << steps << "steps";
+        qCInfo(lcScroll) << "at the start after" << steps << "steps," << WaitedMs() << "ms waited";
     }
 
     // Back up by the notches a strip went down: a wheel-scrolled window is at its top again
@@ -446,6 +572,8 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
     long long notches = 0, rows = 0;
     constexpr int kMaxLooks = 20;
     int looks = 0;
+    const x11::WheelDirection forward =
+        horizontal ? x11::WheelDirection::Right : x11::WheelDirection::Down;
     while (!session.Aborted()) {
         // The first step is taken where the window comes to rest: it shows the wheel's step. So
         // is a step from a blank view, whose place only the thumb tells.
@@ -487,20 +615,46 @@ CapturedImage ScrollStrip(ScrollSession& session, bool horizontal, int* steps = 
         if (seen == ScrollStitcher::Seen::Unchanged) {
             if (unchanged++ == 0)
                 unchangedFor.start();
-            // Content that a step did not move is at its end; so is a scroll bar's thumb. A
-            // blank view without a scroll bar may be a blank stretch still passing.
+            // A blank view without a scroll bar may be a blank stretch still passing.
             // (Only once something moved: before that there is no step to measure it by.)
             const bool blankStretch = movedOnce && !stitcher.HasScrollBar() && stitcher.ViewBlank();
-            const bool believed =
-                unchanged >= kEndSteps &&
-                (!blankStretch ||
-                 (unchanged >= kMinBlankSteps && unchangedFor.elapsed() >= kBlankStretchMs) ||
-                 unchanged >= kMaxBlankSteps);
             endInSight = !blankStretch;
+            // Content that would show a notch back: the window is asked whether this is its end.
+            ScrollSession::End found = ScrollSession::End::Unclear;
+            if (!stitcher.ViewBlank()) {
+                CapturedImage unused;
+                found = session.AtEnd(*next, forward, horizontal, unused, stitcher.WheelStep());
+                if (found == ScrollSession::End::Reached) {
+                    end = "a notch back showed the content a notch back";
+                    break;
+                }
+                // Not the end, or no answer yet: the window is brought back, and a view it
+                // shows farther on is taken without another step.
+                CapturedImage back = session.Undo(*next, forward, horizontal);
+                if (!back) {
+                    end = "the area could not be grabbed";
+                    break;
+                }
+                if (!session.Changes().Same(*back, *next)) {
+                    waiting = std::move(back);
+                    continue;
+                }
+            }
+            // A window that has scrolled and showed nothing even for a notch back is kept from
+            // drawing by a busy machine: its end is believed only after a long while, as a blank
+            // stretch's. Otherwise content (or a scroll bar's thumb) that a few steps did not
+            // move is at its end.
+            const qint64 waited = unchangedFor.elapsed();
+            const bool waitedOut =
+                blankStretch ? (unchanged >= kMinBlankSteps && waited >= kBlankStretchMs) ||
+                                   unchanged >= kMaxBlankSteps
+                : movedOnce && found == ScrollSession::End::Unanswered ? waited >= kBlankStretchMs
+                                                                       : true;
+            const bool believed = unchanged >= kEndSteps && waitedOut;
             if (believed) {
-                end = stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
-                      : blankStretch          ? "a blank view stopped changing"
-                                              : "steps stopped moving the content";
+                end = blankStretch              ? "a blank view stopped changing"
+                      : stitcher.HasScrollBar() ? "the scroll bar's thumb stayed at its end"
+                                                : "steps stopped moving the content";
                 break;
             }
             continue;
@@ -673,14 +827,15 @@ CapturedImage ScrollStreamCapture(const RECT& area, bool wholeWindow, bool verti
 {
     if (IsRectEmpty(area) || (!vertical && !horizontal))
         return nullptr;
-    if (!screen::Can(screen::Ability::ScrollingCapture)) {
+    const screen::BackEnd& backEnd = screen::Current();
+    if (!backEnd.Can(screen::Ability::ScrollingCapture)) {
         screen::TellCannot(screen::Ability::ScrollingCapture);
         return nullptr;
     }
     screen::Stream::Options options;
     options.controlPointer = true;
     options.pointerHidden = true;
-    const std::shared_ptr<screen::Stream> stream = screen::Stream::Open(options);
+    const std::shared_ptr<screen::Stream> stream = backEnd.OpenStream(options);
     if (!stream)
         return nullptr;
     RECT shown{0, 0, 0, 0};

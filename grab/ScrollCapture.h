@@ -8,9 +8,10 @@
 // soon as the window has drawn a change (on X, seen through the Damage extension), on its way when
 // it scrolls smoothly, and the next is sent while the window is no more than a few notches behind;
 // where only the scroll bar's thumb tells how far a view moved (a blank stretch), it is grabbed
-// where the window comes to rest. It ends when steps stop changing the content and the scroll
-// bar's thumb, when the picture reaches ScrollStitcher's limit, or at Esc, and keeps what it
-// took; the log says which. User-interface thread only; the program's events run during the waits.
+// where the window comes to rest. A step that changes nothing is checked with a notch the other
+// way, which a window at its start or end answers with a change. It ends there, when steps stop
+// changing the content and the scroll bar's thumb, when the picture reaches ScrollStitcher's
+// limit, or at Esc, and keeps what it took; the log says which. User-interface thread only; the program's events run during the waits.
 
 #include "grab/CaptureScreen.h"
 

@@ -65,7 +65,7 @@ bool X11HotkeyRegistrar::UnregisterHotKey(HWND window, int id)
 
 QString X11HotkeyRegistrar::Unavailable() const
 {
-    if (!m_noServer || !screen::IsPortal())
+    if (!m_noServer || screen::CurrentKind() != screen::Kind::Portal)
         return {};
     return QStringLiteral("This desktop offers programs no global shortcuts "
                           "(org.freedesktop.portal.GlobalShortcuts) and no X server to grab keys "
@@ -76,7 +76,7 @@ QString X11HotkeyRegistrar::Unavailable() const
 
 QString X11HotkeyRegistrar::NoGlobalKeys() const
 {
-    if (!screen::IsPortal())
+    if (screen::CurrentKind() != screen::Kind::Portal)
         return {};
     return QStringLiteral("This desktop offers programs no global shortcuts "
                           "(org.freedesktop.portal.GlobalShortcuts), so Quorvex's hotkeys do not "

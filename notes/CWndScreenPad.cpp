@@ -1,11 +1,11 @@
 #include "notes/CWndScreenPad.h"
 
+#include "grab/ScreenBackEnd.h"
 #include "notes/Ids.h"
 #include "notes/ScreenNoteList.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/framework/ScreenPlacement.h"
-#include "platform/x11/X11Window.h"
 #include "resources/StringTable.h"
 #include "resources/UiResources.h"
 
@@ -128,7 +128,7 @@ void CWndScreenPad::SetTranslucency(bool on)
     if (!w)
         return;
     if (on && m_pNote->Alpha != 100) {
-        if (x11::IsCompositingManagerRunning()) {
+        if (screen::Current().Composited()) {
             w->setWindowOpacity(double(m_pNote->Alpha * 255 / 100) / 255.0);
         } else {
             w->setWindowOpacity(1.0);

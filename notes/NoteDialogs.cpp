@@ -30,9 +30,6 @@ using namespace notes_ids;
 namespace {
 
 constexpr char kPlaceSection[] = "NoteDlg";
-// The stored left and top edge, under these names.
-constexpr char kPlaceLeft[] = "Width";
-constexpr char kPlaceTop[] = "Height";
 constexpr const char* kFontSizes[] = {" 8",  " 9",  " 10", " 11", " 12",  " 14",  " 16",
                                       " 18", " 20", " 22", " 24", " 26",  " 28",  " 36",
                                       " 48", " 72", " 90", " 120", " 150", " 180", " 200"};
@@ -80,8 +77,7 @@ BOOL CDlgNoteBase::CreateAtStoredPlace()
 {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 0, 0);
-    const int left = int(appprofile::GetProfileInt(kPlaceSection, kPlaceLeft, screen.width() / 2));
-    const int top = int(appprofile::GetProfileInt(kPlaceSection, kPlaceTop, screen.height() / 2));
+    const QPoint stored = ReadStoredPlace(kPlaceSection, QPoint(screen.width() / 2, screen.height() / 2));
     if (!Create(m_nIDTemplate, nullptr))
         return FALSE;
     QWidget* w = GetSafeHwnd();
@@ -89,7 +85,7 @@ BOOL CDlgNoteBase::CreateAtStoredPlace()
     // that no pad hides its controls.
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     w->adjustSize();
-    w->move(PlaceOnNearestScreen(QPoint(left, top), w->frameGeometry().size()));
+    w->move(PlaceOnNearestScreen(stored, w->frameGeometry().size()));
     w->show();
     return TRUE;
 }
@@ -97,8 +93,7 @@ BOOL CDlgNoteBase::CreateAtStoredPlace()
 BOOL CDlgNoteBase::DestroyWindow()
 {
     if (QWidget* w = GetSafeHwnd()) {
-        appprofile::WriteProfileInt(kPlaceSection, kPlaceLeft, w->x());
-        appprofile::WriteProfileInt(kPlaceSection, kPlaceTop, w->y());
+        WriteStoredPlace(kPlaceSection, w->pos());
     }
     return CDlgSkin::DestroyWindow();
 }

@@ -29,10 +29,8 @@ using ids::IDS_SIZE_TOO_BIG;
 
 namespace {
 
-// The sheet's place on the screen: "Width" holds its left edge and "Height" its top edge.
+// The sheet's place on the screen.
 constexpr char kPlaceSection[] = "FILTERDlg";
-constexpr char kPlaceLeft[] = "Width";
-constexpr char kPlaceTop[] = "Height";
 
 } // namespace
 
@@ -94,10 +92,7 @@ BOOL CFilterSheet::Create(CWnd* pParentWnd)
     if (!first)
         return TRUE;
     QWidget* window = GetSafeHwnd();
-    CWinApp* app = AfxGetApp();
-    const QPoint stored = app ? QPoint(int(app->GetProfileInt(kPlaceSection, kPlaceLeft, 0)),
-                                       int(app->GetProfileInt(kPlaceSection, kPlaceTop, 0)))
-                              : QPoint();
+    const QPoint stored = AfxGetApp() ? ReadStoredPlace(kPlaceSection, QPoint()) : QPoint();
     window->adjustSize();
     window->move(PlaceOnNearestScreen(stored, window->frameGeometry().size()));
     WatchTyping();
@@ -137,10 +132,8 @@ INT_PTR CFilterSheet::DoModal()
 BOOL CFilterSheet::DestroyWindow()
 {
     if (QWidget* window = GetSafeHwnd())
-        if (CWinApp* app = AfxGetApp()) {
-            app->WriteProfileInt(kPlaceSection, kPlaceLeft, window->pos().x());
-            app->WriteProfileInt(kPlaceSection, kPlaceTop, window->pos().y());
-        }
+        if (AfxGetApp())
+            WriteStoredPlace(kPlaceSection, window->pos());
     return CBCGPPropertySheet::DestroyWindow();
 }
 

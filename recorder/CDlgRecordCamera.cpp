@@ -1,6 +1,7 @@
 #include "recorder/CDlgRecordCamera.h"
 
 #include "capture/CVideoCapture.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CWaitCursor.h"
 #include "platform/framework/CWinApp.h"
@@ -8,7 +9,6 @@
 #include "platform/media/CWaveIn.h"
 #include "platform/media/CaptureDriver.h"
 #include "platform/registry/AppProfile.h"
-#include "platform/x11/X11Window.h"
 #include "recorder/ChooseCompression.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
@@ -389,7 +389,7 @@ void CDlgRecordCamera::ShowPreview()
         QTimer::singleShot(0, preview, place);
     // The window manager may have minimised it with this window: it comes back as it was.
     preview->showNormal();
-    x11::SetTopmost(x11::WindowId(preview->winId()), true);
+    screen::Current().KeepOwnWindowOnTop(screen::WindowId(preview->winId()), true);
     m_wndCap.Preview(true);
 }
 
@@ -422,7 +422,7 @@ void CDlgRecordCamera::OnActivate(BOOL bActive)
         return; // the user went to the preview itself
     // The window manager's state, not the widget's flag: a changed flag would make the window
     // anew the next time it is shown.
-    x11::SetTopmost(x11::WindowId(preview->winId()), bActive != FALSE);
+    screen::Current().KeepOwnWindowOnTop(screen::WindowId(preview->winId()), bActive != FALSE);
 }
 
 void CDlgRecordCamera::OnStart()

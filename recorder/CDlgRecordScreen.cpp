@@ -15,8 +15,6 @@
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/registry/AppProfile.h"
-#include "platform/x11/X11ScreenSaver.h"
-#include "platform/x11/X11Window.h"
 #include "recorder/CVideoRecorder.h"
 #include "recorder/RecorderIds.h"
 #include "resources/InputHookMessageNames.h"
@@ -475,8 +473,8 @@ void CDlgRecordScreen::OnStart()
         }
         UpdateData(FALSE);
         if (m_pProfile->DisableScreenSaver && !m_bScreenSaverOff) {
-            m_bScreenSaverWasActive = x11::IsScreenSaverActive();
-            x11::SetScreenSaverActive(false);
+            m_bScreenSaverWasActive = screen::Current().ScreenSaverOn();
+            screen::Current().SetScreenSaverOn(false);
             m_bScreenSaverOff = true;
         }
         QWidget* window = GetSafeHwnd();
@@ -739,7 +737,7 @@ void CDlgRecordScreen::SaveSettings() const
 void CDlgRecordScreen::OnDestroy()
 {
     if (m_bScreenSaverOff && m_bScreenSaverWasActive)
-        x11::SetScreenSaverActive(true);
+        screen::Current().SetScreenSaverOn(true);
     m_bScreenSaverOff = false;
     if (m_pRecorder)
         m_pRecorder->ReleaseRecorder();
@@ -767,9 +765,10 @@ RECT PickRecordFrameOnScreen(int kind)
 {
     switch (kind) {
     case 1: {
-        const x11::WindowId window = PickWindowOnFrozenScreen();
+        const screen::WindowId window = PickWindowOnFrozenScreen();
         RECT rc{0, 0, 0, 0};
-        if (window == 0 || window == x11::WindowId(-1) || !x11::GetWindowRect(window, rc))
+        if (window == 0 || window == screen::WindowId(-1) ||
+            !screen::Current().WindowRect(window, rc))
             return RECT{0, 0, 0, 0};
         return rc;
     }

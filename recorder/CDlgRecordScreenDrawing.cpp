@@ -7,9 +7,9 @@
 #include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/FrozenScreen.h"
+#include "grab/ScreenBackEnd.h"
 #include "platform/framework/CPropertySheet.h"
 #include "platform/pack/CBCGPButton.h"
-#include "platform/x11/X11Window.h"
 #include "recorder/RecorderIds.h"
 #include "settings/CommonSettings.h"
 
@@ -82,8 +82,9 @@ void CDlgRecordScreen::ScreenDrawOn(UINT nCommand)
         QWidget* window = GetSafeHwnd();
         ApplyTopMost();
         if (window->isVisible())
-            x11::StackBelow(x11::WindowId(m_pScreenDraw->GetSafeHwnd()->winId()),
-                            x11::WindowId(window->winId()));
+            screen::Current().StackOwnWindowBelow(
+                screen::WindowId(m_pScreenDraw->GetSafeHwnd()->winId()),
+                screen::WindowId(window->winId()));
     }
     auto* view = dynamic_cast<CSnapShotChildView*>(m_pScreenDraw->GetActiveView());
     if (!view)

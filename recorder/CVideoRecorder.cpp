@@ -132,12 +132,13 @@ BOOL CVideoRecorder::StartRecorder(const RecordArea& area, ThreadMessagePoster o
     ReleaseRecorder();
     m_toldWhyNot = false;
     RecordArea wanted = area;
-    if (screen::IsPortal() && !m_stream) {
+    const screen::BackEnd& backEnd = screen::Current();
+    if (backEnd.Streams() && !m_stream) {
         // Asked before the file is made: a refusal leaves no file behind.
         screen::Stream::Options options;
         options.source = area.streamWindow ? screen::Stream::Source::Window
                                            : screen::Stream::Source::Monitor;
-        m_stream = screen::Stream::Open(options);
+        m_stream = backEnd.OpenStream(options);
         if (!m_stream) {
             m_toldWhyNot = true;
             return FALSE;

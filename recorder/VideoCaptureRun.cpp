@@ -18,8 +18,6 @@
 #include "platform/framework/CWnd.h"
 #include "platform/media/AviAudioMuxer.h"
 #include "platform/media/AviRepair.h"
-#include "platform/x11/X11Screen.h"
-#include "platform/x11/X11Window.h"
 #include "recorder/CDlgPreviewVideo.h"
 #include "recorder/CVideoRecorder.h"
 #include "recorder/CDlgRecordScreen.h"
@@ -69,12 +67,13 @@ RECT SelectRecordRect(CVideoCapture& profile, int inputKind)
 {
     switch (inputKind) {
     case VideoInput::Screen:
-        // On a Wayland desktop the stream's monitor; the recorder cuts nothing from it.
-        return screen::IsPortal() ? screen::ScreenBounds() : x11::GetPrimaryScreenRect();
+        // From a stream, the stream's monitor: the recorder cuts nothing from it.
+        return screen::Current().Streams() ? screen::ScreenBounds() : screen::Current().Primary();
     case VideoInput::Window: {
-        const x11::WindowId window = PickWindow(WindowChoiceOf(*profile.GetWindowOptions()), FALSE);
+        const screen::WindowId window =
+            PickWindow(WindowChoiceOf(*profile.GetWindowOptions()), FALSE);
         RECT rc = EmptyRect();
-        if (window == 0 || window == kPickCancelled || !x11::GetWindowRect(window, rc))
+        if (window == 0 || window == kPickCancelled || !screen::Current().WindowRect(window, rc))
             return EmptyRect();
         return rc;
     }
@@ -169,10 +168,10 @@ BOOL RunVideoCapture(CVideoCapture& profile)
         // On a Wayland desktop a window is recorded from a stream of that window alone, which
         // the desktop's own chooser picks (no program may pick another's window there).
         std::shared_ptr<screen::Stream> windowStream;
-        if (screen::IsPortal() && profile.Input == VideoInput::Window) {
+        if (screen::Current().Streams() && profile.Input == VideoInput::Window) {
             screen::Stream::Options options;
             options.source = screen::Stream::Source::Window;
-            windowStream = screen::Stream::Open(options);
+            windowStream = screen::Current().OpenStream(options);
             if (!windowStream)
                 return TRUE;
         }

@@ -20,7 +20,8 @@ namespace {
 
 constexpr auto kRoot = registry::Root::CurrentUser;
 const char* const kCommonKey = "Profiles Common";
-const char* const kInputHookName = "inputhook.dll";
+// What watches the Print Screen key: the program's own listener on the X server.
+const char* const kInputHookName = "the Print Screen key listener (it listens through the X server)";
 const char* const kAutoStartFile = "quorvex.desktop";
 
 class NullRegistrar : public IHotkeyRegistrar

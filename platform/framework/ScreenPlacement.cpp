@@ -1,5 +1,7 @@
 #include "platform/framework/ScreenPlacement.h"
 
+#include "platform/registry/AppProfile.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +13,25 @@
 #include <limits>
 
 namespace {
+
+const appprofile::ProfileFields<QPoint>& StoredPlaceFields()
+{
+    using appprofile::ProfileField;
+    using appprofile::ProfileType;
+    static const appprofile::ProfileFields<QPoint> fields{
+        ProfileField<QPoint>{"Width", ProfileType::Number, [](const QPoint& p) { return QVariant(p.x()); },
+                             [](QPoint& p, const QVariant& v) {
+                                 if (v.isValid())
+                                     p.setX(v.toInt());
+                             }},
+        ProfileField<QPoint>{"Height", ProfileType::Number, [](const QPoint& p) { return QVariant(p.y()); },
+                             [](QPoint& p, const QVariant& v) {
+                                 if (v.isValid())
+                                     p.setY(v.toInt());
+                             }},
+    };
+    return fields;
+}
 
 // Squared distance from a point to the nearest point of a rectangle; 0 inside it.
 qint64 DistanceTo(const QRect& r, QPoint p)
@@ -135,4 +156,15 @@ void InstallOnScreenKeeper()
     keeper = new OnScreenKeeper;
     keeper->setParent(qApp);
     qApp->installEventFilter(keeper);
+}
+
+QPoint ReadStoredPlace(const char* section, QPoint fallback)
+{
+    StoredPlaceFields().Read(QString::fromLatin1(section), fallback);
+    return fallback;
+}
+
+void WriteStoredPlace(const char* section, QPoint topLeft)
+{
+    StoredPlaceFields().Write(QString::fromLatin1(section), topLeft);
 }

@@ -10,6 +10,12 @@
 
 // The top-left corner for a window of that frame size asked to open at topLeft.
 QPoint PlaceOnNearestScreen(QPoint topLeft, QSize frameSize);
+// A window's place kept in a section of the application's settings: "Width" holds its left edge
+// and "Height" its top edge, the names it has always been stored under. A place never stored is
+// the fallback (an edge stored alone keeps the fallback's other edge).
+QPoint ReadStoredPlace(const char* section, QPoint fallback);
+void WriteStoredPlace(const char* section, QPoint topLeft);
+
 // True when some monitor shows part of the rectangle (every monitor of the desktop, not only the
 // primary one).
 bool IsOnSomeScreen(const QRect& rect);

@@ -261,7 +261,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UseBedBus());
         Control("Silence");
         setenv("XDG_SESSION_TYPE", "wayland", 1);
-        ASSERT_TRUE(screen::IsPortal());
+        ASSERT_EQ(screen::CurrentKind(), screen::Kind::Portal);
     }
     void TearDown() override { Shutdown(); }
     testsupport::AnswerPrompts prompts;

@@ -7,6 +7,7 @@
 #include "capture/CImageCapture.h"
 #include "capture/CaptureManager.h"
 #include "capture/CaptureServices.h"
+#include "capture/InputOptions.h"
 #include "options/CNameTemplate.h"
 #include "options/CaptureOptionsSeams.h"
 #include "options/CCursorOptions.h"
@@ -51,6 +52,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstring>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -488,7 +491,7 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
     profileOutputs.m_nSelectionMask = 0x24;
     const auto& road = GetCaptureServices();
     ASSERT_TRUE(road.openImageInEditor);
-    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt));
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt, nullptr));
     auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
     ASSERT_NE(frame, nullptr);
     CPainterDoc* doc = frame->GetActivePainterDoc();
@@ -506,14 +509,14 @@ TEST_F(PainterWindow, TheCaptureHandOverOpensTheFileWithACopyOfTheOutputsOnTopAn
 
     // The same file again: the open document is reused, with the outputs of this capture.
     profileOutputs.m_nSelectionMask = 0x6;
-    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt));
+    ASSERT_TRUE(road.openImageInEditor(shot, profileOutputs, true, std::nullopt, nullptr));
     EXPECT_EQ(frame->GetChildFrames().size(), 1);
     EXPECT_EQ(frame->GetActivePainterDoc(), doc);
     EXPECT_EQ(doc->GetOutputs().m_nSelectionMask, 0x6);
 
     // A vanished file: told, and no empty window is left.
     testsupport::AnswerPrompts prompts;
-    EXPECT_FALSE(road.openImageInEditor(testsupport::TempPath("gone.png"), profileOutputs, true, std::nullopt));
+    EXPECT_FALSE(road.openImageInEditor(testsupport::TempPath("gone.png"), profileOutputs, true, std::nullopt, nullptr));
     EXPECT_EQ(frame->GetChildFrames().size(), 1);
     ASSERT_FALSE(prompts.asked.empty());
     EXPECT_TRUE(prompts.asked.back().text.startsWith("failed to open")) << prompts.asked.back().text.toStdString();
@@ -585,6 +588,50 @@ TEST_F(PainterWindow, AScreenCaptureWithThePreviewOpensItsFileInTheEditorInFront
     const auto frameWindow = frame->GetSafeHwnd()->winId();
     EXPECT_TRUE(apptest::WaitUntil([&] { return activeWindow() == frameWindow; }))
         << std::hex << activeWindow() << " " << frameWindow;
+}
+
+// A region the capture writes as a 32-bit PNG opens in the editor from the picture in memory,
+// not from the file read back: the document must hold the file's pixels exactly, alpha too.
+TEST_F(PainterWindow, ARegionCaptureShowsInTheEditorExactlyThePixelsOfItsFile)
+{
+    BOOL ok = FALSE;
+    Start({"-s"}, &ok);
+    ASSERT_TRUE(ok);
+    app->RunStartCommand(app_ids::ID_NEW_PROFILE);
+    CImageCapture profile;
+    profile.Input = ImageInput::Region;
+    profile.CursorOptions.CursorMethod = CCursorOptions::NoCursor;
+    profile.bEnablePreviewWindow = 1;
+    CRegionOptions* region = profile.GetRegionOptions();
+    region->SelectionMethod = 2;
+    region->UseStartPosition = 1;
+    // Across the edge of the capture window, so that the picture is no single colour.
+    region->StartX = 0;
+    region->StartY = 0;
+    region->Width = 333;
+    region->Height = 211;
+    ASSERT_TRUE(profile.Capture());
+
+    auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
+    ASSERT_NE(frame, nullptr);
+    CPainterDoc* doc = frame->GetActivePainterDoc();
+    ASSERT_NE(doc, nullptr);
+    const QString shot = doc->GetPathName();
+    ASSERT_TRUE(shot.endsWith(".png") && QFileInfo(shot).isFile()) << shot.toStdString();
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(doc->GetCanvas().GetLayerCount(), 1);
+    const FCObjLayer* layer = doc->GetCanvas().GetLayer(0);
+    FCObjImage file;
+    ASSERT_TRUE(file.Load(std::filesystem::path(shot.toStdString())));
+    file.ConvertToTrueColor(32);
+    ASSERT_EQ(layer->ColorBits(), 32);
+    ASSERT_EQ(layer->Width(), 333);
+    ASSERT_EQ(layer->Height(), 211);
+    ASSERT_EQ(file.Width(), 333);
+    ASSERT_EQ(file.Height(), 211);
+    for (int y = 0; y < 211; ++y)
+        ASSERT_EQ(std::memcmp(layer->GetBits(0, y), file.GetBits(0, y), 333 * 4), 0) << "row " << y;
+    EXPECT_TRUE(CanvasShowsFile(doc, shot, 1));
 }
 
 // The capture window's "Screen" button of the one-click image tab, with that profile's preview
@@ -706,7 +753,7 @@ TEST_F(PainterWindow, TheZoomPaneShowsTheZoomOfACaptureOpenedReduced)
     app->RunStartCommand(app_ids::ID_NEW_PROFILE);
     CImageOutputs profileOutputs;
     ASSERT_TRUE(GetCaptureServices().openImageInEditor(writePicture("large.png", {2400, 1600}),
-                                                       profileOutputs, true, std::nullopt));
+                                                       profileOutputs, true, std::nullopt, nullptr));
     auto* frame = dynamic_cast<CPainterMainFrame*>(app->PainterFrame);
     ASSERT_NE(frame, nullptr);
     CPainterView* view = frame->GetActivePainterView();

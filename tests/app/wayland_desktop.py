@@ -21,6 +21,9 @@ import gi
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from portal_still import portal_still  # noqa: E402
+
 PROGRAM = ""
 NAME = "org.quorvex.Quorvex"
 ROOT = "/org/quorvex/Quorvex"
@@ -105,7 +108,12 @@ def pixels(path):
     for y in range(height):
         row = data[y * stride:y * stride + width * n]
         if n == 4:
-            row = bytes(b for i, b in enumerate(row) if i % 4 != 3)
+            # Sliced, not walked byte by byte: a picture of two outputs took seconds on a busy
+            # machine, longer than the waits that read it allow.
+            rgb = bytearray(width * 3)
+            for c in range(3):
+                rgb[c::3] = row[c::4]
+            row = rgb
         rows.append(bytes(row))
     return width, height, rows
 
@@ -181,26 +189,14 @@ def ants_phases(path, points):
 
 def portal_still_seconds():
     """How long the desktop portal takes for a still, asked as the program asks it."""
-    from dbus.mainloop.glib import DBusGMainLoop
-    from gi.repository import GLib
-    bus = dbus.SessionBus(private=True, mainloop=DBusGMainLoop())
-    loop, answer = GLib.MainLoop(), {}
-    token = "wayland_test_%d" % os.getpid()
-    path = "/org/freedesktop/portal/desktop/request/%s/%s" % (bus.get_unique_name()[1:].replace(".", "_"), token)
-
-    def response(code, results):
-        answer.update(code=int(code), uri=str(results.get("uri", "")))
-        loop.quit()
-    bus.add_signal_receiver(response, "Response", "org.freedesktop.portal.Request", path=path)
     started = time.monotonic()
-    bus.get_object("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop").Screenshot(
-        "", {"handle_token": token, "interactive": False}, dbus_interface="org.freedesktop.portal.Screenshot")
-    GLib.timeout_add_seconds(30, loop.quit)
-    loop.run()
+    answer = portal_still()
     took = time.monotonic() - started
-    bus.close()
     assert answer.get("code") == 0, answer
-    os.remove(answer["uri"][len("file://"):])
+    try:
+        os.remove(answer["uri"][len("file://"):])
+    except OSError:
+        pass  # the bed's own file mounted over the portal's fixed name stays
     return took
 
 
@@ -283,7 +279,8 @@ class Desktop(ProgramHome):
     def settled(self):
         first = self.grim("settle-a.png")
         time.sleep(0.2)
-        return pixels(first)[2] == pixels(self.grim("settle-b.png"))[2]
+        return GdkPixbuf.Pixbuf.new_from_file(first).get_pixels() == \
+            GdkPixbuf.Pixbuf.new_from_file(self.grim("settle-b.png")).get_pixels()
 
     def window(self, title):
         return next((w for w in sway_windows() if w["name"] == title and w["visible"]), None)
@@ -365,6 +362,14 @@ class Wayland(unittest.TestCase):
             return not shown
         self.assertTrue(wait_until(hidden, 10), "the program's windows stay on the screen")
 
+    def out_of_the_way(self, pid):
+        """The program's windows hidden, those that show meanwhile too, and the screen drawn
+        without them."""
+        def hidden():
+            self.hide_program(pid)
+            return self.desk.settled() and not [w for w in self.desk.program_windows(pid) if w["visible"]]
+        self.assertTrue(wait_until(hidden, 30), "the program's windows stay")
+
     def drag(self, start, end, desktop=(1920, 1080), before_release=None):
         """A drag with the left button over a desktop of the size (every output). sway's seat
         cursor moves no client's pointer while a button is held, so the bed's virtual pointer
@@ -413,8 +418,14 @@ class Wayland(unittest.TestCase):
         self.assertIsNone(differences(pixels(written[-1]), crop(screen, 901, 301, 400, 259)))
 
         # A window picked on the frozen screen: the native pattern window, whole. The compositor
-        # draws the pointer into the screen's pictures: it stays where it will click.
-        self.hide_program(pid)
+        # draws the pointer into the screen's pictures: it stays where it will click. The
+        # capture opens the editor, and the program's main window with it, a while after the
+        # picture is written: both out of the way before grim's picture.
+        def editor_shown():
+            names = [w["name"] for w in d.program_windows(pid)]
+            return "Quorvex" in names and any(n.endswith(" - Quorvex Painter") for n in names)
+        self.assertTrue(wait_until(editor_shown, 30), "the capture opened no editor")
+        self.out_of_the_way(pid)
         sway("seat", "seat0", "cursor", "set", "400", "500")
         screen = pixels(d.grim("reference-pick.png"))
         before = d.captures()
@@ -430,7 +441,10 @@ class Wayland(unittest.TestCase):
         shutil.copy(written[-1], artifact("wayland-window.png"))
         x, y, w, h = d.window(PATTERN_TITLE)["rect"]
         picked = pixels(written[-1])
-        self.assertIsNone(differences(picked, crop(screen, x, y, w, h)))
+        # The pointer's picture left out: the pattern window sets its own pointer when the
+        # pointer comes to it, which a busy machine may draw after grim's picture.
+        live = (400 - x - 32, 500 - y - 32, 64, 64)
+        self.assertIsNone(differences(blanked(picked, *live), blanked(crop(screen, x, y, w, h), *live)))
         # And it is the pattern, from the window's own corner.
         self.assertEqual(picked[2][40][40 * 3:40 * 3 + 3], bytes(tile_colour(40 // TILE, 40 // TILE)))
         # A start, a drag and a pick print nothing.
@@ -465,10 +479,7 @@ class Wayland(unittest.TestCase):
         d = self.desk
         if getattr(self, "pid", None):
             # The program's windows out of the way (its main window may come up late).
-            def hidden():
-                self.hide_program(self.pid)
-                return d.settled() and not [w for w in d.program_windows(self.pid) if w["visible"]]
-            self.assertTrue(wait_until(hidden, 30), "the program's windows stay")
+            self.out_of_the_way(self.pid)
 
         def put_pointer(x, y):
             sway("seat", "seat0", "cursor", "set", str(x // scale), str(y // scale))

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -204,12 +205,26 @@ QString StartXServer()
             return "Xvfb: cannot start";
         }
         Children().push_back(pid);
-        // Xvfb writes the display number and a newline once it accepts connections.
+        // The server writes the display number and a newline once it accepts connections. It is
+        // waited for as long as it lives: on a loaded machine several Xorg servers loading their
+        // modules at once took longer than any fixed limit; one that ends or closes the pipe
+        // without a number did not start. Ten minutes bound a server that hangs.
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int ready = poll(&p, 1, 1000);
+            if (ready == 1) {
+                if (read(fds[0], &c, 1) != 1 || c == '\n')
+                    break;
+                number += c;
+            } else if (ready == 0 && waitpid(pid, nullptr, WNOHANG) == pid) {
+                break;
+            } else if (ready < 0 && errno != EINTR) {
+                break;
+            }
+        }
         close(fds[0]);
         if (c != '\n' || number.empty())
             return QString::fromStdString(args[0]) + " did not start (is it installed?)";

@@ -98,6 +98,25 @@ INSTANTIATE_TEST_SUITE_P(Editor, NewDocument,
                                            NewCase{"Transparent", 1, 0x00FF0000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether a larger paste enlarges the picture and the colour it adds: read when a document is
+// made, both written back when it goes; storing the editor's options writes the colour alone.
+TEST(LargeImageSettings, AreReadWhenADocumentIsMadeAndWrittenUnderTheirNames)
+{
+    appprofile::WriteProfileInt("AutoLargeImage", "", 0);
+    appprofile::WriteProfileInt("AutoLargeImage", "Color", 0x123456);
+    {
+        TestDoc doc;
+        EXPECT_FALSE(doc.GetAutoEnlarge());
+        EXPECT_EQ(doc.GetLargeImageColor(), 0x123456u);
+        appprofile::WriteProfileInt("AutoLargeImage", "", 5);
+        doc.StorePainterOptions(-1, 0x00FF00);
+        EXPECT_EQ(appprofile::GetProfileInt("AutoLargeImage", "", 9), 5u);
+        EXPECT_EQ(appprofile::GetProfileInt("AutoLargeImage", "Color", 0), 0x00FF00u);
+    }
+    EXPECT_EQ(appprofile::GetProfileInt("AutoLargeImage", "", 9), 0u);
+    EXPECT_EQ(appprofile::GetProfileInt("AutoLargeImage", "Color", 0), 0x00FF00u);
+}
+
 TEST(NewDocumentTitle, CountsAcrossDocumentsAndASizeOfZeroMakesNoLayer)
 {
     TestDoc first, second;

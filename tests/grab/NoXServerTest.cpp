@@ -51,7 +51,8 @@ TEST(WithoutAnXServer, PicksEndAtOnceAndTheMonitorFailureIsToldOnce)
     CommonSettings::Release();
     ASSERT_EQ(prompts.Of(PromptRequest::MessageBox).size(), 1u);
     EXPECT_EQ(prompts.Of(PromptRequest::MessageBox)[0].text,
-              "Failed to load inputhook.dll, which is part of Quorvex.");
+              "Failed to start the Print Screen key listener (it listens through the X server), "
+              "which is part of Quorvex.");
 }
 
 // A Wayland desktop whose portal offers no global shortcuts (here: no session bus at all) and
@@ -61,7 +62,7 @@ TEST(WithoutAnXServer, OnAWaylandDesktopWithoutGlobalShortcutsTheHotkeysSayOnceW
 {
     unsetenv("DISPLAY");
     setenv("XDG_SESSION_TYPE", "wayland", 1);
-    ASSERT_TRUE(screen::IsPortal());
+    ASSERT_EQ(screen::CurrentKind(), screen::Kind::Portal);
     ASSERT_EQ(x11::GetDisplay(), nullptr);
     testsupport::AnswerPrompts prompts;
 

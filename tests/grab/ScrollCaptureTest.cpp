@@ -220,3 +220,39 @@ TEST(ScrollCapture, AnAnimatedHeaderAndABlinkingCaretDoNotKeepItScrollingToTheTo
             EXPECT_LE(steps, still + 3) << "still " << still << " steps, animated " << steps;
     }
 }
+
+// A window that draws each step at once is never waited on for the delay: a step that shows no
+// change is at the top or at the end, and the window says which when asked with a notch the other
+// way. Given a delay far longer than the whole capture, it still ends, and exactly.
+TEST(ScrollCapture, AResponsiveWindowIsNeverWaitedOnForTheDelay)
+{
+    ASSERT_EQ(testsupport::StartWindowManager(), "");
+    HeaderedLines window(false);
+    window.move(100, 100);
+    window.show();
+    window.activateWindow();
+    const x11::WindowId id = x11::WindowId(window.winId());
+    QElapsedTimer waited;
+    waited.start();
+    while (x11::GetForegroundWindow() != id && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.area.verticalScrollBar()->setValue(window.area.verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+
+    constexpr int kDelayMs = 120000;
+    testsupport::LogCapture log("quorvex.engine.scroll");
+    QElapsedTimer took;
+    took.start();
+    const CapturedImage img = ScrollCapture(id, RECT{0, 0, 0, 0}, true, true, false, false,
+                                            kDelayMs, false, ScrollArrows{});
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(img);
+    EXPECT_LT(ms, kDelayMs) << log.lines.join('\n').toStdString();
+    ASSERT_EQ(img->Height(), HeaderedLines::kHeader + HeaderedLines::kContentHeight)
+        << log.lines.join('\n').toStdString();
+    for (int y = 0; y < HeaderedLines::kContentHeight; ++y)
+        for (int x = 0; x < HeaderedLines::kContentWidth; ++x)
+            ASSERT_EQ(img->GetPixelData(x, HeaderedLines::kHeader + y) & 0xFFFFFF,
+                      testsupport::LinePixel(x, y))
+                << "pixel (" << x << ", " << y << ")";
+}

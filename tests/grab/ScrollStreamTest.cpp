@@ -67,7 +67,7 @@ TEST_F(ScrollStream, WithoutARemoteDesktopPortalTheCommandSaysWhatIsMissing)
 {
     Control("SetRemoteDesktop", {false});
     testsupport::AnswerPrompts prompts;
-    EXPECT_FALSE(screen::Can(screen::Ability::ScrollingCapture));
+    EXPECT_FALSE(screen::Current().Can(screen::Ability::ScrollingCapture));
     EXPECT_FALSE(CaptureScrollingRegion(RECT{100, 50, 500, 350}, Vertical(), kUnshownBackground));
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains("org.freedesktop.portal.RemoteDesktop"))

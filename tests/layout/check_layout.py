@@ -72,6 +72,24 @@ BANDS = [
     ('the program', 15, 16, {'app'}),
 ]
 WIDGETS_LINK = 'Qt6::Widgets'
+# In the libraries above grab (those that use it) the screen, its windows and the pointer are
+# reached through the screen back end (grab/ScreenBackEnd.h), which is the X server or the
+# desktop's portals as the session is. These files still include the X server's stand-in
+# themselves, each for something only the X server does and no back end offers.
+X11_LIBRARY = 'qv_x11'
+GRAB_LIBRARY = 'qv_grab'
+X11_ABOVE_GRAB = {
+    # The window tree of every program: only the X server shows it.
+    'capturewindows/CShowWindowTreeDlg.cpp',
+    # Resizing, restoring and pasting into another program's window; the X cursors.
+    'capturewindows/CaptureTimeDialogs.cpp', 'capturewindows/WindowPaste.cpp',
+    # The recording's grab loop, which converts the server's pixels into each frame in place.
+    'recorder/CVideoRecorder.h', 'recorder/CVideoRecorder.cpp',
+    # An X atom's name sent with a message from the X server.
+    'richtext/CMainFrame.cpp',
+    # The monitor read before Qt starts.
+    'app/main/Program.cpp',
+}
 # Qt PrintSupport links Qt Widgets. Below the windows only outputs links it, for the printer
 # output, and only that output's file includes its headers.
 PRINT_SUPPORT_LINK = 'Qt6::PrintSupport'
@@ -357,8 +375,11 @@ def check(root, map_path, out=sys.stdout):
     included = {t: set() for t in libraries}
     constants = {}
     links = read_links(map_path)
+    x11_includers = set()
     for target, (folder, deps) in sorted(libraries.items()):
         allowed = closure(target, libraries)
+        # A library stands above what it uses.
+        above_grab = GRAB_LIBRARY in allowed
         below = target in BELOW_THE_WINDOWS
         if below:
             for lib in sorted(WINDOW_LIBRARIES & (allowed | {target})):
@@ -419,6 +440,12 @@ def check(root, map_path, out=sys.stdout):
                 if lib is None or lib == target:
                     continue
                 included[target].add(lib)
+                if lib == X11_LIBRARY and above_grab:
+                    x11_includers.add(rel)
+                if lib == X11_LIBRARY and above_grab and rel not in X11_ABOVE_GRAB:
+                    errors.append('%s: includes "%s" of %s, though %s stands above grab: reach the '
+                                  'screen through its back end (grab/ScreenBackEnd.h)'
+                                  % (where, header, lib, target))
                 if lib not in allowed:
                     errors.append('%s: includes "%s" of %s, which %s does not depend on'
                                   % (where, header, lib, target))
@@ -430,6 +457,10 @@ def check(root, map_path, out=sys.stdout):
             if dep in libraries and dep not in included[target]:
                 errors.append('%s/CMakeLists.txt: %s declares %s but none of its files includes it'
                               % (folder, target, dep))
+    if GRAB_LIBRARY in libraries:
+        for rel in sorted(X11_ABOVE_GRAB - x11_includers):
+            errors.append('%s: named among the files above grab that include the X server\'s '
+                          'stand-in, but includes none of it: take it off X11_ABOVE_GRAB' % rel)
     for (name, value), places in sorted(constants.items()):
         files = sorted({p.split(':')[0] for p in places})
         if len(files) > 1:
@@ -514,7 +545,6 @@ def refused(result, expected, what):
 def self_test(root, map_path):
     """Scratch copies with one fault each must fail, naming the file and line."""
     libraries = read_map(map_path)
-    program = next((f for t, (f, _) in libraries.items() if f == 'app/main'), None)
     faults = [
         # The settings library reaching up into the program.
         ('settings/CPath.cpp', 2, '#include "app/CQuorvexApp.h"',
@@ -542,12 +572,17 @@ def self_test(root, map_path):
         ('grab/CaptureScreen.cpp', 2, '#include "capturewindows/CaptureTimeDialogs.h"',
          'grab/CaptureScreen.cpp:2: includes "capturewindows/CaptureTimeDialogs.h": grab opens '
          'no dialog'),
+        # The capture's windows reaching the X server past the screen back end.
+        ('capturewindows/FrozenScreen.cpp', 2, '#include "platform/x11/X11Window.h"',
+         'capturewindows/FrozenScreen.cpp:2: includes "platform/x11/X11Window.h" of qv_x11, though '
+         'qv_capturewindows stands above grab'),
         ('editor/Ids.h', 3, 'constexpr UINT IDS_REGISTRY_KEY = 191;',
          'editor/Ids.h:3: IDS_REGISTRY_KEY = 191 is defined again in resources/Ids.h'),
+        # A reader of picture files reaching the X server it does not link (the program itself
+        # links qv_x11 now: it reads the monitor's size before Qt starts).
+        ('platform/codecs/CodecGif.cpp', 2, '#include "platform/x11/X11Screen.h"',
+         'platform/codecs/CodecGif.cpp:2: includes "platform/x11/X11Screen.h" of qv_x11'),
     ]
-    if program:
-        faults.append(('app/main/main.cpp', 2, '#include "platform/x11/X11Screen.h"',
-                       'app/main/main.cpp:2: includes "platform/x11/X11Screen.h" of qv_x11'))
     ok = True
     for file, number, text, expected in faults:
         with tempfile.TemporaryDirectory() as scratch:
@@ -559,6 +594,19 @@ def self_test(root, map_path):
             ok = False
         else:
             print('refused:', expected)
+    # A file named among those above grab that include the X server's stand-in, which no longer
+    # does: the list is kept to what still needs it.
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch_copy(root, libraries, scratch)
+        pad = os.path.join(scratch, 'richtext/CMainFrame.cpp')
+        with open(pad) as f:
+            kept = [line for line in f if 'platform/x11/' not in line]
+        with open(pad, 'w') as f:
+            f.writelines(kept)
+        ok = refused(run_check(scratch, map_path),
+                     'richtext/CMainFrame.cpp: named among the files above grab that include the '
+                     'X server\'s stand-in, but includes none of it',
+                     'a file left on the list of those reaching the X server') and ok
     # Two files of one library each keeping a function of the same name and parameters.
     with tempfile.TemporaryDirectory() as scratch:
         scratch_copy(root, libraries, scratch)

@@ -865,6 +865,21 @@ TEST(ScreenPlacement, KeepsAPlaceAMonitorShowsAndBringsAnOtherBackToTheNearestOn
     EXPECT_EQ(PlaceOnNearestScreen({-50, -50}, screen.size() * 2), screen.topLeft());
 }
 
+// A window's place is kept under the names earlier versions used ("Width" the left edge,
+// "Height" the top); a place never stored, or half stored, takes the fallback's edges.
+TEST(ScreenPlacement, AStoredPlaceIsKeptAsWidthAndHeightAndMissingEdgesTakeTheFallback)
+{
+    appprofile::SetRegistryKey("Test Key");
+    appprofile::SetProfileName("Place");
+    EXPECT_EQ(ReadStoredPlace("SomeDlg", {7, 9}), QPoint(7, 9));
+    WriteStoredPlace("SomeDlg", {-120, 340});
+    EXPECT_EQ(appprofile::GetProfileInt("SomeDlg", "Width", 0), UINT(-120));
+    EXPECT_EQ(appprofile::GetProfileInt("SomeDlg", "Height", 0), 340u);
+    EXPECT_EQ(ReadStoredPlace("SomeDlg", {7, 9}), QPoint(-120, 340));
+    appprofile::WriteProfileInt("OtherDlg", "Height", 55);
+    EXPECT_EQ(ReadStoredPlace("OtherDlg", {7, 9}), QPoint(7, 55));
+}
+
 // A window's frame moved in, and made smaller where it is larger, to lie inside the area; its
 // own rectangle, inside the frame, comes back.
 TEST(ScreenPlacement, FitInsideMovesAndShrinksTheFramedWindowIntoTheArea)

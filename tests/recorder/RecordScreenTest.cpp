@@ -281,6 +281,9 @@ TEST_F(RecordScreenWindow, SingleFrameNoticesHotkeysAutoPanAndADisplayChange)
                  entries << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (off)"));
              EXPECT_EQ(entries, (QStringList{"&Start", "&Pause (off)", "&Stop", "&Cancel", "-", "AutoPan", "ScreenDraw", "&Zoom", "Screen&pad"}));
              menu->close();
+             // The menu held the keyboard while it was open: a key that reached the server
+             // before the menu's release would be the menu's, and lost with it.
+             testsupport::SyncWithX("the closed menu to let the keyboard go");
              // Control+Shift+F9 resumes for one more frame.
              x.Chord(XK_F9);
              return true;

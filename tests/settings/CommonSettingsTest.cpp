@@ -309,7 +309,8 @@ TEST_F(CommonSettingsTest, ThePrintScreenMonitorReportsFailureOnce)
     registrar.monitorWorks = false;
     EXPECT_FALSE(s.LoadInputHook(nullptr));
     EXPECT_FALSE(s.LoadInputHook(nullptr));
-    EXPECT_EQ(messages, QStringList{"Failed to load inputhook.dll, which is part of Quorvex."});
+    EXPECT_EQ(messages, QStringList{"Failed to start the Print Screen key listener (it listens "
+                                    "through the X server), which is part of Quorvex."});
 }
 
 TEST_F(CommonSettingsTest, TheInstanceSavesOnRelease)

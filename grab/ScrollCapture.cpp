@@ -389,7 +389,8 @@ public:
     // notches towards the end could have put it, means those moved nothing: the end (by the
     // rows of `wheelStep` when it is known). At the start the window is sent back there, and
     // Reached once it shows `view` again (a window that was less than a notch from the start
-    // shows something else: Moved, shown at rest). At the end it is left a notch back.
+    // shows something else: Moved, shown at rest). At the end it is sent the notch back again,
+    // so the user's window is left at its end, where the capture ended.
     End AtEnd(const FCObjImage& view, x11::WheelDirection towards, bool horizontal,
               CapturedImage& moved, int wheelStep = 0)
     {
@@ -411,8 +412,10 @@ public:
         if (rows <= 0 || ForwardBy(ahead, behind, horizontal) > 0 ||
             (wheelStep > 0 && std::abs(rows - wheelStep) > std::max(2, wheelStep / 10)))
             return End::Unclear;
-        if (toEnd)
+        if (toEnd) {
+            m_target.Wheel(Centre(), towards, 1);
             return End::Reached;
+        }
         m_target.Wheel(Centre(), towards, kStartNotches);
         // The window has moved away from the start and certainly goes back: waited on as long as
         // it takes, and until it has stopped elsewhere.

@@ -772,6 +772,13 @@ TEST_F(CaptureInputs, AScrolledWindowIsStitchedIntoOnePictureOfItsWholeContent)
         for (int px = 0; px < contentWidth; ++px)
             ASSERT_EQ(img->GetPixelData(px, y) & 0xFFFFFF, testsupport::LinePixel(px, y))
                 << "pixel (" << px << ", " << y << ")";
+    // The window is left at its end: the notch back that showed the end is sent back again (it
+    // reaches this process's window once its events are read).
+    QElapsedTimer settling;
+    settling.start();
+    while (area.verticalScrollBar()->value() != area.verticalScrollBar()->maximum() &&
+           settling.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
 }
 

@@ -205,6 +205,30 @@ function(quorvex_test_precompiled_headers target)
   endforeach()
 endfunction()
 
+# quorvex_cost_of(<name> <variable>)
+#   The figure QUORVEX_TEST_COSTS (tests/CMakeLists.txt) gives the test or test program, else
+#   nothing.
+function(quorvex_cost_of name variable)
+  list(FIND QUORVEX_TEST_COSTS ${name} at)
+  set(cost "")
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET QUORVEX_TEST_COSTS ${at} cost)
+  endif()
+  set(${variable} "${cost}" PARENT_SCOPE)
+endfunction()
+
+# quorvex_test_cost(<test>...)
+#   Gives each test declared with add_test in this folder its figure in QUORVEX_TEST_COSTS.
+function(quorvex_test_cost)
+  foreach(test IN LISTS ARGN)
+    quorvex_cost_of(${test} cost)
+    if(cost)
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
+endfunction()
+
 # quorvex_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...] [WRAPPER ...])
 #   Labels: x11 (needs an X server), net (starts servers on 127.0.0.1), sanitize (also run by the test command in the address
 #   sanitizer tree), threads (run in the thread sanitizer tree).
@@ -269,6 +293,11 @@ function(quorvex_test name)
   endif()
   if(ARG_LOCK)
     list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  # A program whose cases take long is started among the first.
+  quorvex_cost_of(${name} cost)
+  if(cost)
+    list(APPEND props COST ${cost})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -79,14 +79,6 @@ constexpr int kGroupIds[3][3] = {{IDC_GROUP1_EDIT, IDC_GROUP1_SPIN, IDC_GROUP1_S
                                  {IDC_GROUP2_EDIT, IDC_GROUP2_SPIN, IDC_GROUP2_SLIDER},
                                  {IDC_GROUP3_EDIT, IDC_GROUP3_SPIN, IDC_GROUP3_SLIDER}};
 
-QList<int> RadioIds(int count)
-{
-    QList<int> ids;
-    for (int i = 0; i < count; ++i)
-        ids.append(IDC_FILTER_OPTION + i);
-    return ids;
-}
-
 QColor ToQColor(RGBQUAD c)
 {
     return QColor(c.rgbRed, c.rgbGreen, c.rgbBlue);

@@ -10,6 +10,7 @@
 #include "platform/framework/CWaitCursor.h"
 #include "platform/pack/CBCGPVisualManager.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/registry/CBCGPRegistry.h"
 
 #include <QApplication>
@@ -218,11 +219,11 @@ namespace {
 
 // A frame's place: its normal rectangle (an empty one stored changes nothing) and whether it
 // is maximised.
-const appprofile::ProfileFields<QWidget>& PlacementFields()
+const OptionFields<QWidget>& PlacementFields()
 {
-    using namespace appprofile;
-    static const ProfileFields<QWidget> fields{
-        {kValueWindowRect, ProfileType::Bytes,
+    using namespace optionfields;
+    static const OptionFields<QWidget> fields{
+        Entry<QWidget>(kValueWindowRect, FieldType::Bytes,
          [](const QWidget& w) {
              const QRect normal = w.normalGeometry().isValid() ? w.normalGeometry() : w.geometry();
              const RECT rect{normal.left(), normal.top(), normal.left() + normal.width(),
@@ -237,32 +238,27 @@ const appprofile::ProfileFields<QWidget>& PlacementFields()
              std::memcpy(&rect, bytes.constData(), sizeof rect);
              if (!IsRectEmpty(rect))
                  w.setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-         }},
-        {kValueShowCmd, ProfileType::Number,
+         }),
+        Entry<QWidget>(kValueShowCmd, FieldType::Number,
          [](const QWidget& w) { return QVariant(int(w.isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL)); },
          [](QWidget& w, const QVariant& v) {
              if (v.isValid() && v.toInt() == SW_SHOWMAXIMIZED)
                  w.setWindowState(w.windowState() | Qt::WindowMaximized);
-         }},
+         }),
     };
     return fields;
 }
 
 // The looks; a value not stored reads as its default. "ShowKeyTips" is read only: a change made
 // in the store holds at every start.
-const appprofile::ProfileFields<CQuorvexApp>& LookFields()
+const OptionFields<CQuorvexApp>& LookFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using A = CQuorvexApp;
     auto entry = [](const char* name, int A::*member, int byDefault, unsigned groups = ~0u) {
-        return ProfileField<A>{name, ProfileType::Number,
-                               [member](const A& app) { return QVariant(int(app.*member)); },
-                               [member, byDefault](A& app, const QVariant& v) {
-                                   app.*member = v.isValid() ? v.toInt() : byDefault;
-                               },
-                               groups};
+        return Field(name, member).MissingAs(byDefault).In(groups);
     };
-    static const ProfileFields<A> fields{
+    static const OptionFields<A> fields{
         entry(kValueApplicationLook, &A::ApplicationLook, int(ID_VIEW_APPLOOK_2007_BLACK)),
         entry(kValueLookColor, &A::LookColor, -1),
         entry(kValueShowToolTips, &A::ShowToolTips, 1),
@@ -277,23 +273,23 @@ const appprofile::ProfileFields<CQuorvexApp>& LookFields()
 void CQuorvexApp::LoadFramePlacement(CFrameWnd* frame)
 {
     if (QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr)
-        PlacementFields().Read(GetRegistryBase(), *widget);
+        PlacementFields().ReadSection(GetRegistryBase(), *widget);
 }
 
 void CQuorvexApp::SaveFramePlacement(CFrameWnd* frame)
 {
     if (QWidget* widget = frame ? frame->GetSafeHwnd() : nullptr)
-        PlacementFields().Write(GetRegistryBase(), *widget);
+        PlacementFields().WriteSection(GetRegistryBase(), *widget);
 }
 
 void CQuorvexApp::readLookSettings()
 {
-    LookFields().Read(GetRegistryBase(), *this);
+    LookFields().ReadSection(GetRegistryBase(), *this);
 }
 
 void CQuorvexApp::writeLookSettings()
 {
-    LookFields().Write(GetRegistryBase(), *this);
+    LookFields().WriteSection(GetRegistryBase(), *this);
 }
 
 bool CQuorvexApp::IsLookCommand(UINT id)

@@ -4,6 +4,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "platform/framework/DialogKit.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 #include "settings/CommonSettings.h"
 
@@ -41,14 +42,14 @@ enum : unsigned
     kTipTimeStamp = 4,
 };
 
-const appprofile::ProfileFields<TipState>& TipFields()
+const OptionFields<TipState>& TipFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using S = TipState;
-    static const ProfileFields<S> fields{
-        NumberEntry("StartUp", &S::startUpOff).In(kTipStartUp),
-        NumberEntry("FilePos", &S::filePos).In(kTipFilePos),
-        TextEntry("TimeStamp", &S::timeStamp).In(kTipTimeStamp),
+    static const OptionFields<S> fields{
+        Field("StartUp", &S::startUpOff).In(kTipStartUp),
+        Field("FilePos", &S::filePos).In(kTipFilePos),
+        Field("TimeStamp", &S::timeStamp).In(kTipTimeStamp),
     };
     return fields;
 }
@@ -56,13 +57,13 @@ const appprofile::ProfileFields<TipState>& TipFields()
 TipState StoredTipState()
 {
     TipState state;
-    TipFields().Read(kSectionTip, state);
+    TipFields().ReadSection(kSectionTip, state);
     return state;
 }
 
 void StoreTipValue(const TipState& state, unsigned value)
 {
-    TipFields().Write(kSectionTip, state, value);
+    TipFields().WriteSection(kSectionTip, state, value);
 }
 
 constexpr UINT IDD_TIP = 716;

@@ -19,12 +19,14 @@
 #include "outputs/CHTTPOptions.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CMailOptions.h"
-#include "outputs/COfficeOptions.h"
+#include "outputs/CWordOptions.h"
+#include "outputs/CExcelOptions.h"
+#include "outputs/CPPTOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/DispatchProperties.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 

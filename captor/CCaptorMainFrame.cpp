@@ -15,7 +15,7 @@
 #include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/framework/Prompts.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "pages/CDlgFilterCaption.h"
 #include "settings/DataFolder.h"
 #include "platform/registry/AppProfile.h"

@@ -8,6 +8,7 @@
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPEdit.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QImage>
 #include <QLabel>
@@ -25,32 +26,28 @@ CPageSkinSetting::CPageSkinSetting() : CBCGPPropertyPage(IDD)
     LoadSkinSettings();
 }
 
-const appprofile::ProfileFields<CPageSkinSetting>& CPageSkinSetting::Settings()
+const OptionFields<CPageSkinSetting>& CPageSkinSetting::Settings()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using P = CPageSkinSetting;
     // The picture's path is read up to 520 characters.
-    static const ProfileFields<P> settings{
-        {DialogSkinManager::kValuePicture, ProfileType::Text,
-         [](const P& p) { return QVariant(p.m_strPath); },
-         [](P& p, const QVariant& v) {
-             if (v.isValid())
-                 p.m_strPath = v.toString().left(520);
-         }},
-        NumberEntry(DialogSkinManager::kValueMode, &P::m_nMode),
-        NumberEntry(DialogSkinManager::kValueColor, &P::m_color),
+    static const OptionFields<P> settings{
+        Entry<P>(DialogSkinManager::kValuePicture, FieldType::Text, [](const P& p) { return QVariant(p.m_strPath); },
+                 [](P& p, const QVariant& v) { p.m_strPath = v.toString().left(520); }),
+        Field(DialogSkinManager::kValueMode, &P::m_nMode),
+        Field(DialogSkinManager::kValueColor, &P::m_color),
     };
     return settings;
 }
 
 void CPageSkinSetting::LoadSkinSettings()
 {
-    Settings().Read(DialogSkinManager::kKey, *this);
+    Settings().ReadSection(DialogSkinManager::kKey, *this);
 }
 
 void CPageSkinSetting::SaveSkinSettings()
 {
-    Settings().Write(DialogSkinManager::kKey, *this);
+    Settings().WriteSection(DialogSkinManager::kKey, *this);
 }
 
 BOOL CPageSkinSetting::OnInitDialog()

@@ -4,7 +4,7 @@
 // skin is read again and the main windows are repainted.
 
 #include "platform/pack/CBCGPDialog.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 class CPageSkinSetting : public CBCGPPropertyPage
 {
@@ -30,7 +30,7 @@ public:
     void LoadSkinSettings();
     void SaveSkinSettings();
     // The three values under the key "Skin", each said once.
-    static const appprofile::ProfileFields<CPageSkinSetting>& Settings();
+    static const OptionFields<CPageSkinSetting>& Settings();
     // Takes the controls' values, writes them and repaints the frames.
     void OnApplySkin();
     void OnBrowse();

@@ -8,7 +8,7 @@
 #include "platform/registry/CBCGPRegistry.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "settings/SettingsFileScope.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "settings/VirtualKeyTable.h"
 
 namespace {

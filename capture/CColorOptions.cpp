@@ -1,6 +1,6 @@
 #include "capture/CColorOptions.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 void DescribeInputCommand(UINT id, QString& name, QString& text)
 {

@@ -7,7 +7,7 @@
 #include "filters/CFilters.h"
 #include "outputs/COutputs.h"
 #include "platform/registry/CBCGPRegistry.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 namespace {
 

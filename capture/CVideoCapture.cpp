@@ -6,7 +6,7 @@
 #include "capture/Ids.h"
 #include "capture/InputOptions.h"
 #include "capture/VideoLists.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "capture/InputOptions.h"
 #include "capture/ScheduledCapture.h"
 #include "grab/ScreenBackEnd.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "platform/base/Ask.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/WindowMessages.h"

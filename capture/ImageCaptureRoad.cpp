@@ -31,7 +31,7 @@
 #include "filters/CFilters.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "outputs/CWindowOptions.h"
@@ -449,7 +449,8 @@ BOOL CImageCapture::Capture()
     // The outputs get the file, and the picture in memory for those that write it again.
     CaptureResult result;
     result.Files = QStringList{path};
-    result.Picture = taken.image ? taken.image.get() : taken.bitmap.get();
+    result.Image = taken.image ? taken.image.get() : taken.bitmap.get();
+    result.ImageIsFile = true;
     result.ScreenPos = taken.origin;
     Outputs->Run(result);
     return TRUE;

@@ -3,7 +3,7 @@
 #include "options/CCursorOptions.h"
 
 #include "drawing/CTextObj.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 // Object options.
 

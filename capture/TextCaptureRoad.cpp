@@ -15,7 +15,7 @@
 #include "capturewindows/FrozenScreen.h"
 #include "capturewindows/LivePicking.h"
 #include "filters/CFilters.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/COutputs.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"

@@ -8,8 +8,11 @@
 
 #include "options/CCursorOptions.h"
 #include "controls/CDrawView.h"
+#include "controls/ToolKinds.h"
 #include "capturewindows/CSnapShotCanvas.h"
+#include "capturewindows/FrozenScreenOverlay.h"
 #include "capturewindows/OverlayTables.h"
+#include "capturewindows/OverlayViewHost.h"
 #include "capturewindows/OverlayOutputs.h"
 #include "grab/ScreenBackEnd.h"
 
@@ -22,14 +25,13 @@
 class CDlgOption;
 class QObject;
 class COverlayProfile;
-class CSnapShotFrame;
 class CaptureEvent;
 class CCursorOptions;
 
-// Window-pick result of a cancelled pick.
-inline constexpr screen::WindowId kOverlayPickCancelled = screen::WindowId(-1);
-
-class CSnapShotChildView : public CDrawView
+class CSnapShotChildView : public CDrawView,
+                           public IFrozenScreenOverlay,
+                           public IToolCommitSite,
+                           public IOverlayAcceptSite
 {
     DECLARE_QV_DYNCREATE(CSnapShotChildView)
     DECLARE_MESSAGE_MAP()
@@ -38,14 +40,18 @@ public:
     CSnapShotChildView();
     ~CSnapShotChildView() override;
 
+    // The frame the view asks to show, hide and close the overlay (the overlay's frame hands
+    // itself as it makes the view).
+    void SetHost(IOverlayViewHost* pHost) { m_pHost = pHost; }
+
     // --- the ways the overlay opens (each takes its screenshot first) -----------------------------
-    bool InitForWindowPick(screen::WindowId* pResult);
-    bool InitForSelection(RECT* pResult, int nToolKind);
-    bool InitFromRect(const RECT& rc);
-    bool InitForTextCapture(COverlayProfile* pProfile, QString* pText);
+    bool InitForWindowPick(screen::WindowId* pResult) override;
+    bool InitForSelection(RECT* pResult, int nToolKind) override;
+    bool InitFromRect(const RECT& rc) override;
+    bool InitForTextCapture(COverlayProfile* pProfile, QString* pText) override;
     // False for an empty screenshot: the caller closes the frame.
     bool InitForImageCapture(COverlayProfile* pProfile, std::unique_ptr<FCObjImage>* pImage,
-                             CaptureEvent* pEvent);
+                             CaptureEvent* pEvent) override;
     // The screenshot the initialisers take; tests may put a picture in its place.
     bool LoadOverlayImage(FCObjImage image);
     // On a Wayland desktop with several monitors, once the frame shows on its own: the frozen
@@ -53,7 +59,7 @@ public:
     const std::vector<QPointer<OverlayOutputWindow>>& ShowOnOtherOutputs();
 
     // --- commands -----------------------------------------------------------------------------
-    void OnAbortCapture();
+    void OnAbortCapture() override;
     void OnRestartCapture();
     void OnFinishCapture();
     void OnMultipleAreas();
@@ -74,7 +80,7 @@ public:
     CDlgOption* GetOptionBar();
     // Shows the option bar (made when the first tool bar was asked for, before the overlay
     // showed) when the settings use the zoom window.
-    void ShowZoomWindow();
+    void ShowZoomWindow() override;
     CDlgOption* FindOptionBar() const { return m_pOptionBar.get(); }
     bool IsDarkened() const { return m_Overlay.IsDarkened(); }
     const QString& GetCapturedText() const { return m_strText; }
@@ -125,7 +131,6 @@ private:
     bool TakeScreenshot(const CCursorOptions& cursor, COLORREF background);
     void SelectOverlayTool(int nKind);
     void RefreshDisplay();
-    CSnapShotFrame* GetFrame() const;
     void CloseFrame();
     void ShowContextMenu(POINT point);
     // The pointer in client and canvas coordinates.
@@ -137,7 +142,7 @@ private:
     // place in it: scrolled there, its logical points are the still's pixels.
     void ScrollToOwnOutput();
     POINT ClientToImage(POINT pt);
-    RECT ObjectImageBox(CObj* pObj);
+    static RECT ObjectImageBox(const CObj* pObj);
     // The deepest window under a client point, the overlay's own windows left out.
     screen::WindowId WindowUnder(POINT client) const;
     // The selection mode of the keys: Shift adds, Ctrl subtracts, else the fallback.
@@ -145,6 +150,22 @@ private:
     int DefaultSelectionMode();
     bool MultipleAreas() const;
     void AcceptForImage(std::unique_ptr<CObj> obj);
+    // What the tool kinds' objects do on the accept of an image capture (see IOverlayAcceptSite).
+    bool SelectWindowUnderPointer() override;
+    bool SelectShapePictureInBox(const CObj* pBox) override;
+    bool CollectArea(std::unique_ptr<CObj>& pShape) override;
+    // A screen drawing's object as it is drawn: onto the canvas, or kept as the current object
+    // while the selection style floats it; nothing for a box of a single point.
+    void CommitDrawnObject(std::unique_ptr<CObj> obj);
+    // What the drawing tools' objects do on the screen (see IToolCommitSite).
+    bool ZoomToBox(const CObj* pBox) override;
+    bool FillGradient(std::unique_ptr<CObj> pLine) override;
+    bool ConvertCurrentObject() override;
+    bool PlaceObjectFile(CObj* pBox) override;
+    bool ClipToBox(CObj* pBox) override;
+    bool SelectImageInBox(CObj* pBox) override;
+    bool DrawRichText(CObj* pBox) override;
+    bool CensorBox(CObj* pBox, bool bBlur) override;
     // The window (region) input that scrolls the live window under the pointer: the overlay goes
     // away and the scrolled picture is the result. False when the input does not scroll.
     bool AcceptForegroundScroll(CObj* obj);
@@ -168,6 +189,7 @@ private:
     // The tool settings' object file, scaled and moved into the box; null when it does not load.
     std::unique_ptr<CObj> LoadObjectIntoBox(const RECT& box);
 
+    IOverlayViewHost* m_pHost = nullptr;
     CSnapShotCanvas m_Overlay;
     // The layer shown as it is, while the flattened canvas would be its very pixels.
     const FCObjLayer* m_pShownLayer = nullptr;

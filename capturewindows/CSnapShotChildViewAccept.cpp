@@ -3,7 +3,6 @@
 #include "canvas/FCCmdSelection.h"
 #include "capturewindows/CDlgOption.h"
 #include "capturewindows/COverlayProfile.h"
-#include "capturewindows/CSnapShotFrame.h"
 #include "capturewindows/WindowInputs.h"
 #include "controls/CTool.h"
 #include "controls/ToolKinds.h"
@@ -26,20 +25,6 @@
 // What the overlay makes of the objects its tools hand over, and of its click-pick tools.
 
 namespace {
-
-// The selection shapes a screen drawing may keep as the view's current object: those its tool
-// row floats as a selection.
-bool IsSelectionShape(int kind)
-{
-    const ToolKindRow* row = FindToolKind(kind);
-    return row && row->floatsAsSelection;
-}
-
-// The selection shapes that stop after darkening when several areas are collected.
-bool IsAreaShape(int kind)
-{
-    return IsSelectionShape(kind) || kind == overlaytool::Object || kind == overlaytool::FixedRegion;
-}
 
 // How long the overlay may take to leave the screen before a live window is scrolled.
 constexpr int kHideTimeoutMs = 1000;
@@ -113,8 +98,8 @@ bool CSnapShotChildView::AcceptForegroundScroll(CObj* obj)
     }
     // The live window is scrolled and grabbed: the frozen screen and the option bar must be off
     // the screen first, or they would be scrolled and stitched in its place.
-    if (CSnapShotFrame* frame = GetFrame())
-        if (QWidget* w = frame->GetSafeHwnd()) {
+    if (m_pHost)
+        if (QWidget* w = m_pHost->OverlayWindow()) {
             std::vector<QWidget*> own{w};
             if (QWidget* bar = m_pOptionBar ? m_pOptionBar->GetSafeHwnd() : nullptr;
                 bar && bar->isVisible())
@@ -164,65 +149,11 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
 {
     if (AcceptForegroundScroll(obj.get()))
         return;
-    const bool multiple = MultipleAreas();
     if (obj) {
-        const int kind = GetToolKind();
-        if (kind == overlaytool::Window) {
-            if (multiple)
-                m_Overlay.UndoDarkening();
-            RECT rc{0, 0, 0, 0};
-            // Where the program cannot reach other programs' windows (a Wayland desktop), the
-            // window's place is what the desktop tells.
-            const screen::BackEnd& backEnd = screen::Current();
-            const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
-            const screen::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
-            const std::vector<RECT> shape =
-                window ? backEnd.WindowShape(window) : std::vector<RECT>();
-            if (!shape.empty() && backEnd.WindowRect(window, rc, true)) {
-                // A shaped window is taken by its shape, which lies on its client area.
-                QRegion region;
-                for (const RECT& r : shape)
-                    region += QRect(rc.left + r.left, rc.top + r.top, r.right - r.left,
-                                    r.bottom - r.top);
-                m_Overlay.CommitRegionAsSelection(region, IsShiftDown() ? SELECTION_ADD
-                                                                        : SELECTION_SUBTRACT);
-            } else if (portal ? backEnd.WindowAt(ClientToImage(CursorClientPoint()), rc)
-                              : window && backEnd.WindowRect(window, rc)) {
-                const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT
-                                                           : DefaultSelectionMode();
-                m_Overlay.CommitRegionAsSelection(
-                    QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), mode);
-            }
-            obj.reset();
-            if (multiple)
-                m_Overlay.Darken();
-        } else if (kind == overlaytool::Image) {
-            if (multiple)
-                m_Overlay.UndoDarkening();
-            const QString file = m_pProfile->GetShapeImageFile();
-            if (!file.isEmpty()) {
-                int tolerance = 0, ownMode = SELECTION_REPLACE;
-                COLORREF key = 0xFFFFFF;
-                if (auto* box = dynamic_cast<CImageBoxObj*>(obj.get()))
-                    if (const ObjSelectStyle* style = box->GetSelectStyle()) {
-                        tolerance = style->SelectNumber;
-                        ownMode = style->SelectMode;
-                        key = RGB(style->SelectColor.rgbRed, style->SelectColor.rgbGreen,
-                                  style->SelectColor.rgbBlue);
-                    }
-                m_Overlay.CommitImageFileAsSelection(
-                    file, tolerance, KeyMode(multiple ? SELECTION_SUBTRACT : ownMode),
-                    ObjectImageBox(obj.get()), key);
-            }
-            obj.reset();
-            if (multiple)
-                m_Overlay.Darken();
-        } else if (multiple && IsAreaShape(kind)) {
-            m_Overlay.UndoDarkening();
-            m_Overlay.CommitShape(std::move(obj), KeyMode(SELECTION_SUBTRACT));
-            m_Overlay.Darken();
+        const ToolKindRow* row = FindToolKind(GetToolKind());
+        if (row && row->overlayAccept && row->overlayAccept(*this, obj))
             return;
-        } else if (GetTransformTool() && GetTransformTool()->IsTracking()) {
+        if (GetTransformTool() && GetTransformTool()->IsTracking()) {
             const int render = obj->CurrentHandle != 1;
             m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
         } else {
@@ -230,6 +161,75 @@ void CSnapShotChildView::AcceptForImage(std::unique_ptr<CObj> obj)
         }
     }
     SoundAndFinish();
+}
+
+// --- what the tool kinds' objects do on the accept of an image capture ----------------------------
+
+bool CSnapShotChildView::SelectWindowUnderPointer()
+{
+    const bool multiple = MultipleAreas();
+    if (multiple)
+        m_Overlay.UndoDarkening();
+    RECT rc{0, 0, 0, 0};
+    // Where the program cannot reach other programs' windows (a Wayland desktop), the window's
+    // place is what the desktop tells.
+    const screen::BackEnd& backEnd = screen::Current();
+    const bool portal = !backEnd.Can(screen::Ability::OtherWindows);
+    const screen::WindowId window = portal ? 0 : WindowUnder(CursorClientPoint());
+    const std::vector<RECT> shape = window ? backEnd.WindowShape(window) : std::vector<RECT>();
+    if (!shape.empty() && backEnd.WindowRect(window, rc, true)) {
+        // A shaped window is taken by its shape, which lies on its client area.
+        QRegion region;
+        for (const RECT& r : shape)
+            region += QRect(rc.left + r.left, rc.top + r.top, r.right - r.left, r.bottom - r.top);
+        m_Overlay.CommitRegionAsSelection(region,
+                                          IsShiftDown() ? SELECTION_ADD : SELECTION_SUBTRACT);
+    } else if (portal ? backEnd.WindowAt(ClientToImage(CursorClientPoint()), rc)
+                      : window && backEnd.WindowRect(window, rc)) {
+        const int mode = IsShiftDown() || multiple ? SELECTION_SUBTRACT : DefaultSelectionMode();
+        m_Overlay.CommitRegionAsSelection(
+            QRegion(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), mode);
+    }
+    if (multiple)
+        m_Overlay.Darken();
+    SoundAndFinish();
+    return true;
+}
+
+bool CSnapShotChildView::SelectShapePictureInBox(const CObj* pBox)
+{
+    const bool multiple = MultipleAreas();
+    if (multiple)
+        m_Overlay.UndoDarkening();
+    const QString file = m_pProfile->GetShapeImageFile();
+    if (!file.isEmpty()) {
+        int tolerance = 0, ownMode = SELECTION_REPLACE;
+        COLORREF key = 0xFFFFFF;
+        if (auto* box = dynamic_cast<const CImageBoxObj*>(pBox))
+            if (const ObjSelectStyle* style = box->GetSelectStyle()) {
+                tolerance = style->SelectNumber;
+                ownMode = style->SelectMode;
+                key = RGB(style->SelectColor.rgbRed, style->SelectColor.rgbGreen,
+                          style->SelectColor.rgbBlue);
+            }
+        m_Overlay.CommitImageFileAsSelection(file, tolerance,
+                                             KeyMode(multiple ? SELECTION_SUBTRACT : ownMode),
+                                             ObjectImageBox(pBox), key);
+    }
+    if (multiple)
+        m_Overlay.Darken();
+    SoundAndFinish();
+    return true;
+}
+
+bool CSnapShotChildView::CollectArea(std::unique_ptr<CObj>& pShape)
+{
+    if (!MultipleAreas())
+        return false;
+    m_Overlay.UndoDarkening();
+    m_Overlay.CommitShape(std::move(pShape), KeyMode(SELECTION_SUBTRACT));
+    m_Overlay.Darken();
+    return true;
 }
 
 void CSnapShotChildView::AcceptForText(std::unique_ptr<CObj> obj)
@@ -315,66 +315,109 @@ void CSnapShotChildView::OnToolPoint(POINT pt, int nAction)
 void CSnapShotChildView::CommitScreenDrawing(CObj* pObj)
 {
     std::unique_ptr<CObj> obj(pObj);
-    constexpr int kPaintBrush = 33;
-    constexpr int kObjectBox = 36;
-    constexpr int kGradient = 38;
-    constexpr int kText = 43;
-    const int kind = GetToolKind();
+    const ToolKindRow* row = FindToolKind(GetToolKind());
+    if (!obj || !row || !row->commit || !row->commit(*this, obj))
+        CommitDrawnObject(std::move(obj));
+    m_Overlay.MergeAllLayers();
+}
+
+void CSnapShotChildView::CommitDrawnObject(std::unique_ptr<CObj> obj)
+{
+    if (!obj)
+        return;
+    // A straight line along a row or a column has a box without height or width; only a box of a
+    // single point holds nothing.
+    const RECT box = ObjectImageBox(obj.get());
+    if (box.right <= box.left && box.bottom <= box.top)
+        return;
     const bool transforming = GetTransformTool() && GetTransformTool()->IsTracking();
-    if (obj && kind == overlaytool::Image) {
-        auto* box = dynamic_cast<CImageBoxObj*>(obj.get());
-        const ObjSelectStyle* style = box ? box->GetSelectStyle() : nullptr;
-        if (style && !style->m_strExternalFile.isEmpty())
-            m_Overlay.CommitImageFileAsSelection(style->m_strExternalFile, style->SelectNumber,
-                                                 KeyMode(style->SelectMode),
-                                                 ObjectImageBox(obj.get()), 0xFFFFFF);
-        obj.reset();
-    } else if (obj && kind == kPaintBrush) {
-        obj.reset();
+    if (!transforming)
+        if (CObj* current = TakeCurrentObject()) {
+            std::unique_ptr<CObj> held(current);
+            ObjectClientToLogical(held.get());
+            ObjectViewToImage(held.get());
+            m_Overlay.CommitShape(std::move(held), KeyMode(DefaultSelectionMode()));
+        }
+    const ToolKindRow* row = FindToolKind(GetToolKind());
+    if (row && row->floatsAsSelection && GetToolSettings().SelectStyle.SelectFlag) {
+        // The shape stays as the view's current object, in view coordinates.
+        ObjectImageToView(obj.get());
+        ObjectLogicalToClient(obj.get());
+        SetCurrentObject(obj.release());
         RefreshDisplay();
-    } else if (obj && kind == kObjectBox) {
-        // The drawn box stands for the drawing of the object file, fitted into it.
-        if (obj->HasStyle())
-            obj = LoadObjectIntoBox(ObjectImageBox(obj.get()));
-    } else if (obj && kind == kGradient) {
-        RECT box = ObjectImageBox(obj.get());
-        m_Overlay.CommitGradient(GetToolSettings().Fill, POINT{box.left, box.top},
-                                 POINT{box.right, box.bottom});
-        obj.reset();
-    } else if (auto* text = kind == kText ? dynamic_cast<CTextObj*>(obj.get()) : nullptr) {
+        return;
+    }
+    const int render = obj->CurrentHandle != 1;
+    if (transforming)
+        m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
+    else
+        m_Overlay.CommitShape(std::move(obj), KeyMode(DefaultSelectionMode()));
+}
+
+// --- what the drawing tools' objects do on the screen -------------------------------------------
+// The objects come in picture coordinates. The kinds the overlay has nothing of its own for (the
+// zoom box, the clip and the censoring boxes) are drawn as shapes.
+
+bool CSnapShotChildView::ZoomToBox(const CObj*)
+{
+    return false;
+}
+
+bool CSnapShotChildView::FillGradient(std::unique_ptr<CObj> pLine)
+{
+    const RECT box = ObjectImageBox(pLine.get());
+    m_Overlay.CommitGradient(GetToolSettings().Fill, POINT{box.left, box.top},
+                             POINT{box.right, box.bottom});
+    return true;
+}
+
+bool CSnapShotChildView::ConvertCurrentObject()
+{
+    // The brush has painted its strokes into the frozen screen as it went.
+    RefreshDisplay();
+    return true;
+}
+
+bool CSnapShotChildView::PlaceObjectFile(CObj* pBox)
+{
+    // The drawn box stands for the drawing of the object file, fitted into it.
+    if (!pBox->HasStyle())
+        return false;
+    CommitDrawnObject(LoadObjectIntoBox(ObjectImageBox(pBox)));
+    return true;
+}
+
+bool CSnapShotChildView::ClipToBox(CObj*)
+{
+    return false;
+}
+
+bool CSnapShotChildView::SelectImageInBox(CObj* pBox)
+{
+    auto* box = dynamic_cast<CImageBoxObj*>(pBox);
+    const ObjSelectStyle* style = box ? box->GetSelectStyle() : nullptr;
+    if (style && !style->m_strExternalFile.isEmpty())
+        m_Overlay.CommitImageFileAsSelection(style->m_strExternalFile, style->SelectNumber,
+                                             KeyMode(style->SelectMode), ObjectImageBox(pBox),
+                                             0xFFFFFF);
+    return true;
+}
+
+bool CSnapShotChildView::DrawRichText(CObj* pBox)
+{
+    // The text box takes a blank picture of its own size; then it is drawn.
+    if (auto* text = dynamic_cast<CTextObj*>(pBox)) {
         const RECT box = ObjectImageBox(text);
         auto picture = std::make_unique<FCObjImage>();
         if (!IsRectEmpty(box) && picture->Create(box.right - box.left, box.bottom - box.top, 32))
             text->SetPicture(std::move(picture));
     }
-    if (obj) {
-        // A straight line along a row or a column has a box without height or width; only a
-        // box of a single point holds nothing.
-        const RECT box = ObjectImageBox(obj.get());
-        if (box.right > box.left || box.bottom > box.top) {
-            if (!transforming)
-                if (CObj* current = TakeCurrentObject()) {
-                    std::unique_ptr<CObj> held(current);
-                    ObjectClientToLogical(held.get());
-                    ObjectViewToImage(held.get());
-                    m_Overlay.CommitShape(std::move(held), KeyMode(DefaultSelectionMode()));
-                }
-            if (IsSelectionShape(kind) && GetToolSettings().SelectStyle.SelectFlag) {
-                // The shape stays as the view's current object, in view coordinates.
-                ObjectImageToView(obj.get());
-                ObjectLogicalToClient(obj.get());
-                SetCurrentObject(obj.release());
-                RefreshDisplay();
-                return;
-            }
-            const int render = obj->CurrentHandle != 1;
-            if (transforming)
-                m_Overlay.CommitObjectToVectorLayer(std::move(obj), render);
-            else
-                m_Overlay.CommitShape(std::move(obj), KeyMode(DefaultSelectionMode()));
-        }
-    }
-    m_Overlay.MergeAllLayers();
+    return false;
+}
+
+bool CSnapShotChildView::CensorBox(CObj*, bool)
+{
+    return false;
 }
 
 std::unique_ptr<CObj> CSnapShotChildView::LoadObjectIntoBox(const RECT& box)

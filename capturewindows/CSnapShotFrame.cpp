@@ -97,36 +97,6 @@ bool GrabInput(QWindow* window)
 
 } // namespace
 
-void CaptureEvent::Set()
-{
-    m_bSet = true;
-    if (m_onSet)
-        m_onSet();
-}
-
-bool CaptureEvent::Take()
-{
-    const bool was = m_bSet;
-    m_bSet = false;
-    return was;
-}
-
-bool PumpUntilEvent(CaptureEvent& event, QWidget* window)
-{
-    if (event.Take())
-        return true;
-    if (!window)
-        return false;
-    QEventLoop loop;
-    QPointer<QWidget> alive(window);
-    const auto onSet = std::exchange(event.m_onSet, [&loop] { loop.quit(); });
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (alive)
-        loop.exec();
-    event.m_onSet = onSet;
-    return event.Take();
-}
-
 CSnapShotFrame::CSnapShotFrame(const RECT& rcScreen) : m_rcScreen(rcScreen)
 {
     if (IsRectEmpty(m_rcScreen))
@@ -192,6 +162,40 @@ BOOL CSnapShotFrame::CreateOverlay(CCreateContext* pContext)
     return TRUE;
 }
 
+IFrozenScreenOverlay* CSnapShotFrame::CreateOverlayWithView()
+{
+    CCreateContext context;
+    context.m_pNewViewClass = CSnapShotChildView::GetThisClass();
+    context.m_pCurrentFrame = this;
+    if (!CreateOverlay(&context))
+        return nullptr;
+    // The frame's one view is of the class it was made with.
+    auto* view = static_cast<CSnapShotChildView*>(GetViews().value(0));
+    if (!view) {
+        DestroyWindow();
+        return nullptr;
+    }
+    SetActiveView(view);
+    view->SetHost(this);
+    m_pView = view;
+    return view;
+}
+
+QWidget* CSnapShotFrame::OverlayWindow() const
+{
+    return GetSafeHwnd();
+}
+
+bool CSnapShotFrame::IsOverlayShown() const
+{
+    return IsWindowVisible();
+}
+
+void CSnapShotFrame::CloseOverlay()
+{
+    PostMessage(WM_CLOSE);
+}
+
 bool CSnapShotFrame::ShowOverlay()
 {
     QWidget* w = GetSafeHwnd();
@@ -206,11 +210,10 @@ bool CSnapShotFrame::ShowOverlay()
             return false;
         }
         w->activateWindow();
-        for (CView* v : GetViews())
-            if (auto* view = dynamic_cast<CSnapShotChildView*>(v))
-                for (const QPointer<OverlayOutputWindow>& other : view->ShowOnOtherOutputs())
-                    if (other && other->windowHandle())
-                        WaitUntilExposed(other->windowHandle());
+        if (m_pView)
+            for (const QPointer<OverlayOutputWindow>& other : m_pView->ShowOnOtherOutputs())
+                if (other && other->windowHandle())
+                    WaitUntilExposed(other->windowHandle());
         return true;
     }
     w->show();
@@ -282,6 +285,7 @@ void CSnapShotFrame::ReleaseInput()
 
 void CSnapShotFrame::OnDestroy()
 {
+    m_pView = nullptr;
     ReleaseInput();
     delete m_pScreenWatch.data();
     delete m_pStackingWatch.data();

@@ -7,6 +7,8 @@
 // A monitor change while it shows aborts it. It owns itself: closing it destroys it.
 // User-interface thread only.
 
+#include "capturewindows/CaptureEvent.h"
+#include "capturewindows/OverlayViewHost.h"
 #include "platform/base/WinTypes.h"
 #include "platform/framework/CFrameWnd.h"
 
@@ -18,26 +20,10 @@
 
 class QWidget;
 
-// An auto-reset event on the user-interface thread: the overlay sets it when its result is
-// ready, the waiting capture takes it.
-class CaptureEvent
-{
-public:
-    void Set();
-    // Whether it was set; clears it.
-    bool Take();
-    // Run when it is set (the wait ends its loop).
-    std::function<void()> m_onSet;
+class IFrozenScreenOverlay;
+class CSnapShotChildView;
 
-private:
-    bool m_bSet = false;
-};
-
-// Runs the program's events until the event is set or the window is gone; true when the event
-// was set.
-bool PumpUntilEvent(CaptureEvent& event, QWidget* window);
-
-class CSnapShotFrame : public CFrameWnd
+class CSnapShotFrame : public CFrameWnd, public IOverlayViewHost
 {
 public:
     static constexpr UINT kResourceId = 181;
@@ -49,6 +35,9 @@ public:
     // Makes the hidden window (with the view of the context); false when it cannot be made, and
     // the frame is then gone.
     BOOL CreateOverlay(CCreateContext* pContext = nullptr);
+    // The same with the overlay's view in it, handed this frame as its host; null when the window
+    // cannot be made, and the frame is then gone.
+    IFrozenScreenOverlay* CreateOverlayWithView();
     // Maps the window on top of everything and grabs the keyboard and the pointer. False when
     // another client holds them: the user is told and the window closes.
     bool ShowOverlay();
@@ -57,7 +46,7 @@ public:
     bool ShowWithoutGrab();
     bool IsInputGrabbed() const { return m_bGrabbed; }
     // Takes the pointer and the keyboard back after a menu or a tool let go of them.
-    void RestoreInputGrab();
+    void RestoreInputGrab() override;
 
     // The covered rectangle in root pixels.
     RECT GetScreenRect() const { return m_rcScreen; }
@@ -68,6 +57,12 @@ public:
 
     // The frame that shows now, if any (one overlay at a time).
     static CSnapShotFrame* GetActive();
+
+    // --- what the view asks of its frame ------------------------------------------------------------
+    QWidget* OverlayWindow() const override;
+    CWnd* OptionBarOwner() override { return this; }
+    bool IsOverlayShown() const override;
+    void CloseOverlay() override;
 
 protected:
     QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
@@ -80,6 +75,8 @@ private:
     void ReleaseInput();
 
     RECT m_rcScreen;
+    // The view made with the frame, which goes with it.
+    CSnapShotChildView* m_pView = nullptr;
     int* m_pOwnerFlag = nullptr;
     bool m_bGrabbed = false;
     QPointer<QObject> m_pScreenWatch;

@@ -1,7 +1,7 @@
 #include "capturewindows/FrozenScreen.h"
 
-#include "capturewindows/CSnapShotChildView.h"
 #include "capturewindows/CSnapShotFrame.h"
+#include "capturewindows/FrozenScreenOverlay.h"
 #include "capturewindows/OverlayTables.h"
 
 #include <QPointer>
@@ -10,29 +10,20 @@
 namespace {
 
 // A new overlay frame with its view; none when the window cannot be made.
-CSnapShotChildView* CreateOverlay(CSnapShotFrame*& frame, const RECT& rc = RECT{0, 0, 0, 0})
+IFrozenScreenOverlay* CreateOverlay(CSnapShotFrame*& frame, const RECT& rc = RECT{0, 0, 0, 0})
 {
     frame = new CSnapShotFrame(rc);
-    CCreateContext context;
-    context.m_pNewViewClass = CSnapShotChildView::GetThisClass();
-    context.m_pCurrentFrame = frame;
-    if (!frame->CreateOverlay(&context)) {
+    IFrozenScreenOverlay* view = frame->CreateOverlayWithView();
+    if (!view) {
         frame = nullptr; // a frame whose creation failed is gone
         return nullptr;
     }
-    auto* view = dynamic_cast<CSnapShotChildView*>(frame->GetViews().value(0));
-    if (!view) {
-        frame->DestroyWindow();
-        frame = nullptr;
-        return nullptr;
-    }
-    frame->SetActiveView(view);
     frame->m_onAbort = [view] { view->OnAbortCapture(); };
     return view;
 }
 
 // Shows the prepared overlay and runs the program's events until it is gone.
-void RunUntilGone(CSnapShotFrame* frame, CSnapShotChildView* view, bool prepared)
+void RunUntilGone(CSnapShotFrame* frame, IFrozenScreenOverlay* view, bool prepared)
 {
     QPointer<QWidget> window = frame->GetSafeHwnd();
     if (!prepared) {
@@ -52,7 +43,7 @@ RECT SelectOnFrozenScreen(const RECT& rc, int nToolKind)
 {
     RECT result = rc;
     CSnapShotFrame* frame = nullptr;
-    CSnapShotChildView* view = CreateOverlay(frame);
+    IFrozenScreenOverlay* view = CreateOverlay(frame);
     if (!view)
         return rc;
     RunUntilGone(frame, view, view->InitForSelection(&result, nToolKind));
@@ -78,7 +69,7 @@ screen::WindowId PickWindowOnFrozenScreen()
 {
     screen::WindowId result = kOverlayPickCancelled;
     CSnapShotFrame* frame = nullptr;
-    CSnapShotChildView* view = CreateOverlay(frame);
+    IFrozenScreenOverlay* view = CreateOverlay(frame);
     if (!view)
         return 0;
     RunUntilGone(frame, view, view->InitForWindowPick(&result));
@@ -88,7 +79,7 @@ screen::WindowId PickWindowOnFrozenScreen()
 CSnapShotFrame* OpenScreenDrawing(const RECT& rc, int* pOwnerFlag)
 {
     CSnapShotFrame* frame = nullptr;
-    CSnapShotChildView* view = CreateOverlay(frame, rc);
+    IFrozenScreenOverlay* view = CreateOverlay(frame, rc);
     if (!view)
         return nullptr;
     frame->SetOwnerFlag(pOwnerFlag);
@@ -107,7 +98,7 @@ std::unique_ptr<FCObjImage> CaptureImageOnOverlay(COverlayProfile& profile)
 {
     std::unique_ptr<FCObjImage> image;
     CSnapShotFrame* frame = nullptr;
-    CSnapShotChildView* view = CreateOverlay(frame);
+    IFrozenScreenOverlay* view = CreateOverlay(frame);
     if (!view)
         return nullptr;
     CaptureEvent done;
@@ -130,7 +121,7 @@ QString CaptureTextOnOverlay(COverlayProfile& profile)
 {
     QString text;
     CSnapShotFrame* frame = nullptr;
-    CSnapShotChildView* view = CreateOverlay(frame);
+    IFrozenScreenOverlay* view = CreateOverlay(frame);
     if (!view)
         return text;
     RunUntilGone(frame, view, view->InitForTextCapture(&profile, &text));

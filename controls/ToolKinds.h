@@ -4,7 +4,8 @@
 // "last kind" of the tool commands it counts as, its cursor and property bar, the category folder
 // its entries live in, the sample object the add-to-category dialog shows, the caption of its
 // options group, what its tool does with the object it commits, what a category entry or a
-// browsed file given to it does, and what the right button does while it tracks. A kind without
+// browsed file given to it does, what the right button does while it tracks, and what the capture
+// overlay makes of its object. A kind without
 // a row (12, 13, 40 and unknown numbers) makes no tool.
 
 #include "platform/base/WinTypes.h"
@@ -147,7 +148,8 @@ enum class ToolStyle
 };
 
 // What a view that commits tool objects does for the kinds whose objects are not simply drawn.
-// Each is given the object in client coordinates (and may change it); true when the commit ends
+// Each is given the object in the coordinates the view commits in (the image editor's client
+// points, the capture overlay's picture pixels), and may change it; true when the commit ends
 // there.
 class IToolCommitSite
 {
@@ -171,6 +173,24 @@ public:
 
 protected:
     ~IToolCommitSite() = default;
+};
+
+// What the capture overlay does, on its accept, with the object of the kinds whose object is not
+// simply the captured shape. Each is given the object in picture coordinates; true when the
+// overlay has done all it does with it (else the object is the captured shape).
+class IOverlayAcceptSite
+{
+public:
+    // The window under the pointer, by its shape where it has one, becomes the captured area.
+    virtual bool SelectWindowUnderPointer() = 0;
+    // The profile's shape picture, fitted into the box, becomes the captured area.
+    virtual bool SelectShapePictureInBox(const CObj* pBox) = 0;
+    // While several areas are collected the shape is one more of them, and the capture goes on;
+    // false otherwise.
+    virtual bool CollectArea(std::unique_ptr<CObj>& pShape) = 0;
+
+protected:
+    ~IOverlayAcceptSite() = default;
 };
 
 struct ToolKindRow
@@ -208,6 +228,9 @@ struct ToolKindRow
     // shows its check mark too while the kind is chosen (0: none).
     UINT groupCommand;
     ToolStyle style;
+    // What the capture overlay does with the tool's object on its accept; null: it is the
+    // captured shape.
+    bool (*overlayAccept)(IOverlayAcceptSite& site, std::unique_ptr<CObj>& obj);
 };
 
 // Every row, in kind order.

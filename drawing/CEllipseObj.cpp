@@ -2,7 +2,7 @@
 
 #include "drawing/ObjectPaths.h"
 #include "drawing/SettingsKey.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <cmath>
 #include <iterator>

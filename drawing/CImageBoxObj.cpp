@@ -2,7 +2,7 @@
 
 #include "drawing/DrawSurfaces.h"
 #include "drawing/ObjectRenderer.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 namespace {
 

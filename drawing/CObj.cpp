@@ -1,7 +1,7 @@
 #include "drawing/CObj.h"
 
 #include "drawing/ObjectRenderer.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/registry/AppProfile.h"
 
 #include <QStringList>
@@ -240,11 +240,11 @@ struct PreviewPenSetting
     int wire = kDefaultWireMode;
 };
 
-const appprofile::ProfileFields<PreviewPenSetting>& PreviewPenFields()
+const OptionFields<PreviewPenSetting>& PreviewPenFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using P = PreviewPenSetting;
-    static const ProfileFields<P> fields{NumberEntry("Color", &P::color), NumberEntry("Wire", &P::wire)};
+    static const OptionFields<P> fields{Field("Color", &P::color), Field("Wire", &P::wire)};
     return fields;
 }
 
@@ -253,7 +253,7 @@ const appprofile::ProfileFields<PreviewPenSetting>& PreviewPenFields()
 void CreatePreviewPenFromProfile()
 {
     PreviewPenSetting setting;
-    PreviewPenFields().Read(kDrawSection, setting);
+    PreviewPenFields().ReadSection(kDrawSection, setting);
     CreatePreviewPen(ARGB(setting.color), setting.wire);
 }
 
@@ -262,6 +262,6 @@ void SavePreviewPenToProfile()
     Color c(kDefaultPreviewColor);
     if (Pen* pen = GetPreviewPen())
         pen->GetColor(&c);
-    PreviewPenFields().Write(kDrawSection, PreviewPenSetting{int(c.GetValue()), GetWireMode()});
+    PreviewPenFields().WriteSection(kDrawSection, PreviewPenSetting{int(c.GetValue()), GetWireMode()});
     DeletePreviewPen();
 }

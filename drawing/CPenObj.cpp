@@ -3,7 +3,7 @@
 #include "drawing/ObjectPaths.h"
 #include "drawing/ObjectRenderer.h"
 #include "drawing/SettingsKey.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "drawing/CStepMarkerObj.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "imaging/FCObjImage.h"
 
 #include <QFont>

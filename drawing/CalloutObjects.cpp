@@ -1,7 +1,7 @@
 #include "drawing/CalloutObjects.h"
 
 #include "drawing/ObjectPaths.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "drawing/DrawStyles.h"
 
 #include "drawing/StylePersistence.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 using namespace Gdiplus;
 

@@ -6,6 +6,7 @@
 #include "platform/framework/DialogKit.h"
 #include "platform/pack/CBCGPButton.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 
 
@@ -32,14 +33,14 @@ const Preset kPresets[] = {{"Custom", 0, 0},
                            {"1024 x 768", 1024, 768},
                            {"1600 x 1200", 1600, 1200}};
 
-const appprofile::ProfileFields<NewImageSettings>& NewImageFields()
+const OptionFields<NewImageSettings>& NewImageFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using S = NewImageSettings;
-    static const ProfileFields<S> fields{
-        NumberEntry(kNewWidth, &S::width),           NumberEntry(kNewHeight, &S::height),
-        NumberEntry(kNewColor, &S::color),           NumberEntry(kNewResolution, &S::resolution),
-        NumberEntry(kNewTransparent, &S::transparent),
+    static const OptionFields<S> fields{
+        Field(kNewWidth, &S::width),           Field(kNewHeight, &S::height),
+        Field(kNewColor, &S::color),           Field(kNewResolution, &S::resolution),
+        Field(kNewTransparent, &S::transparent),
     };
     return fields;
 }
@@ -53,13 +54,13 @@ static_assert(NewImageSettings{}.width == kDefaultNewWidth && NewImageSettings{}
 NewImageSettings NewImageSettings::Read()
 {
     NewImageSettings settings;
-    NewImageFields().Read(kDocPropertySection, settings);
+    NewImageFields().ReadSection(kDocPropertySection, settings);
     return settings;
 }
 
 void NewImageSettings::Write() const
 {
-    NewImageFields().Write(kDocPropertySection, *this);
+    NewImageFields().WriteSection(kDocPropertySection, *this);
 }
 
 CNewDlg::CNewDlg(CWnd* pParent) : CDlgSkin(IDD_NEW_IMAGE, pParent)

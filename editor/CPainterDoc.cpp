@@ -127,13 +127,13 @@ struct LargeImageSetting
 
 constexpr unsigned kLargeImageColourOnly = 2;
 
-const appprofile::ProfileFields<LargeImageSetting>& LargeImageFields()
+const OptionFields<LargeImageSetting>& LargeImageFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using L = LargeImageSetting;
-    static const ProfileFields<L> fields{
-        NumberEntry(kAutoLargeImageEntry, &L::enlarge).In(~kLargeImageColourOnly),
-        NumberEntry(kAutoLargeImageColor, &L::color),
+    static const OptionFields<L> fields{
+        Field(kAutoLargeImageEntry, &L::enlarge).In(~kLargeImageColourOnly),
+        Field(kAutoLargeImageColor, &L::color),
     };
     return fields;
 }
@@ -146,7 +146,7 @@ CPainterDoc::CPainterDoc()
 {
     SetUndoLevel();
     LargeImageSetting large;
-    LargeImageFields().Read(kAutoLargeImageSection, large);
+    LargeImageFields().ReadSection(kAutoLargeImageSection, large);
     m_bAutoEnlarge = large.enlarge;
     m_crLargeImage = DWORD(large.color);
     g_canvasBackground = DWORD(ProfileInt(kDocPropertySection, kBackground, int(kDefaultBackground)));
@@ -154,7 +154,7 @@ CPainterDoc::CPainterDoc()
 
 CPainterDoc::~CPainterDoc()
 {
-    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)});
+    LargeImageFields().WriteSection(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)});
     ClearCanvas();
 }
 
@@ -179,7 +179,7 @@ void CPainterDoc::SetUndoLevel()
 void CPainterDoc::StorePainterOptions(int nUndoLevel, DWORD crLargeImage)
 {
     m_crLargeImage = crLargeImage;
-    LargeImageFields().Write(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)},
+    LargeImageFields().WriteSection(kAutoLargeImageSection, LargeImageSetting{m_bAutoEnlarge, int(m_crLargeImage)},
                              kLargeImageColourOnly);
     if (nUndoLevel >= 0 && nUndoLevel <= 100)
         appprofile::WriteProfileInt(Section(kUndoRedoSection), Section(kUndoLevel), nUndoLevel);

@@ -60,6 +60,17 @@ private:
     bool m_painted = false;
 };
 
+// Whether a picture decoded elsewhere has the size the reduced reader gives for the box, and is
+// worth showing (larger than the box).
+bool AtScaleFor(const QImage& img, QSize full, QSize box)
+{
+    const int eighths =
+        codecs::JpegReducedScale(full.width(), full.height(), box.width(), box.height());
+    return eighths < 8 && img.width() == codecs::JpegScaledLength(full.width(), eighths) &&
+           img.height() == codecs::JpegScaledLength(full.height(), eighths) &&
+           (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_Grayscale8);
+}
+
 // The decoder's rows (blue, green, red, or grey) as an image Qt paints.
 QImage ToQImage(const codecs::DibImage& dib)
 {
@@ -88,10 +99,10 @@ EarlyPreview& Early()
 
 } // namespace
 
-void OpeningPreview::StartEarly(const QString& path, const QSize& box)
+void OpeningPreview::StartEarly(const QString& path, const QSize& box, DecodedElsewhere given)
 {
     Early().path = QFileInfo(path).absoluteFilePath();
-    Early().preview = std::make_unique<OpeningPreview>(path, box);
+    Early().preview = std::make_unique<OpeningPreview>(path, box, std::move(given));
 }
 
 std::unique_ptr<OpeningPreview> OpeningPreview::TakeEarly(const QString& path)
@@ -102,30 +113,38 @@ std::unique_ptr<OpeningPreview> OpeningPreview::TakeEarly(const QString& path)
     return std::move(early.preview);
 }
 
-OpeningPreview::OpeningPreview(const QString& path, const QSize& box)
+OpeningPreview::OpeningPreview(const QString& path, const QSize& box, DecodedElsewhere given)
 {
     if (box.isEmpty())
         return;
     const std::filesystem::path file = FsPath(path);
-    m_worker = std::thread([this, file, box] {
-        const codecs::MappedFile mapped(file);
-        codecs::DibImage dib;
-        int fullWidth = 0, fullHeight = 0;
-        if (!mapped.IsValid() ||
-            !codecs::DecodeJpegReduced(mapped.Data(), mapped.Size(), box.width(), box.height(),
-                                       dib, &fullWidth, &fullHeight))
-            return;
-        // Only a picture larger than the box is worth it: at full scale the editor's own read
-        // costs the same.
-        if (dib.Width() >= fullWidth || (dib.Bpp() != 8 && dib.Bpp() != 24))
-            return;
-        m_fullSize = QSize(fullWidth, fullHeight);
-        m_decodedSize = QSize(dib.Width(), dib.Height());
+    m_worker = std::thread([this, file, box, given = std::move(given)] {
+        QSize full;
+        QImage decoded = given ? given(full) : QImage();
+        if (decoded.isNull() || !AtScaleFor(decoded, full, box)) {
+            decoded = QImage();
+            const codecs::MappedFile mapped(file);
+            codecs::DibImage dib;
+            int fullWidth = 0, fullHeight = 0;
+            if (!mapped.IsValid() ||
+                !codecs::DecodeJpegReduced(mapped.Data(), mapped.Size(), box.width(),
+                                           box.height(), dib, &fullWidth, &fullHeight))
+                return;
+            // Only a picture larger than the box is worth it: at full scale the editor's own
+            // read costs the same.
+            if (dib.Width() >= fullWidth || (dib.Bpp() != 8 && dib.Bpp() != 24))
+                return;
+            full = QSize(fullWidth, fullHeight);
+            decoded = ToQImage(dib);
+        }
+        m_fullSize = full;
+        m_decodedSize = decoded.size();
         // Scaled here, off the window's thread: the window then only copies it to the screen.
-        m_picture = ToQImage(dib)
+        // Qt's smooth scaling has a fast road for 32-bit pixels only; the same pixels come out
+        // of scaling the 24-bit rows, at more than twice the time.
+        m_picture = decoded.convertToFormat(QImage::Format_RGB32)
                         .scaled(Fitted(m_fullSize, box), Qt::IgnoreAspectRatio,
-                                Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_RGB32);
+                                Qt::SmoothTransformation);
     });
 }
 

@@ -13,16 +13,22 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
 class OpeningPreview
 {
 public:
+    // The file's picture decoded elsewhere at a reduced scale (32-bit or grey), with the full
+    // size; a null image when there is none.
+    using DecodedElsewhere = std::function<QImage(QSize& fullSize)>;
+
     // Starts decoding `path` at the smallest scale that still covers `box` (the screen's work
     // area), then fits it into the box as the editor fits a picture into its view. A file that
-    // is no JPEG, or whose picture fits the box whole, gives no preview.
-    OpeningPreview(const QString& path, const QSize& box);
+    // is no JPEG, or whose picture fits the box whole, gives no preview. A picture `given` at
+    // that scale is taken instead of decoding the file; one at another scale is not used.
+    OpeningPreview(const QString& path, const QSize& box, DecodedElsewhere given = {});
     // Waits for the decoding thread; takes the picture off the screen.
     ~OpeningPreview();
     OpeningPreview(const OpeningPreview&) = delete;
@@ -40,7 +46,7 @@ public:
 
     // A preview started before the application object, for the editor to take when it opens
     // the same file. Both on the main thread; one that is never taken ends with the program.
-    static void StartEarly(const QString& path, const QSize& box);
+    static void StartEarly(const QString& path, const QSize& box, DecodedElsewhere given = {});
     static std::unique_ptr<OpeningPreview> TakeEarly(const QString& path);
 
     // Once Ready(): the picture as shown (fitted into the box), the size the decoder gave, and the

@@ -7,7 +7,7 @@
 #include "effects/Ids.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QImage>
 

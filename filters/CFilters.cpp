@@ -7,7 +7,7 @@
 #include "resources/StringTable.h"
 #include "settings/CBCGPXMLSettings.h"
 #include "settings/SettingsFileScope.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <utility>
 

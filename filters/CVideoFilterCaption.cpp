@@ -3,7 +3,7 @@
 #include "options/CNameTemplate.h"
 #include "platform/gdiplus/GdiDC.h"
 #include "effects/Ids.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "listwidgets/CUIODListViews.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -188,34 +189,32 @@ void CUIODListCtrl::SetSection(const QString& name)
     m_strSection = kStatePrefix + name;
 }
 
-const appprofile::ProfileFields<CUIODListCtrl>& CUIODListCtrl::StateFields()
+const OptionFields<CUIODListCtrl>& CUIODListCtrl::StateFields()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using C = CUIODListCtrl;
     // A flag is kept as 0 or 1 whatever number was stored.
     auto flag = [](const char* entry, BOOL C::*member) {
-        return ProfileField<C>{entry, ProfileType::Number,
-                               [member](const C& o) { return QVariant(int(o.*member)); },
-                               [member](C& o, const QVariant& v) {
-                                   if (v.isValid())
-                                       o.*member = v.toInt() != 0;
-                               }};
+        return Entry<C>(entry, FieldType::Number, [member](const C& o) { return QVariant(int(o.*member)); },
+                        [member](C& o, const QVariant& v) { o.*member = v.toInt() != 0; });
     };
-    static const ProfileFields<C> fields{
-        TextEntry(kHeadings, &C::m_strHeadings),
-        NumberEntry(kStyle, &C::m_dwExStyle),
+    static const OptionFields<C> fields{
+        Field(kHeadings, &C::m_strHeadings),
+        Field(kStyle, &C::m_dwExStyle),
         flag(kRowSelection, &C::m_bFullRowSel),
         // The shown view's type; only the type bits are taken back, stored or not.
-        {kViewType, ProfileType::Number,
-         [](const C& o) { return QVariant(int(o.GetSafeHwnd() ? o.GetViewType() : o.m_dwCreateStyle)); },
-         [](C& o, const QVariant& v) {
-             o.m_dwCreateStyle = (v.isValid() ? DWORD(v.toInt()) : o.m_dwCreateStyle) & LVS_TYPEMASK;
-         }},
+        Entry<C>(kViewType, FieldType::Number,
+                 [](const C& o) { return QVariant(int(o.GetSafeHwnd() ? o.GetViewType() : o.m_dwCreateStyle)); },
+                 [](C& o, const QVariant& v) {
+                     o.m_dwCreateStyle = (v.isValid() ? DWORD(v.toInt()) : o.m_dwCreateStyle) & LVS_TYPEMASK;
+                 })
+            .OwnMissing(),
         flag(kColumnSizing, &C::m_bColumnSizing),
         // The columns are not made from the count: it says how many orders and widths to read.
-        {kColumns, ProfileType::Number, [](const C& o) { return QVariant(o.m_nColumns); },
-         [](C& o, const QVariant& v) { o.LoadColumnState(v.isValid() ? v.toInt() : 0); }},
-        NumberEntry(kSortColumn, &C::m_nSortColumn),
+        Entry<C>(kColumns, FieldType::Number, [](const C& o) { return QVariant(o.m_nColumns); },
+                 [](C& o, const QVariant& v) { o.LoadColumnState(v.isValid() ? v.toInt() : 0); })
+            .OwnMissing(),
+        Field(kSortColumn, &C::m_nSortColumn),
     };
     return fields;
 }
@@ -238,7 +237,7 @@ void CUIODListCtrl::SaveState()
     if (m_strSection.isEmpty())
         return;
     const QString& s = m_strSection;
-    StateFields().Write(s, *this);
+    StateFields().WriteSection(s, *this);
     if (m_nColumns == 0)
         return;
     if (m_pTree)
@@ -256,5 +255,5 @@ void CUIODListCtrl::LoadState()
 {
     if (m_strSection.isEmpty())
         return;
-    StateFields().Read(m_strSection, *this);
+    StateFields().ReadSection(m_strSection, *this);
 }

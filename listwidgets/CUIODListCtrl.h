@@ -25,9 +25,7 @@
 #include <optional>
 #include <vector>
 
-namespace appprofile {
-template <class T> class ProfileFields;
-}
+template <class T> class OptionFields;
 
 class CDD_OleDropTargetInfo;
 class CInPlaceEdit;
@@ -104,7 +102,7 @@ public:
     virtual void LoadState();
     // The list's own entries of its section, each said once; "Columns" brings the columns' order
     // and widths ("ColumnOrder1", "ColumnWidths1", ...) with it.
-    static const appprofile::ProfileFields<CUIODListCtrl>& StateFields();
+    static const OptionFields<CUIODListCtrl>& StateFields();
     virtual int MeasureItem() const;
     virtual void FormatDuration(QString& text) const;
     virtual void FormatThousands(QString& text) const;

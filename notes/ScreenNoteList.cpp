@@ -7,7 +7,7 @@
 #include "drawing/CTextObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/SettingsKey.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "effects/GlowShadow.h"
 #include "effects/QuarterTurns.h"
 #include "effects/Resize.h"

@@ -1,6 +1,6 @@
 #include "options/CAutoScrollOptions.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 const OptionFields<CAutoScrollOptions>& CAutoScrollOptions::Fields()
 {

@@ -1,6 +1,6 @@
 #include "options/CCursorOptions.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "imaging/FCObjImage.h"
 
 const int kStandardCursors[kStandardCursorCount] = {

@@ -1,6 +1,6 @@
 #include "options/CExtendedWindowOptions.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 const OptionFields<CExtendedWindowOptions>& CExtendedWindowOptions::Fields()
 {

@@ -1,6 +1,6 @@
 #include "options/CInput.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 const OptionFields<CInput>& CInput::Fields()
 {

@@ -2,7 +2,7 @@
 
 #include "options/CaptureOptionsSeams.h"
 #include "settings/DataFolder.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
 

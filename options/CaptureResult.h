@@ -1,9 +1,9 @@
 #pragma once
-// What every output receives. A producer fills the forms it has and leaves the rest empty; the
-// record borrows the image, the bitmap and the packed bitmap and owns only the text and the list.
+// What every output receives: the picture in one form, an image object (1 to 32 bits per pixel,
+// alpha and pixels as the producer has them), beside the text and the files. A producer fills
+// what it has and leaves the rest empty; the record borrows the image and owns only the text and
+// the list.
 
-#include <QByteArray>
-#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -19,19 +19,23 @@ public:
     ~CaptureResult() = default;
 
     // The captured or edited picture; borrowed, may be none.
-    FCObjImage* Image = nullptr;
+    const FCObjImage* Image = nullptr;
+    // Whether Image is what the one file of Files holds, written by the producer a moment ago (a
+    // capture): an output that writes the picture again takes it from Image instead of reading the
+    // file back, and one that takes the file takes nothing more from Image.
+    bool ImageIsFile = false;
     // Captured or selected text.
     QString Text;
-    // A picture that was never turned into an image object; borrowed, may be none.
-    const QImage* Bitmap = nullptr;
-    // A packed device-independent bitmap (40-byte header, palette, rows); borrowed, may be none.
-    const QByteArray* Dib = nullptr;
     // Full paths of the files that hold the result, in the order they were written.
     QStringList Files;
-    // The picture the one file of Files holds, still in memory where its producer has it (a
-    // capture): an output that writes the picture again takes it from here instead of reading
-    // the file back. Borrowed, may be none; not one of the result's forms above.
-    const FCObjImage* Picture = nullptr;
     // Where the picture's top-left corner stood on the screen, when it was taken from there.
     std::optional<QPoint> ScreenPos;
+
+    // The picture for an output that takes it beside the files: none when it is the file's own.
+    const FCObjImage* PictureBesideFiles() const { return ImageIsFile ? nullptr : Image; }
+    // The picture of the one file in Files, still in memory; none when the file must be read.
+    const FCObjImage* PictureOfFile() const
+    {
+        return ImageIsFile && Files.size() == 1 ? Image : nullptr;
+    }
 };

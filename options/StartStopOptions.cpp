@@ -1,6 +1,6 @@
 #include "options/StartStopOptions.h"
 
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QDateTime>
 

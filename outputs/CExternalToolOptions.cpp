@@ -5,7 +5,7 @@
 #include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QCryptographicHash>
 

@@ -7,7 +7,7 @@
 #include "outputs/SecretStore.h"
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

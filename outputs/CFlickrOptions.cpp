@@ -5,7 +5,7 @@
 #include "outputs/Ids.h"
 #include "outputs/SecretStore.h"
 #include "platform/base/Ask.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,10 +1,9 @@
 #include "outputs/CImageFile.h"
 
 #include "options/CaptureResult.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
-#include "imaging/FCObjImageView.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"
@@ -14,62 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-
-namespace {
-
-bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
-{
-    return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
-}
-
-// A picture that never was an image object goes out in PNG encoding, whatever the extension.
-bool SavePngEncoded(const QImage& picture, const QString& path)
-{
-    if (picture.isNull())
-        return false;
-    QSaveFile file(path);
-    // Unbuffered: a write the system refuses (disk full, size limit) then fails the commit;
-    // through the buffer the failure of the last block is lost and a cut file replaces the old.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// The same from an image object's own pixels, through the program's PNG writer: no copy of the
-// picture, the rows compressed on several processors.
-bool SavePngEncoded(const FCObjImage& picture, const QString& path)
-{
-    return picture.IsValidImage() &&
-           codecs::WritePngFile(ViewOfImage(picture), QFile::encodeName(path).constData());
-}
-
-// Every form of the picture a result carries, written to path: an image object at depth, the
-// others PNG-encoded. False when the result carries no picture.
-bool WriteResultPicture(const CaptureResult& result, const QString& path, int depth)
-{
-    bool written = false;
-    bool any = false;
-    if (result.Image) {
-        written = SaveImageAtDepth(*result.Image, path, depth);
-        any = true;
-    }
-    if (result.Bitmap) {
-        written = SavePngEncoded(*result.Bitmap, path);
-        any = true;
-    }
-    if (result.Dib) {
-        written = SavePngEncoded(ImageFromPackedDib(*result.Dib), path);
-        any = true;
-    }
-    return any && written;
-}
-
-} // namespace
 
 QString ImageFileTypeExtension(int type)
 {
@@ -80,21 +25,16 @@ QString ImageFileTypeExtension(int type)
     return QString::fromLatin1(codecs::ImageTypeExtension(types[type]));
 }
 
-namespace {
-
-// Sets the template's extension from the file type; other types keep it.
-void SetTypeExtension(CNameTemplate& names, int type)
+void SetImageFileTypeExtension(CNameTemplate& names, int type)
 {
     const QString ext = ImageFileTypeExtension(type);
     if (!ext.isEmpty())
         names.SetExtension(ext);
 }
 
-} // namespace
-
 CImageFile::CImageFile() : COutput(OutputKind::File)
 {
-    SetTypeExtension(m_NameTemplate, m_nImageFileType);
+    SetImageFileTypeExtension(m_NameTemplate, m_nImageFileType);
 }
 
 CImageFile::CImageFile(const CImageFile& other) : COutput(other)
@@ -119,7 +59,7 @@ COutput* CImageFile::Clone() const
 void CImageFile::SetImageFileType(int type)
 {
     m_nImageFileType = type;
-    SetTypeExtension(m_NameTemplate, type);
+    SetImageFileTypeExtension(m_NameTemplate, type);
 }
 
 const OptionFields<CImageFile>& CImageFile::Fields()
@@ -177,7 +117,7 @@ bool CImageFile::TargetPath(QString& path)
 
 bool CImageFile::WriteResult(const CaptureResult& result, const QString& path)
 {
-    return WriteResultPicture(result, path, m_nImageColorDepth);
+    return result.Image && SaveImageAtDepth(*result.Image, path, m_nImageColorDepth);
 }
 
 bool CImageFile::FolderRefused(const QString& keptIn)
@@ -222,60 +162,20 @@ int CImageFile::Output(const CaptureResult& result)
         }
         // A capture's file comes with its picture still in memory: written from there, the
         // file is not read back.
+        const FCObjImage* inMemory = result.PictureOfFile();
+        if (inMemory && !inMemory->IsValidImage())
+            inMemory = nullptr;
         FCObjImage image;
-        const bool inMemory = result.Files.size() == 1 && result.Picture && result.Picture->IsValidImage();
         if (!inMemory && !image.Load(QFile::encodeName(file).constData())) {
             converted = false;
             continue;
         }
         errno = 0;
-        converted = SaveImageAtDepth(inMemory ? *result.Picture : image, path, m_nImageColorDepth);
+        converted = SaveImageAtDepth(inMemory ? *inMemory : image, path, m_nImageColorDepth);
         if (!converted)
             ReportUnwritten(TemplateWriteFailure(m_NameTemplate, path, errno), file);
     }
     return converted ? 1 : 0;
-}
-
-CCaptureImageFile::CCaptureImageFile()
-{
-    SetImageFileType(m_nImageFileType);
-}
-
-void CCaptureImageFile::SetImageFileType(int type)
-{
-    m_nImageFileType = type;
-    SetTypeExtension(m_CaptureTemplate, type);
-}
-
-template <class Write>
-int CCaptureImageFile::NameAndWriteCapture(QString& path, Write write)
-{
-    const int method = m_CaptureTemplate.FileNamingMethod;
-    if (method == 0)
-        m_CaptureTemplate.FileNamingMethod = 2;
-    QString target;
-    const bool named = m_CaptureTemplate.GetFilePath(target) != FALSE;
-    m_CaptureTemplate.FileNamingMethod = method;
-    // A capture never replaces a file and never stops a series to ask: two captures within one
-    // second both keep theirs.
-    if (named)
-        target = FreeFilePath(target);
-    const bool written = !target.isEmpty() && write(target);
-    path = target;
-    return written ? 1 : 0;
-}
-
-int CCaptureImageFile::SaveCaptureImage(const CaptureResult& result, QString& path)
-{
-    return NameAndWriteCapture(path, [&](const QString& target) {
-        return WriteResultPicture(result, target, m_nImageColorDepth);
-    });
-}
-
-int CCaptureImageFile::SaveCapturePicture(const FCObjImage& picture, QString& path)
-{
-    return NameAndWriteCapture(
-        path, [&](const QString& target) { return SavePngEncoded(picture, target); });
 }
 
 const DispatchTable<CImageFile>& CImageFile::Dispatch()

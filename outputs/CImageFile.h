@@ -1,13 +1,10 @@
 #pragma once
 // The image-file output: writes a capture to a file named by its template, in its file type and
-// colour depth; and the program-wide capture image file, which names and writes every captured
-// picture under its own template before the profile's outputs run.
+// colour depth.
 
 #include "options/CNameTemplate.h"
 #include "outputs/COutput.h"
 #include "platform/base/DispatchProperties.h"
-
-class FCObjImage;
 
 class CImageFile : public COutput
 {
@@ -44,35 +41,9 @@ private:
     bool FolderRefused(const QString& keptIn);
 };
 
-// The program-wide capture image file: its own template (m_CaptureTemplate, stored apart from
-// every profile's), file type and depth. A capture is written here once; the profile's file
-// outputs then write the picture from memory under their own templates.
-class CCaptureImageFile
-{
-public:
-    CCaptureImageFile();
-
-    // Sets the template's extension from the file type (the file output's type numbering).
-    void SetImageFileType(int type);
-    // Names and writes the captured image in the automatic method; path out, also when the write
-    // failed (empty when no name could be made). A name already in use gets the next free
-    // number, without a question. Nonzero when the file was written.
-    int SaveCaptureImage(const CaptureResult& result, QString& path);
-    // The same for a grabbed picture that never became part of a result: written straight from
-    // its pixels, PNG-encoded whatever the extension, as a result's bitmap is.
-    int SaveCapturePicture(const FCObjImage& picture, QString& path);
-
-    int m_nImageFileType = 5;
-    int m_nImageColorDepth = 32;
-    CNameTemplate m_CaptureTemplate;
-
-private:
-    // Names the capture file and has write put it there; path out, empty when no name was made.
-    template <class Write>
-    int NameAndWriteCapture(QString& path, Write write);
-};
-
 // The extension of an image file type code; empty for an unknown code.
 QString ImageFileTypeExtension(int type);
+// Sets the template's extension from the file type code; an unknown code keeps it.
+void SetImageFileTypeExtension(CNameTemplate& names, int type);
 // How many types the output page lists (BMP, PCX, TIFF, JPEG, GIF, PNG, TGA).
 constexpr int kImageFileTypeCount = 7;

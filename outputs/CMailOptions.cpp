@@ -9,7 +9,7 @@
 #include "platform/base/QuorvexPaths.h"
 #include "resources/StringTable.h"
 #include "settings/ImageFileTypeTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QDir>
 #include <QTemporaryFile>

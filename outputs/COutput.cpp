@@ -8,22 +8,22 @@
 #include "outputs/CHTTPOptions.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CMailOptions.h"
-#include "outputs/COfficeOptions.h"
+#include "outputs/CWordOptions.h"
+#include "outputs/CExcelOptions.h"
+#include "outputs/CPPTOptions.h"
 #include "outputs/CPrinterOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/ClipboardOutput.h"
-#include "outputs/OutputFiles.h"
+#include "outputs/ScreenNoteOutput.h"
 #include "outputs/OutputServices.h"
 #include "outputs/Ids.h"
-#include "platform/base/Ask.h"
 #include "platform/registry/CBCGPRegistry.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 namespace {
 
 const char* const kOutput = "Output";
-constexpr const char* kNoScreenNotes = "Screen notes are not available in this version.";
 
 // Which modes (bit 1 image, 2 text, 4 video) have each kind.
 bool ModeHasKind(int mode, int kind)
@@ -90,19 +90,6 @@ COutput* NewOutput(int mode, int kind)
     default:
         return new COutput(kind); // clipboard, screen note, messenger
     }
-}
-
-int ScreenNoteOutput(const CaptureResult& result)
-{
-    const auto& maker = GetOutputServices().screenNote;
-    if (!maker) {
-        AskMessage(QString::fromLatin1(kNoScreenNotes), MB_OK | MB_ICONINFORMATION);
-        return 0;
-    }
-    bool any = false;
-    for (const QString& file : result.Files)
-        any = maker(file, IsImageFilePath(file), result.ScreenPos) || any; // a file that makes no note is skipped
-    return any || result.Files.isEmpty() ? 1 : 0;
 }
 
 } // namespace

@@ -8,14 +8,16 @@
 #include "outputs/CHTTPOptions.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CMailOptions.h"
-#include "outputs/COfficeOptions.h"
+#include "outputs/CWordOptions.h"
+#include "outputs/CExcelOptions.h"
+#include "outputs/CPPTOptions.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWallpaperOptions.h"
 #include "outputs/Ids.h"
 #include "outputs/PasteApplications.h"
 #include "platform/registry/CBCGPRegistry.h"
 #include "resources/StringTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 using namespace outputids;
 

@@ -1,7 +1,7 @@
 #include "outputs/CTextFile.h"
 
 #include "options/CaptureResult.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 #include "outputs/Ids.h"
 #include "outputs/OutputFiles.h"
 #include "platform/base/Ask.h"

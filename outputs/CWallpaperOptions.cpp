@@ -6,12 +6,11 @@
 #include "imaging/FCImageHandleFactory.h"
 #include "imaging/FCObjImage.h"
 #include "outputs/Ids.h"
-#include "outputs/OutputFiles.h"
 #include "outputs/Wallpaper.h"
 #include "platform/base/Ask.h"
 #include "resources/StringTable.h"
 #include "settings/ImageFileTypeTable.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QFile>
 #include <QDir>
@@ -47,16 +46,6 @@ std::unique_ptr<FCObjImage> RenderText(const QString& text)
     QPainter(&flat).drawImage(0, 0, glyphs);
     auto img = std::make_unique<FCObjImage>();
     if (!img->FromQImage(flat, 24))
-        return nullptr;
-    return img;
-}
-
-std::unique_ptr<FCObjImage> FromPicture(const QImage& picture)
-{
-    if (picture.isNull())
-        return nullptr;
-    auto img = std::make_unique<FCObjImage>();
-    if (!img->CreateFromHBITMAP(picture))
         return nullptr;
     return img;
 }
@@ -114,18 +103,16 @@ COutput* CWallpaperOptions::Clone() const
 
 int CWallpaperOptions::Output(const CaptureResult& result)
 {
-    // Each form would write the same file, so only the last one that gives a picture counts.
+    // Each form would write the same file, so only the last one that gives a picture counts; a
+    // capture's picture is its file's, which is read as any other file is.
     std::unique_ptr<FCObjImage> picture;
     const auto take = [&picture](std::unique_ptr<FCObjImage> img) {
         if (img)
             picture = std::move(img);
     };
-    if (result.Image && result.Image->IsValidImage())
-        take(std::make_unique<FCObjImage>(*result.Image));
-    if (result.Bitmap)
-        take(FromPicture(*result.Bitmap));
-    if (result.Dib)
-        take(FromPicture(ImageFromPackedDib(*result.Dib)));
+    const FCObjImage* image = result.PictureBesideFiles();
+    if (image && image->IsValidImage())
+        take(std::make_unique<FCObjImage>(*image));
     if (!result.Text.isEmpty())
         take(RenderText(result.Text));
     if (!result.Files.isEmpty() && !result.Files.first().isEmpty())

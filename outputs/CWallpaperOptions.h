@@ -9,7 +9,7 @@ public:
     CWallpaperOptions();
     COutput* Clone() const override;
     // Writes the wallpaper file from the result (the last form that gives a picture wins: image,
-    // bitmap, packed bitmap, text, first file) and shows it. 0, with the wallpaper untouched,
+    // text, first file) and shows it. 0, with the wallpaper untouched,
     // when the result gives no picture.
     int Output(const CaptureResult& result) override;
     int Load(const QString& key) override;

@@ -5,7 +5,7 @@
 #include "outputs/OutputServices.h"
 #include "outputs/PasteApplications.h"
 #include "platform/base/Ask.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 CWindowOptions::CWindowOptions() : CInput(1), COutput(OutputKind::Window) {}
 

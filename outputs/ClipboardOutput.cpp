@@ -23,19 +23,6 @@ bool Refused()
     return false;
 }
 
-bool PutImage(const QImage& image)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || image.isNull())
-        return Refused();
-    clipboard->clear();
-    clipboard->setImage(image);
-    const QMimeData* data = clipboard->mimeData();
-    if (!data || !data->hasImage())
-        return Refused();
-    return true;
-}
-
 // The image as a bitmap file: the 14-byte file header, the 40-byte header and the rows bottom
 // line first, as the image keeps them; a 32-bit image keeps its alpha in the fourth byte.
 QByteArray PackedBitmapFile(const FCObjImage& image)
@@ -100,16 +87,6 @@ bool CopyImageToClipboard(const FCObjImage& image)
     return true;
 }
 
-bool SetClipboardBitmap(const QImage& bitmap)
-{
-    return PutImage(bitmap);
-}
-
-bool SetClipboardDib(const QByteArray& dib)
-{
-    return PutImage(ImageFromPackedDib(dib));
-}
-
 } // namespace outputs
 
 bool ClipboardOutput(const CaptureResult& result)
@@ -148,21 +125,19 @@ bool ClipboardOutput(const CaptureResult& result)
                 unreadable = true;
         }
     }
-    if (result.Image && result.Image->IsValidImage()) {
-        if (result.Image->ColorBits() >= 24) {
-            record(outputs::CopyImageToClipboard(*result.Image));
+    // A capture's picture is its file's, which is on the clipboard already.
+    const FCObjImage* picture = result.PictureBesideFiles();
+    if (picture && picture->IsValidImage()) {
+        if (picture->ColorBits() >= 24) {
+            record(outputs::CopyImageToClipboard(*picture));
         } else {
-            FCObjImage copy(*result.Image); // the result's image is not ours to change
+            FCObjImage copy(*picture); // the result's image is not ours to change
             copy.ConvertToTrueColor(24);
             record(outputs::CopyImageToClipboard(copy));
         }
     }
-    if (result.Bitmap)
-        record(outputs::SetClipboardBitmap(*result.Bitmap));
-    if (result.Dib)
-        record(outputs::SetClipboardDib(*result.Dib));
 
-    const bool onlyText = !result.Image && !result.Bitmap && !result.Dib && result.Files.isEmpty();
+    const bool onlyText = !result.Image && result.Files.isEmpty();
     if (onlyText && !result.Text.isEmpty())
         record(outputs::SetClipboardText(result.Text));
 

@@ -1,7 +1,7 @@
 #include "outputs/MailMessage.h"
 
 #include "outputs/SecretStore.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QDateTime>
 #include <QFile>

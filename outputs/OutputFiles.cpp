@@ -1,12 +1,15 @@
 #include "outputs/OutputFiles.h"
 
 #include "options/CNameTemplate.h"
+#include "imaging/FCImageHandleFactory.h"
+#include "imaging/FCObjImage.h"
 #include "platform/base/Ask.h"
 #include "settings/ImageFileTypeTable.h"
 
 #include "platform/base/WinTypes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -55,6 +58,11 @@ bool MayWriteTarget(const QString& path)
         return true;
     return AskYesNo(
         QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path));
+}
+
+bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth)
+{
+    return SaveImageFile(image, QFile::encodeName(path).constData(), depth);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)

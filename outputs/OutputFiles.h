@@ -6,6 +6,7 @@
 #include <QString>
 
 class CNameTemplate;
+class FCObjImage;
 
 // Whether the path's extension names an image type the program reads.
 bool IsImageFilePath(const QString& path);
@@ -14,6 +15,10 @@ bool IsImageFilePath(const QString& path);
 // written. The caller passes the path it was given; an existing file is replaced only when the
 // user says so.
 bool MayWriteTarget(const QString& path);
+
+// Writes the picture to path in the type its extension names, at depth bits per pixel; false when
+// it could not be written.
+bool SaveImageAtDepth(const FCObjImage& image, const QString& path, int depth);
 
 // Writes bytes to a file through a temporary name and a rename; false when any step failed.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "platform/media/CWaveIn.h"
 #include "platform/media/CaptureDriver.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "recorder/ChooseCompression.h"
 #include "recorder/RecorderIds.h"
 #include "resources/StringTable.h"
@@ -116,32 +117,30 @@ BOOL CRecordPreviewDlg::OnInitDialog()
 
 CWriteAVI::CWriteAVI() : Day(CTM().GetSystemTime().wDay)
 {
-    using namespace appprofile;
-    static const ProfileFields<CWriteAVI> settings{
-        NumberEntry(kUseAVI, &CWriteAVI::UseAVI).In(0),
-        TextEntry(kArchiveAVI, &CWriteAVI::ArchiveAVI).In(0),
-        NumberEntry(kFramesPerSecond, &CWriteAVI::FramesPerSecond).In(0),
-        NumberEntry(kAVIChangeInterval, &CWriteAVI::AVIChangeInterval).In(0),
+    using namespace optionfields;
+    static const OptionFields<CWriteAVI> settings{
+        Field(kUseAVI, &CWriteAVI::UseAVI).In(0),
+        Field(kArchiveAVI, &CWriteAVI::ArchiveAVI).In(0),
+        Field(kFramesPerSecond, &CWriteAVI::FramesPerSecond).In(0),
+        Field(kAVIChangeInterval, &CWriteAVI::AVIChangeInterval).In(0),
     };
-    settings.Read(kSection, *this);
+    settings.ReadSection(kSection, *this);
 }
 
-const appprofile::ProfileFields<CDlgRecordCamera>& CDlgRecordCamera::Settings()
+const OptionFields<CDlgRecordCamera>& CDlgRecordCamera::Settings()
 {
-    using namespace appprofile;
+    using namespace optionfields;
     using D = CDlgRecordCamera;
-    static const ProfileFields<D> settings{
-        NumberEntry(kDevice, &D::m_nDevice).In(kDeviceChoice),
-        NumberEntry(kPreview, &D::m_bPreviewAtStart).In(0),
+    static const OptionFields<D> settings{
+        Field(kDevice, &D::m_nDevice).In(kDeviceChoice),
+        Field(kPreview, &D::m_bPreviewAtStart).In(0),
         // Where the window stood, as "left,top"; never read back.
-        {kMainWndPos, ProfileType::Text,
-         [](const D& d) {
-             return QVariant(QStringLiteral("%1,%2").arg(d.m_place.x()).arg(d.m_place.y()));
-         },
-         [](D&, const QVariant&) {}, kWindowPlace},
-        NumberEntry(kMotionDetection, &D::MotionDetection).In(0),
-        NumberEntry(kReconnect, &D::Reconnect).In(0),
-        NumberEntry(kReconnectTime, &D::ReconnectTime).In(0),
+        Written<D>(kMainWndPos, FieldType::Text,
+                   [](const D& d) { return QVariant(QStringLiteral("%1,%2").arg(d.m_place.x()).arg(d.m_place.y())); })
+            .In(kWindowPlace),
+        Field(kMotionDetection, &D::MotionDetection).In(0),
+        Field(kReconnect, &D::Reconnect).In(0),
+        Field(kReconnectTime, &D::ReconnectTime).In(0),
     };
     return settings;
 }
@@ -151,7 +150,7 @@ CDlgRecordCamera::CDlgRecordCamera(CVideoCapture* profile, const QString& aviPat
     : CBCGPDialog(IDD_RECORD_CAMERA, pParentWnd), m_pProfile(profile), m_aviPath(aviPath),
       m_wavPath(wavPath)
 {
-    Settings().Read(kSection, *this);
+    Settings().ReadSection(kSection, *this);
 }
 
 CDlgRecordCamera::~CDlgRecordCamera() = default;
@@ -343,7 +342,7 @@ void CDlgRecordCamera::OnDeviceChanged()
     m_nDevice = m_nDeviceChoice >= 0 && size_t(m_nDeviceChoice) < m_drivers.size()
                     ? m_drivers[size_t(m_nDeviceChoice)]
                     : -1;
-    Settings().Write(kSection, *this, kDeviceChoice);
+    Settings().WriteSection(kSection, *this, kDeviceChoice);
     m_wndCap.DriverDisconnect();
     Connect();
 }
@@ -490,7 +489,7 @@ void CDlgRecordCamera::OnDestroy()
         m_preview->DestroyWindow();
     if (QWidget* window = GetSafeHwnd()) {
         m_place = window->normalGeometry().topLeft();
-        Settings().Write(kSection, *this, kWindowPlace);
+        Settings().WriteSection(kSection, *this, kWindowPlace);
     }
     CBCGPDialog::OnDestroy();
 }

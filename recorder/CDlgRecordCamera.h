@@ -6,7 +6,7 @@
 
 #include "platform/framework/CDialog.h"
 #include "platform/pack/CBCGPDialog.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "recorder/CAVICapWnd.h"
 #include "recorder/CTM.h"
 
@@ -76,7 +76,7 @@ protected:
 private:
     // The window's settings in "General", read at construction: the chosen device, whether the
     // preview shows from the start, where the window stood, and the three values above.
-    static const appprofile::ProfileFields<CDlgRecordCamera>& Settings();
+    static const OptionFields<CDlgRecordCamera>& Settings();
     bool Connect();
     void EnableDeviceButtons(bool on);
     void FitPreview();

@@ -15,6 +15,7 @@
 #include "platform/pack/CBCGPButton.h"
 #include "platform/pack/CBCGPWorkspace.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "recorder/CVideoRecorder.h"
 #include "recorder/RecorderIds.h"
 #include "resources/InputHookMessageNames.h"
@@ -713,25 +714,25 @@ void CDlgRecordScreen::ShowWindowInFront()
 }
 
 // The window's own settings, each kept under its entry of the recorder's section.
-const appprofile::ProfileFields<CDlgRecordScreen>& CDlgRecordScreen::Settings()
+const OptionFields<CDlgRecordScreen>& CDlgRecordScreen::Settings()
 {
-    using appprofile::NumberEntry;
-    static const appprofile::ProfileFields<CDlgRecordScreen> settings{
-        NumberEntry("AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed),
-        NumberEntry("AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed),
-        NumberEntry("TopMost", &CDlgRecordScreen::m_bTopMost),
+    using optionfields::Field;
+    static const OptionFields<CDlgRecordScreen> settings{
+        Field("AutoPanSpeed", &CDlgRecordScreen::m_nAutoPanSpeed),
+        Field("AutoZoomSpeed", &CDlgRecordScreen::m_nAutoZoomSpeed),
+        Field("TopMost", &CDlgRecordScreen::m_bTopMost),
     };
     return settings;
 }
 
 void CDlgRecordScreen::LoadSettings()
 {
-    Settings().Read(kRecorderSection, *this);
+    Settings().ReadSection(kRecorderSection, *this);
 }
 
 void CDlgRecordScreen::SaveSettings() const
 {
-    Settings().Write(kRecorderSection, *this);
+    Settings().WriteSection(kRecorderSection, *this);
 }
 
 void CDlgRecordScreen::OnDestroy()

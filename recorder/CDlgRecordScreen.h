@@ -10,7 +10,7 @@
 #include "capturewindows/CWndRecord.h"
 #include "grab/InputHookLoader.h"
 #include "platform/pack/CBCGPDialog.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QPoint>
 
@@ -119,7 +119,7 @@ private:
     void ShowWindowInFront();
     void LoadSettings();
     void SaveSettings() const;
-    static const appprofile::ProfileFields<CDlgRecordScreen>& Settings();
+    static const OptionFields<CDlgRecordScreen>& Settings();
 
     CVideoRecorder* m_pRecorder;
     CVideoCapture* m_pProfile;

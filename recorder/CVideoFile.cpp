@@ -6,7 +6,7 @@
 #include "outputs/Ids.h"
 #include "platform/base/Ask.h"
 #include "recorder/RecorderIds.h"
-#include "settings/OptionValues.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QFileInfo>
 

@@ -10,7 +10,7 @@
 #include "grab/ScreenBackEnd.h"
 #include "capturewindows/LivePicking.h"
 #include "capturewindows/WindowInputs.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/CWindowOptions.h"
 #include "platform/base/Ask.h"
 #include "pages/CPageVideoCaptureGeneral.h"

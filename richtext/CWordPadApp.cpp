@@ -7,6 +7,7 @@
 #include "platform/framework/Prompts.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 #include "richtext/CFileNewDialog.h"
 #include "richtext/DocTypes.h"
@@ -66,50 +67,54 @@ enum : unsigned
 
 // The editor's own values of section "Options". A missing or unreadable value gives the row's
 // default; the page margins are only ever read.
-const appprofile::ProfileFields<EditorGlobalState>& EditorOptionFields()
+const OptionFields<EditorGlobalState>& EditorOptionFields()
 {
     using S = EditorGlobalState;
-    using appprofile::ProfileType;
-    static const appprofile::ProfileFields<S> fields{
-        {kWordSel, ProfileType::Number, [](const S& s) { return QVariant(s.m_bWordSel ? 1 : 0); },
-         [](S& s, const QVariant& v) { s.m_bWordSel = v.isValid() ? v.toInt() != 0 : TRUE; },
-         kSheetOptions},
-        {kUnits, ProfileType::Number, [](const S& s) { return QVariant(s.m_nUnits); },
-         [](S& s, const QVariant& v) {
-             const int units = v.isValid() ? v.toInt() : -1;
-             const bool imperial = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-             s.m_nUnits = (units >= 0 && units <= 3) ? units : imperial ? 0 : 1;
-         },
-         kSheetOptions},
-        {kMaximized, ProfileType::Number, [](const S& s) { return QVariant(s.m_bMaximized ? 1 : 0); },
-         [](S& s, const QVariant& v) { s.m_bMaximized = v.isValid() && v.toInt() != 0; },
-         kWindowState},
+    using optionfields::Entry;
+    static const OptionFields<S> fields{
+        Entry<S>(kWordSel, FieldType::Number, [](const S& s) { return QVariant(s.m_bWordSel ? 1 : 0); },
+                 [](S& s, const QVariant& v) { s.m_bWordSel = v.isValid() ? v.toInt() != 0 : TRUE; })
+            .OwnMissing()
+            .In(kSheetOptions),
+        Entry<S>(kUnits, FieldType::Number, [](const S& s) { return QVariant(s.m_nUnits); },
+                 [](S& s, const QVariant& v) {
+                     const int units = v.isValid() ? v.toInt() : -1;
+                     const bool imperial = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+                     s.m_nUnits = (units >= 0 && units <= 3) ? units : imperial ? 0 : 1;
+                 })
+            .OwnMissing()
+            .In(kSheetOptions),
+        Entry<S>(kMaximized, FieldType::Number, [](const S& s) { return QVariant(s.m_bMaximized ? 1 : 0); },
+                 [](S& s, const QVariant& v) { s.m_bMaximized = v.isValid() && v.toInt() != 0; })
+            .OwnMissing()
+            .In(kWindowState),
         // Not written while the frame has chosen its own place.
-        {kFrameRect, ProfileType::Bytes,
-         [](const S& s) {
-             const QRect& frame = s.m_rectInitialFrame;
-             return frame.isNull() ? QVariant() : QVariant(RectBytes(frame));
-         },
-         [](S& s, const QVariant& v) {
-             QRect frame;
-             s.m_rectInitialFrame = QRect();
-             if (!v.isValid() || !BytesRect(v.toByteArray(), frame))
-                 return;
-             // A frame that shows less than 10 pixels each way on the primary screen is forgotten.
-             const QScreen* screen = QGuiApplication::primaryScreen();
-             const QRect visible = screen ? frame.intersected(screen->geometry()) : frame;
-             if (visible.width() >= 10 && visible.height() >= 10)
-                 s.m_rectInitialFrame = frame;
-         },
-         kWindowState},
-        {kPageMargin, ProfileType::Bytes,
-         [](const S& s) { return QVariant(RectBytes(s.m_rectPageMargin)); },
-         [](S& s, const QVariant& v) {
-             QRect margins;
-             const bool read = v.isValid() && BytesRect(v.toByteArray(), margins);
-             s.m_rectPageMargin = read ? margins : kDefaultPageMargin;
-         },
-         0},
+        Entry<S>(kFrameRect, FieldType::Bytes,
+                 [](const S& s) {
+                     const QRect& frame = s.m_rectInitialFrame;
+                     return frame.isNull() ? QVariant() : QVariant(RectBytes(frame));
+                 },
+                 [](S& s, const QVariant& v) {
+                     QRect frame;
+                     s.m_rectInitialFrame = QRect();
+                     if (!v.isValid() || !BytesRect(v.toByteArray(), frame))
+                         return;
+                     // A frame that shows less than 10 pixels each way on the primary screen is forgotten.
+                     const QScreen* screen = QGuiApplication::primaryScreen();
+                     const QRect visible = screen ? frame.intersected(screen->geometry()) : frame;
+                     if (visible.width() >= 10 && visible.height() >= 10)
+                         s.m_rectInitialFrame = frame;
+                 })
+            .OwnMissing()
+            .In(kWindowState),
+        Entry<S>(kPageMargin, FieldType::Bytes, [](const S& s) { return QVariant(RectBytes(s.m_rectPageMargin)); },
+                 [](S& s, const QVariant& v) {
+                     QRect margins;
+                     const bool read = v.isValid() && BytesRect(v.toByteArray(), margins);
+                     s.m_rectPageMargin = read ? margins : kDefaultPageMargin;
+                 })
+            .OwnMissing()
+            .In(0),
     };
     return fields;
 }
@@ -223,7 +228,7 @@ void CWordPadApp::LoadEditorOptions()
 {
     EditorGlobalState& state = theEditorState();
     state.m_defaultFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    EditorOptionFields().Read(kOptions, state);
+    EditorOptionFields().ReadSection(kOptions, state);
     for (int i = 0; i < 5; ++i)
         state.m_optionTemplate[size_t(i)].Load(kTypeSections[i]);
 }
@@ -231,14 +236,14 @@ void CWordPadApp::LoadEditorOptions()
 void CWordPadApp::SaveEditorOptions()
 {
     const EditorGlobalState& state = theEditorState();
-    EditorOptionFields().Write(kOptions, state, kSheetOptions);
+    EditorOptionFields().WriteSection(kOptions, state, kSheetOptions);
     for (int i = 0; i < 5; ++i)
         state.m_optionTemplate[size_t(i)].Save(kTypeSections[i]);
 }
 
 void CWordPadApp::SaveWindowState()
 {
-    EditorOptionFields().Write(kOptions, theEditorState(), kWindowState);
+    EditorOptionFields().WriteSection(kOptions, theEditorState(), kWindowState);
 }
 
 void CWordPadApp::LoadUnitAbbreviations()

@@ -14,6 +14,7 @@
 #include "platform/pack/CBCGPFrameImpl.h"
 #include "platform/pack/CBCGPRibbonBar.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "richtext/CWordPadDoc.h"
 #include "richtext/CWordPadView.h"
 #include "richtext/Ids.h"
@@ -49,15 +50,16 @@ struct PaperSetting
 };
 
 // A stored value that is no colour gives the default paper.
-const appprofile::ProfileFields<PaperSetting>& PaperFields()
+const OptionFields<PaperSetting>& PaperFields()
 {
-    static const appprofile::ProfileFields<PaperSetting> fields{
-        {kPaperValue, appprofile::ProfileType::Number,
-         [](const PaperSetting& p) { return QVariant(int(p.colour)); },
-         [](PaperSetting& p, const QVariant& v) {
-             const UINT stored = v.isValid() ? UINT(v.toInt()) : kDefaultPaper;
-             p.colour = stored > kWhite ? kDefaultPaper : COLORREF(stored);
-         }},
+    static const OptionFields<PaperSetting> fields{
+        optionfields::Entry<PaperSetting>(kPaperValue, FieldType::Number,
+                                          [](const PaperSetting& p) { return QVariant(int(p.colour)); },
+                                          [](PaperSetting& p, const QVariant& v) {
+                                              const UINT stored = v.isValid() ? UINT(v.toInt()) : kDefaultPaper;
+                                              p.colour = stored > kWhite ? kDefaultPaper : COLORREF(stored);
+                                          })
+            .OwnMissing(),
     };
     return fields;
 }
@@ -284,7 +286,7 @@ void CWordPadView::OnUpdateSendToNote(CCmdUI* pCmdUI)
 COLORREF CWordPadView::StoredPaperColor()
 {
     PaperSetting paper;
-    PaperFields().Read(kDocProperty, paper);
+    PaperFields().ReadSection(kDocProperty, paper);
     return paper.colour;
 }
 
@@ -305,7 +307,7 @@ void CWordPadView::SetPaperColor(COLORREF colour)
     if (colour == COLORREF(-1))
         colour = m_crLastPaper;
     ShowPaper(colour);
-    PaperFields().Write(kDocProperty, PaperSetting{colour});
+    PaperFields().WriteSection(kDocProperty, PaperSetting{colour});
 }
 
 void CWordPadView::OnPaperColor()

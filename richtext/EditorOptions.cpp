@@ -1,6 +1,7 @@
 #include "richtext/EditorOptions.h"
 
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 
 #include <QDataStream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace appprofile;
+using namespace optionfields;
 
 namespace {
 
@@ -73,37 +75,34 @@ bool CDockState::Load(const QByteArray& bytes)
     return true;
 }
 
-const ProfileFields<DocTypeOptions>& DocTypeOptions::Fields()
+const OptionFields<DocTypeOptions>& DocTypeOptions::Fields()
 {
     using D = DocTypeOptions;
-    const auto layout = [](const char* entry, CDockState D::*member) -> ProfileField<D> {
-        return {entry, ProfileType::Bytes,
-                [member](const D& o) { return QVariant((o.*member).Save()); },
-                [member](D& o, const QVariant& v) {
-                    if (v.isValid())
-                        (o.*member).Load(v.toByteArray());
-                }};
+    const auto layout = [](const char* entry, CDockState D::*member) {
+        return Entry<D>(entry, FieldType::Bytes, [member](const D& o) { return QVariant((o.*member).Save()); },
+                        [member](D& o, const QVariant& v) { (o.*member).Load(v.toByteArray()); });
     };
-    static const ProfileFields<D> fields{
+    static const OptionFields<D> fields{
         layout(kLayout, &D::m_ds1),
         layout(kLayoutAux, &D::m_ds2),
-        {kWrap, ProfileType::Number, [](const D& o) { return QVariant(o.m_nWordWrap); },
-         [](D& o, const QVariant& v) {
-             const int wrap = v.isValid() ? v.toInt() : o.m_nDefWrap;
-             o.m_nWordWrap = (wrap >= 0 && wrap <= 2) ? wrap : o.m_nDefWrap;
-         }},
+        Entry<D>(kWrap, FieldType::Number, [](const D& o) { return QVariant(o.m_nWordWrap); },
+                 [](D& o, const QVariant& v) {
+                     const int wrap = v.isValid() ? v.toInt() : o.m_nDefWrap;
+                     o.m_nWordWrap = (wrap >= 0 && wrap <= 2) ? wrap : o.m_nDefWrap;
+                 })
+            .OwnMissing(),
     };
     return fields;
 }
 
 void DocTypeOptions::Load(const QString& section)
 {
-    Fields().Read(section, *this);
+    Fields().ReadSection(section, *this);
 }
 
 void DocTypeOptions::Save(const QString& section) const
 {
-    Fields().Write(section, *this);
+    Fields().WriteSection(section, *this);
 }
 
 EditorGlobalState::EditorGlobalState()

@@ -13,9 +13,7 @@
 
 #include <array>
 
-namespace appprofile {
-template <class T> class ProfileFields;
-} // namespace appprofile
+template <class T> class OptionFields;
 
 struct MeasureUnit
 {
@@ -61,7 +59,7 @@ struct DocTypeOptions
     // not a layout empties it), the mode from "Wrap" (default when absent or out of range).
     void Load(const QString& section);
     void Save(const QString& section) const;
-    static const appprofile::ProfileFields<DocTypeOptions>& Fields();
+    static const OptionFields<DocTypeOptions>& Fields();
 };
 
 // Option-set rows.

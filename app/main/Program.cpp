@@ -8,7 +8,9 @@
 #include "app/CQuorvexApp.h"
 #include "app/CaptureVerb.h"
 #include "app/CommandLine.h"
+#include "app/main/EarlyPicture.h"
 #include "editor/OpeningPreview.h"
+#include "platform/codecs/DibImage.h"
 #include "platform/x11/X11Screen.h"
 #include "settings/CommonSettings.h"
 
@@ -18,19 +20,52 @@
 
 #include <cstdio>
 
+// The starter's picture of the file it was given, set by the starter once it has loaded this
+// module; null when the program runs without the starter.
+extern "C" {
+__attribute__((visibility("default"))) EarlyPictureTaker QuorvexEarlyPicture = nullptr;
+}
+
 namespace {
 
-// On X11 the primary monitor's size comes from the X server, before Qt has connected to it.
-void StartEarlyPreview(const QStringList& arguments)
+// The starter's picture, shared without a copy; none for a picture that must be turned upright
+// (the reader here does that), nor for one too large to open, as the reader here refuses it.
+OpeningPreview::DecodedElsewhere StarterPicture(const char* path)
+{
+    EarlyPictureTaker take = QuorvexEarlyPicture;
+    if (!take)
+        return {};
+    return [take, file = std::string(path)](QSize& fullSize) {
+        std::unique_ptr<EarlyPicture> picture = take(file.c_str());
+        if (!picture || (picture->channels != 1 && picture->channels != 4) ||
+            (!picture->exif.empty() &&
+             codecs::ExifOrientation(picture->exif.data(), picture->exif.size()) > 1) ||
+            !codecs::CheckPictureSize(picture->fullWidth, picture->fullHeight,
+                                      picture->channels == 1 ? 8 : 24))
+            return QImage();
+        fullSize = QSize(picture->fullWidth, picture->fullHeight);
+        EarlyPicture* held = picture.release();
+        return QImage(
+            held->rows.data(), held->width, held->height, held->width * held->channels,
+            held->channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
+            [](void* p) { delete static_cast<EarlyPicture*>(p); }, held);
+    };
+}
+
+// On X11 the primary monitor's size comes from the X server, before Qt has connected to it. True
+// when the preview started, offered the starter's picture.
+bool StartEarlyPreview(const QStringList& arguments, char** argv)
 {
     if (arguments.size() != 2 || qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")) ||
         !QFileInfo(arguments[1]).isFile())
-        return;
+        return false;
     const RECT monitor = x11::GetPrimaryScreenRect();
     const QSize box(monitor.right - monitor.left, monitor.bottom - monitor.top);
-    if (!box.isEmpty())
-        OpeningPreview::StartEarly(arguments[1], box);
+    if (box.isEmpty())
+        return false;
+    OpeningPreview::StartEarly(arguments[1], box, StarterPicture(argv[1]));
+    return true;
 }
 
 } // namespace
@@ -53,8 +88,10 @@ extern "C" __attribute__((visibility("default"))) int QuorvexProgram(int argc, c
     }
     ChooseNativePlatform();
     // A photo named alone on the command line starts decoding for its preview while Qt starts.
-    if (!verb.present)
-        StartEarlyPreview(arguments);
+    // The starter's picture, when no preview takes it, is dropped, so that its memory is not held
+    // while the program runs.
+    if ((verb.present || !StartEarlyPreview(arguments, argv)) && QuorvexEarlyPicture)
+        QuorvexEarlyPicture(nullptr);
     QApplication qtApp(argc, argv);
     // A hidden capture frame keeps the program running; Qt must not end it for that.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,9 +4,11 @@
 // loaded, which takes longer than the capture itself. Everything else runs the program, a module
 // beside this file (modules/), and so does a verb this cannot hand over (no program runs, no
 // session bus, an unusual name or argument): the program then hands it over or starts, and says
-// what went wrong, as before.
+// what went wrong, as before. A photo named alone starts decoding here, for the editor's opening
+// preview, while the module loads (EarlyPicture.h).
 
 #include "app/CaptureVerb.h"
+#include "app/main/EarlyPicture.h"
 #include "automation/AutomationServer.h"
 
 #include <dbus/dbus.h>
@@ -169,6 +171,8 @@ int main(int argc, char** argv)
             break;
         }
     }
+    // A photo to open starts decoding while the program loads.
+    StartEarlyPictureForCommandLine(argc, argv);
     // Global, as the symbols of a program linked whole are.
     const std::string module = ProgramModule();
     void* program = dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
@@ -178,5 +182,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvex: the program cannot be loaded: %s\n", dlerror());
         return 127;
     }
-    return entry(argc, argv);
+    if (void* taker = dlsym(program, "QuorvexEarlyPicture"))
+        *static_cast<EarlyPictureTaker*>(taker) = &TakeEarlyPicture;
+    const int status = entry(argc, argv);
+    TakeEarlyPicture(nullptr);
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -27,7 +28,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAccess, "quorvex.access")
 
-constexpr int kCallTimeoutMs = 500;
+constexpr int kCallTimeoutMs = kAccessibleCallTimeoutMs;
 constexpr int kMaxDepth = 64;
 // A tree or a screen read stops after this many objects: some programs publish endless tables.
 constexpr int kMaxObjects = 4000;
@@ -120,58 +121,133 @@ QDBusConnection Bus()
     return bus;
 }
 
+// One call to an object of a program on the bus.
+struct Request
+{
+    Ref ref;
+    const char* iface;
+    const char* method;
+    QList<QVariant> args;
+};
+
+std::vector<Ref> ReadChildren(const QList<QVariant>& reply)
+{
+    std::vector<Ref> children;
+    if (reply.isEmpty())
+        return children;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd())
+        children.push_back(ReadRef(arg));
+    arg.endArray();
+    return children;
+}
+
+std::optional<QRect> ReadExtents(const QList<QVariant>& reply)
+{
+    if (reply.isEmpty())
+        return std::nullopt;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    int x = 0, y = 0, w = 0, h = 0;
+    arg.beginStructure();
+    arg >> x >> y >> w >> h;
+    arg.endStructure();
+    return QRect(x, y, w, h);
+}
+
+// The first word of the object's states; 0 when it gives none.
+unsigned ReadStates(const QList<QVariant>& reply)
+{
+    if (reply.isEmpty())
+        return 0;
+    const QDBusArgument arg = reply.first().value<QDBusArgument>();
+    std::vector<unsigned> words;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        unsigned word = 0;
+        arg >> word;
+        words.push_back(word);
+    }
+    arg.endArray();
+    return words.empty() ? 0 : words[0];
+}
+
+QVariant ReadProperty(const QList<QVariant>& reply)
+{
+    return reply.isEmpty() ? QVariant() : reply.first().value<QDBusVariant>().variant();
+}
+
+QString ReadString(const QList<QVariant>& reply)
+{
+    return reply.isEmpty() ? QString() : reply.first().toString();
+}
+
 class Caller
 {
 public:
-    explicit Caller(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit Caller(QDBusConnection bus, int callTimeoutMs = kCallTimeoutMs)
+        : m_bus(std::move(bus)), m_callTimeoutMs(callTimeoutMs)
+    {
+    }
 
     // The reply's arguments; empty when the call failed or timed out.
     // After one call went unanswered no other is made: the program has stopped answering.
     QList<QVariant> Call(const Ref& ref, const char* iface, const char* method,
                          const QList<QVariant>& args = {})
     {
+        return CallAll({{ref, iface, method, args}}).front();
+    }
+
+    // The calls sent together and their replies waited for together, in the order given. Each
+    // round trip waits for the program (and the bus) to be given a processor, which on a busy
+    // machine costs more than the work itself: a batch costs about what one call costs.
+    std::vector<QList<QVariant>> CallAll(const std::vector<Request>& requests)
+    {
+        std::vector<QList<QVariant>> replies(requests.size());
         if (m_timedOut)
-            return {};
-        ++g_calls;
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path, iface, method);
-        call.setArguments(args);
-        const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-                || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-                m_timedOut = true;
-            return {};
+            return replies;
+        std::vector<QDBusPendingCall> pending;
+        pending.reserve(requests.size());
+        for (const Request& r : requests) {
+            ++g_calls;
+            QDBusMessage call = QDBusMessage::createMethodCall(r.ref.service, r.ref.path, r.iface, r.method);
+            call.setArguments(r.args);
+            pending.push_back(m_bus.asyncCall(call, m_callTimeoutMs));
         }
-        return reply.arguments();
+        for (size_t i = 0; i < pending.size(); ++i) {
+            pending[i].waitForFinished();
+            const QDBusMessage reply = pending[i].reply();
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                replies[i] = reply.arguments();
+            else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+                m_timedOut = true;
+        }
+        if (m_timedOut)
+            std::fill(replies.begin(), replies.end(), QList<QVariant>());
+        return replies;
     }
     bool TimedOut() const { return m_timedOut; }
 
-    std::vector<Ref> Children(const Ref& ref)
+    std::vector<Ref> Children(const Ref& ref) { return ReadChildren(Call(ref, kAccessible, "GetChildren")); }
+
+    static Request ExtentsRequest(const Ref& ref)
     {
-        std::vector<Ref> children;
-        const QList<QVariant> reply = Call(ref, kAccessible, "GetChildren");
-        if (reply.isEmpty())
-            return children;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd())
-            children.push_back(ReadRef(arg));
-        arg.endArray();
-        return children;
+        return {ref, kComponent, "GetExtents", {QVariant::fromValue(kScreenCoordinates)}};
     }
 
-    std::optional<QRect> Extents(const Ref& ref)
+    std::optional<QRect> Extents(const Ref& ref) { return ReadExtents(CallAll({ExtentsRequest(ref)}).front()); }
+
+    // The places of the objects, asked for together.
+    std::vector<std::optional<QRect>> AllExtents(const std::vector<Ref>& refs)
     {
-        const QList<QVariant> reply =
-            Call(ref, kComponent, "GetExtents", {QVariant::fromValue(kScreenCoordinates)});
-        if (reply.isEmpty())
-            return std::nullopt;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        int x = 0, y = 0, w = 0, h = 0;
-        arg.beginStructure();
-        arg >> x >> y >> w >> h;
-        arg.endStructure();
-        return QRect(x, y, w, h);
+        std::vector<Request> requests;
+        for (const Ref& ref : refs)
+            requests.push_back(ExtentsRequest(ref));
+        std::vector<std::optional<QRect>> rects;
+        for (const QList<QVariant>& reply : CallAll(requests))
+            rects.push_back(ReadExtents(reply));
+        return rects;
     }
 
     Ref ChildAt(const Ref& ref, QPoint pt)
@@ -184,23 +260,7 @@ public:
         return ReadRef(reply.first().value<QDBusArgument>());
     }
 
-    // The first word of the object's states; 0 when it gives none.
-    unsigned States(const Ref& ref)
-    {
-        const QList<QVariant> reply = Call(ref, kAccessible, "GetState");
-        if (reply.isEmpty())
-            return 0;
-        const QDBusArgument arg = reply.first().value<QDBusArgument>();
-        std::vector<unsigned> words;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            unsigned word = 0;
-            arg >> word;
-            words.push_back(word);
-        }
-        arg.endArray();
-        return words.empty() ? 0 : words[0];
-    }
+    unsigned States(const Ref& ref) { return ReadStates(Call(ref, kAccessible, "GetState")); }
 
     bool Showing(const Ref& ref) { return States(ref) & (1u << kStateShowing); }
 
@@ -269,26 +329,38 @@ public:
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "GetConnectionUnixProcessID");
         call.setArguments({service});
-        const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
+        const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_callTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return 0;
         return reply.arguments().first().toLongLong();
     }
 
-    AccessibleObject Describe(const Ref& ref, const QRect& rect)
+    // The object's description; its children too when asked (in the same batch of calls).
+    AccessibleObject Describe(const Ref& ref, const QRect& rect, std::vector<Ref>* children = nullptr)
     {
         AccessibleObject object;
         object.rect = rect;
-        const QList<QVariant> role = Call(ref, kAccessible, "GetRole");
-        object.role = role.isEmpty() ? 0 : role.first().toUInt();
-        const QList<QVariant> roleName = Call(ref, kAccessible, "GetRoleName");
-        object.roleName = roleName.isEmpty() ? QString() : roleName.first().toString();
-        object.name = Name(ref);
-        object.description = Property(ref, kAccessible, "Description").toString();
-        const unsigned states = States(ref);
+        std::vector<Request> requests = {
+            {ref, kAccessible, "GetRole", {}},
+            {ref, kAccessible, "GetRoleName", {}},
+            {ref, kProperties, "Get", {QString(kAccessible), QString("Name")}},
+            {ref, kProperties, "Get", {QString(kAccessible), QString("Description")}},
+            {ref, kAccessible, "GetState", {}},
+            {ref, kAccessible, "GetInterfaces", {}},
+        };
+        if (children)
+            requests.push_back({ref, kAccessible, "GetChildren", {}});
+        const std::vector<QList<QVariant>> replies = CallAll(requests);
+        object.role = replies[0].isEmpty() ? 0 : replies[0].first().toUInt();
+        object.roleName = ReadString(replies[1]);
+        object.name = ReadProperty(replies[2]).toString();
+        object.description = ReadProperty(replies[3]).toString();
+        const unsigned states = ReadStates(replies[4]);
         object.sensitive = states & (1u << kStateSensitive);
         object.checked = states & (1u << kStateChecked);
-        const QStringList interfaces = Interfaces(ref);
+        if (children)
+            *children = ReadChildren(replies[6]);
+        const QStringList interfaces = replies[5].isEmpty() ? QStringList() : replies[5].first().toStringList();
         if (interfaces.contains(kText))
             object.text = Text(ref);
         if (!object.text.isEmpty())
@@ -305,16 +377,16 @@ public:
     AccessibleNode Tree(const Ref& ref, const QRect& rect, int depth, int& budget)
     {
         AccessibleNode node;
-        node.object = Describe(ref, rect);
-        if (depth >= kMaxDepth)
-            return node;
-        for (const Ref& child : Children(ref)) {
-            if (child.IsNull())
-                continue;
+        std::vector<Ref> children;
+        node.object = Describe(ref, rect, depth < kMaxDepth ? &children : nullptr);
+        std::erase_if(children, [](const Ref& child) { return child.IsNull(); });
+        if (children.size() > size_t(std::max(budget, 0)))
+            children.resize(size_t(std::max(budget, 0)));
+        const std::vector<std::optional<QRect>> rects = AllExtents(children);
+        for (size_t i = 0; i < children.size(); ++i) {
             if (--budget < 0)
                 break;
-            node.children.push_back(
-                Tree(child, Extents(child).value_or(QRect()), depth + 1, budget));
+            node.children.push_back(Tree(children[i], rects[i].value_or(QRect()), depth + 1, budget));
         }
         return node;
     }
@@ -394,6 +466,7 @@ public:
 
 private:
     QDBusConnection m_bus;
+    int m_callTimeoutMs;
     bool m_timedOut = false;
 };
 
@@ -487,12 +560,12 @@ std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid)
     return caller.Tree(root, rect, 0, budget);
 }
 
-std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name)
+std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name, int callTimeoutMs)
 {
     QDBusConnection bus = Bus();
     if (!bus.isConnected() || pid <= 0)
         return std::nullopt;
-    Caller caller(bus);
+    Caller caller(bus, callTimeoutMs);
     // A message box may bear the name of the window it stands over: the active one comes first.
     Ref chosen;
     for (const Ref& app : caller.Programs(pid))

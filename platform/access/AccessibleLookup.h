@@ -4,7 +4,8 @@
 // deepest one at a screen point.
 //
 // Calls go over D-Bus and wait at most half a second each, so a program that stops answering
-// slows a lookup down but never hangs it.
+// slows a lookup down but never hangs it. The calls one object needs are sent together and their
+// answers waited for together.
 
 #include <QPoint>
 #include <QRect>
@@ -73,8 +74,12 @@ std::optional<AccessibleNode> AccessibleTreeAt(QPoint screen, qint64 pid = 0);
 
 // The program's showing window of that name (its title; the active one when several bear it)
 // with all its descendants. None when no accessibility bus runs, the program shows no such
-// window, or the bus does not answer.
-std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name);
+// window, or the bus does not answer. Each call waits at most the time given: a reader that
+// waits for a busy program to answer (a test driving it on a loaded machine) gives more than
+// the half second.
+constexpr int kAccessibleCallTimeoutMs = 500;
+std::optional<AccessibleNode> AccessibleWindowTree(qint64 pid, const QString& name,
+                                                   int callTimeoutMs = kAccessibleCallTimeoutMs);
 
 // The texts the programs show inside the screen area, one per object, window by window in each
 // program's order: a field's or label's text, else the name of an object with nothing below it

@@ -1,7 +1,7 @@
 #pragma once
 // The automation properties of an option object as one table per class: a name with a getter and
 // a setter over the object. The automation service walks the table; no class writes its own
-// get/put pairs. An option class makes its table from its field table (settings/OptionValues.h,
+// get/put pairs. An option class makes its table from its field table (platform/registry/OptionFields.h,
 // OptionFields::Dispatch); a class whose properties are not its stored fields (the capture
 // profiles) lists them with the dispatch:: makers below. A property without a setter ignores a
 // put (it succeeds and changes nothing); a read-only one refuses it.

@@ -74,15 +74,6 @@ bool DecodeReducedInner(jpeg_decompress_struct& cinfo, ReducedErrors& err, const
 
 } // namespace
 
-int JpegReducedScale(int imageWidth, int imageHeight, int boxWidth, int boxHeight)
-{
-    if (imageWidth <= 0 || imageHeight <= 0 || boxWidth <= 0 || boxHeight <= 0)
-        return 8;
-    const double scale =
-        std::min({double(boxWidth) / imageWidth, double(boxHeight) / imageHeight, 1.0});
-    return std::clamp(int(std::ceil(scale * 8 - 1e-9)), 1, 8);
-}
-
 bool DecodeJpegReduced(const BYTE* data, size_t size, int boxWidth, int boxHeight, DibImage& out,
                        int* fullWidth, int* fullHeight)
 {

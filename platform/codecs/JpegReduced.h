@@ -4,6 +4,10 @@
 
 #include "platform/codecs/DibImage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace codecs {
 
 // Decodes at the smallest of the eight scales whose picture still covers what fitting the image
@@ -13,7 +17,21 @@ namespace codecs {
 bool DecodeJpegReduced(const BYTE* data, size_t size, int boxWidth, int boxHeight, DibImage& out,
                        int* fullWidth = nullptr, int* fullHeight = nullptr);
 
-// The scale, in eighths, that DecodeJpegReduced uses for an image of that size.
-int JpegReducedScale(int imageWidth, int imageHeight, int boxWidth, int boxHeight);
+// The scale, in eighths, that DecodeJpegReduced uses for an image of that size. (Here, so that
+// the program's starter, which links no codec library, decodes at the same scale.)
+inline int JpegReducedScale(int imageWidth, int imageHeight, int boxWidth, int boxHeight)
+{
+    if (imageWidth <= 0 || imageHeight <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return 8;
+    const double scale =
+        std::min({double(boxWidth) / imageWidth, double(boxHeight) / imageHeight, 1.0});
+    return std::clamp(int(std::ceil(scale * 8 - 1e-9)), 1, 8);
+}
+
+// The size the decoder gives at that scale (it rounds up).
+inline int JpegScaledLength(int length, int eighths)
+{
+    return int((int64_t(length) * eighths + 7) / 8);
+}
 
 } // namespace codecs

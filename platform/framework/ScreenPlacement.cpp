@@ -1,6 +1,7 @@
 #include "platform/framework/ScreenPlacement.h"
 
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,21 +15,14 @@
 
 namespace {
 
-const appprofile::ProfileFields<QPoint>& StoredPlaceFields()
+const OptionFields<QPoint>& StoredPlaceFields()
 {
-    using appprofile::ProfileField;
-    using appprofile::ProfileType;
-    static const appprofile::ProfileFields<QPoint> fields{
-        ProfileField<QPoint>{"Width", ProfileType::Number, [](const QPoint& p) { return QVariant(p.x()); },
-                             [](QPoint& p, const QVariant& v) {
-                                 if (v.isValid())
-                                     p.setX(v.toInt());
-                             }},
-        ProfileField<QPoint>{"Height", ProfileType::Number, [](const QPoint& p) { return QVariant(p.y()); },
-                             [](QPoint& p, const QVariant& v) {
-                                 if (v.isValid())
-                                     p.setY(v.toInt());
-                             }},
+    using optionfields::Entry;
+    static const OptionFields<QPoint> fields{
+        Entry<QPoint>("Width", FieldType::Number, [](const QPoint& p) { return QVariant(p.x()); },
+                      [](QPoint& p, const QVariant& v) { p.setX(v.toInt()); }),
+        Entry<QPoint>("Height", FieldType::Number, [](const QPoint& p) { return QVariant(p.y()); },
+                      [](QPoint& p, const QVariant& v) { p.setY(v.toInt()); }),
     };
     return fields;
 }
@@ -160,11 +154,11 @@ void InstallOnScreenKeeper()
 
 QPoint ReadStoredPlace(const char* section, QPoint fallback)
 {
-    StoredPlaceFields().Read(QString::fromLatin1(section), fallback);
+    StoredPlaceFields().ReadSection(QString::fromLatin1(section), fallback);
     return fallback;
 }
 
 void WriteStoredPlace(const char* section, QPoint topLeft)
 {
-    StoredPlaceFields().Write(QString::fromLatin1(section), topLeft);
+    StoredPlaceFields().WriteSection(QString::fromLatin1(section), topLeft);
 }

@@ -1,4 +1,5 @@
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 
 #include "platform/registry/RegistryDatabase.h"
 
@@ -50,7 +51,7 @@ QString SectionKey(const QString& section)
 
 UINT GetProfileInt(const QString& section, const QString& entry, int defaultValue)
 {
-    const QVariant v = ReadProfileValue(section, entry, ProfileType::Number);
+    const QVariant v = ReadProfileValue(section, entry, FieldType::Number);
     return UINT(v.isValid() ? v.toInt() : defaultValue);
 }
 
@@ -61,7 +62,7 @@ bool WriteProfileInt(const QString& section, const QString& entry, int value)
 
 QString GetProfileString(const QString& section, const QString& entry, const QString& defaultValue)
 {
-    const QVariant v = ReadProfileValue(section, entry, ProfileType::Text);
+    const QVariant v = ReadProfileValue(section, entry, FieldType::Text);
     return v.isValid() ? v.toString() : defaultValue;
 }
 
@@ -72,7 +73,7 @@ bool WriteProfileString(const QString& section, const QString& entry, const QStr
 
 bool GetProfileBinary(const QString& section, const QString& entry, QByteArray& bytes)
 {
-    const QVariant v = ReadProfileValue(section, entry, ProfileType::Bytes);
+    const QVariant v = ReadProfileValue(section, entry, FieldType::Bytes);
     if (!v.isValid())
         return false;
     bytes = v.toByteArray();
@@ -82,40 +83,6 @@ bool GetProfileBinary(const QString& section, const QString& entry, QByteArray& 
 bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& bytes)
 {
     return registry::SetValue(kRoot, SectionKey(section), entry, registry::Value::Binary(bytes));
-}
-
-QVariant ReadProfileValue(const QString& section, const QString& entry, ProfileType type)
-{
-    const auto v = registry::QueryValue(kRoot, SectionKey(section), entry);
-    if (!v)
-        return {};
-    switch (type) {
-    case ProfileType::Number:
-        if (v->type == registry::ValueType::Dword)
-            return int(v->number);
-        if (v->type == registry::ValueType::String)
-            return v->text.toInt();
-        return {};
-    case ProfileType::Text:
-        return v->type == registry::ValueType::String ? QVariant(v->text) : QVariant();
-    case ProfileType::Bytes:
-        return v->type == registry::ValueType::Binary ? QVariant(v->bytes) : QVariant();
-    }
-    return {};
-}
-
-bool WriteProfileValue(const QString& section, const QString& entry, ProfileType type,
-                       const QVariant& value)
-{
-    switch (type) {
-    case ProfileType::Number:
-        return WriteProfileInt(section, entry, value.toInt());
-    case ProfileType::Text:
-        return WriteProfileString(section, entry, value.toString());
-    case ProfileType::Bytes:
-        return WriteProfileBinary(section, entry, value.toByteArray());
-    }
-    return false;
 }
 
 } // namespace appprofile

@@ -27,7 +27,7 @@
 #include "capture/CaptureManager.h"
 #include "captor/CCaptorDoc.h"
 #include "options/CCursorOptions.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "pages/CDlgFilterCaption.h"
 #include "pages/CDlgVideoFilterCursor.h"
 #include "outputs/COutputs.h"

@@ -184,16 +184,18 @@ inline std::optional<QStringList> ListItems(const AccessibleNode& tree, const QS
 }
 
 // The program's window of that title as the accessibility bus shows it, once the condition holds
-// for it (the program publishes a change a moment after it shows it). On a busy machine a read
-// is given up whenever one of its calls goes unanswered for half a second: it is read again, for
-// up to half a minute.
+// for it (the program publishes a change a moment after it shows it), read again for up to half a
+// minute. Each call waits up to ten seconds for its answer: a program on a busy machine answers
+// late, and one late answer among the thousands a window's read makes gave up the whole read
+// (one read of the rich-text editor's window took over half a minute at a load of 60 on two
+// processors).
 inline std::optional<AccessibleNode> WindowTree(qint64 pid, const QString& title,
                                                 const std::function<bool(const AccessibleNode&)>& until = {},
                                                 int ms = 30000)
 {
     std::optional<AccessibleNode> tree;
     xtest::Poll([&] {
-        tree = accessibility::AccessibleWindowTree(pid, title);
+        tree = accessibility::AccessibleWindowTree(pid, title, 10000);
         return tree && (!until || until(*tree));
     }, ms);
     return tree;

@@ -13,7 +13,7 @@
 #include "options/CNameTemplate.h"
 #include "options/CaptureOptionsSeams.h"
 #include "imaging/FCObjImage.h"
-#include "outputs/CImageFile.h"
+#include "outputs/CCaptureImageFile.h"
 #include "platform/framework/CFrameWnd.h"
 #include "platform/registry/AppProfile.h"
 #include "settings/CommonSettings.h"

@@ -14,6 +14,7 @@
 #include "filters/CFilters.h"
 #include "filters/EffectCatalogue.h"
 #include "imaging/FCObjImage.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/CImageFile.h"
 #include "outputs/COutputs.h"
 #include "platform/framework/CFrameWnd.h"

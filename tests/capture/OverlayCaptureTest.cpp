@@ -333,7 +333,9 @@ TEST_F(OverlayCapture, AWindowPickedOnTheFrozenScreenIsScrolledLiveAndStitched)
     window->SelectionMethod = 0;
     window->AutoScroll.AutoScrollMethod = 1;
     window->AutoScroll.StartingPosition = 0; // from where it stands: the top
-    window->AutoScroll.WindowScrollDelay = 20;
+    // The longest wait for a step to show (the capture goes on as soon as it shows): on a loaded
+    // machine this window drew a step later than 20 ms, and the capture ended after a few rows.
+    window->AutoScroll.WindowScrollDelay = 2000;
     std::vector<Driver::Step> steps{{OverlayReady, [] {}}};
     for (Driver::Step& step : Drag(x.d, POINT{500, 380}, POINT{500, 380}))
         steps.push_back(std::move(step));

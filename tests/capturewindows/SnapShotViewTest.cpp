@@ -16,6 +16,7 @@
 
 #include "canvas/FCCmdImgEffect.h"
 #include "drawing/CImageBoxObj.h"
+#include "drawing/CLineObj.h"
 #include "drawing/DrawStyles.h"
 #include "drawing/ObjectFiles.h"
 #include "options/CCursorOptions.h"
@@ -554,6 +555,29 @@ TEST_F(SnapShotView, TheWindowToolTakesAShapedWindowByItsShape)
         EXPECT_EQ(image->GetPixelData(p.x, p.y) & 0xFFFFFF, p.colour) << p.x << "," << p.y;
 }
 
+namespace {
+
+// A screen drawing pad over root (100, 100)-(500, 400) and its view; null when it did not open.
+CSnapShotChildView* OpenDrawingPad(CSnapShotFrame*& frame)
+{
+    frame = OpenScreenDrawing(RECT{100, 100, 500, 400}, nullptr);
+    return frame ? dynamic_cast<CSnapShotChildView*>(frame->GetActiveView()) : nullptr;
+}
+
+// Closes the pad; true once its window is gone.
+bool ClosePad(CSnapShotFrame* frame)
+{
+    QPointer<QWidget> window = frame->GetSafeHwnd();
+    frame->PostMessage(WM_CLOSE);
+    QElapsedTimer timer;
+    timer.start();
+    while (window && timer.elapsed() < 12000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return window.isNull();
+}
+
+} // namespace
+
 TEST_F(SnapShotView, ScreenDrawingFitsTheObjectFileIntoItsBoxOrKeepsASelectionShape)
 {
     DrawToolSettings& settings = GetToolSettings();
@@ -567,10 +591,8 @@ TEST_F(SnapShotView, ScreenDrawingFitsTheObjectFileIntoItsBoxOrKeepsASelectionSh
     sample->GetShadow()->UseShadow = 0;
     ASSERT_TRUE(SaveObjectToFile(*sample, file));
 
-    CSnapShotFrame* frame = OpenScreenDrawing(RECT{100, 100, 500, 400}, nullptr);
-    ASSERT_NE(frame, nullptr);
-    QPointer<QWidget> window = frame->GetSafeHwnd();
-    auto* view = dynamic_cast<CSnapShotChildView*>(frame->GetActiveView());
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = OpenDrawingPad(frame);
     ASSERT_NE(view, nullptr);
     FCObjCanvas& canvas = view->GetOverlay().GetCanvas();
     const FCObjImage before(*canvas.GetLayer(0));
@@ -623,12 +645,84 @@ TEST_F(SnapShotView, ScreenDrawingFitsTheObjectFileIntoItsBoxOrKeepsASelectionSh
     }
     settings.SelectStyle.SelectFlag = 0;
 
-    frame->PostMessage(WM_CLOSE);
-    QElapsedTimer timer;
-    timer.start();
-    while (window && timer.elapsed() < 12000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(ClosePad(frame));
+}
+
+TEST_F(SnapShotView, ScreenDrawingKindsThatAreNotDrawnDoTheirOwnOnThePicture)
+{
+    DrawToolSettings& settings = GetToolSettings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The selection picture: white all over, the colour a screen drawing chooses, so that its
+    // whole box is chosen.
+    const QString picture = dir.filePath("shape.png");
+    QImage white(20, 20, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(picture));
+
+    CSnapShotFrame* frame = nullptr;
+    CSnapShotChildView* view = OpenDrawingPad(frame);
+    ASSERT_NE(view, nullptr);
+    FCObjCanvas& canvas = view->GetOverlay().GetCanvas();
+    const FCObjImage before(*canvas.GetLayer(0));
+    auto unchanged = [&] {
+        const FCObjLayer& layer = *canvas.GetLayer(0);
+        for (int y = 0; y < layer.Height(); ++y)
+            for (int x = 0; x < layer.Width(); ++x)
+                if (layer.GetPixelData(x, y) != before.GetPixelData(x, y))
+                    return false;
+        return true;
+    };
+    auto imageBox = [&](const QString& file) {
+        ObjSelectStyle style = settings.SelectStyle;
+        style.m_strExternalFile = file;
+        auto* box = new CImageBoxObj(style, STAMP_FILE);
+        box->SetTopLeft(30, 40);
+        box->SetBottomRight(50, 60);
+        return box;
+    };
+
+    // Neither the image selection's box nor the paint brush's object is drawn: the image
+    // selection chooses its picture's area, and only when it has one.
+    view->SelectTool(overlaytool::Image);
+    view->CommitScreenDrawing(imageBox(dir.filePath("missing.png")));
+    EXPECT_FALSE(canvas.HasSelection());
+    view->SelectTool(33);
+    view->CommitScreenDrawing(imageBox(QString()));
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(view->GetCurrentObject(), nullptr);
+    view->SelectTool(overlaytool::Image);
+    view->CommitScreenDrawing(imageBox(picture));
+    ASSERT_TRUE(canvas.HasSelection());
+    // The mask's edge is smoothed by a pixel.
+    EXPECT_NEAR(canvas.GetSelection().GetCanvasRect().left, 30, 1);
+    EXPECT_NEAR(canvas.GetSelection().GetCanvasRect().top, 40, 1);
+    EXPECT_NEAR(canvas.GetSelection().GetCanvasRect().right, 50, 1);
+    EXPECT_NEAR(canvas.GetSelection().GetCanvasRect().bottom, 60, 1);
+    EXPECT_TRUE(unchanged());
+    view->OnRestartCapture();
+
+    // The gradient's line lays the gradient over the whole picture, clamped beyond its ends, and
+    // draws no line.
+    settings.Fill.GradientKind = 0;
+    settings.Fill.GradientFore = 0xFFFF0000;
+    settings.Fill.GradientBack = 0xFF00FF00;
+    view->SelectTool(38);
+    auto* line = new CLineObj(settings.LineStyle);
+    line->SetStartPoint(10, 10);
+    line->SetEndPoint(20, 20);
+    view->CommitScreenDrawing(line);
+    const FCObjLayer& layer = *canvas.GetLayer(0);
+    EXPECT_EQ(canvas.GetLayerCount(), 1);
+    const int right = layer.Width() - 1, bottom = layer.Height() - 1;
+    const DWORD fore = layer.GetPixelData(0, 0), back = layer.GetPixelData(right, bottom);
+    EXPECT_NE(fore & 0xFFFFFF, back & 0xFFFFFF);
+    for (const POINT& p : {POINT{9, 0}, POINT{0, 9}, POINT{5, 5}})
+        EXPECT_EQ(layer.GetPixelData(p.x, p.y), fore) << p.x << "," << p.y;
+    for (const POINT& p : {POINT{right, 21}, POINT{21, bottom}, POINT{200, 200}})
+        EXPECT_EQ(layer.GetPixelData(p.x, p.y), back) << p.x << "," << p.y;
+
+    EXPECT_TRUE(ClosePad(frame));
 }
 
 TEST_F(SnapShotView, TheRegionOverlayOpensDimmedWithItsZoomWindowClearOfThePointer)

@@ -103,8 +103,12 @@ int main(int argc, char** argv)
     const bool x11 = qgetenv("QUORVEX_TEST_X11") == "1";
     leaveTheDesktopSession(x11);
 
+    // Asked before GoogleTest reads the arguments, which takes its own out of them. ctest lists
+    // every test program's cases before a run begins, one program after another: a listing
+    // starts no X server.
+    const bool listing = listingOnly(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    if (listingOnly(argc, argv))
+    if (listing)
         return RUN_ALL_TESTS();
 
     if (x11) {

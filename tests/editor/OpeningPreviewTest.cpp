@@ -110,6 +110,40 @@ TEST(OpeningPreview, APictureThatFitsOrAFileThatIsNoJpegShowsNothing)
     }
 }
 
+// A picture the starter decoded is shown without the file being read again, when it is at the
+// scale the box asks for; at another scale it is not used (the file, not there, gives nothing).
+TEST(OpeningPreview, APictureDecodedElsewhereIsUsedOnlyAtTheScaleOfTheBox)
+{
+    const struct
+    {
+        const char* what;
+        QSize decoded;
+        bool shown;
+    } cases[] = {
+        {"3/8 of 2400 x 1600, as 800 x 600 asks", QSize(900, 600), true},
+        {"4/8", QSize(1200, 800), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const auto given = [&asked, size = c.decoded](QSize& full) {
+            ++asked;
+            full = QSize(2400, 1600);
+            QImage img(size, QImage::Format_RGB32);
+            img.fill(kLeft);
+            return img;
+        };
+        OpeningPreview preview(testsupport::TempPath("not-there.jpg"), QSize(800, 600), given);
+        EXPECT_EQ(preview.Ready(), c.shown);
+        EXPECT_EQ(asked, 1);
+        if (c.shown) {
+            EXPECT_EQ(preview.DecodedSize(), c.decoded);
+            EXPECT_EQ(preview.Picture().size(), QSize(800, 533));
+            EXPECT_EQ(preview.Picture().pixel(400, 266), kLeft);
+        }
+    }
+}
+
 // The preview the program starts before Qt is taken by the editor for that file alone, once.
 TEST(OpeningPreview, AnEarlyPreviewIsTakenOnceAndOnlyForItsFile)
 {

@@ -61,13 +61,16 @@ FCObjImage MakePicture(int width, int height, int bpp, bool alpha, bool bw)
 FCObjImage MakeSmoothPicture(int width, int height)
 {
     FCObjImage img(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = img.GetBits(x, y);
+    // A row's pixels follow each other, three bytes each: a row is found once, not per pixel
+    // (the test programs are compiled without optimisation, and the pictures have 10^8 pixels).
+    for (int y = 0; y < height; ++y) {
+        BYTE* p = img.GetBits(0, y);
+        for (int x = 0; x < width; ++x, p += 3) {
             p[0] = BYTE(x * 255 / std::max(1, width - 1));
             p[1] = BYTE(y * 255 / std::max(1, height - 1));
             p[2] = BYTE(128 + (x - y) / 4);
         }
+    }
     return img;
 }
 
@@ -77,10 +80,12 @@ DWORD PixelBgra(const FCObjImage& img, int x, int y)
         const RGBQUAD q = img.GetPalette()[img.GetPixelData(x, y)];
         return DWORD(q.rgbBlue) | DWORD(q.rgbGreen) << 8 | DWORD(q.rgbRed) << 16 | 0xFF000000u;
     }
-    if (img.ColorBits() == 16 || img.ColorBits() == 24) {
+    if (img.ColorBits() == 24)
+        return img.GetPixelData(x, y) | 0xFF000000u;
+    // Only a 16-bit pixel is converted through a picture of its own: made for every pixel
+    // compared, that picture was most of a large picture's comparing.
+    if (img.ColorBits() == 16) {
         FCObjImage one;
-        if (img.ColorBits() == 24)
-            return img.GetPixelData(x, y) | 0xFF000000u;
         img.GetSubBlock(&one, RECT{x, y, x + 1, y + 1});
         one.ConvertToTrueColor(24);
         return one.GetPixelData(0, 0) | 0xFF000000u;

@@ -36,6 +36,7 @@ It keeps these from coming back, naming file and line:
   check_layout.py [--qt-widgets <QtWidgets include folder>] <source root> <library map>
   check_layout.py --self-test [--qt-widgets <folder>] <source root> <library map>
 """
+import io
 import os
 import re
 import shutil
@@ -144,10 +145,23 @@ def strip_literals(text):
             out.append(c+c); i=j+1; continue
         out.append(c); i+=1
     return ''.join(out)
+# The names found in each text read: the self test checks some twenty copies of the tree, each
+# with a line or two changed, and finding the names is most of a check's time.
+LOCALS_OF_TEXT = {}
+
+
 def locals_of(path):
     """The names a .cpp file defines for itself alone (an unnamed namespace, static, or a constant
     at file level), each with its parameter types when it is a function."""
-    text=strip_literals(open(path,errors='replace').read())
+    with open(path, errors='replace') as f:
+        text = f.read()
+    if text not in LOCALS_OF_TEXT:
+        LOCALS_OF_TEXT[text] = locals_of_text(text)
+    return LOCALS_OF_TEXT[text]
+
+
+def locals_of_text(text):
+    text=strip_literals(text)
     # drop preprocessor lines
     text=re.sub(r'^\s*#.*?(?<!\\)$', '', text, flags=re.M)
     names=[]
@@ -165,7 +179,7 @@ def locals_of(path):
             # a declaration at file-local level
             level_local = (stack and all(k in ('anon','ns') for k in stack) and 'anon' in stack) or (not stack) or all(k=='ns' for k in stack)
             if kind=='other' and level_local:
-                record(head, stack, names, path, text, stmt_start)
+                record(head, stack, names, text, stmt_start)
             stack.append(kind); stmt_start=i+1
         elif c=='}':
             if stack: stack.pop()
@@ -173,11 +187,11 @@ def locals_of(path):
         elif c==';':
             level_local = all(k in ('anon','ns') for k in stack)
             if level_local:
-                record(text[stmt_start:i+1], stack, names, path, text, stmt_start)
+                record(text[stmt_start:i+1], stack, names, text, stmt_start)
             stmt_start=i+1
         i+=1
     return names
-def record(stmt, stack, names, path, text, pos):
+def record(stmt, stack, names, text, pos):
     s=stmt.strip()
     if not s: return
     anon='anon' in stack
@@ -517,10 +531,12 @@ WIDGETS_FOLDER = None
 
 
 def run_check(scratch, map_path):
-    command = [sys.executable, __file__]
-    if WIDGETS_FOLDER:
-        command += ['--qt-widgets', WIDGETS_FOLDER]
-    return subprocess.run(command + [scratch, map_path], capture_output=True, text=True)
+    """The check of the scratch copy, as its command would end: the exit status and the output.
+    It runs in this process, which keeps the names found in the files no fault changed."""
+    out = io.StringIO()
+    ok = check(scratch, map_path, out)
+    return subprocess.CompletedProcess([__file__, scratch, map_path], 0 if ok else 1,
+                                       out.getvalue(), '')
 
 
 def rewrite_map(map_path, out_path, change):

@@ -70,34 +70,14 @@ TEST(ClipboardOutput, LastItemWinsAndAnImageReadsBack)
     back = Clipboard().image();
     ASSERT_EQ(back.size(), QSize(12, 8));
     EXPECT_EQ(back.pixelColor(11, 7), QColor(0, 0, 255));
-}
 
-TEST(ClipboardOutput, BitmapAndPackedBitmapReachTheClipboard)
-{
-    QImage green(9, 6, QImage::Format_RGB32);
-    green.fill(QColor(0, 200, 0));
-    CaptureResult result;
-    result.Bitmap = &green;
+    // A capture's picture is its file's own: the file is put once and the picture not again.
+    Clipboard().clear();
+    result.ImageIsFile = true;
     ASSERT_EQ(Deliver(result), 1);
-    EXPECT_EQ(Clipboard().image().pixelColor(3, 3), QColor(0, 200, 0));
-
-    // A packed 24-bit bitmap: header, then bottom-up rows padded to four bytes.
-    const FCObjImage yellow = Solid(3, 2, 0, 255, 255);
-    QByteArray dib(reinterpret_cast<const char*>(&yellow.GetInfoHeader()),
-                   sizeof(BITMAPINFOHEADER));
-    dib.append(reinterpret_cast<const char*>(yellow.GetMemStart()),
-               qsizetype(yellow.GetMemBlockSize()));
-    CaptureResult packed;
-    packed.Dib = &dib;
-    ASSERT_EQ(Deliver(packed), 1);
-    const QImage back = Clipboard().image();
-    ASSERT_EQ(back.size(), QSize(3, 2));
-    EXPECT_EQ(back.pixelColor(2, 1), QColor(255, 255, 0));
-
-    // A block that is no bitmap is refused and reported.
-    const QByteArray junk("not a bitmap");
-    packed.Dib = &junk;
-    EXPECT_EQ(Deliver(packed), 0);
+    back = Clipboard().image();
+    ASSERT_EQ(back.size(), QSize(30, 20));
+    EXPECT_EQ(back.pixelColor(5, 5), QColor(255, 0, 0));
 }
 
 TEST(ClipboardOutput, TextFilesAndTexts)

@@ -1,5 +1,6 @@
 #include "options/CaptureResult.h"
 #include "imaging/FCObjImage.h"
+#include "outputs/CCaptureImageFile.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CTextFile.h"
 #include "settings/ImageFileTypeTable.h"
@@ -120,15 +121,50 @@ TEST_F(FileOutput, ImageIsWrittenInTheChosenTypeAndDepth)
     }
 }
 
-TEST_F(FileOutput, BitmapOnlyResultIsWrittenAsPngWhateverTheExtension)
+// A capture hands on its file and the picture it wrote there: the output writes the picture
+// from memory and does not read the file back. An editor's picture beside its document's file is
+// not the file's: the file is converted.
+TEST_F(FileOutput, APictureIsTakenFromMemoryOnlyWhenItIsItsFilesOwn)
 {
-    const QImage bitmap = TestImage().ToQImage();
-    CImageFile output = AutomaticOutput(3, 24);
-    CaptureResult result;
-    result.Bitmap = &bitmap;
-    ASSERT_EQ(output.Output(result), 1);
-    ASSERT_EQ(Written(), QStringList{"Quorvex 100000.jpg"});
-    EXPECT_EQ(Head(m_folder + "/Quorvex 100000.jpg", 4), QByteArray("\x89PNG"));
+    const QString source = testsupport::TempPath("source.bmp");
+    ASSERT_TRUE(TestImage().Save(QFile::encodeName(source).constData()));
+    const FCObjImage inMemory = TestImage(32);
+    struct Case
+    {
+        const char* name;
+        bool imageIsFile;
+        bool fileThere;
+        int result;
+        int topAlpha; // the in-memory picture's top rows are half transparent, the file's opaque
+    };
+    const Case cases[] = {
+        {"capture, file not read", true, false, 1, 128},
+        {"editor, file converted", false, true, 1, 255},
+        {"editor, file gone", false, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder);
+        const QString file = c.fileThere ? source : testsupport::TempPath("gone.bmp");
+        CImageFile output = AutomaticOutput(5, 32);
+        CaptureResult result;
+        result.Files = {file};
+        result.Image = &inMemory;
+        result.ImageIsFile = c.imageIsFile;
+        testsupport::AnswerPrompts prompts;
+        EXPECT_EQ(output.Output(result), c.result);
+        if (c.topAlpha < 0) {
+            EXPECT_TRUE(Written().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(Written(), QStringList{"Quorvex 100000.png"});
+        FCObjImage back;
+        ASSERT_TRUE(back.Load(QFile::encodeName(m_folder + "/Quorvex 100000.png").constData()));
+        const int alpha = back.ColorBits() == 32 ? back.GetBits(5, 2)[3] : 255;
+        EXPECT_EQ(alpha, c.topAlpha);
+        EXPECT_EQ(back.GetBits(5, 2)[2], BYTE(255 - 15 - 2)); // the same red in both
+    }
 }
 
 TEST_F(FileOutput, FilesAreConvertedAndACancelledPromptEndsTheRun)

@@ -3,7 +3,9 @@
 // seconds, so each case puts several files in per run. The failures run fake helpers.
 
 #include "options/CaptureResult.h"
-#include "outputs/COfficeOptions.h"
+#include "outputs/CWordOptions.h"
+#include "outputs/CExcelOptions.h"
+#include "outputs/CPPTOptions.h"
 #include "outputs/OfficeOutput.h"
 #include "outputs/OutputSeams.h"
 #include "outputs/OutputServices.h"

@@ -260,24 +260,27 @@ TEST_F(WallpaperOutput, ImageAndTextFileShowTheText)
     EXPECT_GT(light, dark) << "on the white background";
 }
 
-TEST_F(WallpaperOutput, PackedBitmapAloneMakesAWallpaperAndNothingLeavesItAlone)
+TEST_F(WallpaperOutput, ACapturesFileIsReadAndNothingLeavesTheWallpaperAlone)
 {
-    // A 2 x 1 bottom-up 24-bit packed bitmap: blue, then red (rows padded to 8 bytes).
-    QByteArray dib(40, '\0');
-    auto put32 = [&dib](int at, int v) { memcpy(dib.data() + at, &v, 4); };
-    put32(0, 40);
-    put32(4, 2);
-    put32(8, 1);
-    dib[12] = 1;
-    dib[14] = 24;
-    dib.append(QByteArray("\xff\x00\x00\x00\x00\xff\x00\x00", 8));
+    // A capture hands on its file and the file's picture: the file is what goes on the desktop,
+    // read as any other file is (here it holds another picture than the one in memory).
+    const FCObjImage onDisk = Pattern(2, 1);
+    const QString file = testsupport::TempPath("capture.bmp");
+    ASSERT_TRUE(onDisk.Save(QFile::encodeName(file).constData()));
+    FCObjImage inMemory(2, 1, 24);
     CaptureResult result;
-    result.Dib = &dib;
+    result.Files = {file};
+    result.Image = &inMemory;
+    result.ImageIsFile = true;
     ASSERT_EQ(Deliver(result, 1), 1);
     const QImage root = reader.Read(reader.Property("_XROOTPMAP_ID"));
-    EXPECT_EQ(root.pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_EQ(root.pixel(1, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(root.pixel(2, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(root.pixel(0, 0), PatternPixel(0, 0));
+    EXPECT_EQ(root.pixel(1, 0), PatternPixel(1, 0));
+    EXPECT_EQ(root.pixel(2, 5), PatternPixel(0, 0));
+
+    // The same file gone: the picture beside it is not taken instead.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(Deliver(result, 1), 0);
 
     const Pixmap before = reader.Property("_XROOTPMAP_ID");
     const QDateTime written = QFileInfo(GetWallpaperFilePath()).lastModified();

@@ -9,7 +9,7 @@
 #include "outputs/CFlickrOptions.h"
 #include "outputs/CImageFile.h"
 #include "outputs/CMailOptions.h"
-#include "outputs/COfficeOptions.h"
+#include "outputs/CWordOptions.h"
 #include "outputs/COutputs.h"
 #include "outputs/CTextFile.h"
 #include "outputs/CWindowOptions.h"

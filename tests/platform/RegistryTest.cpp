@@ -1,5 +1,6 @@
 #include "platform/registry/AppProfile.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/OptionFields.h"
 #include "platform/registry/RegistryDatabase.h"
 #include "platform/registry/RegistryServices.h"
 #include "platform/registry/RegistryStore.h"
@@ -570,9 +571,9 @@ TEST(Registry, ANewStoreAndItsFolderAreReadableByTheirOwnerOnly)
 }
 
 // A window's settings table: written and read back through the profile as numbers, text and
-// bytes; an entry that is not there (or kept as another kind) is the row's to settle, and a save
-// writes only the rows of the groups it names.
-TEST(Registry, ProfileFieldsTableRoundTripsAndLeavesMissingEntriesToTheRow)
+// bytes; an entry that is not there (or kept as another kind) leaves the field, resets it or is
+// the field's to settle, and a save writes only the fields of the groups it names.
+TEST(Registry, FieldTableInAProfileSectionRoundTripsAndSettlesMissingEntriesByTheField)
 {
     struct Window
     {
@@ -580,37 +581,43 @@ TEST(Registry, ProfileFieldsTableRoundTripsAndLeavesMissingEntriesToTheRow)
         int topMost = 1;
         QString name = "first";
         QByteArray place;
+        int look = 5;
     };
     enum : unsigned { Sheet = 1, Frame = 2 };
-    static const appprofile::ProfileFields<Window> settings{
-        appprofile::NumberEntry("Speed", &Window::speed).In(Sheet),
-        appprofile::NumberEntry("TopMost", &Window::topMost).In(Frame),
-        appprofile::TextEntry("Name", &Window::name).In(Sheet),
-        {"Place", appprofile::ProfileType::Bytes, [](const Window& w) { return QVariant(w.place); },
-         [](Window& w, const QVariant& v) { w.place = v.isValid() ? v.toByteArray() : "none"; },
-         Frame},
+    using optionfields::Entry;
+    using optionfields::Field;
+    static const OptionFields<Window> settings{
+        Field("Speed", &Window::speed).In(Sheet),
+        Field("TopMost", &Window::topMost).In(Frame),
+        Field("Name", &Window::name).In(Sheet),
+        Entry<Window>("Place", FieldType::Bytes, [](const Window& w) { return QVariant(w.place); },
+                      [](Window& w, const QVariant& v) { w.place = v.isValid() ? v.toByteArray() : "none"; })
+            .OwnMissing()
+            .In(Frame),
+        Field("Look", &Window::look).MissingAs(7).In(0),
     };
     appprofile::SetRegistryKey("Table Key");
     appprofile::SetProfileName("Table");
     Window fresh;
-    settings.Read("Window", fresh);
+    settings.ReadSection("Window", fresh);
     EXPECT_EQ(fresh.speed, 100);
     EXPECT_EQ(fresh.topMost, 1);
     EXPECT_EQ(fresh.name, "first");
     EXPECT_EQ(fresh.place, "none");
+    EXPECT_EQ(fresh.look, 7);
 
-    const Window changed{901, 0, "Zoë", QByteArray("\x00\x01\xff", 3)};
-    ASSERT_TRUE(settings.Write("Window", changed, Sheet));
+    const Window changed{901, 0, "Zoë", QByteArray("\x00\x01\xff", 3), 3};
+    ASSERT_TRUE(settings.WriteSection("Window", changed, Sheet));
     EXPECT_EQ(int(appprofile::GetProfileInt("Window", "Speed", -1)), 901);
     EXPECT_EQ(appprofile::GetProfileString("Window", "Name"), "Zoë");
     EXPECT_EQ(int(appprofile::GetProfileInt("Window", "TopMost", -1)), -1);
-    ASSERT_TRUE(settings.Write("Window", changed, Frame));
+    ASSERT_TRUE(settings.WriteSection("Window", changed, Frame));
     EXPECT_EQ(int(appprofile::GetProfileInt("Window", "TopMost", -1)), 0);
     QByteArray bytes;
     ASSERT_TRUE(appprofile::GetProfileBinary("Window", "Place", bytes));
     EXPECT_EQ(bytes, changed.place);
     Window loaded;
-    settings.Read("Window", loaded);
+    settings.ReadSection("Window", loaded);
     EXPECT_EQ(loaded.speed, 901);
     EXPECT_EQ(loaded.topMost, 0);
     EXPECT_EQ(loaded.name, "Zoë");
@@ -619,7 +626,38 @@ TEST(Registry, ProfileFieldsTableRoundTripsAndLeavesMissingEntriesToTheRow)
     // A number kept as text reads as its number; bytes kept as text are not bytes.
     ASSERT_TRUE(appprofile::WriteProfileString("Window", "Speed", "42"));
     ASSERT_TRUE(appprofile::WriteProfileString("Window", "Place", "text"));
-    settings.Read("Window", loaded);
+    settings.ReadSection("Window", loaded);
     EXPECT_EQ(loaded.speed, 42);
     EXPECT_EQ(loaded.place, "none");
+}
+
+// A bytes field under a settings key is kept as a binary value and read back as it was; a value
+// of another kind under its name fails the load, as a missing one does.
+TEST(Registry, FieldTableKeepsBytesUnderAKeyAsABinaryValue)
+{
+    struct Record
+    {
+        int size = 0;
+        QByteArray block;
+    };
+    static const OptionFields<Record> fields{
+        optionfields::Field("Size", &Record::size),
+        optionfields::Field("Block", &Record::block),
+    };
+    const QString key = "Software\\Table Bytes";
+    const Record written{3, QByteArray("\x00\x7f\xff", 3)};
+    ASSERT_TRUE(fields.Save(key, written));
+    const auto stored = registry::QueryValue(registry::Root::CurrentUser, key, "Block");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, registry::ValueType::Binary);
+    EXPECT_EQ(stored->bytes, written.block);
+    Record read;
+    ASSERT_TRUE(fields.Load(key, read));
+    EXPECT_EQ(read.size, 3);
+    EXPECT_EQ(read.block, written.block);
+
+    ASSERT_TRUE(registry::SetValue(registry::Root::CurrentUser, key, "Block", registry::Value::String("text")));
+    Record other;
+    EXPECT_FALSE(fields.Load(key, other));
+    EXPECT_TRUE(other.block.isEmpty());
 }

@@ -107,6 +107,20 @@ bool WaitForFrame(const CVideoRecorder& recorder, int index)
     return recorder.GetFrameIndex() >= index;
 }
 
+// Waits until that many frames are written: slots a busy machine missed hold none. At most 30 s.
+bool WaitForFramesWritten(const CVideoRecorder& recorder, int count)
+{
+    // The index is read before the missed slots: the recorder counts a slot missed before it
+    // moves the index past it, so a count read so is never too high.
+    const auto written = [&] {
+        const int index = recorder.GetFrameIndex();
+        return index + 1 - recorder.GetSkippedPeriods();
+    };
+    for (int i = 0; i < 3000 && written() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return written() >= count;
+}
+
 } // namespace
 
 // At 5 frames a second: a grab of 0.5 s lands 2 slots on with 1 dropped, a quick one waits on
@@ -300,7 +314,7 @@ TEST_P(HandlerRecordingTest, RecordsTheWindowWithCursorAndClick)
     ASSERT_TRUE(recorder.StartRecorder(RecordArea{0, kRect, true}, {}));
     recorder.OnLeftClick();
     ASSERT_TRUE(recorder.BeginRecording());
-    ASSERT_TRUE(WaitForFrame(recorder, 7));
+    ASSERT_TRUE(WaitForFramesWritten(recorder, 7));
     ASSERT_TRUE(recorder.StopRecording());
     const int slotCount = recorder.GetFrameIndex() + 1, dropped = recorder.GetSkippedPeriods();
     recorder.ReleaseRecorder();

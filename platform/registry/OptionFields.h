@@ -1,8 +1,10 @@
 #pragma once
-// An option class's stored values, said once: one table of fields per class. A field has the name
-// scripts know it by, the name it is stored under, its type and its default (what a new object
-// holds), and the table alone saves the object under a settings key, loads it back, copies it
-// and gives the automation property table. No option class names a stored value anywhere else.
+// Stored values, said once: one table of fields per class, the one form every stored value of the
+// program is kept through. A field has the name scripts know it by, the name it is stored under,
+// its type and its default (what a new object holds), and the table alone saves the object under
+// a settings key, loads it back, copies it and gives the automation property table; the same
+// table reads and writes the entries of an application profile section (ReadSection,
+// WriteSection). No class names a stored value anywhere else.
 //
 //   const OptionFields<CCursorOptions>& CCursorOptions::Fields()
 //   {
@@ -23,13 +25,20 @@
 // contents (unless the table loads all or nothing). The order of the table is the order of the
 // stored values, which the settings files keep: never reorder a table.
 //
-// Numbers are stored as 32-bit numbers whatever the member's width; text as text. Automation
+// A section is read row by row: an entry that is missing (or kept as another kind) leaves the
+// field as it is, gives it ifMissing (MissingAs), or is handed to the field as an invalid value
+// when the field settles that itself (OwnMissing). A section write skips a field whose value is
+// invalid and writes only the fields of the groups asked for (In).
+//
+// Numbers are stored as 32-bit numbers whatever the member's width; text as text; bytes as a
+// binary value. Automation
 // sees the fields that carry a dispatch id, in that order; a new automation object adds ids to the
 // fields it shows and reads names, types and defaults from here (Type(), Default()).
 
 #include "platform/base/DispatchProperties.h"
 #include "platform/registry/CBCGPRegistry.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +53,7 @@ enum class FieldType
 {
     Number, // a 32-bit number
     Text,
+    Bytes,  // a binary value
 };
 
 template <class T> struct OptionField
@@ -59,6 +69,7 @@ template <class T> struct OptionField
         Fails,   // a load without the value fails there
         Keeps,   // the field keeps what it holds: a value added in a later version
         Resets,  // the field takes ifMissing
+        Passes,  // the field's set takes an invalid value and settles it
     };
 
     Kind kind = Kind::Value;
@@ -84,6 +95,7 @@ template <class T> struct OptionField
     int min = std::numeric_limits<int>::min(); // automation: the numbers a put may set
     int max = std::numeric_limits<int>::max();
     bool yesNo = false; // automation: 0, -1 or 1, told as no or yes
+    unsigned groups = ~0u; // the section writes that write it (a mask of the caller's groups); 0: only read
 
     OptionField Dispid(int id) const { return With([=](OptionField& f) { f.dispid = id; }); }
     // A boolean for scripts: read as 0 or -1, and stored as the number a script puts (0, -1 or 1).
@@ -130,6 +142,10 @@ template <class T> struct OptionField
     {
         return With([&](OptionField& f) { f.copyPart = fn; });
     }
+    // The field settles a missing or unreadable value itself: its set takes an invalid QVariant.
+    OptionField OwnMissing() const { return With([](OptionField& f) { f.missing = Missing::Passes; }); }
+    // The section writes that write the field; 0: it is only ever read.
+    OptionField In(unsigned mask) const { return With([=](OptionField& f) { f.groups = mask; }); }
     OptionField MustMatch() const { return With([](OptionField& f) { f.mustMatch = true; }); }
     OptionField WriteOnly() const { return With([](OptionField& f) { f.writeOnly = true; }); }
     OptionField ReadFirst() const { return With([](OptionField& f) { f.readFirst = true; }); }
@@ -146,6 +162,15 @@ private:
 // Reads or writes one value on an open key.
 bool WriteFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, const QVariant& value);
 bool ReadFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, QVariant& value);
+
+namespace appprofile {
+// An entry of a profile section as a field sees it. An entry that is missing, or kept as another
+// kind, reads as an invalid QVariant; a number kept as text reads as that text's number, as
+// GetProfileInt reads it.
+QVariant ReadProfileValue(const QString& section, const QString& entry, FieldType type);
+bool WriteProfileValue(const QString& section, const QString& entry, FieldType type,
+                       const QVariant& value);
+} // namespace appprofile
 
 template <class T> class OptionFields
 {
@@ -197,13 +222,7 @@ public:
         CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
         if (!reg.Open(key))
             return false;
-        std::vector<const OptionField<T>*> order;
-        for (const OptionField<T>& f : m_fields)
-            if (f.readFirst)
-                order.push_back(&f);
-        for (const OptionField<T>& f : m_fields)
-            if (!f.readFirst)
-                order.push_back(&f);
+        const std::vector<const OptionField<T>*> order = ReadOrder();
         if (m_rule == Rule::AllOrNothing)
             return LoadAllValues(reg, key, order, object);
         for (const OptionField<T>* f : order) {
@@ -217,10 +236,40 @@ public:
                 continue;
             if (!ReadValue(reg, *f, object, value))
                 return false;
-            if (value.isValid())
+            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
                 f->set(object, value);
         }
         return true;
+    }
+
+    // Reads every value of the table from a profile section, in the load's order. A section
+    // holds values only: keys' paths and parts are not read.
+    void ReadSection(const QString& section, T& object) const
+    {
+        for (const OptionField<T>* f : ReadOrder()) {
+            if (!Readable(*f))
+                continue;
+            QVariant value = appprofile::ReadProfileValue(section, QString::fromLatin1(f->stored), f->type);
+            if (!value.isValid() && f->missing == OptionField<T>::Missing::Resets)
+                value = f->ifMissing;
+            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
+                f->set(object, value);
+        }
+    }
+
+    // Writes the values of the groups asked for into a profile section; false when the store
+    // refused one (the others are written all the same).
+    bool WriteSection(const QString& section, const T& object, unsigned groups = ~0u) const
+    {
+        bool ok = true;
+        for (const OptionField<T>& f : m_fields) {
+            if (f.kind != OptionField<T>::Kind::Value || !f.stored || !(f.groups & groups))
+                continue;
+            const QVariant value = f.get(object);
+            if (value.isValid())
+                ok = appprofile::WriteProfileValue(section, QString::fromLatin1(f.stored), f.type, value) && ok;
+        }
+        return ok;
     }
 
     // Copies the stored values (and the parts that copy themselves) of one object into another:
@@ -284,6 +333,18 @@ public:
     }
 
 private:
+    std::vector<const OptionField<T>*> ReadOrder() const
+    {
+        std::vector<const OptionField<T>*> order;
+        for (const OptionField<T>& f : m_fields)
+            if (f.readFirst)
+                order.push_back(&f);
+        for (const OptionField<T>& f : m_fields)
+            if (!f.readFirst)
+                order.push_back(&f);
+        return order;
+    }
+
     static bool Readable(const OptionField<T>& f)
     {
         return f.kind == OptionField<T>::Kind::Value && f.stored && !f.writeOnly;
@@ -316,7 +377,7 @@ private:
             if (Readable(*order[i]) && !ReadValue(reg, *order[i], object, values[i]))
                 return false;
         for (size_t i = 0; i < order.size(); ++i)
-            if (values[i].isValid())
+            if (values[i].isValid() || (Readable(*order[i]) && order[i]->missing == OptionField<T>::Missing::Passes))
                 order[i]->set(object, values[i]);
         for (const OptionField<T>* f : order)
             if (f->kind == OptionField<T>::Kind::Part && !LoadPart(*f, key, object))
@@ -334,6 +395,8 @@ template <class M> constexpr FieldType TypeOf()
 {
     if constexpr (std::is_same_v<M, QString>)
         return FieldType::Text;
+    else if constexpr (std::is_same_v<M, QByteArray>)
+        return FieldType::Bytes;
     else {
         static_assert(std::is_integral_v<M> || std::is_enum_v<M>, "a stored field is text or a number");
         return FieldType::Number;
@@ -342,7 +405,7 @@ template <class M> constexpr FieldType TypeOf()
 
 template <class M> QVariant ToVariant(const M& value)
 {
-    if constexpr (std::is_same_v<M, QString>)
+    if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, QByteArray>)
         return QVariant(value);
     else
         return QVariant(int(value));
@@ -352,6 +415,8 @@ template <class M> M FromVariant(const QVariant& value)
 {
     if constexpr (std::is_same_v<M, QString>)
         return value.toString();
+    else if constexpr (std::is_same_v<M, QByteArray>)
+        return value.toByteArray();
     else
         return M(value.toInt());
 }
@@ -369,6 +434,14 @@ OptionField<T> Field(const char* name, const char* stored, FieldType type,
     f.get = std::move(get);
     f.set = std::move(set);
     return f;
+}
+
+// A stored value computed from the object, with no property for scripts.
+template <class T>
+OptionField<T> Entry(const char* stored, FieldType type, std::function<QVariant(const T&)> get,
+                     std::function<void(T&, const QVariant&)> set)
+{
+    return Field<T>(nullptr, stored, type, std::move(get), std::move(set));
 }
 
 // A member stored under another name than scripts use.

@@ -21,6 +21,7 @@
 #include "platform/pack/CBCGPStatusBar.h"
 #include "platform/pack/PackIds.h"
 #include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "resources/StringTable.h"
 
 #include <QAction>
@@ -67,37 +68,41 @@ QString ToolOptionsCaption(int nToolKind)
 
 namespace {
 
-// The tab options' stored values, by member; a value not stored reads as the member's default.
-constexpr std::pair<const char*, int MDITabOptions::*> kTabOptionFields[] = {
-    {kShowMDITabs, &MDITabOptions::tabMode},
-    {kMaximizeMDIChild, &MDITabOptions::maximizeChild},
-    {kTabsOnTop, &MDITabOptions::tabsOnTop},
-    {kActiveTabCloseButton, &MDITabOptions::activeTabCloseButton},
-    {kTabsStyle, &MDITabOptions::tabsStyle},
-    {kTabsAutoColor, &MDITabOptions::tabsAutoColor},
-    {kMDITabsIcons, &MDITabOptions::tabIcons},
-    {kMDITabsDocMenu, &MDITabOptions::docMenu},
-    {kDragMDITabs, &MDITabOptions::dragTabs},
-    {kMDITabsContextMenu, &MDITabOptions::tabContextMenu},
-    {kMDITabsBorderSize, &MDITabOptions::borderSize},
-    {kDisableMDIChildRedraw, &MDITabOptions::disableChildRedraw},
-    {kFlatFrame, &MDITabOptions::flatFrame},
-    {kCustomTooltips, &MDITabOptions::customTooltips},
-};
+// The tab options' stored values; a value not stored reads as the member's default.
+const OptionFields<MDITabOptions>& TabOptionFields()
+{
+    using optionfields::Field;
+    using T = MDITabOptions;
+    static const OptionFields<T> fields{
+        Field(kShowMDITabs, &T::tabMode),
+        Field(kMaximizeMDIChild, &T::maximizeChild),
+        Field(kTabsOnTop, &T::tabsOnTop),
+        Field(kActiveTabCloseButton, &T::activeTabCloseButton),
+        Field(kTabsStyle, &T::tabsStyle),
+        Field(kTabsAutoColor, &T::tabsAutoColor),
+        Field(kMDITabsIcons, &T::tabIcons),
+        Field(kMDITabsDocMenu, &T::docMenu),
+        Field(kDragMDITabs, &T::dragTabs),
+        Field(kMDITabsContextMenu, &T::tabContextMenu),
+        Field(kMDITabsBorderSize, &T::borderSize),
+        Field(kDisableMDIChildRedraw, &T::disableChildRedraw),
+        Field(kFlatFrame, &T::flatFrame),
+        Field(kCustomTooltips, &T::customTooltips),
+    };
+    return fields;
+}
 
 } // namespace
 
 void MDITabOptions::Read()
 {
-    const MDITabOptions defaults;
-    for (const auto& [name, member] : kTabOptionFields)
-        this->*member = int(appprofile::GetProfileInt(kPainterSection, name, defaults.*member));
+    *this = MDITabOptions();
+    TabOptionFields().ReadSection(kPainterSection, *this);
 }
 
 void MDITabOptions::Write() const
 {
-    for (const auto& [name, member] : kTabOptionFields)
-        appprofile::WriteProfileInt(kPainterSection, name, this->*member);
+    TabOptionFields().WriteSection(kPainterSection, *this);
 }
 
 // --- main frame -----------------------------------------------------------------------------------

@@ -202,11 +202,11 @@ void FCPixelColorLevel::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     });
 }
 
-const ProcessorFields<FCPixelColorLevel>& FCPixelColorLevel::Fields()
+const OptionFields<FCPixelColorLevel>& FCPixelColorLevel::Fields()
 {
     using namespace processorfields;
     using C = FCPixelColorLevel;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kOutputLow, &C::m_nOutputLow),
             Value(kOutputHigh, &C::m_nOutputHigh),
@@ -267,11 +267,11 @@ void FCPixelColorTone::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[2] = c.rgbRed;
 }
 
-const ProcessorFields<FCPixelColorTone>& FCPixelColorTone::Fields()
+const OptionFields<FCPixelColorTone>& FCPixelColorTone::Fields()
 {
     using namespace processorfields;
     using C = FCPixelColorTone;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             // One 32-bit number: blue in the low byte, alpha in the high one.
             Number<C>(

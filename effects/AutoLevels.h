@@ -38,7 +38,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelColorLevel>& Fields();
+    static const OptionFields<FCPixelColorLevel>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // Index 0 blue, 1 green, 2 red.
@@ -68,7 +68,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelColorTone>& Fields();
+    static const OptionFields<FCPixelColorTone>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     double GetHue() const { return m_dHue; }
     RGBQUAD GetTone() const { return m_crTone; }

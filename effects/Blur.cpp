@@ -152,11 +152,11 @@ void FCPixelBlur_Box::ProcessWholeImage(FCObjImage& img, FCProgressSink* progres
     }
 }
 
-const ProcessorFields<FCPixelBlur_Box>& FCPixelBlur_Box::Fields()
+const OptionFields<FCPixelBlur_Box>& FCPixelBlur_Box::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlur_Box;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Block", &C::m_nSize),
             Value("CopyEdge", &C::m_bCopyEdge),
@@ -219,11 +219,11 @@ void FCPixelBlur_Zoom::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     }
 }
 
-const ProcessorFields<FCPixelBlur_Zoom>& FCPixelBlur_Zoom::Fields()
+const OptionFields<FCPixelBlur_Zoom>& FCPixelBlur_Zoom::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlur_Zoom;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Length", &C::m_nLength),
         },
@@ -303,11 +303,11 @@ void FCPixelBlur_Radial::ProcessWholeImage(FCObjImage& img, FCProgressSink* prog
     }
 }
 
-const ProcessorFields<FCPixelBlur_Radial>& FCPixelBlur_Radial::Fields()
+const OptionFields<FCPixelBlur_Radial>& FCPixelBlur_Radial::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlur_Radial;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Angle", &C::m_nAngle),
         },
@@ -372,11 +372,11 @@ void FCPixelBlur_Motion::ProcessWholeImage(FCObjImage& img, FCProgressSink* prog
     }
 }
 
-const ProcessorFields<FCPixelBlur_Motion>& FCPixelBlur_Motion::Fields()
+const OptionFields<FCPixelBlur_Motion>& FCPixelBlur_Motion::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlur_Motion;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Direct", &C::m_nDirection),
             // The step is brought into range at every run.
@@ -783,11 +783,11 @@ void FCPixelBlur_Gauss_IIR::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     RowPass(img, progress);
 }
 
-const ProcessorFields<FCPixelBlur_Gauss_IIR>& FCPixelBlur_Gauss_IIR::Fields()
+const OptionFields<FCPixelBlur_Gauss_IIR>& FCPixelBlur_Gauss_IIR::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlur_Gauss_IIR;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Horz", &C::m_nHorz),
             Value("Vert", &C::m_nVert),

@@ -13,7 +13,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlur_Box>& Fields();
+    static const OptionFields<FCPixelBlur_Box>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetBlockSize() const { return m_nSize; }
@@ -40,7 +40,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlur_Zoom>& Fields();
+    static const OptionFields<FCPixelBlur_Zoom>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetLength() const { return m_nLength; }
@@ -57,7 +57,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlur_Radial>& Fields();
+    static const OptionFields<FCPixelBlur_Radial>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetAngle() const { return m_nAngle; }
@@ -74,7 +74,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlur_Motion>& Fields();
+    static const OptionFields<FCPixelBlur_Motion>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetDirection() const { return m_nDirection; }
@@ -92,7 +92,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlur_Gauss_IIR>& Fields();
+    static const OptionFields<FCPixelBlur_Gauss_IIR>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetHorz() const { return m_nHorz; }

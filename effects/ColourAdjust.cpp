@@ -46,11 +46,11 @@ void FCPixelThreshold::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     });
 }
 
-const ProcessorFields<FCPixelThreshold>& FCPixelThreshold::Fields()
+const OptionFields<FCPixelThreshold>& FCPixelThreshold::Fields()
 {
     using namespace processorfields;
     using C = FCPixelThreshold;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kLevel, &C::m_nLevel),
         });
@@ -99,11 +99,11 @@ void FCPixelAdjustRGB::ProcessWholeImage(FCObjImage& img, FCProgressSink* progre
     });
 }
 
-const ProcessorFields<FCPixelAdjustRGB>& FCPixelAdjustRGB::Fields()
+const OptionFields<FCPixelAdjustRGB>& FCPixelAdjustRGB::Fields()
 {
     using namespace processorfields;
     using C = FCPixelAdjustRGB;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kRed, &C::m_R),
             Value(kGreen, &C::m_G),
@@ -180,11 +180,11 @@ void FCPixelNoisify::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
-const ProcessorFields<FCPixelNoisify>& FCPixelNoisify::Fields()
+const OptionFields<FCPixelNoisify>& FCPixelNoisify::Fields()
 {
     using namespace processorfields;
     using C = FCPixelNoisify;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kLevel, &C::m_nLevel),
             Value(kRandom, &C::m_bRandom),

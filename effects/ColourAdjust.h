@@ -22,7 +22,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelThreshold>& Fields();
+    static const OptionFields<FCPixelThreshold>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -39,7 +39,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelAdjustRGB>& Fields();
+    static const OptionFields<FCPixelAdjustRGB>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetR() const { return m_R; }
     int GetG() const { return m_G; }
@@ -65,7 +65,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelNoisify>& Fields();
+    static const OptionFields<FCPixelNoisify>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
     bool IsRandom() const { return m_bRandom; }

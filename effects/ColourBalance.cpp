@@ -98,11 +98,11 @@ void FCPixelColorBalanceEx::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     });
 }
 
-const ProcessorFields<FCPixelColorBalanceEx>& FCPixelColorBalanceEx::Fields()
+const OptionFields<FCPixelColorBalanceEx>& FCPixelColorBalanceEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelColorBalanceEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("PreserveLuminosity", &C::m_bPreserveLuminosity),
             Value("ToneRgn", &C::m_nToneRegion),
@@ -155,11 +155,11 @@ void FCPixelHueSaturationEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p
     pPixel[2] = rgb.rgbRed;
 }
 
-const ProcessorFields<FCPixelHueSaturationEx>& FCPixelHueSaturationEx::Fields()
+const OptionFields<FCPixelHueSaturationEx>& FCPixelHueSaturationEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelHueSaturationEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Hue", &C::m_nHue),
             Value("Saturation", &C::m_nSaturation),

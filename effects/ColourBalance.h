@@ -21,7 +21,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelColorBalanceEx>& Fields();
+    static const OptionFields<FCPixelColorBalanceEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     const BYTE* GetRedTable() const { return m_RedTable; }
@@ -48,7 +48,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelHueSaturationEx>& Fields();
+    static const OptionFields<FCPixelHueSaturationEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     const int* GetHueTable() const { return m_HueTable; }

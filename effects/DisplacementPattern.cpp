@@ -69,11 +69,11 @@ void FCPixelShift::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
-const ProcessorFields<FCPixelShift>& FCPixelShift::Fields()
+const OptionFields<FCPixelShift>& FCPixelShift::Fields()
 {
     using namespace processorfields;
     using C = FCPixelShift;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kAmount, &C::m_nAmount),
         },
@@ -116,11 +116,11 @@ void FCPixelSplash::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     CopyPixelBytes(p, old.GetBits(ClampX(old, x + dx), ClampY(old, y + dy)), old.ColorBits() / 8);
 }
 
-const ProcessorFields<FCPixelSplash>& FCPixelSplash::Fields()
+const OptionFields<FCPixelSplash>& FCPixelSplash::Fields()
 {
     using namespace processorfields;
     using C = FCPixelSplash;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kBlock, &C::m_nSize),
         },
@@ -173,11 +173,11 @@ void FCPixelIllusion::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         p[i] = FClampByte(int((src[i] - p[i]) * r) + p[i]);
 }
 
-const ProcessorFields<FCPixelIllusion>& FCPixelIllusion::Fields()
+const OptionFields<FCPixelIllusion>& FCPixelIllusion::Fields()
 {
     using namespace processorfields;
     using C = FCPixelIllusion;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kAmount, &C::m_nAmount),
             // Scale and offset must be there but are worked out anew from every image.
@@ -232,11 +232,11 @@ void FCPixelBlinds::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     }
 }
 
-const ProcessorFields<FCPixelBlinds>& FCPixelBlinds::Fields()
+const OptionFields<FCPixelBlinds>& FCPixelBlinds::Fields()
 {
     using namespace processorfields;
     using C = FCPixelBlinds;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kDirect, &C::m_nDirect),
             Value(kOpacity, &C::m_nOpacity),
@@ -297,11 +297,11 @@ void FCPixelVideo::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[e] = BYTE(std::min(2 * p[e], 255));
 }
 
-const ProcessorFields<FCPixelVideo>& FCPixelVideo::Fields()
+const OptionFields<FCPixelVideo>& FCPixelVideo::Fields()
 {
     using namespace processorfields;
     using C = FCPixelVideo;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kVideoType, &C::m_nVideoType),
         },
@@ -349,11 +349,11 @@ void FCPixel3DGrid::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
             p[i] = FClampByte(p[i] + delta);
 }
 
-const ProcessorFields<FCPixel3DGrid>& FCPixel3DGrid::Fields()
+const OptionFields<FCPixel3DGrid>& FCPixel3DGrid::Fields()
 {
     using namespace processorfields;
     using C = FCPixel3DGrid;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kSize, &C::m_nSize),
             Value(kDepth, &C::m_nDepth),
@@ -423,11 +423,11 @@ void FCPixelMosaic::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         GetBlockAverage(x, y, p);
 }
 
-const ProcessorFields<FCPixelMosaic>& FCPixelMosaic::Fields()
+const OptionFields<FCPixelMosaic>& FCPixelMosaic::Fields()
 {
     using namespace processorfields;
     using C = FCPixelMosaic;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kBlock, &C::m_nBlock),
         },

@@ -12,7 +12,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelShift>& Fields();
+    static const OptionFields<FCPixelShift>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAmount() const { return m_nAmount; }
 
@@ -28,7 +28,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelSplash>& Fields();
+    static const OptionFields<FCPixelSplash>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
 
@@ -44,7 +44,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelIllusion>& Fields();
+    static const OptionFields<FCPixelIllusion>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAmount() const { return m_nAmount; }
 
@@ -63,7 +63,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBlinds>& Fields();
+    static const OptionFields<FCPixelBlinds>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetWidth() const { return m_nWidth; }
     int GetDirection() const { return m_nDirect; }
@@ -84,7 +84,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelVideo>& Fields();
+    static const OptionFields<FCPixelVideo>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetVideoType() const { return m_nVideoType; }
 
@@ -99,7 +99,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixel3DGrid>& Fields();
+    static const OptionFields<FCPixel3DGrid>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
     int GetDepth() const { return m_nDepth; }
@@ -119,7 +119,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelMosaic>& Fields();
+    static const OptionFields<FCPixelMosaic>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetBlock() const { return m_nBlock; }
 

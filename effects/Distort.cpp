@@ -170,11 +170,11 @@ bool FCPixelWave::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelWave>& FCPixelWave::Fields()
+const OptionFields<FCPixelWave>& FCPixelWave::Fields()
 {
     using namespace processorfields;
     using C = FCPixelWave;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Phase", &C::m_dPhase),
             Value("Amplitude", &C::m_nAmplitude),
@@ -237,11 +237,11 @@ bool FCPixelWhirlPinch::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelWhirlPinch>& FCPixelWhirlPinch::Fields()
+const OptionFields<FCPixelWhirlPinch>& FCPixelWhirlPinch::Fields()
 {
     using namespace processorfields;
     using C = FCPixelWhirlPinch;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Whirl", &C::m_dWhirl),
             Value("Pinch", &C::m_dPinch),
@@ -303,11 +303,11 @@ bool FCPixelFractalTrace::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelFractalTrace>& FCPixelFractalTrace::Fields()
+const OptionFields<FCPixelFractalTrace>& FCPixelFractalTrace::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFractalTrace;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Depth", &C::m_nDepth),
         },
@@ -365,11 +365,11 @@ bool FCPixelLens::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelLens>& FCPixelLens::Fields()
+const OptionFields<FCPixelLens>& FCPixelLens::Fields()
 {
     using namespace processorfields;
     using C = FCPixelLens;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Refraction", &C::m_dRefraction),
             Value("KeepBk", &C::m_bKeepBk),
@@ -421,11 +421,11 @@ bool FCPixelRipple::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelRipple>& FCPixelRipple::Fields()
+const OptionFields<FCPixelRipple>& FCPixelRipple::Fields()
 {
     using namespace processorfields;
     using C = FCPixelRipple;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Wavelength", &C::m_nWavelength),
             Value("Amplitude", &C::m_nAmplitude),
@@ -487,11 +487,11 @@ bool FCPixelRibbon::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelRibbon>& FCPixelRibbon::Fields()
+const OptionFields<FCPixelRibbon>& FCPixelRibbon::Fields()
 {
     using namespace processorfields;
     using C = FCPixelRibbon;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Swing", &C::m_nSwing),
             Value("Freq", &C::m_nFreq),

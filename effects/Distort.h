@@ -50,7 +50,7 @@ public:
     FCPixelWave(int nWavelength, int nAmplitude, double fPhase = 0.0);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelWave>& Fields();
+    static const OptionFields<FCPixelWave>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // The held wavelength: twice the constructor's.
@@ -73,7 +73,7 @@ public:
     FCPixelWhirlPinch(double fWhirl, double fPinch);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelWhirlPinch>& Fields();
+    static const OptionFields<FCPixelWhirlPinch>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetWhirl() const { return m_dWhirl; }
@@ -93,7 +93,7 @@ public:
     explicit FCPixelFractalTrace(int nDepth);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFractalTrace>& Fields();
+    static const OptionFields<FCPixelFractalTrace>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetDepth() const { return m_nDepth; }
@@ -112,7 +112,7 @@ public:
     FCPixelLens(double fRefraction, bool bKeepBk);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelLens>& Fields();
+    static const OptionFields<FCPixelLens>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetRefraction() const { return m_dRefraction; }
@@ -132,7 +132,7 @@ public:
     FCPixelRipple(int nWavelength, int nAmplitude, bool bSinType);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelRipple>& Fields();
+    static const OptionFields<FCPixelRipple>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // Horizontal offset of row y.
@@ -157,7 +157,7 @@ public:
     void OnEnterProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelRibbon>& Fields();
+    static const OptionFields<FCPixelRibbon>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetSwing() const { return m_nSwing; }

@@ -66,11 +66,11 @@ void FCPixelClip::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress)
     }
 }
 
-const ProcessorFields<FCPixelClip>& FCPixelClip::Fields()
+const OptionFields<FCPixelClip>& FCPixelClip::Fields()
 {
     using namespace processorfields;
     using C = FCPixelClip;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kWatermark, &C::m_strPath),
             Value(kAlpha, &C::m_nAlpha),

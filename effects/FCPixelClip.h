@@ -15,7 +15,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelClip>& Fields();
+    static const OptionFields<FCPixelClip>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     const std::string& GetPath() const { return m_strPath; }

@@ -31,11 +31,11 @@ void FCPixelFillGrid::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel)
     CopyPixelBytes(pPixel, c, std::min(img.ColorBits() / 8, 4));
 }
 
-const ProcessorFields<FCPixelFillGrid>& FCPixelFillGrid::Fields()
+const OptionFields<FCPixelFillGrid>& FCPixelFillGrid::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFillGrid;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kGradientStart, &C::m_crColor1),
             Value(kGradientEnd, &C::m_crColor2),
@@ -76,11 +76,11 @@ void FCPixelFillGridEx::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel
         pPixel[3] = 255;
 }
 
-const ProcessorFields<FCPixelFillGridEx>& FCPixelFillGridEx::Fields()
+const OptionFields<FCPixelFillGridEx>& FCPixelFillGridEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFillGridEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelFillGrid::Fields()),
             Value(kAlpha, &C::m_nAlpha),

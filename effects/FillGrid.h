@@ -12,7 +12,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFillGrid>& Fields();
+    static const OptionFields<FCPixelFillGrid>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // The colour of the cell holding (x, y); a stored cell size below 1 counts as 1.
@@ -35,7 +35,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFillGridEx>& Fields();
+    static const OptionFields<FCPixelFillGridEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetAlpha() const { return m_nAlpha; }

@@ -96,11 +96,11 @@ void FCPixelInnerBevel::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     img.ApplyProcessor(fill, progress);
 }
 
-const ProcessorFields<FCPixelInnerBevel>& FCPixelInnerBevel::Fields()
+const OptionFields<FCPixelInnerBevel>& FCPixelInnerBevel::Fields()
 {
     using namespace processorfields;
     using C = FCPixelInnerBevel;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Size", &C::m_nSize),
             Value("SmoothDepth", &C::m_nSmoothDepth),
@@ -225,11 +225,11 @@ void FCPixelSmoothEdge::ProcessWholeImage(FCObjImage& img, FCProgressSink* progr
     PutAlphaChannel(img, result);
 }
 
-const ProcessorFields<FCPixelSmoothEdge>& FCPixelSmoothEdge::Fields()
+const OptionFields<FCPixelSmoothEdge>& FCPixelSmoothEdge::Fields()
 {
     using namespace processorfields;
     using C = FCPixelSmoothEdge;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("Block", &C::m_nBlock),
         },

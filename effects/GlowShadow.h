@@ -28,7 +28,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelInnerBevel>& Fields();
+    static const OptionFields<FCPixelInnerBevel>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetSize() const { return m_nSize; }
@@ -63,7 +63,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelSmoothEdge>& Fields();
+    static const OptionFields<FCPixelSmoothEdge>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetBlock() const { return m_nBlock; }

@@ -53,11 +53,11 @@ void FCPixelGradientBase::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPix
         pPixel[c] = BYTE(int(c1[c] + (c2[c] - c1[c]) * t));
 }
 
-const ProcessorFields<FCPixelGradientBase>& FCPixelGradientBase::Fields()
+const OptionFields<FCPixelGradientBase>& FCPixelGradientBase::Fields()
 {
     using namespace processorfields;
     using C = FCPixelGradientBase;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             // Colours are stored as 32-bit numbers: blue in the low byte, alpha in the high one.
             Number<C>(
@@ -131,11 +131,11 @@ double FCPixelGradientLine::CalculateFactor(int x, int y)
     return std::max(t, 0.0);
 }
 
-const ProcessorFields<FCPixelGradientLine>& FCPixelGradientLine::Fields()
+const OptionFields<FCPixelGradientLine>& FCPixelGradientLine::Fields()
 {
     using namespace processorfields;
     using C = FCPixelGradientLine;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelGradientBase::Fields()),
             Value("StartX", &C::m_nStartX),
@@ -226,11 +226,11 @@ FCPixelGradientCentred::FCPixelGradientCentred(int x1, int y1, int x2, int y2,
 {
 }
 
-const ProcessorFields<FCPixelGradientCentred>& FCPixelGradientCentred::Fields()
+const OptionFields<FCPixelGradientCentred>& FCPixelGradientCentred::Fields()
 {
     using namespace processorfields;
     using C = FCPixelGradientCentred;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelGradientBase::Fields()),
             Value("CenX", &C::m_dCenX),

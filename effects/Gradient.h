@@ -18,7 +18,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelGradientBase>& Fields();
+    static const OptionFields<FCPixelGradientBase>& Fields();
 
     // The position of pixel (x, y) between the two colours.
     virtual double CalculateFactor(int x, int y) = 0;
@@ -41,7 +41,7 @@ public:
     FCPixelGradientLine& operator=(const FCPixelGradientLine& other);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelGradientLine>& Fields();
+    static const OptionFields<FCPixelGradientLine>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     double CalculateFactor(int x, int y) override;
 
@@ -96,7 +96,7 @@ public:
                            const RGBQUAD& crEnd, int nRepeat);
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelGradientCentred>& Fields();
+    static const OptionFields<FCPixelGradientCentred>& Fields();
 
 protected:
     double m_dCenX, m_dCenY, m_dRadiusX, m_dRadiusY;

@@ -137,11 +137,11 @@ void FCPixelLensFlare::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 }
 
 // The centre is kept with the profile, so that a saved lens flare comes back where it was put.
-const ProcessorFields<FCPixelLensFlare>& FCPixelLensFlare::Fields()
+const OptionFields<FCPixelLensFlare>& FCPixelLensFlare::Fields()
 {
     using namespace processorfields;
     using C = FCPixelLensFlare;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kCenterX, &C::m_nCenterX),
             Value(kCenterY, &C::m_nCenterY),
@@ -151,7 +151,7 @@ const ProcessorFields<FCPixelLensFlare>& FCPixelLensFlare::Fields()
             p.m_nCenterX = FClampRange(p.m_nCenterX, -kMaxCenter, kMaxCenter);
             p.m_nCenterY = FClampRange(p.m_nCenterY, -kMaxCenter, kMaxCenter);
         },
-        ProcessorFields<C>::Rule::Optional);
+        OptionFields<C>::Rule::Optional);
     return fields;
 }
 
@@ -229,11 +229,11 @@ void FCPixelTileReflection::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
 
 // The angle, size and curvature are kept with the profile, so that a saved tile reflection comes
 // back as it was set.
-const ProcessorFields<FCPixelTileReflection>& FCPixelTileReflection::Fields()
+const OptionFields<FCPixelTileReflection>& FCPixelTileReflection::Fields()
 {
     using namespace processorfields;
     using C = FCPixelTileReflection;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kAngle, &C::m_nAngle),
             Value(kSize, &C::m_nSize),
@@ -242,7 +242,7 @@ const ProcessorFields<FCPixelTileReflection>& FCPixelTileReflection::Fields()
         [](C& p) {
             p.Init(p.m_nAngle, p.m_nSize, p.m_nCurvature);
         },
-        ProcessorFields<C>::Rule::Optional);
+        OptionFields<C>::Rule::Optional);
     return fields;
 }
 

@@ -12,7 +12,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelLensFlare>& Fields();
+    static const OptionFields<FCPixelLensFlare>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     POINT GetCenter() const { return POINT{m_nCenterX, m_nCenterY}; }
 
@@ -52,7 +52,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelTileReflection>& Fields();
+    static const OptionFields<FCPixelTileReflection>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetSin() const { return m_fSin; }

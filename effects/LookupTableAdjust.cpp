@@ -48,11 +48,11 @@ void FCPixelLUTRoutine::ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel
         pPixel[2] = BYTE(m_LUT[pPixel[2]]);
 }
 
-const ProcessorFields<FCPixelLUTRoutine>& FCPixelLUTRoutine::Fields()
+const OptionFields<FCPixelLUTRoutine>& FCPixelLUTRoutine::Fields()
 {
     using namespace processorfields;
     using C = FCPixelLUTRoutine;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kChannelR, &C::m_bChannelR),
             Value(kChannelG, &C::m_bChannelG),
@@ -118,16 +118,16 @@ int FCPixelBrightness::ComputeTableEntry(int v)
 
 // Brightness and contrast keep the channels and a level of -100..100 (beyond 100 the contrast's
 // exponent turns negative and its table is meaningless).
-template <class C> ProcessorFields<C> LevelFields(int C::*level)
+template <class C> OptionFields<C> LevelFields(int C::*level)
 {
     using namespace processorfields;
-    return ProcessorFields<C>({Base<C>(FCPixelLUTRoutine::Fields()), Value(kLevel, level)},
+    return OptionFields<C>({Base<C>(FCPixelLUTRoutine::Fields()), Value(kLevel, level)},
                               [level](C& p) { p.*level = FClampRange(p.*level, -100, 100); });
 }
 
-const ProcessorFields<FCPixelBrightness>& FCPixelBrightness::Fields()
+const OptionFields<FCPixelBrightness>& FCPixelBrightness::Fields()
 {
-    static const ProcessorFields<FCPixelBrightness> fields = LevelFields(&FCPixelBrightness::m_nLevel);
+    static const OptionFields<FCPixelBrightness> fields = LevelFields(&FCPixelBrightness::m_nLevel);
     return fields;
 }
 
@@ -173,9 +173,9 @@ int FCPixelContrast::ComputeTableEntry(int v)
     return FClampDouble0255(d * 255.0);
 }
 
-const ProcessorFields<FCPixelContrast>& FCPixelContrast::Fields()
+const OptionFields<FCPixelContrast>& FCPixelContrast::Fields()
 {
-    static const ProcessorFields<FCPixelContrast> fields = LevelFields(&FCPixelContrast::m_nLevel);
+    static const OptionFields<FCPixelContrast> fields = LevelFields(&FCPixelContrast::m_nLevel);
     return fields;
 }
 
@@ -214,11 +214,11 @@ int FCPixelGamma::ComputeTableEntry(int v)
     return FClampDouble0255(x > 0 ? x + 0.5 : x - 0.5);
 }
 
-const ProcessorFields<FCPixelGamma>& FCPixelGamma::Fields()
+const OptionFields<FCPixelGamma>& FCPixelGamma::Fields()
 {
     using namespace processorfields;
     using C = FCPixelGamma;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelLUTRoutine::Fields()),
             // Kept as text so that a fractional inverse gamma reloads equal.
@@ -265,11 +265,11 @@ int FCPixelSolarize::ComputeTableEntry(int v)
     return v < m_nThreshold ? v : 255 - v;
 }
 
-const ProcessorFields<FCPixelSolarize>& FCPixelSolarize::Fields()
+const OptionFields<FCPixelSolarize>& FCPixelSolarize::Fields()
 {
     using namespace processorfields;
     using C = FCPixelSolarize;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelLUTRoutine::Fields()),
             Value(kThreshold, &C::m_nThreshold),
@@ -307,11 +307,11 @@ int FCPixelPosterize::ComputeTableEntry(int v)
     return FClamp0255(FRoundHalfAway(q * s));
 }
 
-const ProcessorFields<FCPixelPosterize>& FCPixelPosterize::Fields()
+const OptionFields<FCPixelPosterize>& FCPixelPosterize::Fields()
 {
     using namespace processorfields;
     using C = FCPixelPosterize;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelLUTRoutine::Fields()),
             Value(kLevel, &C::m_nLevel),

@@ -19,7 +19,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelLUTRoutine>& Fields();
+    static const OptionFields<FCPixelLUTRoutine>& Fields();
 
     // The table value for one input level, already limited to 0..255.
     virtual int ComputeTableEntry(int nValue) = 0;
@@ -45,7 +45,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelBrightness>& Fields();
+    static const OptionFields<FCPixelBrightness>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -61,7 +61,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelContrast>& Fields();
+    static const OptionFields<FCPixelContrast>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 
@@ -78,7 +78,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelGamma>& Fields();
+    static const OptionFields<FCPixelGamma>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     double GetInverseGamma() const { return m_fInvGamma; }
 
@@ -104,7 +104,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelSolarize>& Fields();
+    static const OptionFields<FCPixelSolarize>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetThreshold() const { return m_nThreshold; }
 
@@ -119,7 +119,7 @@ public:
     int ComputeTableEntry(int nValue) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelPosterize>& Fields();
+    static const OptionFields<FCPixelPosterize>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetLevel() const { return m_nLevel; }
 

@@ -70,11 +70,11 @@ void FCPixelEmboss::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     p[0] = p[1] = p[2] = BYTE(FClamp0255(int(t) + 128));
 }
 
-const ProcessorFields<FCPixelEmboss>& FCPixelEmboss::Fields()
+const OptionFields<FCPixelEmboss>& FCPixelEmboss::Fields()
 {
     using namespace processorfields;
     using C = FCPixelEmboss;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kAngle, &C::m_nAngle),
             // The weights as nine little-endian doubles, row by row; a block of another length changes
@@ -132,11 +132,11 @@ void FCPixelOilPaint::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     std::memcpy(p, m_pImgOld->GetBits(bx, by), 3);
 }
 
-const ProcessorFields<FCPixelOilPaint>& FCPixelOilPaint::Fields()
+const OptionFields<FCPixelOilPaint>& FCPixelOilPaint::Fields()
 {
     using namespace processorfields;
     using C = FCPixelOilPaint;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kRadius, &C::m_nRadius),
             Value(kLength, &C::m_nLength),
@@ -200,11 +200,11 @@ void FCPixelMedianFilter::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     std::memcpy(p, m_pImgOld->GetBits(x + int(pos & 0xFF), y + int(pos >> 8)), 3);
 }
 
-const ProcessorFields<FCPixelMedianFilter>& FCPixelMedianFilter::Fields()
+const OptionFields<FCPixelMedianFilter>& FCPixelMedianFilter::Fields()
 {
     using namespace processorfields;
     using C = FCPixelMedianFilter;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kSize, &C::m_nSize),
         },
@@ -263,11 +263,11 @@ void FCPixelConvolute::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
         p[c] = BYTE(std::clamp<long long>(sum[c] / m_nDivisor + m_nOffset, 0, 255));
 }
 
-const ProcessorFields<FCPixelConvolute>& FCPixelConvolute::Fields()
+const OptionFields<FCPixelConvolute>& FCPixelConvolute::Fields()
 {
     using namespace processorfields;
     using C = FCPixelConvolute;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             // Read after the divisor and offset: the classes that make their own kernel make it
             // anew from the stored size and divisor.

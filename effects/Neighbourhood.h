@@ -17,7 +17,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelEmboss>& Fields();
+    static const OptionFields<FCPixelEmboss>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetAngle() const { return m_nAngle; }
     double GetWeight(int row, int col) const { return m_Weights[row][col]; }
@@ -38,7 +38,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelOilPaint>& Fields();
+    static const OptionFields<FCPixelOilPaint>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetRadius() const { return m_nRadius; }
 
@@ -56,7 +56,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelMedianFilter>& Fields();
+    static const OptionFields<FCPixelMedianFilter>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     int GetSize() const { return m_nSize; }
 
@@ -79,7 +79,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelConvolute>& Fields();
+    static const OptionFields<FCPixelConvolute>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     int GetBlock() const { return m_nBlock; }

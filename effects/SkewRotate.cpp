@@ -49,7 +49,7 @@ void FCPixelCornerDistord::RecreateAt(FCObjImage& img, long long newWidth, long 
 namespace {
 // One coordinate of a corner's new position.
 template <class C>
-ProcessorField<C> Corner(const char* stored, POINT (C::*corners)[4], int index, LONG POINT::*axis)
+OptionField<C> Corner(const char* stored, POINT (C::*corners)[4], int index, LONG POINT::*axis)
 {
     return processorfields::Number<C>(
         stored, [=](const C& p) { return int((p.*corners)[index].*axis); },
@@ -57,11 +57,11 @@ ProcessorField<C> Corner(const char* stored, POINT (C::*corners)[4], int index, 
 }
 } // namespace
 
-const ProcessorFields<FCPixelCornerDistord>& FCPixelCornerDistord::Fields()
+const OptionFields<FCPixelCornerDistord>& FCPixelCornerDistord::Fields()
 {
     using namespace processorfields;
     using C = FCPixelCornerDistord;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("NewWidth", &C::m_nNewWidth),
             Value("NewHeight", &C::m_nNewHeight),
@@ -236,11 +236,11 @@ bool FCPixelRotate::GetSourcePoint(int x, int y, double& sx, double& sy)
     return true;
 }
 
-const ProcessorFields<FCPixelRotate>& FCPixelRotate::Fields()
+const OptionFields<FCPixelRotate>& FCPixelRotate::Fields()
 {
     using namespace processorfields;
     using C = FCPixelRotate;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value("NewWidth", &C::m_nNewWidth),
             Value("NewHeight", &C::m_nNewHeight),

@@ -12,7 +12,7 @@ class FCPixelCornerDistord : public FCPixelBilinearDistord
 public:
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelCornerDistord>& Fields();
+    static const OptionFields<FCPixelCornerDistord>& Fields();
 
     void SetCorners(const POINT& topLeft, const POINT& topRight, const POINT& bottomRight,
                     const POINT& bottomLeft);
@@ -63,7 +63,7 @@ public:
     void OnEnterProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelRotate>& Fields();
+    static const OptionFields<FCPixelRotate>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     double GetAngle() const { return m_dAngle; }
@@ -98,11 +98,11 @@ template <class Base>
 class FCPixelCornerPercent : public Base
 {
 public:
-    static const ProcessorFields<FCPixelCornerPercent>& Fields()
+    static const OptionFields<FCPixelCornerPercent>& Fields()
     {
         using namespace processorfields;
         using C = FCPixelCornerPercent;
-        static const ProcessorFields<C> fields({
+        static const OptionFields<C> fields({
             processorfields::Base<C>(FCPixelCornerDistord::Fields()),
             Value("Horizontal", &C::m_nHorizontal),
             Value("Vertical", &C::m_nVertical),

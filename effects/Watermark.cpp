@@ -169,11 +169,11 @@ void FCPixelFillPatternEx::OnLeaveProcess(FCObjImage& img)
     m_pPicture.reset();
 }
 
-const ProcessorFields<FCPixelFillPatternEx>& FCPixelFillPatternEx::Fields()
+const OptionFields<FCPixelFillPatternEx>& FCPixelFillPatternEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFillPatternEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kWatermark, &C::m_strPath),
             Value(kAlpha, &C::m_nAlpha),

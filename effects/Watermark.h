@@ -40,7 +40,7 @@ public:
     void OnLeaveProcess(FCObjImage& img) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFillPatternEx>& Fields();
+    static const OptionFields<FCPixelFillPatternEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     const RECT& GetPlace() const { return m_rcPlace; }

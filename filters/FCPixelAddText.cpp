@@ -61,11 +61,11 @@ void FCPixelAddText::ProcessWholeImage(FCObjImage& img, FCProgressSink* progress
     AlphaBlendRect(img, stamp, RECT{pt.x, pt.y, pt.x + tw, pt.y + th}, RECT{0, 0, tw, th}, opacity);
 }
 
-const ProcessorFields<FCPixelAddText>& FCPixelAddText::Fields()
+const OptionFields<FCPixelAddText>& FCPixelAddText::Fields()
 {
     using namespace processorfields;
     using C = FCPixelAddText;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             // The text object under its own sub-key. The object's own result does not decide: its values
             // are only one part of the stamp. Only a text object can stand in the stamp; any other kind

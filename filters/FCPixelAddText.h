@@ -17,7 +17,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelAddText>& Fields();
+    static const OptionFields<FCPixelAddText>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // The stamp picture: the object rendered at 32 bits with its soft edge and shadow; empty

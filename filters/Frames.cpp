@@ -112,11 +112,11 @@ void FCPixelPatternFrameEx::ProcessWholeImage(FCObjImage& img, FCProgressSink* p
     }
 }
 
-const ProcessorFields<FCPixelPatternFrameEx>& FCPixelPatternFrameEx::Fields()
+const OptionFields<FCPixelPatternFrameEx>& FCPixelPatternFrameEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelPatternFrameEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kWatermark, &C::m_strPath),
             Value(kAlpha, &C::m_nAlpha),
@@ -208,11 +208,11 @@ bool FCPixelFillGradientFrameEx::PrepareFrame(FCObjImage& img)
     return true;
 }
 
-const ProcessorFields<FCPixelFillGradientFrameEx>& FCPixelFillGradientFrameEx::Fields()
+const OptionFields<FCPixelFillGradientFrameEx>& FCPixelFillGradientFrameEx::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFillGradientFrameEx;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Base<C>(FCPixelPatternFrameEx::Fields()),
             Value(kWidth, &C::m_nWidth),

@@ -19,7 +19,7 @@ public:
     void ProcessWholeImage(FCObjImage& img, FCProgressSink* progress) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelPatternFrameEx>& Fields();
+    static const OptionFields<FCPixelPatternFrameEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     // Builds the two strips for this run and grows the image when the band lies outside;
@@ -63,7 +63,7 @@ public:
     FCPixelFillGradientFrameEx() = default;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFillGradientFrameEx>& Fields();
+    static const OptionFields<FCPixelFillGradientFrameEx>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
     bool PrepareFrame(FCObjImage& img) override;
 

@@ -1,10 +1,13 @@
-// One libFuzzer target; FUZZ_READER names the reader it drives.
+// The libFuzzer target of every reader, compiled once: the reader it drives is named by the
+// one-line file each target adds (FuzzReaderName.c).
 
 #include "FuzzReaders.h"
 
 #include <QLoggingCategory>
 
 #include <cstdlib>
+
+extern "C" const char kFuzzReader[];
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -15,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const fuzzreaders::Entry* entry = fuzzreaders::Find(FUZZ_READER);
+    static const fuzzreaders::Entry* entry = fuzzreaders::Find(kFuzzReader);
     if (!entry)
         std::abort();
     entry->read(data, size);

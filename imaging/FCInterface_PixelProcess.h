@@ -14,7 +14,7 @@
 class FCObjImage;
 class CBCGPRegistry;
 class CBCGPRegistrySP;
-template <class T> class ProcessorFields; // imaging/ProcessorFields.h
+template <class T> class OptionFields; // platform/registry/OptionFields.h
 
 // Optional observer of a long run; every caller may pass none.
 class FCProgressSink

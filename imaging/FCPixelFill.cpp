@@ -29,11 +29,11 @@ void FCPixelFillColor::ProcessPixel(FCObjImage& img, int x, int y, BYTE* p)
     CopyPixelBytes(p, &m_cr, m_bIsFillAlpha ? 4 : 3);
 }
 
-const ProcessorFields<FCPixelFillColor>& FCPixelFillColor::Fields()
+const OptionFields<FCPixelFillColor>& FCPixelFillColor::Fields()
 {
     using namespace processorfields;
     using C = FCPixelFillColor;
-    static const ProcessorFields<C> fields(
+    static const OptionFields<C> fields(
         {
             Value(kBlue, &C::m_cr, &RGBQUAD::rgbBlue),
             Value(kGreen, &C::m_cr, &RGBQUAD::rgbGreen),

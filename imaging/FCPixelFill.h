@@ -14,7 +14,7 @@ public:
     void ProcessPixel(FCObjImage& img, int x, int y, BYTE* pPixel) override;
     bool SaveToRegistry(const std::string& key) override;
     bool LoadFromRegistry(const std::string& key) override;
-    static const ProcessorFields<FCPixelFillColor>& Fields();
+    static const OptionFields<FCPixelFillColor>& Fields();
     std::unique_ptr<FCSinglePixelProcessBase> Clone() const override;
 
     RGBQUAD GetColor() const { return m_cr; }

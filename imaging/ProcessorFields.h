@@ -1,12 +1,13 @@
 #pragma once
-// A processor's stored values, said once: one table per processor class gives each value's
-// stored name and the member (or the pair of accessors) it comes from, and the table alone
-// writes the values under a filter's key and reads them back.
+// The makers of a processor's stored values. A processor keeps its values through the program's
+// one form of stored values (platform/registry/OptionFields.h): one table per processor class
+// gives each value's stored name and the member (or the pair of accessors) it comes from, and
+// the table alone writes the values under a filter's key and reads them back.
 //
-//   const ProcessorFields<FCPixelMosaic>& FCPixelMosaic::Fields()
+//   const OptionFields<FCPixelMosaic>& FCPixelMosaic::Fields()
 //   {
 //       using namespace processorfields;
-//       static const ProcessorFields<FCPixelMosaic> fields(
+//       static const OptionFields<FCPixelMosaic> fields(
 //           {Value("Block", &FCPixelMosaic::m_nBlock)},
 //           [](FCPixelMosaic& p) { p.m_nBlock = std::max(p.m_nBlock, 2); });
 //       return fields;
@@ -19,173 +20,94 @@
 // or not, the table's settling step brings the members back into the limits the processor runs
 // with. A class built on another starts its table with its base's (Base), whose values come
 // first in the key. The order of a table is the order of the stored values: never reorder one.
+// Processors name no scripts' properties: their fields carry stored names only.
 
 #include "imaging/FCInterface_PixelProcess.h"
+#include "platform/registry/OptionFields.h"
 
 #include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <type_traits>
-#include <vector>
-
-template <class T> struct ProcessorField
-{
-    const char* stored = nullptr; // the stored name; null for a base's table or a part
-    std::function<void(FCProcessorSettingsWriter&, const T&, const std::string& key)> write;
-    std::function<void(FCProcessorSettingsReader&, T&, const std::string& key)> read;
-    int readOrder = 0; // -1: read before the other values, 1: after them (the table order stays)
-};
-
-template <class T> class ProcessorFields
-{
-public:
-    using Settle = std::function<void(T&)>;
-    enum class Rule
-    {
-        Required, // a load without every value fails
-        Optional, // keys written before these values were kept hold none: a load always succeeds
-    };
-
-    ProcessorFields(std::initializer_list<ProcessorField<T>> fields, Settle settle = {},
-                    Rule rule = Rule::Required)
-        : m_fields(fields), m_settle(std::move(settle)), m_rule(rule)
-    {
-    }
-
-    bool Save(const std::string& key, const T& object) const
-    {
-        FCProcessorSettingsWriter w(key);
-        Write(w, object, key);
-        return w.Ok();
-    }
-
-    bool Load(const std::string& key, T& object) const
-    {
-        FCProcessorSettingsReader r(key);
-        Read(r, object, key);
-        return m_rule == Rule::Optional || r.Ok();
-    }
-
-    void Write(FCProcessorSettingsWriter& w, const T& object, const std::string& key) const
-    {
-        for (const ProcessorField<T>& f : m_fields)
-            f.write(w, object, key);
-    }
-
-    void Read(FCProcessorSettingsReader& r, T& object, const std::string& key) const
-    {
-        for (int order : {-1, 0, 1})
-            for (const ProcessorField<T>& f : m_fields)
-                if (f.readOrder == order)
-                    f.read(r, object, key);
-        if (m_settle)
-            m_settle(object);
-    }
-
-private:
-    std::vector<ProcessorField<T>> m_fields;
-    Settle m_settle;
-    Rule m_rule;
-};
 
 namespace processorfields {
 
 // A value computed from the processor: written as a number, read back through set (only when
 // it was read).
 template <class T>
-ProcessorField<T> Number(const char* stored, std::function<int(const T&)> get,
-                         std::function<void(T&, int)> set)
+OptionField<T> Number(const char* stored, std::function<int(const T&)> get, std::function<void(T&, int)> set)
 {
-    ProcessorField<T> f;
-    f.stored = stored;
-    f.write = [stored, get](FCProcessorSettingsWriter& w, const T& o, const std::string&) {
-        w.Int(stored, get(o));
-    };
-    f.read = [stored, get, set](FCProcessorSettingsReader& r, T& o, const std::string&) {
-        if (!r.Ok())
-            return;
-        int v = get(o);
-        if (r.Int(stored, v).Ok())
-            set(o, v);
-    };
-    return f;
+    return optionfields::Entry<T>(
+        stored, FieldType::Number, [get](const T& o) { return QVariant(get(o)); },
+        [set](T& o, const QVariant& v) { set(o, v.toInt()); });
 }
 
 // The same for a fraction, stored as text.
 template <class T>
-ProcessorField<T> Fraction(const char* stored, std::function<double(const T&)> get,
-                           std::function<void(T&, double)> set)
+OptionField<T> Fraction(const char* stored, std::function<double(const T&)> get,
+                        std::function<void(T&, double)> set)
 {
-    ProcessorField<T> f;
-    f.stored = stored;
-    f.write = [stored, get](FCProcessorSettingsWriter& w, const T& o, const std::string&) {
-        w.Double(stored, get(o));
-    };
-    f.read = [stored, get, set](FCProcessorSettingsReader& r, T& o, const std::string&) {
-        if (!r.Ok())
-            return;
-        double v = get(o);
-        if (r.Double(stored, v).Ok())
-            set(o, v);
-    };
-    return f;
+    return optionfields::Entry<T>(
+        stored, FieldType::Fraction, [get](const T& o) { return QVariant(get(o)); },
+        [set](T& o, const QVariant& v) { set(o, v.toDouble()); });
 }
 
-// A member (of the class or of a base), stored the way its type is: int and 32-bit colour as numbers, bool as 0 or 1, a byte
-// as a number, double as text, std::string as text, any other plain array as a byte block.
-template <class T, class B, class M> ProcessorField<T> MemberValue(const char* stored, M B::*member)
+// A member (of the class or of a base), stored the way its type is: int and 32-bit colour as
+// numbers, bool as 0 or 1, a byte as a number, double as text, std::string as text, any other
+// plain array as a byte block of its own size (a block of another size fails the load and
+// changes nothing).
+template <class T, class B, class M> OptionField<T> MemberValue(const char* stored, M B::*member)
 {
-    ProcessorField<T> f;
-    f.stored = stored;
-    f.write = [stored, member](FCProcessorSettingsWriter& w, const T& o, const std::string&) {
-        const M& v = static_cast<const B&>(o).*member;
-        if constexpr (std::is_same_v<M, double>)
-            w.Double(stored, v);
-        else if constexpr (std::is_same_v<M, std::string>)
-            w.Text(stored, v);
-        else if constexpr (std::is_array_v<M>)
-            w.Bytes(stored, &v, sizeof(M));
-        else
-            w.Int(stored, int(v));
-    };
-    f.read = [stored, member](FCProcessorSettingsReader& r, T& o, const std::string&) {
-        M& v = static_cast<B&>(o).*member;
-        if constexpr (std::is_same_v<M, double>)
-            r.Double(stored, v);
-        else if constexpr (std::is_same_v<M, std::string>)
-            r.Text(stored, v);
-        else if constexpr (std::is_array_v<M>)
-            r.Bytes(stored, &v, sizeof(M)); // a block of another size changes nothing
-        else if constexpr (std::is_same_v<M, bool>)
-            r.Bool(stored, v);
-        else if constexpr (std::is_same_v<M, BYTE>)
-            r.Byte(stored, v);
-        else {
-            static_assert(std::is_integral_v<M> && sizeof(M) == 4, "a stored number is 32 bits");
-            int n = int(v);
-            r.Int(stored, n);
-            v = M(n);
-        }
-    };
-    return f;
+    static_assert(std::is_base_of_v<B, T>);
+    if constexpr (std::is_array_v<M>) {
+        static_assert(std::is_trivially_copyable_v<M>);
+        return optionfields::Entry<T>(
+                   stored, FieldType::Bytes,
+                   [member](const T& o) {
+                       const M& v = static_cast<const B&>(o).*member;
+                       return QVariant(QByteArray(reinterpret_cast<const char*>(&v), int(sizeof(M))));
+                   },
+                   [member](T& o, const QVariant& v) {
+                       std::memcpy(&(static_cast<B&>(o).*member), v.toByteArray().constData(), sizeof(M));
+                   })
+            .Accepts([](const QVariant& v) { return v.toByteArray().size() == int(sizeof(M)); });
+    } else if constexpr (std::is_same_v<M, double>) {
+        return optionfields::Entry<T>(
+            stored, FieldType::Fraction, [member](const T& o) { return QVariant(static_cast<const B&>(o).*member); },
+            [member](T& o, const QVariant& v) { static_cast<B&>(o).*member = v.toDouble(); });
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return optionfields::Entry<T>(
+            stored, FieldType::Text,
+            [member](const T& o) { return QVariant(QString::fromStdString(static_cast<const B&>(o).*member)); },
+            [member](T& o, const QVariant& v) { static_cast<B&>(o).*member = v.toString().toStdString(); });
+    } else {
+        static_assert(std::is_same_v<M, bool> || std::is_same_v<M, BYTE> ||
+                          (std::is_integral_v<M> && sizeof(M) == 4),
+                      "a stored number is 32 bits, a flag or a byte");
+        return optionfields::Entry<T>(
+            stored, FieldType::Number, [member](const T& o) { return QVariant(int(static_cast<const B&>(o).*member)); },
+            [member](T& o, const QVariant& v) {
+                if constexpr (std::is_same_v<M, bool>)
+                    static_cast<B&>(o).*member = v.toInt() != 0;
+                else
+                    static_cast<B&>(o).*member = M(v.toInt());
+            });
+    }
 }
 
-template <class T, class M> ProcessorField<T> Value(const char* stored, M T::*member)
+template <class T, class M> OptionField<T> Value(const char* stored, M T::*member)
 {
     return MemberValue<T, T, M>(stored, member);
 }
 
 // A member of a base class whose table does not store it.
-template <class T, class B, class M> ProcessorField<T> Inherited(const char* stored, M B::*member)
+template <class T, class B, class M> OptionField<T> Inherited(const char* stored, M B::*member)
 {
-    static_assert(std::is_base_of_v<B, T>);
     return MemberValue<T, B, M>(stored, member);
 }
 
 // A byte of a member record (a colour's channel).
-template <class T, class R>
-ProcessorField<T> Value(const char* stored, R T::*record, BYTE R::*member)
+template <class T, class R> OptionField<T> Value(const char* stored, R T::*record, BYTE R::*member)
 {
     return Number<T>(
         stored, [record, member](const T& o) { return int((o.*record).*member); },
@@ -193,63 +115,63 @@ ProcessorField<T> Value(const char* stored, R T::*record, BYTE R::*member)
 }
 
 // The field, read before the others: a failure there changes nothing at all.
-template <class T> ProcessorField<T> ReadFirst(ProcessorField<T> f)
+template <class T> OptionField<T> ReadFirst(const OptionField<T>& f)
 {
-    f.readOrder = -1;
-    return f;
+    return f.ReadFirst();
 }
 
 // The field, read after the others: it is worked out from them.
-template <class T> ProcessorField<T> ReadLast(ProcessorField<T> f)
+template <class T> OptionField<T> ReadLast(const OptionField<T>& f)
 {
-    f.readOrder = 1;
-    return f;
+    return f.ReadLast();
 }
 
 // One number of a member array.
-template <class T, size_t N> ProcessorField<T> Element(const char* stored, int (T::*array)[N], size_t i)
+template <class T, size_t N> OptionField<T> Element(const char* stored, int (T::*array)[N], size_t i)
 {
     return Number<T>(
-        stored, [array, i](const T& o) { return (o.*array)[i]; },
-        [array, i](T& o, int v) { (o.*array)[i] = v; });
+        stored, [array, i](const T& o) { return (o.*array)[i]; }, [array, i](T& o, int v) { (o.*array)[i] = v; });
 }
 
 // A value kept for other readers: written from the processor; loading needs it there but takes
 // nothing from it (the processor works it out anew).
-template <class T> ProcessorField<T> Written(const char* stored, std::function<int(const T&)> get)
+template <class T> OptionField<T> Written(const char* stored, std::function<int(const T&)> get)
 {
     return Number<T>(stored, std::move(get), [](T&, int) {});
 }
 
-template <class T>
-ProcessorField<T> WrittenFraction(const char* stored, std::function<double(const T&)> get)
+template <class T> OptionField<T> WrittenFraction(const char* stored, std::function<double(const T&)> get)
 {
     return Fraction<T>(stored, std::move(get), [](T&, double) {});
 }
 
 // The values of the base class, first in the key.
-template <class T, class B> ProcessorField<T> Base(const ProcessorFields<B>& base)
+template <class T, class B> OptionField<T> Base(const OptionFields<B>& base)
 {
-    ProcessorField<T> f;
-    f.write = [&base](FCProcessorSettingsWriter& w, const T& o, const std::string& key) {
-        base.Write(w, static_cast<const B&>(o), key);
-    };
-    f.read = [&base](FCProcessorSettingsReader& r, T& o, const std::string& key) {
-        if (r.Ok())
-            base.Read(r, static_cast<B&>(o), key);
-    };
-    return f;
+    static_assert(std::is_base_of_v<B, T>);
+    return optionfields::Part<T>(
+               "", [&base](const T& o, const QString& key) { return base.Save(key, static_cast<const B&>(o)); },
+               [&base](T& o, const QString& key) { return base.Load(key, static_cast<B&>(o)); })
+        .CopyWith([&base](T& to, const T& from) { base.Copy(static_cast<const B&>(from), static_cast<B&>(to)); });
 }
 
 // A record of its own under the key (or a sub-key formed from it); its result does not count.
+// It is read before the values, so that a value missing from the key does not keep it unread.
 template <class T>
-ProcessorField<T> Part(std::function<void(const T&, const std::string& key)> save,
-                       std::function<void(T&, const std::string& key)> load)
+OptionField<T> Part(std::function<void(const T&, const std::string& key)> save,
+                    std::function<void(T&, const std::string& key)> load)
 {
-    ProcessorField<T> f;
-    f.write = [save](FCProcessorSettingsWriter&, const T& o, const std::string& key) { save(o, key); };
-    f.read = [load](FCProcessorSettingsReader&, T& o, const std::string& key) { load(o, key); };
-    return f;
+    return optionfields::Part<T>(
+               "",
+               [save](const T& o, const QString& key) {
+                   save(o, key.toStdString());
+                   return true;
+               },
+               [load](T& o, const QString& key) {
+                   load(o, key.toStdString());
+                   return true;
+               })
+        .ReadFirst();
 }
 
 } // namespace processorfields

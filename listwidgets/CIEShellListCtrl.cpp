@@ -8,7 +8,7 @@
 #include "platform/shell/PathText.h"
 #include "platform/shell/ShellFileInfo.h"
 #include "platform/base/Ask.h"
-#include "platform/registry/AppProfile.h"
+#include "platform/registry/OptionFields.h"
 #include "settings/CurrentFileList.h"
 #include "settings/ImageFileTypeTable.h"
 
@@ -637,22 +637,31 @@ LRESULT CIEShellListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+const OptionFields<CIEShellListCtrl>& CIEShellListCtrl::ShellStateFields()
+{
+    using namespace optionfields;
+    using C = CIEShellListCtrl;
+    static const OptionFields<C> fields{
+        Field("Update", &C::m_nUpdate).MissingAs(1),
+        // Kept as 0 or 1; any other number reads as shown.
+        Entry<C>("Show", FieldType::Number, [](const C& o) { return QVariant(o.m_bShowFolders ? 1 : 0); },
+                 [](C& o, const QVariant& v) { o.m_bShowFolders = v.toInt() != 0 ? TRUE : FALSE; })
+            .MissingAs(1),
+        Field("Hide", &C::m_nHide).MissingAs(0),
+    };
+    return fields;
+}
+
 void CIEShellListCtrl::SaveState()
 {
     CUIODListCtrl::SaveState();
-    if (GetSection().isEmpty())
-        return;
-    appprofile::WriteProfileInt(GetSection(), "Update", m_nUpdate);
-    appprofile::WriteProfileInt(GetSection(), "Show", m_bShowFolders ? 1 : 0);
-    appprofile::WriteProfileInt(GetSection(), "Hide", m_nHide);
+    if (!GetSection().isEmpty())
+        ShellStateFields().WriteSection(GetSection(), *this);
 }
 
 void CIEShellListCtrl::LoadState()
 {
     CUIODListCtrl::LoadState();
-    if (GetSection().isEmpty())
-        return;
-    m_nUpdate = appprofile::GetProfileInt(GetSection(), "Update", 1);
-    m_bShowFolders = appprofile::GetProfileInt(GetSection(), "Show", 1) != 0 ? TRUE : FALSE;
-    m_nHide = appprofile::GetProfileInt(GetSection(), "Hide", 0);
+    if (!GetSection().isEmpty())
+        ShellStateFields().ReadSection(GetSection(), *this);
 }

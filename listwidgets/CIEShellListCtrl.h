@@ -142,6 +142,8 @@ public:
     // Besides the list's state: "Update", "Show" (show-folders, 0 or 1) and "Hide".
     void SaveState() override;
     void LoadState() override;
+    // The shell list's own values of its state section, beside the columns' (StateFields).
+    static const OptionFields<CIEShellListCtrl>& ShellStateFields();
     // Opens the row (the Execute request).
     void ExecuteItem(int row) override;
     // Alt+Enter: the properties of each selected row.

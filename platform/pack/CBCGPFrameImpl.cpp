@@ -8,6 +8,7 @@
 #include "platform/pack/CBCGPToolbarCustomize.h"
 #include "platform/pack/PackIds.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/OptionFields.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -509,91 +510,116 @@ QString joinIds(const QList<UINT>& ids)
 
 } // namespace
 
+// Each value is put back only where the frame has its part (user tool bars, a main window, a
+// ribbon) and left out of a save where it has not; a value missing from the key changes nothing.
+const OptionFields<CBCGPFrameImpl>& CBCGPFrameImpl::StateFields()
+{
+    using optionfields::Entry;
+    using F = CBCGPFrameImpl;
+    static const OptionFields<F> fields{
+        // User tool bars first, so the layout finds them: "id:name:button,button;..."
+        Entry<F>(kValueUserToolbars, FieldType::Text,
+                 [](const F& f) {
+                     if (!f.m_nFirstUserToolbar)
+                         return QVariant();
+                     QStringList entries;
+                     for (CBCGPToolBar* bar : f.GetUserToolbars())
+                         entries.append(QStringLiteral("%1:%2:%3")
+                                            .arg(bar->property("qvToolbarId").toUInt())
+                                            .arg(bar->windowTitle().replace(":", "%3A").replace(";", "%3B"))
+                                            .arg(joinIds(bar->GetButtonIds())));
+                     return QVariant(entries.join(';'));
+                 },
+                 [](F& f, const QVariant& v) {
+                     if (!f.m_nFirstUserToolbar)
+                         return;
+                     for (const QString& entry : v.toString().split(';', Qt::SkipEmptyParts)) {
+                         const QStringList parts = entry.split(':');
+                         bool ok = false;
+                         const UINT id = parts.value(0).toUInt(&ok);
+                         const std::optional<QList<UINT>> buttons = parseIds(parts.value(2));
+                         if (parts.size() != 3 || !ok || id < f.m_nFirstUserToolbar || id > f.m_nLastUserToolbar ||
+                             !buttons || f.FindToolBar(id))
+                             continue; // a damaged entry is skipped, the others load
+                         CBCGPToolBar* bar =
+                             f.CreateUserToolbar(QString(parts[1]).replace("%3A", ":").replace("%3B", ";"));
+                         if (!bar)
+                             continue;
+                         bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
+                         bar->setProperty("qvToolbarId", id);
+                         bar->SetButtons(*buttons);
+                     }
+                 })
+            .Optional(),
+        Entry<F>(kValueLayout, FieldType::Bytes,
+                 [](const F& f) {
+                     QMainWindow* window = f.m_pFrame->GetMainWindow();
+                     return window ? QVariant(window->saveState()) : QVariant();
+                 },
+                 [](F& f, const QVariant& v) {
+                     QMainWindow* window = f.m_pFrame->GetMainWindow();
+                     if (!window)
+                         return;
+                     f.m_bLayoutRestored = window->restoreState(v.toByteArray());
+                     if (!f.m_bLayoutRestored)
+                         qWarning("the saved layout of %s is damaged; the frame keeps its default",
+                                  qPrintable(f.m_strStatePath));
+                 })
+            .Optional(),
+        Entry<F>(kValueAutoHidePanes, FieldType::Text,
+                 [](const F& f) {
+                     QList<UINT> pinned;
+                     for (CBCGPDockingControlBar* pane : f.m_panes)
+                         if (pane->IsAutoHideMode())
+                             pinned.append(pane->GetDlgCtrlID());
+                     return QVariant(joinIds(pinned));
+                 },
+                 [](F& f, const QVariant& v) {
+                     if (const std::optional<QList<UINT>> ids = parseIds(v.toString()))
+                         for (CBCGPDockingControlBar* pane : f.m_panes)
+                             if (ids->contains(pane->GetDlgCtrlID()))
+                                 pane->SetAutoHideMode(TRUE);
+                 })
+            .Optional(),
+        Entry<F>(kValueQat, FieldType::Text,
+                 [](const F& f) {
+                     CBCGPRibbonBar* ribbon = f.GetRibbonBar();
+                     return ribbon ? QVariant(joinIds(ribbon->GetQuickAccessCommands())) : QVariant();
+                 },
+                 [](F& f, const QVariant& v) {
+                     CBCGPRibbonBar* ribbon = f.GetRibbonBar();
+                     if (!ribbon)
+                         return;
+                     if (const std::optional<QList<UINT>> ids = parseIds(v.toString()))
+                         ribbon->SetQuickAccessCommands(*ids);
+                     else
+                         qWarning("the saved quick-access commands of %s are damaged; the defaults stay",
+                                  qPrintable(f.m_strStatePath));
+                 })
+            .Optional(),
+        Entry<F>(kValueRibbonMinimized, FieldType::Number,
+                 [](const F& f) {
+                     CBCGPRibbonBar* ribbon = f.GetRibbonBar();
+                     return ribbon ? QVariant(int(ribbon->IsMinimized())) : QVariant();
+                 },
+                 [](F& f, const QVariant& v) {
+                     CBCGPRibbonBar* ribbon = f.GetRibbonBar();
+                     const int minimized = v.toInt();
+                     if (ribbon && (minimized == 0 || minimized == 1))
+                         ribbon->SetMinimized(minimized);
+                 })
+            .Optional(),
+    };
+    return fields;
+}
+
 BOOL CBCGPFrameImpl::LoadState(const QString& key)
 {
     m_strStatePath = key;
-    CBCGPRegistry reg(FALSE, TRUE);
-    if (!reg.Open(key))
-        return FALSE;
-    QMainWindow* window = m_pFrame->GetMainWindow();
-
-    // User tool bars first, so the layout finds them: "id:name:button,button;..."
-    QString user;
-    if (m_nFirstUserToolbar && reg.Read(kValueUserToolbars, user)) {
-        for (const QString& entry : user.split(';', Qt::SkipEmptyParts)) {
-            const QStringList fields = entry.split(':');
-            bool ok = false;
-            const UINT id = fields.value(0).toUInt(&ok);
-            const std::optional<QList<UINT>> buttons = parseIds(fields.value(2));
-            if (fields.size() != 3 || !ok || id < m_nFirstUserToolbar || id > m_nLastUserToolbar || !buttons ||
-                FindToolBar(id))
-                continue; // a damaged entry is skipped, the others load
-            CBCGPToolBar* bar = CreateUserToolbar(QString(fields[1]).replace("%3A", ":").replace("%3B", ";"));
-            if (!bar)
-                continue;
-            bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
-            bar->setProperty("qvToolbarId", id);
-            bar->SetButtons(*buttons);
-        }
-    }
-
-    QByteArray layout;
-    if (window && reg.Read(kValueLayout, layout)) {
-        m_bLayoutRestored = window->restoreState(layout);
-        if (!m_bLayoutRestored)
-            qWarning("the saved layout of %s is damaged; the frame keeps its default", qPrintable(key));
-    }
-
-    QString pinned;
-    if (reg.Read(kValueAutoHidePanes, pinned)) {
-        if (const std::optional<QList<UINT>> ids = parseIds(pinned)) {
-            for (CBCGPDockingControlBar* pane : m_panes)
-                if (ids->contains(pane->GetDlgCtrlID()))
-                    pane->SetAutoHideMode(TRUE);
-        }
-    }
-
-    if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
-        QString qat;
-        if (reg.Read(kValueQat, qat)) {
-            if (const std::optional<QList<UINT>> ids = parseIds(qat))
-                ribbon->SetQuickAccessCommands(*ids);
-            else
-                qWarning("the saved quick-access commands of %s are damaged; the defaults stay", qPrintable(key));
-        }
-        int minimized = 0;
-        if (reg.Read(kValueRibbonMinimized, minimized) && (minimized == 0 || minimized == 1))
-            ribbon->SetMinimized(minimized);
-    }
-    return TRUE;
+    return StateFields().Load(key, *this);
 }
 
 BOOL CBCGPFrameImpl::SaveState(const QString& key)
 {
-    CBCGPRegistry reg(FALSE, FALSE);
-    if (!reg.CreateKey(key))
-        return FALSE;
-    QMainWindow* window = m_pFrame->GetMainWindow();
-    BOOL ok = TRUE;
-    if (m_nFirstUserToolbar) {
-        QStringList entries;
-        for (CBCGPToolBar* bar : GetUserToolbars())
-            entries.append(QStringLiteral("%1:%2:%3")
-                               .arg(bar->property("qvToolbarId").toUInt())
-                               .arg(bar->windowTitle().replace(":", "%3A").replace(";", "%3B"))
-                               .arg(joinIds(bar->GetButtonIds())));
-        ok &= reg.Write(kValueUserToolbars, entries.join(';'));
-    }
-    if (window)
-        ok &= reg.Write(kValueLayout, window->saveState());
-    QList<UINT> pinned;
-    for (CBCGPDockingControlBar* pane : m_panes)
-        if (pane->IsAutoHideMode())
-            pinned.append(pane->GetDlgCtrlID());
-    ok &= reg.Write(kValueAutoHidePanes, joinIds(pinned));
-    if (CBCGPRibbonBar* ribbon = GetRibbonBar()) {
-        ok &= reg.Write(kValueQat, joinIds(ribbon->GetQuickAccessCommands()));
-        ok &= reg.Write(kValueRibbonMinimized, int(ribbon->IsMinimized()));
-    }
-    return ok;
+    return StateFields().Save(key, *this);
 }

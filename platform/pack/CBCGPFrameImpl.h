@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 
+template <class T> class OptionFields;
+
 class CBCGPDockingControlBar;
 class CBCGPRibbonColorButton;
 class CBCGPStatusBar;
@@ -137,6 +139,8 @@ public:
 
 private:
     CBCGPToolBar* UserToolbarOfCommand(UINT nCmd) const;
+    // The state's values: each taken from the live frame by a save and put back by a load.
+    static const OptionFields<CBCGPFrameImpl>& StateFields();
 
     CFrameWnd* m_pFrame;
     QPointer<QWidget> m_pRibbon; // the ribbon bar

@@ -11,6 +11,8 @@ bool WriteFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, const
         return reg.Write(n, value.toString()) != FALSE;
     case FieldType::Bytes:
         return reg.Write(n, value.toByteArray()) != FALSE;
+    case FieldType::Fraction:
+        return reg.Write(n, QString::number(value.toDouble(), 'g', 17)) != FALSE;
     case FieldType::Number:
         break;
     }
@@ -25,6 +27,23 @@ bool ReadFieldValue(CBCGPRegistry& reg, const char* name, FieldType type, QVaria
         if (!reg.Read(n, text))
             return false;
         value = text;
+        return true;
+    }
+    if (type == FieldType::Fraction) {
+        QString text;
+        if (reg.Read(n, text)) {
+            bool parsed = false;
+            const double v = text.trimmed().toDouble(&parsed);
+            if (parsed) {
+                value = v;
+                return true;
+            }
+        }
+        // Older versions stored the value truncated to an integer.
+        int number = 0;
+        if (!reg.Read(n, number))
+            return false;
+        value = double(number);
         return true;
     }
     if (type == FieldType::Bytes) {
@@ -59,6 +78,13 @@ QVariant ReadProfileValue(const QString& section, const QString& entry, FieldTyp
         return v->type == registry::ValueType::String ? QVariant(v->text) : QVariant();
     case FieldType::Bytes:
         return v->type == registry::ValueType::Binary ? QVariant(v->bytes) : QVariant();
+    case FieldType::Fraction:
+        if (v->type == registry::ValueType::String) {
+            bool parsed = false;
+            const double d = v->text.trimmed().toDouble(&parsed);
+            return parsed ? QVariant(d) : QVariant();
+        }
+        return v->type == registry::ValueType::Dword ? QVariant(double(int(v->number))) : QVariant();
     }
     return {};
 }
@@ -73,6 +99,8 @@ bool WriteProfileValue(const QString& section, const QString& entry, FieldType t
         return WriteProfileString(section, entry, value.toString());
     case FieldType::Bytes:
         return WriteProfileBinary(section, entry, value.toByteArray());
+    case FieldType::Fraction:
+        return WriteProfileString(section, entry, QString::number(value.toDouble(), 'g', 17));
     }
     return false;
 }

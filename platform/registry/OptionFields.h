@@ -46,6 +46,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -54,6 +55,7 @@ enum class FieldType
     Number, // a 32-bit number
     Text,
     Bytes,  // a binary value
+    Fraction, // a double, stored as text with full precision so that it reloads equal
 };
 
 template <class T> struct OptionField
@@ -87,6 +89,10 @@ template <class T> struct OptionField
     bool mustMatch = false; // the stored value must equal the field's, or the load fails
     bool writeOnly = false; // stored but never read back
     bool readFirst = false; // read before the other fields
+    bool readLast = false;  // read after the other fields: it is worked out from them
+    // Whether the field can take a value it read; one it cannot take fails the load as a missing
+    // one does (null: any value).
+    std::function<bool(const QVariant&)> accepts;
     int dispid = 0;         // automation: the property's place; 0 for none
     bool automationBool = false; // automation: travels as a boolean (0 or -1)
     bool automationShort = false; // automation: travels as a 16-bit number
@@ -149,6 +155,11 @@ template <class T> struct OptionField
     OptionField MustMatch() const { return With([](OptionField& f) { f.mustMatch = true; }); }
     OptionField WriteOnly() const { return With([](OptionField& f) { f.writeOnly = true; }); }
     OptionField ReadFirst() const { return With([](OptionField& f) { f.readFirst = true; }); }
+    OptionField ReadLast() const { return With([](OptionField& f) { f.readLast = true; }); }
+    OptionField Accepts(std::function<bool(const QVariant&)> fn) const
+    {
+        return With([&](OptionField& f) { f.accepts = fn; });
+    }
 
 private:
     template <class F> OptionField With(F change) const
@@ -179,16 +190,26 @@ public:
     {
         InOrder,      // values are read one by one; a failure leaves those read before
         AllOrNothing, // every value is read first, and none changes unless all are there
+        Optional,     // read as InOrder, but a load always succeeds: keys written before these
+                      // values were kept hold none
     };
+    // What a load does last, whole or not: brings the object back into the limits it works with.
+    using Settle = std::function<void(T&)>;
 
     OptionFields(std::initializer_list<OptionField<T>> fields, Rule rule = Rule::InOrder)
         : m_fields(fields), m_rule(rule)
     {
     }
+    OptionFields(std::initializer_list<OptionField<T>> fields, Settle settle, Rule rule = Rule::InOrder)
+        : m_fields(fields), m_rule(rule), m_settle(std::move(settle))
+    {
+    }
 
     const std::vector<OptionField<T>>& Fields() const { return m_fields; }
 
-    // Creates the key and writes the table into it; false at the first failure.
+    // Creates the key and writes the table into it; false at the first failure. A field whose
+    // value is invalid is not written.
+    bool Save(const std::string& key, const T& object) const { return Save(QString::fromStdString(key), object); }
     bool Save(const QString& key, const T& object) const
     {
         CBCGPRegistrySP sp;
@@ -199,7 +220,10 @@ public:
             bool ok = true;
             switch (f.kind) {
             case OptionField<T>::Kind::Value:
-                ok = !f.stored || WriteFieldValue(reg, f.stored, f.type, f.get(object));
+                if (f.stored) {
+                    const QVariant value = f.get(object);
+                    ok = !value.isValid() || WriteFieldValue(reg, f.stored, f.type, value);
+                }
                 break;
             case OptionField<T>::Kind::KeyPath:
                 ok = reg.Write(QString::fromLatin1(f.stored), key) != FALSE;
@@ -215,31 +239,15 @@ public:
     }
 
     // Opens the key and reads the table from it; false when the key or a required value or part
-    // is missing, or a value that must match does not.
+    // is missing, or a value that must match does not (an Optional table: never). The table's
+    // settling step follows, whole or not.
+    bool Load(const std::string& key, T& object) const { return Load(QString::fromStdString(key), object); }
     bool Load(const QString& key, T& object) const
     {
-        CBCGPRegistrySP sp;
-        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
-        if (!reg.Open(key))
-            return false;
-        const std::vector<const OptionField<T>*> order = ReadOrder();
-        if (m_rule == Rule::AllOrNothing)
-            return LoadAllValues(reg, key, order, object);
-        for (const OptionField<T>* f : order) {
-            if (f->kind == OptionField<T>::Kind::Part) {
-                if (!LoadPart(*f, key, object))
-                    return false;
-                continue;
-            }
-            QVariant value;
-            if (!Readable(*f))
-                continue;
-            if (!ReadValue(reg, *f, object, value))
-                return false;
-            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
-                f->set(object, value);
-        }
-        return true;
+        const bool loaded = LoadValues(key, object);
+        if (m_settle)
+            m_settle(object);
+        return loaded || m_rule == Rule::Optional;
     }
 
     // Reads every value of the table from a profile section, in the load's order. A section
@@ -333,6 +341,32 @@ public:
     }
 
 private:
+    bool LoadValues(const QString& key, T& object) const
+    {
+        CBCGPRegistrySP sp;
+        CBCGPRegistry& reg = sp.Create(FALSE, TRUE);
+        if (!reg.Open(key))
+            return false;
+        const std::vector<const OptionField<T>*> order = ReadOrder();
+        if (m_rule == Rule::AllOrNothing)
+            return LoadAllValues(reg, key, order, object);
+        for (const OptionField<T>* f : order) {
+            if (f->kind == OptionField<T>::Kind::Part) {
+                if (!LoadPart(*f, key, object))
+                    return false;
+                continue;
+            }
+            QVariant value;
+            if (!Readable(*f))
+                continue;
+            if (!ReadValue(reg, *f, object, value))
+                return false;
+            if (value.isValid() || f->missing == OptionField<T>::Missing::Passes)
+                f->set(object, value);
+        }
+        return true;
+    }
+
     std::vector<const OptionField<T>*> ReadOrder() const
     {
         std::vector<const OptionField<T>*> order;
@@ -340,7 +374,10 @@ private:
             if (f.readFirst)
                 order.push_back(&f);
         for (const OptionField<T>& f : m_fields)
-            if (!f.readFirst)
+            if (!f.readFirst && !f.readLast)
+                order.push_back(&f);
+        for (const OptionField<T>& f : m_fields)
+            if (f.readLast && !f.readFirst)
                 order.push_back(&f);
         return order;
     }
@@ -354,7 +391,7 @@ private:
     static bool ReadValue(CBCGPRegistry& reg, const OptionField<T>& f, const T& object,
                           QVariant& value)
     {
-        if (!ReadFieldValue(reg, f.stored, f.type, value)) {
+        if (!ReadFieldValue(reg, f.stored, f.type, value) || (f.accepts && !f.accepts(value))) {
             value = f.missing == OptionField<T>::Missing::Resets ? f.ifMissing : QVariant();
             return f.missing != OptionField<T>::Missing::Fails;
         }
@@ -387,14 +424,17 @@ private:
 
     std::vector<OptionField<T>> m_fields;
     Rule m_rule;
+    Settle m_settle;
 };
 
 namespace optionfields {
 
 template <class M> constexpr FieldType TypeOf()
 {
-    if constexpr (std::is_same_v<M, QString>)
+    if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, std::string>)
         return FieldType::Text;
+    else if constexpr (std::is_same_v<M, double>)
+        return FieldType::Fraction;
     else if constexpr (std::is_same_v<M, QByteArray>)
         return FieldType::Bytes;
     else {
@@ -405,8 +445,10 @@ template <class M> constexpr FieldType TypeOf()
 
 template <class M> QVariant ToVariant(const M& value)
 {
-    if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, QByteArray>)
+    if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, QByteArray> || std::is_same_v<M, double>)
         return QVariant(value);
+    else if constexpr (std::is_same_v<M, std::string>)
+        return QVariant(QString::fromStdString(value));
     else
         return QVariant(int(value));
 }
@@ -417,6 +459,12 @@ template <class M> M FromVariant(const QVariant& value)
         return value.toString();
     else if constexpr (std::is_same_v<M, QByteArray>)
         return value.toByteArray();
+    else if constexpr (std::is_same_v<M, std::string>)
+        return value.toString().toStdString();
+    else if constexpr (std::is_same_v<M, double>)
+        return value.toDouble();
+    else if constexpr (std::is_same_v<M, bool>)
+        return value.toInt() != 0;
     else
         return M(value.toInt());
 }

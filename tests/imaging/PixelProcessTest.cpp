@@ -1,6 +1,8 @@
 #include "imaging/FCInterface_PixelProcess.h"
 #include "imaging/FCObjImage.h"
+#include "imaging/ProcessorFields.h"
 #include "platform/registry/CBCGPRegistry.h"
+#include "platform/registry/RegistryDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +197,90 @@ TEST(ProcessorSettings, FractionsReloadEqualAndOldIntegersStillRead)
     EXPECT_FALSE(FCProcessorSettingsReader(key).Bytes("B", wrong, 4).Ok());
     EXPECT_EQ(wrong[0], 9);
     EXPECT_FALSE(FCProcessorSettingsReader("Software\\Quorvex\\Test\\Nothing").Int("A", a).Ok());
+}
+
+// A processor's table in the one form: each member kept the way its type is, the block of its
+// own size only, a value worked out from the others read last, and the settling step after every
+// load, whole or not.
+struct TableProcessor
+{
+    int level = 5;
+    double ratio = 0.5;
+    BYTE block[3] = {1, 2, 3};
+    std::string name = "plain";
+    bool flag = false;
+    int derived = 0; // level + 1, worked out when "Derived" is read
+    int settled = 0; // how many loads have ended
+
+    static const OptionFields<TableProcessor>& Fields()
+    {
+        using namespace processorfields;
+        using C = TableProcessor;
+        static const OptionFields<C> fields(
+            {
+                ReadLast(Number<C>(
+                    "Derived", [](const C& p) { return p.derived; }, [](C& p, int) { p.derived = p.level + 1; })),
+                Value("Level", &C::level),
+                Value("Ratio", &C::ratio),
+                Value("Block", &C::block),
+                Value("Name", &C::name),
+                Value("Flag", &C::flag),
+            },
+            [](C& p) { ++p.settled; });
+        return fields;
+    }
+};
+
+TEST(ProcessorSettings, ATableKeepsEachKindAsTheWriterDidAndSettlesAfterEveryLoad)
+{
+    const std::string key = "Software\\Quorvex\\Test\\Table";
+    const QString qkey = QString::fromStdString(key);
+    TableProcessor saved;
+    saved.level = -7;
+    saved.ratio = 0.1 + 0.2;
+    saved.block[2] = 9;
+    saved.name = "x/y";
+    saved.flag = true;
+    saved.derived = 40;
+    ASSERT_TRUE(TableProcessor::Fields().Save(key, saved));
+    const auto value = [&](const char* name) { return registry::QueryValue(registry::Root::CurrentUser, qkey, name); };
+    ASSERT_TRUE(value("Ratio") && value("Block") && value("Derived") && value("Flag"));
+    EXPECT_EQ(value("Ratio")->type, registry::ValueType::String);
+    EXPECT_EQ(value("Ratio")->text, "0.30000000000000004");
+    EXPECT_EQ(value("Block")->type, registry::ValueType::Binary);
+    EXPECT_EQ(value("Block")->bytes, QByteArray("\x01\x02\x09", 3));
+    EXPECT_EQ(value("Flag")->number, 1u);
+    EXPECT_EQ(value("Derived")->number, 40u);
+
+    TableProcessor loaded;
+    ASSERT_TRUE(TableProcessor::Fields().Load(key, loaded));
+    EXPECT_EQ(loaded.level, -7);
+    EXPECT_EQ(loaded.ratio, 0.1 + 0.2);
+    EXPECT_EQ(loaded.block[2], 9);
+    EXPECT_EQ(loaded.name, "x/y");
+    EXPECT_TRUE(loaded.flag);
+    EXPECT_EQ(loaded.derived, -6); // worked out from the level read before it
+    EXPECT_EQ(loaded.settled, 1);
+
+    // A fraction an older version stored as an integer still reads.
+    ASSERT_TRUE(registry::SetValue(registry::Root::CurrentUser, qkey, "Ratio", registry::Value::Dword(3)));
+    TableProcessor old;
+    ASSERT_TRUE(TableProcessor::Fields().Load(key, old));
+    EXPECT_EQ(old.ratio, 3.0);
+
+    // A block of another size fails the load there: it and the values after it keep what they
+    // held, those before it are read, and the settling step still runs.
+    ASSERT_TRUE(registry::SetValue(registry::Root::CurrentUser, qkey, "Block", registry::Value::Binary("\x07\x07")));
+    TableProcessor partial;
+    EXPECT_FALSE(TableProcessor::Fields().Load(key, partial));
+    EXPECT_EQ(partial.level, -7);
+    EXPECT_EQ(partial.block[0], 1);
+    EXPECT_EQ(partial.name, "plain");
+    EXPECT_EQ(partial.derived, 0);
+    EXPECT_EQ(partial.settled, 1);
+
+    TableProcessor none;
+    EXPECT_FALSE(TableProcessor::Fields().Load(std::string("Software\\Quorvex\\Test\\NoTable"), none));
+    EXPECT_EQ(none.level, 5);
+    EXPECT_EQ(none.settled, 1);
 }

@@ -47,9 +47,9 @@ public:
         for (int i = 0; i < 3; ++i)
             p[i] = BYTE(p[i] * m_nLevel / 100);
     }
-    static const ProcessorFields<FCPixelTestDim>& Fields()
+    static const OptionFields<FCPixelTestDim>& Fields()
     {
-        static const ProcessorFields<FCPixelTestDim> fields(
+        static const OptionFields<FCPixelTestDim> fields(
             {processorfields::Value(kLevelName, &FCPixelTestDim::m_nLevel)},
             [](FCPixelTestDim& p) { p.m_nLevel = std::clamp(p.m_nLevel, 0, 100); });
         return fields;

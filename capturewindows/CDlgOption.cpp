@@ -3,9 +3,13 @@
 #include "controls/PropertyBarList.h"
 #include "grab/ScreenBackEnd.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,6 +29,17 @@ public:
     CDlgOption* m_pBar;
 
 protected:
+    // The keys the desktop sends to the bar are the overlay's (see KeepKeysForTheOverlay).
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!ForwardToTheOverlay(e))
+            QWidget::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!ForwardToTheOverlay(e))
+            QWidget::keyReleaseEvent(e);
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (m_pBar)
@@ -36,6 +51,22 @@ protected:
         QWidget::resizeEvent(e);
         if (m_pBar)
             m_pBar->LayoutChild();
+    }
+
+private:
+    // Only a bar made the overlay's transient window hands keys on, and only to another window:
+    // the editor's bars live inside the window they would hand them to.
+    bool ForwardToTheOverlay(QKeyEvent* e)
+    {
+        QWidget* owner = m_pBar && m_pBar->m_bKeysToOverlay ? m_pBar->OverlayWidget() : nullptr;
+        if (!owner || owner->window() == window())
+            return false;
+        QWidget* target = owner->window()->focusWidget() ? owner->window()->focusWidget() : owner;
+        if (target->window() == window())
+            return false;
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat());
+        QCoreApplication::sendEvent(target, &copy);
+        return true;
     }
 };
 
@@ -94,6 +125,10 @@ BOOL CDlgOption::Create(CWnd* pParent, UINT nTemplate, const QRect& rc, UINT nID
     widget->setProperty("qvCtrlId", nID);
     widget->setGeometry(rc);
     Attach(widget);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, widget, [widget](QWindow* focus) {
+        if (widget->m_pBar && focus && focus == widget->windowHandle())
+            widget->m_pBar->KeepKeysForTheOverlay();
+    });
     if (m_bKeepAway) {
         widget->setProperty(kCompactBarsProperty, true);
         SetTimer(kKeepAwayTimer, kKeepAwayInterval);
@@ -149,6 +184,32 @@ void CDlgOption::Show(bool bShow)
         if (bShow)
             w->raise();
     }
+}
+
+// Some desktops (GNOME Shell) give the bar the keyboard as it shows, whatever the bar asks; others
+// (sway) leave it with the full-screen overlay. The overlay is application-modal, so the keys sent
+// to any other window of the program (Esc among them) would be dropped: once the bar has the
+// keyboard it becomes the overlay's own transient window, which the overlay does not block, and
+// hands its keys on. Made transient from the start, it would show above the overlay in the
+// middle of the screen on a desktop that keeps it out of sight.
+QWidget* CDlgOption::OverlayWidget() const
+{
+    return m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+}
+
+void CDlgOption::KeepKeysForTheOverlay()
+{
+    QWidget* w = GetSafeHwnd();
+    QWidget* owner = OverlayWidget();
+    if (!w || !owner || screen::Current().PlacesWindows())
+        return;
+    QWindow* overlay = owner->window()->windowHandle();
+    if (!overlay)
+        return;
+    w->winId();
+    if (QWindow* bar = w->windowHandle(); bar && bar->transientParent() != overlay)
+        bar->setTransientParent(overlay);
+    m_bKeysToOverlay = true;
 }
 
 LRESULT CDlgOption::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

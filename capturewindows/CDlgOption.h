@@ -46,6 +46,8 @@ public:
     // The bar shown; none once that bar is destroyed (its window then no longer names it).
     CWnd* GetHostedChild() const;
     void Show(bool bShow);
+    // The widget of the overlay the bar belongs to.
+    QWidget* OverlayWidget() const;
     // The monitor under the pointer (root pixels), else the first one.
     static QRect PointerScreen(QPoint pointer);
 
@@ -57,9 +59,12 @@ protected:
 private:
     friend class OptionBarWidget;
     void HostChild(CWnd* pChild);
+    void KeepKeysForTheOverlay();
     void LayoutChild();
 
     CWnd* m_pAnchor;
+    // The bar was made the overlay's transient window and hands it its keys.
+    bool m_bKeysToOverlay = false;
     CWnd* m_pChild = nullptr;
     QPointer<QWidget> m_childWidget;
 };

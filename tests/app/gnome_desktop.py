@@ -19,7 +19,8 @@ import gi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wayland_desktop import (PATTERN_TITLE, TILE, ProgramHome, artifact, crop,  # noqa: E402
-                             differences, pixel, pixels, tile_colour, wait_until)
+                             differences, overlay_painted, pixel, pixels, tile_colour,
+                             wait_until)
 
 PROGRAM = ""
 # Where the test puts the pattern window (Shell's frame of it).
@@ -58,6 +59,10 @@ class Shell:
             self.bed.Pointer(step)
             assert wait_until(lambda: [int(v) for v in self.bed.PointerAt()] == state, 10, every=0.01), \
                 "Shell did not take %s" % step
+
+    def key(self, name):
+        """A press and release of the key (Clutter's name: "Escape")."""
+        self.bed.Key(name)
 
     def still(self):
         """Shell's own picture of the screen, without the pointer: width, height, RGB rows."""
@@ -158,7 +163,7 @@ class GNOME(unittest.TestCase):
 
     def captured(self, name):
         written = wait_until(self.desk.captures, 60)
-        self.assertTrue(written, "nothing was captured")
+        self.assertTrue(written, "nothing was captured; Shell shows: %s" % self.desk.shell.windows())
         shutil.copy(written[-1], artifact(name))
         return pixels(written[-1])
 
@@ -170,6 +175,8 @@ class GNOME(unittest.TestCase):
         d = self.desk
         screen = self.verb("region")
         self.assertTrue(self.overlay(), "no overlay over the screen: %s" % self.desk.shell.windows())
+        self.assertTrue(overlay_painted(d.shell.still, screen, [(1201, 560), (1500, 800), (1900, 200)]),
+                        "Shell shows no overlay over the desktop")
         # From inside the pattern window out over the desktop, from odd and even points.
         start, end = (801, 301), (1201, 560)
         steps = ["move %d %d" % (start[0], start[1] + 1), "move %d %d" % start, "down"]
@@ -187,6 +194,20 @@ class GNOME(unittest.TestCase):
         self.assertTrue(found, "no tile corner in the region")
         tx, ty = tiles[pixel(region, *found)]
         self.assertEqual(pixel(region, found[0] + 2 * TILE, found[1]), bytes(tile_colour(tx + 2, ty)))
+
+    def test_esc_on_the_overlay_ends_the_capture(self):
+        d = self.desk
+        self.verb("region")
+        self.assertTrue(self.overlay(), "no overlay over the screen: %s" % d.shell.windows())
+        # Shell gives the keyboard to whichever of the program's windows showed last: here the
+        # zoom window beside the overlay.
+        def zoom_window_focused():
+            return [w for w in d.program_windows() if w["focused"] and not w["fullScreen"]]
+        self.assertTrue(wait_until(zoom_window_focused, 30), "the zoom window has no focus: %s" % d.shell.windows())
+        d.shell.key("Escape")
+        self.assertTrue(wait_until(lambda: not [w for w in d.program_windows() if w["fullScreen"]], 30),
+                        "the overlay stays: %s" % d.shell.windows())
+        self.assertEqual(d.captures(), [])
 
     def test_a_window_pick_is_refused_with_the_reason(self):
         d = self.desk

@@ -23,7 +23,8 @@ from gi.repository import GdkPixbuf, GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wayland_desktop import (PATTERN_TITLE, TILE, ProgramHome, artifact, crop,  # noqa: E402
-                             differences, pixel, pixels, tile_colour, wait_until)
+                             differences, overlay_painted, pixel, pixels, tile_colour,
+                             wait_until)
 
 PROGRAM = ""
 FAKE_INPUT = ""
@@ -217,6 +218,9 @@ class KDE(unittest.TestCase):
         overlay = self.overlay()
         self.assertTrue(overlay, "no overlay")
         self.assertEqual(overlay["frame"], [0, 0, 1920, 1080])
+        # Points on the xterm and the pattern's title bar: the bed's desktop is black.
+        self.assertTrue(overlay_painted(d.still, screen, [(1600, 650), (1650, 400), (300, 90)]),
+                        "KWin shows no overlay over the desktop")
         # From the pattern window across into the xterm, from odd and even points.
         start, end = (901, 301), (1301, 560)
         steps = ["move %d %d" % (start[0], start[1] + 1), "move %d %d" % start, "down"]

@@ -160,6 +160,18 @@ def dimmed(picture):
     return width, height, [row.translate(DIM) for row in rows]
 
 
+def overlay_painted(still, screen, points, seconds=60):
+    """Whether the desktop's own picture (still(): a fresh one each call) shows the overlay over
+    the points, as a person sees it before they drag: each point no longer what the screen
+    showed there. A desktop lists the window full screen once it asks for that size; on a busy
+    machine the program's picture of that size comes later, and a press before it goes to the
+    window under the overlay. Points where the screen is black would not change."""
+    def shown():
+        now = still()
+        return all(pixel(now, *p) != pixel(screen, *p) for p in points)
+    return wait_until(shown, seconds)
+
+
 def dimmed_differences(shown, screen):
     """How the shown picture differs from the screen dimmed, each colour value given one either
     way for the rounding of the desktop's blending; None when it does not."""

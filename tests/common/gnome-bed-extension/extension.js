@@ -5,6 +5,7 @@
 //                          which lets the program's first window take the focus
 //   Place(title, x, y, w, h)  the window with the title put at the frame; whether it is there
 //   Pointer(step)          "move X Y", "down" or "up" (the left button), through a virtual pointer
+//   Key(name)              a press and release of the key (Clutter's name: "Escape", "Return")
 //   PointerAt()            where the pointer is, and 1 while the left button is down, else 0
 //   Quiet()                no overview, no clock: whether Shell has started and shows no overview
 // Shell shows no panel clock (it would change between two pictures) and leaves the overview it
@@ -20,6 +21,7 @@ const Interface = `<node><interface name="org.quorvex.GnomeBed">
     <arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="b" direction="out"/>
   </method>
   <method name="Pointer"><arg type="s" direction="in"/></method>
+  <method name="Key"><arg type="s" direction="in"/></method>
   <method name="LaunchToken"><arg type="s" direction="out"/></method>
   <method name="PointerAt"><arg type="ai" direction="out"/></method>
   <method name="Quiet"><arg type="b" direction="out"/></method>
@@ -34,8 +36,9 @@ function shownWindows() {
 
 class Bed {
     constructor() {
-        this._pointer = Clutter.get_default_backend().get_default_seat()
-            .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        const seat = Clutter.get_default_backend().get_default_seat();
+        this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     }
 
     Windows() {
@@ -73,6 +76,12 @@ class Bed {
         const app = Gio.AppInfo.create_from_commandline('quorvex', null,
             Gio.AppInfoCreateFlags.SUPPORTS_STARTUP_NOTIFICATION);
         return context.get_startup_notify_id(app, []);
+    }
+
+    Key(name) {
+        const key = Clutter[`KEY_${name}`];
+        for (const state of [Clutter.KeyState.PRESSED, Clutter.KeyState.RELEASED])
+            this._keyboard.notify_keyval(GLib.get_monotonic_time(), key, state);
     }
 
     PointerAt() {
